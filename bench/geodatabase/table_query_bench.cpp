@@ -30,9 +30,9 @@ using namespace Wexo_ostrel::Geodatabase;
 
 namespace {
 
-constexpr int side = 400;          // points per row; 250 rows
+constexpr int side = 400; // points per row; 250 rows
 constexpr int rows = 100000 / side;
-constexpr double spacing = 25.0;   // metres
+constexpr double spacing = 25.0; // metres
 constexpr double origin_x = 500000, origin_y = 6000000;
 
 struct Point_layer {
@@ -111,8 +111,8 @@ void read_ours(benchmark::State& state, const Query_filter& filter)
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(text);
   }
-  state.counters["rows"] = benchmark::Counter(static_cast<double>(read),
-                                              benchmark::Counter::kAvgIterations);
+  state.counters["rows"] =
+      benchmark::Counter(static_cast<double>(read), benchmark::Counter::kAvgIterations);
 }
 
 void BM_table_query_all_rows_ours(benchmark::State& state)
@@ -138,8 +138,8 @@ void read_gdal(benchmark::State& state, bool rectangle)
     return;
   }
   GDALAllRegister();
-  GDALDatasetH dataset = GDALOpenEx(layer().path.c_str(), gdal_of_vector, nullptr, nullptr,
-                                    nullptr);
+  GDALDatasetH dataset =
+      GDALOpenEx(layer().path.c_str(), gdal_of_vector, nullptr, nullptr, nullptr);
   OGRLayerH points = GDALDatasetGetLayerByName(dataset, "Points");
   if (rectangle)
     OGR_L_SetSpatialFilterRect(points, search_x0, search_y0, search_x1, search_y1);
@@ -160,16 +160,22 @@ void read_gdal(benchmark::State& state, bool rectangle)
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(text);
   }
-  state.counters["rows"] = benchmark::Counter(static_cast<double>(read),
-                                              benchmark::Counter::kAvgIterations);
+  state.counters["rows"] =
+      benchmark::Counter(static_cast<double>(read), benchmark::Counter::kAvgIterations);
   GDALClose(dataset);
   restore_spatial_sql_extension();
 }
 
-void BM_table_query_all_rows_gdal(benchmark::State& state) { read_gdal(state, false); }
+void BM_table_query_all_rows_gdal(benchmark::State& state)
+{
+  read_gdal(state, false);
+}
 BENCHMARK(BM_table_query_all_rows_gdal)->Unit(benchmark::kMillisecond);
 
-void BM_table_query_rectangle_gdal(benchmark::State& state) { read_gdal(state, true); }
+void BM_table_query_rectangle_gdal(benchmark::State& state)
+{
+  read_gdal(state, true);
+}
 BENCHMARK(BM_table_query_rectangle_gdal)->Unit(benchmark::kMillisecond);
 #endif
 

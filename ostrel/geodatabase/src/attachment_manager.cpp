@@ -23,9 +23,15 @@ std::string with_suffix(const std::string& table, const char* suffix)
 
 } // namespace
 
-std::string attach_table_name(const std::string& table) { return with_suffix(table, "__ATTACH"); }
+std::string attach_table_name(const std::string& table)
+{
+  return with_suffix(table, "__ATTACH");
+}
 
-std::string attach_rel_name(const std::string& table) { return with_suffix(table, "__ATTACHREL"); }
+std::string attach_rel_name(const std::string& table)
+{
+  return with_suffix(table, "__ATTACHREL");
+}
 
 Attachment_manager::Attachment_manager(std::shared_ptr<Database> db, std::string table)
     : db_(db), table_name_(std::move(table))
@@ -57,15 +63,15 @@ void Attachment_manager::enable_attachments(std::shared_ptr<Database> db,
   table.add_field(Field_definition(foreign_key, by_global_id ? Value_type::GUID : Value_type::int64,
                                    Field_definition::not_nullable, 0),
                   Create_option::fail_existing);
-  table.add_field(Field_definition("CONTENT_TYPE", Value_type::text, Field_definition::not_nullable,
-                                   150),
-                  Create_option::fail_existing);
-  table.add_field(Field_definition("ATT_NAME", Value_type::text, Field_definition::not_nullable,
-                                   250),
-                  Create_option::fail_existing);
-  table.add_field(Field_definition("DATA_SIZE", Value_type::int32, Field_definition::not_nullable,
-                                   0),
-                  Create_option::fail_existing);
+  table.add_field(
+      Field_definition("CONTENT_TYPE", Value_type::text, Field_definition::not_nullable, 150),
+      Create_option::fail_existing);
+  table.add_field(
+      Field_definition("ATT_NAME", Value_type::text, Field_definition::not_nullable, 250),
+      Create_option::fail_existing);
+  table.add_field(
+      Field_definition("DATA_SIZE", Value_type::int32, Field_definition::not_nullable, 0),
+      Create_option::fail_existing);
   table.add_field(Field_definition("DATA", Value_type::blob, 0), Create_option::fail_existing);
   if (by_global_id)
     table.add_field(Field_definition("GLOBALID", Value_type::globalID, 0),

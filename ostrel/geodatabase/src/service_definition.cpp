@@ -23,7 +23,10 @@ using Token = Common::JSON_iterator::JSON_token;
 
 const char bad_json[] = "Bad JSON in GDB_ServiceItems";
 
-bool is_container(Token token) { return token == Token::start_object || token == Token::start_array; }
+bool is_container(Token token)
+{
+  return token == Token::start_object || token == Token::start_array;
+}
 
 // Passes over what is left of the array being read, up to its end.
 void skip_rest_of_array(Common::JSON_parser& parser, Token token)
@@ -147,8 +150,7 @@ Service_settings read_settings(const std::string& json, Cursor& related_name)
       read_relationships(parser, related_name, settings);
     } else if (member == "fields") {
       read_fields(parser, settings);
-    } else if (member == "ownershipBasedAccessControlForFeatures" &&
-               value == Token::start_object) {
+    } else if (member == "ownershipBasedAccessControlForFeatures" && value == Token::start_object) {
       read_ownership(parser, settings);
     } else if (is_container(value)) {
       parser.skip_children();
@@ -266,16 +268,18 @@ bool Table::can_update(long long object_id)
   read_service_definition_();
   if (others_may_update_)
     return true;
-  Cursor owned = db_->query(
-      "SELECT 1 FROM " + quote_name(unquote_name(definition_.get_name())) + " WHERE " +
-      quoted_oid(definition_) + " = ?2 AND " +
-      owned_condition(definition_.get_creator_field()));
+  Cursor owned = db_->query("SELECT 1 FROM " + quote_name(unquote_name(definition_.get_name())) +
+                            " WHERE " + quoted_oid(definition_) + " = ?2 AND " +
+                            owned_condition(definition_.get_creator_field()));
   owned.bind(1, editor_name_);
   owned.bind(2, object_id);
   return owned.next();
 }
 
-bool Table::can_delete(long long object_id) { return can_delete_({object_id}); }
+bool Table::can_delete(long long object_id)
+{
+  return can_delete_({object_id});
+}
 
 bool Table::can_delete_(const std::vector<long long>& object_ids)
 {

@@ -87,8 +87,8 @@ Cursor Table::query_(const Query_filter& filter, const std::string& table_expres
   const std::string global_id = definition_.get_field_name(Value_type::globalID);
   const std::string geometry = definition_.get_field_name(Value_type::geometry);
   if (system_fields)
-    command->set_sql(filter.get_sql_(table_expression, oid.empty() ? "rowid" : oid, global_id,
-                                     geometry, ""));
+    command->set_sql(
+        filter.get_sql_(table_expression, oid.empty() ? "rowid" : oid, global_id, geometry, ""));
   else
     command->set_sql(filter.get_sql_(table_expression, "", "", "", ""));
   for (const Field_definition& field : definition_.get_fields_()) {

@@ -7,8 +7,8 @@
 
 #include "geodatabase/attachment_manager.h"
 #include "geodatabase/catalog_dataset.h"
-#include "geodatabase/change_tracking.h"
 #include "geodatabase/catalog_lookup.h"
+#include "geodatabase/change_tracking.h"
 #include "geodatabase/database.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"

@@ -56,8 +56,8 @@ Row_subtype extract_subtype_info(const Row_values& values, const Table_definitio
 std::shared_ptr<Domain> fetch_domain(const Row_subtype& subtype, const Field_definition& field,
                                      std::shared_ptr<Database>& db)
 {
-  const std::string name = subtype.has_subtype ? field.get_domain_for_subtype(subtype.code)
-                                               : field.get_domain();
+  const std::string name =
+      subtype.has_subtype ? field.get_domain_for_subtype(subtype.code) : field.get_domain();
   if (name.empty())
     return nullptr;
   return Details::Domain_schema::describe(db, name);

@@ -81,8 +81,8 @@ TEST_F(Service_definition, each_stored_definition_gives_its_settings)
   db_->execute_sql_("insert into Wells (NAME, GlobalID, Creator) values ('other', "
                     "'{10000000-0000-4000-8000-000000000000}', 'someone else')");
   int cases = 0;
-  for (const std::string& line : storage_test::lines_of(
-           storage_test::read_data_file("service_definitions/expected.tsv"))) {
+  for (const std::string& line :
+       storage_test::lines_of(storage_test::read_data_file("service_definitions/expected.tsv"))) {
     if (line.empty() || line[0] == '#')
       continue;
     std::istringstream in(line);
@@ -179,13 +179,12 @@ protected:
     db_->set_user("Ann");
     // 1 Ann's (other case), 2 Bob's, 3 anonymous, 4 nobody's (empty),
     // 5 a null creator.
-    db_->execute_sql_(
-        "insert into Wells (OBJECTID, NAME, GlobalID, Creator) values "
-        "(1, 'a', '{10000000-0000-4000-8000-000000000000}', 'ANN'),"
-        "(2, 'b', '{20000000-0000-4000-8000-000000000000}', 'Bob'),"
-        "(3, 'c', '{30000000-0000-4000-8000-000000000000}', 'Wexo_Anonymous'),"
-        "(4, 'd', '{40000000-0000-4000-8000-000000000000}', ''),"
-        "(5, 'e', '{50000000-0000-4000-8000-000000000000}', null)");
+    db_->execute_sql_("insert into Wells (OBJECTID, NAME, GlobalID, Creator) values "
+                      "(1, 'a', '{10000000-0000-4000-8000-000000000000}', 'ANN'),"
+                      "(2, 'b', '{20000000-0000-4000-8000-000000000000}', 'Bob'),"
+                      "(3, 'c', '{30000000-0000-4000-8000-000000000000}', 'Wexo_Anonymous'),"
+                      "(4, 'd', '{40000000-0000-4000-8000-000000000000}', ''),"
+                      "(5, 'e', '{50000000-0000-4000-8000-000000000000}', null)");
     store_definitions();
     store("Wells", 1,
           "{\"ownershipBasedAccessControlForFeatures\": {\"allowOthersToUpdate\": false, "

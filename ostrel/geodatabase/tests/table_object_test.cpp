@@ -31,7 +31,7 @@ TEST_F(Table_object, system_fields_follow_editor_tracking_and_change_tracking)
 {
   struct Case {
     const char* what;
-    std::array<const char*, 4> editor_fields;  // creator, created, editor, edited
+    std::array<const char*, 4> editor_fields; // creator, created, editor, edited
     bool tracked;
     std::map<std::string, System_field, iless> expected;
   };
@@ -58,8 +58,8 @@ TEST_F(Table_object, system_fields_follow_editor_tracking_and_change_tracking)
     SCOPED_TRACE(c.what);
     Table_definition definition = catalog_test::table("Parcels", true);
     if (c.editor_fields[0][0] != '\0' || c.editor_fields[2][0] != '\0')
-      definition.enable_editor_tracking(c.editor_fields[0], c.editor_fields[1],
-                                        c.editor_fields[2], c.editor_fields[3]);
+      definition.enable_editor_tracking(c.editor_fields[0], c.editor_fields[1], c.editor_fields[2],
+                                        c.editor_fields[3]);
     definition.set_change_tracked(c.tracked);
     const std::shared_ptr<Table> table = make(definition);
     EXPECT_EQ(c.expected, table->get_system_fields_());
@@ -134,7 +134,7 @@ TEST_F(Table_object, fields_are_found_by_unquoted_name_in_any_case_and_never_by_
   fields.emplace_back("AREA", Value_type::float64, Field_definition::nullable, 0);
   struct Case {
     const char* asked;
-    std::ptrdiff_t expected;  // -1: not found
+    std::ptrdiff_t expected; // -1: not found
   };
   for (const Case& c : std::vector<Case>{{"owner name", 0},
                                          {"\"OWNER NAME\"", 0},

@@ -28,8 +28,8 @@ namespace {
 
 struct Grid_point {
   long long oid;
-  double x, y;      // EPSG:3857
-  double lat, lon;  // taken back to EPSG:4326 by cs2cs
+  double x, y;     // EPSG:3857
+  double lat, lon; // taken back to EPSG:4326 by cs2cs
 };
 
 std::vector<Grid_point> grid_points()
@@ -79,7 +79,8 @@ protected:
   std::shared_ptr<Table> grid_table(const std::string& name, bool indexed)
   {
     Table_definition definition = points_definition(name, indexed);
-    std::shared_ptr<Table> table = Table_schema::create(db_, definition, Create_option::fail_existing);
+    std::shared_ptr<Table> table =
+        Table_schema::create(db_, definition, Create_option::fail_existing);
     const Field_definition shape = table->describe().get_field("SHAPE");
     auto insert = db_->create_database_command_();
     insert->set_sql("insert into " + quote_name(name) + " (OBJECTID, SHAPE) values (?, ?)");
@@ -94,8 +95,7 @@ protected:
       insert->execute();
       insert->reset();
     }
-    db_->execute_sql_("insert into " + quote_name(name) +
-                      " (OBJECTID) values (901), (902), (903)");
+    db_->execute_sql_("insert into " + quote_name(name) + " (OBJECTID) values (901), (902), (903)");
     transaction->commit();
     return table;
   }
@@ -249,8 +249,7 @@ TEST_F(Table_query, the_extent_is_scanned_once_and_stored)
     EXPECT_DOUBLE_EQ(extent->get_xmax(), grid->get_extent()->get_xmax());
     EXPECT_EQ(std::vector<std::string>{}, log.statements());
   }
-  EXPECT_DOUBLE_EQ(extent->get_xmax(),
-                   Table_schema::describe(db_, "Grid").get_extent().get_xmax());
+  EXPECT_DOUBLE_EQ(extent->get_xmax(), Table_schema::describe(db_, "Grid").get_extent().get_xmax());
 }
 
 TEST_F(Table_query, an_extent_without_geometries_is_empty_and_stores_nothing)
@@ -280,9 +279,9 @@ TEST(Table_select_lists, fields_are_listed_with_one_comma_between_and_a_blank_af
   definition.set_name("T");
   definition.add_field(Field_definition("a", Value_type::int32, Field_definition::nullable, 0),
                        Create_option::fail_existing);
-  definition.add_field(Field_definition("\"b c\"", Value_type::text,
-                                        Field_definition::nullable, 10),
-                       Create_option::fail_existing);
+  definition.add_field(
+      Field_definition("\"b c\"", Value_type::text, Field_definition::nullable, 10),
+      Create_option::fail_existing);
   EXPECT_EQ("t.\"a\" AS \"x_a\",t.\"b c\" AS \"x_b c\" ", select_fields(definition, "t.", "x_"));
   EXPECT_EQ("\"x_a\",\"x_b c\" ", select_join_fields(definition, "x_"));
   Table_definition none;
@@ -302,16 +301,15 @@ TEST_F(Table_query_geopackage, a_layer_written_by_gdal_reads_as_ogrinfo_reports_
   const std::string report = storage_test::read_data_file("table_query_ogrinfo.txt");
   const auto reported = [&report](const std::string& label) {
     const std::size_t at = report.find(label);
-    return at == std::string::npos ? std::string()
-                                   : report.substr(at + label.size(),
-                                                   report.find('\n', at) - at - label.size());
+    return at == std::string::npos
+               ? std::string()
+               : report.substr(at + label.size(), report.find('\n', at) - at - label.size());
   };
 
   const std::shared_ptr<Table> wells = Table_schema::open(db, "Wells");
   EXPECT_EQ(reported("Feature Count: "), std::to_string(wells->get_row_count()));
   EXPECT_EQ(reported("FID Column = "), wells->describe().get_field_name(Value_type::OID));
-  EXPECT_EQ(reported("Geometry Column = "),
-            wells->describe().get_field_name(Value_type::geometry));
+  EXPECT_EQ(reported("Geometry Column = "), wells->describe().get_field_name(Value_type::geometry));
   const std::shared_ptr<Geometry::Envelope> extent = wells->get_extent();
   char text[128];
   std::snprintf(text, sizeof text, "(%f, %f) - (%f, %f)", extent->get_xmin(), extent->get_ymin(),

@@ -89,8 +89,8 @@ protected:
 TEST_F(Table_schema_test, an_existing_table_is_kept_when_equal_and_refused_when_different)
 {
   Table_definition parcels = catalog_test::table("Parcels");
-  const std::shared_ptr<Table> created = Table_schema::create(db_, parcels,
-                                                              Create_option::fail_existing);
+  const std::shared_ptr<Table> created =
+      Table_schema::create(db_, parcels, Create_option::fail_existing);
   const std::vector<std::string> before = file_state();
   const std::string count = items_count();
 
@@ -120,8 +120,8 @@ TEST_F(Table_schema_test, a_definition_without_object_id_gains_one_as_its_last_f
   owners.set_name("Owners");
   owners.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 50),
                    Create_option::fail_existing);
-  const std::shared_ptr<Table> opened = Table_schema::create(db_, owners,
-                                                             Create_option::fail_existing);
+  const std::shared_ptr<Table> opened =
+      Table_schema::create(db_, owners, Create_option::fail_existing);
   ASSERT_EQ(2u, owners.get_fields_().size());
   EXPECT_EQ("ObjectID", owners.get_fields_().back().get_name());
   EXPECT_EQ(Value_type::OID, owners.get_fields_().back().get_type());
@@ -213,8 +213,7 @@ TEST_F(Table_schema_test, attachment_tables_and_their_base_tables_describe_each_
   const std::shared_ptr<Table> opened = Table_schema::open(db_, "Parcels");
   ASSERT_NE(nullptr, opened->get_attachment_manager_());
   EXPECT_EQ("Parcels__ATTACH", opened->get_attachment_manager_()->get_attachment_table_name());
-  EXPECT_EQ("Parcels__ATTACHREL",
-            opened->get_attachment_manager_()->get_relationship_class_name());
+  EXPECT_EQ("Parcels__ATTACHREL", opened->get_attachment_manager_()->get_relationship_class_name());
 }
 
 TEST_F(Table_schema_test, a_base_table_spelt_otherwise_by_its_class_is_still_the_base)
@@ -258,8 +257,7 @@ TEST_F(Table_schema_test, deleting_a_table_takes_its_classes_and_attachments_and
   for (const char* name : {"Parcels", "Parcels__ATTACH"})
     EXPECT_FALSE(Table_schema::exists(db_, name)) << name;
   EXPECT_EQ(std::vector<std::string>{"Owners"}, Table_schema::list(db_));
-  EXPECT_EQ(std::vector<std::string>{},
-            catalog().list(Item_type::relationship_class_item_type));
+  EXPECT_EQ(std::vector<std::string>{}, catalog().list(Item_type::relationship_class_item_type));
   EXPECT_EQ(std::vector<std::string>{}, rows("select name from sqlite_master where name like "
                                              "'%Parcels%'"));
   try {

@@ -81,9 +81,8 @@ protected:
     definition.add_field(
         Field_definition("NAME", Value_type::text, Field_definition::not_nullable, 20),
         Create_option::fail_existing);
-    definition.add_field(
-        Field_definition("NOTE", Value_type::text, Field_definition::nullable, 20),
-        Create_option::fail_existing);
+    definition.add_field(Field_definition("NOTE", Value_type::text, Field_definition::nullable, 20),
+                         Create_option::fail_existing);
     Field_definition level("Level", Value_type::float64, Field_definition::nullable, 0);
     level.set_domain("Depth");
     definition.add_field(level, Create_option::fail_existing);
@@ -116,12 +115,18 @@ TEST_F(Validation, a_plain_table_reports_each_offending_field)
        {{"name", Row_value(std::string("a"))}, {"NOTE", null}},
        "",
        ""},
-      {"a null where a value is required", {{"NAME", null}}, "(NAME value_required)",
+      {"a null where a value is required",
+       {{"NAME", null}},
+       "(NAME value_required)",
        "(NAME value_required)"},
-      {"a number for a text", {{"NAME", Row_value(5)}}, "(NAME type_mismatch)",
+      {"a number for a text",
+       {{"NAME", Row_value(5)}},
+       "(NAME type_mismatch)",
        "(NAME type_mismatch)"},
-      {"a 32-bit number for a double", {{"NAME", Row_value(std::string("a"))}, {"Level", Row_value(5)}},
-       "(Level type_mismatch)", "(Level type_mismatch)"},
+      {"a 32-bit number for a double",
+       {{"NAME", Row_value(std::string("a"))}, {"Level", Row_value(5)}},
+       "(Level type_mismatch)",
+       "(Level type_mismatch)"},
       {"out of range",
        {{"NAME", Row_value(std::string("a"))}, {"LEVEL", Row_value(150.0)}},
        "(Level value_not_in_domain)",
@@ -158,10 +163,10 @@ TEST_F(Validation, subtypes_choose_the_domains_and_are_checked_first)
        {{"NAME", Row_value(a)}, {"Level", Row_value(500.0)}},
        "(Kind value_required)(Level value_not_in_domain)",
        "(Kind value_required)(Level value_not_in_domain)"},
-      {"nothing given", {}, "(Kind value_required)(NAME value_required)",
-       "(Kind value_required)"},
+      {"nothing given", {}, "(Kind value_required)(NAME value_required)", "(Kind value_required)"},
       {"subtype 2 (16-bit) takes the wider domain",
-       {{"kind", Row_value(static_cast<short>(2))}, {"NAME", Row_value(a)},
+       {{"kind", Row_value(static_cast<short>(2))},
+        {"NAME", Row_value(a)},
         {"Level", Row_value(500.0)}},
        "",
        ""},
