@@ -60,14 +60,14 @@ void widen_stored_extent(std::shared_ptr<Database>& db, const std::string& table
   command->execute();
 }
 
-} // namespace
-
 // The table, or the edit view a tracked table is read through.
-static std::string read_name(std::shared_ptr<Database>& db, const Table_definition& definition)
+std::string read_name(std::shared_ptr<Database>& db, const Table_definition& definition)
 {
   return definition.get_change_tracked() ? get_table_view(db, definition.get_name())
                                          : unquote_name(definition.get_name());
 }
+
+} // namespace
 
 Cursor Table::query(const Query_filter& filter)
 {

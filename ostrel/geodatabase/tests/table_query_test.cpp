@@ -345,4 +345,23 @@ TEST_F(Table_query_geopackage, a_layer_written_by_gdal_reads_as_ogrinfo_reports_
   EXPECT_EQ("9 ", read);
 }
 
+// A contents row whose minimum x is missing holds no extent: the scanned
+// one is stored, the missing bound taking the scanned value.
+TEST_F(Table_query_geopackage, a_missing_bound_of_the_contents_row_is_filled_by_the_scan)
+{
+  const std::string file = path("catalog.gpkg");
+  std::filesystem::copy_file(std::string(GAVLIN_TEST_DATA_DIR) + "/geopackage_catalog.gpkg", file);
+  std::shared_ptr<Database> db = open_database(file);
+  const std::shared_ptr<Table> unbounded = Table_schema::open(db, "Unbounded");
+  const std::shared_ptr<Geometry::Envelope> extent = unbounded->get_extent();
+  EXPECT_EQ(10.25, extent->get_xmin());
+  EXPECT_EQ(49.25, extent->get_ymin());
+  EXPECT_EQ(10.5, extent->get_xmax());
+  EXPECT_EQ(49.5, extent->get_ymax());
+  EXPECT_EQ("10.25|49.25|10.5|49.5",
+            storage_test::query_text(storage_test::connection_of(db).handle(),
+                                     "select min_x || '|' || min_y || '|' || max_x || '|' || "
+                                     "max_y from gpkg_contents where table_name = 'Unbounded'"));
+}
+
 } // namespace
