@@ -143,7 +143,7 @@ TEST_F(Table_schema_test, existence_counts_plain_tables_and_views_in_any_letter_
   EXPECT_EQ(std::vector<std::string>{"Parcels"}, Table_schema::list(db_));
 }
 
-TEST_F(Table_schema_test, a_spatial_index_name_taken_by_another_table_is_refused)
+TEST_F(Table_schema_test, a_taken_spatial_index_name_or_an_invalid_subtype_is_refused_before_writing)
 {
   Table_definition parcels = catalog_test::table("Parcels");
   parcels.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
@@ -158,6 +158,18 @@ TEST_F(Table_schema_test, a_spatial_index_name_taken_by_another_table_is_refused
   } catch (const Invalid_spatial_index_name_exception& e) {
     EXPECT_EQ(3055u, e.code());
   }
+  EXPECT_EQ(before, file_state());
+
+  // A field that names a domain for a code that is no subtype.
+  Table_definition owners = catalog_test::table("Owners", true);
+  owners.add_field(Field_definition("Kind", Value_type::int32, Field_definition::nullable, 0),
+                   Create_option::fail_existing);
+  owners.enable_subtypes("Kind", 1, "One");
+  Field_definition name = owners.get_field("NAME");
+  name.set_domain_for_subtype(9, "Names");
+  owners.alter_field(name);
+  EXPECT_THROW(Table_schema::create(db_, owners, Create_option::fail_existing),
+               Subtype_invalid_exception);
   EXPECT_EQ(before, file_state());
 }
 
