@@ -5,6 +5,7 @@
 #include "catalog_fixture.h"
 
 #include "geodatabase/attachment_manager.h"
+#include "geodatabase/geometry_convert.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
 
@@ -161,6 +162,23 @@ TEST_F(Table_object, a_closed_table_keeps_its_definition_but_no_database)
   std::weak_ptr<Database> watched = db_;
   db_.reset();
   EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(Table_object, the_geometry_field_takes_the_reference_the_file_registered)
+{
+  // The layer names a reference row of its own.
+  register_table(catalog_test::table("Parcels"));
+  db_->execute_sql_("insert into st_aux_spatial_reference_systems (srid, auth_name, auth_srid, "
+                    "srtext, falsex, falsey, xyunits, xycluster_tol, zcluster_tol, "
+                    "mcluster_tol) select 300001, auth_name, auth_srid, srtext, falsex, falsey, "
+                    "xyunits, xycluster_tol, zcluster_tol, mcluster_tol from "
+                    "st_aux_spatial_reference_systems where srid = (select srid from GDB_Layers "
+                    "where table_name = 'Parcels'); update GDB_Layers set srid = 300001 where "
+                    "table_name = 'Parcels'");
+  const std::shared_ptr<Table> table = make(catalog_test::table("Parcels"));
+  const std::shared_ptr<Spatial_ref> reference =
+      table->describe().get_field("SHAPE").get_spatial_ref();
+  EXPECT_EQ(300001, reference->get_srid());
 }
 
 TEST_F(Table_object, only_a_geopackage_table_prepares_its_last_change_statement)
