@@ -57,13 +57,17 @@ void take_id_fields_from_registry(std::shared_ptr<Database>& db, const std::stri
   }
 }
 
-Table_definition describe_from_schema(std::shared_ptr<Database>& db, const std::string& table)
+// The fields and indexes SQLite has; the stored fields, when given, lend
+// their properties (aliases, domains, defaults) to the columns of their name.
+Table_definition describe_from_schema(std::shared_ptr<Database>& db, const std::string& table,
+                                      std::vector<Field_definition> stored = {})
 {
   std::vector<Field_definition> fields = populate_field_definitions(db, table);
   take_id_fields_from_registry(db, table, fields);
   std::vector<Index_definition> indexes = populate_index_definitions(db, table, fields);
   Table_definition definition;
   definition.set_name(unquote_name(table));
+  definition.get_fields_() = std::move(stored);
   definition.set_fields_and_indexes_(std::move(fields), std::move(indexes));
   definition.set_change_tracked(!get_change_tracking_fields(db, table).empty());
   return definition;
@@ -116,6 +120,24 @@ void take_attachment_roles(std::shared_ptr<Database>& db, Table_definition& defi
       });
 }
 
+// An attributed or many-to-many relationship class keeps its table under
+// its own name, unregistered; the class holds that table's fields.
+std::vector<Field_definition> relationship_table_fields(Catalog_dataset_base& catalog,
+                                                        const std::string& table)
+{
+  const Catalog_item_reference item{Item_type::relationship_class_item_type, table};
+  if (!catalog.item_exists(item))
+    return {};
+  Item_record record = catalog.get_item_definition(item);
+  if (!record.has_definition())
+    return {};
+  Relationship_class_definition relationship;
+  record.get_item_definition(relationship);
+  if (!relationship.requires_table_())
+    return {};
+  return relationship.get_fields();
+}
+
 std::unique_ptr<Transaction> begin_transaction(std::shared_ptr<Database>& db)
 {
   std::unique_ptr<Transaction> transaction = db->create_transaction();
@@ -166,7 +188,7 @@ Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std
   // layer knows it; the GeoPackage catalog's record brings its geometry
   // field and extent.
   if (!record.has_definition() && catalog.is_geodatabase())
-    return describe_from_schema(db, table);
+    return describe_from_schema(db, table, relationship_table_fields(catalog, table));
   Table_definition definition;
   if (record.has_definition()) {
     record.get_item_definition(definition);

@@ -9,6 +9,7 @@
 #include "geodatabase/item_cache.h"
 #include "geodatabase/relationship_class_definition.h"
 #include "geodatabase/table.h"
+#include "geodatabase/table_creation.h"
 #include "geodatabase/table_schema.h"
 
 #include "geometry/polygon.h"
@@ -253,6 +254,35 @@ TEST_F(Table_schema_test, a_base_table_spelt_otherwise_by_its_class_is_still_the
   EXPECT_FALSE(base.is_attachment_table_());
   EXPECT_TRUE(item_names_equal(
       "Parcels", Table_schema::describe(db_, "Parcels__ATTACH").get_attachment_base_table_()));
+}
+
+TEST_F(Table_schema_test, a_relationship_table_takes_the_field_properties_its_class_stores)
+{
+  Table_definition table;
+  table.set_name("OwnersParcels");
+  table.add_field(Field_definition("RID", Value_type::OID, 0), Create_option::fail_existing);
+  table.add_field(Field_definition("Share", Value_type::float64, Field_definition::nullable, 0),
+                  Create_option::fail_existing);
+  create_table_basic(db_, table);
+
+  Relationship_class_definition relationship;
+  relationship.set_name("OwnersParcels");
+  relationship.set_origin_table("Owners");
+  relationship.set_destination_table("Parcels");
+  for (Field_definition field : table.get_fields()) {
+    if (field.get_name() == "Share")
+      field.set_alias_name("Share of the parcel");
+    relationship.add_field(std::move(field), Create_option::fail_existing);
+  }
+  ASSERT_TRUE(relationship.requires_table_());
+  catalog().create_item({Item_type::relationship_class_item_type, "OwnersParcels"}, relationship,
+                        nullptr);
+
+  const Table_definition described = Table_schema::describe(db_, "ownersparcels");
+  EXPECT_EQ("Share of the parcel", described.get_field("Share").get_alias_name());
+  EXPECT_EQ(Value_type::OID, described.get_field("RID").get_type());
+  // The table is no catalog item of its own.
+  EXPECT_EQ(std::vector<std::string>{}, Table_schema::list(db_));
 }
 
 TEST_F(Table_schema_test, deleting_a_table_takes_its_classes_and_attachments_and_closes_it)
