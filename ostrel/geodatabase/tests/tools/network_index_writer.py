@@ -206,7 +206,7 @@ def city():
         # Every fifth edge has a profile along its direction: the same one
         # every day on most, one per day on every twentieth.
         if eid % 5 == 0:
-            base = 60.0 * (eid % 50 + 1)
+            base = 60.0 * (eid // 5 % 12 + 5)
             days = [eid % 3 + 1] * 7 if eid % 20 else [1 + (eid + d) % 3 for d in range(7)]
             e['profile'] = {'base_seconds': base, 'profile_ids': days}
     network['profiles'] = 3
