@@ -10,6 +10,7 @@
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/catalog_dataset.h"
+#include "geodatabase/database.h"
 #include "geodatabase/table_creation.h"
 #include "geodatabase/transportation_network.h"
 #include "geodatabase/transportation_network_view.h"

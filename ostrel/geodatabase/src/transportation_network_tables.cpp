@@ -91,14 +91,19 @@ void Transportation_network::read_time_zone_table_()
   Database& db = database_(operation);
   const std::string name = definition_.get_time_zone_table_name();
   const std::shared_ptr<Table> table = open_catalog_table(db, name);
-  const std::string oid_field = table->describe().get_field_name(Value_type::OID);
-  if (oid_field.empty())
+  const Table_definition& described = table->describe();
+  const std::string oid_field = described.get_field_name(Value_type::OID);
+  std::string name_field;
+  for (const Field_definition& field : described.get_fields_())
+    if (equal_ignoring_case(field.get_name(), time_zone_name_field))
+      name_field = field.get_name();
+  if (oid_field.empty() || name_field.empty())
     corrupt(operation);
-  Cursor rows = query_columns(db, name, oid_field, {time_zone_name_field});
+  Cursor rows = query_columns(db, name, oid_field, {name_field});
   std::vector<std::pair<long long, std::string>> zones;
   while (rows.next())
     zones.emplace_back(static_cast<long long>(rows[oid_field]),
-                       static_cast<std::string>(rows[time_zone_name_field]));
+                       static_cast<std::string>(rows[name_field]));
   // Object ids 1 to the row count, each a zone; 0 stays no zone.
   time_zone_codes_.assign(zones.size() + 1, 0);
   for (const auto& zone : zones)

@@ -339,6 +339,8 @@ TEST_F(Network_dataset, damaged_tables_and_definitions_refuse_the_network)
       {"slices longer than a day", "",
        traffic([](Definition::Traffic_data& t) { t.time_slice_duration_minutes = 1441; }),
        profiles_reader},
+      {"no zone name field", "alter table TimeZones rename column MSTIMEZONE to ZoneName", {},
+       time_zone_reader},
       {"time zone attribute missing", "",
        [](Definition& d) { d.set_time_zone_attribute_name("Zone"); },
        "Transportation_network::Transportation_network"},
