@@ -148,8 +148,8 @@ void Network_item_convert_utc_time_to_local_time(benchmark::State& state)
   for (auto _ : state) {
     std::int64_t sum = 0;
     for (std::size_t i = 0; i < pair_count; ++i)
-      sum += network->convert_utc_time_to_local_time(p.zones[i], p.instants[i])
-                 .to_unix_milliseconds();
+      sum +=
+          network->convert_utc_time_to_local_time(p.zones[i], p.instants[i]).to_unix_milliseconds();
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * pair_count);

@@ -25,20 +25,20 @@ namespace Index = Memory_mapped_network_index;
 
 Transportation_network::Transportation_network(std::shared_ptr<Database> db,
                                                Transportation_network_definition definition)
-    : db_(std::move(db)),
-      definition_(std::move(definition)),
+    : db_(std::move(db)), definition_(std::move(definition)),
       source_tables_(static_cast<std::size_t>(definition_.get_source_count())),
       source_table_ids_(static_cast<std::size_t>(definition_.get_source_count()), -1),
       schema_(std::make_unique<Index::Schema>()),
       sections_(std::make_unique<Index::File_sections>())
 {
-  Index::Network_index::open(Index::network_index_base_path(db_->get_file(), definition_.get_name()),
-                             *schema_, *sections_);
+  Index::Network_index::open(
+      Index::network_index_base_path(db_->get_file(), definition_.get_name()), *schema_,
+      *sections_);
   if (!definition_.get_time_zone_attribute_name().empty()) {
     if (definition_.find_attribute(definition_.get_time_zone_attribute_name()) < 0 ||
         definition_.get_time_zone_table_name().empty())
-      throw Transportation_network_corrupt_exception("Transportation_network::Transportation_network",
-                                                     Common::component_geodatabase);
+      throw Transportation_network_corrupt_exception(
+          "Transportation_network::Transportation_network", Common::component_geodatabase);
     read_time_zone_table_();
   }
   if (!definition_.get_traffic_data().profiles_table_name.empty())
@@ -107,10 +107,9 @@ double Transportation_network::get_raw_historical_travel_seconds_at_time_(
   if (slice < first_slice_index_ || slice > last_slice_index_ || profile_id < 1 ||
       profile_id > max_historical_profile_id_)
     return base_travel_seconds;
-  const float factor =
-      profile_factors_[static_cast<std::size_t>(profile_id - 1) *
-                           static_cast<std::size_t>(slices_per_profile_) +
-                       static_cast<std::size_t>(slice - first_slice_index_)];
+  const float factor = profile_factors_[static_cast<std::size_t>(profile_id - 1) *
+                                            static_cast<std::size_t>(slices_per_profile_) +
+                                        static_cast<std::size_t>(slice - first_slice_index_)];
   // A missing row or a slice without a usable factor keeps the base time.
   if (factor < 0.0f)
     return base_travel_seconds;

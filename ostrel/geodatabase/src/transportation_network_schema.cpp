@@ -36,8 +36,9 @@ Transportation_network_schema::describe(const std::shared_ptr<Database>& db,
                                         const std::string& name)
 {
   Transportation_network_definition definition;
-  db->get_catalog_dataset_().get_item_definition({network_type, name}).get_item_definition(
-      definition);
+  db->get_catalog_dataset_()
+      .get_item_definition({network_type, name})
+      .get_item_definition(definition);
   return definition;
 }
 

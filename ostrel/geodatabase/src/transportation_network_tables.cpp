@@ -39,8 +39,7 @@ const char time_zone_name_field[] = "MSTIMEZONE";
 // The catalog's table of that name, refused when the catalog lists none.
 void check_catalog_table(Database& db, const std::string& name)
 {
-  if (name.empty() ||
-      !db.get_catalog_dataset_().item_exists({Item_type::table_item_type, name}))
+  if (name.empty() || !db.get_catalog_dataset_().item_exists({Item_type::table_item_type, name}))
     throw Item_not_found_exception(name, Common::component_geodatabase);
 }
 
@@ -146,14 +145,13 @@ void Transportation_network::read_historical_profiles_table_()
     for (const std::string& field : slice_fields)
       profiles.back().second.push_back(static_cast<double>(rows[field]));
   }
-  if (profiles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) /
-                            slice_fields.size())
+  if (profiles.size() >
+      static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) / slice_fields.size())
     corrupt(operation);
 
   slice_duration_ms_ = traffic.time_slice_duration_minutes * 60000;
   slices_per_profile_ = static_cast<std::int32_t>(slice_fields.size());
-  first_slice_index_ =
-      traffic.first_time_slice_start_minutes / traffic.time_slice_duration_minutes;
+  first_slice_index_ = traffic.first_time_slice_start_minutes / traffic.time_slice_duration_minutes;
   last_slice_index_ = first_slice_index_ + slices_per_profile_ - 1;
   max_historical_profile_id_ = static_cast<std::int32_t>(profiles.size());
   profile_factors_.assign(profiles.size() * slice_fields.size(), -1.0f);
@@ -184,8 +182,9 @@ std::shared_ptr<Table> Transportation_network::get_table_for_source(int source_i
   check_source_index_(source_index, operation);
   std::shared_ptr<Table>& table = source_tables_[static_cast<std::size_t>(source_index)];
   if (!table)
-    table = open_catalog_table(database_(operation),
-                               definition_.get_sources()[static_cast<std::size_t>(source_index)].name);
+    table =
+        open_catalog_table(database_(operation),
+                           definition_.get_sources()[static_cast<std::size_t>(source_index)].name);
   return table;
 }
 

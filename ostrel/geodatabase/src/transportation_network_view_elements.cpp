@@ -28,8 +28,14 @@ using Network_index = Memory_mapped_network_index::Network_index;
 }
 
 // The stored edge of a directed edge, and whether it runs along.
-std::int32_t index_edge(std::int64_t eid) { return static_cast<std::int32_t>(((eid - 1) >> 1) + 1); }
-bool is_along(std::int64_t eid) { return (eid & 1) != 0; }
+std::int32_t index_edge(std::int64_t eid)
+{
+  return static_cast<std::int32_t>(((eid - 1) >> 1) + 1);
+}
+bool is_along(std::int64_t eid)
+{
+  return (eid & 1) != 0;
+}
 std::int64_t directed_eid(std::int32_t edge, bool against)
 {
   return 2 * static_cast<std::int64_t>(edge) - 1 + (against ? 1 : 0);
@@ -167,8 +173,8 @@ std::int64_t Transportation_network_view::get_edge_in_other_direction(std::int64
 
 // ---------------------------------------------------------------- source objects
 
-std::int64_t
-Transportation_network_view::get_junction_for_source_object(const Source_object& source_object) const
+std::int64_t Transportation_network_view::get_junction_for_source_object(
+    const Source_object& source_object) const
 {
   check_source_object_(source_object, VIEW_OPERATION("get_junction_for_source_object"));
   return m_index->get_eid_for_junction_source_oid(
@@ -217,8 +223,7 @@ Transportation_network_view::get_source_object_for_edge(std::int64_t edge_eid) c
 
 bool Transportation_network_view::find_edge_info_(std::int32_t edge, std::int32_t& source_index,
                                                   std::int32_t& object_id, double& from_position,
-                                                  double& to_position,
-                                                  std::int32_t& from_junction,
+                                                  double& to_position, std::int32_t& from_junction,
                                                   std::int32_t& to_junction) const
 {
   m_index->get_edge_source_oid(edge, source_index, object_id);
@@ -289,9 +294,9 @@ Transportation_network_view::get_edges_for_source_object(const Source_object_pos
 {
   check_source_object_position_(position, VIEW_OPERATION("get_edges_for_source_object"));
   std::vector<Network_index::Edge_info> infos;
-  m_index->get_edge_infos_for_source_oid(position.source_object.source_index,
-                                         static_cast<std::int32_t>(position.source_object.object_id),
-                                         include_hyperedges, infos);
+  m_index->get_edge_infos_for_source_oid(
+      position.source_object.source_index,
+      static_cast<std::int32_t>(position.source_object.object_id), include_hyperedges, infos);
   std::vector<Edge_position> edges;
   const double p = position.position;
   for (const Network_index::Edge_info& info : infos) {
@@ -419,22 +424,22 @@ Transportation_network_view::get_edge_freeflow_travel_time_in_minutes(std::int64
   return seconds >= 0 ? seconds / 60 : seconds;
 }
 
-std::int32_t Transportation_network_view::get_edge_traffic_profile_id(std::int64_t edge_eid,
-                                                                      std::int32_t day_of_week) const
+std::int32_t
+Transportation_network_view::get_edge_traffic_profile_id(std::int64_t edge_eid,
+                                                         std::int32_t day_of_week) const
 {
   check_edge_eid_(edge_eid, VIEW_OPERATION("get_edge_traffic_profile_id"));
   double seconds = 0;
   std::int32_t profile_id = -1;
   if (m_network->get_index_schema_().max_historical_profile_id >= 0)
-    m_index->get_historical_profile(index_edge(edge_eid), is_along(edge_eid), day_of_week,
-                                    seconds, profile_id);
+    m_index->get_historical_profile(index_edge(edge_eid), is_along(edge_eid), day_of_week, seconds,
+                                    profile_id);
   return profile_id;
 }
 
 // ---------------------------------------------------------------- local time
 
-std::int32_t Transportation_network_view::time_zone_of_(Element_type type,
-                                                        std::int64_t eid) const
+std::int32_t Transportation_network_view::time_zone_of_(Element_type type, std::int64_t eid) const
 {
   switch (type) {
   case Element_type::junction:
@@ -445,8 +450,7 @@ std::int32_t Transportation_network_view::time_zone_of_(Element_type type,
   case Element_type::turn:
     break;
   }
-  return m_index->get_turn_integer_weight_value(static_cast<std::int32_t>(eid),
-                                                m_time_zone_weight);
+  return m_index->get_turn_integer_weight_value(static_cast<std::int32_t>(eid), m_time_zone_weight);
 }
 
 Common::Date_time

@@ -84,8 +84,7 @@ TEST_F(Network_dataset_concurrency, views_of_one_network_run_on_several_threads)
   std::vector<std::vector<std::int64_t>> results(thread_count);
   std::vector<std::thread> threads;
   for (int t = 0; t < thread_count; ++t)
-    threads.emplace_back(
-        [&, t] { results[static_cast<std::size_t>(t)] = work(View(network)); });
+    threads.emplace_back([&, t] { results[static_cast<std::size_t>(t)] = work(View(network)); });
   for (std::thread& thread : threads)
     thread.join();
   for (int t = 0; t < thread_count; ++t)

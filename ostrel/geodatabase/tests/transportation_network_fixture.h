@@ -42,11 +42,10 @@ inline std::shared_ptr<Wexo_ostrel::Common::JSON_object> city_description()
 
 // The zones of the city's time-zone table by object id; 4 is a name no
 // table lists.
-const std::vector<std::pair<long long, std::string>> city_zones = {
-    {1, "Eastern Standard Time"},
-    {2, "Central Standard Time"},
-    {3, "Pacific Standard Time"},
-    {4, "Atlantis Standard Time"}};
+const std::vector<std::pair<long long, std::string>> city_zones = {{1, "Eastern Standard Time"},
+                                                                   {2, "Central Standard Time"},
+                                                                   {3, "Pacific Standard Time"},
+                                                                   {4, "Atlantis Standard Time"}};
 
 class City_test : public catalog_test::Catalog_test {
 protected:

@@ -26,9 +26,15 @@ constexpr const char profiles_reader[] = "Transportation_network::read_historica
 // 2024-07-01 (a Monday) at the hour and minute, as a count of days and
 // milliseconds into the day.
 constexpr int july_first = 19905;
-constexpr int at(int hour, int minute) { return (hour * 60 + minute) * 60000; }
+constexpr int at(int hour, int minute)
+{
+  return (hour * 60 + minute) * 60000;
+}
 
-Date_time utc(std::int64_t seconds) { return Date_time::from_unix_milliseconds(seconds * 1000); }
+Date_time utc(std::int64_t seconds)
+{
+  return Date_time::from_unix_milliseconds(seconds * 1000);
+}
 
 class Network_dataset : public City_test {};
 
@@ -62,9 +68,9 @@ TEST_F(Network_dataset, the_catalog_operations_list_describe_create_and_refuse_t
 {
   EXPECT_FALSE(Schema::exists(db_, "City_ND"));
   EXPECT_TRUE(Schema::list(db_).empty());
-  for (gdb::Create_option option : {gdb::Create_option::fail_existing,
-                                    gdb::Create_option::overwrite_existing,
-                                    gdb::Create_option::open_existing}) {
+  for (gdb::Create_option option :
+       {gdb::Create_option::fail_existing, gdb::Create_option::overwrite_existing,
+        gdb::Create_option::open_existing}) {
     const std::string name = "City_" + std::to_string(static_cast<int>(option));
     copy_index(name);
     const std::shared_ptr<Network> created = Schema::create(db_, city_definition(name), option);
@@ -105,7 +111,8 @@ TEST_F(Network_dataset, source_tables_are_the_catalogs_tables_with_their_catalog
 
   for (int bad : {-1, 3}) {
     expect_failure<Wexo_ostrel::Common::Invalid_argument_exception>(
-        [&] { network->get_table_for_source(bad); }, "Transportation_network::get_table_for_source");
+        [&] { network->get_table_for_source(bad); },
+        "Transportation_network::get_table_for_source");
     expect_failure<Wexo_ostrel::Common::Invalid_argument_exception>(
         [&] { network->get_table_id_for_source(bad); },
         "Transportation_network::get_table_id_for_source");
@@ -199,7 +206,7 @@ TEST_F(Network_dataset, local_times_around_a_change_of_saving_follow_the_two_ste
       {march_10 + 1 * 3600 + 59 * 60, march_10 + 6 * 3600 + 59 * 60}, // 01:59 EST
       // 02:30 does not exist; 07:30 UTC is past the change: EDT applies.
       {march_10 + 2 * 3600 + 30 * 60, march_10 + 6 * 3600 + 30 * 60},
-      {march_10 + 3 * 3600, march_10 + 7 * 3600},                       // 03:00 EDT
+      {march_10 + 3 * 3600, march_10 + 7 * 3600},                         // 03:00 EDT
       {november_3 + 0 * 3600 + 30 * 60, november_3 + 4 * 3600 + 30 * 60}, // 00:30 EDT
       // 01:30 happens twice; 06:30 UTC is past the change: EST applies.
       {november_3 + 1 * 3600 + 30 * 60, november_3 + 6 * 3600 + 30 * 60},
@@ -249,8 +256,8 @@ TEST_F(Network_dataset, profiles_scale_the_base_time_inside_their_slices)
   struct Case {
     int profile;
     int ms_of_day;
-    int slice_start;      // ms into the day
-    double factor;        // 0: base unchanged
+    int slice_start; // ms into the day
+    double factor;   // 0: base unchanged
   } cases[] = {
       {1, at(6, 59), at(6, 45), 0},
       {1, at(7, 0), at(7, 0), 1 + 1 / 8.0},
@@ -308,8 +315,8 @@ TEST_F(Network_dataset, damaged_tables_and_definitions_refuse_the_network)
 {
   struct Case {
     const char* label;
-    std::string sql;                           // run on the file first
-    std::function<void(Definition&)> change;  // made to the definition
+    std::string sql;                         // run on the file first
+    std::function<void(Definition&)> change; // made to the definition
     const char* message;
   };
   const auto traffic = [](std::function<void(Definition::Traffic_data&)> change) {
@@ -321,12 +328,18 @@ TEST_F(Network_dataset, damaged_tables_and_definitions_refuse_the_network)
   };
   const std::vector<Case> cases = {
       {"zone id 0", "update TimeZones set OBJECTID = 0 where OBJECTID = 4", {}, time_zone_reader},
-      {"zone id above the rows", "update TimeZones set OBJECTID = 7 where OBJECTID = 4", {},
+      {"zone id above the rows",
+       "update TimeZones set OBJECTID = 7 where OBJECTID = 4",
+       {},
        time_zone_reader},
-      {"profile id 0", "update DailyProfiles set OBJECTID = 0 where OBJECTID = 2", {},
+      {"profile id 0",
+       "update DailyProfiles set OBJECTID = 0 where OBJECTID = 2",
+       {},
        profiles_reader},
-      {"profile id above the rows", "update DailyProfiles set OBJECTID = 4 where OBJECTID = 2",
-       {}, profiles_reader},
+      {"profile id above the rows",
+       "update DailyProfiles set OBJECTID = 4 where OBJECTID = 2",
+       {},
+       profiles_reader},
       {"no first slice field", "",
        traffic([](Definition::Traffic_data& t) { t.first_time_slice_field_name = "Slice_0"; }),
        profiles_reader},
@@ -339,7 +352,9 @@ TEST_F(Network_dataset, damaged_tables_and_definitions_refuse_the_network)
       {"slices longer than a day", "",
        traffic([](Definition::Traffic_data& t) { t.time_slice_duration_minutes = 1441; }),
        profiles_reader},
-      {"no zone name field", "alter table TimeZones rename column MSTIMEZONE to ZoneName", {},
+      {"no zone name field",
+       "alter table TimeZones rename column MSTIMEZONE to ZoneName",
+       {},
        time_zone_reader},
       {"time zone attribute missing", "",
        [](Definition& d) { d.set_time_zone_attribute_name("Zone"); },

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -102,8 +104,8 @@ TEST_F(Network_view, every_feature_maps_to_its_edge_chain_and_back)
     const auto edges = feature->get_JSON_array("edges");
     const auto ends = feature->get_JSON_array("junctions");
     const auto positions = feature->get_JSON_array("positions");
-    const std::string label = std::to_string(object.source_index) + ":" +
-                              std::to_string(object.object_id);
+    const std::string label =
+        std::to_string(object.source_index) + ":" + std::to_string(object.object_id);
     const std::size_t count = edges->size();
     std::string whole_along, whole_against, point;
     for (std::size_t k = 0; k < count; ++k) {
@@ -111,9 +113,10 @@ TEST_F(Network_view, every_feature_maps_to_its_edge_chain_and_back)
       const double f = positions->get_double(k);
       const double t = positions->get_double(k + 1);
       // Its middle: both directions half way.
-      const std::string middle = std::to_string(2 * b - 1) + "@0.500000 " +
-                                 std::to_string(2 * b) + "@0.500000";
-      EXPECT_EQ(middle, text_of(view_->get_edges_for_source_object(View::Source_object_position{object, (f + t) / 2}, true)))
+      const std::string middle =
+          std::to_string(2 * b - 1) + "@0.500000 " + std::to_string(2 * b) + "@0.500000";
+      EXPECT_EQ(middle, text_of(view_->get_edges_for_source_object(
+                            View::Source_object_position{object, (f + t) / 2}, true)))
           << label;
       whole_along += (k ? " " : "") + std::to_string(2 * b - 1) + "@0.000000-1.000000";
       whole_against += (k ? " " : "") + std::to_string(2 * b) + "@0.000000-1.000000";
@@ -124,8 +127,8 @@ TEST_F(Network_view, every_feature_maps_to_its_edge_chain_and_back)
         EXPECT_EQ(object.source_index, source.source_index) << label;
         EXPECT_EQ(object.object_id, source.object_id) << label;
         for (double at : {0.0, 0.25, 1.0}) {
-          const View::Source_object_position mapped = view_->get_source_object_for_edge(
-              View::Edge_position{eid, at});
+          const View::Source_object_position mapped =
+              view_->get_source_object_for_edge(View::Edge_position{eid, at});
           const double expected = along ? f + at * (t - f) : t - at * (t - f);
           EXPECT_DOUBLE_EQ(expected, mapped.position) << label << " " << eid << " " << at;
           EXPECT_EQ(object.object_id, mapped.source_object.object_id);
@@ -145,23 +148,25 @@ TEST_F(Network_view, every_feature_maps_to_its_edge_chain_and_back)
     const std::int64_t first = edges->get_int32(0), last = edges->get_int32(count - 1);
     EXPECT_EQ(std::to_string(2 * first - 1) + "@0.000000 " + std::to_string(2 * first) +
                   "@1.000000",
-              text_of(view_->get_edges_for_source_object(View::Source_object_position{object, 0.0}, true)))
+              text_of(view_->get_edges_for_source_object(View::Source_object_position{object, 0.0},
+                                                         true)))
         << label;
-    EXPECT_EQ(std::to_string(2 * last - 1) + "@1.000000 " + std::to_string(2 * last) +
-                  "@0.000000",
-              text_of(view_->get_edges_for_source_object(View::Source_object_position{object, 1.0}, true)))
+    EXPECT_EQ(std::to_string(2 * last - 1) + "@1.000000 " + std::to_string(2 * last) + "@0.000000",
+              text_of(view_->get_edges_for_source_object(View::Source_object_position{object, 1.0},
+                                                         true)))
         << label;
     if (count == 2) {
       EXPECT_EQ(std::to_string(2 * first - 1) + "@1.000000 " + std::to_string(2 * first) +
                     "@0.000000 " + std::to_string(2 * last - 1) + "@0.000000 " +
                     std::to_string(2 * last) + "@1.000000",
-                text_of(view_->get_edges_for_source_object(View::Source_object_position{object, positions->get_double(1)},
-                                                           true)))
+                text_of(view_->get_edges_for_source_object(
+                    View::Source_object_position{object, positions->get_double(1)}, true)))
           << label;
     }
-    EXPECT_EQ(whole_along, text_of(view_->get_edges_for_source_object(View::Source_object_range{object, 0.0, 1.0}, true)));
-    EXPECT_EQ(whole_against,
-              text_of(view_->get_edges_for_source_object(View::Source_object_range{object, 1.0, 0.0}, true)));
+    EXPECT_EQ(whole_along, text_of(view_->get_edges_for_source_object(
+                               View::Source_object_range{object, 0.0, 1.0}, true)));
+    EXPECT_EQ(whole_against, text_of(view_->get_edges_for_source_object(
+                                 View::Source_object_range{object, 1.0, 0.0}, true)));
   }
 }
 
@@ -170,10 +175,10 @@ TEST_F(Network_view, positions_split_between_edges_and_directions)
   // Avenue feature 1: edges 1 ([0, 0.375]) and 21 ([0.375, 1]); street 1
   // covers edge 381 whole.
   const View::Source_object avenue{avenues, 1};
-  EXPECT_EQ("1@0.250000 2@0.750000",
-            text_of(view_->get_edges_for_source_object(View::Source_object_position{avenue, 0.09375}, false)));
-  EXPECT_EQ("41@0.200000 42@0.800000",
-            text_of(view_->get_edges_for_source_object(View::Source_object_position{avenue, 0.5}, false)));
+  EXPECT_EQ("1@0.250000 2@0.750000", text_of(view_->get_edges_for_source_object(
+                                         View::Source_object_position{avenue, 0.09375}, false)));
+  EXPECT_EQ("41@0.200000 42@0.800000", text_of(view_->get_edges_for_source_object(
+                                           View::Source_object_position{avenue, 0.5}, false)));
   struct Range_case {
     double from, to;
     const char* expected;
@@ -184,12 +189,13 @@ TEST_F(Network_view, positions_split_between_edges_and_directions)
       {0.2, 0.2, "1@0.533333-0.533333"},
   };
   for (const Range_case& c : ranges)
-    EXPECT_EQ(c.expected,
-              text_of(view_->get_edges_for_source_object(View::Source_object_range{avenue, c.from, c.to}, true)))
+    EXPECT_EQ(c.expected, text_of(view_->get_edges_for_source_object(
+                              View::Source_object_range{avenue, c.from, c.to}, true)))
         << c.from << " " << c.to;
 
   // A whole-feature edge against its direction: positions mirror.
-  EXPECT_DOUBLE_EQ(0.75, view_->get_source_object_for_edge(View::Edge_position{762, 0.25}).position);
+  EXPECT_DOUBLE_EQ(0.75,
+                   view_->get_source_object_for_edge(View::Edge_position{762, 0.25}).position);
   const View::Source_object_range mirrored =
       view_->get_source_object_for_edge(View::Edge_range{762, 0.25, 0.5});
   EXPECT_DOUBLE_EQ(0.75, mirrored.from_position);
@@ -268,8 +274,10 @@ TEST_F(Network_view, azimuths_turn_half_a_circle_against_the_edge)
     std::int64_t eid;
     double from, to;
   } cases[] = {
-      {1, 0.0, 281.25}, {2, 101.25, 180.0}, // stored 0 and 200
-      {3, 180.0, 90.0}, {4, 270.0, 0.0},    // stored 128 and 64
+      {1, 0.0, 281.25},
+      {2, 101.25, 180.0}, // stored 0 and 200
+      {3, 180.0, 90.0},
+      {4, 270.0, 0.0}, // stored 128 and 64
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.from, view_->get_from_to_azimuths(c.eid).first) << c.eid;
@@ -341,25 +349,46 @@ TEST_F(Network_view, every_bad_argument_is_refused_with_the_operations_name)
   };
   const View& v = *view_;
   const std::vector<Case> cases = {
-      {"get_junction_for_source_object", [&] { v.get_junction_for_source_object({3, 1}); }},
-      {"get_junction_for_source_object", [&] { v.get_junction_for_source_object({junctions, -1}); }},
-      {"get_turns_for_source_object", [&] { v.get_turns_for_source_object({-1, 1}); }},
+      {"get_junction_for_source_object",
+       [&] {
+         v.get_junction_for_source_object({3, 1});
+       }},
+      {"get_junction_for_source_object",
+       [&] {
+         v.get_junction_for_source_object({junctions, -1});
+       }},
+      {"get_turns_for_source_object",
+       [&] {
+         v.get_turns_for_source_object({-1, 1});
+       }},
       {"get_source_object_for_junction", [&] { v.get_source_object_for_junction(401); }},
       {"get_source_object_for_junction", [&] { v.get_source_object_for_junction(0); }},
       {"get_source_object_for_edge", [&] { v.get_source_object_for_edge(E + 1); }},
       {"get_source_object_for_edge",
-       [&] { v.get_source_object_for_edge(View::Edge_position{1, 1.0000001}); }},
+       [&] {
+         v.get_source_object_for_edge(View::Edge_position{1, 1.0000001});
+       }},
       {"get_source_object_for_edge",
-       [&] { v.get_source_object_for_edge(View::Edge_position{1, -0.0000001}); }},
+       [&] {
+         v.get_source_object_for_edge(View::Edge_position{1, -0.0000001});
+       }},
       {"get_source_object_for_edge",
-       [&] { v.get_source_object_for_edge(View::Edge_position{0, 0.5}); }},
+       [&] {
+         v.get_source_object_for_edge(View::Edge_position{0, 0.5});
+       }},
       {"get_source_object_for_edge",
-       [&] { v.get_source_object_for_edge(View::Edge_range{1, 0.6, 0.5}); }},
+       [&] {
+         v.get_source_object_for_edge(View::Edge_range{1, 0.6, 0.5});
+       }},
       {"get_source_object_for_edge",
-       [&] { v.get_source_object_for_edge(View::Edge_range{1, 0.5, 1.5}); }},
+       [&] {
+         v.get_source_object_for_edge(View::Edge_range{1, 0.5, 1.5});
+       }},
       {"get_source_object_for_turn", [&] { v.get_source_object_for_turn(1); }},
       {"get_edges_for_source_object",
-       [&] { v.get_edges_for_source_object(View::Source_object_position{avenue, 1.5}, true); }},
+       [&] {
+         v.get_edges_for_source_object(View::Source_object_position{avenue, 1.5}, true);
+       }},
       {"get_edges_for_source_object",
        [&] {
          v.get_edges_for_source_object(View::Source_object_range{avenue, 0.5, -0.5}, true);
@@ -367,11 +396,13 @@ TEST_F(Network_view, every_bad_argument_is_refused_with_the_operations_name)
       // A far object id would reach another feature through its low bits.
       {"get_edges_for_source_object",
        [&] {
-         v.get_edges_for_source_object(
-             View::Source_object_position{{avenues, beyond_32_bits}, 0.5}, true);
+         v.get_edges_for_source_object(View::Source_object_position{{avenues, beyond_32_bits}, 0.5},
+                                       true);
        }},
       {"get_junction_for_source_object",
-       [&] { v.get_junction_for_source_object({junctions, beyond_32_bits}); }},
+       [&] {
+         v.get_junction_for_source_object({junctions, beyond_32_bits});
+       }},
       {"get_junction_coordinates", [&] { v.get_junction_coordinates(-1); }},
       {"get_from_to_azimuths", [&] { v.get_from_to_azimuths(E + 1); }},
       {"get_from_to_junctions", [&] { v.get_from_to_junctions(0); }},
@@ -401,11 +432,46 @@ TEST_F(Network_view, every_bad_argument_is_refused_with_the_operations_name)
   // The index's own refusals pass through: a source of another element
   // type.
   expect_failure<Wexo_ostrel::Common::Invalid_argument_exception>(
-      [&] { v.get_edges_for_source_object(View::Source_object_position{{junctions, 1}, 0.5}, true); },
+      [&] {
+        v.get_edges_for_source_object(View::Source_object_position{{junctions, 1}, 0.5}, true);
+      },
       "Network_index::get_edge_infos_for_source_oid");
   expect_failure<Wexo_ostrel::Common::Invalid_argument_exception>(
       [&] { v.get_junction_for_source_object(avenue); },
       "Network_index::get_eid_for_junction_source_oid");
+}
+
+// An index whose edge 2 points at the chain of another feature (edge 1's):
+// the edge's feature lists no record of it, which the operations that need
+// the record refuse.
+TEST_F(Network_view, an_edge_its_feature_does_not_list_is_refused)
+{
+  const std::filesystem::path chains = index_folder_ / "Broken_ND_edge_chains";
+  copy_index("Broken_ND");
+  {
+    std::fstream file(chains, std::ios::in | std::ios::out | std::ios::binary);
+    // The chain offsets close the file, one int32 per stored edge.
+    file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(chains)) -
+               4 * stored_edges + 4);
+    const char zero[4] = {};
+    file.write(zero, 4);
+  }
+  const View broken(open_city(city_definition("Broken_ND")));
+  const struct {
+    const char* text;
+    std::function<void()> call;
+  } cases[] = {
+      {"Transportation_network_view::get_source_object_position_for_edge",
+       [&] { broken.get_source_object_for_edge(View::Edge_position{3, 0.5}); }},
+      {"Transportation_network_view::get_source_object_range_for_edge",
+       [&] { broken.get_source_object_for_edge(View::Edge_range{4, 0.0, 0.5}); }},
+      {"Transportation_network_view::get_from_to_junctions",
+       [&] { broken.get_from_to_junctions(3); }},
+  };
+  for (const auto& c : cases)
+    expect_failure<Wexo_ostrel::Common::Invalid_argument_exception>(c.call, c.text);
+  // Edge 1 is still found.
+  EXPECT_EQ(1, broken.get_from_to_junctions(1).first);
 }
 
 } // namespace

@@ -84,9 +84,8 @@ public:
   // from 1970-01-01, the milliseconds into that day) and the slice the
   // moment falls in. Outside the profiles' slices, and for a slice without
   // a factor, the base seconds come back unchanged.
-  double get_raw_historical_travel_seconds_at_time_(double base_travel_seconds,
-                                                    int profile_id, int day_number,
-                                                    int milliseconds_of_day,
+  double get_raw_historical_travel_seconds_at_time_(double base_travel_seconds, int profile_id,
+                                                    int day_number, int milliseconds_of_day,
                                                     Common::Date_time& slice_start,
                                                     Common::Date_time& slice_end) const;
 

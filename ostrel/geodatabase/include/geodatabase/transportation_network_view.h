@@ -94,9 +94,8 @@ public:
   Source_object_position get_source_object_for_edge(const Edge_position& position) const;
   Source_object_range get_source_object_for_edge(const Edge_range& range) const;
   // Both directions of every edge at the feature position, in index order.
-  std::vector<Edge_position>
-  get_edges_for_source_object(const Source_object_position& position,
-                              bool include_hyperedges) const;
+  std::vector<Edge_position> get_edges_for_source_object(const Source_object_position& position,
+                                                         bool include_hyperedges) const;
   std::vector<Edge_range> get_edges_for_source_object(const Source_object_range& range,
                                                       bool include_hyperedges) const;
 
@@ -135,8 +134,7 @@ private:
   void check_source_object_(const Source_object& source_object, const char* operation) const;
   void check_source_object_position_(const Source_object_position& position,
                                      const char* operation) const;
-  void check_source_object_range_(const Source_object_range& range,
-                                  const char* operation) const;
+  void check_source_object_range_(const Source_object_range& range, const char* operation) const;
   // The feature's index record of the stored edge; false when it lists
   // none.
   bool find_edge_info_(std::int32_t edge, std::int32_t& source_index, std::int32_t& object_id,
