@@ -31,6 +31,9 @@ Transportation_network::Transportation_network(std::shared_ptr<Database> db,
       schema_(std::make_unique<Index::Schema>()),
       sections_(std::make_unique<Index::File_sections>())
 {
+  if (!db_)
+    throw Common::Invalid_argument_exception("Transportation_network::Transportation_network",
+                                             Common::component_geodatabase);
   Index::Network_index::open(
       Index::network_index_base_path(db_->get_file(), definition_.get_name()), *schema_,
       *sections_);

@@ -109,6 +109,13 @@ TEST_F(Network_dataset, source_tables_are_the_catalogs_tables_with_their_catalog
   EXPECT_EQ(-1, network->get_source_index_for_table(ids.back() + 1000));
   EXPECT_EQ(-1, network->get_source_index_for_table(-1));
 
+  // Closed, the network keeps what it has and opens nothing more.
+  Schema::close(network);
+  EXPECT_EQ(avenues, network->get_table_for_source(0));
+  EXPECT_EQ(ids[1], network->get_table_id_for_source(1));
+  expect_failure<Wexo_ostrel::Common::Illegal_state_exception>(
+      [&] { network->get_table_for_source(1); }, "Transportation_network::get_table_for_source");
+
   for (int bad : {-1, 3}) {
     expect_failure<Wexo_ostrel::Common::Invalid_argument_exception>(
         [&] { network->get_table_for_source(bad); },
