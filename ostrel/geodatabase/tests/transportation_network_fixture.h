@@ -70,8 +70,11 @@ protected:
 
   void add_zone(long long object_id, const std::string& name)
   {
+    std::string quoted;
+    for (char c : name)
+      quoted += c == '\'' ? std::string("''") : std::string(1, c);
     db_->execute_sql_("insert into TimeZones (OBJECTID, MSTIMEZONE) values (" +
-                      std::to_string(object_id) + ", '" + name + "')");
+                      std::to_string(object_id) + ", '" + quoted + "')");
   }
   void add_profile(long long object_id, const std::vector<double>& speeds)
   {

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 
 using namespace network_test;
 using Wexo_ostrel::Common::Date_time;
@@ -396,6 +398,73 @@ TEST_F(Network_dataset, a_network_that_fails_to_open_is_not_cached)
   copy_index("Elsewhere_ND");
   const std::shared_ptr<Network> network = Schema::open(db_, "Elsewhere_ND");
   EXPECT_EQ(network, Schema::open(db_, "Elsewhere_ND"));
+}
+
+// The tables come with the file: whatever their rows hold, the network
+// opens with conversions that answer for every zone it accepts, or is
+// refused as corrupt.
+TEST_F(Network_dataset, random_table_contents_open_or_are_refused_as_corrupt)
+{
+  std::mt19937 random(152);
+  const char* const names[] = {"Eastern Standard Time",
+                               "Tokyo Standard Time",
+                               "",
+                               "'",
+                               "Eastern Standard Time ",
+                               "\xff\xfe",
+                               "UTC"};
+  const double values[] = {0.0, -1.0, 0.5, 1e308, -0.0, 3.0, 1e-300};
+  int opened = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::unique_ptr<gdb::Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    db_->execute_sql_("delete from TimeZones");
+    db_->execute_sql_("delete from DailyProfiles");
+    // Distinct object ids: 1 to the row count in any order, or every other
+    // round drawn from -1 to two past it.
+    const auto object_ids = [&](int count) {
+      std::vector<long long> ids;
+      const bool valid = random() % 2 == 0;
+      for (long long id = valid ? 1 : -1; id <= count + (valid ? 0 : 1); ++id)
+        ids.push_back(id);
+      std::shuffle(ids.begin(), ids.end(), random);
+      ids.resize(static_cast<std::size_t>(count));
+      return ids;
+    };
+    const int zones = static_cast<int>(random() % 5);
+    for (long long id : object_ids(zones))
+      add_zone(id, names[random() % 7]);
+    const int profiles = static_cast<int>(random() % 4);
+    for (long long id : object_ids(profiles)) {
+      std::vector<double> speeds;
+      for (int k = 0; k < slice_count; ++k)
+        speeds.push_back(values[random() % 7]);
+      add_profile(id, speeds);
+    }
+    const std::string name = "Random_" + std::to_string(round);
+    copy_index(name);
+    store(city_definition(name));
+    try {
+      const std::shared_ptr<Network> network = Schema::open(db_, name);
+      ++opened;
+      for (int zone = 0; zone < network->get_time_zone_count(); ++zone) {
+        const Date_time local = network->convert_utc_time_to_local_time(zone, utc(1719835200));
+        EXPECT_LE(std::abs((local - utc(1719835200)).count()), 14 * 3600 * 1000) << round;
+        network->convert_local_time_to_utc_time(zone, local);
+      }
+      Date_time start, end;
+      for (int p = 1; p <= network->get_max_historical_profile_id_(); ++p)
+        for (int minute = 0; minute < 1440; minute += 7)
+          EXPECT_FALSE(std::isnan(network->get_raw_historical_travel_seconds_at_time_(
+              600.0, p, july_first, minute * 60000, start, end)));
+    } catch (const gdb::Transportation_network_corrupt_exception& e) {
+      EXPECT_TRUE(std::string(e.message()) == time_zone_reader ||
+                  std::string(e.message()) == profiles_reader)
+          << e.message();
+    }
+    transaction->abort();
+  }
+  EXPECT_LT(0, opened);
 }
 
 } // namespace

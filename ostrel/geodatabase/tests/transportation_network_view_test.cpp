@@ -7,6 +7,8 @@
 
 #include "geodatabase/transportation_network_view.h"
 
+#include "geodatabase/geodatabase_exception.h"
+
 #include "common/exception.h"
 
 #include <gtest/gtest.h>
@@ -451,8 +453,8 @@ TEST_F(Network_view, an_edge_its_feature_does_not_list_is_refused)
   {
     std::fstream file(chains, std::ios::in | std::ios::out | std::ios::binary);
     // The chain offsets close the file, one int32 per stored edge.
-    file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(chains)) -
-               4 * stored_edges + 4);
+    file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(chains)) - 4 * stored_edges +
+               4);
     const char zero[4] = {};
     file.write(zero, 4);
   }
@@ -462,9 +464,13 @@ TEST_F(Network_view, an_edge_its_feature_does_not_list_is_refused)
     std::function<void()> call;
   } cases[] = {
       {"Transportation_network_view::get_source_object_position_for_edge",
-       [&] { broken.get_source_object_for_edge(View::Edge_position{3, 0.5}); }},
+       [&] {
+         broken.get_source_object_for_edge(View::Edge_position{3, 0.5});
+       }},
       {"Transportation_network_view::get_source_object_range_for_edge",
-       [&] { broken.get_source_object_for_edge(View::Edge_range{4, 0.0, 0.5}); }},
+       [&] {
+         broken.get_source_object_for_edge(View::Edge_range{4, 0.0, 0.5});
+       }},
       {"Transportation_network_view::get_from_to_junctions",
        [&] { broken.get_from_to_junctions(3); }},
   };
@@ -472,6 +478,19 @@ TEST_F(Network_view, an_edge_its_feature_does_not_list_is_refused)
     expect_failure<Wexo_ostrel::Common::Invalid_argument_exception>(c.call, c.text);
   // Edge 1 is still found.
   EXPECT_EQ(1, broken.get_from_to_junctions(1).first);
+}
+
+// An index made for another definition lacks the weights the view reads
+// after the definition's attributes: refused before any is read.
+TEST_F(Network_view, an_index_without_the_views_weights_is_refused)
+{
+  for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
+                             "_edge_chains", "_source_data"})
+    std::filesystem::copy_file(index_data(std::string("Grid_ND") + suffix),
+                               index_folder_ / (std::string("Grid_ND") + suffix));
+  const std::shared_ptr<Network> grid = open_city(city_definition("Grid_ND"));
+  expect_failure<gdb::Transportation_network_corrupt_exception>(
+      [&] { View view(grid); }, "Transportation_network_view::Transportation_network_view");
 }
 
 } // namespace
