@@ -1,0 +1,137 @@
+// Shared pieces of the search tests: the search town index the writer
+// makes (tools/locator_index_writer.py search), its reference table, and a
+// data manager that shows a chosen part of an index (hiding its geometry
+// storages, reverse relationships or some relationships) and counts the
+// reads of the reverse relationship.
+#pragma once
+
+#include "engine/index/data_manager.h"
+#include "engine/index/memory_manager_impl.h"
+#include "index_test_support.h"
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace search_test {
+
+using namespace Wexo_ostrel::Geocoding;
+
+// Fields of the search town, by position.
+enum Town_field : std::uint32_t { street = 0, city = 1, zip = 2, shape = 3, alias = 4, side = 5 };
+
+inline std::shared_ptr<Data_manager_impl> open_town()
+{
+  Data_manager_impl::Parameters p;
+  p.memory_manager = std::make_shared<Memory_manager_impl>();
+  p.path = index_test::data_path("search_town.lox");
+  p.field_positions = {{"Street", 0}, {"City", 1}, {"Zip", 2}, {"Shape", 3}, {"Alias", 4}, {"Side", 5}};
+  auto dm = std::make_shared<Data_manager_impl>();
+  dm->initialize(p);
+  return dm;
+}
+
+// One record of the table the town was written from.
+struct Town_row {
+  std::wstring street, city, zip, side;
+  double x = 0, y = 0;
+};
+
+inline std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+inline const std::vector<Town_row>& town_rows()
+{
+  static const std::vector<Town_row> rows = [] {
+    std::vector<Town_row> out;
+    std::ifstream in(index_test::data_path("search_town_records.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+      std::vector<std::string> cells;
+      std::stringstream cut(line);
+      std::string cell;
+      while (std::getline(cut, cell, '\t')) cells.push_back(cell);
+      if (cells.size() != 6) continue;
+      out.push_back({widen(cells[0]), widen(cells[1]), widen(cells[2]), widen(cells[3]), std::stod(cells[4]),
+                     std::stod(cells[5])});
+    }
+    return out;
+  }();
+  return rows;
+}
+
+// Counts the value reads of a reverse relationship.
+class Counting_reverse final : public Relationship_reverse {
+public:
+  explicit Counting_reverse(std::shared_ptr<Relationship_reverse> inner) : inner_(std::move(inner)) {}
+  bool get_value(std::uint32_t record, std::uint32_t field, std::uint32_t* out) override
+  {
+    ++reads;
+    return inner_->get_value(record, field, out);
+  }
+  bool get_value(std::uint32_t record, std::uint32_t field, std::uint64_t* out) override
+  {
+    ++reads;
+    return inner_->get_value(record, field, out);
+  }
+  bool get_value(std::uint32_t record, std::uint32_t field, std::wstring* out) override
+  {
+    ++reads;
+    return inner_->get_value(record, field, out);
+  }
+  std::uint32_t num_fields() const override { return inner_->num_fields(); }
+  std::uint32_t num_records() const override { return inner_->num_records(); }
+  std::uint32_t get_field(std::uint32_t position) const override { return inner_->get_field(position); }
+
+  int reads = 0;
+
+private:
+  std::shared_ptr<Relationship_reverse> inner_;
+};
+
+// An index with parts left out.
+class Partial_data_manager final : public Data_manager {
+public:
+  explicit Partial_data_manager(std::shared_ptr<Data_manager> inner) : inner_(std::move(inner))
+  {
+    for (std::uint32_t i = 0; i < inner_->num_relationships(); ++i) relationships_.push_back(i);
+    if (inner_->num_relationships_reverse() > 0)
+      reverse_ = std::make_shared<Counting_reverse>(inner_->get_relationship_reverse(0));
+  }
+
+  bool hide_storages = false;
+  bool hide_reverse = false;
+  // The relationships shown, by their index in the whole index.
+  std::vector<std::uint32_t> relationships_;
+  std::shared_ptr<Counting_reverse> reverse_;
+
+  void preload_dictionaries() override { inner_->preload_dictionaries(); }
+  Value_type get_field_type(std::uint32_t position) override { return inner_->get_field_type(position); }
+  std::uint32_t num_dictionaries() override { return inner_->num_dictionaries(); }
+  std::shared_ptr<Dictionary> get_dictionary(std::uint32_t i) override { return inner_->get_dictionary(i); }
+  std::uint32_t num_relationships() override { return static_cast<std::uint32_t>(relationships_.size()); }
+  std::shared_ptr<Relationship> get_relationship(std::uint32_t i) override
+  {
+    return inner_->get_relationship(relationships_.at(i));
+  }
+  std::uint32_t num_dictionaries_l2() override { return inner_->num_dictionaries_l2(); }
+  std::shared_ptr<Dictionary_l2> get_dictionary_l2(std::uint32_t i) override { return inner_->get_dictionary_l2(i); }
+  std::uint32_t num_geometry_storages() override { return hide_storages ? 0 : inner_->num_geometry_storages(); }
+  std::shared_ptr<Geometry_storage> get_geometry_storage(std::uint32_t i) override
+  {
+    return inner_->get_geometry_storage(i);
+  }
+  std::uint32_t num_relationships_reverse() override { return hide_reverse ? 0 : inner_->num_relationships_reverse(); }
+  std::shared_ptr<Relationship_reverse> get_relationship_reverse(std::uint32_t i) override
+  {
+    return i == 0 ? reverse_ : inner_->get_relationship_reverse(i);
+  }
+  std::shared_ptr<Envelope> get_envelope() override { return inner_->get_envelope(); }
+
+private:
+  std::shared_ptr<Data_manager> inner_;
+};
+
+} // namespace search_test
