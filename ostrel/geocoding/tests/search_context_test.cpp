@@ -212,20 +212,8 @@ TEST(Search_context, ScoreLimitOnOneFieldAndOnLevelTwo)
   const std::uint32_t r = 0;
   context->start();
   auto dm = open_town();
-  const wchar_t* city_name = nullptr;
-  std::uint32_t city_id = 0;
-  auto city_dictionary = dm->get_dictionary(1);
-  for (; city_id < city_dictionary->num_keys(); ++city_id) {
-    ASSERT_TRUE(city_dictionary->get_key_by_id(city_id, &city_name));
-    if (rows[r].city == city_name) break;
-  }
-  auto street_dictionary = dm->get_dictionary(0);
-  std::uint32_t street_id = 0;
-  const wchar_t* street_name = nullptr;
-  for (; street_id < street_dictionary->num_keys(); ++street_id) {
-    ASSERT_TRUE(street_dictionary->get_key_by_id(street_id, &street_name));
-    if (rows[r].street == street_name) break;
-  }
+  const std::uint32_t city_id = key_id(*dm, city, rows[r].city);
+  const std::uint32_t street_id = key_id(*dm, street, rows[r].street);
   context->push_context(hits({{street_id, false, 0.1}}), street);
   context->push_context(hits({{city_id, false, 0.1}, {(city_id + 1) % 30, false, 0.1}}), city);
   ASSERT_TRUE(context->prepare_context());

@@ -62,6 +62,20 @@ inline const std::vector<Town_row>& town_rows()
   return rows;
 }
 
+// The key id of a text in the dictionary of a field of the town.
+inline std::uint32_t key_id(Data_manager& dm, std::uint32_t field, const std::wstring& text)
+{
+  for (std::uint32_t d = 0; d < dm.num_dictionaries(); ++d) {
+    auto dictionary = dm.get_dictionary(d);
+    if (dictionary->get_field_id() != field) continue;
+    for (std::uint32_t k = 0; k < dictionary->num_keys(); ++k) {
+      const wchar_t* key = nullptr;
+      if (dictionary->get_key_by_id(k, &key) && text == key) return k;
+    }
+  }
+  return 0xFFFFFFFFu;
+}
+
 // Counts the value reads of a reverse relationship.
 class Counting_reverse final : public Relationship_reverse {
 public:
