@@ -26,17 +26,6 @@ std::shared_ptr<Search_results> hit_list(std::vector<Search_result_item> items)
   return Search_browser_vector::create(std::move(items));
 }
 
-std::vector<std::vector<std::uint32_t>> batches_of(Search_context& context)
-{
-  std::vector<std::vector<std::uint32_t>> out;
-  while (context.finilize_intermediate_result()) {
-    out.emplace_back();
-    auto cursor = context.get_result(nullptr);
-    std::shared_ptr<Database_record> record;
-    while (cursor->next(record)) out.back().push_back(record->get_id());
-  }
-  return out;
-}
 
 // A candidate at a place: a point, a short line, an empty point or none.
 enum class Where { point, line, empty_point, none };

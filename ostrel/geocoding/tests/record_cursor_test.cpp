@@ -26,23 +26,7 @@ std::shared_ptr<Record_cursor_impl> cursor_over(const std::shared_ptr<Data_manag
   return cursor;
 }
 
-std::vector<std::uint32_t> drain(Record_cursor& cursor)
-{
-  std::vector<std::uint32_t> ids;
-  std::shared_ptr<Database_record> record;
-  while (cursor.next(record)) ids.push_back(record->get_id());
-  return ids;
-}
 
-std::string what_of(const std::function<void()>& f)
-{
-  try {
-    f();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "nothing thrown";
-}
 
 } // namespace
 
@@ -159,7 +143,7 @@ TEST(Record_cursor, EnvelopeSkipsRecordsOutsideSilently)
   // ids are exhausted.
   const Geometry::Envelope window(502000.0, 4001000.0, 503000.0, 4002500.0);
   cursor->set_search_result(Search_browser_vector::create(all), window);
-  const std::vector<std::uint32_t> inside = drain(*cursor);
+  const std::vector<std::uint32_t> inside = ids_of(*cursor);
   std::vector<std::uint32_t> expected;
   for (std::uint32_t i : all)
     if (storage->is_geometry_intersects(i, window)) expected.push_back(i);
@@ -169,14 +153,14 @@ TEST(Record_cursor, EnvelopeSkipsRecordsOutsideSilently)
 
   // Far away: nothing, without an error.
   cursor->set_search_result(Search_browser_vector::create(all), Geometry::Envelope(0.0, 0.0, 1.0, 1.0));
-  EXPECT_TRUE(drain(*cursor).empty());
+  EXPECT_TRUE(ids_of(*cursor).empty());
 
   // The plain form of set_search_result turns the filter off again.
   cursor->set_search_result(Search_browser_vector::create(all));
-  EXPECT_EQ(drain(*cursor).size(), all.size());
+  EXPECT_EQ(ids_of(*cursor).size(), all.size());
   // reset() starts the same ids over.
   cursor->reset();
-  EXPECT_EQ(drain(*cursor).size(), all.size());
+  EXPECT_EQ(ids_of(*cursor).size(), all.size());
 }
 
 TEST(Record_cursor, WithoutGeometryStorageNothingIsFilteredAndThereIsNoSpatialReference)
@@ -189,7 +173,7 @@ TEST(Record_cursor, WithoutGeometryStorageNothingIsFilteredAndThereIsNoSpatialRe
   auto cursor = cursor_over(dm);
   cursor->set_search_result(Search_browser_vector::create(std::vector<std::uint32_t>{3, 4, 5}),
                             Geometry::Envelope(0.0, 0.0, 1.0, 1.0));
-  EXPECT_EQ(drain(*cursor), (std::vector<std::uint32_t>{3, 4, 5}));
+  EXPECT_EQ(ids_of(*cursor), (std::vector<std::uint32_t>{3, 4, 5}));
   EXPECT_EQ(what_of([&] { cursor->get_spatial_reference(); }), "Spatial reference is not defined");
   std::shared_ptr<Geometry::Geometry> g;
   EXPECT_FALSE(cursor->get_geometry(0, g));

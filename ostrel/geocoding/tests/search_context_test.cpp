@@ -44,42 +44,9 @@ std::shared_ptr<Search_results> hits(std::vector<Search_result_item> items)
   return b;
 }
 
-std::vector<std::uint32_t> ids_of(Record_cursor& cursor)
-{
-  std::vector<std::uint32_t> ids;
-  std::shared_ptr<Database_record> record;
-  while (cursor.next(record)) ids.push_back(record->get_id());
-  return ids;
-}
 
-std::vector<std::vector<std::uint32_t>> batches_of(Search_context& context)
-{
-  std::vector<std::vector<std::uint32_t>> out;
-  while (context.finilize_intermediate_result()) out.push_back(ids_of(*context.get_result(nullptr)));
-  return out;
-}
 
-std::string what_of(const std::function<void()>& f)
-{
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "nothing thrown";
-}
 
-std::vector<std::string> split(const std::string& text, const std::string& by)
-{
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t found = text.find(by, at);
-    out.push_back(text.substr(at, found == std::string::npos ? std::string::npos : found - at));
-    if (found == std::string::npos) return out;
-    at = found + by.size();
-  }
-}
 
 std::shared_ptr<Search_context_impl> started(const std::shared_ptr<Data_manager>& dm)
 {

@@ -7,10 +7,13 @@
 
 #include "engine/index/data_manager.h"
 #include "engine/index/memory_manager_impl.h"
+#include "engine/search_context.h"
 #include "index_test_support.h"
 
 #include <cstdint>
+#include <exception>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +22,47 @@
 namespace search_test {
 
 using namespace Wexo_ostrel::Geocoding;
+
+// The parts of text between the separators.
+inline std::vector<std::string> split(const std::string& text, const std::string& by)
+{
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t found = text.find(by, at);
+    out.push_back(text.substr(at, found == std::string::npos ? std::string::npos : found - at));
+    if (found == std::string::npos) return out;
+    at = found + by.size();
+  }
+}
+
+// The message of what f throws.
+inline std::string what_of(const std::function<void()>& f)
+{
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "nothing thrown";
+}
+
+// The ids of the records left in a cursor.
+inline std::vector<std::uint32_t> ids_of(Record_cursor& cursor)
+{
+  std::vector<std::uint32_t> ids;
+  std::shared_ptr<Database_record> record;
+  while (cursor.next(record)) ids.push_back(record->get_id());
+  return ids;
+}
+
+// Every batch a prepared context yields, unfiltered.
+inline std::vector<std::vector<std::uint32_t>> batches_of(Search_context& context)
+{
+  std::vector<std::vector<std::uint32_t>> out;
+  while (context.finilize_intermediate_result()) out.push_back(ids_of(*context.get_result(nullptr)));
+  return out;
+}
 
 // Fields of the search town, by position.
 enum Town_field : std::uint32_t { street = 0, city = 1, zip = 2, shape = 3, alias = 4, side = 5 };

@@ -6,7 +6,7 @@
 #include "engine/text_variants.h"
 
 #include "engine/charset.h"
-#include "index_test_support.h"
+#include "search_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include <vector>
 
 using namespace Wexo_ostrel::Geocoding;
+using search_test::split;
+using search_test::widen;
 
 namespace {
 
@@ -71,19 +73,6 @@ std::vector<Variant_text> all_variants(const Synonym_dictionary& d, const std::w
   return out;
 }
 
-std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-std::vector<std::string> split(const std::string& text, const std::string& by)
-{
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t found = text.find(by, at);
-    out.push_back(text.substr(at, found == std::string::npos ? std::string::npos : found - at));
-    if (found == std::string::npos) return out;
-    at = found + by.size();
-  }
-}
 
 const std::vector<std::vector<std::wstring>> saint = {{L"SAINT", L"ST"}};
 
