@@ -10,6 +10,7 @@
 // records, and a reverse relationship of street and city for the record
 // cursor.
 #include "engine/index/data_manager.h"
+#include "engine/index/memory_manager_impl.h"
 #include "engine/record_cursor.h"
 #include "engine/result_browsers.h"
 #include "engine/search_context.h"
@@ -142,6 +143,9 @@ public:
     auto reverse = std::make_shared<Relationship_reverse_impl>();
     reverse->initialize(std::make_shared<Bit_stream>(std::make_shared<Memory_stream>(town().reverse)), fields);
     reverse_ = reverse;
+    budget_.add_memory_consumer("SC.L2D", l2);
+    budget_.add_memory_consumer("SC.REL", links);
+    budget_.add_memory_consumer("TOWN.REV", reverse);
   }
   void preload_dictionaries() override {}
   Value_type get_field_type(std::uint32_t) override { return Value_type::unknown; }
@@ -158,6 +162,7 @@ public:
   std::shared_ptr<Envelope> get_envelope() override { return nullptr; }
 
 private:
+  Memory_manager_impl budget_;
   std::shared_ptr<Dictionary_l2> l2_;
   std::shared_ptr<Relationship> links_;
   std::shared_ptr<Relationship_reverse> reverse_;

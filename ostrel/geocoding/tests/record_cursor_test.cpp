@@ -174,6 +174,8 @@ TEST(Record_cursor, WithoutGeometryStorageNothingIsFilteredAndThereIsNoSpatialRe
   cursor->set_search_result(Search_browser_vector::create(std::vector<std::uint32_t>{3, 4, 5}),
                             Geometry::Envelope(0.0, 0.0, 1.0, 1.0));
   EXPECT_EQ(ids_of(*cursor), (std::vector<std::uint32_t>{3, 4, 5}));
+  // No geometry to number, so nothing is read for it.
+  EXPECT_EQ(dm->reverse_->reads, 0);
   EXPECT_EQ(what_of([&] { cursor->get_spatial_reference(); }), "Spatial reference is not defined");
   std::shared_ptr<Geometry::Geometry> g;
   EXPECT_FALSE(cursor->get_geometry(0, g));

@@ -113,7 +113,9 @@ bool Record_cursor_impl::next(std::shared_ptr<Database_record>& out)
   for (;;) {
     item.id = no_id;
     if (!browser_->next(&item)) return false;
-    if (!reverse_) break;
+    // Without a geometry storage there is no geometry to number (and the
+    // field the number would come from need not exist).
+    if (!reverse_ || !storage_) break;
     geometry_id = no_id;
     const std::int32_t column = geometry_field_ < field_count_ ? columns_by_field_[geometry_field_] : -1;
     if (column < 0 || !reverse_->get_value(item.id, static_cast<std::uint32_t>(column), &geometry_id))
