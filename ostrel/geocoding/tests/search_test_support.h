@@ -1,4 +1,4 @@
-// Shared pieces of the search tests: the search town index the writer
+// What the search tests share: the search town index the writer
 // makes (tools/locator_index_writer.py search), its reference table, and a
 // data manager that shows a chosen part of an index (hiding its geometry
 // storages, reverse relationships or some relationships) and counts the

@@ -151,15 +151,15 @@ def main():
     rng = random.Random(112)
     vocabulary = ['ST', 'SAINT', 'STREET', 'N', 'NORTH', 'MT', 'MOUNT', 'AVE', 'AVENUE', 'OLD TOWN', 'OT',
                   'LOUIS', 'LA', 'S']
-    pieces = ['ST', 'SAINT', 'LOUIS', 'N', 'NORTH', 'MT', 'STAR', 'AVE', 'OLD', 'TOWN', 'OT', 'st', 'Saint', 'LA']
+    fragments = ['ST', 'SAINT', 'LOUIS', 'N', 'NORTH', 'MT', 'STAR', 'AVE', 'OLD', 'TOWN', 'OT', 'st', 'Saint', 'LA']
     for _ in range(1500):
         groups = []
         for _ in range(rng.randrange(1, 4)):
             groups.append(rng.sample(vocabulary, rng.randrange(1, 4)))
-        parts = [rng.choice(pieces) for _ in range(rng.randrange(0, 6))]
+        parts = [rng.choice(fragments) for _ in range(rng.randrange(0, 6))]
         text = ''
-        for k, piece in enumerate(parts):
-            text += piece
+        for k, fragment in enumerate(parts):
+            text += fragment
             if k + 1 < len(parts) or rng.random() < 0.2:
                 text += rng.choice([' ', ' ', '  ', ', ', '.', ' . '])
         if rng.random() < 0.15:
