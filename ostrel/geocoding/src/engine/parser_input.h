@@ -8,9 +8,11 @@
 // Threading: one parser, one thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace Wexo_ostrel {
@@ -39,13 +41,16 @@ public:
 
   T& operator[](std::uint32_t i)
   {
-    if (i >= size_) grow_(i < 1 ? 2 : 2 * i);
+    reserve(i);
     return items_[i];
   }
   // Grows so that index i is inside the block.
   void reserve(std::uint32_t i)
   {
-    if (i >= size_) grow_(i < 1 ? 2 : 2 * i);
+    if (i < size_) return;
+    // Twice the index, without wrapping past the largest capacity.
+    if (i == 0xFFFFFFFFu) throw std::length_error("array index too large");
+    grow_(i < 1 ? 2 : static_cast<std::uint32_t>(std::min<std::uint64_t>(2ull * i, 0xFFFFFFFFu)));
   }
   T* data() { return items_; }
   const T* data() const { return items_; }
