@@ -332,3 +332,24 @@ TEST(Search_context, ItemWithoutHitsYieldsNothing)
   context->set_context_weights(w, 2);
   EXPECT_FALSE(context->finilize_intermediate_result());
 }
+
+TEST(Search_context, PositionsFollowTheHitsThatRemain)
+{
+  auto context = started(open_town());
+  context->push_context(hits({{5, false, 0.9}}), street);
+  context->push_context(hits({{6, false, 0.8}, {7, false, 0.7}}), street);
+  ASSERT_TRUE(context->prepare_context());
+  const double one[] = {1.0};
+  context->set_context_weights(one, 1);
+  EXPECT_EQ(batches_of(*context).size(), 3u);
+  // Every hit was used: the item has no current hit.
+  int id = -1;
+  double score = 0;
+  EXPECT_FALSE(context->get_context(0, &id, &score));
+  // Popping the second batch leaves one hit, which is current again.
+  context->pop_context();
+  ASSERT_TRUE(context->get_context(0, &id, &score));
+  EXPECT_EQ(score, 0.9);
+  context->dispose_intermediate_result();
+  EXPECT_EQ(batches_of(*context).size(), 1u);
+}
