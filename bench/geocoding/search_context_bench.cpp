@@ -66,13 +66,16 @@ const Town& town()
       t.street[r] = rng() % street_count;
       t.city[r] = rng() % city_count;
     }
-    for (std::uint32_t k = 0; k < street_hits; ++k) t.hit_streets.push_back(rng() % street_count);
+    for (std::uint32_t k = 0; k < street_hits; ++k)
+      t.hit_streets.push_back(rng() % street_count);
     std::sort(t.hit_streets.begin(), t.hit_streets.end());
-    t.hit_streets.erase(std::unique(t.hit_streets.begin(), t.hit_streets.end()), t.hit_streets.end());
+    t.hit_streets.erase(std::unique(t.hit_streets.begin(), t.hit_streets.end()),
+                        t.hit_streets.end());
 
     // The pairs that occur, in key order; pair id = position.
     std::vector<std::vector<std::uint32_t>> cities_of(street_count);
-    for (std::uint32_t r = 0; r < record_count; ++r) cities_of[t.street[r]].push_back(t.city[r]);
+    for (std::uint32_t r = 0; r < record_count; ++r)
+      cities_of[t.street[r]].push_back(t.city[r]);
     std::vector<std::uint32_t> first_pair(street_count + 1, 0);
     for (std::uint32_t s = 0; s < street_count; ++s) {
       auto& c = cities_of[s];
@@ -92,7 +95,8 @@ const Town& town()
       array.push_back(static_cast<std::uint32_t>(cities_of[s].size()));
       array.insert(array.end(), cities_of[s].begin(), cities_of[s].end());
     }
-    for (std::uint32_t v : {0u, pairs, 2u, 0u, 1u}) append_u32(t.l2, v);
+    for (std::uint32_t v : {0u, pairs, 2u, 0u, 1u})
+      append_u32(t.l2, v);
     const auto l2_storage = encode_storage(array, 50);
     t.l2.insert(t.l2.end(), l2_storage.begin(), l2_storage.end());
 
@@ -100,7 +104,8 @@ const Town& town()
     std::vector<std::vector<std::uint32_t>> records_of(pairs);
     for (std::uint32_t r = 0; r < record_count; ++r) {
       const auto& c = cities_of[t.street[r]];
-      const auto at = static_cast<std::uint32_t>(std::lower_bound(c.begin(), c.end(), t.city[r]) - c.begin());
+      const auto at =
+          static_cast<std::uint32_t>(std::lower_bound(c.begin(), c.end(), t.city[r]) - c.begin());
       records_of[first_pair[t.street[r]] + at].push_back(r);
     }
     std::vector<std::uint32_t> link_array = {pairs};
@@ -110,7 +115,8 @@ const Town& town()
       link_array.push_back(static_cast<std::uint32_t>(records_of[p].size()));
       link_array.insert(link_array.end(), records_of[p].begin(), records_of[p].end());
     }
-    for (std::uint32_t v : {0u, 2u, 0u, 1u}) append_u32(t.links, v);
+    for (std::uint32_t v : {0u, 2u, 0u, 1u})
+      append_u32(t.links, v);
     const auto link_storage = encode_storage(link_array, 50);
     t.links.insert(t.links.end(), link_storage.begin(), link_storage.end());
 
@@ -135,13 +141,16 @@ public:
   {
     const std::vector<std::uint32_t> fields = {0, 1};
     auto l2 = std::make_shared<Dictionary_l2_impl>();
-    l2->initialize(std::make_shared<Bit_stream>(std::make_shared<Memory_stream>(town().l2)), fields, false);
+    l2->initialize(std::make_shared<Bit_stream>(std::make_shared<Memory_stream>(town().l2)), fields,
+                   false);
     l2_ = l2;
     auto links = std::make_shared<Relationship_impl>();
-    links->initialize(std::make_shared<Bit_stream>(std::make_shared<Memory_stream>(town().links)), fields);
+    links->initialize(std::make_shared<Bit_stream>(std::make_shared<Memory_stream>(town().links)),
+                      fields);
     links_ = links;
     auto reverse = std::make_shared<Relationship_reverse_impl>();
-    reverse->initialize(std::make_shared<Bit_stream>(std::make_shared<Memory_stream>(town().reverse)), fields);
+    reverse->initialize(
+        std::make_shared<Bit_stream>(std::make_shared<Memory_stream>(town().reverse)), fields);
     reverse_ = reverse;
     budget_.add_memory_consumer("SC.L2D", l2);
     budget_.add_memory_consumer("SC.REL", links);
@@ -158,7 +167,10 @@ public:
   std::uint32_t num_geometry_storages() override { return 0; }
   std::shared_ptr<Geometry_storage> get_geometry_storage(std::uint32_t) override { return nullptr; }
   std::uint32_t num_relationships_reverse() override { return 1; }
-  std::shared_ptr<Relationship_reverse> get_relationship_reverse(std::uint32_t) override { return reverse_; }
+  std::shared_ptr<Relationship_reverse> get_relationship_reverse(std::uint32_t) override
+  {
+    return reverse_;
+  }
   std::shared_ptr<Envelope> get_envelope() override { return nullptr; }
 
 private:
@@ -171,14 +183,16 @@ private:
 std::shared_ptr<Search_results> street_browser()
 {
   std::vector<Search_result_item> items;
-  for (std::uint32_t s : town().hit_streets) items.push_back({s, false, 1.0});
+  for (std::uint32_t s : town().hit_streets)
+    items.push_back({s, false, 1.0});
   return Search_browser_vector::create(std::move(items));
 }
 
 std::shared_ptr<Search_results> city_browser()
 {
   std::vector<Search_result_item> items;
-  for (std::uint32_t c = 0; c < city_count; ++c) items.push_back({c, false, 1.0});
+  for (std::uint32_t c = 0; c < city_count; ++c)
+    items.push_back({c, false, 1.0});
   return Search_browser_vector::create(std::move(items));
 }
 
@@ -196,14 +210,16 @@ void BM_search_context_street_by_city(benchmark::State& state)
     context.start();
     context.push_context(streets, 0);
     context.push_context(cities, 1);
-    if (!context.prepare_context()) state.SkipWithError("no join");
+    if (!context.prepare_context())
+      state.SkipWithError("no join");
     context.set_context_weights(weights, 2);
     context.set_score_limit(0.5);
     records = 0;
     std::shared_ptr<Database_record> record;
     while (context.finilize_intermediate_result()) {
       auto cursor = context.get_result(nullptr);
-      while (cursor->next(record)) ++records;
+      while (cursor->next(record))
+        ++records;
     }
     benchmark::DoNotOptimize(records);
   }
@@ -235,17 +251,18 @@ struct Sqlite_town {
     }
     sqlite3_finalize(insert);
     for (std::uint32_t s : town().hit_streets)
-      sqlite3_exec(db, ("INSERT INTO street_hits VALUES(" + std::to_string(s) + ", 1.0)").c_str(), nullptr, nullptr,
-                   nullptr);
+      sqlite3_exec(db, ("INSERT INTO street_hits VALUES(" + std::to_string(s) + ", 1.0)").c_str(),
+                   nullptr, nullptr, nullptr);
     for (std::uint32_t c = 0; c < city_count; ++c)
-      sqlite3_exec(db, ("INSERT INTO city_hits VALUES(" + std::to_string(c) + ", 1.0)").c_str(), nullptr, nullptr,
-                   nullptr);
-    sqlite3_exec(db, "COMMIT; CREATE INDEX records_street_city ON records(street, city); ANALYZE;", nullptr,
-                 nullptr, nullptr);
-    sqlite3_prepare_v2(db,
-                       "SELECT r.id FROM street_hits s, city_hits c, records r "
-                       "WHERE r.street = s.street AND r.city = c.city AND 0.5 * s.score + 0.5 * c.score >= 0.5",
-                       -1, &join, nullptr);
+      sqlite3_exec(db, ("INSERT INTO city_hits VALUES(" + std::to_string(c) + ", 1.0)").c_str(),
+                   nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT; CREATE INDEX records_street_city ON records(street, city); ANALYZE;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT r.id FROM street_hits s, city_hits c, records r "
+        "WHERE r.street = s.street AND r.city = c.city AND 0.5 * s.score + 0.5 * c.score >= 0.5",
+        -1, &join, nullptr);
   }
   ~Sqlite_town()
   {

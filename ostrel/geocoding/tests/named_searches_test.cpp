@@ -26,7 +26,6 @@ std::shared_ptr<Search_results> hit_list(std::vector<Search_result_item> items)
   return Search_browser_vector::create(std::move(items));
 }
 
-
 // A candidate at a place: a point, a short line, an empty point or none.
 enum class Where { point, line, empty_point, none };
 
@@ -72,7 +71,8 @@ std::string labels_of(const Parser_results_array& list)
 {
   std::string out;
   for (const auto& c : list.candidates) {
-    if (!out.empty()) out += ' ';
+    if (!out.empty())
+      out += ' ';
     out += labels[c.get()];
   }
   return out;
@@ -200,15 +200,22 @@ TEST(Parser_results_array, Admission)
     std::uint32_t perfect;
   } cases[] = {
       {"a better score evicts, a lower one is refused",
-       {{0.5, true, false, true}, {0.7, true, false, true}, {0.6, true, false, false}, {0.7, true, false, true}},
+       {{0.5, true, false, true},
+        {0.7, true, false, true},
+        {0.6, true, false, false},
+        {0.7, true, false, true}},
        {0.7, 0.7},
        0},
       {"a full list refuses below the best and takes its equal",
-       {{0.8, false, false, true}, {0.6, false, true, false}, {0.8, false, true, true}, {0.9, false, true, true},
+       {{0.8, false, false, true},
+        {0.6, false, true, false},
+        {0.8, false, true, true},
+        {0.9, false, true, true},
         {0.85, false, true, false}},
        {0.8, 0.8, 0.9},
        0},
-      {"neither flag takes everything", {{0.3, false, false, true}, {0.9, false, false, true}, {0.1, false, false, true}},
+      {"neither flag takes everything",
+       {{0.3, false, false, true}, {0.9, false, false, true}, {0.1, false, false, true}},
        {0.3, 0.9, 0.1},
        0},
       {"perfect scores are counted",
@@ -225,10 +232,12 @@ TEST(Parser_results_array, Admission)
     for (const Push& p : c.pushes) {
       auto candidate = std::make_shared<Candidate>();
       candidate->set_score(p.score);
-      EXPECT_EQ(list.push_back(candidate, p.best_only, p.full), p.appended) << c.name << ' ' << p.score;
+      EXPECT_EQ(list.push_back(candidate, p.best_only, p.full), p.appended)
+          << c.name << ' ' << p.score;
     }
     std::vector<double> scores;
-    for (const auto& candidate : list.candidates) scores.push_back(candidate->get_score());
+    for (const auto& candidate : list.candidates)
+      scores.push_back(candidate->get_score());
     EXPECT_EQ(scores, c.scores) << c.name;
     EXPECT_EQ(list.perfect_count, c.perfect) << c.name;
   }
@@ -262,46 +271,110 @@ TEST(Parser_results_array, OrderAndDuplicates)
     std::uint32_t perfect;
   } cases[] = {
       {"equal points and texts keep the best score",
-       {{"low", Where::point, 1, 1, L"MAIN ST", 0.8, 0}, {"high", Where::point, 1, 1, L"MAIN ST", 0.9, 0}},
-       true, false, "high", 0},
+       {{"low", Where::point, 1, 1, L"MAIN ST", 0.8, 0},
+        {"high", Where::point, 1, 1, L"MAIN ST", 0.9, 0}},
+       true,
+       false,
+       "high",
+       0},
       {"different texts stay when texts count",
        {{"b", Where::point, 1, 1, L"B ST", 0.9, 0}, {"a", Where::point, 1, 1, L"A ST", 0.5, 0}},
-       true, false, "a b", 0},
+       true,
+       false,
+       "a b",
+       0},
       {"otherwise the first text wins whatever its score",
        {{"b", Where::point, 1, 1, L"B ST", 0.9, 0}, {"a", Where::point, 1, 1, L"A ST", 0.5, 0}},
-       false, false, "a", 0},
+       false,
+       false,
+       "a",
+       0},
       {"no text sorts after every text",
-       {{"none", Where::point, 1, 1, L"", 1.0, 0}, {"z", Where::point, 1, 1, L"Z", 0.1, 0},
+       {{"none", Where::point, 1, 1, L"", 1.0, 0},
+        {"z", Where::point, 1, 1, L"Z", 0.1, 0},
         {"a", Where::point, 1, 1, L"A", 0.1, 0}},
-       true, false, "a z none", 1},
+       true,
+       false,
+       "a z none",
+       1},
       {"a proper prefix sorts first",
-       {{"long", Where::point, 1, 1, L"MAIN ST", 0.5, 0}, {"short", Where::point, 1, 1, L"MAIN", 0.5, 0}},
-       true, false, "short long", 0},
+       {{"long", Where::point, 1, 1, L"MAIN ST", 0.5, 0},
+        {"short", Where::point, 1, 1, L"MAIN", 0.5, 0}},
+       true,
+       false,
+       "short long",
+       0},
       {"points by x, then y",
-       {{"c", Where::point, 2, 0, L"A", 0.5, 0}, {"b", Where::point, 1, 5, L"A", 0.5, 0},
+       {{"c", Where::point, 2, 0, L"A", 0.5, 0},
+        {"b", Where::point, 1, 5, L"A", 0.5, 0},
         {"a", Where::point, 1, 2, L"A", 0.5, 0}},
-       true, false, "a b c", 0},
+       true,
+       false,
+       "a b c",
+       0},
       {"higher rank first",
        {{"r1", Where::point, 1, 1, L"A", 0.5, 1}, {"r3", Where::point, 1, 1, L"A", 0.5, 3}},
-       true, false, "r3", 0},
+       true,
+       false,
+       "r3",
+       0},
       {"lower rank first",
        {{"r3", Where::point, 1, 1, L"A", 0.5, 3}, {"r1", Where::point, 1, 1, L"A", 0.5, 1}},
-       true, true, "r1", 0},
+       true,
+       true,
+       "r1",
+       0},
       {"equal lines are one place",
-       {{"l1", Where::line, 0, 0, L"A", 0.6, 0}, {"l2", Where::line, 0, 0, L"A", 0.9, 0},
+       {{"l1", Where::line, 0, 0, L"A", 0.6, 0},
+        {"l2", Where::line, 0, 0, L"A", 0.9, 0},
         {"l3", Where::line, 50, 0, L"A", 0.7, 0}},
-       true, false, "l2 l3", 0},
+       true,
+       false,
+       "l2 l3",
+       0},
       {"candidates at no place repeat nothing and come last",
-       {{"none", Where::none, 0, 0, L"A", 0.9, 0}, {"empty", Where::empty_point, 0, 0, L"A", 0.9, 0},
-        {"p", Where::point, 1, 1, L"A", 1.0, 0}, {"q", Where::point, 1, 1, L"A", 1.0, 0}},
-       false, false, "p none empty", 1},
+       {{"none", Where::none, 0, 0, L"A", 0.9, 0},
+        {"empty", Where::empty_point, 0, 0, L"A", 0.9, 0},
+        {"p", Where::point, 1, 1, L"A", 1.0, 0},
+        {"q", Where::point, 1, 1, L"A", 1.0, 0}},
+       false,
+       false,
+       "p none empty",
+       1},
   };
   for (const Case& c : cases) {
     Parser_results_array list;
     list.set_ranking_order(c.ranking_order);
-    for (const Spec& s : c.candidates) list.push_back(make(s), false, false);
+    for (const Spec& s : c.candidates)
+      list.push_back(make(s), false, false);
     list.remove_duplicates(c.compare_text);
     EXPECT_EQ(labels_of(list), c.kept) << c.name;
     EXPECT_EQ(list.perfect_count, c.perfect) << c.name;
   }
+}
+
+TEST(Parser_results_array, CandidatesTakeTheirPlaceFromTheirRecord)
+{
+  // Two candidates of one town record and one of another, without
+  // geometries of their own: the record's point is their place.
+  auto cursor = std::make_shared<Record_cursor_impl>();
+  cursor->initialize(open_town());
+  cursor->set_search_result(Search_browser_vector::create(std::vector<std::uint32_t>{40, 41}));
+  std::shared_ptr<Database_record> a, b;
+  ASSERT_TRUE(cursor->next(a));
+  ASSERT_TRUE(cursor->next(b));
+  Parser_results_array list;
+  for (const auto& record : {a, b, a}) {
+    auto c = std::make_shared<Candidate>();
+    c->set_record(record);
+    c->set_text(L"SAME");
+    c->set_score(0.5);
+    list.push_back(c, false, false);
+  }
+  list.remove_duplicates(true);
+  ASSERT_EQ(list.candidates.size(), 2u);
+  const auto& rows = town_rows();
+  const bool forty_first =
+      std::make_pair(rows[40].x, rows[40].y) < std::make_pair(rows[41].x, rows[41].y);
+  EXPECT_EQ(list.candidates[0]->get_record()->get_id(), forty_first ? 40u : 41u);
 }

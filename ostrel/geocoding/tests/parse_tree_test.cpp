@@ -18,7 +18,8 @@ namespace {
 std::wstring text_of(Result_node& node)
 {
   std::wstring out;
-  for (std::uint32_t i = 0; node.text[i] != 0; ++i) out += node.text[i];
+  for (std::uint32_t i = 0; node.text[i] != 0; ++i)
+    out += node.text[i];
   return out;
 }
 
@@ -30,7 +31,8 @@ std::unique_ptr<Charset> charset(const wchar_t* members)
 }
 
 // A result node over input from begin to end, for a state of symbol.
-Result_node node_over(Parser_input& input, std::uint32_t begin, std::uint32_t end, const State& state)
+Result_node node_over(Parser_input& input, std::uint32_t begin, std::uint32_t end,
+                      const State& state)
 {
   Parse_state entry;
   entry.state = &state;
@@ -63,7 +65,8 @@ TEST(Parser_input, SetTrimsAndMarksNothing)
     EXPECT_EQ(std::wstring(input.characters()), c.kept) << c.text;
     const std::size_t n = std::wcslen(c.kept);
     EXPECT_EQ(input.text[static_cast<std::uint32_t>(n + 1)], 0);
-    for (std::uint32_t i = 0; i <= n + 1; ++i) EXPECT_EQ(input.flags[i], 0) << i;
+    for (std::uint32_t i = 0; i <= n + 1; ++i)
+      EXPECT_EQ(input.flags[i], 0) << i;
   }
   Parser_input input;
   input.set(L"MAIN", false);
@@ -76,10 +79,12 @@ TEST(Parser_input, BuffersGrowAndKeepTheirContents)
 {
   Unbounded_array<wchar_t> a;
   EXPECT_EQ(a.capacity(), 256u);
-  for (std::uint32_t i = 0; i < 256; ++i) a[i] = static_cast<wchar_t>(i);
+  for (std::uint32_t i = 0; i < 256; ++i)
+    a[i] = static_cast<wchar_t>(i);
   a[300] = L'x';
   EXPECT_EQ(a.capacity(), 600u);
-  for (std::uint32_t i = 0; i < 256; ++i) ASSERT_EQ(a[i], static_cast<wchar_t>(i));
+  for (std::uint32_t i = 0; i < 256; ++i)
+    ASSERT_EQ(a[i], static_cast<wchar_t>(i));
 
   // Text longer than the blocks, also set from the input's own text.
   const std::wstring long_text(1000, L'A');
@@ -111,7 +116,8 @@ TEST(Result_node, TextCollapsesSeparatorsWithoutTrailingSpace)
   for (const Case& c : cases) {
     Parser_input input;
     input.set(c.text, false);
-    Result_node node = node_over(input, 1, 1 + static_cast<std::uint32_t>(std::wcslen(c.text)), state);
+    Result_node node =
+        node_over(input, 1, 1 + static_cast<std::uint32_t>(std::wcslen(c.text)), state);
     node.initialize(c.separators);
     EXPECT_EQ(text_of(node), c.expected) << c.text;
     EXPECT_EQ(node.dictionary, nullptr);
@@ -196,7 +202,8 @@ TEST(Parse_state, CopiesOwnNoResult)
   ASSERT_NE(moved.result, nullptr);
   EXPECT_EQ(a.result, nullptr);
   std::vector<Parse_state> stack(3, moved);
-  for (const Parse_state& s : stack) EXPECT_EQ(s.result, nullptr);
+  for (const Parse_state& s : stack)
+    EXPECT_EQ(s.result, nullptr);
 }
 
 TEST(Result_node, TreeFromAParseStack)
@@ -217,8 +224,8 @@ TEST(Result_node, TreeFromAParseStack)
   input.set(L"12 MAIN..ST", false);
   const wchar_t* t = input.text.data();
   std::vector<Parse_state> stack(7);
-  auto entry = [&](std::uint32_t i, const State* s, std::uint32_t at, std::uint32_t parent, std::uint32_t next,
-                   std::uint32_t first_child) {
+  auto entry = [&](std::uint32_t i, const State* s, std::uint32_t at, std::uint32_t parent,
+                   std::uint32_t next, std::uint32_t first_child) {
     stack[i].state = s;
     stack[i].position = t + at;
     stack[i].parent = parent;

@@ -26,8 +26,6 @@ std::shared_ptr<Record_cursor_impl> cursor_over(const std::shared_ptr<Data_manag
   return cursor;
 }
 
-
-
 } // namespace
 
 TEST(Record_cursor, RecordsReadTheirFieldsAndPointsFromTheIndex)
@@ -40,7 +38,8 @@ TEST(Record_cursor, RecordsReadTheirFieldsAndPointsFromTheIndex)
 
   std::mt19937 rng(213);
   std::vector<std::uint32_t> ids;
-  for (int k = 0; k < 300; ++k) ids.push_back(static_cast<std::uint32_t>(rng() % rows.size()));
+  for (int k = 0; k < 300; ++k)
+    ids.push_back(static_cast<std::uint32_t>(rng() % rows.size()));
   cursor->set_search_result(Search_browser_vector::create(ids));
   std::shared_ptr<Database_record> record;
   std::size_t seen = 0;
@@ -135,7 +134,8 @@ TEST(Record_cursor, EnvelopeSkipsRecordsOutsideSilently)
   auto dm = open_town();
   auto cursor = cursor_over(dm);
   std::vector<std::uint32_t> all(town_rows().size());
-  for (std::uint32_t i = 0; i < all.size(); ++i) all[i] = i;
+  for (std::uint32_t i = 0; i < all.size(); ++i)
+    all[i] = i;
   const auto storage = dm->get_geometry_storage(0);
 
   // A window over part of the town: exactly the records whose stored
@@ -146,13 +146,15 @@ TEST(Record_cursor, EnvelopeSkipsRecordsOutsideSilently)
   const std::vector<std::uint32_t> inside = ids_of(*cursor);
   std::vector<std::uint32_t> expected;
   for (std::uint32_t i : all)
-    if (storage->is_geometry_intersects(i, window)) expected.push_back(i);
+    if (storage->is_geometry_intersects(i, window))
+      expected.push_back(i);
   EXPECT_EQ(inside, expected);
   EXPECT_GT(inside.size(), 100u);
   EXPECT_LT(inside.size(), all.size() / 2);
 
   // Far away: nothing, without an error.
-  cursor->set_search_result(Search_browser_vector::create(all), Geometry::Envelope(0.0, 0.0, 1.0, 1.0));
+  cursor->set_search_result(Search_browser_vector::create(all),
+                            Geometry::Envelope(0.0, 0.0, 1.0, 1.0));
   EXPECT_TRUE(ids_of(*cursor).empty());
 
   // The plain form of set_search_result turns the filter off again.
@@ -195,5 +197,6 @@ TEST(Record_cursor, IdWithoutGeometryNumberIsAnError)
   cursor->set_search_result(Search_browser_vector::create(std::vector<std::uint32_t>{0, 19892}));
   std::shared_ptr<Database_record> record;
   ASSERT_TRUE(cursor->next(record));
-  EXPECT_EQ(what_of([&] { cursor->next(record); }), "Cannot find geometry ID via reverse relationship");
+  EXPECT_EQ(what_of([&] { cursor->next(record); }),
+            "Cannot find geometry ID via reverse relationship");
 }

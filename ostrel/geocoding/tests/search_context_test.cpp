@@ -3,8 +3,8 @@
 // tools/locator_index_writer.py search), batch by batch; the stack of
 // pushes and pops, weights, limits, the choice of join and its failures;
 // and the reverse search against a scan of every record.
-#include "engine/search_context.h"
 #include "engine/result_browsers.h"
+#include "engine/search_context.h"
 
 #include "geometry/point.h"
 #include "search_test_support.h"
@@ -32,21 +32,21 @@ std::shared_ptr<Search_results> hits(std::vector<Search_result_item> items)
     void reset() override { at = 0; }
     bool next(Search_result_item* item) override
     {
-      if (at >= items.size()) return false;
+      if (at >= items.size())
+        return false;
       *item = items[at++];
       return true;
     }
     bool has_results() const override { return !items.empty(); }
-    std::shared_ptr<Search_results> clone() const override { return std::make_shared<In_order>(*this); }
+    std::shared_ptr<Search_results> clone() const override
+    {
+      return std::make_shared<In_order>(*this);
+    }
   };
   auto b = std::make_shared<In_order>();
   b->items = std::move(items);
   return b;
 }
-
-
-
-
 
 std::shared_ptr<Search_context_impl> started(const std::shared_ptr<Data_manager>& dm)
 {
@@ -87,7 +87,8 @@ TEST(Search_context, RandomPushesGiveTheJoinOfTheTable)
     }
     std::vector<double> weights;
     std::istringstream w(parts[1]);
-    for (double v; w >> v;) weights.push_back(v);
+    for (double v; w >> v;)
+      weights.push_back(v);
     ASSERT_EQ(context->prepare_context(), parts[3] == "1") << line;
     context->set_context_weights(weights.data(), static_cast<std::uint32_t>(weights.size()));
     context->set_score_limit(std::stod(parts[2]));
@@ -96,7 +97,8 @@ TEST(Search_context, RandomPushesGiveTheJoinOfTheTable)
       for (const std::string& batch : split(parts[4], " / ")) {
         expected.emplace_back();
         std::istringstream ids(batch);
-        for (std::uint32_t id; ids >> id;) expected.back().push_back(id);
+        for (std::uint32_t id; ids >> id;)
+          expected.back().push_back(id);
       }
     ASSERT_EQ(batches_of(*context), expected) << line;
     // Exhausted stays exhausted until disposed.
@@ -159,7 +161,8 @@ TEST(Search_context, ScoreLimitOnOneFieldAndOnLevelTwo)
     context->push_context(hits({{street_id, false, 1.0}}), street);
     EXPECT_TRUE(context->prepare_context());
     std::vector<std::uint32_t> all;
-    for (auto& b : batches_of(*context)) all.insert(all.end(), b.begin(), b.end());
+    for (auto& b : batches_of(*context))
+      all.insert(all.end(), b.begin(), b.end());
     return all;
   };
   auto context = started(open_town());
@@ -221,9 +224,11 @@ TEST(Search_context, ChoiceOfJoin)
   };
   for (const Case& c : cases) {
     auto context = started(dm);
-    for (std::uint32_t f : c.fields) context->push_context(hits({{0, false, 1.0}}), f);
+    for (std::uint32_t f : c.fields)
+      context->push_context(hits({{0, false, 1.0}}), f);
     ASSERT_EQ(context->prepare_context(), c.prepared) << c.fields.size() << ' ' << c.fields[0];
-    if (!c.prepared) continue;
+    if (!c.prepared)
+      continue;
     EXPECT_EQ(context->relationship()->num_fields(), c.relationship_fields);
     EXPECT_EQ(c.l2_fields == 0 ? 0u : context->l2_dictionary()->num_fields(), c.l2_fields);
     if (c.l2_fields == 0) {
@@ -251,7 +256,8 @@ TEST(Search_context, NotInitializedAndNotStarted)
       [&] { fresh.set_context_weights(nullptr, 0); },
       [&] { fresh.find_reverse(Point_2D(0, 0), 1, &out); },
   };
-  for (const auto& call : calls) EXPECT_EQ(what_of(call), "Search context is not initialized");
+  for (const auto& call : calls)
+    EXPECT_EQ(what_of(call), "Search context is not initialized");
   fresh.set_score_limit(0.5);
   EXPECT_EQ(fresh.get_context_size(), 0u);
 
@@ -282,7 +288,8 @@ TEST(Search_context, ReverseSearchFindsTheRecordsNearAPoint)
     q >> x >> y >> radius;
     std::vector<std::uint32_t> expected;
     std::istringstream e(parts[2]);
-    for (std::uint32_t id; e >> id;) expected.push_back(id);
+    for (std::uint32_t id; e >> id;)
+      expected.push_back(id);
     std::shared_ptr<Record_cursor> cursor;
     ASSERT_TRUE(context->find_reverse(Point_2D(x, y), radius, &cursor));
     const std::vector<std::uint32_t> found = ids_of(*cursor);
@@ -296,7 +303,8 @@ TEST(Search_context, ReverseSearchFindsTheRecordsNearAPoint)
       double best_distance = INFINITY;
       for (std::uint32_t id : found) {
         const double d = std::hypot(rows[id].x - x, rows[id].y - y);
-        if (d < best_distance) best_distance = d, best = id;
+        if (d < best_distance)
+          best_distance = d, best = id;
       }
       EXPECT_EQ(best, nearest) << line;
     }

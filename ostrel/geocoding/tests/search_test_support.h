@@ -31,7 +31,8 @@ inline std::vector<std::string> split(const std::string& text, const std::string
   for (;;) {
     const std::size_t found = text.find(by, at);
     out.push_back(text.substr(at, found == std::string::npos ? std::string::npos : found - at));
-    if (found == std::string::npos) return out;
+    if (found == std::string::npos)
+      return out;
     at = found + by.size();
   }
 }
@@ -52,7 +53,8 @@ inline std::vector<std::uint32_t> ids_of(Record_cursor& cursor)
 {
   std::vector<std::uint32_t> ids;
   std::shared_ptr<Database_record> record;
-  while (cursor.next(record)) ids.push_back(record->get_id());
+  while (cursor.next(record))
+    ids.push_back(record->get_id());
   return ids;
 }
 
@@ -60,7 +62,8 @@ inline std::vector<std::uint32_t> ids_of(Record_cursor& cursor)
 inline std::vector<std::vector<std::uint32_t>> batches_of(Search_context& context)
 {
   std::vector<std::vector<std::uint32_t>> out;
-  while (context.finilize_intermediate_result()) out.push_back(ids_of(*context.get_result(nullptr)));
+  while (context.finilize_intermediate_result())
+    out.push_back(ids_of(*context.get_result(nullptr)));
   return out;
 }
 
@@ -72,7 +75,8 @@ inline std::shared_ptr<Data_manager_impl> open_town()
   Data_manager_impl::Parameters p;
   p.memory_manager = std::make_shared<Memory_manager_impl>();
   p.path = index_test::data_path("search_town.lox");
-  p.field_positions = {{"Street", 0}, {"City", 1}, {"Zip", 2}, {"Shape", 3}, {"Alias", 4}, {"Side", 5}};
+  p.field_positions = {{"Street", 0}, {"City", 1},  {"Zip", 2},
+                       {"Shape", 3},  {"Alias", 4}, {"Side", 5}};
   auto dm = std::make_shared<Data_manager_impl>();
   dm->initialize(p);
   return dm;
@@ -84,7 +88,10 @@ struct Town_row {
   double x = 0, y = 0;
 };
 
-inline std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+inline std::wstring widen(const std::string& s)
+{
+  return std::wstring(s.begin(), s.end());
+}
 
 inline const std::vector<Town_row>& town_rows()
 {
@@ -96,10 +103,12 @@ inline const std::vector<Town_row>& town_rows()
       std::vector<std::string> cells;
       std::stringstream cut(line);
       std::string cell;
-      while (std::getline(cut, cell, '\t')) cells.push_back(cell);
-      if (cells.size() != 6) continue;
-      out.push_back({widen(cells[0]), widen(cells[1]), widen(cells[2]), widen(cells[3]), std::stod(cells[4]),
-                     std::stod(cells[5])});
+      while (std::getline(cut, cell, '\t'))
+        cells.push_back(cell);
+      if (cells.size() != 6)
+        continue;
+      out.push_back({widen(cells[0]), widen(cells[1]), widen(cells[2]), widen(cells[3]),
+                     std::stod(cells[4]), std::stod(cells[5])});
     }
     return out;
   }();
@@ -111,10 +120,12 @@ inline std::uint32_t key_id(Data_manager& dm, std::uint32_t field, const std::ws
 {
   for (std::uint32_t d = 0; d < dm.num_dictionaries(); ++d) {
     auto dictionary = dm.get_dictionary(d);
-    if (dictionary->get_field_id() != field) continue;
+    if (dictionary->get_field_id() != field)
+      continue;
     for (std::uint32_t k = 0; k < dictionary->num_keys(); ++k) {
       const wchar_t* key = nullptr;
-      if (dictionary->get_key_by_id(k, &key) && text == key) return k;
+      if (dictionary->get_key_by_id(k, &key) && text == key)
+        return k;
     }
   }
   return 0xFFFFFFFFu;
@@ -123,7 +134,9 @@ inline std::uint32_t key_id(Data_manager& dm, std::uint32_t field, const std::ws
 // Counts the value reads of a reverse relationship.
 class Counting_reverse final : public Relationship_reverse {
 public:
-  explicit Counting_reverse(std::shared_ptr<Relationship_reverse> inner) : inner_(std::move(inner)) {}
+  explicit Counting_reverse(std::shared_ptr<Relationship_reverse> inner) : inner_(std::move(inner))
+  {
+  }
   bool get_value(std::uint32_t record, std::uint32_t field, std::uint32_t* out) override
   {
     ++reads;
@@ -141,7 +154,10 @@ public:
   }
   std::uint32_t num_fields() const override { return inner_->num_fields(); }
   std::uint32_t num_records() const override { return inner_->num_records(); }
-  std::uint32_t get_field(std::uint32_t position) const override { return inner_->get_field(position); }
+  std::uint32_t get_field(std::uint32_t position) const override
+  {
+    return inner_->get_field(position);
+  }
 
   int reads = 0;
 
@@ -154,7 +170,8 @@ class Partial_data_manager final : public Data_manager {
 public:
   explicit Partial_data_manager(std::shared_ptr<Data_manager> inner) : inner_(std::move(inner))
   {
-    for (std::uint32_t i = 0; i < inner_->num_relationships(); ++i) relationships_.push_back(i);
+    for (std::uint32_t i = 0; i < inner_->num_relationships(); ++i)
+      relationships_.push_back(i);
     if (inner_->num_relationships_reverse() > 0)
       reverse_ = std::make_shared<Counting_reverse>(inner_->get_relationship_reverse(0));
   }
@@ -166,22 +183,40 @@ public:
   std::shared_ptr<Counting_reverse> reverse_;
 
   void preload_dictionaries() override { inner_->preload_dictionaries(); }
-  Value_type get_field_type(std::uint32_t position) override { return inner_->get_field_type(position); }
+  Value_type get_field_type(std::uint32_t position) override
+  {
+    return inner_->get_field_type(position);
+  }
   std::uint32_t num_dictionaries() override { return inner_->num_dictionaries(); }
-  std::shared_ptr<Dictionary> get_dictionary(std::uint32_t i) override { return inner_->get_dictionary(i); }
-  std::uint32_t num_relationships() override { return static_cast<std::uint32_t>(relationships_.size()); }
+  std::shared_ptr<Dictionary> get_dictionary(std::uint32_t i) override
+  {
+    return inner_->get_dictionary(i);
+  }
+  std::uint32_t num_relationships() override
+  {
+    return static_cast<std::uint32_t>(relationships_.size());
+  }
   std::shared_ptr<Relationship> get_relationship(std::uint32_t i) override
   {
     return inner_->get_relationship(relationships_.at(i));
   }
   std::uint32_t num_dictionaries_l2() override { return inner_->num_dictionaries_l2(); }
-  std::shared_ptr<Dictionary_l2> get_dictionary_l2(std::uint32_t i) override { return inner_->get_dictionary_l2(i); }
-  std::uint32_t num_geometry_storages() override { return hide_storages ? 0 : inner_->num_geometry_storages(); }
+  std::shared_ptr<Dictionary_l2> get_dictionary_l2(std::uint32_t i) override
+  {
+    return inner_->get_dictionary_l2(i);
+  }
+  std::uint32_t num_geometry_storages() override
+  {
+    return hide_storages ? 0 : inner_->num_geometry_storages();
+  }
   std::shared_ptr<Geometry_storage> get_geometry_storage(std::uint32_t i) override
   {
     return inner_->get_geometry_storage(i);
   }
-  std::uint32_t num_relationships_reverse() override { return hide_reverse ? 0 : inner_->num_relationships_reverse(); }
+  std::uint32_t num_relationships_reverse() override
+  {
+    return hide_reverse ? 0 : inner_->num_relationships_reverse();
+  }
   std::shared_ptr<Relationship_reverse> get_relationship_reverse(std::uint32_t i) override
   {
     return i == 0 ? reverse_ : inner_->get_relationship_reverse(i);

@@ -23,13 +23,15 @@ namespace {
 
 using Option = Synonym_items_enumerator::Option;
 
-std::unique_ptr<Synonym_dictionary> synonyms(const std::vector<std::vector<std::wstring>>& groups, bool whole_words)
+std::unique_ptr<Synonym_dictionary> synonyms(const std::vector<std::vector<std::wstring>>& groups,
+                                             bool whole_words)
 {
   auto d = std::make_unique<Synonym_dictionary>();
   d->whole_words = whole_words;
   for (const auto& group : groups) {
     d->start_group();
-    for (const auto& text : group) d->add_synonym(text);
+    for (const auto& text : group)
+      d->add_synonym(text);
   }
   return d;
 }
@@ -47,13 +49,15 @@ std::ostream& operator<<(std::ostream& out, const Variant_text& v)
 
 // Every variant of the text that follows prefix in an input, with marks
 // set on the text's characters as given ('1').
-std::vector<Variant_text> all_variants(const Synonym_dictionary& d, const std::wstring& prefix, const std::wstring& text,
-                                       const std::string& marks, Option option, const Charset* separators = nullptr)
+std::vector<Variant_text> all_variants(const Synonym_dictionary& d, const std::wstring& prefix,
+                                       const std::wstring& text, const std::string& marks,
+                                       Option option, const Charset* separators = nullptr)
 {
   Parser_input input;
   input.set(prefix + text, false);
   const auto start = static_cast<std::uint32_t>(prefix.size() + 1);
-  for (std::size_t i = 0; i < marks.size(); ++i) input.flags[start + static_cast<std::uint32_t>(i)] = marks[i] == '1';
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    input.flags[start + static_cast<std::uint32_t>(i)] = marks[i] == '1';
   Text_variants variants(&input, input.text.data() + start, &d, separators, option);
   std::vector<Variant_text> out;
   std::uint32_t length = 0;
@@ -67,12 +71,12 @@ std::vector<Variant_text> all_variants(const Synonym_dictionary& d, const std::w
     // Whatever stood before the text is left alone.
     EXPECT_EQ(std::wstring(input.text.data() + 1, prefix.size()), prefix);
     out.push_back(v);
-    if (out.size() > 20000) break;
+    if (out.size() > 20000)
+      break;
   }
   EXPECT_FALSE(variants.get_next(&length));
   return out;
 }
-
 
 const std::vector<std::vector<std::wstring>> saint = {{L"SAINT", L"ST"}};
 
@@ -91,28 +95,72 @@ TEST(Text_variants, WorkedCases)
     Option option;
     std::vector<Variant_text> expected;
   } cases[] = {
-      {"the abbreviation, then the group's head", chars.get(), L"ST LOUIS", "", Option::own_and_primary,
+      {"the abbreviation, then the group's head",
+       chars.get(),
+       L"ST LOUIS",
+       "",
+       Option::own_and_primary,
        {{L"ST LOUIS", "00000000"}, {L"SAINT LOUIS", "11111000000"}}},
-      {"characters: inside a word", chars.get(), L"STAR", "", Option::own_and_primary,
+      {"characters: inside a word",
+       chars.get(),
+       L"STAR",
+       "",
+       Option::own_and_primary,
        {{L"STAR", "0000"}, {L"SAINTAR", "1111100"}}},
-      {"words: not inside a word", words.get(), L"STAR", "", Option::own_and_primary, {{L"STAR", "0000"}}},
-      {"words: runs of spaces become one", words.get(), L"ST  LOUIS", "", Option::own_and_primary,
+      {"words: not inside a word",
+       words.get(),
+       L"STAR",
+       "",
+       Option::own_and_primary,
+       {{L"STAR", "0000"}}},
+      {"words: runs of spaces become one",
+       words.get(),
+       L"ST  LOUIS",
+       "",
+       Option::own_and_primary,
        {{L"ST LOUIS", "00000000"}, {L"SAINT LOUIS", "11111000000"}}},
-      {"characters: a marked text is itself, unmarked", chars.get(), L"ST LOUIS", "11111111",
-       Option::own_and_primary, {{L"ST LOUIS", "00000000"}}},
+      {"characters: a marked text is itself, unmarked",
+       chars.get(),
+       L"ST LOUIS",
+       "11111111",
+       Option::own_and_primary,
+       {{L"ST LOUIS", "00000000"}}},
       // The words keep their marks; the space between them is no word's.
-      {"words: a marked text is itself, marked", words.get(), L"ST  LOUIS", "111111111", Option::all_synonyms,
+      {"words: a marked text is itself, marked",
+       words.get(),
+       L"ST  LOUIS",
+       "111111111",
+       Option::all_synonyms,
        {{L"ST LOUIS", "11011111"}}},
       {"characters: an empty text", chars.get(), L"", "", Option::own_and_primary, {{L"", ""}}},
       {"words: an empty text", words.get(), L"", "", Option::own_and_primary, {{L"", ""}}},
-      {"all synonyms in the group's order", street.get(), L"ST", "", Option::all_synonyms,
+      {"all synonyms in the group's order",
+       street.get(),
+       L"ST",
+       "",
+       Option::all_synonyms,
        {{L"ST", "11"}, {L"STREET", "111111"}, {L"SAINT", "11111"}}},
-      {"two places, the second turning fastest", words.get(), L"ST SAINT", "", Option::all_synonyms,
-       {{L"SAINT SAINT", "11111011111"}, {L"SAINT ST", "11111011"}, {L"ST SAINT", "11011111"},
+      {"two places, the second turning fastest",
+       words.get(),
+       L"ST SAINT",
+       "",
+       Option::all_synonyms,
+       {{L"SAINT SAINT", "11111011111"},
+        {L"SAINT ST", "11111011"},
+        {L"ST SAINT", "11011111"},
         {L"ST ST", "11011"}}},
-      {"a head equal to the own text is not repeated", words.get(), L"saint", "", Option::own_and_primary,
+      {"a head equal to the own text is not repeated",
+       words.get(),
+       L"saint",
+       "",
+       Option::own_and_primary,
        {{L"saint", "00000"}}},
-      {"synonyms only: an unmatched place gives nothing", chars.get(), L"LOUIS", "", Option::synonyms_only, {}},
+      {"synonyms only: an unmatched place gives nothing",
+       chars.get(),
+       L"LOUIS",
+       "",
+       Option::synonyms_only,
+       {}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(all_variants(*c.d, L"", c.text, c.marks, c.option), c.expected) << c.name;
@@ -131,7 +179,8 @@ TEST(Text_variants, RandomCasesMatchTheEnumeration)
     std::vector<std::vector<std::wstring>> groups;
     for (const std::string& g : split(parts[2], ";")) {
       groups.emplace_back();
-      for (const std::string& t : split(g, ",")) groups.back().push_back(widen(t));
+      for (const std::string& t : split(g, ","))
+        groups.back().push_back(widen(t));
     }
     const auto d = synonyms(groups, parts[0] == "w");
     std::vector<Variant_text> expected;
@@ -140,8 +189,8 @@ TEST(Text_variants, RandomCasesMatchTheEnumeration)
         const std::size_t colon = v.rfind(':');
         expected.push_back({widen(v.substr(0, colon)), v.substr(colon + 1)});
       }
-    EXPECT_EQ(all_variants(*d, widen(parts[3]), widen(parts[4]), parts[5], static_cast<Option>(std::stoi(parts[1])),
-                           &separators),
+    EXPECT_EQ(all_variants(*d, widen(parts[3]), widen(parts[4]), parts[5],
+                           static_cast<Option>(std::stoi(parts[1])), &separators),
               expected)
         << line;
     ++cases;
@@ -157,8 +206,9 @@ TEST(Text_variants, LeadingSeparatorsInWordModeKeepEachWordsRest)
   const auto words = synonyms(saint, true);
   Charset separators;
   separators.initialize(L",", true);
-  EXPECT_EQ(all_variants(*words, L"", L" , ST LOUIS", "", Option::own_and_primary, &separators),
-            (std::vector<Variant_text>{{L"ST LOUIS", "00000000"}, {L"SAINT LOUIS", "11111000000"}}));
+  EXPECT_EQ(
+      all_variants(*words, L"", L" , ST LOUIS", "", Option::own_and_primary, &separators),
+      (std::vector<Variant_text>{{L"ST LOUIS", "00000000"}, {L"SAINT LOUIS", "11111000000"}}));
 }
 
 TEST(Text_variants, EnumerationStopsAtItsBound)
@@ -166,7 +216,8 @@ TEST(Text_variants, EnumerationStopsAtItsBound)
   // Fourteen places of two texts each would give 16,384 variants.
   const auto words = synonyms(saint, true);
   std::wstring text;
-  for (int k = 0; k < 14; ++k) text += L"ST ";
+  for (int k = 0; k < 14; ++k)
+    text += L"ST ";
   const auto all = all_variants(*words, L"", text, "", Option::own_and_primary);
   ASSERT_EQ(all.size(), Text_variants::max_variants);
   EXPECT_EQ(all.front().text, text);
@@ -179,7 +230,8 @@ TEST(Text_variants, ResetStartsOver)
   const auto chars = synonyms(saint, false);
   Parser_input input;
   input.set(L"ST LOUIS", false);
-  Text_variants variants(&input, input.text.data() + 1, chars.get(), nullptr, Option::own_and_primary);
+  Text_variants variants(&input, input.text.data() + 1, chars.get(), nullptr,
+                         Option::own_and_primary);
   std::uint32_t length = 0;
   ASSERT_TRUE(variants.get_next(&length));
   ASSERT_TRUE(variants.get_next(&length));

@@ -53,11 +53,15 @@ Parse_state& Parse_state::operator=(Parse_state&& other) noexcept
   return *this;
 }
 
-Parse_state::~Parse_state() { delete result; }
+Parse_state::~Parse_state()
+{
+  delete result;
+}
 
 Parser_state_result& Parse_state::make_result()
 {
-  if (result == nullptr) result = new Parser_state_result();
+  if (result == nullptr)
+    result = new Parser_state_result();
   return *result;
 }
 
@@ -65,10 +69,12 @@ Input_value_struct::Input_value_struct(Parser_input& input)
 {
   const wchar_t* characters = input.characters();
   std::uint32_t n = 0;
-  while (characters[n] != 0) ++n;
+  while (characters[n] != 0)
+    ++n;
   text.assign(characters, n);
   flags.resize(n);
-  for (std::uint32_t i = 0; i < n; ++i) flags[i] = input.flags[i + 1];
+  for (std::uint32_t i = 0; i < n; ++i)
+    flags[i] = input.flags[i + 1];
 }
 
 Result_node::Result_node(const Parse_state& entry) : parse(entry) {}
@@ -76,23 +82,28 @@ Result_node::Result_node(const Parse_state& entry) : parse(entry) {}
 void Result_node::initialize(const Charset* separators)
 {
   const Symbol* symbol = parse.state != nullptr ? parse.state->symbol : nullptr;
-  if (symbol == nullptr || symbol->data_field_index < 0) return;
+  if (symbol == nullptr || symbol->data_field_index < 0)
+    return;
 
   std::uint32_t n = 0;
   if (separators != nullptr) {
     for (const wchar_t* p = parse.position; p < end; ++p) {
       const wchar_t c = separators->contains(static_cast<std::uint32_t>(*p)) ? L' ' : *p;
-      if (c == L' ' && n > 0 && text[n - 1] == L' ') continue;
+      if (c == L' ' && n > 0 && text[n - 1] == L' ')
+        continue;
       text[n++] = c;
     }
-    if (n > 0 && text[n - 1] == L' ') --n;
+    if (n > 0 && text[n - 1] == L' ')
+      --n;
   } else {
-    for (const wchar_t* p = parse.position; p < end; ++p) text[n++] = *p;
+    for (const wchar_t* p = parse.position; p < end; ++p)
+      text[n++] = *p;
   }
   text[n] = 0;
 
   const Terminal_dictionary* own = symbol->dictionary.get();
-  if (own == nullptr && symbol->linked_symbol != nullptr) own = symbol->linked_symbol->dictionary.get();
+  if (own == nullptr && symbol->linked_symbol != nullptr)
+    own = symbol->linked_symbol->dictionary.get();
   if (own != nullptr) {
     dictionary = own;
     own->find(text.data(), &matches);
@@ -104,11 +115,13 @@ void Result_node::initialize(const Charset* separators)
     Text_variants enumeration(&spelling, spelling.text.data() + 1, symbol->synonyms, separators,
                               Synonym_items_enumerator::all_synonyms);
     std::uint32_t length = 0;
-    while (enumeration.get_next(&length)) variants.emplace_back(spelling);
+    while (enumeration.get_next(&length))
+      variants.emplace_back(spelling);
   }
 }
 
-void generate_parse_result_tree(const std::vector<Parse_state>& stack, std::vector<Result_node>& nodes)
+void generate_parse_result_tree(const std::vector<Parse_state>& stack,
+                                std::vector<Result_node>& nodes)
 {
   nodes.clear();
   nodes.reserve(stack.size());
@@ -120,16 +133,21 @@ void generate_parse_result_tree(const std::vector<Parse_state>& stack, std::vect
   for (std::size_t i = 1; i < count; ++i) {
     Result_node& node = nodes[i];
     const Parse_state& entry = stack[i];
-    if (entry.first_child < count) node.first_child = &nodes[entry.first_child];
-    if (entry.next < count) node.next_sibling = &nodes[entry.next];
-    if (entry.parent < count) node.parent = &nodes[entry.parent];
+    if (entry.first_child < count)
+      node.first_child = &nodes[entry.first_child];
+    if (entry.next < count)
+      node.next_sibling = &nodes[entry.next];
+    if (entry.parent < count)
+      node.parent = &nodes[entry.parent];
     const wchar_t* p = node.parse.position;
-    while (p != nullptr && *p != 0 && std::iswspace(static_cast<std::wint_t>(*p))) ++p;
+    while (p != nullptr && *p != 0 && std::iswspace(static_cast<std::wint_t>(*p)))
+      ++p;
     node.parse.position = p;
     const wchar_t* following = entry.next < count ? stack[entry.next].position : nullptr;
     node.end = following != nullptr && following > p ? following : p;
   }
-  if (count < 2) return;
+  if (count < 2)
+    return;
 
   // Depth first from the start symbol's first child, children before
   // siblings; each frame whose state has separators applies them below it.
@@ -137,20 +155,25 @@ void generate_parse_result_tree(const std::vector<Parse_state>& stack, std::vect
   // malformed one from looping.
   Result_node* const root = &nodes[1];
   std::vector<const Charset*> sets(1, nullptr);
-  auto own_set = [](const Result_node* n) { return n->parse.state != nullptr ? n->parse.state->separators.get() : nullptr; };
+  auto own_set = [](const Result_node* n) {
+    return n->parse.state != nullptr ? n->parse.state->separators.get() : nullptr;
+  };
   Result_node* node = root->first_child;
   for (std::size_t steps = 0; node != nullptr && node != root && steps < 4 * count; ++steps) {
     node->initialize(sets.back());
     if (node->first_child != nullptr && node->first_child != root) {
-      if (const Charset* s = own_set(node)) sets.push_back(s);
+      if (const Charset* s = own_set(node))
+        sets.push_back(s);
       node = node->first_child;
       continue;
     }
     while (node != nullptr && node != root && node->next_sibling == nullptr) {
       node = node->parent;
-      if (node != nullptr && node != root && own_set(node) != nullptr && sets.size() > 1) sets.pop_back();
+      if (node != nullptr && node != root && own_set(node) != nullptr && sets.size() > 1)
+        sets.pop_back();
     }
-    if (node == nullptr || node == root) break;
+    if (node == nullptr || node == root)
+      break;
     node = node->next_sibling;
   }
 }

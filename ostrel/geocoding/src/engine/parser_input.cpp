@@ -10,10 +10,13 @@ void Parser_input::set(const wchar_t* text, bool trim)
 {
   const wchar_t* begin = text;
   const wchar_t* end = text;
-  while (*end != 0) ++end;
+  while (*end != 0)
+    ++end;
   if (trim) {
-    while (end > begin && std::iswspace(static_cast<std::wint_t>(end[-1]))) --end;
-    while (begin < end && std::iswspace(static_cast<std::wint_t>(*begin))) ++begin;
+    while (end > begin && std::iswspace(static_cast<std::wint_t>(end[-1])))
+      --end;
+    while (begin < end && std::iswspace(static_cast<std::wint_t>(*begin)))
+      ++begin;
   }
   // A copy first: the text may lie in this input's own block, which the
   // writing below moves and may reallocate.
@@ -21,10 +24,12 @@ void Parser_input::set(const wchar_t* text, bool trim)
   const auto length = static_cast<std::uint32_t>(copy.size());
   this->text.reserve(length + 1);
   this->text[0] = L' ';
-  for (std::uint32_t i = 0; i < length; ++i) this->text[i + 1] = copy[i];
+  for (std::uint32_t i = 0; i < length; ++i)
+    this->text[i + 1] = copy[i];
   this->text[length + 1] = 0;
   flags.reserve(length + 1);
-  for (std::uint32_t i = 0; i <= length + 1; ++i) flags[i] = 0;
+  for (std::uint32_t i = 0; i <= length + 1; ++i)
+    flags[i] = 0;
 }
 
 void Parser_input::reset()

@@ -21,7 +21,8 @@ namespace Geocoding {
 // A growable array of trivially copyable elements: indexing past the
 // capacity first grows the block to twice the index, keeping what it held
 // (elements gained that way are not initialised).
-template <typename T> class Unbounded_array {
+template <typename T>
+class Unbounded_array {
 public:
   explicit Unbounded_array(std::uint32_t capacity = 256) { grow_(capacity); }
   Unbounded_array(const Unbounded_array&) = delete;
@@ -47,9 +48,11 @@ public:
   // Grows so that index i is inside the block.
   void reserve(std::uint32_t i)
   {
-    if (i < size_) return;
+    if (i < size_)
+      return;
     // Twice the index, without wrapping past the largest capacity.
-    if (i == 0xFFFFFFFFu) throw std::length_error("array index too large");
+    if (i == 0xFFFFFFFFu)
+      throw std::length_error("array index too large");
     grow_(i < 1 ? 2 : static_cast<std::uint32_t>(std::min<std::uint64_t>(2ull * i, 0xFFFFFFFFu)));
   }
   T* data() { return items_; }
@@ -60,7 +63,8 @@ private:
   void grow_(std::uint32_t capacity)
   {
     void* block = std::realloc(items_, static_cast<std::size_t>(capacity) * sizeof(T));
-    if (block == nullptr && capacity != 0) throw std::bad_alloc();
+    if (block == nullptr && capacity != 0)
+      throw std::bad_alloc();
     items_ = static_cast<T*>(block);
     size_ = capacity;
   }

@@ -42,7 +42,8 @@ public:
   virtual std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() = 0;
 };
 
-class Record_cursor_impl final : public Record_cursor, public std::enable_shared_from_this<Record_cursor_impl> {
+class Record_cursor_impl final : public Record_cursor,
+                                 public std::enable_shared_from_this<Record_cursor_impl> {
 public:
   // Reads the index layout: the first geometry storage and its field, the
   // first reverse relationship, and for each field its column and its
@@ -54,7 +55,8 @@ public:
   void set_search_result(std::shared_ptr<Search_results> browser);
   // The same, skipping records whose stored extent misses the envelope
   // (no filtering when the index stores no geometries).
-  void set_search_result(std::shared_ptr<Search_results> browser, const Geometry::Envelope& envelope);
+  void set_search_result(std::shared_ptr<Search_results> browser,
+                         const Geometry::Envelope& envelope);
 
   void reset() override;
   // Throws std::runtime_error "Cannot find geometry ID via reverse

@@ -33,13 +33,15 @@ class Search_context {
 public:
   virtual ~Search_context() = default;
   virtual void start() = 0;
-  virtual void push_context(const std::shared_ptr<Search_results>& browser, std::uint32_t context_id) = 0;
+  virtual void push_context(const std::shared_ptr<Search_results>& browser,
+                            std::uint32_t context_id) = 0;
   virtual void pop_context() = 0;
   virtual bool has_result() = 0;
   // The next non-empty batch of records; false when there is none.
   virtual bool finilize_intermediate_result() = 0;
   // The current batch, filtered by the envelope when one is given.
-  virtual std::shared_ptr<Record_cursor> get_result(const std::shared_ptr<Geometry::Envelope>& envelope) = 0;
+  virtual std::shared_ptr<Record_cursor>
+  get_result(const std::shared_ptr<Geometry::Envelope>& envelope) = 0;
   virtual void dispose_intermediate_result() = 0;
   // The records whose geometry lies within distance of the point.
   virtual bool find_reverse(const Geometry::Point_2D& point, double distance,
@@ -78,13 +80,16 @@ public:
   // initialize, and those that need a started context throw
   // "Search context is not started" before start.
   void start() override;
-  void push_context(const std::shared_ptr<Search_results>& browser, std::uint32_t context_id) override;
+  void push_context(const std::shared_ptr<Search_results>& browser,
+                    std::uint32_t context_id) override;
   void pop_context() override;
   bool has_result() override;
   bool finilize_intermediate_result() override;
-  std::shared_ptr<Record_cursor> get_result(const std::shared_ptr<Geometry::Envelope>& envelope) override;
+  std::shared_ptr<Record_cursor>
+  get_result(const std::shared_ptr<Geometry::Envelope>& envelope) override;
   void dispose_intermediate_result() override;
-  bool find_reverse(const Geometry::Point_2D& point, double distance, std::shared_ptr<Record_cursor>* out) override;
+  bool find_reverse(const Geometry::Point_2D& point, double distance,
+                    std::shared_ptr<Record_cursor>* out) override;
   bool get_context(std::uint32_t index, int* id, double* score) override;
   // Throws std::invalid_argument "Number of weights should match number of
   // context elements" for a count other than the item count.

@@ -13,40 +13,49 @@ namespace {
 
 class Delayed_search_context final : public Search_context {
 public:
-  explicit Delayed_search_context(std::shared_ptr<Search_context> inner) : inner_(std::move(inner)) {}
+  explicit Delayed_search_context(std::shared_ptr<Search_context> inner) : inner_(std::move(inner))
+  {
+  }
 
   void start() override
   {
     pending_.clear();
     inner_->start();
   }
-  void push_context(const std::shared_ptr<Search_results>& browser, std::uint32_t context_id) override
+  void push_context(const std::shared_ptr<Search_results>& browser,
+                    std::uint32_t context_id) override
   {
     pending_.emplace_back(context_id, browser);
   }
   void pop_context() override
   {
-    if (!pending_.empty()) pending_.pop_back();
+    if (!pending_.empty())
+      pending_.pop_back();
   }
   bool has_result() override { return true; }
   bool finilize_intermediate_result() override { return inner_->finilize_intermediate_result(); }
-  std::shared_ptr<Record_cursor> get_result(const std::shared_ptr<Geometry::Envelope>& envelope) override
+  std::shared_ptr<Record_cursor>
+  get_result(const std::shared_ptr<Geometry::Envelope>& envelope) override
   {
     return inner_->get_result(envelope);
   }
   void dispose_intermediate_result() override
   {
-    for (std::size_t i = 0; i < pending_.size(); ++i) inner_->pop_context();
+    for (std::size_t i = 0; i < pending_.size(); ++i)
+      inner_->pop_context();
     inner_->dispose_intermediate_result();
   }
-  bool find_reverse(const Geometry::Point_2D& point, double distance, std::shared_ptr<Record_cursor>* out) override
+  bool find_reverse(const Geometry::Point_2D& point, double distance,
+                    std::shared_ptr<Record_cursor>* out) override
   {
     return inner_->find_reverse(point, distance, out);
   }
   bool get_context(std::uint32_t index, int* id, double* score) override
   {
-    if (index >= pending_.size()) return false;
-    if (!inner_->get_context(index, id, score)) return false;
+    if (index >= pending_.size())
+      return false;
+    if (!inner_->get_context(index, id, score))
+      return false;
     *id = static_cast<int>(pending_[index].first);
     return true;
   }
@@ -58,7 +67,8 @@ public:
   void set_score_limit(double limit) override { inner_->set_score_limit(limit); }
   bool prepare_context() override
   {
-    for (const auto& push : pending_) inner_->push_context(push.second, push.first);
+    for (const auto& push : pending_)
+      inner_->push_context(push.second, push.first);
     return inner_->prepare_context();
   }
 
@@ -74,7 +84,8 @@ Search_context_array::Search_context_array(std::shared_ptr<Data_manager> data_ma
 {
 }
 
-Named_search* Search_context_array::add_or_find_named_search(const std::string& name, bool ranking_order)
+Named_search* Search_context_array::add_or_find_named_search(const std::string& name,
+                                                             bool ranking_order)
 {
   auto found = named_searches_.find(name);
   if (found == named_searches_.end()) {
@@ -84,8 +95,11 @@ Named_search* Search_context_array::add_or_find_named_search(const std::string& 
     delayed->start();
     auto results = std::make_shared<Parser_results_array>();
     results->set_ranking_order(ranking_order);
-    found = named_searches_.emplace(name, std::make_pair(Named_search{name, std::move(delayed), std::move(results)}, 0))
-                .first;
+    found =
+        named_searches_
+            .emplace(name,
+                     std::make_pair(Named_search{name, std::move(delayed), std::move(results)}, 0))
+            .first;
   }
   ++found->second.second;
   return &found->second.first;
@@ -100,8 +114,10 @@ Named_search* Search_context_array::find_named_search(const std::string& name)
 void Search_context_array::discard_named_search(const std::string& name)
 {
   auto found = named_searches_.find(name);
-  if (found == named_searches_.end()) return;
-  if (found->second.second-- <= 1) named_searches_.erase(found);
+  if (found == named_searches_.end())
+    return;
+  if (found->second.second-- <= 1)
+    named_searches_.erase(found);
 }
 
 int Search_context_array::use_count(const std::string& name) const
@@ -112,26 +128,32 @@ int Search_context_array::use_count(const std::string& name) const
 
 void Search_context_array::start()
 {
-  for (auto& entry : named_searches_) entry.second.first.context->start();
+  for (auto& entry : named_searches_)
+    entry.second.first.context->start();
 }
 
-void Search_context_array::push_context(const std::shared_ptr<Search_results>& browser, std::uint32_t context_id)
+void Search_context_array::push_context(const std::shared_ptr<Search_results>& browser,
+                                        std::uint32_t context_id)
 {
-  for (auto& entry : named_searches_) entry.second.first.context->push_context(browser, context_id);
+  for (auto& entry : named_searches_)
+    entry.second.first.context->push_context(browser, context_id);
 }
 
 void Search_context_array::pop_context()
 {
-  for (auto& entry : named_searches_) entry.second.first.context->pop_context();
+  for (auto& entry : named_searches_)
+    entry.second.first.context->pop_context();
 }
 
 bool Search_context_array::finilize_intermediate_result()
 {
-  for (auto& entry : named_searches_) entry.second.first.context->finilize_intermediate_result();
+  for (auto& entry : named_searches_)
+    entry.second.first.context->finilize_intermediate_result();
   return true;
 }
 
-std::shared_ptr<Record_cursor> Search_context_array::get_result(const std::shared_ptr<Geometry::Envelope>&)
+std::shared_ptr<Record_cursor>
+Search_context_array::get_result(const std::shared_ptr<Geometry::Envelope>&)
 {
   return nullptr;
 }
@@ -144,12 +166,16 @@ void Search_context_array::dispose_intermediate_result()
   }
 }
 
-bool Search_context_array::find_reverse(const Geometry::Point_2D&, double, std::shared_ptr<Record_cursor>*)
+bool Search_context_array::find_reverse(const Geometry::Point_2D&, double,
+                                        std::shared_ptr<Record_cursor>*)
 {
   return false;
 }
 
-bool Search_context_array::get_context(std::uint32_t, int*, double*) { return false; }
+bool Search_context_array::get_context(std::uint32_t, int*, double*)
+{
+  return false;
+}
 
 void Search_context_array::set_context_weights(const double*, std::uint32_t) {}
 

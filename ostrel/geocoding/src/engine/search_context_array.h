@@ -37,14 +37,17 @@ public:
   std::size_t size() const { return named_searches_.size(); }
 
   void start() override;
-  void push_context(const std::shared_ptr<Search_results>& browser, std::uint32_t context_id) override;
+  void push_context(const std::shared_ptr<Search_results>& browser,
+                    std::uint32_t context_id) override;
   void pop_context() override;
   bool has_result() override { return true; }
   bool finilize_intermediate_result() override;
-  std::shared_ptr<Record_cursor> get_result(const std::shared_ptr<Geometry::Envelope>& envelope) override;
+  std::shared_ptr<Record_cursor>
+  get_result(const std::shared_ptr<Geometry::Envelope>& envelope) override;
   // Also empties every search's candidate list, best score included.
   void dispose_intermediate_result() override;
-  bool find_reverse(const Geometry::Point_2D& point, double distance, std::shared_ptr<Record_cursor>* out) override;
+  bool find_reverse(const Geometry::Point_2D& point, double distance,
+                    std::shared_ptr<Record_cursor>* out) override;
   bool get_context(std::uint32_t index, int* id, double* score) override;
   void set_context_weights(const double* weights, std::uint32_t count) override;
   std::uint32_t get_context_size() override { return 0; }

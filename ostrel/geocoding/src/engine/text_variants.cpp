@@ -18,10 +18,12 @@ namespace {
 
 bool equal_ignoring_case(const std::wstring& a, const std::wstring& b)
 {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const auto x = static_cast<std::uint32_t>(a[i]), y = static_cast<std::uint32_t>(b[i]);
-    if (x != y && fixed_upper_case(x) != fixed_upper_case(y)) return false;
+    if (x != y && fixed_upper_case(x) != fixed_upper_case(y))
+      return false;
   }
   return true;
 }
@@ -29,7 +31,8 @@ bool equal_ignoring_case(const std::wstring& a, const std::wstring& b)
 bool is_white(wchar_t c)
 {
   const auto code = static_cast<std::uint32_t>(c);
-  if (code < 128) return c == L' ' || (code >= 9 && code <= 13);
+  if (code < 128)
+    return c == L' ' || (code >= 9 && code <= 13);
   return std::iswspace(static_cast<std::wint_t>(c)) != 0;
 }
 
@@ -37,15 +40,17 @@ using Handle = Grammar_dictionary<Synonym>::Match_handle;
 
 } // namespace
 
-Synonym_items_enumerator::Synonym_items_enumerator(const wchar_t* begin, const wchar_t* end, std::wstring rest,
-                                                   bool keep_marks, const Value* values, Option option)
-    : values_(values), own_text_(begin && end ? std::wstring(begin, end) : std::wstring()), rest_(std::move(rest)),
-      option_(option), keep_marks_(keep_marks)
+Synonym_items_enumerator::Synonym_items_enumerator(const wchar_t* begin, const wchar_t* end,
+                                                   std::wstring rest, bool keep_marks,
+                                                   const Value* values, Option option)
+    : values_(values), own_text_(begin && end ? std::wstring(begin, end) : std::wstring()),
+      rest_(std::move(rest)), option_(option), keep_marks_(keep_marks)
 {
   reset(option);
   std::size_t longest = own_text_.size();
   for (const Value* v = values_; v != nullptr; v = v->next)
-    for (const Synonym* s = v->item; s != nullptr; s = s->next) longest = std::max(longest, s->text.size());
+    for (const Synonym* s = v->item; s != nullptr; s = s->next)
+      longest = std::max(longest, s->text.size());
   max_length_ = static_cast<std::uint32_t>(longest);
 }
 
@@ -77,7 +82,8 @@ const wchar_t* Synonym_items_enumerator::get_next(bool* is_own_text)
   }
   for (;;) {
     if (current_ == nullptr) {
-      if (next_value_ == nullptr) return nullptr;
+      if (next_value_ == nullptr)
+        return nullptr;
       current_ = next_value_->item;
       next_value_ = next_value_->next;
       if (current_ == nullptr) {
@@ -88,7 +94,8 @@ const wchar_t* Synonym_items_enumerator::get_next(bool* is_own_text)
     const Synonym* s = current_;
     if (option_ == own_and_primary) {
       current_ = nullptr;
-      if (equal_ignoring_case(s->text, own_text_)) continue;
+      if (equal_ignoring_case(s->text, own_text_))
+        continue;
     } else {
       current_ = s->next;
     }
@@ -97,9 +104,11 @@ const wchar_t* Synonym_items_enumerator::get_next(bool* is_own_text)
   }
 }
 
-Text_variants::Text_variants(Parser_input* input, const wchar_t* text, const Synonym_dictionary* dictionary,
-                             const Charset* separators, Synonym_items_enumerator::Option option)
-    : start_(static_cast<std::uint32_t>(text - input->text.data())), input_(input), text_(text), option_(option)
+Text_variants::Text_variants(Parser_input* input, const wchar_t* text,
+                             const Synonym_dictionary* dictionary, const Charset* separators,
+                             Synonym_items_enumerator::Option option)
+    : start_(static_cast<std::uint32_t>(text - input->text.data())), input_(input), text_(text),
+      option_(option)
 {
   if (dictionary != nullptr && dictionary->whole_words)
     initialize_words_(dictionary, separators);
@@ -122,8 +131,9 @@ void Text_variants::initialize_characters_(const Synonym_dictionary* dictionary)
   bool first = true;
   auto close = [&]() {
     const wchar_t* own = text_.c_str();
-    segments_.push_back({Synonym_items_enumerator(first ? nullptr : own + own_begin, first ? nullptr : own + own_end,
-                                                  std::move(rest), false, values, option_),
+    segments_.push_back({Synonym_items_enumerator(first ? nullptr : own + own_begin,
+                                                  first ? nullptr : own + own_end, std::move(rest),
+                                                  false, values, option_),
                          0});
     rest.clear();
     first = false;
@@ -158,10 +168,13 @@ void Text_variants::initialize_characters_(const Synonym_dictionary* dictionary)
   close();
 }
 
-void Text_variants::initialize_words_(const Synonym_dictionary* dictionary, const Charset* separators)
+void Text_variants::initialize_words_(const Synonym_dictionary* dictionary,
+                                      const Charset* separators)
 {
   auto is_separator = [&](wchar_t c) {
-    return c == 0 || (separators != nullptr && separators->contains(static_cast<std::uint32_t>(c))) || is_white(c);
+    return c == 0 ||
+           (separators != nullptr && separators->contains(static_cast<std::uint32_t>(c))) ||
+           is_white(c);
   };
   // The words joined by single spaces, where each starts and ends in that
   // text, whether it is marked, and the separator text after it. A run of
@@ -173,18 +186,22 @@ void Text_variants::initialize_words_(const Synonym_dictionary* dictionary, cons
   std::vector<std::wstring> rests;
   const std::size_t n = text_.size();
   std::size_t p = 0;
-  while (p < n && is_separator(text_[p])) ++p;
+  while (p < n && is_separator(text_[p]))
+    ++p;
   while (p < n) {
     starts.push_back(words.size());
     marked.push_back(marked_(static_cast<std::uint32_t>(p)));
-    while (p < n && !is_separator(text_[p])) words += text_[p++];
+    while (p < n && !is_separator(text_[p]))
+      words += text_[p++];
     ends.push_back(words.size());
     words += L' ';
     const std::size_t run = p;
-    while (p < n && is_separator(text_[p])) ++p;
+    while (p < n && is_separator(text_[p]))
+      ++p;
     rests.push_back(run == n ? std::wstring() : std::wstring(1, L' '));
   }
-  if (!words.empty()) words.pop_back();
+  if (!words.empty())
+    words.pop_back();
 
   const wchar_t* base = words.c_str();
   std::size_t g = 0;
@@ -203,10 +220,12 @@ void Text_variants::initialize_words_(const Synonym_dictionary* dictionary, cons
         }
       }
       if (values != nullptr)
-        while (last + 1 < starts.size() && starts[last + 1] < end) ++last;
+        while (last + 1 < starts.size() && starts[last + 1] < end)
+          ++last;
     }
-    segments_.push_back(
-        {Synonym_items_enumerator(base + starts[g], base + end, rests[last], marked[g], values, option_), 0});
+    segments_.push_back({Synonym_items_enumerator(base + starts[g], base + end, rests[last],
+                                                  marked[g], values, option_),
+                         0});
     g = last + 1;
   }
 }
@@ -216,8 +235,10 @@ void Text_variants::reset()
   level_ = 0;
   produced_ = 0;
   input_->text[start_] = 0;
-  if (!segments_.empty()) segments_.front().write_at = start_;
-  for (Segment& s : segments_) s.enumerator.reset();
+  if (!segments_.empty())
+    segments_.front().write_at = start_;
+  for (Segment& s : segments_)
+    s.enumerator.reset();
 }
 
 std::uint32_t Text_variants::write_(std::uint32_t at, const wchar_t* text, std::uint8_t mark)
@@ -233,15 +254,16 @@ std::uint32_t Text_variants::write_(std::uint32_t at, const wchar_t* text, std::
 bool Text_variants::get_next(std::uint32_t* length)
 {
   if (segments_.empty()) {
-    if (produced_ > 0) return false;
+    if (produced_ > 0)
+      return false;
     ++produced_;
     *length = 0;
     return true;
   }
   if (produced_ >= max_variants) {
     if (!cut_noted_) {
-      std::clog << "text variants: stopped after " << max_variants << " variants of a text of " << segments_.size()
-                << " places\n";
+      std::clog << "text variants: stopped after " << max_variants << " variants of a text of "
+                << segments_.size() << " places\n";
       cut_noted_ = true;
     }
     *length = 0;

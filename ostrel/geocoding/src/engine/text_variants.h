@@ -42,8 +42,8 @@ public:
 
   // values: the matched groups (one value per group naming its head), or
   // null. rest: the unmatched text written after every replacement.
-  Synonym_items_enumerator(const wchar_t* begin, const wchar_t* end, std::wstring rest, bool keep_marks,
-                           const Value* values, Option option);
+  Synonym_items_enumerator(const wchar_t* begin, const wchar_t* end, std::wstring rest,
+                           bool keep_marks, const Value* values, Option option);
 
   void reset();
   void reset(Option option);

@@ -148,7 +148,8 @@ template <typename T>
 std::uint32_t Compressed_storage<T>::mc_get_unajustable_mem()
 {
   // Per block: its offset and its slot in the block table.
-  return saturate(static_cast<std::uint64_t>(block_count_) * ((offsets_are_64_ ? 8 : 4) + sizeof(Element*)) +
+  return saturate(static_cast<std::uint64_t>(block_count_) *
+                      ((offsets_are_64_ ? 8 : 4) + sizeof(Element*)) +
                   sizeof(*this));
 }
 
@@ -261,9 +262,10 @@ T Compressed_storage<T>::at(std::uint32_t index)
   std::uint32_t block = index / block_size_;
   std::uint32_t item = index % block_size_;
   // Readers walk their arrays mostly within one block (a tree node, a
-  // link list), so the block used last is tried before the hash table.
+  // link list), so the block used last is tried before the block table.
   Element* element = sentinel_.less_recent;
-  if (element != nullptr && element != &sentinel_ && element->block.block_index == static_cast<int>(block)) {
+  if (element != nullptr && element != &sentinel_ &&
+      element->block.block_index == static_cast<int>(block)) {
     T result = take_(element->block, item);
     if (manager_)
       manager_->cache_hit(consumer_index_, true);

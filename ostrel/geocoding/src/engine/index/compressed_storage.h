@@ -55,7 +55,10 @@ public:
   std::uint32_t block_size() const { return block_size_; }
   std::uint32_t block_count() const { return block_count_; }
   std::size_t cached_blocks() const { return cached_; }
-  bool is_cached(std::uint32_t block) const { return block < slots_.size() && slots_[block] != nullptr; }
+  bool is_cached(std::uint32_t block) const
+  {
+    return block < slots_.size() && slots_[block] != nullptr;
+  }
 
   // What one cached block holds: the decoded numbers, or the 16-bit string
   // array (positions first, then the strings).
