@@ -13,6 +13,13 @@ const std::shared_ptr<Candidate>& Candidate::get_source_candidate(std::uint32_t 
   return sources_[index];
 }
 
+std::shared_ptr<Geometry::Geometry> Candidate::get_geometry() const {
+  if (geometry_ || !record_) return geometry_;
+  std::shared_ptr<Geometry::Geometry> from_record;
+  record_->get_geometry(from_record);
+  return from_record;
+}
+
 void Candidate::set_data() {
   if (row_) row_->set_data(record_, &properties_);
 }

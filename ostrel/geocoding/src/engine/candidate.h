@@ -30,6 +30,11 @@ public:
   const std::wstring& get_text() const { return text_; }
   void set_text(std::wstring text) { text_ = std::move(text); }
 
+  // The geometry set on the candidate, else its record's (null when it has
+  // neither).
+  std::shared_ptr<Geometry::Geometry> get_geometry() const;
+  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) { geometry_ = std::move(geometry); }
+
   const std::shared_ptr<Database_record>& get_record() const { return record_; }
   void set_record(std::shared_ptr<Database_record> record) { record_ = std::move(record); }
   // The record a candidate made from this one reads when it formats values
@@ -59,6 +64,7 @@ private:
   double score_ = 0.0;
   double rank_ = 0.0;
   std::wstring text_;
+  std::shared_ptr<Geometry::Geometry> geometry_;
   std::shared_ptr<Database_record> record_;
   std::shared_ptr<Database_record> original_record_;
   std::shared_ptr<Virtual_row> row_;
