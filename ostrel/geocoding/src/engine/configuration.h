@@ -177,7 +177,8 @@ private:
   // The grammar and alias sections and the grammar's finishing steps.
   void load_grammar_(Configuration_data_reader& in);
   void load_alternatives_(Configuration_data_reader& in, Symbol& symbol, std::uint16_t file_symbols,
-                          std::vector<std::unique_ptr<Symbol>>& made);
+                          std::vector<std::unique_ptr<Symbol>>& made,
+                          std::vector<std::pair<Symbol*, const Symbol*>>& link_names);
   void load_aliases_(Configuration_data_reader& in);
   void finish_grammar_();
   // Lists the texts of a symbol, counting them against the configuration's

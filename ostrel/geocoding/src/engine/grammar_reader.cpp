@@ -26,7 +26,7 @@ namespace Geocoding {
 namespace {
 
 // More texts than the dictionaries of any real grammar hold.
-constexpr std::size_t max_generated_values = 1u << 20;
+constexpr std::size_t max_generated_values = 1u << 18;
 
 [[noreturn]] void malformed() { Configuration_data_reader::malformed(); }
 
@@ -85,6 +85,7 @@ void Halvenn_configuration::load_grammar_(Configuration_data_reader& in) {
   };
 
   std::vector<std::unique_ptr<Symbol>> made;
+  std::vector<std::pair<Symbol*, const Symbol*>> link_names;
   for (std::uint16_t i = 0; i < count; ++i) {
     Symbol& symbol = *symbols[first + i];
     const std::uint8_t flags = in.read_uint8();
@@ -104,9 +105,12 @@ void Halvenn_configuration::load_grammar_(Configuration_data_reader& in) {
       if (alias == 0) malformed();
       symbol_aliases_[&symbol] = alias;
     }
-    load_alternatives_(in, symbol, count, made);
+    load_alternatives_(in, symbol, count, made, link_names);
   }
   for (auto& symbol : made) symbols.push_back(std::move(symbol));
+  // A link's symbol carries the name of its target, which may be read
+  // after it.
+  for (const auto& wrapper : link_names) wrapper.first->name = wrapper.second->name;
 
   // The weights of the states over grammar symbols become shares of 1.
   for (const auto& symbol : symbols) {
@@ -123,7 +127,8 @@ void Halvenn_configuration::load_grammar_(Configuration_data_reader& in) {
 
 void Halvenn_configuration::load_alternatives_(Configuration_data_reader& in, Symbol& symbol,
                                                std::uint16_t file_symbols,
-                                               std::vector<std::unique_ptr<Symbol>>& made) {
+                                               std::vector<std::unique_ptr<Symbol>>& made,
+                                               std::vector<std::pair<Symbol*, const Symbol*>>& link_names) {
   std::vector<std::unique_ptr<Symbol>>& symbols = grammar_.symbols;
   const std::size_t first = symbols.size() - file_symbols;
   const auto file_symbol = [&](std::uint16_t one_based) {
@@ -204,7 +209,7 @@ void Halvenn_configuration::load_alternatives_(Configuration_data_reader& in, Sy
             // The symbol seen through a link: the linked symbol's data with
             // the target's texts.
             Symbol* wrapper = new_symbol(made, Symbol::non_terminal);
-            wrapper->name = target->name;
+            link_names.emplace_back(wrapper, target);
             wrapper->linked_symbol = file_symbol(link);
             wrapper->alternatives = std::make_unique<Alternative>();
             wrapper->alternatives->initialize(1, std::string(), false);
