@@ -56,6 +56,70 @@ Regexp::Regexp(const std::wstring& pattern, unsigned /*flags*/) {
       break;
     }
   }
+  for (std::size_t e = 0; e < elements_.size(); ++e) {
+    if (elements_[e].kind != repeat)
+      atoms_.push_back({e, false});
+    else if (!atoms_.empty() && elements_[atoms_.back().element].kind != end)
+      atoms_.back().repeated = true;
+  }
+}
+
+bool Regexp::accepts_(const Element& element, wchar_t c) const {
+  switch (element.kind) {
+  case any:
+    return true;
+  case character:
+    return static_cast<std::uint32_t>(c) == element.value;
+  case character_class:
+    return charsets_[element.value].contains(static_cast<std::uint32_t>(c));
+  default:
+    return false;
+  }
+}
+
+long Regexp::match(const wchar_t* text, std::size_t length) const {
+  // The backtracking is kept on an explicit stack, one entry per
+  // repetition in use, so that a long pattern cannot exhaust the call
+  // stack.
+  struct Choice {
+    std::size_t atom;
+    std::size_t start;
+    std::size_t count;
+  };
+  std::vector<Choice> choices;
+  std::size_t atom = 0;
+  std::size_t position = 0;
+  for (;;) {
+    bool matched = true;
+    if (atom == atoms_.size()) return static_cast<long>(position);
+    const Atom& a = atoms_[atom];
+    const Element& element = elements_[a.element];
+    if (element.kind == end) {
+      matched = position == length;
+    } else if (!a.repeated) {
+      matched = position < length && accepts_(element, text[position]);
+      if (matched) ++position;
+    } else {
+      std::size_t run = 0;
+      while (position + run < length && accepts_(element, text[position + run])) ++run;
+      matched = run > 0;
+      if (matched) {
+        choices.push_back({atom, position, run});
+        position += run;
+      }
+    }
+    if (matched) {
+      ++atom;
+      continue;
+    }
+    // Give back one character of the latest repetition that can spare one.
+    while (!choices.empty() && choices.back().count == 1) choices.pop_back();
+    if (choices.empty()) return -1;
+    Choice& choice = choices.back();
+    --choice.count;
+    position = choice.start + choice.count;
+    atom = choice.atom + 1;
+  }
 }
 
 } // namespace Geocoding
