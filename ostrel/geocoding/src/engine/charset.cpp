@@ -54,6 +54,7 @@ void Charset::initialize(const std::wstring& text, bool literal) {
   }
 
   std::uint32_t lowest = no_code;
+  std::uint32_t range = 1;
   std::vector<std::uint8_t> bits(1, 0);
   if (!members.empty()) {
     lowest = no_code;
@@ -63,7 +64,8 @@ void Charset::initialize(const std::wstring& text, bool literal) {
       highest = std::max(highest, m.second);
     }
     if (highest > max_span || highest - lowest > max_span) throw std::invalid_argument("Invalid parameters");
-    bits.assign((highest - lowest) / 8 + 1, 0);
+    range = highest - lowest;
+    bits.assign(range / 8 + 1, 0);
     for (const auto& m : members) {
       for (std::uint32_t c = m.first; c <= m.second; ++c) {
         const std::uint32_t offset = c - lowest;
@@ -72,17 +74,9 @@ void Charset::initialize(const std::wstring& text, bool literal) {
     }
   }
   lowest_ = lowest;
+  range_ = range;
   bits_ = std::move(bits);
   negated_ = negated;
-}
-
-bool Charset::contains(std::uint32_t c) const {
-  bool member = false;
-  if (c >= lowest_) {
-    const std::uint32_t offset = c - lowest_;
-    if (offset / 8 < bits_.size()) member = (bits_[offset / 8] >> (offset % 8)) & 1u;
-  }
-  return member != negated_;
 }
 
 } // namespace Geocoding
