@@ -11,6 +11,8 @@ normalisation, enabled output fields, transition directions), so that the
 test compares the configuration it reads field by field.
 
     python3 make_locb.py OUTDIR
+    python3 make_locb.py --check DIR   (fails when DIR differs from what
+                                        this script writes)
 """
 
 import json
@@ -694,8 +696,25 @@ def refusals():
     return files
 
 
+def check(folder):
+    import filecmp
+    import tempfile
+    with tempfile.TemporaryDirectory() as fresh:
+        write(fresh)
+        names = sorted(os.listdir(fresh))
+        _, mismatch, errors = filecmp.cmpfiles(folder, fresh, names, shallow=False)
+        for name in mismatch + errors:
+            print("differs from make_locb.py's output: %s" % name)
+        return 1 if mismatch or errors else 0
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "."
+    if len(sys.argv) > 2 and sys.argv[1] == "--check":
+        sys.exit(check(sys.argv[2]))
+    write(sys.argv[1] if len(sys.argv) > 1 else ".")
+
+
+def write(out):
     data, expected = every_section()
     with open(os.path.join(out, "locb_every_section.locb"), "wb") as f:
         f.write(data)
