@@ -17,6 +17,7 @@
 #include <pcre2.h>
 #endif
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,21 @@ TEST(Regexp_match, prefixes_repetitions_classes_and_the_end) {
     const std::wstring text(c.text);
     EXPECT_EQ(c.expected, Regexp(c.pattern, 0).match(text.data(), text.size()));
   }
+}
+
+// A pattern from a locator file may repeat one wide range thousands of
+// times; building its class must cost its span, not the sum of its ranges.
+TEST(Charset, many_overlapping_wide_ranges_are_read_in_the_time_of_their_span) {
+  std::wstring definition;
+  for (int i = 0; i < 30000; ++i) definition += L"\x01-\uFFFF";
+  const auto start = std::chrono::steady_clock::now();
+  Regexp pattern(L"[" + definition + L"]+", 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 2.0);
+  ASSERT_EQ(1u, pattern.charsets().size());
+  EXPECT_TRUE(pattern.charsets()[0].contains(0x1234));
+  EXPECT_FALSE(pattern.charsets()[0].contains(0));
+  EXPECT_FALSE(pattern.charsets()[0].contains(0x10000));
 }
 
 #ifdef GAVLIN_HAVE_ICU

@@ -66,11 +66,16 @@ void Charset::initialize(const std::wstring& text, bool literal) {
     if (highest > max_span || highest - lowest > max_span) throw std::invalid_argument("Invalid parameters");
     range = highest - lowest;
     bits.assign(range / 8 + 1, 0);
+    // Ranges in order, each code set once however often ranges overlap: a
+    // definition of thousands of wide ranges costs no more than its span.
+    std::sort(members.begin(), members.end());
+    std::uint32_t next = 0; // codes below it are set
     for (const auto& m : members) {
-      for (std::uint32_t c = m.first; c <= m.second; ++c) {
+      for (std::uint32_t c = std::max(m.first, next); c <= m.second; ++c) {
         const std::uint32_t offset = c - lowest;
         bits[offset / 8] = static_cast<std::uint8_t>(bits[offset / 8] | (1u << (offset % 8)));
       }
+      next = std::max(next, m.second + 1);
     }
   }
   lowest_ = lowest;
