@@ -630,7 +630,7 @@ TEST(Configuration_refusals, malformed_files_are_refused_as_unsupported_formats)
       "symbol_table_past", "alias_index_past", "alias_index_0", "state_symbol_past", "one_state_symbol_past",
       "empty_literal", "input_state_single_line", "input_state_past", "evaluator_formatter_past",
       "alias_symbol_past", "alias_table_past", "bad_pattern", "pattern_in_dictionary", "cyclic_grammar",
-      "exponential_grammar",
+      "exponential_grammar", "deep_grammar",
   };
   for (const char* name : names) {
     SCOPED_TRACE(name);

@@ -693,6 +693,12 @@ def refusals():
         chain.append({"flags": 0x02 if k == 0 else 0, "name": "S%d" % k, "alternatives": [
             {"flags": 0, "states": states}, {"flags": 0, "states": [{"flags": 0x0400, "literal": "B"}] + states[1:]}]})
     files["exponential_grammar"] = grammar_with(chain)
+    # Symbols nested 300 deep under a dictionary symbol.
+    deep = []
+    for k in range(300):
+        states = [{"flags": 0x0001, "x": k + 2}] if k + 1 < 300 else [{"flags": 0x0400, "literal": "END"}]
+        deep.append({"flags": 0x02 if k == 0 else 0, "name": "D%d" % k, "alternatives": [{"flags": 0, "states": states}]})
+    files["deep_grammar"] = grammar_with(deep)
     return files
 
 
