@@ -81,8 +81,15 @@ std::string Configuration_data_reader::read_string() {
 }
 
 std::wstring Configuration_data_reader::read_wstring() {
+  const std::uint16_t length = read_uint16();
+  const std::uint8_t* p = take_(length);
+  // Most texts of a configuration are ASCII, whose characters widen as
+  // they are; anything else goes through the UTF-8 decoder.
+  bool ascii = true;
+  for (std::uint16_t i = 0; i < length && ascii; ++i) ascii = p[i] < 0x80;
+  if (ascii) return std::wstring(p, p + length);
   std::wstring out;
-  Common::String_utils::string_to_wstring(read_string(), out);
+  Common::String_utils::string_to_wstring(std::string(reinterpret_cast<const char*>(p), length), out);
   return out;
 }
 

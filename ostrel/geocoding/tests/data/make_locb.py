@@ -325,7 +325,7 @@ def every_section():
         {"name": "Scoring"},
     ]
     properties = [("Color", ["red"]), ("Empty", []), ("Pair", ["a", "b"]), ("Override", ["file"]),
-                  ("ShowZone", ["false"]), ("ShowCity", ["true"])]
+                  ("ShowZone", ["false"]), ("ShowCity", ["true"]), ("Town", ["Zürich", "東京"])]
     inputs = [
         {"multi": True, "name": "Street", "alias": "Street or Intersection", "required": True,
          "names": ["Address", "Addr"]},
@@ -467,7 +467,7 @@ def every_section():
         } for t in tables],
         # Override is given by the description file as "description".
         "properties": {"Color": ["red"], "Empty": [], "Pair": ["a", "b"], "Override": ["description"],
-                       "ShowZone": ["false"], "ShowCity": ["true"]},
+                       "ShowZone": ["false"], "ShowCity": ["true"], "Town": ["Zürich", "東京"]},
         "inputs": [{"name": i["name"], "alias": i.get("alias", ""), "required": i.get("required", False),
                     "names": i.get("names", [])} for i in inputs if i["multi"]],
         "single_line": {"name": "SingleLine", "alias": "Full Address", "symbol": 1},
