@@ -620,6 +620,21 @@ TEST(Configuration_fields, description_entries_are_read_ignoring_key_case) {
   EXPECT_THROW(Prop::get_property_string(entries, "absent", true), Unsupported_file_format_exception);
 }
 
+TEST(Configuration_fields, the_engine_factory_makes_the_plugins_a_file_names) {
+  const auto stream = stream_of(index_test::read_file(index_test::data_path("locb_engine_plugins.locb")));
+  Halvenn_configuration c(stream, nullptr);
+  ASSERT_EQ(1u, c.plugins().size());
+  EXPECT_NE(nullptr, std::dynamic_pointer_cast<Plugin_op_add>(c.plugins()[0].plugin));
+  Variant sum;
+  ASSERT_TRUE(c.mapping_schema().datasource_fields[0].method->get_value(sum));
+  EXPECT_EQ(5, static_cast<std::int32_t>(sum));
+  // The same file read with a maker that knows no plugin is refused.
+  const auto none = [](const std::string&) -> std::shared_ptr<Plugin_method> {
+    throw Invalid_locator_properties_exception("", Wexo_ostrel::Common::component_geocoding);
+  };
+  EXPECT_THROW(Halvenn_configuration(stream, nullptr, none), Unsupported_file_format_exception);
+}
+
 TEST(Configuration_refusals, malformed_files_are_refused_as_unsupported_formats) {
   const char* names[] = {
       "bad_magic", "bad_version", "no_schema_section", "empty_file", "geometry_kind_4", "value_kind_6",

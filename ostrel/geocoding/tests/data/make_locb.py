@@ -736,6 +736,10 @@ def write(out):
         f.write(grammar_with([plain_symbol("A"), plain_symbol("B")], start=0))
     with open(os.path.join(out, "locb_grammar_start_last.locb"), "wb") as f:
         f.write(grammar_with([plain_symbol("A"), plain_symbol("B")], start=2))
+    # Plugins of the engine's own: a field whose method adds 2 and 3.
+    with open(os.path.join(out, "locb_engine_plugins.locb"), "wb") as f:
+        f.write(container([(3, mapping_schema({"fields": [{"name": "Sum", "method": {
+            "plugin": "opadd", "params": [("variant", 1, "2"), ("variant", 1, "3")]}}]}))]))
     for name, data in refusals().items():
         with open(os.path.join(out, "locb_refused_%s.locb" % name), "wb") as f:
             f.write(data)
