@@ -47,6 +47,20 @@ TEST(Regexp_match, prefixes_repetitions_classes_and_the_end) {
   }
 }
 
+// Twenty repetitions against sixty characters that almost match have more
+// splits than could ever be tried one by one.
+TEST(Regexp_match, many_repetitions_fail_on_a_long_text_in_polynomial_time) {
+  std::wstring pattern;
+  for (int i = 0; i < 20; ++i) pattern += L"a+";
+  const Regexp failing(pattern + L"b", 0);
+  const std::wstring text(60, L'a');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(-1, failing.match(text.data(), text.size()));
+  EXPECT_EQ(61, failing.match((text + L"b").data(), 61));
+  EXPECT_EQ(60, Regexp(pattern + L"$", 0).match(text.data(), text.size()));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+}
+
 // A pattern from a locator file may repeat one wide range thousands of
 // times; building its class must cost its span, not the sum of its ranges.
 TEST(Charset, many_overlapping_wide_ranges_are_read_in_the_time_of_their_span) {

@@ -80,41 +80,65 @@ bool Regexp::accepts_(const Element& element, wchar_t c) const {
 long Regexp::match(const wchar_t* text, std::size_t length) const {
   // The backtracking is kept on an explicit stack, one entry per
   // repetition in use, so that a long pattern cannot exhaust the call
-  // stack.
+  // stack. A place (element, text position) from which the rest of the
+  // pattern failed once fails again, so it is remembered after the first
+  // give-back: patterns of many repetitions then cost polynomial time on
+  // long texts instead of trying every split of them. The scratch lists
+  // are kept per thread, since one pattern serves every parse at once.
   struct Choice {
     std::size_t atom;
     std::size_t start;
     std::size_t count;
   };
-  std::vector<Choice> choices;
+  thread_local std::vector<Choice> choices;
+  thread_local std::vector<std::uint8_t> failed;
+  choices.clear();
+  bool remembering = false;
+  const std::size_t columns = length + 1;
+
   std::size_t atom = 0;
   std::size_t position = 0;
   for (;;) {
-    bool matched = true;
     if (atom == atoms_.size()) return static_cast<long>(position);
-    const Atom& a = atoms_[atom];
-    const Element& element = elements_[a.element];
-    if (element.kind == end) {
-      matched = position == length;
-    } else if (!a.repeated) {
-      matched = position < length && accepts_(element, text[position]);
-      if (matched) ++position;
+    bool matched;
+    if (remembering && failed[atom * columns + position] != 0) {
+      matched = false;
     } else {
-      std::size_t run = 0;
-      while (position + run < length && accepts_(element, text[position + run])) ++run;
-      matched = run > 0;
-      if (matched) {
-        choices.push_back({atom, position, run});
-        position += run;
+      const Atom& a = atoms_[atom];
+      const Element& element = elements_[a.element];
+      if (element.kind == end) {
+        matched = position == length;
+      } else if (!a.repeated) {
+        matched = position < length && accepts_(element, text[position]);
+        if (matched) ++position;
+      } else {
+        std::size_t run = 0;
+        while (position + run < length && accepts_(element, text[position + run])) ++run;
+        matched = run > 0;
+        if (matched) {
+          choices.push_back({atom, position, run});
+          position += run;
+        }
       }
     }
     if (matched) {
       ++atom;
       continue;
     }
-    // Give back one character of the latest repetition that can spare one.
-    while (!choices.empty() && choices.back().count == 1) choices.pop_back();
+    // The latest repetition's current split failed: remember it, and give
+    // back one character of the latest repetition that can spare one.
     if (choices.empty()) return -1;
+    if (!remembering) {
+      failed.assign((atoms_.size() + 1) * columns, 0);
+      remembering = true;
+    }
+    for (;;) {
+      const Choice& top = choices.back();
+      failed[(top.atom + 1) * columns + top.start + top.count] = 1;
+      if (top.count > 1) break;
+      choices.pop_back();
+      if (choices.empty()) return -1;
+    }
     Choice& choice = choices.back();
     --choice.count;
     position = choice.start + choice.count;
