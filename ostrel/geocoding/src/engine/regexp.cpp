@@ -92,6 +92,14 @@ long Regexp::match(const wchar_t* text, std::size_t length) const {
   };
   thread_local std::vector<Choice> choices;
   thread_local std::vector<std::uint8_t> failed;
+  // What a long text made the lists grow to is not kept past the call.
+  struct Trim {
+    ~Trim() {
+      constexpr std::size_t kept_bytes = 64 * 1024;
+      if (failed.capacity() > kept_bytes) std::vector<std::uint8_t>().swap(failed);
+      if (choices.capacity() * sizeof(Choice) > kept_bytes) std::vector<Choice>().swap(choices);
+    }
+  } trim;
   choices.clear();
   bool remembering = false;
   const std::size_t columns = length + 1;
