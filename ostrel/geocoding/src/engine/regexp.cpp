@@ -1,4 +1,5 @@
-// Compiling a grammar pattern, one character at a time.
+// Compiling a grammar pattern, one character at a time, and matching it
+// by backtracking over its repetitions.
 #include "engine/regexp.h"
 
 #include <stdexcept>

@@ -1,7 +1,8 @@
 // The compiled form of a back-quoted terminal of a locator grammar: the
 // engine's own small pattern language (literal characters, "." for any
 // character, "+" for one or more of the previous element, "[...]" classes
-// and a closing "$"), kept as a list of elements for the parser to walk.
+// and a closing "$"), kept as a list of elements and matched against the
+// start of the text the parser stands at.
 #pragma once
 
 #include "engine/charset.h"
