@@ -38,24 +38,29 @@ namespace {
 struct Bytes {
   std::vector<std::uint8_t> b;
   void u8(std::uint32_t v) { b.push_back(static_cast<std::uint8_t>(v)); }
-  void u16(std::uint32_t v) {
+  void u16(std::uint32_t v)
+  {
     u8(v);
     u8(v >> 8);
   }
-  void u32(std::uint32_t v) {
+  void u32(std::uint32_t v)
+  {
     u16(v);
     u16(v >> 16);
   }
-  void u64(std::uint64_t v) {
+  void u64(std::uint64_t v)
+  {
     u32(static_cast<std::uint32_t>(v));
     u32(static_cast<std::uint32_t>(v >> 32));
   }
-  void f32(float v) {
+  void f32(float v)
+  {
     std::uint32_t bits;
     std::memcpy(&bits, &v, 4);
     u32(bits);
   }
-  void text(const std::string& s) {
+  void text(const std::string& s)
+  {
     u16(static_cast<std::uint32_t>(s.size()));
     b.insert(b.end(), s.begin(), s.end());
   }
@@ -67,7 +72,8 @@ constexpr int property_count = 40000;
 
 // About 5 MB: equivalency tables of many transitions, many properties and
 // an empty mapping schema.
-const std::string& configuration_path() {
+const std::string& configuration_path()
+{
   static const std::string path = [] {
     Bytes tables;
     tables.u16(table_count);
@@ -82,7 +88,8 @@ const std::string& configuration_path() {
       }
       tables.u16(1);
       tables.u16(3);
-      for (int c = 0; c < 3; ++c) tables.u16(c);
+      for (int c = 0; c < 3; ++c)
+        tables.u16(c);
       tables.f32(0.5f);
       tables.u16(transitions_per_table);
       for (int k = 0; k < transitions_per_table; ++k) {
@@ -104,14 +111,17 @@ const std::string& configuration_path() {
     }
     Bytes schema;
     schema.u8(1);
-    for (int count = 0; count < 3; ++count) schema.u16(0);
+    for (int count = 0; count < 3; ++count)
+      schema.u16(0);
     schema.u8(0); // no geometry method
-    for (int count = 0; count < 3; ++count) schema.u16(0);
+    for (int count = 0; count < 3; ++count)
+      schema.u16(0);
     schema.u8(0); // no ranking
     schema.u16(0);
 
     Bytes file;
-    for (char c : std::string("KQXM")) file.u8(static_cast<std::uint8_t>(c));
+    for (char c : std::string("KQXM"))
+      file.u8(static_cast<std::uint8_t>(c));
     file.u32(1);
     const std::uint64_t first = 8 + 2 + 3 * 9;
     file.u16(3);
@@ -121,7 +131,8 @@ const std::string& configuration_path() {
     file.u64(first + tables.b.size());
     file.u8(3);
     file.u64(first + tables.b.size() + properties.b.size());
-    for (const Bytes* part : {&tables, &properties, &schema}) file.b.insert(file.b.end(), part->b.begin(), part->b.end());
+    for (const Bytes* part : {&tables, &properties, &schema})
+      file.b.insert(file.b.end(), part->b.begin(), part->b.end());
 
     const std::string out = "/tmp/gavlin_configuration_bench.locb";
     std::FILE* f = std::fopen(out.c_str(), "wb");
@@ -133,7 +144,8 @@ const std::string& configuration_path() {
   return path;
 }
 
-void BM_configuration_read(benchmark::State& state) {
+void BM_configuration_read(benchmark::State& state)
+{
   const std::string& path = configuration_path();
   for (auto _ : state) {
     auto file = std::make_shared<Plain_file>();
@@ -148,30 +160,40 @@ BENCHMARK(BM_configuration_read)->Unit(benchmark::kMillisecond);
 // into the same objects.
 class Stdio_reader {
 public:
-  explicit Stdio_reader(const std::string& path) : f_(std::fopen(path.c_str(), "rb")) {
-    if (f_ == nullptr) throw std::runtime_error("cannot open " + path);
+  explicit Stdio_reader(const std::string& path) : f_(std::fopen(path.c_str(), "rb"))
+  {
+    if (f_ == nullptr)
+      throw std::runtime_error("cannot open " + path);
   }
   ~Stdio_reader() { std::fclose(f_); }
   void seek(std::uint64_t offset) { std::fseek(f_, static_cast<long>(offset), SEEK_SET); }
-  template <typename T> T read() {
+  template <typename T>
+  T read()
+  {
     std::uint8_t raw[sizeof(T)];
-    if (std::fread(raw, 1, sizeof(T), f_) != sizeof(T)) throw std::runtime_error("short file");
+    if (std::fread(raw, 1, sizeof(T), f_) != sizeof(T))
+      throw std::runtime_error("short file");
     std::uint64_t v = 0;
-    for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i) v = (v << 8) | raw[i];
+    for (int i = static_cast<int>(sizeof(T)) - 1; i >= 0; --i)
+      v = (v << 8) | raw[i];
     return static_cast<T>(v);
   }
-  double f32() {
+  double f32()
+  {
     const std::uint32_t bits = read<std::uint32_t>();
     float v;
     std::memcpy(&v, &bits, 4);
     return v;
   }
-  std::string text() {
+  std::string text()
+  {
     std::string s(read<std::uint16_t>(), '\0');
-    if (!s.empty() && std::fread(&s[0], 1, s.size(), f_) != s.size()) throw std::runtime_error("short file");
+    if (!s.empty() && std::fread(&s[0], 1, s.size(), f_) != s.size())
+      throw std::runtime_error("short file");
     return s;
   }
-  std::wstring wtext() {
+  std::wstring wtext()
+  {
     std::wstring w;
     Wexo_ostrel::Common::String_utils::string_to_wstring(text(), w);
     return w;
@@ -181,7 +203,8 @@ private:
   std::FILE* f_;
 };
 
-void BM_configuration_read_stdio_reference(benchmark::State& state) {
+void BM_configuration_read_stdio_reference(benchmark::State& state)
+{
   const std::string& path = configuration_path();
   for (auto _ : state) {
     Stdio_reader in(path);
@@ -197,7 +220,8 @@ void BM_configuration_read_stdio_reference(benchmark::State& state) {
     for (int t = in.read<std::uint16_t>(); t > 0; --t) {
       auto table = std::make_unique<Equivalency_table>();
       table->name = in.text();
-      for (auto* list : {&table->insignificant_characters, &table->double_characters, &table->last_skip_characters}) {
+      for (auto* list : {&table->insignificant_characters, &table->double_characters,
+                         &table->last_skip_characters}) {
         list->resize(in.read<std::uint16_t>());
         for (Character_list_item& item : *list) {
           item.characters = in.wtext();
@@ -209,7 +233,8 @@ void BM_configuration_read_stdio_reference(benchmark::State& state) {
       table->penalties.resize(in.read<std::uint16_t>());
       for (Penalties_list_item& item : table->penalties) {
         item.max_penalties.resize(in.read<std::uint16_t>());
-        for (std::uint32_t& c : item.max_penalties) c = in.read<std::uint16_t>();
+        for (std::uint32_t& c : item.max_penalties)
+          c = in.read<std::uint16_t>();
         item.level = in.f32();
       }
       table->transitions.resize(in.read<std::uint16_t>());
@@ -241,24 +266,28 @@ BENCHMARK(BM_configuration_read_stdio_reference)->Unit(benchmark::kMillisecond);
 // The separators a grammar writes: letters and digits excluded.
 const wchar_t* const set_definition = L"^a-zA-Z0-9\u00C0-\u017F";
 
-const std::vector<std::uint32_t>& code_points() {
+const std::vector<std::uint32_t>& code_points()
+{
   static const std::vector<std::uint32_t> all = [] {
     std::mt19937 random(138);
     std::uniform_int_distribution<std::uint32_t> ascii(0, 0x7F), wide(0, 0x3000);
     std::vector<std::uint32_t> out(100000);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = i % 4 == 0 ? wide(random) : ascii(random);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = i % 4 == 0 ? wide(random) : ascii(random);
     return out;
   }();
   return all;
 }
 
-void BM_charset_contains(benchmark::State& state) {
+void BM_charset_contains(benchmark::State& state)
+{
   Charset set;
   set.initialize(set_definition, false);
   const auto& codes = code_points();
   for (auto _ : state) {
     std::size_t members = 0;
-    for (std::uint32_t c : codes) members += set.contains(c);
+    for (std::uint32_t c : codes)
+      members += set.contains(c);
     benchmark::DoNotOptimize(members);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * codes.size()));
@@ -266,7 +295,8 @@ void BM_charset_contains(benchmark::State& state) {
 BENCHMARK(BM_charset_contains);
 
 #ifdef GAVLIN_BENCH_HAVE_ICU
-void BM_charset_contains_icu_unicode_set(benchmark::State& state) {
+void BM_charset_contains_icu_unicode_set(benchmark::State& state)
+{
   icu::UnicodeSet set;
   set.add(0x61, 0x7A);
   set.add(0x41, 0x5A);
@@ -277,7 +307,8 @@ void BM_charset_contains_icu_unicode_set(benchmark::State& state) {
   const auto& codes = code_points();
   for (auto _ : state) {
     std::size_t members = 0;
-    for (std::uint32_t c : codes) members += set.contains(static_cast<UChar32>(c));
+    for (std::uint32_t c : codes)
+      members += set.contains(static_cast<UChar32>(c));
     benchmark::DoNotOptimize(members);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * codes.size()));
@@ -290,7 +321,8 @@ BENCHMARK(BM_charset_contains_icu_unicode_set);
 // A house number with a letter, the kind of pattern grammars hold.
 const wchar_t* const pattern_text = L"[0-9]+[A-Z]$";
 
-const std::vector<std::wstring>& words() {
+const std::vector<std::wstring>& words()
+{
   static const std::vector<std::wstring> all = [] {
     static const wchar_t alphabet[] = L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ ";
     std::mt19937 random(1138);
@@ -298,20 +330,24 @@ const std::vector<std::wstring>& words() {
     std::vector<std::wstring> out(100000);
     for (std::wstring& w : out) {
       // Most words start with digits, as house numbers do.
-      for (int d = digits(random); d > 0; --d) w.push_back(alphabet[letter(random) % 10]);
-      for (int n = length(random) - 1; n > 0; --n) w.push_back(alphabet[letter(random)]);
+      for (int d = digits(random); d > 0; --d)
+        w.push_back(alphabet[letter(random) % 10]);
+      for (int n = length(random) - 1; n > 0; --n)
+        w.push_back(alphabet[letter(random)]);
     }
     return out;
   }();
   return all;
 }
 
-void BM_regexp_match(benchmark::State& state) {
+void BM_regexp_match(benchmark::State& state)
+{
   const Regexp pattern(pattern_text, 0);
   const auto& list = words();
   for (auto _ : state) {
     long matched = 0;
-    for (const std::wstring& w : list) matched += pattern.match(w.data(), w.size()) >= 0;
+    for (const std::wstring& w : list)
+      matched += pattern.match(w.data(), w.size()) >= 0;
     benchmark::DoNotOptimize(matched);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
@@ -319,18 +355,21 @@ void BM_regexp_match(benchmark::State& state) {
 BENCHMARK(BM_regexp_match);
 
 #ifdef GAVLIN_BENCH_HAVE_PCRE2
-void BM_regexp_match_pcre2_interpreted(benchmark::State& state) {
+void BM_regexp_match_pcre2_interpreted(benchmark::State& state)
+{
   int error = 0;
   PCRE2_SIZE offset = 0;
   const std::wstring text(pattern_text);
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                   PCRE2_ANCHORED | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &error, &offset, nullptr);
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                    PCRE2_ANCHORED | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &error, &offset, nullptr);
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
   const auto& list = words();
   for (auto _ : state) {
     long matched = 0;
     for (const std::wstring& w : list)
-      matched += pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(w.data()), w.size(), 0, 0, data, nullptr) >= 0;
+      matched += pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(w.data()), w.size(), 0, 0, data,
+                             nullptr) >= 0;
     benchmark::DoNotOptimize(matched);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));

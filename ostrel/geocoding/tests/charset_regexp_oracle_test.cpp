@@ -28,17 +28,28 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-TEST(Regexp_match, prefixes_repetitions_classes_and_the_end) {
+TEST(Regexp_match, prefixes_repetitions_classes_and_the_end)
+{
   struct Case {
     const wchar_t* pattern;
     const wchar_t* text;
     long expected;
   } cases[] = {
-      {L"ab+", L"abbbc", 4},     {L"ab+", L"ac", -1},         {L"ab+c", L"abbbc", 5},
-      {L"[0-9]+$", L"123", 3},   {L"[0-9]+$", L"123a", -1},   {L"[0-9]+[0-9]", L"12", 2},
-      {L".+z", L"xyzzy", 4},     {L"[^0-9]+", L"ab1", 2},     {L"'t.", L"\tq", 2},
-      {L"", L"abc", 0},          {L"$", L"", 0},              {L"$", L"a", -1},
-      {L"a.c", L"a\nc", 3},      {L"x+y+z", L"xxyyyz!", 6},   {L"a++", L"aaa", 3},
+      {L"ab+", L"abbbc", 4},
+      {L"ab+", L"ac", -1},
+      {L"ab+c", L"abbbc", 5},
+      {L"[0-9]+$", L"123", 3},
+      {L"[0-9]+$", L"123a", -1},
+      {L"[0-9]+[0-9]", L"12", 2},
+      {L".+z", L"xyzzy", 4},
+      {L"[^0-9]+", L"ab1", 2},
+      {L"'t.", L"\tq", 2},
+      {L"", L"abc", 0},
+      {L"$", L"", 0},
+      {L"$", L"a", -1},
+      {L"a.c", L"a\nc", 3},
+      {L"x+y+z", L"xxyyyz!", 6},
+      {L"a++", L"aaa", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::wstring(c.pattern) + L" / " + c.text);
@@ -49,9 +60,11 @@ TEST(Regexp_match, prefixes_repetitions_classes_and_the_end) {
 
 // Twenty repetitions against sixty characters that almost match have more
 // splits than could ever be tried one by one.
-TEST(Regexp_match, many_repetitions_fail_on_a_long_text_in_polynomial_time) {
+TEST(Regexp_match, many_repetitions_fail_on_a_long_text_in_polynomial_time)
+{
   std::wstring pattern;
-  for (int i = 0; i < 20; ++i) pattern += L"a+";
+  for (int i = 0; i < 20; ++i)
+    pattern += L"a+";
   const Regexp failing(pattern + L"b", 0);
   const std::wstring text(60, L'a');
   const auto start = std::chrono::steady_clock::now();
@@ -63,12 +76,15 @@ TEST(Regexp_match, many_repetitions_fail_on_a_long_text_in_polynomial_time) {
 
 // A pattern from a locator file may repeat one wide range thousands of
 // times; building its class must cost its span, not the sum of its ranges.
-TEST(Charset, many_overlapping_wide_ranges_are_read_in_the_time_of_their_span) {
+TEST(Charset, many_overlapping_wide_ranges_are_read_in_the_time_of_their_span)
+{
   std::wstring definition;
-  for (int i = 0; i < 30000; ++i) definition += L"\x01-\uFFFF";
+  for (int i = 0; i < 30000; ++i)
+    definition += L"\x01-\uFFFF";
   const auto start = std::chrono::steady_clock::now();
   Regexp pattern(L"[" + definition + L"]+", 0);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 2.0);
   ASSERT_EQ(1u, pattern.charsets().size());
   EXPECT_TRUE(pattern.charsets()[0].contains(0x1234));
@@ -77,13 +93,16 @@ TEST(Charset, many_overlapping_wide_ranges_are_read_in_the_time_of_their_span) {
 }
 
 #ifdef GAVLIN_HAVE_ICU
-TEST(Charset_oracle, membership_equals_icu_sets_of_the_same_ranges) {
+TEST(Charset_oracle, membership_equals_icu_sets_of_the_same_ranges)
+{
   std::uint32_t state = 138;
   const auto next = [&state] { return state = index_test::xorshift32(state); };
   // Endpoints never "-" or "^", which the definition would read as syntax.
   const auto endpoint = [&](std::uint32_t low, std::uint32_t span) {
     std::uint32_t c;
-    do c = low + next() % span; while (c == '-' || c == '^' || c == 0);
+    do
+      c = low + next() % span;
+    while (c == '-' || c == '^' || c == 0);
     return c;
   };
   for (int round = 0; round < 40; ++round) {
@@ -96,7 +115,8 @@ TEST(Charset_oracle, membership_equals_icu_sets_of_the_same_ranges) {
     for (int r = 0; r < ranges; ++r) {
       std::uint32_t a = endpoint(base + 1, span);
       std::uint32_t b = endpoint(base + 1, span);
-      if (a > b) std::swap(a, b);
+      if (a > b)
+        std::swap(a, b);
       if (r % 2 == 0) {
         definition.push_back(static_cast<wchar_t>(a));
         definition.push_back(L'-');
@@ -107,12 +127,14 @@ TEST(Charset_oracle, membership_equals_icu_sets_of_the_same_ranges) {
         reference.add(static_cast<UChar32>(a));
       }
     }
-    if (negated) reference.complement();
+    if (negated)
+      reference.complement();
     Charset set;
     set.initialize(definition, false);
     std::uint32_t differences = 0;
     for (std::uint32_t c = 0; c <= 0x10000; ++c)
-      if (set.contains(c) != static_cast<bool>(reference.contains(static_cast<UChar32>(c)))) ++differences;
+      if (set.contains(c) != static_cast<bool>(reference.contains(static_cast<UChar32>(c))))
+        ++differences;
     EXPECT_EQ(0u, differences) << "round " << round;
   }
 }
@@ -123,18 +145,23 @@ TEST(Charset_oracle, membership_equals_icu_sets_of_the_same_ranges) {
 // "$" only the very end, as the grammar's patterns read.
 class Pcre2_pattern {
 public:
-  explicit Pcre2_pattern(const std::wstring& pattern) {
+  explicit Pcre2_pattern(const std::wstring& pattern)
+  {
     int error = 0;
     PCRE2_SIZE offset = 0;
     code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                              PCRE2_ANCHORED | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &error, &offset, nullptr));
-    if (code_) data_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
+                              PCRE2_ANCHORED | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY, &error, &offset,
+                              nullptr));
+    if (code_)
+      data_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
   }
   bool valid() const { return code_ != nullptr; }
-  long match(const std::wstring& text) const {
-    const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
-                               data_.get(), nullptr);
-    if (rc < 0) return -1;
+  long match(const std::wstring& text) const
+  {
+    const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                               0, 0, data_.get(), nullptr);
+    if (rc < 0)
+      return -1;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_.get());
     return static_cast<long>(ovector[1] - ovector[0]);
   }
@@ -150,7 +177,8 @@ private:
   std::unique_ptr<pcre2_match_data, Free_data> data_;
 };
 
-std::vector<std::wstring> random_words(std::size_t count, std::uint32_t seed) {
+std::vector<std::wstring> random_words(std::size_t count, std::uint32_t seed)
+{
   static const wchar_t alphabet[] = L"abcdexyzAIMN0123456789 -.";
   std::vector<std::wstring> words;
   std::uint32_t state = seed;
@@ -166,7 +194,8 @@ std::vector<std::wstring> random_words(std::size_t count, std::uint32_t seed) {
   return words;
 }
 
-TEST(Regexp_oracle, matches_equal_pcre2_on_the_shared_syntax) {
+TEST(Regexp_oracle, matches_equal_pcre2_on_the_shared_syntax)
+{
   // Ours and PCRE2's spelling of the same pattern.
   const std::pair<const wchar_t*, const wchar_t*> patterns[] = {
       {L"ab+", L"ab+"},
@@ -196,8 +225,10 @@ TEST(Regexp_oracle, matches_equal_pcre2_on_the_shared_syntax) {
     std::size_t matched = 0;
     for (const std::wstring& w : words) {
       const long got = ours.match(w.data(), w.size());
-      if (got != reference.match(w)) ++differences;
-      if (got >= 0) ++matched;
+      if (got != reference.match(w))
+        ++differences;
+      if (got >= 0)
+        ++matched;
     }
     EXPECT_EQ(0u, differences);
     // Every pattern meets both outcomes among the words.

@@ -19,12 +19,14 @@ class Mutator {
 public:
   explicit Mutator(std::uint32_t seed) : state_(seed) {}
 
-  std::uint32_t next() {
+  std::uint32_t next()
+  {
     state_ = index_test::xorshift32(state_);
     return state_;
   }
 
-  std::vector<unsigned char> mutate(std::vector<unsigned char> bytes) {
+  std::vector<unsigned char> mutate(std::vector<unsigned char> bytes)
+  {
     const unsigned edits = 1 + next() % 4;
     for (unsigned e = 0; e < edits && !bytes.empty(); ++e) {
       const std::size_t at = next() % bytes.size();
@@ -45,7 +47,8 @@ public:
         break;
       case 4: // drop a few bytes
         bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                    bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + 1 + next() % 4)));
+                    bytes.begin() +
+                        static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + 1 + next() % 4)));
         break;
       case 5: // insert a few bytes
         bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), 1 + next() % 4,
@@ -67,11 +70,14 @@ private:
   std::uint32_t state_;
 };
 
-TEST(Configuration_fuzz, mutated_files_load_or_are_refused_as_unsupported) {
-  const char* seeds[] = {"locb_every_section.locb", "locb_only_schema.locb", "locb_duplicate_directory.locb",
-                         "locb_grammar_start_last.locb", "locb_refused_formatter_index_past.locb"};
+TEST(Configuration_fuzz, mutated_files_load_or_are_refused_as_unsupported)
+{
+  const char* seeds[] = {"locb_every_section.locb", "locb_only_schema.locb",
+                         "locb_duplicate_directory.locb", "locb_grammar_start_last.locb",
+                         "locb_refused_formatter_index_past.locb"};
   std::vector<std::vector<unsigned char>> files;
-  for (const char* name : seeds) files.push_back(index_test::read_file(index_test::data_path(name)));
+  for (const char* name : seeds)
+    files.push_back(index_test::read_file(index_test::data_path(name)));
 
   Mutator mutator(0x5EED138u);
   std::size_t loaded = 0;

@@ -6,10 +6,10 @@
 
 #include "common/json_value.h"
 #include "common/string_utils.h"
-#include "geocoding/field.h"
+#include "engine/plugins/expression_plugins.h"
 #include "engine/result_evaluator.h"
 #include "engine/virtual_row_fields.h"
-#include "engine/plugins/expression_plugins.h"
+#include "geocoding/field.h"
 #include "geocoding/geocode_exceptions.h"
 #include "geometry/spatial_reference.h"
 
@@ -28,27 +28,33 @@ using Wexo_ostrel::Common::JSON_array;
 using Wexo_ostrel::Common::JSON_object;
 using Wexo_ostrel::Common::JSON_value;
 
-std::string utf8(const std::wstring& w) {
+std::string utf8(const std::wstring& w)
+{
   std::string out;
   Wexo_ostrel::Common::String_utils::wstring_to_string(w, out);
   return out;
 }
 
-std::shared_ptr<JSON_object> object_at(const std::shared_ptr<JSON_array>& array, std::size_t i) {
+std::shared_ptr<JSON_object> object_at(const std::shared_ptr<JSON_array>& array, std::size_t i)
+{
   return std::dynamic_pointer_cast<JSON_object>(array->get_JSON_value(i));
 }
 
-std::shared_ptr<JSON_array> array_at(const std::shared_ptr<JSON_array>& array, std::size_t i) {
+std::shared_ptr<JSON_array> array_at(const std::shared_ptr<JSON_array>& array, std::size_t i)
+{
   return std::dynamic_pointer_cast<JSON_array>(array->get_JSON_value(i));
 }
 
-std::vector<std::string> strings_of(const std::shared_ptr<JSON_array>& array) {
+std::vector<std::string> strings_of(const std::shared_ptr<JSON_array>& array)
+{
   std::vector<std::string> out;
-  for (std::size_t i = 0; i < array->size(); ++i) out.push_back(array->get_string(i));
+  for (std::size_t i = 0; i < array->size(); ++i)
+    out.push_back(array->get_string(i));
   return out;
 }
 
-std::shared_ptr<JSON_object> expected_every_section() {
+std::shared_ptr<JSON_object> expected_every_section()
+{
   std::ifstream in(index_test::data_path("locb_every_section.json"));
   std::stringstream text;
   text << in.rdbuf();
@@ -56,16 +62,21 @@ std::shared_ptr<JSON_object> expected_every_section() {
 }
 
 // The texts of a property: one text, or the texts of a list.
-std::vector<std::string> property_texts(const Property_set& properties, const std::string& key) {
+std::vector<std::string> property_texts(const Property_set& properties, const std::string& key)
+{
   Variant value;
-  if (!properties.get_property(key, value)) return {"<missing>"};
-  if (value.type() == Variant_type::text) return {utf8(value.get_text())};
+  if (!properties.get_property(key, value))
+    return {"<missing>"};
+  if (value.type() == Variant_type::text)
+    return {utf8(value.get_text())};
   std::vector<std::string> out;
-  for (const Variant& v : value.get_array()) out.push_back(utf8(v.get_text()));
+  for (const Variant& v : value.get_array())
+    out.push_back(utf8(v.get_text()));
   return out;
 }
 
-std::string describe(Virtual_value* value) {
+std::string describe(Virtual_value* value)
+{
   if (auto* v = dynamic_cast<Virtual_value_variant*>(value)) {
     Variant held;
     v->get_value(held);
@@ -83,17 +94,25 @@ std::string describe(Virtual_value* value) {
       out << utf8(shown);
     return out.str();
   }
-  if (auto* v = dynamic_cast<Virtual_value_db*>(value)) return "db:" + std::to_string(v->field());
-  if (dynamic_cast<Virtual_value_input*>(value)) return "input";
-  if (dynamic_cast<Virtual_value_component*>(value)) return "component";
-  if (dynamic_cast<Virtual_value_search*>(value)) return "search";
-  if (dynamic_cast<Virtual_value_geometry*>(value)) return "geometry";
-  if (dynamic_cast<Virtual_value_method*>(value)) return "method";
+  if (auto* v = dynamic_cast<Virtual_value_db*>(value))
+    return "db:" + std::to_string(v->field());
+  if (dynamic_cast<Virtual_value_input*>(value))
+    return "input";
+  if (dynamic_cast<Virtual_value_component*>(value))
+    return "component";
+  if (dynamic_cast<Virtual_value_search*>(value))
+    return "search";
+  if (dynamic_cast<Virtual_value_geometry*>(value))
+    return "geometry";
+  if (dynamic_cast<Virtual_value_method*>(value))
+    return "method";
   return "unknown";
 }
 
 void expect_output_fields(const std::vector<Mapping_schema::Output_field>& fields,
-                          const std::shared_ptr<JSON_array>& expected, const Halvenn_configuration& c) {
+                          const std::shared_ptr<JSON_array>& expected,
+                          const Halvenn_configuration& c)
+{
   ASSERT_EQ(expected->size(), fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto e = object_at(expected, i);
@@ -117,28 +136,34 @@ void expect_output_fields(const std::vector<Mapping_schema::Output_field>& field
       EXPECT_EQ(c.formatters()[position - 1].get(), f.formatter);
     } else {
       ASSERT_NE(nullptr, f.value);
-      EXPECT_EQ(value == "db" ? "db:" + std::to_string(f.source_field) : "component", describe(f.value.get()));
+      EXPECT_EQ(value == "db" ? "db:" + std::to_string(f.source_field) : "component",
+                describe(f.value.get()));
       EXPECT_EQ(&c.mapping_schema().record_base, f.value->get_host());
       EXPECT_EQ(nullptr, f.formatter);
     }
   }
 }
 
-std::size_t position_of(const Halvenn_configuration& c, const Symbol* symbol) {
+std::size_t position_of(const Halvenn_configuration& c, const Symbol* symbol)
+{
   const auto& symbols = c.grammar().symbols;
   for (std::size_t i = 0; i < symbols.size(); ++i)
-    if (symbols[i].get() == symbol) return i + 1;
+    if (symbols[i].get() == symbol)
+      return i + 1;
   return 0;
 }
 
 // The texts of a synonym group, from its head.
-std::vector<std::string> group_texts(const Synonym* head) {
+std::vector<std::string> group_texts(const Synonym* head)
+{
   std::vector<std::string> out;
-  for (const Synonym* s = head; s != nullptr; s = s->next) out.push_back(utf8(s->text));
+  for (const Synonym* s = head; s != nullptr; s = s->next)
+    out.push_back(utf8(s->text));
   return out;
 }
 
-TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it) {
+TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it)
+{
   Plugin_recorder plugins;
   const auto c = load_fixture("locb_every_section.locb", plugins, every_section_description());
   const auto expected = expected_every_section();
@@ -150,8 +175,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
     const auto e = object_at(tables, t);
     const Equivalency_table& table = *c->equivalency_tables()[t];
     EXPECT_EQ(e->get_string("name"), table.name);
-    const std::vector<Character_list_item>* lists[] = {&table.insignificant_characters, &table.double_characters,
-                                                       &table.last_skip_characters};
+    const std::vector<Character_list_item>* lists[] = {
+        &table.insignificant_characters, &table.double_characters, &table.last_skip_characters};
     for (std::size_t l = 0; l < 3; ++l) {
       const auto items = array_at(e->get_JSON_array("lists"), l);
       ASSERT_EQ(items->size(), lists[l]->size());
@@ -169,7 +194,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
       const auto codes = object_at(penalties, i)->get_JSON_array("codes");
       ASSERT_EQ(codes->size(), table.penalties[i].max_penalties.size());
       for (std::size_t k = 0; k < codes->size(); ++k)
-        EXPECT_EQ(static_cast<std::uint32_t>(codes->get_int32(k)), table.penalties[i].max_penalties[k]);
+        EXPECT_EQ(static_cast<std::uint32_t>(codes->get_int32(k)),
+                  table.penalties[i].max_penalties[k]);
       EXPECT_EQ(object_at(penalties, i)->get_double("level"), table.penalties[i].level);
     }
     const auto transitions = e->get_JSON_array("transitions");
@@ -214,7 +240,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
   ASSERT_TRUE(c->has_single_line_input());
   EXPECT_EQ(single->get_string("name"), c->single_line_input().name);
   EXPECT_EQ(single->get_string("alias"), c->single_line_input().alias);
-  EXPECT_EQ(static_cast<std::size_t>(single->get_int32("symbol")), position_of(*c, c->grammar().single_line));
+  EXPECT_EQ(static_cast<std::size_t>(single->get_int32("symbol")),
+            position_of(*c, c->grammar().single_line));
 
   // Mapping schema.
   const auto schema = expected->get_JSON_object("schema");
@@ -226,7 +253,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
     const auto e = object_at(fields, i);
     EXPECT_EQ(e->get_string("name"), m.datasource_fields[i].name);
     EXPECT_EQ(e->get_bool("flag"), m.datasource_fields[i].mapped);
-    EXPECT_EQ(static_cast<std::size_t>(e->get_int32("symbol")), position_of(*c, m.datasource_fields[i].symbol));
+    EXPECT_EQ(static_cast<std::size_t>(e->get_int32("symbol")),
+              position_of(*c, m.datasource_fields[i].symbol));
     EXPECT_EQ(e->get_bool("method"), m.datasource_fields[i].method != nullptr);
   }
   const auto name_map = schema->get_JSON_object("name_map");
@@ -236,7 +264,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
               c->datasource_name_map().at(member.first));
   const auto computed = strings_of(schema->get_JSON_array("computed"));
   ASSERT_EQ(computed.size(), m.virtual_fields.size());
-  for (const std::string& name : computed) EXPECT_NE(nullptr, m.virtual_fields.at(name));
+  for (const std::string& name : computed)
+    EXPECT_NE(nullptr, m.virtual_fields.at(name));
   expect_output_fields(m.output_fields, schema->get_JSON_array("outputs"), *c);
   EXPECT_NE(nullptr, m.geometry_method);
 
@@ -253,7 +282,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
     EXPECT_EQ(e->get_bool("mode_a"), d.search_mode_a);
     EXPECT_EQ(e->get_bool("mode_b"), d.search_mode_b);
   }
-  for (const auto& groups : {std::make_pair("groups_a", &m.field_groups_a), std::make_pair("groups_b", &m.field_groups_b)}) {
+  for (const auto& groups : {std::make_pair("groups_a", &m.field_groups_a),
+                             std::make_pair("groups_b", &m.field_groups_b)}) {
     const auto e = schema->get_JSON_array(groups.first);
     ASSERT_EQ(e->size(), groups.second->size());
     for (std::size_t g = 0; g < e->size(); ++g) {
@@ -266,7 +296,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
   ASSERT_NE(nullptr, m.ranking_strategy);
   EXPECT_EQ(static_cast<std::uint32_t>(schema->get_JSON_object("ranking")->get_int32("field")),
             m.ranking_strategy->field_index());
-  EXPECT_EQ(schema->get_JSON_object("ranking")->get_bool("order"), m.ranking_strategy->ranking_order());
+  EXPECT_EQ(schema->get_JSON_object("ranking")->get_bool("order"),
+            m.ranking_strategy->ranking_order());
 
   const auto reverse = schema->get_JSON_object("reverse");
   ASSERT_EQ(reverse->size(), m.reverse_geocodings.size());
@@ -301,20 +332,24 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
   c->get_dictionaries_search_modes(search_modes);
   const auto modes = schema->get_JSON_array("search_modes");
   ASSERT_EQ(modes->size(), search_modes.size());
-  for (std::size_t i = 0; i < modes->size(); ++i) EXPECT_EQ(modes->get_int32(i), search_modes[i]);
+  for (std::size_t i = 0; i < modes->size(); ++i)
+    EXPECT_EQ(modes->get_int32(i), search_modes[i]);
   std::vector<std::wstring> separators;
   c->get_dictionaries_word_separators(separators);
   const auto expected_separators = strings_of(schema->get_JSON_array("word_separators"));
   ASSERT_EQ(expected_separators.size(), separators.size());
-  for (std::size_t i = 0; i < separators.size(); ++i) EXPECT_EQ(expected_separators[i], utf8(separators[i]));
+  for (std::size_t i = 0; i < separators.size(); ++i)
+    EXPECT_EQ(expected_separators[i], utf8(separators[i]));
   for (bool group : {true, false}) {
     std::set<Symbol*> symbols;
     c->get_indexed_symbols(group, symbols);
     std::vector<std::string> names;
-    for (const Symbol* s : symbols) names.push_back(s->name);
+    for (const Symbol* s : symbols)
+      names.push_back(s->name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(strings_of(schema->get_JSON_array(group ? "indexed_true" : "indexed_false")), names);
-    for (const Symbol* s : symbols) EXPECT_TRUE(s->indexed) << s->name;
+    for (const Symbol* s : symbols)
+      EXPECT_TRUE(s->indexed) << s->name;
   }
 
   // Formatters.
@@ -347,7 +382,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
     EXPECT_EQ(2u, plugins.probes[i]->tables_seen);
     EXPECT_EQ(c->datasource_name_map(), plugins.probes[i]->fields_seen);
   }
-  EXPECT_EQ(std::vector<std::string>{"plugin"}, property_texts(*c->plugins()[0].properties, "Color"));
+  EXPECT_EQ(std::vector<std::string>{"plugin"},
+            property_texts(*c->plugins()[0].properties, "Color"));
   EXPECT_EQ(std::vector<std::string>{"red"}, property_texts(plugins.probes[0]->seen, "Color"));
   EXPECT_EQ(std::vector<std::string>{"2"}, property_texts(plugins.probes[0]->seen, "Scale"));
   EXPECT_EQ(std::vector<std::string>{"cross"}, property_texts(plugins.probes[3]->seen, "Kind"));
@@ -403,7 +439,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
         const std::string charset = es->get_string("charset");
         EXPECT_EQ(!charset.empty(), st.separators != nullptr);
         if (st.separators) {
-          for (char ch : charset) EXPECT_TRUE(st.separators->contains(static_cast<unsigned char>(ch)));
+          for (char ch : charset)
+            EXPECT_TRUE(st.separators->contains(static_cast<unsigned char>(ch)));
         }
         ASSERT_NE(nullptr, st.symbol);
         const std::string kind = es->get_string("kind");
@@ -414,7 +451,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
           EXPECT_GT(position_of(*c, st.symbol), grammar->size());
           const Symbol* target = symbols[es->get_int32("symbol") - 1].get();
           EXPECT_EQ(target->name, st.symbol->name);
-          EXPECT_EQ(static_cast<std::size_t>(es->get_int32("link")), position_of(*c, st.symbol->linked_symbol));
+          EXPECT_EQ(static_cast<std::size_t>(es->get_int32("link")),
+                    position_of(*c, st.symbol->linked_symbol));
           ASSERT_NE(nullptr, st.symbol->alternatives);
           EXPECT_EQ(target, st.symbol->alternatives->states[1].symbol);
           EXPECT_EQ(3, st.symbol->alternatives->states[1].separator_mode);
@@ -425,7 +463,8 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
           EXPECT_EQ(Symbol::terminal, st.symbol->type);
           EXPECT_EQ(es->get_string("literal"), utf8(st.symbol->literal));
           EXPECT_EQ(nullptr, st.symbol->pattern);
-          EXPECT_EQ(static_cast<std::size_t>(es->get_int32("link")), position_of(*c, st.symbol->linked_symbol));
+          EXPECT_EQ(static_cast<std::size_t>(es->get_int32("link")),
+                    position_of(*c, st.symbol->linked_symbol));
         } else {
           EXPECT_EQ("pattern", kind);
           ASSERT_NE(nullptr, st.symbol->pattern);
@@ -456,11 +495,14 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
       // Heads are the synonyms that start a group: none points at them.
       bool head = true;
       for (const Synonym* other : dictionary.synonyms())
-        if (other->next == s) head = false;
-      if (head) got.push_back(group_texts(s));
+        if (other->next == s)
+          head = false;
+      if (head)
+        got.push_back(group_texts(s));
     }
     ASSERT_EQ(groups->size(), got.size());
-    for (std::size_t g = 0; g < got.size(); ++g) EXPECT_EQ(strings_of(array_at(groups, g)), got[g]);
+    for (std::size_t g = 0; g < got.size(); ++g)
+      EXPECT_EQ(strings_of(array_at(groups, g)), got[g]);
   }
 
   // The optimized symbol's dictionary holds its texts.
@@ -485,56 +527,78 @@ TEST(Configuration_round_trip, every_section_reads_back_as_the_writer_encoded_it
   }
 }
 
-TEST(Configuration_fields, properties_output_fields_and_modes_follow_the_reading_rules) {
+TEST(Configuration_fields, properties_output_fields_and_modes_follow_the_reading_rules)
+{
   Plugin_recorder plugins;
   const auto c = load_fixture("locb_every_section.locb", plugins, every_section_description());
   const Mapping_schema& m = c->mapping_schema();
   const auto output = [&](const std::string& name) -> const Mapping_schema::Output_field& {
     for (const auto& f : m.output_fields)
-      if (f.name == name) return f;
+      if (f.name == name)
+        return f;
     throw std::out_of_range(name);
   };
   struct Case {
     const char* what;
     std::function<bool()> holds;
   } cases[] = {
-      {"the description file's value wins", [&] { return property_texts(*c->properties(), "Override") == std::vector<std::string>{"description"}; }},
+      {"the description file's value wins",
+       [&] {
+         return property_texts(*c->properties(), "Override") ==
+                std::vector<std::string>{"description"};
+       }},
       {"a value count of 0 is an empty list",
        [&] {
          Variant v;
-         return c->properties()->get_property("Empty", v) && v.type() == Variant_type::array && v.get_array().empty();
+         return c->properties()->get_property("Empty", v) && v.type() == Variant_type::array &&
+                v.get_array().empty();
        }},
-      {"a value count of 2 is a list of texts", [&] { return property_texts(*c->properties(), "Pair") == std::vector<std::string>{"a", "b"}; }},
+      {"a value count of 2 is a list of texts",
+       [&] {
+         return property_texts(*c->properties(), "Pair") == std::vector<std::string>{"a", "b"};
+       }},
       {"an enabling property of \"false\" disables", [&] { return !output("Score").enabled; }},
       {"a missing enabling property disables", [&] { return !output("When").enabled; }},
       {"an empty enabling property enables", [&] { return output("Match_addr").enabled; }},
       {"an enabling property of \"true\" enables", [&] { return output("Text").enabled; }},
-      {"type code 4 is a number", [&] { return output("Score").type == static_cast<std::uint8_t>(Field_type::number); }},
-      {"type code 3 is a date", [&] { return output("When").type == static_cast<std::uint8_t>(Field_type::date); }},
-      {"type code 12 is unknown", [&] { return output("Odd").type == static_cast<std::uint8_t>(Field_type::unknown); }},
+      {"type code 4 is a number",
+       [&] { return output("Score").type == static_cast<std::uint8_t>(Field_type::number); }},
+      {"type code 3 is a date",
+       [&] { return output("When").type == static_cast<std::uint8_t>(Field_type::date); }},
+      {"type code 12 is unknown",
+       [&] { return output("Odd").type == static_cast<std::uint8_t>(Field_type::unknown); }},
       {"the geometry field's reference becomes the configuration's",
-       [&] { return c->spatial_reference() != nullptr && c->spatial_reference()->get_ID() == 4326; }},
+       [&] {
+         return c->spatial_reference() != nullptr && c->spatial_reference()->get_ID() == 4326;
+       }},
       {"the reference is a property too",
        [&] {
          Variant v;
          return c->properties()->get_property("Locator.SpatialReference", v) &&
                 v.get_spatial_reference() == c->spatial_reference();
        }},
-      {"two fields of one name: the map points at the second", [&] { return c->datasource_name_map().at("Street") == 2u; }},
+      {"two fields of one name: the map points at the second",
+       [&] { return c->datasource_name_map().at("Street") == 2u; }},
       {"a reverse mode listed twice keeps the second",
        [&] {
          const auto& mode = m.reverse_geocodings.at("Address");
-         return !mode.searches_index && mode.output_fields.size() == 2 && mode.output_fields[0].name == "Second";
+         return !mode.searches_index && mode.output_fields.size() == 2 &&
+                mode.output_fields[0].name == "Second";
        }},
-      {"transition byte 0 is direction 1", [&] { return c->equivalency_tables()[0]->transitions[0].type == 1; }},
-      {"transition byte 1 is direction 2", [&] { return c->equivalency_tables()[0]->transitions[1].type == 2; }},
-      {"transition byte 2 is direction 1", [&] { return c->equivalency_tables()[0]->transitions[2].type == 1; }},
+      {"transition byte 0 is direction 1",
+       [&] { return c->equivalency_tables()[0]->transitions[0].type == 1; }},
+      {"transition byte 1 is direction 2",
+       [&] { return c->equivalency_tables()[0]->transitions[1].type == 2; }},
+      {"transition byte 2 is direction 1",
+       [&] { return c->equivalency_tables()[0]->transitions[2].type == 1; }},
       {"data is required with data fields", [&] { return c->requires_data(); }},
   };
-  for (const Case& k : cases) EXPECT_TRUE(k.holds()) << k.what;
+  for (const Case& k : cases)
+    EXPECT_TRUE(k.holds()) << k.what;
 }
 
-TEST(Configuration_fields, a_file_of_the_mapping_schema_alone_loads_empty) {
+TEST(Configuration_fields, a_file_of_the_mapping_schema_alone_loads_empty)
+{
   Plugin_recorder plugins;
   const auto c = load_fixture("locb_only_schema.locb", plugins);
   std::vector<std::string> keys;
@@ -551,7 +615,8 @@ TEST(Configuration_fields, a_file_of_the_mapping_schema_alone_loads_empty) {
   EXPECT_EQ("$TEXT", c->grammar().text.name);
 }
 
-TEST(Configuration_fields, later_directory_entries_win_and_unknown_ids_are_ignored) {
+TEST(Configuration_fields, later_directory_entries_win_and_unknown_ids_are_ignored)
+{
   Plugin_recorder plugins;
   const auto c = load_fixture("locb_duplicate_directory.locb", plugins);
   EXPECT_EQ(std::vector<std::string>{"second"}, property_texts(*c->properties(), "Which"));
@@ -565,16 +630,19 @@ public:
   long long size() override { return -1; }
 };
 
-TEST(Configuration_fields, a_stream_of_unknown_length_reads_the_same) {
+TEST(Configuration_fields, a_stream_of_unknown_length_reads_the_same)
+{
   Plugin_recorder plugins;
-  auto stream = std::make_shared<Unsized_stream>(index_test::read_file(index_test::data_path("locb_every_section.locb")));
+  auto stream = std::make_shared<Unsized_stream>(
+      index_test::read_file(index_test::data_path("locb_every_section.locb")));
   Halvenn_configuration c(stream, every_section_description(), plugins.maker());
   EXPECT_EQ(4u, c.mapping_schema().datasource_fields.size());
   EXPECT_EQ(6u, c.mapping_schema().output_fields.size());
   EXPECT_EQ(2u, c.alias_dictionaries().size());
 }
 
-TEST(Configuration_fields, query_processors_have_a_field_per_data_field) {
+TEST(Configuration_fields, query_processors_have_a_field_per_data_field)
+{
   Plugin_recorder plugins;
   const auto c = load_fixture("locb_every_section.locb", plugins, every_section_description());
   const auto forward = c->get_query_processor();
@@ -592,7 +660,8 @@ TEST(Configuration_fields, query_processors_have_a_field_per_data_field) {
   }
 }
 
-TEST(Configuration_fields, a_new_spatial_reference_initialises_every_plugin_again) {
+TEST(Configuration_fields, a_new_spatial_reference_initialises_every_plugin_again)
+{
   Plugin_recorder plugins;
   const auto c = load_fixture("locb_every_section.locb", plugins, every_section_description());
   const auto reference = Wexo_ostrel::Geometry::Spatial_reference::create(3857);
@@ -606,22 +675,28 @@ TEST(Configuration_fields, a_new_spatial_reference_initialises_every_plugin_agai
   }
 }
 
-TEST(Configuration_fields, description_entries_are_read_ignoring_key_case) {
-  Description_entries entries{{"Locator.Enabled", "TRUE"}, {"One", "1"}, {"Minus", "-1"}, {"No", "yes"},
-                              {"Name", "Town"}};
+TEST(Configuration_fields, description_entries_are_read_ignoring_key_case)
+{
+  Description_entries entries{
+      {"Locator.Enabled", "TRUE"}, {"One", "1"}, {"Minus", "-1"}, {"No", "yes"}, {"Name", "Town"}};
   struct Case {
     const char* key;
     bool value;
-  } cases[] = {{"locator.enabled", true}, {"ONE", true}, {"minus", true}, {"no", false}, {"absent", false}};
-  for (const Case& k : cases) EXPECT_EQ(k.value, Prop::get_property_bool(entries, k.key, false)) << k.key;
+  } cases[] = {
+      {"locator.enabled", true}, {"ONE", true}, {"minus", true}, {"no", false}, {"absent", false}};
+  for (const Case& k : cases)
+    EXPECT_EQ(k.value, Prop::get_property_bool(entries, k.key, false)) << k.key;
   EXPECT_EQ("Town", Prop::get_property_string(entries, "NAME", true));
   EXPECT_EQ("", Prop::get_property_string(entries, "absent", false));
   EXPECT_THROW(Prop::get_property_bool(entries, "absent", true), Unsupported_file_format_exception);
-  EXPECT_THROW(Prop::get_property_string(entries, "absent", true), Unsupported_file_format_exception);
+  EXPECT_THROW(Prop::get_property_string(entries, "absent", true),
+               Unsupported_file_format_exception);
 }
 
-TEST(Configuration_fields, the_engine_factory_makes_the_plugins_a_file_names) {
-  const auto stream = stream_of(index_test::read_file(index_test::data_path("locb_engine_plugins.locb")));
+TEST(Configuration_fields, the_engine_factory_makes_the_plugins_a_file_names)
+{
+  const auto stream =
+      stream_of(index_test::read_file(index_test::data_path("locb_engine_plugins.locb")));
   Halvenn_configuration c(stream, nullptr);
   ASSERT_EQ(1u, c.plugins().size());
   EXPECT_NE(nullptr, std::dynamic_pointer_cast<Plugin_op_add>(c.plugins()[0].plugin));
@@ -635,17 +710,50 @@ TEST(Configuration_fields, the_engine_factory_makes_the_plugins_a_file_names) {
   EXPECT_THROW(Halvenn_configuration(stream, nullptr, none), Unsupported_file_format_exception);
 }
 
-TEST(Configuration_refusals, malformed_files_are_refused_as_unsupported_formats) {
+TEST(Configuration_refusals, malformed_files_are_refused_as_unsupported_formats)
+{
   const char* names[] = {
-      "bad_magic", "bad_version", "no_schema_section", "empty_file", "geometry_kind_4", "value_kind_6",
-      "method_value_without_method", "computed_index_past", "output_index_past", "dictionary_index_past",
-      "empty_index_group", "index_group_ffff", "ranking_field_ffff", "formatter_index_0", "formatter_index_past",
-      "field_symbol_past", "single_line_symbol_past", "unknown_plugin", "offset_high_bits", "offset_past_end",
-      "count_past_end", "truncated_schema", "start_past_count", "symbol_flags_0_1", "symbol_link_past",
-      "symbol_table_past", "alias_index_past", "alias_index_0", "state_symbol_past", "one_state_symbol_past",
-      "empty_literal", "input_state_single_line", "input_state_past", "evaluator_formatter_past",
-      "alias_symbol_past", "alias_table_past", "bad_pattern", "pattern_in_dictionary", "cyclic_grammar",
-      "exponential_grammar", "deep_grammar",
+      "bad_magic",
+      "bad_version",
+      "no_schema_section",
+      "empty_file",
+      "geometry_kind_4",
+      "value_kind_6",
+      "method_value_without_method",
+      "computed_index_past",
+      "output_index_past",
+      "dictionary_index_past",
+      "empty_index_group",
+      "index_group_ffff",
+      "ranking_field_ffff",
+      "formatter_index_0",
+      "formatter_index_past",
+      "field_symbol_past",
+      "single_line_symbol_past",
+      "unknown_plugin",
+      "offset_high_bits",
+      "offset_past_end",
+      "count_past_end",
+      "truncated_schema",
+      "start_past_count",
+      "symbol_flags_0_1",
+      "symbol_link_past",
+      "symbol_table_past",
+      "alias_index_past",
+      "alias_index_0",
+      "state_symbol_past",
+      "one_state_symbol_past",
+      "empty_literal",
+      "input_state_single_line",
+      "input_state_past",
+      "evaluator_formatter_past",
+      "alias_symbol_past",
+      "alias_table_past",
+      "bad_pattern",
+      "pattern_in_dictionary",
+      "cyclic_grammar",
+      "exponential_grammar",
+      "deep_grammar",
   };
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -655,25 +763,31 @@ TEST(Configuration_refusals, malformed_files_are_refused_as_unsupported_formats)
       ADD_FAILURE() << "loaded";
     } catch (const Unsupported_file_format_exception& e) {
       EXPECT_EQ(std::string(), e.message());
-      EXPECT_EQ(static_cast<std::uint32_t>(Wexo_ostrel::Common::component_geocoding), e.component());
+      EXPECT_EQ(static_cast<std::uint32_t>(Wexo_ostrel::Common::component_geocoding),
+                e.component());
     }
     // Whatever the reader made before it gave up was destroyed with it:
     // nothing but the test keeps a plugin.
-    for (const auto& probe : plugins.probes) EXPECT_EQ(1, probe.use_count());
+    for (const auto& probe : plugins.probes)
+      EXPECT_EQ(1, probe.use_count());
   }
 }
 
-TEST(Configuration_refusals, a_null_stream_or_maker_is_an_argument_error) {
+TEST(Configuration_refusals, a_null_stream_or_maker_is_an_argument_error)
+{
   EXPECT_THROW(Halvenn_configuration(nullptr, nullptr), std::invalid_argument);
-  EXPECT_THROW(Halvenn_configuration(stream_of({}), nullptr, Plugin_maker()), std::invalid_argument);
+  EXPECT_THROW(Halvenn_configuration(stream_of({}), nullptr, Plugin_maker()),
+               std::invalid_argument);
 }
 
-TEST(Plugin_factory, names_the_engine_knows_make_new_plugins_and_others_fail) {
+TEST(Plugin_factory, names_the_engine_knows_make_new_plugins_and_others_fail)
+{
   EXPECT_NE(nullptr, std::dynamic_pointer_cast<Plugin_op_add>(create_plugin("opadd")));
   EXPECT_NE(nullptr, std::dynamic_pointer_cast<Plugin_op_not>(create_plugin("OPNOT")));
   EXPECT_NE(create_plugin("OpOr"), create_plugin("OpOr"));
-  for (const std::string& name : {std::string(), std::string("Op Add"), std::string("OpAdd2"), std::string("OpAd"),
-                                 std::string("OpAdd\0x", 7), std::string("libc.so.6")}) {
+  for (const std::string& name :
+       {std::string(), std::string("Op Add"), std::string("OpAdd2"), std::string("OpAd"),
+        std::string("OpAdd\0x", 7), std::string("libc.so.6")}) {
     try {
       create_plugin(name);
       ADD_FAILURE() << name;

@@ -9,13 +9,16 @@
 namespace configuration_test {
 namespace {
 
-const State& state(const Symbol& s, std::size_t alternative, std::size_t n) {
+const State& state(const Symbol& s, std::size_t alternative, std::size_t n)
+{
   const Alternative* a = s.alternatives.get();
-  for (std::size_t k = 0; k < alternative; ++k) a = a->next.get();
+  for (std::size_t k = 0; k < alternative; ++k)
+    a = a->next.get();
   return a->states.at(n);
 }
 
-TEST(Grammar_reader, start_index_zero_gives_no_start_and_the_last_index_is_valid) {
+TEST(Grammar_reader, start_index_zero_gives_no_start_and_the_last_index_is_valid)
+{
   Plugin_recorder plugins;
   const auto none = load_fixture("locb_grammar_start_0.locb", plugins);
   EXPECT_EQ(nullptr, none->grammar().start);
@@ -28,7 +31,8 @@ TEST(Grammar_reader, start_index_zero_gives_no_start_and_the_last_index_is_valid
   EXPECT_EQ(L"W", last->grammar().symbols[3]->literal);
 }
 
-TEST(Grammar_reader, weights_limits_patterns_links_and_inputs) {
+TEST(Grammar_reader, weights_limits_patterns_links_and_inputs)
+{
   Plugin_recorder plugins;
   const auto c = load_fixture("locb_every_section.locb", plugins, every_section_description());
   const auto& symbols = c->grammar().symbols;

@@ -24,7 +24,8 @@ public:
   void initialize(const std::wstring& text, bool literal);
 
   // Inline: the parser asks once per character of every address.
-  bool contains(std::uint32_t c) const {
+  bool contains(std::uint32_t c) const
+  {
     // Codes below the lowest wrap round to offsets above the range. Without
     // branches: a code outside reads bit 0 and masks it away, since codes
     // of running text fall inside and outside unpredictably.

@@ -62,7 +62,8 @@ struct Initialized_plugin {
 
   // Initialises the plugin with its own properties overlaid by the
   // configuration's (a key in both takes the configuration's value).
-  void reinitialize(const Property_set& configuration_properties, std::vector<Equivalency_table*>* tables,
+  void reinitialize(const Property_set& configuration_properties,
+                    std::vector<Equivalency_table*>* tables,
                     const Plugin_field_map& field_map) const;
 };
 
@@ -94,7 +95,8 @@ namespace Prop {
 // Unsupported_file_format_exception when required, else answers false.
 bool get_property_bool(const Description_entries& entries, const std::string& key, bool required);
 // The value; a missing key throws when required, else answers "".
-std::string get_property_string(const Description_entries& entries, const std::string& key, bool required);
+std::string get_property_string(const Description_entries& entries, const std::string& key,
+                                bool required);
 } // namespace Prop
 
 class Halvenn_configuration {
@@ -103,7 +105,8 @@ public:
   // entries, which override the file's properties; it may be null. Plugins
   // named in the file are made by make_plugin: only the names it knows are
   // accepted, any other refuses the file.
-  Halvenn_configuration(const std::shared_ptr<Input_stream>& stream, const std::shared_ptr<Property_set>& description,
+  Halvenn_configuration(const std::shared_ptr<Input_stream>& stream,
+                        const std::shared_ptr<Property_set>& description,
                         Plugin_maker make_plugin = create_plugin);
   Halvenn_configuration(const Halvenn_configuration&) = delete;
   Halvenn_configuration& operator=(const Halvenn_configuration&) = delete;
@@ -117,7 +120,8 @@ public:
 
   // One mode per data field: digits only where a dictionary asks for its
   // second search mode, leading zeros skipped where it asks for the first.
-  void get_dictionaries_search_modes(std::vector<Data_manager_impl::Parameters::Search_mode>& modes) const;
+  void get_dictionaries_search_modes(
+      std::vector<Data_manager_impl::Parameters::Search_mode>& modes) const;
   void get_dictionaries_word_separators(std::vector<std::wstring>& separators) const;
   // The symbols of the data fields whose dictionaries have the given group
   // flag, computed fields left out.
@@ -133,11 +137,23 @@ public:
   void set_spatial_reference(std::shared_ptr<Geometry::Spatial_reference> reference);
   void reinitialize_plugins();
 
-  const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference() const { return spatial_reference_; }
+  const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference() const
+  {
+    return spatial_reference_;
+  }
   const std::shared_ptr<Property_set_impl>& properties() const { return properties_; }
-  const std::vector<std::unique_ptr<Equivalency_table>>& equivalency_tables() const { return equivalency_tables_; }
-  const std::vector<std::unique_ptr<Candidate_formatter>>& formatters() const { return formatters_; }
-  const std::vector<std::unique_ptr<Synonym_dictionary>>& alias_dictionaries() const { return alias_dictionaries_; }
+  const std::vector<std::unique_ptr<Equivalency_table>>& equivalency_tables() const
+  {
+    return equivalency_tables_;
+  }
+  const std::vector<std::unique_ptr<Candidate_formatter>>& formatters() const
+  {
+    return formatters_;
+  }
+  const std::vector<std::unique_ptr<Synonym_dictionary>>& alias_dictionaries() const
+  {
+    return alias_dictionaries_;
+  }
   Locator_grammar& grammar() { return grammar_; }
   const Locator_grammar& grammar() const { return grammar_; }
   std::vector<Field_impl>& address_inputs() { return address_inputs_; }
@@ -163,9 +179,11 @@ private:
   void load_properties_(Configuration_data_reader& in, Property_set& target);
   void load_address_inputs_(Configuration_data_reader& in);
   void load_mapping_schema_(Configuration_data_reader& in);
-  void load_output_fields_(Configuration_data_reader& in, std::vector<Mapping_schema::Output_field>& fields,
+  void load_output_fields_(Configuration_data_reader& in,
+                           std::vector<Mapping_schema::Output_field>& fields,
                            std::vector<Pending_formatter>& pending);
-  void load_index_groups_(Configuration_data_reader& in, std::vector<std::vector<std::uint32_t>>& groups);
+  void load_index_groups_(Configuration_data_reader& in,
+                          std::vector<std::vector<std::uint32_t>>& groups);
   void load_reverse_geocodings_(Configuration_data_reader& in);
   std::unique_ptr<Virtual_value_method> load_method_(Configuration_data_reader& in);
   std::shared_ptr<Plugin_method> load_plugin_(Configuration_data_reader& in);
@@ -183,7 +201,8 @@ private:
   void finish_grammar_();
   // Lists the texts of a symbol, counting them against the configuration's
   // bound: a grammar that derives too many texts is refused.
-  void generate_values_(const Symbol& symbol, const std::function<void(const std::wstring&, const Symbol*)>& add);
+  void generate_values_(const Symbol& symbol,
+                        const std::function<void(const std::wstring&, const Symbol*)>& add);
 
   Symbol* symbol_at_(std::uint32_t one_based) const;
 

@@ -28,17 +28,22 @@ namespace {
 // More texts than the dictionaries of any real grammar hold.
 constexpr std::size_t max_generated_values = 1u << 18;
 
-[[noreturn]] void malformed() { Configuration_data_reader::malformed(); }
+[[noreturn]] void malformed()
+{
+  Configuration_data_reader::malformed();
+}
 
 // Two bits of flags as a matching mode.
-std::uint8_t matching_mode(unsigned bits) {
+std::uint8_t matching_mode(unsigned bits)
+{
   static const std::uint8_t modes[4] = {3, 1, 2, 0};
   return modes[bits & 3u];
 }
 
 // Character sets and patterns are checked by their own constructors; in a
 // locator file their faults are faults of the file.
-std::unique_ptr<Charset> literal_charset(const std::wstring& text) {
+std::unique_ptr<Charset> literal_charset(const std::wstring& text)
+{
   auto set = std::make_unique<Charset>();
   try {
     set->initialize(text, true);
@@ -48,7 +53,8 @@ std::unique_ptr<Charset> literal_charset(const std::wstring& text) {
   return set;
 }
 
-std::unique_ptr<Regexp> compiled_pattern(const std::wstring& text) {
+std::unique_ptr<Regexp> compiled_pattern(const std::wstring& text)
+{
   try {
     return std::make_unique<Regexp>(text, 0);
   } catch (const std::invalid_argument&) {
@@ -56,31 +62,38 @@ std::unique_ptr<Regexp> compiled_pattern(const std::wstring& text) {
   }
 }
 
-Symbol* new_symbol(std::vector<std::unique_ptr<Symbol>>& made, std::uint8_t type) {
+Symbol* new_symbol(std::vector<std::unique_ptr<Symbol>>& made, std::uint8_t type)
+{
   made.push_back(std::make_unique<Symbol>());
   made.back()->type = type;
   return made.back().get();
 }
 
-std::unique_ptr<Alternative>* chain_end(std::unique_ptr<Alternative>* slot) {
-  while (*slot) slot = &(*slot)->next;
+std::unique_ptr<Alternative>* chain_end(std::unique_ptr<Alternative>* slot)
+{
+  while (*slot)
+    slot = &(*slot)->next;
   return slot;
 }
 
 } // namespace
 
-void Halvenn_configuration::load_grammar_(Configuration_data_reader& in) {
+void Halvenn_configuration::load_grammar_(Configuration_data_reader& in)
+{
   const std::uint16_t start = in.read_uint16();
   // A symbol is at least its flags, its name and its alternative count.
   const std::uint16_t count = in.read_count(5);
-  if (start > count) malformed();
+  if (start > count)
+    malformed();
   std::vector<std::unique_ptr<Symbol>>& symbols = grammar_.symbols;
   const std::size_t first = symbols.size();
-  for (std::uint16_t i = 0; i < count; ++i) symbols.push_back(std::make_unique<Symbol>());
+  for (std::uint16_t i = 0; i < count; ++i)
+    symbols.push_back(std::make_unique<Symbol>());
   grammar_.start = start != 0 ? symbols[first + start - 1].get() : nullptr;
 
   const auto file_symbol = [&](std::uint16_t one_based) {
-    if (one_based == 0 || one_based > count) malformed();
+    if (one_based == 0 || one_based > count)
+      malformed();
     return symbols[first + one_based - 1].get();
   };
 
@@ -93,46 +106,57 @@ void Halvenn_configuration::load_grammar_(Configuration_data_reader& in) {
     symbol.value_symbol = (flags & 0x01) != 0;
     symbol.optimized = (flags & 0x02) != 0;
     symbol.type = Symbol::non_terminal;
-    if (symbol.value_symbol && symbol.optimized) malformed();
+    if (symbol.value_symbol && symbol.optimized)
+      malformed();
     if ((flags & 0x06) == 0x06) {
       const std::uint16_t table = in.read_uint16();
-      if (table == 0 || table > equivalency_tables_.size()) malformed();
+      if (table == 0 || table > equivalency_tables_.size())
+        malformed();
       symbol_tables_[&symbol] = table;
     }
-    if ((flags & 0x08) != 0) symbol.linked_symbol = file_symbol(in.read_uint16());
+    if ((flags & 0x08) != 0)
+      symbol.linked_symbol = file_symbol(in.read_uint16());
     if ((flags & 0x10) != 0) {
       const std::uint16_t alias = in.read_uint16();
-      if (alias == 0) malformed();
+      if (alias == 0)
+        malformed();
       symbol_aliases_[&symbol] = alias;
     }
     load_alternatives_(in, symbol, count, made, link_names);
   }
-  for (auto& symbol : made) symbols.push_back(std::move(symbol));
+  for (auto& symbol : made)
+    symbols.push_back(std::move(symbol));
   // A link's symbol carries the name of its target, which may be read
   // after it.
-  for (const auto& wrapper : link_names) wrapper.first->name = wrapper.second->name;
+  for (const auto& wrapper : link_names)
+    wrapper.first->name = wrapper.second->name;
 
   // The weights of the states over grammar symbols become shares of 1.
   for (const auto& symbol : symbols) {
     for (Alternative* a = symbol->alternatives.get(); a != nullptr; a = a->next.get()) {
       double sum = 0.0;
       for (State* s = a->first_state(); s != nullptr && s->symbol != nullptr; ++s)
-        if (s->symbol->type == Symbol::non_terminal) sum += s->weight;
-      if (!(sum > 0.0)) continue;
+        if (s->symbol->type == Symbol::non_terminal)
+          sum += s->weight;
+      if (!(sum > 0.0))
+        continue;
       for (State* s = a->first_state(); s != nullptr && s->symbol != nullptr; ++s)
-        if (s->symbol->type == Symbol::non_terminal) s->weight /= sum;
+        if (s->symbol->type == Symbol::non_terminal)
+          s->weight /= sum;
     }
   }
 }
 
-void Halvenn_configuration::load_alternatives_(Configuration_data_reader& in, Symbol& symbol,
-                                               std::uint16_t file_symbols,
-                                               std::vector<std::unique_ptr<Symbol>>& made,
-                                               std::vector<std::pair<Symbol*, const Symbol*>>& link_names) {
+void Halvenn_configuration::load_alternatives_(
+    Configuration_data_reader& in, Symbol& symbol, std::uint16_t file_symbols,
+    std::vector<std::unique_ptr<Symbol>>& made,
+    std::vector<std::pair<Symbol*, const Symbol*>>& link_names)
+{
   std::vector<std::unique_ptr<Symbol>>& symbols = grammar_.symbols;
   const std::size_t first = symbols.size() - file_symbols;
   const auto file_symbol = [&](std::uint16_t one_based) {
-    if (one_based == 0 || one_based > file_symbols) malformed();
+    if (one_based == 0 || one_based > file_symbols)
+      malformed();
     return symbols[first + one_based - 1].get();
   };
 
@@ -159,11 +183,13 @@ void Halvenn_configuration::load_alternatives_(Configuration_data_reader& in, Sy
       Candidate_formatter* formatter = nullptr;
       if ((e & 0x01) != 0) {
         const std::uint16_t index = in.read_uint16();
-        if (index == 0 || index > formatters_.size()) malformed();
+        if (index == 0 || index > formatters_.size())
+          malformed();
         formatter = formatters_[index - 1u].get();
       }
       std::unique_ptr<Virtual_value> value = load_virtual_value_(in);
-      evaluator = std::make_unique<Result_evaluator>(std::move(address_type), value.release(), formatter);
+      evaluator =
+          std::make_unique<Result_evaluator>(std::move(address_type), value.release(), formatter);
     }
 
     if (single != 0) {
@@ -175,7 +201,8 @@ void Halvenn_configuration::load_alternatives_(Configuration_data_reader& in, Sy
       state.search_name = state_name;
       state.separator_mode = matching_mode(flags >> 1);
       state.post_separator_mode = matching_mode(flags >> 3);
-      if (!characters.empty()) state.separators = literal_charset(characters);
+      if (!characters.empty())
+        state.separators = literal_charset(characters);
     } else {
       const std::uint16_t states = in.read_count(2);
       alternative.initialize(states, name, skip);
@@ -183,18 +210,22 @@ void Halvenn_configuration::load_alternatives_(Configuration_data_reader& in, Sy
         State& state = alternative.states[s];
         const std::uint16_t e = in.read_uint16();
         const std::uint16_t x = (e & 0x0001) != 0 ? in.read_uint16() : 0;
-        if ((e & 0x0020) != 0) state.separators = literal_charset(in.read_wstring());
-        if ((e & 0x0040) != 0) state.search_name = in.read_string();
+        if ((e & 0x0020) != 0)
+          state.separators = literal_charset(in.read_wstring());
+        if ((e & 0x0040) != 0)
+          state.search_name = in.read_string();
         state.weight = (e & 0x0080) != 0 ? in.read_float32() : 1.0;
         state.separator_mode = matching_mode(e >> 1);
         state.post_separator_mode = matching_mode(e >> 3);
         const std::uint16_t link = (e & 0x0200) != 0 ? in.read_uint16() : 0;
         const std::wstring literal = (e & 0x0400) != 0 ? in.read_wstring() : std::wstring();
-        if (link > file_symbols) malformed();
+        if (link > file_symbols)
+          malformed();
 
         if ((e & 0x0100) != 0) {
           // An address input, named by its record in the input section.
-          if (x == 0 || x > input_positions_.size() || input_positions_[x - 1u] < 0) malformed();
+          if (x == 0 || x > input_positions_.size() || input_positions_[x - 1u] < 0)
+            malformed();
           const std::uint32_t position = static_cast<std::uint32_t>(input_positions_[x - 1u]);
           Symbol* input = new_symbol(made, Symbol::input);
           input->name = address_inputs_[position].name;
@@ -217,7 +248,8 @@ void Halvenn_configuration::load_alternatives_(Configuration_data_reader& in, Sy
             state.symbol = wrapper;
           }
         } else {
-          if (literal.empty()) malformed();
+          if (literal.empty())
+            malformed();
           Symbol* terminal = new_symbol(made, Symbol::terminal);
           if (literal.size() > 2 && literal.front() == L'`' && literal.back() == L'`')
             terminal->pattern = compiled_pattern(literal.substr(1, literal.size() - 2));
@@ -239,11 +271,13 @@ void Halvenn_configuration::load_alternatives_(Configuration_data_reader& in, Sy
       alternative.conditional = true;
       alternative.threshold = -1.0;
     }
-    if (evaluator) alternative.states.back().evaluator = own(std::move(evaluator));
+    if (evaluator)
+      alternative.states.back().evaluator = own(std::move(evaluator));
   }
 }
 
-void Halvenn_configuration::load_aliases_(Configuration_data_reader& in) {
+void Halvenn_configuration::load_aliases_(Configuration_data_reader& in)
+{
   const std::uint16_t count = in.read_count(3);
   for (std::uint16_t d = 0; d < count; ++d) {
     auto dictionary = std::make_unique<Synonym_dictionary>();
@@ -251,7 +285,8 @@ void Halvenn_configuration::load_aliases_(Configuration_data_reader& in) {
     dictionary->whole_words = (flags & 0x01) != 0;
     if ((flags & 0x02) != 0) {
       const std::uint16_t table = in.read_uint16();
-      if (table == 0 || table > equivalency_tables_.size()) malformed();
+      if (table == 0 || table > equivalency_tables_.size())
+        malformed();
       auto strategy = std::make_shared<Search_strategy_impl>();
       strategy->initialize(equivalency_tables_[table - 1u].get(), nullptr);
       dictionary->strategy = std::move(strategy);
@@ -281,19 +316,24 @@ void Halvenn_configuration::load_aliases_(Configuration_data_reader& in) {
         }
       }
       dictionary->start_group();
-      generate_values_(*group, [&](const std::wstring& value, const Symbol*) { dictionary->add_synonym(value); });
+      generate_values_(*group, [&](const std::wstring& value, const Symbol*) {
+        dictionary->add_synonym(value);
+      });
     }
     alias_dictionaries_.push_back(std::move(dictionary));
   }
 }
 
-void Halvenn_configuration::generate_values_(const Symbol& symbol,
-                                             const std::function<void(const std::wstring&, const Symbol*)>& add) {
+void Halvenn_configuration::generate_values_(
+    const Symbol& symbol, const std::function<void(const std::wstring&, const Symbol*)>& add)
+{
   try {
-    generate_symbol_values(symbol, [&](const std::wstring& text, const std::vector<const Symbol*>& values) {
-      if (++generated_values_ > max_generated_values) malformed();
-      add(text, values.empty() ? nullptr : values.back());
-    });
+    generate_symbol_values(symbol,
+                           [&](const std::wstring& text, const std::vector<const Symbol*>& values) {
+                             if (++generated_values_ > max_generated_values)
+                               malformed();
+                             add(text, values.empty() ? nullptr : values.back());
+                           });
   } catch (const Geocode_exception&) {
     throw;
   } catch (const std::runtime_error&) {
@@ -303,14 +343,17 @@ void Halvenn_configuration::generate_values_(const Symbol& symbol,
   }
 }
 
-void Halvenn_configuration::finish_grammar_() {
+void Halvenn_configuration::finish_grammar_()
+{
   for (const auto& request : symbol_aliases_) {
-    if (request.second > alias_dictionaries_.size()) malformed();
+    if (request.second > alias_dictionaries_.size())
+      malformed();
     request.first->synonyms = alias_dictionaries_[request.second - 1u].get();
   }
 
   for (const auto& symbol : grammar_.symbols) {
-    if (!symbol->optimized) continue;
+    if (!symbol->optimized)
+      continue;
     auto dictionary = std::make_unique<Terminal_dictionary>();
     generate_values_(*symbol, [&](const std::wstring& text, const Symbol* value) {
       dictionary->add_string(text.c_str(), value);

@@ -65,7 +65,8 @@ Regexp::Regexp(const std::wstring& pattern, unsigned /*flags*/) {
   }
 }
 
-bool Regexp::accepts_(const Element& element, wchar_t c) const {
+bool Regexp::accepts_(const Element& element, wchar_t c) const
+{
   switch (element.kind) {
   case any:
     return true;
@@ -78,7 +79,8 @@ bool Regexp::accepts_(const Element& element, wchar_t c) const {
   }
 }
 
-long Regexp::match(const wchar_t* text, std::size_t length) const {
+long Regexp::match(const wchar_t* text, std::size_t length) const
+{
   // The backtracking is kept on an explicit stack, one entry per
   // repetition in use, so that a long pattern cannot exhaust the call
   // stack. A place (element, text position) from which the rest of the
@@ -95,10 +97,13 @@ long Regexp::match(const wchar_t* text, std::size_t length) const {
   thread_local std::vector<std::uint8_t> failed;
   // What a long text made the lists grow to is not kept past the call.
   struct Trim {
-    ~Trim() {
+    ~Trim()
+    {
       constexpr std::size_t kept_bytes = 64 * 1024;
-      if (failed.capacity() > kept_bytes) std::vector<std::uint8_t>().swap(failed);
-      if (choices.capacity() * sizeof(Choice) > kept_bytes) std::vector<Choice>().swap(choices);
+      if (failed.capacity() > kept_bytes)
+        std::vector<std::uint8_t>().swap(failed);
+      if (choices.capacity() * sizeof(Choice) > kept_bytes)
+        std::vector<Choice>().swap(choices);
     }
   } trim;
   choices.clear();
@@ -108,7 +113,8 @@ long Regexp::match(const wchar_t* text, std::size_t length) const {
   std::size_t atom = 0;
   std::size_t position = 0;
   for (;;) {
-    if (atom == atoms_.size()) return static_cast<long>(position);
+    if (atom == atoms_.size())
+      return static_cast<long>(position);
     bool matched;
     if (remembering && failed[atom * columns + position] != 0) {
       matched = false;
@@ -119,10 +125,12 @@ long Regexp::match(const wchar_t* text, std::size_t length) const {
         matched = position == length;
       } else if (!a.repeated) {
         matched = position < length && accepts_(element, text[position]);
-        if (matched) ++position;
+        if (matched)
+          ++position;
       } else {
         std::size_t run = 0;
-        while (position + run < length && accepts_(element, text[position + run])) ++run;
+        while (position + run < length && accepts_(element, text[position + run]))
+          ++run;
         matched = run > 0;
         if (matched) {
           choices.push_back({atom, position, run});
@@ -136,7 +144,8 @@ long Regexp::match(const wchar_t* text, std::size_t length) const {
     }
     // The latest repetition's current split failed: remember it, and give
     // back one character of the latest repetition that can spare one.
-    if (choices.empty()) return -1;
+    if (choices.empty())
+      return -1;
     if (!remembering) {
       failed.assign((atoms_.size() + 1) * columns, 0);
       remembering = true;
@@ -144,9 +153,11 @@ long Regexp::match(const wchar_t* text, std::size_t length) const {
     for (;;) {
       const Choice& top = choices.back();
       failed[(top.atom + 1) * columns + top.start + top.count] = 1;
-      if (top.count > 1) break;
+      if (top.count > 1)
+        break;
       choices.pop_back();
-      if (choices.empty()) return -1;
+      if (choices.empty())
+        return -1;
     }
     Choice& choice = choices.back();
     --choice.count;

@@ -14,7 +14,11 @@ namespace Geocoding {
 
 namespace {
 
-template <typename T> std::shared_ptr<Plugin_method> make() { return std::make_shared<T>(); }
+template <typename T>
+std::shared_ptr<Plugin_method> make()
+{
+  return std::make_shared<T>();
+}
 
 struct Entry {
   const char* name;
@@ -22,18 +26,21 @@ struct Entry {
 };
 
 const Entry plugin_table[] = {
-    {"OpAdd", &make<Plugin_op_add>}, {"OpSubtract", &make<Plugin_op_sub>}, {"OpMultiply", &make<Plugin_op_mul>},
-    {"OpDivide", &make<Plugin_op_div>}, {"OpAnd", &make<Plugin_op_and>}, {"OpOr", &make<Plugin_op_or>},
-    {"OpXor", &make<Plugin_op_xor>}, {"OpNot", &make<Plugin_op_not>},
+    {"OpAdd", &make<Plugin_op_add>},      {"OpSubtract", &make<Plugin_op_sub>},
+    {"OpMultiply", &make<Plugin_op_mul>}, {"OpDivide", &make<Plugin_op_div>},
+    {"OpAnd", &make<Plugin_op_and>},      {"OpOr", &make<Plugin_op_or>},
+    {"OpXor", &make<Plugin_op_xor>},      {"OpNot", &make<Plugin_op_not>},
 };
 
 } // namespace
 
-std::shared_ptr<Plugin_method> create_plugin(const std::string& name) {
+std::shared_ptr<Plugin_method> create_plugin(const std::string& name)
+{
   // Whole names only: a zero byte inside the name must not end it early.
   if (name.find('\0') == std::string::npos)
     for (const Entry& entry : plugin_table)
-      if (gc_stricmp(name.c_str(), entry.name) == 0) return entry.make();
+      if (gc_stricmp(name.c_str(), entry.name) == 0)
+        return entry.make();
   throw Invalid_locator_properties_exception("", Common::component_geocoding);
 }
 
