@@ -577,12 +577,18 @@ TEST(Configuration_fields, properties_output_fields_and_modes_follow_the_reading
          return c->properties()->get_property("Locator.SpatialReference", v) &&
                 v.get_spatial_reference() == c->spatial_reference();
        }},
+      {"a later geometry field without a reference leaves it as it was",
+       [&] {
+         const auto& where = m.reverse_geocodings.at("Address").output_fields[2];
+         return where.type == 7 && c->spatial_reference() != nullptr &&
+                c->spatial_reference()->get_ID() == 4326;
+       }},
       {"two fields of one name: the map points at the second",
        [&] { return c->datasource_name_map().at("Street") == 2u; }},
       {"a reverse mode listed twice keeps the second",
        [&] {
          const auto& mode = m.reverse_geocodings.at("Address");
-         return !mode.searches_index && mode.output_fields.size() == 2 &&
+         return !mode.searches_index && mode.output_fields.size() == 3 &&
                 mode.output_fields[0].name == "Second";
        }},
       {"transition byte 0 is direction 1",

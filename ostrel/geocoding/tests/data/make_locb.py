@@ -368,7 +368,9 @@ def every_section():
              "plugin": {"plugin": PROBE, "properties": [("Kind", ["cross"])]}},
             {"name": "Address", "flag": False,
              "outputs": [{"code": 1, "source": 3, "name": "Second", "alias": "Second", "index": 1},
-                         {"code": 6, "source": 1, "name": "Third", "alias": "Third", "component": "C"}]},
+                         {"code": 6, "source": 1, "name": "Third", "alias": "Third", "component": "C"},
+                         {"code": 7, "source": 1, "name": "Where", "alias": "Where", "component": "P",
+                          "reference": ""}]},
         ],
     }
     formatters = [
