@@ -258,13 +258,16 @@ void range_arc_find_closest(int from, int to, const Point_2D& target,
     out.fraction = s0;
     return;
   }
+  // Each house's fraction is computed from its index rather than summed
+  // step by step: summed steps drift past the end of the street, and the
+  // last house of the range would never be placed.
   const double increment = count == 0 ? 0.0 : (s1 - s0) / static_cast<double>(count);
+  std::int64_t index = 0;
   std::int64_t house = from;
   double fraction = s0;
-  double along = length * fraction;
+  double along = std::min(length * fraction, length);
   double cum = 0.0;
   walk_segments(path, xs, [&](const Point_2D& a, const Point_2D& b, int i, double seg) {
-    along = std::min(along, length);
     cum += seg;
     while (along <= cum && lo <= house && house <= hi) {
       double t = 0.0;
@@ -283,10 +286,11 @@ void range_arc_find_closest(int from, int to, const Point_2D& target,
           out.point = Geometry::Point(at.x, at.y);
         }
       }
-      fraction += increment;
+      ++index;
+      fraction = index == count ? s1 : s0 + increment * static_cast<double>(index);
       house += step;
-      along = length * fraction;
-      if (increment == 0.0) break;
+      along = std::min(length * fraction, length);
+      if (count == 0) break;
     }
     return lo <= house && house <= hi;
   });
