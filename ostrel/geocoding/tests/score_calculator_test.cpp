@@ -46,6 +46,14 @@ void configure(Advanced_score_calculator& c, char name) {
     c.add_substitution(L"AVE", L"AVENUE", 1.0);
     c.add_substitution(L"N", L"NORTH", 0.5);
     c.add_substitution(L"ST", L"SAINT", 2.0);
+  } else if (name == '4') {
+    c.add_cost_item(L'A', L"E", 3.0);
+    c.add_cost_item(L'S', L"Z", 0.7);
+    c.set_insignificant_character(L" ", 0.1);
+    c.set_double_characters(L"LS", 0.7);
+  } else if (name == '5') {
+    c.set_insignificant_character(L"-", 0.5);
+    c.set_double_characters(L"EL", 4.0);
   } else {
     c.set_insignificant_character(L" ", 0.0);
     c.set_double_characters(L" ", 0.0);
@@ -90,7 +98,7 @@ TEST(Score_calculator, agrees_with_the_reference_distances) {
   }
   gzclose(file);
   EXPECT_EQ(unit_cases, 100000);
-  EXPECT_EQ(weighted_cases, 4500);
+  EXPECT_EQ(weighted_cases, 7500);
 }
 
 TEST(Score_calculator, scores_of_plain_and_weighted_edits) {

@@ -12,7 +12,8 @@ exhaustively), written apart from the C++ code.
 
 Lines: "U|text|target|distance" and "W<config>|text|target|score" (score
 with 17 digits); the configurations are listed in CONFIGS and rebuilt by
-the test.
+the test. Configurations 4 and 5 have no pair costs of their own beside
+the default in part, so that every form of the distance is met.
 """
 import random
 import sys
@@ -25,6 +26,10 @@ CONFIGS = {
     "2": ([("A", "E", 2.0)], (" ", 0.0), ("L", 0.5),
           [("ST", "STREET", 1.0), ("AVE", "AVENUE", 1.0), ("N", "NORTH", 0.5), ("ST", "SAINT", 2.0)]),
     "3": ([], (" ", 0.0), (" ", 0.0), [("RD", "ROAD", 0.5), ("R", "RR", 3.0), ("E", "EAST", 1.0)]),
+    # Costs that are no whole multiples of a power of two after normalising.
+    "4": ([("A", "E", 3.0), ("S", "Z", 0.7)], (" ", 0.1), ("LS", 0.7), []),
+    # Double characters dearer than anything else.
+    "5": ([], ("-", 0.5), ("EL", 4.0), []),
 }
 
 

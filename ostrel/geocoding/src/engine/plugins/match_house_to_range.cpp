@@ -149,17 +149,26 @@ void Plugin_match_house_to_range::calculate(Value_buffer* values, Property_set* 
                                             Variant& result) {
   result = Variant();
   if (!values || (values->size() != 3 && values->size() != 4)) throw_invalid_locator_properties();
-  std::wstring texts[4];
+  // Texts are read in place; only other kinds are converted.
+  Variant arguments[4];
+  std::wstring converted[4];
+  const std::wstring* texts[4] = {};
   for (std::uint32_t i = 0; i < values->size(); ++i) {
-    Variant v;
-    values->get_value(i, v);
-    texts[i] = static_cast<std::wstring>(v);
+    values->get_value(i, arguments[i]);
+    if (arguments[i].type() == Variant_type::text) {
+      texts[i] = &arguments[i].get_text();
+    } else {
+      converted[i] = static_cast<std::wstring>(arguments[i]);
+      texts[i] = &converted[i];
+    }
   }
-  const std::wstring& house = texts[0];
-  const std::wstring& from = texts[1];
-  const std::wstring& to = texts[2];
+  const std::wstring& house = *texts[0];
+  const std::wstring& from = *texts[1];
+  const std::wstring& to = *texts[2];
   if (from.empty() || to.empty()) return;
-  const std::wstring parity = values->size() == 4 && !texts[3].empty() ? texts[3] : L"D";
+  static const std::wstring default_parity = L"D";
+  const std::wstring& parity =
+      values->size() == 4 && !texts[3]->empty() ? *texts[3] : default_parity;
 
   wchar_t house_buffer[buffer_size];
   wchar_t from_buffer[buffer_size];

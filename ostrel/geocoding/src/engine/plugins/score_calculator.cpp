@@ -9,6 +9,7 @@
 #include "geocoding/gc_stricmp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace Wexo_ostrel {
@@ -71,6 +72,35 @@ void Cost_table::initialize_() {
   dense_chars_.fill(100.0);
   for (const auto& entry : character_costs_)
     if (entry.first < dense_size) dense_chars_[entry.first] = entry.second;
+
+  integer_scale_ = 0.0;
+  for (int exponent = 0; exponent <= 16 && integer_scale_ == 0.0; ++exponent) {
+    const double scale = std::ldexp(1.0, exponent);
+    const auto whole = [scale](double cost) {
+      const double v = cost * scale;
+      return v >= 0.0 && v < 1073741824.0 && v == std::floor(v);
+    };
+    bool ok = whole(normalized_double_cost_) && whole(normalized_default_cost_ * 0.5) &&
+              whole(100.0);
+    for (std::size_t i = 0; ok && i < dense_pairs_.size(); ++i) ok = whole(dense_pairs_[i]);
+    for (std::size_t i = 0; ok && i < dense_size; ++i) ok = whole(dense_chars_[i]);
+    if (ok) integer_scale_ = scale;
+  }
+  if (integer_scale_ != 0.0) {
+    integer_pairs_.resize(dense_pairs_.size());
+    for (std::size_t i = 0; i < dense_pairs_.size(); ++i)
+      integer_pairs_[i] = static_cast<std::int32_t>(dense_pairs_[i] * integer_scale_);
+    for (std::size_t i = 0; i < dense_size; ++i)
+      integer_chars_[i] = static_cast<std::int32_t>(dense_chars_[i] * integer_scale_);
+    double largest = std::max({100.0, normalized_double_cost_, normalized_default_cost_});
+    for (const double cost : dense_chars_) largest = std::max(largest, cost);
+    integer_max_cost_ = static_cast<std::int64_t>(largest * integer_scale_);
+    integer_uniform_pair_cost_ = static_cast<std::int32_t>(normalized_default_cost_ * integer_scale_);
+    for (std::size_t a = 0; a < dense_size; ++a)
+      for (std::size_t b = 0; b < dense_size; ++b)
+        if (a != b && integer_pairs_[a * dense_size + b] != integer_uniform_pair_cost_)
+          integer_uniform_pair_cost_ = -1;
+  }
   dirty_ = false;
 }
 
@@ -114,6 +144,8 @@ void Advanced_score_calculator::reset() {
   cost_table_.reset();
   cache_.clear();
   cache_keys_.clear();
+  most_recent_ = none;
+  least_recent_ = none;
   try_integers_ = false;
 }
 
@@ -144,6 +176,27 @@ void Advanced_score_calculator::add_substitution(const std::wstring& pattern,
 
 namespace {
 
+// A quick filter of the cache, not a full hash: the lengths and a few
+// characters of each text. Entries whose key matches are compared whole.
+std::size_t text_key(const std::wstring& s) {
+  const std::size_t n = s.size();
+  std::size_t h = n * 0x9e3779b97f4a7c15ull;
+  if (n == 0) return h;
+  const std::size_t picks[4] = {0, n / 3, (2 * n) / 3, n - 1};
+  for (const std::size_t i : picks) h = (h ^ static_cast<std::uint32_t>(s[i])) * 0x100000001b3ull;
+  return h;
+}
+
+std::size_t pair_key(const std::wstring& text, const std::wstring& target) {
+  const std::size_t a = text_key(text);
+  const std::size_t b = text_key(target);
+  return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+}
+
+} // namespace
+
+namespace {
+
 // The leading integer of a text, as the integer mode reads it.
 bool leading_integer(const std::wstring& text, std::int64_t& value) {
   std::string narrow;
@@ -158,7 +211,8 @@ double Advanced_score_calculator::calculate(const std::wstring& text, const std:
                                             const bool* flags, std::uint32_t flag_count) {
   if (text == target) return 1.0;
   double score = 0.0;
-  if (find_score(text, target, score)) return score;
+  const std::size_t key = pair_key(text, target);
+  if (find_score_(text, target, key, score)) return score;
   std::int64_t a = 0;
   std::int64_t b = 0;
   if (try_integers_ && leading_integer(text, a) && leading_integer(target, b)) {
@@ -168,54 +222,74 @@ double Advanced_score_calculator::calculate(const std::wstring& text, const std:
   } else {
     score = calculate_max_score(text, target, 0, flags, flag_count, 0);
   }
-  add_score(text, target, score);
+  add_score_(text, target, key, score);
   return score;
 }
 
-namespace {
 
-std::size_t pair_key(const std::wstring& text, const std::wstring& target) {
-  const std::size_t a = std::hash<std::wstring>()(text);
-  const std::size_t b = std::hash<std::wstring>()(target);
-  return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+void Advanced_score_calculator::unlink_(std::uint32_t i) {
+  Cached& e = cache_[i];
+  if (e.newer != none) cache_[e.newer].older = e.older;
+  else most_recent_ = e.older;
+  if (e.older != none) cache_[e.older].newer = e.newer;
+  else least_recent_ = e.newer;
 }
 
-} // namespace
+void Advanced_score_calculator::push_front_(std::uint32_t i) {
+  Cached& e = cache_[i];
+  e.newer = none;
+  e.older = most_recent_;
+  if (most_recent_ != none) cache_[most_recent_].newer = i;
+  most_recent_ = i;
+  if (least_recent_ == none) least_recent_ = i;
+}
 
 bool Advanced_score_calculator::find_score(const std::wstring& text, const std::wstring& target,
                                            double& score) {
-  const std::size_t key = pair_key(text, target);
+  return find_score_(text, target, pair_key(text, target), score);
+}
+
+void Advanced_score_calculator::add_score(const std::wstring& text, const std::wstring& target,
+                                          double score) {
+  add_score_(text, target, pair_key(text, target), score);
+}
+
+bool Advanced_score_calculator::find_score_(const std::wstring& text, const std::wstring& target,
+                                            std::size_t key, double& score) {
   for (std::size_t i = 0; i < cache_keys_.size(); ++i) {
     if (cache_keys_[i] != key) continue;
     Cached& entry = cache_[i];
     if (entry.text == text && entry.target == target) {
       score = entry.score;
-      entry.used = ++clock_;
+      const auto index = static_cast<std::uint32_t>(i);
+      if (index != most_recent_) {
+        unlink_(index);
+        push_front_(index);
+      }
       return true;
     }
   }
   return false;
 }
 
-void Advanced_score_calculator::add_score(const std::wstring& text, const std::wstring& target,
-                                          double score) {
-  const std::size_t key = pair_key(text, target);
+void Advanced_score_calculator::add_score_(const std::wstring& text, const std::wstring& target,
+                                           std::size_t key, double score) {
   if (cache_.size() >= cache_capacity) {
     // The least recently used entry takes the new pair, keeping its
     // buffers.
-    std::size_t oldest = 0;
-    for (std::size_t i = 1; i < cache_.size(); ++i)
-      if (cache_[i].used < cache_[oldest].used) oldest = i;
+    const std::uint32_t oldest = least_recent_;
+    unlink_(oldest);
     Cached& entry = cache_[oldest];
     entry.text = text;
     entry.target = target;
     entry.score = score;
-    entry.used = ++clock_;
     cache_keys_[oldest] = key;
+    push_front_(oldest);
     return;
   }
-  cache_.push_back({text, target, score, ++clock_});
+  cache_.push_back({text, target, score, none, none});
   cache_keys_.push_back(key);
+  push_front_(static_cast<std::uint32_t>(cache_.size() - 1));
 }
 
 double Advanced_score_calculator::calculate_levenshtein_score(const std::wstring& text,
@@ -230,6 +304,12 @@ double Advanced_score_calculator::calculate_levenshtein_score(const std::wstring
     previous_row_.resize(width);
     current_row_.resize(width);
   }
+  const auto is_ascii = [](const std::wstring& s) {
+    for (const wchar_t c : s)
+      if (static_cast<std::uint32_t>(c) >= Cost_table::dense_size) return false;
+    return true;
+  };
+  if (is_ascii(text) && is_ascii(target)) return ascii_distance_(text, target);
   double* prev = previous_row_.data();
   double* cur = current_row_.data();
   for (std::size_t j = 0; j <= m; ++j) prev[j] = static_cast<double>(j) * unit_cost_;
@@ -272,6 +352,143 @@ double Advanced_score_calculator::calculate_levenshtein_score(const std::wstring
   }
   const double longest = static_cast<double>(std::max(n, m) + 1);
   return 1.0 - prev[m] / (longest * unit_cost_);
+}
+
+namespace {
+
+// value when on, else 0, without a branch.
+inline std::int64_t pick(bool on, std::int64_t value) { return -static_cast<std::int64_t>(on) & value; }
+inline double pick(bool on, double value) { return static_cast<double>(on) * value; }
+
+} // namespace
+
+// The same distance for texts of ASCII characters only: every cost comes
+// from the flat arrays and the target's insertion costs are worked out
+// once. Sum is double, or a 64-bit integer over costs scaled to whole
+// numbers.
+template <typename Sum, typename Cost>
+Sum Advanced_score_calculator::ascii_distance_sum_(const std::wstring& text,
+                                                   const std::wstring& target,
+                                                   const Cost* char_costs, const Cost* pair_table,
+                                                   double scale, Sum* rows) {
+  const Cost_table& costs = cost_table_;
+  const std::size_t n = text.size();
+  const std::size_t m = target.size();
+  const wchar_t* t = target.data();
+  const wchar_t* s = text.data();
+  Sum* prev = rows;
+  Sum* cur = rows + (m + 1);
+  Sum* insert = cur + (m + 1);
+  Sum* insert_extra = insert + m;
+  for (std::size_t j = 0; j < m; ++j) {
+    const std::uint32_t b = static_cast<std::uint32_t>(t[j]);
+    const bool doubled = (j >= 1 && t[j - 1] == t[j]) || (j + 1 < m && t[j + 1] == t[j]);
+    insert[j] = static_cast<Sum>(char_costs[b]);
+    insert_extra[j] = doubled ? static_cast<Sum>(costs.double_char_cost(b) * scale) - insert[j] : Sum(0);
+  }
+  const Sum unit = static_cast<Sum>(unit_cost_ * scale);
+  for (std::size_t j = 0; j <= m; ++j) prev[j] = static_cast<Sum>(j) * unit;
+  for (std::size_t i = 1; i <= n; ++i) {
+    const std::uint32_t a = static_cast<std::uint32_t>(s[i - 1]);
+    const bool a_doubled = (i >= 2 && s[i - 2] == s[i - 1]) || (i < n && s[i] == s[i - 1]);
+    const Sum delete_a = static_cast<Sum>(char_costs[a]);
+    const Sum delete_extra =
+        a_doubled ? static_cast<Sum>(costs.double_char_cost(a) * scale) - delete_a : Sum(0);
+    const Cost* pairs = pair_table + a * Cost_table::dense_size;
+    Sum left = static_cast<Sum>(i) * unit;
+    cur[0] = left;
+    for (std::size_t j = 1; j <= m; ++j) {
+      const std::uint32_t b = static_cast<std::uint32_t>(t[j - 1]);
+      // The pair row holds 0 for a against itself; equal characters may
+      // insert and delete at their doubled cost, chosen without a branch.
+      const bool same = a == b;
+      Sum best = prev[j - 1] + static_cast<Sum>(pairs[b]);
+      const Sum via_delete = prev[j] + delete_a + pick(same, delete_extra);
+      const Sum via_insert = left + insert[j - 1] + pick(same, insert_extra[j - 1]);
+      best = via_delete < best ? via_delete : best;
+      best = via_insert < best ? via_insert : best;
+      cur[j] = best;
+      left = best;
+    }
+    std::swap(prev, cur);
+  }
+  return prev[m];
+}
+
+std::int64_t Advanced_score_calculator::vector_distance_(const std::wstring& text,
+                                                       const std::wstring& target, double scale) {
+  const Cost_table& costs = cost_table_;
+  const std::size_t n = text.size();
+  const std::size_t m = target.size();
+  const std::int32_t* char_costs = costs.integer_char_costs();
+  Diagonal_distance_input& in = diagonal_input_;
+  in.n = n;
+  in.m = m;
+  const std::size_t pad = Diagonal_distance::padding;
+  // Only the cells and the padding after them are written; the padding
+  // holds character 0 and zero costs.
+  auto prepare = [pad](std::vector<std::int32_t>& v, std::size_t cells) {
+    if (v.size() < cells + pad) v.resize(cells + pad);
+    std::fill(v.begin() + static_cast<std::ptrdiff_t>(cells),
+              v.begin() + static_cast<std::ptrdiff_t>(cells + pad), 0);
+  };
+  prepare(in.text, n + 1);
+  prepare(in.delete_plain, n + 1);
+  prepare(in.delete_equal, n + 1);
+  prepare(in.target_reversed, m);
+  prepare(in.insert_plain, m);
+  prepare(in.insert_equal, m);
+  in.text[0] = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t a = static_cast<std::uint32_t>(text[i]);
+    const bool doubled = (i >= 1 && text[i - 1] == text[i]) || (i + 1 < n && text[i + 1] == text[i]);
+    in.text[i + 1] = static_cast<std::int32_t>(a);
+    in.delete_plain[i + 1] = char_costs[a];
+    in.delete_equal[i + 1] =
+        doubled ? static_cast<std::int32_t>(costs.double_char_cost(a) * scale) : char_costs[a];
+  }
+  for (std::size_t k = 0; k < m; ++k) {
+    const std::size_t j = m - 1 - k;
+    const std::uint32_t b = static_cast<std::uint32_t>(target[j]);
+    const bool doubled =
+        (j >= 1 && target[j - 1] == target[j]) || (j + 1 < m && target[j + 1] == target[j]);
+    in.target_reversed[k] = static_cast<std::int32_t>(b);
+    in.insert_plain[k] = char_costs[b];
+    in.insert_equal[k] =
+        doubled ? static_cast<std::int32_t>(costs.double_char_cost(b) * scale) : char_costs[b];
+  }
+  in.pair_table = costs.integer_pair_row(0);
+  in.uniform_pair_cost = costs.integer_uniform_pair_cost();
+  in.unit = static_cast<std::int32_t>(unit_cost_ * scale);
+  return diagonal_.run(in);
+}
+
+double Advanced_score_calculator::ascii_distance_(const std::wstring& text,
+                                                  const std::wstring& target) {
+  const Cost_table& costs = cost_table_;
+  const std::size_t need = 4 * (target.size() + 1);
+  double distance;
+  const double scale = costs.integer_scale();
+  const std::int64_t cells = static_cast<std::int64_t>(text.size() + target.size() + 2);
+  if (scale != 0.0 && Diagonal_distance::available() && text.size() >= 4 && target.size() >= 4 &&
+      cells * costs.integer_max_cost() < 2000000000) {
+    distance = static_cast<double>(vector_distance_(text, target, scale)) / scale;
+  } else if (scale != 0.0) {
+    if (integer_rows_.size() < need) integer_rows_.resize(need);
+    // Whole numbers below 2^53 are exact in both forms, so this is the
+    // double sum to the last bit.
+    distance = static_cast<double>(ascii_distance_sum_<std::int64_t, std::int32_t>(
+                   text, target, costs.integer_char_costs(), costs.integer_pair_row(0), scale,
+                   integer_rows_.data())) /
+               scale;
+  } else {
+    if (insert_costs_.size() < need) insert_costs_.resize(need);
+    distance = ascii_distance_sum_<double, double>(text, target, costs.dense_char_costs(),
+                                                   costs.dense_pair_row(0), 1.0,
+                                                   insert_costs_.data());
+  }
+  const double longest = static_cast<double>(std::max(text.size(), target.size()) + 1);
+  return 1.0 - distance / (longest * unit_cost_);
 }
 
 double Advanced_score_calculator::calculate_max_score(const std::wstring& text,

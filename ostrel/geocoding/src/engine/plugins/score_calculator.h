@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/charset.h"
+#include "engine/plugins/diagonal_distance.h"
 
 #include <array>
 #include <cstdint>
@@ -60,15 +61,32 @@ public:
     return normalized_default_cost_ * 0.5;
   }
 
+  // ASCII characters (below dense_size) read their costs from flat arrays:
+  // the row of pair costs of a, and the insertion and deletion costs.
+  static constexpr std::uint32_t dense_size = 128;
+  const double* dense_pair_row(std::uint32_t a) const { return dense_pairs_.data() + a * dense_size; }
+  const double* dense_char_costs() const { return dense_chars_.data(); }
+  // When every ASCII cost is a whole multiple of 1 / integer_scale(), the
+  // same costs times that scale as integers, so that a distance sums them
+  // exactly (as the doubles would) on a shorter dependency chain; 0 when
+  // they are not.
+  double integer_scale() const { return integer_scale_; }
+  // The largest whole-number cost, the step of the first row among them.
+  std::int64_t integer_max_cost() const { return integer_max_cost_; }
+  // The whole-number cost of any two different ASCII characters when the
+  // table gives no pair a cost of its own, else -1.
+  std::int32_t integer_uniform_pair_cost() const { return integer_uniform_pair_cost_; }
+  const std::int32_t* integer_pair_row(std::uint32_t a) const {
+    return integer_pairs_.data() + a * dense_size;
+  }
+  const std::int32_t* integer_char_costs() const { return integer_chars_.data(); }
+
 private:
   struct Item {
     wchar_t ch;
     std::wstring text;
     double cost;
   };
-  // ASCII pairs and characters are answered from flat arrays.
-  static constexpr std::uint32_t dense_size = 128;
-
   void initialize_();
   double sparse_pair_cost_(std::uint32_t a, std::uint32_t b) const;
 
@@ -81,6 +99,11 @@ private:
   std::unordered_map<std::uint32_t, double> character_costs_;
   std::vector<double> dense_pairs_;
   std::array<double, dense_size> dense_chars_{};
+  double integer_scale_ = 0.0;
+  std::int64_t integer_max_cost_ = 0;
+  std::int32_t integer_uniform_pair_cost_ = -1;
+  std::vector<std::int32_t> integer_pairs_;
+  std::array<std::int32_t, dense_size> integer_chars_{};
   double normalized_default_cost_ = 100.0;
   double normalized_double_cost_ = 0.0;
   bool dirty_ = true;
@@ -142,9 +165,23 @@ private:
     std::wstring text;
     std::wstring target;
     double score;
-    // Larger is more recent.
-    std::uint64_t used;
+    // Neighbours in the order of use, most recent first.
+    std::uint32_t newer;
+    std::uint32_t older;
   };
+  static constexpr std::uint32_t none = 0xFFFFFFFFu;
+
+  bool find_score_(const std::wstring& text, const std::wstring& target, std::size_t key,
+                   double& score);
+  void add_score_(const std::wstring& text, const std::wstring& target, std::size_t key,
+                  double score);
+  void unlink_(std::uint32_t i);
+  void push_front_(std::uint32_t i);
+  double ascii_distance_(const std::wstring& text, const std::wstring& target);
+  std::int64_t vector_distance_(const std::wstring& text, const std::wstring& target, double scale);
+  template <typename Sum, typename Cost>
+  Sum ascii_distance_sum_(const std::wstring& text, const std::wstring& target, const Cost* char_costs,
+                          const Cost* pair_table, double scale, Sum* rows);
 
   Cost_table cost_table_;
   Substitutions substitutions_;
@@ -157,7 +194,16 @@ private:
   // that a miss scans one small array of numbers.
   std::vector<Cached> cache_;
   std::vector<std::size_t> cache_keys_;
-  std::uint64_t clock_ = 0;
+  std::uint32_t most_recent_ = none;
+  std::uint32_t least_recent_ = none;
+  // Scratch of the ASCII distance: two rows and the target's insertion
+  // costs (as written, and where the text's character equals them, since
+  // a doubled character may cost less), in doubles or in whole numbers.
+  std::vector<double> insert_costs_;
+  std::vector<std::int64_t> integer_rows_;
+  // The vector distance and its input arrays, kept between calls.
+  Diagonal_distance diagonal_;
+  Diagonal_distance_input diagonal_input_;
 };
 
 } // namespace Geocoding
