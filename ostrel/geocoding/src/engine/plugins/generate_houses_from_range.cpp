@@ -178,7 +178,7 @@ void Plugin_generate_houses_from_range::calculate(Value_buffer* values,
   if (type == Range_type::alphabetic)
     text += static_cast<wchar_t>(static_cast<std::uint8_t>(closest.house));
   else
-    text += std::to_wstring(closest.house);
+    append_decimal(closest.house, text);
   text += suffix;
   house->set_property("House", Variant(std::move(text)));
   house->set_property("Pct_along", Variant(closest.fraction));

@@ -6,7 +6,6 @@
 #include "geocoding/character_tables.h"
 
 #include <algorithm>
-#include <cwctype>
 
 namespace Wexo_ostrel {
 namespace Geocoding {
@@ -64,25 +63,16 @@ bool parse_fraction(wchar_t* p, Parsed_range_groups& out) {
 
 } // namespace
 
-bool is_range_letter(std::uint32_t c) {
-  if (c < 128) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-  return std::iswalpha(static_cast<wint_t>(c)) != 0;
-}
-
-bool is_range_digit(std::uint32_t c) {
-  if (c < 128) return c >= '0' && c <= '9';
-  return std::iswdigit(static_cast<wint_t>(c)) != 0 || (c >= 0xFF10 && c <= 0xFF19);
-}
-
-bool is_range_space(std::uint32_t c) {
-  if (c < 128) return c == ' ' || (c >= 9 && c <= 13);
-  return std::iswspace(static_cast<wint_t>(c)) != 0;
-}
-
-std::uint32_t range_digit_value(std::uint32_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 0xFF10 && c <= 0xFF19) return c - 0xFF10;
-  return 0;
+void append_decimal(std::int64_t value, std::wstring& out) {
+  wchar_t digits[24];
+  std::size_t n = 0;
+  std::uint64_t v = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  do {
+    digits[n++] = static_cast<wchar_t>(L'0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (value < 0) out += L'-';
+  while (n > 0) out += digits[--n];
 }
 
 std::uint32_t Group_info::to_number() const {
@@ -99,6 +89,7 @@ std::uint32_t Group_info::to_number() const {
 bool Parsed_range_groups::parse_range(wchar_t* text, bool allow_fraction,
                                       Parsed_range_groups& out) {
   out.groups_.clear();
+  out.groups_.reserve(4);
   out.numerator_ = 0;
   out.denominator_ = 0;
   out.letter_ = 0;

@@ -224,7 +224,9 @@ bool Plugin_match_house_to_range::relaxed_USPS_range_comp(wchar_t* house, wchar_
     const std::uint32_t n = static_cast<std::uint32_t>(h.numerator_);
     const std::uint32_t d = static_cast<std::uint32_t>(h.denominator_);
     const std::uint32_t value = d - n <= 4u ? n : (n + d) / 2u;
-    h.groups_.push_back({std::to_wstring(value), Range_type::numeric});
+    std::wstring number;
+    append_decimal(value, number);
+    h.groups_.push_back({std::move(number), Range_type::numeric});
   }
   if (is_empty_range(f, t)) {
     // Kept at -0.1 rather than 0: callers rank an empty range below an
@@ -326,7 +328,7 @@ bool Plugin_match_house_to_range::relaxed_USPS_range_comp(wchar_t* house, wchar_
     if (hg.type_ == Range_type::alphabetic)
       text += static_cast<wchar_t>(static_cast<std::uint8_t>(m));
     else
-      text += std::to_wstring(m);
+      append_decimal(m, text);
     if (reversed) fraction = 1.0 - fraction;
     score = (wrong_side ? 0.5 : 1.0) * validity;
     return true;
