@@ -18,22 +18,6 @@
 
 namespace Wexo_ostrel {
 namespace Geocoding {
-namespace {
-
-constexpr std::size_t buffer_size = 64;
-
-void copy_to_buffer(const std::wstring& text, wchar_t (&buffer)[buffer_size]) {
-  const std::size_t n = std::min(text.size(), buffer_size - 1);
-  std::wmemcpy(buffer, text.data(), n);
-  buffer[n] = 0;
-}
-
-bool is_zero_number(const Group_info& g) {
-  return g.type_ == Range_type::numeric && g.to_number() == 0;
-}
-
-} // namespace
-
 std::uint32_t Plugin_generate_houses_from_range::get_field_index(
     const Property_set& properties, const Plugin_field_map& field_map, const std::string& name) {
   std::string field;
@@ -78,9 +62,7 @@ bool Plugin_generate_houses_from_range::USPS_range_parse(wchar_t* from, wchar_t*
                                            false, -1.0);
   const std::size_t fn = f.groups_.size();
   const std::size_t tn = t.groups_.size();
-  if (fn == 0 && tn == 0) return false;
-  if (fn == 1 && tn == 1 && is_zero_number(f.groups_[0]) && is_zero_number(t.groups_[0]))
-    return false;
+  if (is_empty_range(f, t)) return false;
   std::size_t n = (fn == tn || (tn == fn + 1 && t.groups_.back().type_ == Range_type::alphabetic))
                       ? agreeing
                       : std::min(fn, tn);
@@ -123,10 +105,10 @@ void Plugin_generate_houses_from_range::calculate(Value_buffer* values,
   street->get_value(from_field_, from_value);
   street->get_value(to_field_, to_value);
   street->get_value(side_field_, side_value);
-  wchar_t from_buffer[buffer_size];
-  wchar_t to_buffer[buffer_size];
-  copy_to_buffer(static_cast<std::wstring>(from_value), from_buffer);
-  copy_to_buffer(static_cast<std::wstring>(to_value), to_buffer);
+  wchar_t from_buffer[range_buffer_size];
+  wchar_t to_buffer[range_buffer_size];
+  copy_range_text(static_cast<std::wstring>(from_value), from_buffer);
+  copy_range_text(static_cast<std::wstring>(to_value), to_buffer);
   int from = 0;
   int to = 0;
   std::wstring prefix;

@@ -63,6 +63,36 @@ bool parse_fraction(wchar_t* p, Parsed_range_groups& out) {
 
 } // namespace
 
+namespace {
+
+// The leading integer of a group's text (blanks and a sign first), 0 when
+// it starts with none; kept to 32 bits.
+std::int32_t leading_number(const std::wstring& text) {
+  std::size_t i = 0;
+  while (i < text.size() && is_range_space(static_cast<std::uint32_t>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+  std::uint32_t value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+    value = value * 10u + static_cast<std::uint32_t>(text[i] - L'0');
+  return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+} // namespace
+
+bool is_empty_range(const Parsed_range_groups& f, const Parsed_range_groups& t) {
+  if (f.groups_.empty() && t.groups_.empty()) return true;
+  return f.groups_.size() == 1 && t.groups_.size() == 1 &&
+         f.groups_[0].type_ == Range_type::numeric && t.groups_[0].type_ == Range_type::numeric &&
+         leading_number(f.groups_[0].text_) == 0 && leading_number(t.groups_[0].text_) == 0;
+}
+
+void copy_range_text(const std::wstring& text, wchar_t (&buffer)[range_buffer_size]) {
+  const std::size_t n = std::min(text.size(), range_buffer_size - 1);
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), buffer);
+  buffer[n] = 0;
+}
+
 void append_decimal(std::int64_t value, std::wstring& out) {
   wchar_t digits[24];
   std::size_t n = 0;

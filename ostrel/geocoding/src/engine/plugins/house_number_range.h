@@ -70,6 +70,14 @@ inline std::uint32_t range_digit_value(std::uint32_t c) {
   return 0;
 }
 
+// Neither end has a group, or each is one numeric group of value 0: a
+// range with no houses.
+bool is_empty_range(const Parsed_range_groups& from, const Parsed_range_groups& to);
+
+// The scratch buffer a range end is parsed in: at most 63 characters of it.
+constexpr std::size_t range_buffer_size = 64;
+void copy_range_text(const std::wstring& text, wchar_t (&buffer)[range_buffer_size]);
+
 // The decimal text of a number, appended (std::to_wstring goes through
 // the wide printf).
 void append_decimal(std::int64_t value, std::wstring& out);

@@ -67,34 +67,7 @@ public:
   }
 };
 
-constexpr std::size_t buffer_size = 64;
-
-void copy_to_buffer(const std::wstring& text, wchar_t (&buffer)[buffer_size]) {
-  const std::size_t n = std::min(text.size(), buffer_size - 1);
-  std::wmemcpy(buffer, text.data(), n);
-  buffer[n] = 0;
-}
-
 bool has_fraction(const Parsed_range_groups& g) { return g.numerator_ != 0 || g.denominator_ != 0; }
-
-// The leading integer of a group's text, 0 when it starts with none.
-long leading_number(const std::wstring& text) {
-  std::size_t i = 0;
-  while (i < text.size() && is_range_space(static_cast<std::uint32_t>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
-  long value = 0;
-  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
-    value = static_cast<long>(static_cast<std::uint32_t>(value * 10 + (text[i] - L'0')));
-  return negative ? -value : value;
-}
-
-bool is_empty_range(const Parsed_range_groups& f, const Parsed_range_groups& t) {
-  if (f.groups_.empty() && t.groups_.empty()) return true;
-  return f.groups_.size() == 1 && t.groups_.size() == 1 &&
-         f.groups_[0].type_ == Range_type::numeric && t.groups_[0].type_ == Range_type::numeric &&
-         leading_number(f.groups_[0].text_) == 0 && leading_number(t.groups_[0].text_) == 0;
-}
 
 } // namespace
 
@@ -170,12 +143,12 @@ void Plugin_match_house_to_range::calculate(Value_buffer* values, Property_set* 
   const std::wstring& parity =
       values->size() == 4 && !texts[3]->empty() ? *texts[3] : default_parity;
 
-  wchar_t house_buffer[buffer_size];
-  wchar_t from_buffer[buffer_size];
-  wchar_t to_buffer[buffer_size];
-  copy_to_buffer(house, house_buffer);
-  copy_to_buffer(from, from_buffer);
-  copy_to_buffer(to, to_buffer);
+  wchar_t house_buffer[range_buffer_size];
+  wchar_t from_buffer[range_buffer_size];
+  wchar_t to_buffer[range_buffer_size];
+  copy_range_text(house, house_buffer);
+  copy_range_text(from, from_buffer);
+  copy_range_text(to, to_buffer);
 
   double fraction = 0.0;
   double score = 0.0;

@@ -28,18 +28,6 @@ std::wstring eight_digits(double value) {
   return std::wstring(narrow.begin(), narrow.end());
 }
 
-std::wstring text_of(Value_buffer& values, std::uint32_t index) {
-  Variant v;
-  values.get_value(index, v);
-  return static_cast<std::wstring>(v);
-}
-
-double double_of(Value_buffer& values, std::uint32_t index) {
-  Variant v;
-  values.get_value(index, v);
-  return static_cast<double>(v);
-}
-
 // The sign a sign text gives: -1 for negative, 1 for positive or blank.
 double sign_of(const std::wstring& text, const wchar_t* negative) {
   const std::wstring s = trim_text(text);
@@ -59,10 +47,10 @@ void Plugin_create_point::initialize(Property_set&, std::vector<Equivalency_tabl
 void Plugin_create_point::calculate(Value_buffer* values, Property_set*, Variant& result) {
   result = Variant();
   if (!values || (values->size() != 4 && values->size() != 5)) throw_plugin_internal_error();
-  double x = double_of(*values, 1);
-  double y = double_of(*values, 3);
-  x *= sign_of(text_of(*values, 0), L"W");
-  y *= sign_of(text_of(*values, 2), L"S");
+  double x = double_parameter(*values, 1);
+  double y = double_parameter(*values, 3);
+  x *= sign_of(text_parameter(*values, 0), L"W");
+  y *= sign_of(text_parameter(*values, 2), L"S");
   auto candidate = std::make_shared<Candidate>();
   candidate->set_geometry(std::make_shared<Geometry::Point>(x, y));
   candidate->set_text(L"Longitude: " + eight_digits(x) + L"; Latitude: " + eight_digits(y));
@@ -127,13 +115,13 @@ std::shared_ptr<Candidate> Plugin_directed_offset::offset_candidate_(
 void Plugin_directed_offset::calculate(Value_buffer* values, Property_set*, Variant& result) {
   result = Variant();
   if (!values || values->size() != 4) throw_plugin_internal_error();
-  const double distance = double_of(*values, 0);
+  const double distance = double_parameter(*values, 0);
   Variant unit_value;
   values->get_value(1, unit_value);
   const Unit_type unit = unit_value.type() == Variant_type::text
                              ? unit_from_text(unit_value.get_text())
                              : Unit_type::reference_data_units;
-  const double bearing = double_of(*values, 2);
+  const double bearing = double_parameter(*values, 2);
   Variant target;
   values->get_value(3, target);
   if (target.type() == Variant_type::candidate) {

@@ -12,12 +12,6 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-std::wstring text_of(Value_buffer& values, std::uint32_t index) {
-  Variant v;
-  values.get_value(index, v);
-  return static_cast<std::wstring>(v);
-}
-
 void check_count(Value_buffer* values, std::uint32_t count) {
   if (!values || values->size() != count) throw_plugin_internal_error();
 }
@@ -47,7 +41,7 @@ void Plugin_concatenate::calculate(Value_buffer* values, Property_set*, Variant&
   result = Variant();
   if (!values || values->size() == 0) return;
   std::wstring joined;
-  for (std::uint32_t i = 0; i < values->size(); ++i) joined += text_of(*values, i);
+  for (std::uint32_t i = 0; i < values->size(); ++i) joined += text_parameter(*values, i);
   result = Variant(std::move(joined));
 }
 
@@ -57,7 +51,7 @@ void Plugin_substring::initialize(Property_set&, std::vector<Equivalency_table*>
 void Plugin_substring::calculate(Value_buffer* values, Property_set*, Variant& result) {
   result = Variant();
   check_count(values, 3);
-  const std::wstring s = text_of(*values, 0);
+  const std::wstring s = text_parameter(*values, 0);
   Variant v;
   values->get_value(1, v);
   std::int64_t start = static_cast<std::int32_t>(v);
@@ -124,10 +118,10 @@ void Plugin_translate::initialize(Property_set& properties, std::vector<Equivale
 void Plugin_translate::calculate(Value_buffer* values, Property_set*, Variant& result) {
   if (!values || (values->size() != 1 && values->size() != 3)) throw_plugin_internal_error();
   result = Variant();
-  const std::wstring s = text_of(*values, 0);
+  const std::wstring s = text_parameter(*values, 0);
   if (values->size() == 3) {
     Table table;
-    table.initialize(text_of(*values, 1), text_of(*values, 2));
+    table.initialize(text_parameter(*values, 1), text_parameter(*values, 2));
     result = Variant(translate(s, table));
     return;
   }
@@ -147,7 +141,7 @@ void Plugin_compare::calculate(Value_buffer* values, Property_set*, Variant& res
   Variant right;
   values->get_value(0, left);
   values->get_value(2, right);
-  const std::wstring op = text_of(*values, 1);
+  const std::wstring op = text_parameter(*values, 1);
   if (op != L"=" && op != L">=" && op != L">" && op != L"<" && op != L"<=")
     throw_plugin_internal_error();
 
