@@ -263,6 +263,24 @@ TEST(Generate_houses_from_range, offsets_distances_and_failures) {
   EXPECT_TRUE(throws_internal_error([&] { plugin.calculate(&no_geometry, nullptr, result); }));
 }
 
+TEST(Generate_houses_from_range, geographic_street_in_degrees) {
+  // Without a spatial reference the default geographic one applies:
+  // distances are degrees with x scaled by the cosine of the latitude.
+  Property_set_impl settings;
+  settings.set_property("FromField", Variant(L"L_FROM"));
+  settings.set_property("ToField", Variant(L"L_TO"));
+  settings.set_property("SideField", Variant(L"SIDE"));
+  const auto line = street({{-73.5, 40.25}, {-73.49, 40.25}});
+  const Variant r = generate(settings, street_candidate(L"100", L"200", L"L", line), -73.4951, 40.25001, Variant(0.001));
+  ASSERT_EQ(r.type(), Variant_type::candidate);
+  Variant v;
+  r.get_candidate()->get_properties()->get_property("House", v);
+  EXPECT_EQ(v.get_text(), L"150");
+  r.get_candidate()->get_properties()->get_property("Distance", v);
+  const double dx = 0.0001 * std::cos((40.25 + 40.25001) / 2 * M_PI / 180);
+  EXPECT_NEAR(static_cast<double>(v), std::hypot(dx, 0.00001), 1e-12);
+}
+
 TEST(Street_geometry, closest_house_and_units) {
   Closest_house out;
   const auto line = street({{0, 0}, {100, 0}});
