@@ -2,7 +2,9 @@
 // distance keeps only two rows of its matrix, grown and never shrunk, and
 // the cost table answers ASCII characters from flat arrays: the scoring
 // plugins compare street names, where a hash lookup per cell would cost
-// more than the arithmetic.
+// more than the arithmetic. Where those costs are whole numbers once scaled
+// by a power of two the distance sums integers (the same sums, exactly),
+// along anti-diagonals on processors with AVX2.
 #include "engine/plugins/score_calculator.h"
 
 #include "common/string_utils.h"
@@ -10,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace Wexo_ostrel {
 namespace Geocoding {
