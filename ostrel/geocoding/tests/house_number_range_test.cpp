@@ -2,12 +2,16 @@
 // as a table, then 5,000 random ranges against an independent
 // reimplementation (tests/tools/house_range_cases.py).
 #include "engine/plugins/house_number_range.h"
+#include "engine/plugins/match_house_to_range.h"
+
+#include "plugin_test_support.h"
 
 #include "common/string_utils.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -159,6 +163,56 @@ TEST(House_number_range, agrees_with_the_reimplementation_on_random_ranges) {
   }
   gzclose(file);
   EXPECT_EQ(cases, 5000);
+}
+
+// House numbers come from users and reference data: random texts of
+// digits, letters, separators, fraction characters and blanks, some far
+// longer than the range buffers and with numbers past 32 bits, must parse,
+// validate and match without a fault (the sanitizer build checks).
+TEST(House_number_range, hostile_texts_parse_and_match_without_faults) {
+  const std::wstring pieces[] = {L"9", L"0", L"4294967296", L"99999999999999999999", L"A", L"z", L"_",
+                                 L"-", L".", L"/", L" ", L"\t", L"\u00BD", L"\u215E", L"#",
+                                 L"\uFF19", L"\u00E9", L"1/", L"/0", L"12 ", L"\u4E00"};
+  std::mt19937 rng(142);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> count(0, 30);
+  auto text = [&] {
+    std::wstring s;
+    for (int i = count(rng); i > 0; --i) s += pieces[pick(rng)];
+    return s;
+  };
+  Plugin_match_house_to_range plugin;
+  Property_set_impl settings;
+  settings.set_property("MatchHouseToRange:GroupsMismatchNumPenalty", Variant(0.25));
+  plugin.initialize(settings, nullptr, {});
+  const wchar_t* parities[] = {L"E", L"O", L"B", L"D", L"x"};
+  for (int n = 0; n < 5000; ++n) {
+    const std::wstring house = text();
+    const std::wstring from = text();
+    const std::wstring to = rng() % 2 ? from : text();
+    Parsed_range_groups f;
+    Parsed_range_groups t;
+    std::vector<wchar_t> fb(from.begin(), from.end());
+    fb.push_back(0);
+    std::vector<wchar_t> tb(to.begin(), to.end());
+    tb.push_back(0);
+    if (Parsed_range_groups::parse_range(fb.data(), true, f) && Parsed_range_groups::parse_range(tb.data(), true, t)) {
+      std::uint32_t groups = 0;
+      double score = 0.0;
+      Parsed_range_groups::validate_USPS_range(f, t, groups, static_cast<Enum_parity>(n % 4), score, n % 3 == 0,
+                                               n % 2 ? -1.0 : 0.5);
+      ASSERT_GE(score, 0.0);
+      ASSERT_LE(score, 1.0);
+    }
+    plugin_test::Value_list values({Variant(house), Variant(from), Variant(to), Variant(parities[n % 5])});
+    Property_set_impl out;
+    Variant result;
+    plugin.calculate(&values, &out, result);
+    if (!result.is_empty()) {
+      ASSERT_GE(static_cast<double>(result), -0.1);
+      ASSERT_LE(static_cast<double>(result), 1.0);
+    }
+  }
 }
 
 } // namespace

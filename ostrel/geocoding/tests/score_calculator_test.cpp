@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,56 @@ TEST(Score_calculator, substitutions_and_their_flags) {
   ASSERT_EQ(s.items().size(), 1u);
   EXPECT_EQ(s.items()[0].replacements, (std::vector<std::wstring>{L"STREET", L"SAINT"}));
   EXPECT_EQ(s.items()[0].weight, 1.0);
+}
+
+// The distance has three forms (hashed costs for any character, flat
+// arrays of doubles, and whole numbers summed along anti-diagonals where
+// the processor allows); the same texts moved out of ASCII, with costs
+// moved alike, must score bit for bit the same.
+TEST(Score_calculator, distance_forms_agree) {
+  const std::wstring alphabet = L"ABCDEL -";
+  auto moved = [](const std::wstring& s) {
+    std::wstring out;
+    for (const wchar_t c : s) out += static_cast<wchar_t>(c + 0x400);
+    return out;
+  };
+  struct Config {
+    std::vector<std::tuple<wchar_t, std::wstring, double>> items;
+    std::wstring insignificant;
+    double insignificant_cost;
+    std::wstring doubles;
+    double double_cost;
+  };
+  const Config configs[] = {
+      {{}, L"", 0.0, L"ABCDEL -", 1.0},
+      {{{L'A', L"E", 0.5}, {L'L', L"D", 0.25}}, L" ", 0.0, L"L", 0.5},
+      {{{L'A', L"EB", 3.0}}, L"-", 0.1, L"LE", 0.7},
+      {{}, L" -", 0.5, L"E", 4.0},
+  };
+  std::mt19937 rng(140);
+  std::uniform_int_distribution<int> length(0, 24);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (const Config& k : configs) {
+    Advanced_score_calculator ascii;
+    Advanced_score_calculator other;
+    for (const auto& item : k.items) {
+      ascii.add_cost_item(std::get<0>(item), std::get<1>(item), std::get<2>(item));
+      other.add_cost_item(static_cast<wchar_t>(std::get<0>(item) + 0x400), moved(std::get<1>(item)),
+                          std::get<2>(item));
+    }
+    ascii.set_insignificant_character(k.insignificant, k.insignificant_cost);
+    other.set_insignificant_character(moved(k.insignificant), k.insignificant_cost);
+    ascii.set_double_characters(k.doubles, k.double_cost);
+    other.set_double_characters(moved(k.doubles), k.double_cost);
+    for (int n = 0; n < 3000; ++n) {
+      std::wstring a;
+      std::wstring b;
+      for (int i = length(rng); i > 0; --i) a += alphabet[pick(rng)];
+      for (int i = length(rng); i > 0; --i) b += alphabet[pick(rng)];
+      ASSERT_EQ(ascii.calculate_levenshtein_score(a, b), other.calculate_levenshtein_score(moved(a), moved(b)))
+          << std::string(a.begin(), a.end()) << " | " << std::string(b.begin(), b.end());
+    }
+  }
 }
 
 TEST(Score_calculator, cost_table_normalises_to_the_largest_cost) {

@@ -357,9 +357,14 @@ double Advanced_score_calculator::calculate_levenshtein_score(const std::wstring
 
 namespace {
 
-// value when on, else 0, without a branch.
-inline std::int64_t pick(bool on, std::int64_t value) { return -static_cast<std::int64_t>(on) & value; }
-inline double pick(bool on, double value) { return static_cast<double>(on) * value; }
+// when_on or when_off, without a branch. Doubles are chosen, never formed
+// as a sum of a cost and a correction, so that every cell adds what the
+// hashed form adds and rounds the same.
+inline std::int64_t choose(bool on, std::int64_t when_on, std::int64_t when_off) {
+  const std::int64_t mask = -static_cast<std::int64_t>(on);
+  return (when_on & mask) | (when_off & ~mask);
+}
+inline double choose(bool on, double when_on, double when_off) { return on ? when_on : when_off; }
 
 } // namespace
 
@@ -380,12 +385,12 @@ Sum Advanced_score_calculator::ascii_distance_sum_(const std::wstring& text,
   Sum* prev = rows;
   Sum* cur = rows + (m + 1);
   Sum* insert = cur + (m + 1);
-  Sum* insert_extra = insert + m;
+  Sum* insert_equal = insert + m;
   for (std::size_t j = 0; j < m; ++j) {
     const std::uint32_t b = static_cast<std::uint32_t>(t[j]);
     const bool doubled = (j >= 1 && t[j - 1] == t[j]) || (j + 1 < m && t[j + 1] == t[j]);
     insert[j] = static_cast<Sum>(char_costs[b]);
-    insert_extra[j] = doubled ? static_cast<Sum>(costs.double_char_cost(b) * scale) - insert[j] : Sum(0);
+    insert_equal[j] = doubled ? static_cast<Sum>(costs.double_char_cost(b) * scale) : insert[j];
   }
   const Sum unit = static_cast<Sum>(unit_cost_ * scale);
   for (std::size_t j = 0; j <= m; ++j) prev[j] = static_cast<Sum>(j) * unit;
@@ -393,8 +398,7 @@ Sum Advanced_score_calculator::ascii_distance_sum_(const std::wstring& text,
     const std::uint32_t a = static_cast<std::uint32_t>(s[i - 1]);
     const bool a_doubled = (i >= 2 && s[i - 2] == s[i - 1]) || (i < n && s[i] == s[i - 1]);
     const Sum delete_a = static_cast<Sum>(char_costs[a]);
-    const Sum delete_extra =
-        a_doubled ? static_cast<Sum>(costs.double_char_cost(a) * scale) - delete_a : Sum(0);
+    const Sum delete_equal = a_doubled ? static_cast<Sum>(costs.double_char_cost(a) * scale) : delete_a;
     const Cost* pairs = pair_table + a * Cost_table::dense_size;
     Sum left = static_cast<Sum>(i) * unit;
     cur[0] = left;
@@ -404,8 +408,8 @@ Sum Advanced_score_calculator::ascii_distance_sum_(const std::wstring& text,
       // insert and delete at their doubled cost, chosen without a branch.
       const bool same = a == b;
       Sum best = prev[j - 1] + static_cast<Sum>(pairs[b]);
-      const Sum via_delete = prev[j] + delete_a + pick(same, delete_extra);
-      const Sum via_insert = left + insert[j - 1] + pick(same, insert_extra[j - 1]);
+      const Sum via_delete = prev[j] + choose(same, delete_equal, delete_a);
+      const Sum via_insert = left + choose(same, insert_equal[j - 1], insert[j - 1]);
       best = via_delete < best ? via_delete : best;
       best = via_insert < best ? via_insert : best;
       cur[j] = best;
