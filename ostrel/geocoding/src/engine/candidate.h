@@ -13,9 +13,14 @@
 #include <vector>
 
 namespace Wexo_ostrel {
+namespace Geometry {
+class Geometry;
+} // namespace Geometry
+
 namespace Geocoding {
 
 class Virtual_row;
+class Variant;
 
 class Candidate {
 public:
@@ -34,6 +39,9 @@ public:
   // neither).
   std::shared_ptr<Geometry::Geometry> get_geometry() const;
   void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) { geometry_ = std::move(geometry); }
+  // The record's value of the field as text, or with the field number
+  // 4294967295 the geometry. Internal error without a record.
+  bool get_value(std::uint32_t field, Variant& out);
 
   const std::shared_ptr<Database_record>& get_record() const { return record_; }
   void set_record(std::shared_ptr<Database_record> record) { record_ = std::move(record); }
