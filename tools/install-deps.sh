@@ -41,6 +41,8 @@ packages=(
   libstb-dev
   # locator dictionaries beside a static trie's exact and prefix look-ups
   libmarisa-dev
+  # locator grammar patterns beside PCRE2 (tests and benchmark)
+  libpcre2-dev
   # definition documents: libxml2's reader and writer, for the benchmark only
   libxml2-dev
   # locale-independence tests need a decimal-comma locale

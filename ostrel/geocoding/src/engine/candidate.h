@@ -13,9 +13,14 @@
 #include <vector>
 
 namespace Wexo_ostrel {
+namespace Geometry {
+class Geometry;
+} // namespace Geometry
+
 namespace Geocoding {
 
 class Virtual_row;
+class Variant;
 
 class Candidate {
 public:
@@ -29,6 +34,14 @@ public:
   void set_rank(double rank) { rank_ = rank; }
   const std::wstring& get_text() const { return text_; }
   void set_text(std::wstring text) { text_ = std::move(text); }
+
+  // The geometry set on the candidate, else its record's (null when it has
+  // neither).
+  std::shared_ptr<Geometry::Geometry> get_geometry() const;
+  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) { geometry_ = std::move(geometry); }
+  // The record's value of the field as text, or with the field number
+  // 4294967295 the geometry. Internal error without a record.
+  bool get_value(std::uint32_t field, Variant& out);
 
   const std::shared_ptr<Database_record>& get_record() const { return record_; }
   void set_record(std::shared_ptr<Database_record> record) { record_ = std::move(record); }
@@ -59,6 +72,7 @@ private:
   double score_ = 0.0;
   double rank_ = 0.0;
   std::wstring text_;
+  std::shared_ptr<Geometry::Geometry> geometry_;
   std::shared_ptr<Database_record> record_;
   std::shared_ptr<Database_record> original_record_;
   std::shared_ptr<Virtual_row> row_;

@@ -1,0 +1,90 @@
+// Shared helpers of the plugin tests: parameters held as plain values, a
+// reference record with field texts and a geometry, and the two failure
+// checks every plugin table uses.
+#pragma once
+
+#include "engine/candidate.h"
+#include "engine/database_record.h"
+#include "engine/plugins/plugin_method.h"
+
+#include "common/exception.h"
+#include "geocoding/geocode_exceptions.h"
+#include "geocoding/property_set.h"
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+namespace plugin_test {
+
+class Value_list final : public Value_buffer {
+public:
+  Value_list() = default;
+  explicit Value_list(std::vector<Variant> values) : values_(std::move(values)) {}
+  std::uint32_t size() const override { return static_cast<std::uint32_t>(values_.size()); }
+  bool get_value(std::uint32_t index, Variant& out) override {
+    out = values_.at(index);
+    return true;
+  }
+  const Variant& get_value_ex(std::uint32_t index) const override { return values_.at(index); }
+
+private:
+  std::vector<Variant> values_;
+};
+
+class Record final : public Database_record {
+public:
+  Record(std::map<std::uint32_t, std::wstring> fields, std::shared_ptr<Geometry::Geometry> geometry)
+      : fields_(std::move(fields)), geometry_(std::move(geometry)) {}
+  std::uint32_t get_id() override { return 1; }
+  bool get_value(std::uint32_t field, std::wstring& text) override {
+    const auto found = fields_.find(field);
+    if (found == fields_.end()) return false;
+    text = found->second;
+    return true;
+  }
+  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override {
+    out = geometry_;
+    return geometry_ != nullptr;
+  }
+
+private:
+  std::map<std::uint32_t, std::wstring> fields_;
+  std::shared_ptr<Geometry::Geometry> geometry_;
+};
+
+inline bool throws_internal_error(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Common::Internal_error_exception& e) {
+    return std::string(e.message()).empty() && e.component() == Common::component_geocoding;
+  }
+  return false;
+}
+
+inline bool throws_invalid_properties(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Invalid_locator_properties_exception& e) {
+    return std::string(e.message()).empty() && e.component() == Common::component_geocoding;
+  }
+  return false;
+}
+
+inline bool throws_casting_issue(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::runtime_error& e) {
+    return std::string(e.what()) == "Variant casting issue";
+  }
+  return false;
+}
+
+} // namespace plugin_test
+} // namespace Geocoding
+} // namespace Wexo_ostrel
