@@ -45,6 +45,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_time_options.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_reference.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
+#include <TorvikRuntimeLib/Features/qml_domain.h>
 #include <TorvikRuntimeLib/Features/qml_feature.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
 #include <TorvikRuntimeLib/Features/qml_feature_template.h>
@@ -190,10 +191,10 @@ const Row table[] = {
     {"GeodesicSectorParameters", Kind::creatable, &creatable<QmlGeodesicSectorParameters>},  // 52 QmlGeodesicSectorParameters
     {"GeodesicEllipseParameters", Kind::creatable, &creatable<QmlGeodesicEllipseParameters>},  // 53 QmlGeodesicEllipseParameters
     {"GeodesicDistanceResult", Kind::creatable, &creatable<QmlGeodesicDistanceResult>},  // 54 QmlGeodesicDistanceResult
-    {"Domain", Kind::uncreatable, nullptr},  // 55 QmlDomain
-    {"CodedValueDomain", Kind::creatable, nullptr},  // 56 QmlCodedValueDomain
-    {"RangeDomain", Kind::creatable, nullptr},  // 57 QmlRangeDomain
-    {"InheritedDomain", Kind::creatable, nullptr},  // 58 QmlInheritedDomain
+    {"Domain", Kind::uncreatable, &uncreatable<QmlDomain>},  // 55 QmlDomain
+    {"CodedValueDomain", Kind::creatable, &creatable<QmlCodedValueDomain>},  // 56 QmlCodedValueDomain
+    {"RangeDomain", Kind::creatable, &creatable<QmlRangeDomain>},  // 57 QmlRangeDomain
+    {"InheritedDomain", Kind::creatable, &creatable<QmlInheritedDomain>},  // 58 QmlInheritedDomain
     {"Field", Kind::creatable, &creatable<QmlField>},  // 59 QmlField
     {"Feature", Kind::creatable, &creatable<QmlFeature>},  // 60 QmlFeature
     {"FeatureSet", Kind::creatable, &creatable<QmlFeatureSet>},  // 61 QmlFeatureSet
