@@ -12,7 +12,14 @@
 
 namespace Gavlin {
 
-void GP_parameter_impl::from_JSON(const QString&)
+void GP_parameter_impl::from_JSON(const QString& json)
+{
+  QVariantMap map;
+  json_to_variant_map(map, json);
+  from_map(map);
+}
+
+void GP_parameter_impl::from_map(const QVariantMap&)
 {
   qWarning("WARNING: GPParameter::fromJson() called.");
 }
@@ -124,14 +131,16 @@ GPParameter* GPParameter::createFromJson(const QString& json, QObject* parent)
     return nullptr;
   const QVariant value = map.value(QStringLiteral("value"));
   const QString text = value.toString();
+  // Read as fromJson would read the value's JSON text ({"value": text} for
+  // a scalar), without writing that text.
   if (!text.isEmpty()) {
     QVariantMap wrapped;
     wrapped.insert(QStringLiteral("value"), text);
-    made->fromJson(variant_map_to_json(wrapped));
+    made->getImpl()->from_map(wrapped);
   } else {
     const QVariantMap object = value.toMap();
     if (!object.isEmpty())
-      made->fromJson(variant_map_to_json(object));
+      made->getImpl()->from_map(object);
   }
   return made;
 }

@@ -27,7 +27,11 @@ public:
   explicit GP_parameter_impl(QObject* parent = nullptr) : Object_impl(parent) {}
   GP_parameter_impl(const QString& type, const QString& name) : data_type(type), param_name(name) {}
 
+  // Parses the text and reads it with from_map.
   virtual void from_JSON(const QString& json);
+  // The value from an object already parsed: a response's value is read
+  // once, not written out and parsed again.
+  virtual void from_map(const QVariantMap& map);
   virtual QVariantMap request_map() const;
   virtual QVariant generate_value_params() const;
   // Same class, data type, name and value; no parent.
@@ -41,7 +45,7 @@ class GP_string_impl : public GP_parameter_impl {
   Q_OBJECT
 public:
   using GP_parameter_impl::GP_parameter_impl;
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariant generate_value_params() const override { return value; }
   GP_parameter_impl* copy() const override { return new GP_string_impl(*this); }
   GP_string_impl(const GP_string_impl& o) : GP_parameter_impl(o.data_type, o.param_name), value(o.value) {}
@@ -52,7 +56,7 @@ class GP_long_impl : public GP_parameter_impl {
   Q_OBJECT
 public:
   using GP_parameter_impl::GP_parameter_impl;
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariant generate_value_params() const override { return value; }
   GP_parameter_impl* copy() const override { return new GP_long_impl(*this); }
   GP_long_impl(const GP_long_impl& o) : GP_parameter_impl(o.data_type, o.param_name), value(o.value) {}
@@ -63,7 +67,7 @@ class GP_double_impl : public GP_parameter_impl {
   Q_OBJECT
 public:
   using GP_parameter_impl::GP_parameter_impl;
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariant generate_value_params() const override { return value; }
   GP_parameter_impl* copy() const override { return new GP_double_impl(*this); }
   GP_double_impl(const GP_double_impl& o) : GP_parameter_impl(o.data_type, o.param_name), value(o.value) {}
@@ -74,7 +78,7 @@ class GP_boolean_impl : public GP_parameter_impl {
   Q_OBJECT
 public:
   using GP_parameter_impl::GP_parameter_impl;
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariant generate_value_params() const override { return value; }
   GP_parameter_impl* copy() const override { return new GP_boolean_impl(*this); }
   GP_boolean_impl(const GP_boolean_impl& o) : GP_parameter_impl(o.data_type, o.param_name), value(o.value) {}
@@ -85,7 +89,7 @@ class GP_date_impl : public GP_parameter_impl {
   Q_OBJECT
 public:
   using GP_parameter_impl::GP_parameter_impl;
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariant generate_value_params() const override { return value.toMSecsSinceEpoch(); }
   GP_parameter_impl* copy() const override { return new GP_date_impl(*this); }
   GP_date_impl(const GP_date_impl& o) : GP_parameter_impl(o.data_type, o.param_name), value(o.value) {}
@@ -96,7 +100,7 @@ class GP_data_file_impl : public GP_parameter_impl {
   Q_OBJECT
 public:
   using GP_parameter_impl::GP_parameter_impl;
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariant generate_value_params() const override;
   GP_parameter_impl* copy() const override { return new GP_data_file_impl(*this); }
   GP_data_file_impl(const GP_data_file_impl& o) : GP_parameter_impl(o.data_type, o.param_name), url(o.url) {}
@@ -107,7 +111,7 @@ class GP_linear_unit_impl : public GP_parameter_impl {
   Q_OBJECT
 public:
   using GP_parameter_impl::GP_parameter_impl;
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariant generate_value_params() const override;
   GP_parameter_impl* copy() const override { return new GP_linear_unit_impl(*this); }
   GP_linear_unit_impl(const GP_linear_unit_impl& o)
@@ -122,7 +126,7 @@ class GP_raster_data_impl : public GP_parameter_impl {
   Q_OBJECT
 public:
   using GP_parameter_impl::GP_parameter_impl;
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariant generate_value_params() const override;
   GP_parameter_impl* copy() const override { return new GP_raster_data_impl(*this); }
   GP_raster_data_impl(const GP_raster_data_impl& o)
@@ -137,7 +141,7 @@ class GP_raster_data_layer_impl : public GP_parameter_impl {
   Q_OBJECT
 public:
   using GP_parameter_impl::GP_parameter_impl;
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariant generate_value_params() const override;
   // A copy refers to the original's map image and raster data.
   GP_parameter_impl* copy() const override { return new GP_raster_data_layer_impl(*this); }
@@ -156,7 +160,7 @@ class GP_record_set_impl : public GP_parameter_impl {
 public:
   using GP_parameter_impl::GP_parameter_impl;
   GP_record_set_impl(const GP_record_set_impl& o);
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariantMap request_map() const override;
   QVariant generate_value_params() const override;
   GP_parameter_impl* copy() const override { return new GP_record_set_impl(*this); }
@@ -178,7 +182,7 @@ public:
         map_image(o.map_image)
   {
   }
-  void from_JSON(const QString& json) override;
+  void from_map(const QVariantMap& map) override;
   QVariantMap request_map() const override;
   QVariant generate_value_params() const override;
   GP_parameter_impl* copy() const override { return new GP_feature_record_set_layer_impl(*this); }

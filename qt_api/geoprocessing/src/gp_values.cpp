@@ -3,6 +3,7 @@
 // feature into a Graphic owned by the private object that read it.
 #include "qt_api/gp_values.h"
 
+#include "feature_impl.h"
 #include "gp_parameter_impl.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/graphic.h"
@@ -14,10 +15,8 @@ namespace {
 
 // The first entry, in key order, that QVariant can convert to T.
 template <class T>
-bool first_convertible(const QString& json, T& out)
+bool first_convertible(const QVariantMap& map, T& out)
 {
-  QVariantMap map;
-  json_to_variant_map(map, json);
   for (auto it = map.cbegin(); it != map.cend(); ++it) {
     if (it.value().canConvert<T>()) {
       out = it.value().value<T>();
@@ -25,13 +24,6 @@ bool first_convertible(const QString& json, T& out)
     }
   }
   return false;
-}
-
-QVariantMap parsed(const QString& json)
-{
-  QVariantMap map;
-  json_to_variant_map(map, json);
-  return map;
 }
 
 QString text_or_null(const QVariantMap& map, const QString& key)
@@ -78,14 +70,14 @@ GP_boolean_impl* GPBoolean::d() const { return static_cast<GP_boolean_impl*>(imp
 
 // ---- scalars
 
-void GP_string_impl::from_JSON(const QString& json) { first_convertible(json, value); }
-void GP_long_impl::from_JSON(const QString& json) { first_convertible(json, value); }
-void GP_double_impl::from_JSON(const QString& json) { first_convertible(json, value); }
-void GP_boolean_impl::from_JSON(const QString& json) { first_convertible(json, value); }
-void GP_date_impl::from_JSON(const QString& json)
+void GP_string_impl::from_map(const QVariantMap& map) { first_convertible(map, value); }
+void GP_long_impl::from_map(const QVariantMap& map) { first_convertible(map, value); }
+void GP_double_impl::from_map(const QVariantMap& map) { first_convertible(map, value); }
+void GP_boolean_impl::from_map(const QVariantMap& map) { first_convertible(map, value); }
+void GP_date_impl::from_map(const QVariantMap& map)
 {
   qint64 ms = 0;
-  if (first_convertible(json, ms))
+  if (first_convertible(map, ms))
     value = QDateTime::fromMSecsSinceEpoch(ms);
 }
 
@@ -124,9 +116,9 @@ QString GPDate::toString() const
 
 // ---- files and units
 
-void GP_data_file_impl::from_JSON(const QString& json)
+void GP_data_file_impl::from_map(const QVariantMap& map)
 {
-  const QString text = parsed(json).value(QStringLiteral("url")).toString();
+  const QString text = map.value(QStringLiteral("url")).toString();
   if (!text.isEmpty())
     url = QUrl(text, QUrl::TolerantMode);
 }
@@ -139,9 +131,8 @@ QVariant GP_data_file_impl::generate_value_params() const
 QUrl GPDataFile::url() const { return d()->url; }
 void GPDataFile::setUrl(const QString& url) { d()->url = QUrl(url, QUrl::TolerantMode); }
 
-void GP_linear_unit_impl::from_JSON(const QString& json)
+void GP_linear_unit_impl::from_map(const QVariantMap& map)
 {
-  const QVariantMap map = parsed(json);
   distance = map.value(QStringLiteral("distance")).toDouble();
   units = text_or_null(map, QStringLiteral("units"));
 }
@@ -164,9 +155,8 @@ QString GPLinearUnit::toString() const
          QStringLiteral(", units=") + d()->units + QLatin1Char(']');
 }
 
-void GP_raster_data_impl::from_JSON(const QString& json)
+void GP_raster_data_impl::from_map(const QVariantMap& map)
 {
-  const QVariantMap map = parsed(json);
   const QString text = map.value(QStringLiteral("url")).toString();
   if (!text.isEmpty())
     url = QUrl(text, QUrl::TolerantMode);
@@ -193,9 +183,8 @@ GPRasterData* GP_raster_data_layer_impl::raster()
   return raster_data;
 }
 
-void GP_raster_data_layer_impl::from_JSON(const QString& json)
+void GP_raster_data_layer_impl::from_map(const QVariantMap& map)
 {
-  const QVariantMap map = parsed(json);
   const QVariantMap image = map.value(QStringLiteral("mapImage")).toMap();
   if (!image.isEmpty()) {
     auto* made = new GPMapImage(this);
@@ -241,7 +230,7 @@ void GP_record_set_impl::read_features(const QVariantMap& map, const SpatialRefe
     if (feature.isEmpty())
       continue;
     auto* graphic = new Graphic(this);
-    graphic->fromJson(variant_map_to_json(feature), sr, QString());
+    graphic->featureImpl()->from_json(feature, sr, QString());
     graphics.append(graphic);
   }
 }
@@ -269,9 +258,8 @@ static SpatialReference spatial_reference_of(const QVariantMap& map, bool* given
   return sr;
 }
 
-void GP_record_set_impl::from_JSON(const QString& json)
+void GP_record_set_impl::from_map(const QVariantMap& map)
 {
-  const QVariantMap map = parsed(json);
   bool given = false;
   const SpatialReference sr = spatial_reference_of(map, &given);
   read_features(map, sr);
@@ -308,9 +296,8 @@ void GP_feature_record_set_layer_impl::adopt_spatial_reference(const Graphic* gr
     spatial_reference = graphic->spatialReference();
 }
 
-void GP_feature_record_set_layer_impl::from_JSON(const QString& json)
+void GP_feature_record_set_layer_impl::from_map(const QVariantMap& map)
 {
-  const QVariantMap map = parsed(json);
   bool given = false;
   const SpatialReference sr = spatial_reference_of(map, &given);
   if (given)
