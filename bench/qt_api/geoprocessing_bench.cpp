@@ -12,9 +12,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
 
@@ -124,12 +125,12 @@ void BM_export_cache_tree_100_files(benchmark::State& state)
     QTemporaryDir dir;
     Gavlin::ExportTileCacheTask task(cache.service.url("/tiles/MapServer"));
     task.getImpl()->poll_interval_ms = 0;
-    bool complete = false;
-    QObject::connect(&task, &Gavlin::ExportTileCacheTask::exportTileCacheComplete,
-                     [&complete](const QString&) { complete = true; });
+    // Waits without spinning: on one core a busy wait would take the
+    // worker's time.
+    QEventLoop loop;
+    QObject::connect(&task, &Gavlin::ExportTileCacheTask::exportTileCacheComplete, &loop, &QEventLoop::quit);
     task.exportTileCache(p, dir.path());
-    while (!complete)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    loop.exec();
   }
 }
 BENCHMARK(BM_export_cache_tree_100_files)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -148,6 +149,25 @@ void BM_server_file_100_downloads(benchmark::State& state)
   }
 }
 BENCHMARK(BM_server_file_100_downloads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same downloads from a worker of Qt's global pool, where the export
+// runs them: what the thread alone costs.
+void BM_server_file_100_downloads_on_a_worker(benchmark::State& state)
+{
+  application();
+  Cache_service& cache = cache_service();
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    QtConcurrent::run([&cache, &dir]() {
+      for (const QString& url : cache.urls) {
+        Gavlin::Server_file file(url);
+        file.set_name(url.section('/', -1));
+        benchmark::DoNotOptimize(file.download(dir.filePath(file.name()), true));
+      }
+    }).waitForFinished();
+  }
+}
+BENCHMARK(BM_server_file_100_downloads_on_a_worker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -39,6 +38,8 @@ const QString parameters_file = QStringLiteral("RequestParameters");
 const QString path_file = QStringLiteral("TileCachePath");
 const QString error_message_type = QStringLiteral("wexoJobMessageTypeError");
 constexpr double level_tolerance = 1e-9;
+// Folders of other jobs under one hash, tried before the last one is taken.
+constexpr int max_job_folder_candidates = 1000;
 
 QString read_text(const QString& path)
 {
@@ -48,13 +49,22 @@ QString read_text(const QString& path)
   return QString::fromUtf8(file.readAll());
 }
 
+// Written beside the target and renamed over it, so a reader never sees
+// half a file; not synced to disk, as the folder only speeds up a resume.
 bool write_text(const QString& path, const QString& text)
 {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  const QString part = path + QStringLiteral(".part");
+  QFile file(part);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return false;
-  file.write(text.toUtf8());
-  return file.commit();
+  const QByteArray bytes = text.toUtf8();
+  const bool written = file.write(bytes) == bytes.size();
+  file.close();
+  if (!written || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path)) {
+    QFile::remove(part);
+    return false;
+  }
+  return true;
 }
 
 bool within(double value, double low, double high)
@@ -128,11 +138,13 @@ QString Export_tile_cache_task_impl::job_folder_for(const ExportTileCacheParamet
   const QString base = QFileInfo(recovery_dir + QDir::separator() + QString::number(parameters.hashValue()))
                            .absoluteFilePath();
   const QString text = parameters.toJson();
-  for (int n = 1;; ++n) {
-    const QString candidate = n == 1 ? base : base + QLatin1Char('_') + QString::number(n);
-    if (!QFileInfo::exists(candidate) || read_text(QDir(candidate).filePath(parameters_file)) == text)
-      return candidate;
+  QString candidate = base;
+  for (int n = 2; QFileInfo::exists(candidate) && n <= max_job_folder_candidates; ++n) {
+    if (read_text(QDir(candidate).filePath(parameters_file)) == text)
+      break;
+    candidate = base + QLatin1Char('_') + QString::number(n);
   }
+  return candidate;
 }
 
 QString Export_tile_cache_task_impl::resolve_levels(const ExportTileCacheParameters& parameters)
