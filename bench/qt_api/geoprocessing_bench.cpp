@@ -8,6 +8,7 @@
 #include "qt_api/export_tile_cache_task.h"
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/gp_values.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/server_file.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,18 @@ void BM_record_set_qjsondocument_to_variant(benchmark::State& state)
   }
 }
 BENCHMARK(BM_record_set_qjsondocument_to_variant)->Unit(benchmark::kMillisecond);
+
+// The parse alone, without the graphics: what the record set adds.
+void BM_record_set_variant_map_only(benchmark::State& state)
+{
+  const QString text = QString::fromUtf8(record_set_reply(10000));
+  for (auto _ : state) {
+    QVariantMap map;
+    Gavlin::json_to_variant_map(map, text);
+    benchmark::DoNotOptimize(map);
+  }
+}
+BENCHMARK(BM_record_set_variant_map_only)->Unit(benchmark::kMillisecond);
 
 // The cache tree: Layers/conf.cdi, Layers/conf.xml and 98 bundles in two
 // level folders, 4 KB each.
