@@ -84,6 +84,18 @@ void BM_record_set_variant_map_only(benchmark::State& state)
 }
 BENCHMARK(BM_record_set_variant_map_only)->Unit(benchmark::kMillisecond);
 
+// The export job's fields, area of interest included, which an export
+// writes four times (folder name, submission, levels, recovery folder).
+void BM_export_parameters_fields(benchmark::State& state)
+{
+  application();
+  const Gavlin::ExportTileCacheParameters p(Gavlin::Envelope(0, 0, 1, 1, Gavlin::SpatialReference(4326)), 0, 0,
+                                            false);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(p.generateRequestParams());
+}
+BENCHMARK(BM_export_parameters_fields)->Unit(benchmark::kMicrosecond);
+
 // The cache tree: Layers/conf.cdi, Layers/conf.xml and 98 bundles in two
 // level folders, 4 KB each.
 struct Cache_service {
