@@ -312,7 +312,9 @@ bool Export_tile_cache_task_impl::download_(const std::shared_ptr<Server_folder>
     local_path = QString();
     return true;
   }
-  if (!cache->download_to(path))
+  // The search read the listings on its way; loading goes on from them
+  // rather than reading (and appending) them again.
+  if (!cache->load(true, true, path))
     return false;
   local_path = QDir(QFileInfo(path).absoluteFilePath()).filePath(cache->name());
   return true;
