@@ -15,11 +15,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <functional>
@@ -64,12 +65,25 @@ QByteArray file_bytes(const QString& name, int size = 3000)
 // `find . | sort` of a local tree, relative to its root.
 QStringList tree(const QString& root)
 {
+  QProcess find;
+  find.setWorkingDirectory(root);
+  find.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("LC_ALL=C find . -mindepth 1 | LC_ALL=C sort")});
+  find.waitForFinished();
   QStringList entries;
-  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    entries.append(QDir(root).relativeFilePath(it.next()));
-  entries.sort();
+  for (const QString& line : QString::fromUtf8(find.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+    entries.append(line.mid(2));
   return entries;
+}
+
+// `cmp` of a downloaded file with the bytes the service sent.
+bool same_bytes(const QString& path, const QByteArray& served)
+{
+  QTemporaryFile expected;
+  if (!expected.open())
+    return false;
+  expected.write(served);
+  expected.flush();
+  return QProcess::execute(QStringLiteral("cmp"), {QStringLiteral("-s"), expected.fileName(), path}) == 0;
 }
 
 bool wait_for(const std::function<bool()>& done, int ms = 15000)
@@ -170,7 +184,7 @@ TEST_F(Export_service, tile_package_downloads_the_first_file_to_the_path)
   ASSERT_TRUE(wait_for([&] { return complete.count() + errors.count() > 0; }));
   ASSERT_EQ(errors.count(), 0) << errors[0][0].toStringList().join(';').toStdString();
   EXPECT_EQ(complete[0][0].toString(), QFileInfo(path).absoluteFilePath());
-  EXPECT_EQ(read_file(path), file_bytes("Layers.tpk")) << "byte for byte";
+  EXPECT_TRUE(same_bytes(path, file_bytes("Layers.tpk")));
   EXPECT_EQ(service.count("/files/b.tpk"), 0);
   QList<QVariantList> reported(reports.begin(), reports.end());
   task.reset();  // the worker removes its job folder after the signal
@@ -286,8 +300,9 @@ TEST_F(Export_service, cache_tree_lands_as_a_folder_of_its_own_name)
                                            "P/Layers/_alllayers/R0000C0000.bundle", "P/Layers/conf.cdi",
                                            "P/Layers/conf.xml"}))
       << "unsafe names in a listing are left out; the job folder is gone";
-  EXPECT_EQ(read_file(target + "/Layers/_alllayers/R0000C0000.bundle"),
-            file_bytes("Layers/_alllayers/R0000C0000.bundle", 4000));
+  EXPECT_TRUE(same_bytes(target + "/Layers/_alllayers/R0000C0000.bundle",
+                         file_bytes("Layers/_alllayers/R0000C0000.bundle", 4000)));
+  EXPECT_TRUE(same_bytes(target + "/Layers/conf.xml", file_bytes("Layers/conf.xml", 800)));
 }
 
 TEST_F(Export_service, a_listing_without_package_or_cache_completes_empty)
