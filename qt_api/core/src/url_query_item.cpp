@@ -49,6 +49,15 @@ void add_url_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
   url.setQuery(query, QUrl::TolerantMode);
 }
 
+QString url_path_segment(const QString& text)
+{
+  // URLs decode "%2E" back to a dot, so these two cannot be written as a
+  // segment of their own; no job is named so.
+  if (text == QLatin1String(".") || text == QLatin1String(".."))
+    return QString();
+  return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
 QString request_boolean(bool value)
 {
   // Shared texts: every request carries several flags.

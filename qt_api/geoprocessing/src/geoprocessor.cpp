@@ -154,7 +154,7 @@ GPJobResource Geoprocessor_impl::run_submit(const QList<GPParameter*>& inputs)
 
 GPJobResource Geoprocessor_impl::run_job_status(const QString& job_id)
 {
-  const QUrl request_url(url + QStringLiteral("/jobs/") + job_id_or_current_(job_id));
+  const QUrl request_url(url + QStringLiteral("/jobs/") + url_path_segment(job_id_or_current_(job_id)));
   GPJobResource job;
   job.fromJson(send_(request_url));
   emit GP_job_status_complete(job);
@@ -180,7 +180,8 @@ GPJobResource Geoprocessor_impl::poll_job_()
 
 GPParameter* Geoprocessor_impl::run_result(const GPJobResource& job, const QString& name, bool as_url)
 {
-  QUrl request_url(url + QStringLiteral("/jobs/") + job.jobId() + QStringLiteral("/results/") + name);
+  QUrl request_url(url + QStringLiteral("/jobs/") + url_path_segment(job.jobId()) + QStringLiteral("/results/") +
+                   name);
   QList<QPair<QString, QString>> items;
   if (!as_url)
     items.append(qMakePair(QStringLiteral("returnType"), QStringLiteral("data")));
@@ -221,7 +222,7 @@ void Geoprocessor_impl::run_submit_and_get_results(const QList<GPParameter*>& in
 
 void Geoprocessor_impl::run_cancel(const QString& job_id)
 {
-  const QUrl request_url(url + QStringLiteral("/jobs/") + job_id + QStringLiteral("/cancel"));
+  const QUrl request_url(url + QStringLiteral("/jobs/") + url_path_segment(job_id) + QStringLiteral("/cancel"));
   (void)fetch_service_text(request_url, credentials_for_url(request_url, QUrl(url), credentials));
 }
 

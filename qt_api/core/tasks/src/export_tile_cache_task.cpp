@@ -217,7 +217,7 @@ ExportTileCacheStatus Export_tile_cache_task_impl::submit_(const ExportTileCache
 GPJobResource Export_tile_cache_task_impl::fetch_status_(const QString& job_id, bool estimate)
 {
   GPJobResource job;
-  job.fromJson(fetch_(QUrl(operation_url_(estimate) + QStringLiteral("/jobs/") + job_id)));
+  job.fromJson(fetch_(QUrl(operation_url_(estimate) + QStringLiteral("/jobs/") + url_path_segment(job_id))));
   if (job.jobId().isEmpty())
     job.getImpl().job_id = job_id;
   QMutexLocker locker(&mutex_);
@@ -255,7 +255,7 @@ std::shared_ptr<Server_folder> Export_tile_cache_task_impl::export_result_(const
   }
   auto* manager = new Network_manager;
   manager->initialize();
-  const QUrl result_url(operation_url_(false) + QStringLiteral("/jobs/") + job.jobId() +
+  const QUrl result_url(operation_url_(false) + QStringLiteral("/jobs/") + url_path_segment(job.jobId()) +
                         QStringLiteral("/results/out_service_url"));
   QString text = fetch_service_text(*manager, Connect_message(0, result_url, credentials, 1, QByteArray(), QString()));
   QString message = service_error_message(text);
@@ -394,7 +394,7 @@ void Export_tile_cache_task_impl::run_estimate_(const ExportTileCacheParameters&
     emit export_tile_cache_error({QStringLiteral("Unable to estimate tile cache size")});
     return;
   }
-  const QString text = fetch_(QUrl(operation_url_(true) + QStringLiteral("/jobs/") + job.jobId() +
+  const QString text = fetch_(QUrl(operation_url_(true) + QStringLiteral("/jobs/") + url_path_segment(job.jobId()) +
                                    QStringLiteral("/results/out_service_url")));
   std::unique_ptr<GPParameter> result(GPParameter::createFromJson(text, nullptr));
   qint64 size = 0;
