@@ -167,9 +167,11 @@ void BM_server_file_100_downloads(benchmark::State& state)
   for (auto _ : state) {
     QTemporaryDir dir;
     for (const QString& url : cache.urls) {
+      // Each file to its own place in the tree, as the export writes it
+      // (the two level folders hold files of equal names).
       Gavlin::Server_file file(url);
       file.set_name(url.section('/', -1));
-      benchmark::DoNotOptimize(file.download(dir.filePath(file.name()), true));
+      benchmark::DoNotOptimize(file.download(dir.filePath(url.section("/files/", 1)), true));
     }
   }
 }
@@ -187,7 +189,7 @@ void BM_server_file_100_downloads_on_a_worker(benchmark::State& state)
       for (const QString& url : cache.urls) {
         Gavlin::Server_file file(url);
         file.set_name(url.section('/', -1));
-        benchmark::DoNotOptimize(file.download(dir.filePath(file.name()), true));
+        benchmark::DoNotOptimize(file.download(dir.filePath(url.section("/files/", 1)), true));
       }
     }).waitForFinished();
   }
