@@ -169,7 +169,12 @@ public:
   void read_features(const QVariantMap& map, const SpatialReference& sr);
   QVariantList features_value() const;
 
-  QList<Graphic*> graphics;
+  // The graphics still alive: one given by the caller may be deleted while
+  // the record set refers to it.
+  QList<Graphic*> live_graphics() const;
+  void set_graphics(const QList<Graphic*>& list);
+
+  QList<QPointer<Graphic>> graphics;
   bool exceeded_transfer_limit = false;
 };
 

@@ -216,9 +216,25 @@ void GPRasterDataLayer::setRasterDataUrl(const QString& url) { d()->raster()->se
 GP_record_set_impl::GP_record_set_impl(const GP_record_set_impl& o)
     : GP_parameter_impl(o.data_type, o.param_name), exceeded_transfer_limit(o.exceeded_transfer_limit)
 {
-  for (Graphic* graphic : o.graphics)
+  for (Graphic* graphic : o.live_graphics())
+    graphics.append(qobject_cast<Graphic*>(graphic->clone(this)));
+}
+
+QList<Graphic*> GP_record_set_impl::live_graphics() const
+{
+  QList<Graphic*> list;
+  list.reserve(graphics.size());
+  for (const QPointer<Graphic>& graphic : graphics)
     if (graphic)
-      graphics.append(qobject_cast<Graphic*>(graphic->clone(this)));
+      list.append(graphic);
+  return list;
+}
+
+void GP_record_set_impl::set_graphics(const QList<Graphic*>& list)
+{
+  graphics.clear();
+  for (Graphic* graphic : list)
+    graphics.append(graphic);
 }
 
 void GP_record_set_impl::read_features(const QVariantMap& map, const SpatialReference& sr)
@@ -238,9 +254,7 @@ void GP_record_set_impl::read_features(const QVariantMap& map, const SpatialRefe
 QVariantList GP_record_set_impl::features_value() const
 {
   QVariantList features;
-  for (Graphic* graphic : graphics) {
-    if (!graphic)
-      continue;
+  for (Graphic* graphic : live_graphics()) {
     QVariantMap feature;
     json_to_variant_map(feature, graphic->toJson(SpatialReference()));
     features.append(feature);
@@ -277,13 +291,13 @@ QVariantMap GP_record_set_impl::request_map() const
 QVariant GP_record_set_impl::generate_value_params() const
 {
   QVariantMap map;
-  if (!graphics.isEmpty())
+  if (!live_graphics().isEmpty())
     map.insert(QStringLiteral("features"), features_value());
   return map;
 }
 
-QList<Graphic*> GPRecordSet::graphics() const { return d()->graphics; }
-void GPRecordSet::setGraphics(const QList<Graphic*>& graphics) { d()->graphics = graphics; }
+QList<Graphic*> GPRecordSet::graphics() const { return d()->live_graphics(); }
+void GPRecordSet::setGraphics(const QList<Graphic*>& graphics) { d()->set_graphics(graphics); }
 void GPRecordSet::addGraphic(Graphic* graphic)
 {
   if (graphic)
@@ -332,15 +346,15 @@ QVariant GP_feature_record_set_layer_impl::generate_value_params() const
     sr.insert(QStringLiteral("wkid"), spatial_reference.wkid());
     map.insert(QStringLiteral("spatialReference"), sr);
   }
-  if (!graphics.isEmpty())
+  if (!live_graphics().isEmpty())
     map.insert(QStringLiteral("features"), features_value());
   return map;
 }
 
-QList<Graphic*> GPFeatureRecordSetLayer::graphics() const { return d()->graphics; }
+QList<Graphic*> GPFeatureRecordSetLayer::graphics() const { return d()->live_graphics(); }
 void GPFeatureRecordSetLayer::setGraphics(const QList<Graphic*>& graphics)
 {
-  d()->graphics = graphics;
+  d()->set_graphics(graphics);
   for (Graphic* graphic : graphics)
     d()->adopt_spatial_reference(graphic);
 }

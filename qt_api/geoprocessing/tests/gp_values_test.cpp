@@ -170,6 +170,14 @@ TEST(GP_values, record_sets)
   ASSERT_EQ(value.value("features").toList().size(), 2);
   EXPECT_EQ(value.value("features").toList()[1].toMap().value("geometry").toMap().value("x"), 3);
 
+  // A graphic deleted by its owner leaves the set instead of dangling.
+  auto* passing = new Graphic(Point(5, 6, SpatialReference(3857)), Symbol());
+  layer.addGraphic(passing);
+  EXPECT_EQ(layer.graphics().size(), 3);
+  delete passing;
+  EXPECT_EQ(layer.graphics().size(), 2);
+  EXPECT_EQ(layer.generateValueParams().toMap().value("features").toList().size(), 2);
+
   // The flag is text for a record set and a bool for a feature record set.
   GPRecordSet records("rs", nullptr);
   EXPECT_EQ(records.generateRequestParams().value("exceededTransferLimit").userType(), QMetaType::QString);
