@@ -85,7 +85,7 @@ struct Status_script {
   int next_ = 0;
 };
 
-class Geoprocessor_service : public ::testing::Test {
+class Geoprocessor_service_concurrency : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(service.start_on_own_thread()); }
   QString task_url() const { return service.url("/svc/Tools/GPServer/Buffer Points"); }
@@ -105,7 +105,7 @@ protected:
 
 } // namespace
 
-TEST_F(Geoprocessor_service, execute_sends_inputs_and_reads_every_data_type)
+TEST_F(Geoprocessor_service_concurrency, execute_sends_inputs_and_reads_every_data_type)
 {
   service.route(task_decoded + "/execute", Http_response::json(fixture("execute_every_type.json")));
   Geoprocessor gp(task_url());
@@ -157,7 +157,7 @@ TEST_F(Geoprocessor_service, execute_sends_inputs_and_reads_every_data_type)
   qDeleteAll(outputs);
 }
 
-TEST_F(Geoprocessor_service, asynchronous_execute_and_errors_by_signal)
+TEST_F(Geoprocessor_service_concurrency, asynchronous_execute_and_errors_by_signal)
 {
   service.route(task_decoded + "/execute",
                 Http_response::json(R"({"error":{"code":400,"message":"Bad input","details":[]}})"));
@@ -172,7 +172,7 @@ TEST_F(Geoprocessor_service, asynchronous_execute_and_errors_by_signal)
   EXPECT_TRUE(item_names(service.log_of(task_decoded + "/execute")[0]).isEmpty());
 }
 
-TEST_F(Geoprocessor_service, job_status_without_an_id_before_any_submit)
+TEST_F(Geoprocessor_service_concurrency, job_status_without_an_id_before_any_submit)
 {
   service.route(task_decoded + "/jobs/", Http_response::json(R"({"error":{"code":404,"message":"no job"}})"));
   Geoprocessor gp(task_url());
@@ -182,7 +182,7 @@ TEST_F(Geoprocessor_service, job_status_without_an_id_before_any_submit)
   EXPECT_EQ(job.jobStatus(), JobStatus::Failed);
 }
 
-TEST_F(Geoprocessor_service, submit_poll_and_fetch_results)
+TEST_F(Geoprocessor_service_concurrency, submit_poll_and_fetch_results)
 {
   script_job({job_reply("wexoJobExecuting", 1), job_reply("wexoJobExecuting", 3),
               job_reply("wexoJobSucceeded", 3)});
@@ -223,7 +223,7 @@ TEST_F(Geoprocessor_service, submit_poll_and_fetch_results)
   qDeleteAll(outs);
 }
 
-TEST_F(Geoprocessor_service, a_job_ended_at_the_first_status_is_not_polled_again)
+TEST_F(Geoprocessor_service_concurrency, a_job_ended_at_the_first_status_is_not_polled_again)
 {
   struct Case {
     const char* status;
@@ -247,7 +247,7 @@ TEST_F(Geoprocessor_service, a_job_ended_at_the_first_status_is_not_polled_again
   }
 }
 
-TEST_F(Geoprocessor_service, default_interval_spaces_status_requests)
+TEST_F(Geoprocessor_service_concurrency, default_interval_spaces_status_requests)
 {
   std::mutex mutex;
   QList<qint64> times;
@@ -271,7 +271,7 @@ TEST_F(Geoprocessor_service, default_interval_spaces_status_requests)
   EXPECT_GE(times[1] - times[0], 990);
 }
 
-TEST_F(Geoprocessor_service, service_and_task_descriptions)
+TEST_F(Geoprocessor_service_concurrency, service_and_task_descriptions)
 {
   service.route("/svc/Tools/GPServer", Http_response::json(R"({"currentVersion":10.1,"tasks":["Buffer Points"]})"));
   service.route(task_decoded, Http_response::json(R"({"name":"Buffer Points"})"));
@@ -284,7 +284,7 @@ TEST_F(Geoprocessor_service, service_and_task_descriptions)
   EXPECT_EQ(task[0][0].value<GPTaskInfo>().name(), "Buffer Points");
 }
 
-TEST_F(Geoprocessor_service, result_and_cancel_leave_the_running_list)
+TEST_F(Geoprocessor_service_concurrency, result_and_cancel_leave_the_running_list)
 {
   script_job({job_reply("wexoJobExecuting", 0)});
   service.route(task_decoded + "/jobs/j1/cancel", [](const Http_request&) {

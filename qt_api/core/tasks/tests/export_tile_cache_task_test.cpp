@@ -116,7 +116,7 @@ struct Script {
   int count = 0;
 };
 
-class Export_service : public ::testing::Test {
+class Export_service_concurrency : public ::testing::Test {
 protected:
   void SetUp() override
   {
@@ -168,7 +168,7 @@ protected:
 
 } // namespace
 
-TEST_F(Export_service, tile_package_downloads_the_first_file_to_the_path)
+TEST_F(Export_service_concurrency, tile_package_downloads_the_first_file_to_the_path)
 {
   auto statuses = script({status_reply("wexoJobExecuting"), status_reply("wexoJobExecuting"),
                           status_reply("wexoJobSucceeded")});
@@ -205,7 +205,7 @@ TEST_F(Export_service, tile_package_downloads_the_first_file_to_the_path)
   EXPECT_TRUE(submit.item("area_of_interest").contains("wexoGeometryPolygon"));
 }
 
-TEST_F(Export_service, consecutive_status_requests_keep_the_interval)
+TEST_F(Export_service_concurrency, consecutive_status_requests_keep_the_interval)
 {
   auto statuses = script({status_reply("wexoJobNew"), status_reply("wexoJobSubmitted"),
                           status_reply("wexoJobWaiting"), status_reply("wexoJobExecuting"),
@@ -222,7 +222,7 @@ TEST_F(Export_service, consecutive_status_requests_keep_the_interval)
     EXPECT_GE(statuses->times[i] - statuses->times[i - 1], 145);
 }
 
-TEST_F(Export_service, default_interval_is_five_seconds)
+TEST_F(Export_service_concurrency, default_interval_is_five_seconds)
 {
   auto statuses = script({status_reply("wexoJobExecuting"), status_reply("wexoJobFailed")});
   ExportTileCacheTask task(task_url());
@@ -235,7 +235,7 @@ TEST_F(Export_service, default_interval_is_five_seconds)
   EXPECT_GE(statuses->times[1] - statuses->times[0], 4990);
 }
 
-TEST_F(Export_service, levels_are_matched_from_the_held_scale_bounds)
+TEST_F(Export_service_concurrency, levels_are_matched_from_the_held_scale_bounds)
 {
   QFile file(QString(GAVLIN_TEST_DATA_DIR) + "/level_matching.csv");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -274,7 +274,7 @@ TEST_F(Export_service, levels_are_matched_from_the_held_scale_bounds)
   EXPECT_EQ(undescribed.getImpl()->resolve_levels(levels_1_to_3()), "");
 }
 
-TEST_F(Export_service, cache_tree_lands_as_a_folder_of_its_own_name)
+TEST_F(Export_service_concurrency, cache_tree_lands_as_a_folder_of_its_own_name)
 {
   script({status_reply("wexoJobSucceeded")});
   listing("/out/j1", R"({"folders":[{"name":"Layers","url":")" + service.url("/out/j1/Layers").toUtf8() + "\"}]}");
@@ -305,7 +305,7 @@ TEST_F(Export_service, cache_tree_lands_as_a_folder_of_its_own_name)
   EXPECT_TRUE(same_bytes(target + "/Layers/conf.xml", file_bytes("Layers/conf.xml", 800)));
 }
 
-TEST_F(Export_service, a_listing_without_package_or_cache_completes_empty)
+TEST_F(Export_service_concurrency, a_listing_without_package_or_cache_completes_empty)
 {
   script({status_reply("wexoJobSucceeded")});
   listing("/out/j1", R"({"folders":[{"name":"other","url":")" + service.url("/out/j1/other").toUtf8() + "\"}]}");
@@ -317,7 +317,7 @@ TEST_F(Export_service, a_listing_without_package_or_cache_completes_empty)
   EXPECT_EQ(complete[0][0].toString(), "");
 }
 
-TEST_F(Export_service, error_reports)
+TEST_F(Export_service_concurrency, error_reports)
 {
   auto task = make_task();
   QSignalSpy errors(task.get(), &ExportTileCacheTask::exportTileCacheError);
@@ -355,7 +355,7 @@ TEST_F(Export_service, error_reports)
   EXPECT_EQ(tree(dir.path()), QStringList{"recovery"});
 }
 
-TEST_F(Export_service, a_broken_download_is_an_error_and_leaves_no_file)
+TEST_F(Export_service_concurrency, a_broken_download_is_an_error_and_leaves_no_file)
 {
   script({status_reply("wexoJobSucceeded")});
   Http_response broken = Http_response::text(file_bytes("Layers.tpk"));
@@ -373,7 +373,7 @@ TEST_F(Export_service, a_broken_download_is_an_error_and_leaves_no_file)
   EXPECT_FALSE(QFileInfo::exists(path));
 }
 
-TEST_F(Export_service, job_folder_holds_the_job_and_is_resumed_from)
+TEST_F(Export_service_concurrency, job_folder_holds_the_job_and_is_resumed_from)
 {
   // The first worker writes the folder and polls; a second export with
   // equal parameters reads its status file and polls the same job.
@@ -401,7 +401,7 @@ TEST_F(Export_service, job_folder_holds_the_job_and_is_resumed_from)
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
-TEST_F(Export_service, another_jobs_folder_under_the_same_hash_is_not_resumed)
+TEST_F(Export_service_concurrency, another_jobs_folder_under_the_same_hash_is_not_resumed)
 {
   script({status_reply("wexoJobSucceeded")});
   package_result();
@@ -423,7 +423,7 @@ TEST_F(Export_service, another_jobs_folder_under_the_same_hash_is_not_resumed)
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
-TEST_F(Export_service, only_marked_job_folders_are_removed_and_links_are_not_followed)
+TEST_F(Export_service_concurrency, only_marked_job_folders_are_removed_and_links_are_not_followed)
 {
   script({status_reply("wexoJobSucceeded")});
   package_result();
@@ -457,7 +457,7 @@ TEST_F(Export_service, only_marked_job_folders_are_removed_and_links_are_not_fol
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("rec"))) << "a recovery folder this task did not make stays";
 }
 
-TEST_F(Export_service, size_estimates)
+TEST_F(Export_service_concurrency, size_estimates)
 {
   service.route("/tiles/MapServer/estimateExportTilesSize/submitJob", Http_response::json(R"({"jobId":"e1"})"));
   auto estimate_statuses = std::make_shared<Script>(QList<QByteArray>{R"({"jobId":"e1","jobStatus":"wexoJobSucceeded"})"});
@@ -502,7 +502,7 @@ TEST_F(Export_service, size_estimates)
   EXPECT_TRUE(wait_for([&] { return !unsent.isEmpty() && unsent.last()[0].toStringList() == unable; }));
 }
 
-TEST_F(Export_service, status_values)
+TEST_F(Export_service_concurrency, status_values)
 {
   GPJobResource job;
   job.fromJson(R"({"jobId":"r1","jobStatus":"wexoJobExecuting"})");

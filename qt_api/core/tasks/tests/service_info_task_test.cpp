@@ -29,7 +29,7 @@ bool wait_for(const std::function<bool()>& done, int ms = 10000)
   return done();
 }
 
-class Service_info : public ::testing::Test {
+class Service_info_concurrency : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(service.start_on_own_thread()); }
   void feature_service(const QByteArray& layers)
@@ -53,7 +53,7 @@ protected:
 
 } // namespace
 
-TEST_F(Service_info, feature_service_with_layers_asks_for_each_in_order)
+TEST_F(Service_info_concurrency, feature_service_with_layers_asks_for_each_in_order)
 {
   feature_service(R"([{"id":2,"name":"c"},{"id":0,"name":"a"},{"id":1,"name":"b"}])");
   ServiceInfoTask task(service.url("/fs/FeatureServer"));
@@ -69,7 +69,7 @@ TEST_F(Service_info, feature_service_with_layers_asks_for_each_in_order)
   EXPECT_EQ(info.serviceDescription(), "parcels");
 }
 
-TEST_F(Service_info, feature_service_without_layers_makes_one_request)
+TEST_F(Service_info_concurrency, feature_service_without_layers_makes_one_request)
 {
   feature_service("[]");
   ServiceInfoTask task(service.url("/fs/FeatureServer"));
@@ -79,7 +79,7 @@ TEST_F(Service_info, feature_service_without_layers_makes_one_request)
   EXPECT_EQ(paths(), QStringList{"/fs/FeatureServer"});
 }
 
-TEST_F(Service_info, a_layer_error_ends_the_fetch_without_completion)
+TEST_F(Service_info_concurrency, a_layer_error_ends_the_fetch_without_completion)
 {
   feature_service(R"([{"id":0},{"id":1},{"id":2}])");
   service.route("/fs/FeatureServer/1", Http_response::json(R"({"error":{"code":403,"message":"no access"}})"));
@@ -94,7 +94,7 @@ TEST_F(Service_info, a_layer_error_ends_the_fetch_without_completion)
   EXPECT_EQ(service.count("/fs/FeatureServer/2"), 0);
 }
 
-TEST_F(Service_info, map_service_description_and_error)
+TEST_F(Service_info_concurrency, map_service_description_and_error)
 {
   service.route("/ms/MapServer", Http_response::json(R"({"mapName":"Base","serviceDescription":"d"})"));
   service.route("/bad/MapServer", Http_response::json(R"({"error":{"code":500,"message":"down"}})"));
