@@ -250,15 +250,19 @@ TEST_F(Geoprocessor_service_concurrency, a_job_ended_at_the_first_status_is_not_
 TEST_F(Geoprocessor_service_concurrency, default_interval_spaces_status_requests)
 {
   std::mutex mutex;
-  QList<qint64> times;
+  QList<qint64> times;  // submit, then each status request, as they arrive
+  auto note = [&mutex, &times] {
+    std::lock_guard<std::mutex> lock(mutex);
+    times.append(QDateTime::currentMSecsSinceEpoch());
+  };
   auto script = std::make_shared<Status_script>(
       QList<QByteArray>{job_reply("wexoJobExecuting", 0), job_reply("wexoJobSucceeded", 0)});
-  service.route(task_decoded + "/submitJob", Http_response::json(job_reply("wexoJobSubmitted", 0)));
-  service.route(task_decoded + "/jobs/j1", [&, script](const Http_request& r) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      times.append(QDateTime::currentMSecsSinceEpoch());
-    }
+  service.route(task_decoded + "/submitJob", [note](const Http_request&) {
+    note();
+    return Http_response::json(job_reply("wexoJobSubmitted", 0));
+  });
+  service.route(task_decoded + "/jobs/j1", [note, script](const Http_request& r) {
+    note();
     return (*script)(r);
   });
   Geoprocessor gp(task_url());
@@ -267,8 +271,11 @@ TEST_F(Geoprocessor_service_concurrency, default_interval_spaces_status_requests
   gp.submitJobAndGetResults({}, {});
   ASSERT_TRUE(wait_for([&] { return done.count() == 1; }));
   std::lock_guard<std::mutex> lock(mutex);
-  ASSERT_EQ(times.size(), 2);
-  EXPECT_GE(times[1] - times[0], 990);
+  ASSERT_EQ(times.size(), 3);
+  // The interval runs from just before the first status request, which
+  // comes after the submission's answer.
+  EXPECT_GE(times[2] - times[0], 1000);
+  EXPECT_GE(times[2] - times[1], 500) << "a pause, not requests back to back";
 }
 
 TEST_F(Geoprocessor_service_concurrency, service_and_task_descriptions)

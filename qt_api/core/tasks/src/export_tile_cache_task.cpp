@@ -230,8 +230,10 @@ GPJobResource Export_tile_cache_task_impl::fetch_status_(const QString& job_id, 
 
 GPJobResource Export_tile_cache_task_impl::poll_(const QString& job_id, bool estimate)
 {
-  qint64 noted = QDateTime::currentMSecsSinceEpoch();
+  // Noted after each answer, so that consecutive requests are the interval
+  // apart however long a request takes.
   GPJobResource job = fetch_status_(job_id, estimate);
+  qint64 noted = QDateTime::currentMSecsSinceEpoch();
   while (!is_terminal_job_status(job.jobStatus())) {
     // Waits in short steps, so that the task's destruction ends the wait.
     while (!stopping_ && QDateTime::currentMSecsSinceEpoch() - noted < poll_interval_ms)

@@ -219,7 +219,7 @@ TEST_F(Export_service_concurrency, consecutive_status_requests_keep_the_interval
   std::lock_guard<std::mutex> lock(statuses->mutex);
   ASSERT_EQ(statuses->times.size(), 7) << "every non-terminal status keeps polling";
   for (int i = 1; i < statuses->times.size(); ++i)
-    EXPECT_GE(statuses->times[i] - statuses->times[i - 1], 145);
+    EXPECT_GE(statuses->times[i] - statuses->times[i - 1], 150);
 }
 
 TEST_F(Export_service_concurrency, default_interval_is_five_seconds)
@@ -232,7 +232,7 @@ TEST_F(Export_service_concurrency, default_interval_is_five_seconds)
   ASSERT_TRUE(wait_for([&] { return errors.count() > 0; }, 20000));
   std::lock_guard<std::mutex> lock(statuses->mutex);
   ASSERT_EQ(statuses->times.size(), 2);
-  EXPECT_GE(statuses->times[1] - statuses->times[0], 4990);
+  EXPECT_GE(statuses->times[1] - statuses->times[0], 5000);
 }
 
 TEST_F(Export_service_concurrency, levels_are_matched_from_the_held_scale_bounds)
