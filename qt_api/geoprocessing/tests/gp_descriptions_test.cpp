@@ -227,3 +227,44 @@ TEST(GP_task_info, equality_clear_and_from_url)
   EXPECT_TRUE(info.isEmpty());
   EXPECT_EQ(info.executionType(), ExecutionType::Synchronous);
 }
+
+// Service answers are untrusted: truncated and mutated ones read safely.
+TEST(GP_descriptions, damaged_answers_read_safely)
+{
+  const QString job = R"({"jobId":"j1","jobStatus":"wexoJobSucceeded",
+      "results":{"a":{"paramUrl":"results/a"},"b":"results/b"},"inputs":{"i":{"paramUrl":"inputs/i"}},
+      "messages":[{"type":"t","description":"d"}]})";
+  const QString task = R"({"name":"T","executionType":"wexoExecutionTypeSynchronous","parameters":[
+      {"name":"p","dataType":"GPLinearUnit","defaultValue":{"distance":1,"units":"u"},"choiceList":["x"]},
+      {"name":"q","dataType":"ns:GPString","defaultValue":{"value":"v"}}]})";
+  const QString service = R"({"currentVersion":1,"tasks":["A","B"],"maximumRecords":5})";
+  const auto variants = [](const QString& whole) {
+    QStringList out;
+    for (int cut = 0; cut < whole.size(); cut += 2)
+      out.append(whole.left(cut));
+    for (int i = 0; i < whole.size(); i += 3) {
+      QString copy = whole;
+      copy[i] = QLatin1Char("{}[]\":,x"[i % 8]);
+      out.append(copy);
+    }
+    return out;
+  };
+  for (const QString& text : variants(job)) {
+    GPJobResource resource;
+    resource.fromJson(text);
+    (void)GPJobParameter::fromJson(text);
+    GPMessage message;
+    message.fromJson(text);
+  }
+  for (const QString& text : variants(task)) {
+    GPTaskInfo info;
+    info.fromJson(text);
+    GPParameterInfo parameter;
+    parameter.fromJson(text);
+  }
+  for (const QString& text : variants(service)) {
+    GPServiceInfo info;
+    info.fromJson(text);
+  }
+  SUCCEED();
+}

@@ -158,3 +158,23 @@ TEST(Export_tile_cache_parameters, json_round_trip_and_equal_texts)
   EXPECT_NE(copy.toJson(), same.toJson());
   EXPECT_EQ(same.minScale(), 591657527.591555);
 }
+
+// Recovery folders and users hand these texts back: damaged ones read safely.
+TEST(Export_tile_cache_parameters, damaged_documents_read_safely)
+{
+  ExportTileCacheParameters source(Envelope(0, 0, 10, 10, SpatialReference(4326)), 1, 3, true);
+  source.setRecompressTileCache(true);
+  const QString whole = source.toJson();
+  for (int cut = 0; cut < whole.size(); cut += 2) {
+    ExportTileCacheParameters p;
+    p.fromJson(whole.left(cut));
+  }
+  for (int i = 0; i < whole.size(); i += 3) {
+    QString copy = whole;
+    copy[i] = QLatin1Char("{}[]\":,;x"[i % 9]);
+    ExportTileCacheParameters p;
+    p.fromJson(copy);
+    (void)p.toJson();
+  }
+  SUCCEED();
+}
