@@ -56,6 +56,21 @@ QVariant area_of_interest(const Geometry& extent)
   return records.generateValueParams();
 }
 
+// The geometry of an area of interest: a geometry object, or the record
+// set form toJson writes (its first feature's geometry in the set's
+// spatial reference), so that a written document reads back whole.
+QVariantMap area_geometry(const QVariantMap& area)
+{
+  if (!area.contains(QStringLiteral("features")))
+    return area;
+  QVariantMap geometry =
+      area.value(QStringLiteral("features")).toList().value(0).toMap().value(QStringLiteral("geometry")).toMap();
+  if (!geometry.isEmpty() && !geometry.contains(QStringLiteral("spatialReference")) &&
+      area.contains(QStringLiteral("spatialReference")))
+    geometry.insert(QStringLiteral("spatialReference"), area.value(QStringLiteral("spatialReference")));
+  return geometry;
+}
+
 } // namespace
 
 ExportTileCacheParameters::ExportTileCacheParameters()
@@ -207,7 +222,7 @@ void ExportTileCacheParameters::fromJson(const QString& json)
   }
   const QVariantMap area = map.value(QStringLiteral("area_of_interest")).toMap();
   if (!area.isEmpty())
-    d.extent = GeometryEngine::fromJsonToGeometry(variant_map_to_json(area));
+    d.extent = GeometryEngine::fromJsonToGeometry(variant_map_to_json(area_geometry(area)));
   d.recompress_tile_cache = map.value(QStringLiteral("optimizeTilesForSize")).toBool();
   d.recompression_quality = map.value(QStringLiteral("compressionQuality")).toInt();
 }

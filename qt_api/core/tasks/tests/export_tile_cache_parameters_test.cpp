@@ -150,6 +150,17 @@ TEST(Export_tile_cache_parameters, json_round_trip_and_equal_texts)
   EXPECT_EQ(back.maxScale(), 591658000.0) << "six digits written, six digits read back";
   EXPECT_FALSE(back.isCreateAsTilePackage());
 
+  // The area of interest as toJson writes it reads back as a polygon.
+  EXPECT_EQ(back.extent().geometryType(), GeometryType::Polygon);
+  EXPECT_EQ(back.extent().spatialReference().wkid(), 4326);
+  EXPECT_EQ(back.generateRequestParams().value("area_of_interest"),
+            scales.generateRequestParams().value("area_of_interest"))
+      << back.toJson().toStdString() << "\n" << scales.toJson().toStdString();
+  ExportTileCacheParameters geometry_form;
+  geometry_form.fromJson(R"({"area_of_interest":{"xmin":1,"ymin":2,"xmax":3,"ymax":4,
+                             "spatialReference":{"wkid":4326}}})");
+  EXPECT_EQ(geometry_form.extent().geometryType(), GeometryType::Envelope);
+
   ExportTileCacheParameters same(Envelope(0, 0, 1, 1, SpatialReference(4326)), 591657527.591555, 1000.0, false);
   EXPECT_EQ(same.toJson(), scales.toJson());
   // Copies are independent.
