@@ -47,6 +47,9 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Features/qml_domain.h>
 #include <TorvikRuntimeLib/Features/qml_feature.h>
+#include <TorvikRuntimeLib/Features/qml_feature_edit_error.h>
+#include <TorvikRuntimeLib/Features/qml_feature_iterator.h>
+#include <TorvikRuntimeLib/Features/qml_feature_result.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
 #include <TorvikRuntimeLib/Features/qml_feature_template.h>
 #include <TorvikRuntimeLib/Features/qml_feature_type.h>
@@ -198,14 +201,14 @@ const Row table[] = {
     {"Field", Kind::creatable, &creatable<QmlField>},  // 59 QmlField
     {"Feature", Kind::creatable, &creatable<QmlFeature>},  // 60 QmlFeature
     {"FeatureSet", Kind::creatable, &creatable<QmlFeatureSet>},  // 61 QmlFeatureSet
-    {"FeatureResult", Kind::creatable, nullptr},  // 62 QmlFeatureResult
-    {"FeatureIterator", Kind::uncreatable, nullptr},  // 63 QmlFeatureIterator
+    {"FeatureResult", Kind::creatable, &creatable<QmlFeatureResult>},  // 62 QmlFeatureResult
+    {"FeatureIterator", Kind::uncreatable, &uncreatable<QmlFeatureIterator>},  // 63 QmlFeatureIterator
     {"FeatureTableIterator", Kind::uncreatable, nullptr},  // 64 QmlFeatureTableIterator
-    {"AggregateFeatureIterator", Kind::creatable, nullptr},  // 65 QmlAggregateFeatureIterator
-    {"FeatureQueryIterator", Kind::creatable, nullptr},  // 66 QmlFeatureQueryIterator
+    {"AggregateFeatureIterator", Kind::creatable, &creatable<QmlAggregateFeatureIterator>},  // 65 QmlAggregateFeatureIterator
+    {"FeatureQueryIterator", Kind::creatable, &creatable<QmlFeatureQueryIterator>},  // 66 QmlFeatureQueryIterator
     {"FeatureTemplate", Kind::creatable, &creatable<QmlFeatureTemplate>},  // 67 QmlFeatureTemplate
     {"FeatureType", Kind::creatable, &creatable<QmlFeatureType>},  // 68 QmlFeatureType
-    {"FeatureEditError", Kind::creatable, nullptr},  // 69 QmlFeatureEditError
+    {"FeatureEditError", Kind::creatable, &creatable<QmlFeatureEditError>},  // 69 QmlFeatureEditError
     {"Graphic", Kind::creatable, &creatable<QmlGraphic>},  // 70 QmlGraphic
     {"FeatureTable", Kind::uncreatable, nullptr},  // 71 QmlFeatureTable
     {"Symbol", Kind::uncreatable, &uncreatable<QmlSymbol>},  // 72 QmlSymbol
