@@ -242,8 +242,7 @@ TEST_F(Ownership, a_new_user_or_realm_reaches_the_tables_already_open)
   const std::shared_ptr<Table> table = wells();
   Table_definition other = catalog_test::table("Springs");
   other.enable_editor_tracking("Creator", "", "", "");
-  std::shared_ptr<Table> springs =
-      Table_schema::create(db_, other, Create_option::fail_existing);
+  std::shared_ptr<Table> springs = Table_schema::create(db_, other, Create_option::fail_existing);
   ASSERT_TRUE(table->can_update(1));
   ASSERT_FALSE(table->can_update(2));
 
