@@ -102,7 +102,8 @@ struct Shape_tables : ::testing::Test {
     std::set<long long> ids;
     Gdb::Cursor cursor = table->query(filter);
     while (cursor.next())
-      ids.insert(static_cast<long long>(cursor["FID"]));
+      // Each row once, also when several areas find it.
+      EXPECT_TRUE(ids.insert(static_cast<long long>(cursor["FID"])).second);
     return ids;
   }
   static std::set<long long> brute_force(const std::vector<Envelope>& areas)
@@ -159,6 +160,23 @@ TEST_F(Shape_tables, an_added_set_is_registered_as_a_table_with_its_geometry_met
                     "select coalesce(spatial_index_type, 'none') from st_geometry_columns where "
                     "f_table_name = 'plain'"),
             "none");
+}
+
+// The stored schema names the module: a later connection that knows it
+// (the automatic extension) reads the table again.
+TEST_F(Shape_tables, an_added_table_opens_again_with_the_file)
+{
+  DS::add_shapefile(database, write_squares("squares", true));
+  const std::string file = database->get_file();
+  Gdb::close(database);
+  DS::register_shape_file_as_database_extension();
+  database = Gdb::open_database(file);
+  const std::shared_ptr<Gdb::Table> table = Gdb::Details::Table_schema::open(database, "squares");
+  EXPECT_EQ(table->get_row_count(), 12);
+  EXPECT_TRUE(table->has_spindex());
+  Gdb::Query_filter filter;
+  filter.set_search_envelope(std::make_shared<Envelope>(21, 21, 22, 22));
+  EXPECT_EQ(found(table, filter), (std::set<long long>{10}));
 }
 
 TEST_F(Shape_tables, the_geometry_metadata_codes_follow_the_header_shape_type)
