@@ -246,6 +246,28 @@ TEST_F(Shape_tables, spatial_queries_of_the_table_go_through_the_module_index)
   EXPECT_EQ(filters.front().first, 1);
 }
 
+// One prepared query, one area after another: the module filters again
+// with each newly bound envelope.
+TEST_F(Shape_tables, a_cursor_bound_to_one_area_after_another_searches_each)
+{
+  const std::shared_ptr<Gdb::Table> table =
+      DS::add_shapefile(database, write_squares("squares", true));
+  Gdb::Query_filter filter;
+  filter.set_will_bind_spatial(true);
+  Gdb::Cursor cursor = table->query(filter);
+  const auto ids_in = [&cursor](const Envelope& area) {
+    cursor.clear_bindings();
+    cursor.bind_search_envelope(std::make_shared<Envelope>(area));
+    std::set<long long> ids;
+    while (cursor.next())
+      ids.insert(static_cast<long long>(cursor["FID"]));
+    return ids;
+  };
+  for (const Envelope& area : {Envelope(4, 4, 11, 11), Envelope(30, 0, 31, 30),
+                               Envelope(6, 6, 9, 9), Envelope(4, 4, 11, 11)})
+    EXPECT_EQ(ids_in(area), brute_force({area})) << area.get_xmin() << "," << area.get_ymin();
+}
+
 TEST_F(Shape_tables, a_refused_addition_leaves_the_database_as_it_was)
 {
   try {
