@@ -246,6 +246,25 @@ TEST_F(Shape_tables, spatial_queries_of_the_table_go_through_the_module_index)
   EXPECT_EQ(filters.front().first, 1);
 }
 
+// The table takes its name from the file, which anyone may have named:
+// the name reaches every statement as one quoted name.
+TEST_F(Shape_tables, a_file_name_with_quotes_and_blanks_stays_one_table_name)
+{
+  const std::string stem = "old \"roads\"); drop table GDB_Items; --";
+  const std::shared_ptr<Gdb::Table> table = DS::add_shapefile(database, write_squares(stem, true));
+  EXPECT_EQ(table->describe().get_name(), stem);
+  EXPECT_EQ(table->get_row_count(), 12);
+  EXPECT_EQ(
+      text_of(handle(),
+              "select count(*) from st_geometry_columns where f_table_name = 'old \"roads\"); drop "
+              "table GDB_Items; --'"),
+      "1");
+  Gdb::Query_filter filter;
+  filter.set_search_envelope(std::make_shared<Envelope>(1, 1, 2, 2));
+  EXPECT_EQ(found(table, filter), (std::set<long long>{0}));
+  EXPECT_EQ(text_of(handle(), "select count(*) > 0 from GDB_Items"), "1");
+}
+
 // One prepared query, one area after another: the module filters again
 // with each newly bound envelope.
 TEST_F(Shape_tables, a_cursor_bound_to_one_area_after_another_searches_each)
