@@ -353,12 +353,14 @@ TEST_F(Shape_tables, an_exported_set_is_a_geodatabase_table_of_its_own)
                  (cursor["NOTES"].is_null() ? "null" : "?") + " " +
                  std::to_string(static_cast<int>(box.get_xmin())) + "," +
                  std::to_string(static_cast<int>(box.get_ymin())) + " " +
-                 (cursor["SEEN"].is_null() ? "null" : "date");
+                 (cursor["SEEN"].is_null()
+                      ? std::string("null")
+                      : static_cast<Wexo_ostrel::Common::Date_time>(cursor["SEEN"]).to_string());
   }
   ASSERT_EQ(rows.size(), 12u);
-  EXPECT_EQ(rows["sq0"], "0 null 0,0 date");
-  EXPECT_EQ(rows["sq6"], "42 null 20,10 date");
-  EXPECT_EQ(rows["sq11"], "77 null 30,20 date");
+  EXPECT_EQ(rows["sq0"], "0 null 0,0 2013-04-10T00:00:00.000000");
+  EXPECT_EQ(rows["sq6"], "42 null 20,10 2013-04-16T00:00:00.000000");
+  EXPECT_EQ(rows["sq11"], "77 null 30,20 2013-04-21T00:00:00.000000");
   const auto extent = table->get_extent();
   ASSERT_NE(extent, nullptr);
   EXPECT_EQ(extent->get_xmax(), 35);
