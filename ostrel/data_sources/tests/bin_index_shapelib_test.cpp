@@ -31,6 +31,7 @@ using Wexo_ostrel::Geometry::Envelope;
 using Box = std::array<double, 4>;
 using Ids = std::set<std::int32_t>;
 
+#ifdef GAVLIN_TEST_HAVE_SHAPELIB
 Ids brute_force(const std::vector<Box>& boxes, const Box& q)
 {
   Ids ids;
@@ -48,7 +49,6 @@ std::string show(const Ids& ids)
   return out.str();
 }
 
-#ifdef GAVLIN_TEST_HAVE_SHAPELIB
 // shapelib's search over one index file; ids as record numbers from 1, as
 // Bin_index gives them (shapelib counts shapes from 0).
 class Shapelib_index {
@@ -98,15 +98,6 @@ private:
   SAHooks hooks_;
   SBNSearchHandle handle_ = nullptr;
 };
-#endif
-
-struct Index_case {
-  const char* name;
-  Box extent;
-  std::vector<Box> boxes;
-  std::vector<Box> queries;
-  Index_options options;
-};
 
 bool meets(const Box& a, const Box& b)
 {
@@ -117,6 +108,15 @@ bool holds(const Ids& found, const Ids& needed)
 {
   return std::includes(found.begin(), found.end(), needed.begin(), needed.end());
 }
+#endif
+
+struct Index_case {
+  const char* name;
+  Box extent;
+  std::vector<Box> boxes;
+  std::vector<Box> queries;
+  Index_options options;
+};
 
 // Both readers agree on the file, and every answer holds the exact one.
 void expect_readers_agree(const Index_case& c)
