@@ -1,7 +1,8 @@
 // Reading a 100,000-polygon shape file set: through the "SHAPEFILE" module
 // (SELECT * and a 1 % MATCH window over the spatial index) and through the
 // reader directly, beside GDAL's OGR reading the same files (every feature
-// with every field and its geometry, and a rectangle spatial filter).
+// with every field and its geometry, and a rectangle spatial filter) and
+// shapelib's plain C reader (each shape and every field as text).
 // The set is written once per run into a temporary folder.
 //
 //   taskset -c 9 build/release/bench/data_sources/bench_data_sources
@@ -18,6 +19,9 @@
 
 #ifdef GAVLIN_BENCH_HAVE_GDAL
 #include "gdal_c_api.h"
+#endif
+#ifdef GAVLIN_BENCH_HAVE_SHAPELIB
+#include <shapefil.h>
 #endif
 
 #include <benchmark/benchmark.h>
@@ -287,6 +291,37 @@ void BM_match_window_gdal(benchmark::State& state)
   state.counters["rows"] = static_cast<double>(found);
 }
 BENCHMARK(BM_match_window_gdal)->Unit(benchmark::kMillisecond);
+#endif
+
+#ifdef GAVLIN_BENCH_HAVE_SHAPELIB
+// The row loop a shapelib user writes: each shape read into its coordinate
+// arrays, each attribute as text.
+void BM_reader_rows_shapelib(benchmark::State& state)
+{
+  const std::string base = Bench_set::get().shp().substr(0, Bench_set::get().shp().size() - 4);
+  SHPHandle shp = SHPOpen(base.c_str(), "rb");
+  DBFHandle dbf = DBFOpen(base.c_str(), "rb");
+  if (!shp || !dbf)
+    std::abort();
+  const int fields = DBFGetFieldCount(dbf);
+  for (auto _ : state) {
+    std::int64_t bytes = 0;
+    for (int row = 0; row < feature_count; ++row) {
+      SHPObject* shape = SHPReadObject(shp, row);
+      if (!shape)
+        std::abort();
+      bytes += shape->nVertices;
+      SHPDestroyObject(shape);
+      for (int field = 0; field < fields; ++field)
+        bytes += static_cast<std::int64_t>(std::strlen(DBFReadStringAttribute(dbf, row, field)));
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  DBFClose(dbf);
+  SHPClose(shp);
+  state.SetItemsProcessed(state.iterations() * feature_count);
+}
+BENCHMARK(BM_reader_rows_shapelib)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

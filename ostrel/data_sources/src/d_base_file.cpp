@@ -37,8 +37,53 @@ std::size_t text_length(const char* text, std::size_t length)
   return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length;
 }
 
+// Plain decimals, "  -12" or "1234.567890" between blanks, are what nearly
+// every numeric field holds. They are read here without the copy and the
+// general parser: up to 15 digits are exact in a double and so is 10^k for
+// k <= 22, so one division rounds exactly as the general parser does.
+// Anything else (exponents, more digits, other characters) takes the
+// general path, which reads the text as strtod does.
+bool parse_plain_decimal(const char* text, std::size_t length, double& result)
+{
+  static const double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t i = 0;
+  while (i < length && text[i] == ' ')
+    ++i;
+  bool negative = false;
+  if (i < length && (text[i] == '-' || text[i] == '+'))
+    negative = text[i++] == '-';
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < length; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15)
+        return false;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      decimals += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0)
+    return false;
+  for (std::size_t rest = i; rest < length; ++rest)
+    if (text[rest] != ' ')
+      return false;
+  const double value = static_cast<double>(mantissa) / powers_of_ten[decimals];
+  result = negative ? -value : value;
+  return true;
+}
+
 double parse_number(const char* text, std::size_t length)
 {
+  double value = 0;
+  if (parse_plain_decimal(text, length, value))
+    return value;
   const unsigned limited = static_cast<unsigned>(std::min<std::size_t>(length, 99));
   return Geodatabase::extract_floating_pt_from_buffer(text, limited);
 }
@@ -84,6 +129,17 @@ Row_value read_date(const char* text, std::size_t length)
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (month == 2 && day == 29 && !leap)
     return Row_value();
+  if (year > 1582) {
+    // Gregorian throughout: the day count is computed directly (days from
+    // 1970-01-01, years counted from March so leap days fall last).
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400;
+    const int year_of_era = y - era * 400;
+    const int day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + day_of_era - 719468;
+    return Row_value(Common::Date_time::from_unix_milliseconds(days * 86400000));
+  }
   char iso[11];
   std::memcpy(iso, text, 4);
   iso[4] = '-';

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -72,6 +76,45 @@ TEST(D_base_file, numbers_map_by_type_length_and_decimals)
   }
 }
 
+// Numeric fields read as the C library's strtod reads their text, to the
+// last bit, whichever way the reader takes to the value.
+TEST(D_base_file, numbers_read_as_strtod_reads_them)
+{
+  std::vector<std::string> texts = {"  -12", "-0", "-0.0", "+5", "12.", ".5", "0.1", "2.675", "123456789012345",
+                                    "1234567890123456", "-99999999999999.9", "0.000000000000001", "1e5", "12 34",
+                                    "12abc", "0x1A", "", "-", ".", "1.5.5", "inf", "-1.25   ", "000000000000007"};
+  std::mt19937_64 random(118);
+  for (int i = 0; i < 2000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    std::string text = (random() % 2) ? "-" : "";
+    const int point = static_cast<int>(random() % (digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point)
+        text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(text);
+  }
+  Temp_dir dir;
+  Set set;
+  set.fields = {{"VALUE", 'N', 19, 6}};
+  for (const auto& text : texts)
+    set.rows.push_back({text});
+  write_set(dir.file("t"), set);
+  D_base_file file;
+  ASSERT_TRUE(file.open(dir.file("t.dbf")));
+  ASSERT_EQ(D_base_file::get_value_type_from_field_type(file.field_headers().at(0)), Value_type::float64);
+  std::vector<Row_value> values;
+  for (std::size_t row = 0; row < texts.size(); ++row) {
+    values.clear();
+    file.query_field_values(static_cast<int>(row), values);
+    const double expected = std::strtod(texts[row].c_str(), nullptr);
+    const double got = values.at(0).get_real_();
+    EXPECT_EQ(got, expected) << "'" << texts[row] << "'";
+    EXPECT_EQ(std::signbit(got), std::signbit(expected)) << "'" << texts[row] << "'";
+  }
+}
+
 TEST(D_base_file, a_short_integer_keeps_the_low_sixteen_bits)
 {
   // 4 characters hold at most 9999 in decimal, but a field of length 4 can
@@ -115,6 +158,48 @@ TEST(D_base_file, dates_read_as_midnight_and_bad_dates_as_null)
   for (const char* text : {"        ", "2013041", "2013-4-1", "20131301", "20130230", "20130229", "00000000"})
     EXPECT_TRUE(read_one({"D", 'D', 8, 0}, text).is_null()) << "'" << text << "'";
   EXPECT_FALSE(read_one({"D", 'D', 8, 0}, "20120229").is_null());
+}
+
+// Every day of years around the calendar reform, the epoch, century and
+// leap-year rules and the last four-digit year reads as the calendar of
+// Date_time::from_string gives it.
+TEST(D_base_file, dates_read_as_the_date_text_reads)
+{
+  using Wexo_ostrel::Common::Date_time;
+  Set set;
+  set.fields = {{"DAY", 'D', 8, 0}};
+  std::vector<std::string> iso;
+  for (const int first : {1, 1581, 1599, 1899, 1969, 1999, 2099, 9998}) {
+    for (int year = first; year < first + 3 && year <= 9999; ++year) {
+      for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= 31; ++day) {
+          char text[40];
+          std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+          Row_value expected;
+          try {
+            expected = Row_value(Date_time::from_string(text));
+          } catch (const std::exception&) {
+            continue;  // days the reform skipped
+          }
+          if (Date_time::from_string(text).to_string().substr(0, 10) != text)
+            continue;  // no such day: the text would roll over
+          iso.push_back(text);
+          set.rows.push_back({std::string(text, 4) + std::string(text + 5, 2) + std::string(text + 8, 2)});
+        }
+      }
+    }
+  }
+  ASSERT_GT(iso.size(), 8000u);  // every real day of the 24 years
+  Temp_dir dir;
+  write_set(dir.file("t"), set);
+  D_base_file file;
+  ASSERT_TRUE(file.open(dir.file("t.dbf")));
+  std::vector<Row_value> values;
+  for (std::size_t row = 0; row < iso.size(); ++row) {
+    values.clear();
+    file.query_field_values(static_cast<int>(row), values);
+    EXPECT_EQ(values.at(0), Row_value(Date_time::from_string(iso[row]))) << iso[row];
+  }
 }
 
 TEST(D_base_file, field_count_comes_from_the_header_length)

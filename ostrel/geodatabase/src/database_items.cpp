@@ -6,6 +6,8 @@
 
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/item_cache.h"
+#include "geodatabase/table.h"
 #include "geodatabase/workspace_definition.h"
 
 #include "common/json_parser.h"
@@ -126,6 +128,11 @@ void Database::store_workspace_(const std::string* user, const std::string* real
     workspace.set_realm(*realm);
   catalog.update_item(workspace_item, workspace, nullptr);
   editor_tracking_name_ = make_editor_tracking_name(workspace);
+  // Open tables keep the name they stamp and check ownership with; the
+  // next edit of any of them must already be the new editor's.
+  if (Item_cache* tables = get_item_cache_(Item_type::table_item_type))
+    static_cast<Cache<Table>&>(*tables).for_each(
+        [](const std::shared_ptr<Table>& table) { table->editor_tracking_name_changed_(); });
 }
 
 void Database::set_user(std::string user)

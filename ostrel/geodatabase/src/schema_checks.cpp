@@ -2,6 +2,7 @@
 #include "geodatabase/schema_checks.h"
 
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/table.h"
 #include "geodatabase/table_definition.h"
 
 namespace Wexo_ostrel {
@@ -11,6 +12,11 @@ void if_not_editable_throw(const Table_definition& table)
 {
   if (!table.get_is_editable())
     throw Table_not_editable_exception(table.get_name(), Common::component_geodatabase);
+}
+
+void if_not_editable_throw(const Table& table)
+{
+  if_not_editable_throw(table.describe());
 }
 
 void validate_field_update(const Field_definition& stored, const Field_definition& updated)

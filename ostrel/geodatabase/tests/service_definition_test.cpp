@@ -235,6 +235,38 @@ TEST_F(Ownership, without_editor_tracking_or_with_downloaded_changes_every_row_p
   EXPECT_TRUE(plain->can_delete_({2, 5, 99}));
 }
 
+// The user and realm are set while tables are open: every open table
+// checks ownership as the new editor from then on, without reopening.
+TEST_F(Ownership, a_new_user_or_realm_reaches_the_tables_already_open)
+{
+  const std::shared_ptr<Table> table = wells();
+  Table_definition other = catalog_test::table("Springs");
+  other.enable_editor_tracking("Creator", "", "", "");
+  std::shared_ptr<Table> springs = Table_schema::create(db_, other, Create_option::fail_existing);
+  ASSERT_TRUE(table->can_update(1));
+  ASSERT_FALSE(table->can_update(2));
+
+  db_->set_user("bob");
+  EXPECT_EQ("bob", table->get_editor_name_());
+  EXPECT_EQ("bob", springs->get_editor_name_());
+  EXPECT_FALSE(table->can_update(1));
+  EXPECT_TRUE(table->can_update(2));
+  EXPECT_FALSE(table->can_delete_({1, 2}));
+
+  // Bob of a realm is no longer the "Bob" who made row 2.
+  db_->set_realm("harbour");
+  EXPECT_EQ("bob@harbour", table->get_editor_name_());
+  EXPECT_EQ("bob@harbour", springs->get_editor_name_());
+  EXPECT_FALSE(table->can_update(2));
+
+  // A table opened afterwards starts with the name as it now is, and a
+  // closed one keeps the name it had.
+  Table_schema::close(springs);
+  db_->set_user("cy");
+  EXPECT_EQ("bob@harbour", springs->get_editor_name_());
+  EXPECT_EQ("cy@harbour", Table_schema::open(db_, "Springs")->get_editor_name_());
+}
+
 // Field names come from the definition, which a downloaded service may
 // have written: they reach the SQL quoted, never as text of their own.
 TEST_F(Ownership, field_names_of_a_definition_are_quoted_in_the_checks)

@@ -5,7 +5,9 @@
 #include "catalog_fixture.h"
 
 #include "geodatabase/attachment_manager.h"
+#include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/geometry_convert.h"
+#include "geodatabase/schema_checks.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
 
@@ -198,6 +200,47 @@ TEST_F(Table_object, only_a_geopackage_table_prepares_its_last_change_statement)
   EXPECT_EQ(before, storage_test::query_text(raw, stamp));
   wells->get_gpkg_touch_command_()->execute();
   EXPECT_NE(before, storage_test::query_text(raw, stamp));
+}
+
+// An open table answers with what the catalog stores for it (properties
+// SQLite's schema cannot hold), and only from SQLite's schema when the
+// catalog has no item; the editable test reads the same definition.
+TEST_F(Table_object, an_open_table_describes_what_the_catalog_stores_else_the_file)
+{
+  Table_definition parcels = catalog_test::table("Parcels");
+  parcels.set_alias_name("Land parcels");
+  parcels.enable_editor_tracking();
+  register_table(parcels);
+  {
+    const std::shared_ptr<Table> table = Table_schema::open(db_, "parcels");
+    EXPECT_EQ("Land parcels", table->describe().get_alias_name());
+    EXPECT_TRUE(table->describe().get_editor_tracking_enabled());
+    EXPECT_NO_THROW(if_not_editable_throw(*table));
+  }
+  // Edit times in local time are a stored property the tables here cannot
+  // keep: such a table is not editable.
+  db_->execute_sql_("update GDB_Items set Definition = replace(Definition, "
+                    "'<IsTimeInUTC>true</IsTimeInUTC>', '<IsTimeInUTC>false</IsTimeInUTC>') "
+                    "where Name = 'main.Parcels'");
+  const std::shared_ptr<Table> local = Table_schema::open(db_, "Parcels");
+  EXPECT_FALSE(local->describe().get_is_editable());
+  try {
+    if_not_editable_throw(*local);
+    ADD_FAILURE() << "a table not editable passed";
+  } catch (const Table_not_editable_exception& refused) {
+    EXPECT_STREQ("Parcels", refused.message());
+  }
+
+  db_->execute_sql_("create table Notes (id integer primary key, body text(20), seen realdate)");
+  const std::shared_ptr<Table> notes = Table_schema::open(db_, "Notes");
+  const Table_definition& described = notes->describe();
+  EXPECT_EQ("Notes", described.get_name());
+  EXPECT_EQ("", described.get_alias_name());
+  ASSERT_EQ(3u, described.get_fields_().size());
+  EXPECT_EQ(Value_type::text, described.get_field("body").get_type());
+  EXPECT_EQ(20, described.get_field("body").get_width());
+  EXPECT_EQ(Value_type::date, described.get_field("seen").get_type());
+  EXPECT_NO_THROW(if_not_editable_throw(*notes));
 }
 
 } // namespace

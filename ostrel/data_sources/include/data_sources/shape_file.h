@@ -23,6 +23,10 @@
 #include <vector>
 
 namespace Wexo_ostrel {
+namespace Geodatabase {
+class Database;
+}
+
 namespace Data_sources {
 namespace Shape_file {
 
@@ -87,6 +91,11 @@ public:
   // the "ObjectID" index and, with a spatial index file, the spatial index.
   // An empty definition when closed.
   Geodatabase::Table_definition describe();
+  // Copies the set into a new geodatabase file at the path (any file there
+  // is replaced): one table described as above, every row, the extent.
+  // False, creating nothing, when closed. A row that cannot be read fails
+  // the copy: the new file is deleted and the error passes on.
+  bool export_to_database(const std::string& path);
 
   // Index 0 is the FID index, 1 the spatial index (only with an index file).
   double estimate_index_cost(int index, bool is_equality) const;
@@ -100,6 +109,8 @@ public:
   const D_base_file& attribute_file() const { return *d_base_file_; }
 
 private:
+  void copy_rows_(std::shared_ptr<Geodatabase::Database>& db);
+
   std::unique_ptr<V_file> v_file_;
   std::unique_ptr<D_base_file> d_base_file_;
   std::unique_ptr<Bin_index> bin_index_;

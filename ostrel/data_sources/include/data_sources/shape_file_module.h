@@ -30,6 +30,7 @@
 namespace Wexo_ostrel {
 namespace Geodatabase {
 class Database;
+class Table;
 }
 
 namespace Data_sources {
@@ -39,6 +40,12 @@ namespace Data_sources {
 void register_shape_file_as_database_extension();
 // The module on one open database only. SQLite's result code.
 int register_shape_file_as_database_extension(const std::shared_ptr<Geodatabase::Database>& database);
+// The set as a table of the database, read in place through the module
+// (which the database's connection must know), named after the main
+// file's stem. std::runtime_error "Shape file not found: <path>" when the
+// set does not open; a refusal of the database leaves it unchanged.
+std::shared_ptr<Geodatabase::Table> add_shapefile(std::shared_ptr<Geodatabase::Database>& db,
+                                                  const std::string& path);
 
 namespace Shape_file {
 
