@@ -1,0 +1,179 @@
+// Hit tests of the canvas graphics layer. There is no GPU picking on the
+// CPU layer: every request is answered by drawing candidates with their
+// symbols into a small bitmap (the pick helper), walking the graphics from
+// the top down so that a request for few results stops early. Requests are
+// queued from any thread and run on a task the pulse starts; every taken
+// request is completed, whatever fails while the batch runs.
+#include "map_renderer/graphics_canvas_layer.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <pplx/pplxtasks.h>
+
+#include "common/exception.h"
+#include "common/pplx_extensions.h"
+#include "geometry/multi_path.h"
+#include "graphics_canvas_layer_locks.h"
+#include "map_renderer/canvas_renderer.h"
+#include "map_renderer/display_properties.h"
+#include "map_renderer/hit_test_area.h"
+#include "map_renderer/map.h"
+#include "map_renderer/pick_helper.h"
+#include "map_renderer/renderer.h"
+#include "map_renderer/renderer_settings.h"
+#include "platform/sk_path.h"
+#include "platform/system_log.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+void require_bound(const Layer_2D::Map_binding_locker& binding)
+{
+  if (!binding.map())
+    throw Common::Internal_error_exception("Graphics layer is not bound to a map",
+                                           Common::component_map_renderer);
+}
+
+bool in_scale_range(const Layer& layer, const Display_properties& display)
+{
+  return !layer.is_out_of_scale_range(display.scale());
+}
+
+void log_failure(const char* what)
+{
+  Platform::log_print(Platform::log_error, "Ostrel", "Graphics canvas layer hit test failed: %s", what);
+}
+
+} // namespace
+
+std::shared_ptr<Hit_testable::Hit_test_request>
+Graphics_canvas_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape, Callback callback,
+                                unsigned max_results)
+{
+  Map_binding_locker binding(self_());
+  require_bound(binding);
+  auto request = std::make_shared<Hit_test_request_details>(shape, std::move(callback), max_results);
+  hit_test_requests_().push(request);
+  return request;
+}
+
+std::vector<std::int64_t> Graphics_canvas_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape,
+                                                          unsigned max_results)
+{
+  std::shared_ptr<Display_properties> display;
+  {
+    Map_binding_locker binding(self_());
+    require_bound(binding);
+    const auto live = binding.map()->display_properties();
+    if (live)
+      display = live->copy();
+  }
+  if (!display)
+    return {};
+  auto request = std::make_shared<Hit_test_request_details>(shape, Callback(), max_results);
+  return hit_test_(*request, display);
+}
+
+void Graphics_canvas_layer::prepare_hit_tests(const std::shared_ptr<Display_properties>& display_properties)
+{
+  Hit_test_requests& queue = hit_test_requests_();
+  if (queue.pending() == 0)
+    return;
+  if (!display_properties || !in_scale_range(*this, *display_properties)) {
+    queue.execute_all(true);
+    return;
+  }
+  const std::weak_ptr<Graphics_canvas_layer> weak = self_();
+  const std::shared_ptr<Display_properties> display = display_properties->copy();
+  auto run = [weak, display] {
+    const auto layer = weak.lock();
+    if (!layer)
+      return;
+    const bool in_range = in_scale_range(*layer, *display);
+    // One failing test leaves the others of the batch to run; every taken
+    // request is completed, the failed one with no results.
+    try {
+      layer->hit_test_requests_().execute_all(
+          [&](std::shared_ptr<Hit_test_request_details>& request) {
+            if (!in_range)
+              return;
+            std::vector<std::int64_t> ids = layer->hit_test_(*request, display);
+            if (!ids.empty())
+              request->results = std::move(ids);
+          },
+          false);
+    } catch (const std::exception& e) {
+      log_failure(e.what());
+    } catch (...) {
+      log_failure("unknown exception");
+    }
+  };
+  std::shared_ptr<pplx::scheduler_interface> scheduler;
+  try {
+    scheduler = Common::pplx_extensions::normal_scheduler();
+  } catch (const Common::Exception&) {
+  }
+  if (scheduler)
+    pplx::create_task(run, pplx::task_options(scheduler));
+  else
+    run();
+}
+
+std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_details& request,
+                                                           const std::shared_ptr<Display_properties>& display)
+{
+  if (!is_initialized())
+    throw Common::Internal_error_exception("Layer has not been initialized!", Common::component_map_renderer);
+  Map_binding_locker binding(self_());
+  if (!binding.map())
+    throw Common::Internal_error_exception("Layer is not bound to a map!", Common::component_map_renderer);
+  if (!is_visible() || !display || !in_scale_range(*this, *display))
+    return {};
+
+  Read_hold hold(lock_);
+  const double ratio = Canvas_renderer::reference_scale_ratio(reference_scale(), display->scale());
+  const Geometry::Envelope_2D fringe = get_fringe();
+  // The caller's shape sizes the pick bitmaps: cut it to the window and
+  // the reach of the symbols first.
+  const double pixels_per_point = double(pixels_per_inch()) / double(points_conversion_factor());
+  double reach = 0;
+  if (!fringe.is_empty())
+    reach = std::max({-fringe.xmin, -fringe.ymin, fringe.xmax, fringe.ymax, 0.0}) * pixels_per_point * ratio;
+  const auto shape = clip_hit_test_shape(request.geometry(), display->width(), display->height(), reach + 1);
+  if (!shape)
+    return {};
+  Pick_helper pick(ht_geometry_to_sk_path_(shape), fringe, display, ratio, antialias(),
+                   Pick_helper::Dynamic_graphics_mode::none);
+
+  std::vector<std::int64_t> ids;
+  const Time_extent extent = display->time_extent();
+  for (auto entry = graphics_map_.rbegin(); entry != graphics_map_.rend(); ++entry) {
+    if (request.canceled)
+      break;
+    const std::shared_ptr<Graphic>& graphic = entry->second;
+    if (!graphic->visible() || !test_time_extent_(*graphic, extent))
+      continue;
+    const auto& geometry = graphic->geometry();
+    if (!geometry || geometry->is_empty())
+      continue;
+    std::shared_ptr<Symbol> symbol = graphic->symbol();
+    if (!symbol && renderer_)
+      symbol = renderer_->query_symbol(graphic);
+    if (!symbol)
+      continue;
+    const float rotation = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
+    if (pick.test(geometry, symbol, rotation))
+      ids.push_back(std::int64_t(entry->first.id));
+    if (ids.size() >= request.max_results())
+      break;
+  }
+  if (request.canceled)
+    return {};
+  return ids;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
