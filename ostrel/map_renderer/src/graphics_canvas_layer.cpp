@@ -40,6 +40,18 @@ namespace {
                                          Common::component_map_renderer);
 }
 
+// Consecutive ids for one batch, taken in one step from the process-wide
+// counter, which stops short of the largest 32-bit value as single ids do.
+std::int32_t take_graphic_ids(std::int32_t count)
+{
+  std::int32_t first = Graphics_container::ms_graphic_id.load();
+  do {
+    if (first < 1 || first > std::numeric_limits<std::int32_t>::max() - count)
+      throw Common::Out_of_range_exception("No graphic ID left", Common::component_map_renderer);
+  } while (!Graphics_container::ms_graphic_id.compare_exchange_weak(first, first + count));
+  return first;
+}
+
 } // namespace
 
 std::shared_ptr<Graphics_canvas_layer>
@@ -187,14 +199,15 @@ Graphics_canvas_layer::Graphics_map::iterator Graphics_canvas_layer::find_(int i
   return it->second;
 }
 
-int Graphics_canvas_layer::store_(const std::shared_ptr<Graphic>& graphic)
+int Graphics_canvas_layer::store_(const std::shared_ptr<Graphic>& graphic, int id)
 {
   // A graphic this layer already holds keeps its one entry: storing it
   // under a second key would leave the first one stale.
   const auto held = id_map_.find(graphic->id());
   if (held != id_map_.end() && held->second->second == graphic)
     return -1;
-  const int id = take_graphic_id();
+  if (id == -1)
+    id = take_graphic_id();
   const auto entry = graphics_map_.emplace(Draw_order{0, graphic->draw_index(), id}, graphic);
   if (!id_map_.emplace(id, entry).second) {
     graphics_map_.erase(entry);
@@ -267,10 +280,18 @@ void Graphics_canvas_layer::add_graphics(const std::vector<std::shared_ptr<Graph
   std::vector<int> ids;
   ids.reserve(graphics.size());
   Envelope_2D area;
+  // One reservation, so that a batch's ids are consecutive whatever other
+  // layers store meanwhile.
+  const auto count = std::count_if(graphics.begin(), graphics.end(), [](const auto& g) { return g != nullptr; });
+  if (count == 0) {
+    graphics_added_(ids);
+    return;
+  }
+  std::int32_t next = take_graphic_ids(std::int32_t(count));
   for (const auto& g : graphics) {
     if (!g)
       continue;
-    const int id = store_(g);
+    const int id = store_(g, next++);
     if (id == -1)
       continue;
     ids.push_back(id);

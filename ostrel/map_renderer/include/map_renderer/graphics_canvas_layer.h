@@ -210,8 +210,9 @@ private:
              const std::vector<Geometry::Envelope_2D>& envelopes);
   // Throws Invalid_argument_exception "Invalid graphic ID!".
   Graphics_map::iterator find_(int id) const;
-  // Stores under a new id; -1 (nothing stored) when the id is taken.
-  int store_(const std::shared_ptr<Graphic>& graphic);
+  // Stores under the id (-1: a new one); -1 (nothing stored) when the id
+  // is taken or the layer holds the graphic already.
+  int store_(const std::shared_ptr<Graphic>& graphic, int id = -1);
   // True when a symbol was involved (the fringe must be recomputed).
   bool replace_(int id, const std::shared_ptr<Graphic>& graphic);
   void erase_(Graphics_map::iterator entry);
