@@ -9,6 +9,7 @@
 #include "geometry/polyline.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 #include "map_renderer/graphics_pipeline/temporal_renderer.h"
+#include "map_renderer/temporal_observation_layer.h"
 #include "map_renderer/temporal_renderer_engine.h"
 
 namespace {
@@ -227,6 +228,105 @@ TEST(Temporal_renderer_engine, a_batch_of_observations_is_grouped_once)
     EXPECT_TRUE(is_latest(batch[i])) << i;
   m.layer->remove_all_graphics();
   EXPECT_TRUE(m.layer->latest_observations_().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A layer that keeps its track lines between passes, as a GPU layer does:
+// its graphics by id, told every changed line.
+class Line_keeping_layer : public mr::Layer, public mr::Temporal_observation_layer {
+public:
+  std::shared_ptr<mr::Renderer> observation_renderer_() const override { return renderer; }
+  std::string observation_start_field_() const override { return "t"; }
+  std::string observation_end_field_() const override { return ""; }
+  std::int64_t observation_time_offset_() const override { return 0; }
+  mr::Time_extent observation_time_extent_() const override { return {}; }
+  void visit_observations_(const Visitor& visit) const override
+  {
+    for (const auto& [id, g] : graphics)
+      visit(g);
+  }
+  bool observation_shown_(const mr::Graphic& g, const mr::Time_extent&) const override { return g.visible(); }
+  std::shared_ptr<mr::Graphic> find_observation_(int id) const override
+  {
+    const auto it = graphics.find(id);
+    return it == graphics.end() ? nullptr : it->second;
+  }
+  void redraw_observation_(const std::shared_ptr<mr::Graphic>&) override {}
+  void redraw_all_observations_() override {}
+  Graphic_set& latest_observations_() override { return latest; }
+  bool keeps_track_lines_() const override { return true; }
+  void track_line_changed_(const std::string& track, const std::shared_ptr<mr::Graphic>& line) override
+  {
+    if (line)
+      lines[track] = line;
+    else
+      lines.erase(track);
+  }
+
+  int add(double x, long long t, const std::string& track)
+  {
+    auto g = point_graphic(x, 0);
+    g->set_attribute("t", mr::Variant(t));
+    g->set_attribute("track", mr::Variant(track));
+    g->set_id(next_id);
+    graphics[next_id] = g;
+    return next_id++;
+  }
+
+  std::shared_ptr<mr::Temporal_renderer> renderer = mr::Temporal_renderer::create();
+  std::map<int, std::shared_ptr<mr::Graphic>> graphics;
+  std::map<std::string, std::shared_ptr<mr::Graphic>> lines;
+  Graphic_set latest;
+  int next_id = 1;
+};
+
+TEST(Temporal_renderer_engine, kept_track_lines_follow_their_tracks_and_go_with_them)
+{
+  auto layer = std::make_shared<Line_keeping_layer>();
+  layer->renderer->set_track_id_field("track");
+  layer->renderer->set_track_renderer(renderer_of(mr::Simple_line_symbol::create()));
+  auto engine = mr::Temporal_renderer_engine::create(layer, layer->renderer);
+  const int a1 = layer->add(0, 1, "a");
+  const int a2 = layer->add(10, 2, "a");
+  const int b1 = layer->add(50, 1, "b");
+  engine->on_temporal_graphics_added({a1, a2, b1});
+  ASSERT_EQ(layer->lines.size(), 2u);
+  const auto a_line = layer->lines.at("a");
+  EXPECT_EQ(std::dynamic_pointer_cast<geo::Polyline>(a_line->geometry())->get_point_count(), 2);
+  EXPECT_EQ(a_line->id(), -1) << "lines are no graphics of the layer";
+  EXPECT_TRUE(is_latest(layer->graphics.at(a2)));
+
+  // The line is kept and given the new path.
+  const int a3 = layer->add(20, 3, "a");
+  engine->on_temporal_graphics_added({a3});
+  EXPECT_EQ(layer->lines.at("a"), a_line);
+  EXPECT_EQ(std::dynamic_pointer_cast<geo::Polyline>(a_line->geometry())->get_point_count(), 3);
+  EXPECT_FALSE(is_latest(layer->graphics.at(a2)));
+
+  // A track whose last observation went loses its line.
+  layer->graphics.erase(b1);
+  engine->on_temporal_graphics_removed({b1});
+  EXPECT_EQ(layer->lines.count("b"), 0u);
+  // Hidden observations count as gone.
+  for (int id : {a1, a2, a3})
+    layer->graphics.at(id)->set_visible(false);
+  engine->on_temporal_graphics_updated({a1});
+  EXPECT_TRUE(layer->lines.empty());
+  EXPECT_TRUE(layer->latest.empty());
+}
+
+TEST(Temporal_renderer_engine, a_layer_that_does_not_host_the_engine_has_its_changes_recorded)
+{
+  auto plain = std::make_shared<mr::Layer>();
+  auto engine = mr::Temporal_renderer_engine::create(plain, mr::Temporal_renderer::create());
+  engine->on_temporal_graphics_added({1, 2});
+  engine->on_temporal_graphics_removed({2});
+  const auto pending = engine->take_pending();
+  EXPECT_EQ(pending.added, (std::vector<int>{1, 2}));
+  EXPECT_EQ(pending.removed, std::vector<int>{2});
 }
 
 } // namespace
