@@ -307,10 +307,16 @@ std::shared_ptr<Graphic> Graphics_canvas_layer::find_observation_(int id) const
   return known == id_map_.end() ? nullptr : known->second->second;
 }
 
-void Graphics_canvas_layer::redraw_observation_(const std::shared_ptr<Graphic>& graphic)
+void Graphics_canvas_layer::redraw_observations_(const std::vector<std::shared_ptr<Graphic>>& graphics)
 {
-  if (graphic)
-    update(get_graphic_envelope_(graphic, get_fringe_scale_()));
+  if (graphics.empty())
+    return;
+  const double scale = get_fringe_scale_();
+  Envelope_2D area;
+  for (const auto& g : graphics)
+    if (g)
+      area.merge(get_graphic_envelope_(g, scale));
+  update(area);
 }
 
 void Graphics_canvas_layer::redraw_all_observations_()

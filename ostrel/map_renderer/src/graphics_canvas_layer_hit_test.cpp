@@ -7,6 +7,7 @@
 #include "map_renderer/graphics_canvas_layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include <pplx/pplxtasks.h>
@@ -148,16 +149,35 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
   Pick_helper pick(ht_geometry_to_sk_path_(shape), fringe, display, ratio, antialias(),
                    Pick_helper::Dynamic_graphics_mode::none);
 
+  // Graphics whose geometry is beyond the symbols' reach of the pick are
+  // left out before any symbol is drawn. The reach is the fringe's farthest
+  // corner, whichever way a symbol is turned.
+  Geometry::Envelope_2D search = pick.pick_envelope();
+  if (search.is_empty())
+    return {};
+  const double map_reach =
+      reach * std::sqrt(2.0) * display->units_per_pixel() + 2 * display->units_per_pixel();
+  search.inflate(map_reach, map_reach);
+  const double world = display->is_wrap_around() && display->wrap_around_boundary() > 0 && supports_wrap_around()
+                           ? display->wrap_around_boundary()
+                           : 0.0;
+
   std::vector<std::int64_t> ids;
   const Time_extent extent = display->time_extent();
+  Geometry::Envelope_2D bounds;
   for (auto entry = graphics_map_.rbegin(); entry != graphics_map_.rend(); ++entry) {
     if (request.canceled)
       break;
     const std::shared_ptr<Graphic>& graphic = entry->second;
-    if (!graphic->visible() || !test_time_extent_(*graphic, extent))
+    if (!graphic->visible())
       continue;
     const auto& geometry = graphic->geometry();
     if (!geometry || geometry->is_empty())
+      continue;
+    geometry->query_envelope(bounds);
+    if (!envelope_intersects_(bounds, search, world))
+      continue;
+    if (!test_time_extent_(*graphic, extent))
       continue;
     std::shared_ptr<Symbol> symbol = graphic->symbol();
     if (!symbol && renderer_)

@@ -115,7 +115,8 @@ void Temporal_renderer_engine::arrange_graphics(Graphic_set& latest, Tracks& tra
   }
 }
 
-void Temporal_renderer_engine::settle_latest_(Temporal_observation_layer& host, Graphic_set latest)
+void Temporal_renderer_engine::settle_latest_(Temporal_observation_layer& host, Graphic_set latest,
+                                              std::vector<std::shared_ptr<Graphic>>& redraw)
 {
   Graphic_set& current = host.latest_observations_();
   for (const auto& g : current) {
@@ -125,13 +126,13 @@ void Temporal_renderer_engine::settle_latest_(Temporal_observation_layer& host, 
     if (host.find_observation_(g->id()) != g)
       continue;
     g->remove_attribute(latest_attribute);
-    host.redraw_observation_(g);
+    redraw.push_back(g);
   }
   for (const auto& g : latest) {
     if (current.count(g))
       continue;
     g->set_attribute(latest_attribute, Variant(true));
-    host.redraw_observation_(g);
+    redraw.push_back(g);
   }
   current = std::move(latest);
 }
@@ -194,7 +195,8 @@ void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>
   Graphic_set latest;
   Tracks tracks;
   arrange_graphics(latest, tracks);
-  settle_latest_(*host, std::move(latest));
+  std::vector<std::shared_ptr<Graphic>> redraw;
+  settle_latest_(*host, std::move(latest), redraw);
 
   std::unordered_map<const Graphic*, std::pair<const Track*, std::size_t>> places;
   for (const auto& [id, track] : tracks)
@@ -204,17 +206,18 @@ void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>
     const std::shared_ptr<Graphic> g = host->find_observation_(id);
     if (!g)
       continue;
-    host->redraw_observation_(g);
+    redraw.push_back(g);
     const auto place = places.find(g.get());
     if (place == places.end())
       continue;
     const auto& observations = place->second.first->observations;
     const std::size_t i = place->second.second;
     if (i > 0)
-      host->redraw_observation_(observations[i - 1]);
+      redraw.push_back(observations[i - 1]);
     if (i + 1 < observations.size())
-      host->redraw_observation_(observations[i + 1]);
+      redraw.push_back(observations[i + 1]);
   }
+  host->redraw_observations_(redraw);
   if (const auto renderer = std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
     update_kept_track_lines_(*host, *renderer, tracks);
 }
@@ -237,7 +240,9 @@ void Temporal_renderer_engine::on_temporal_graphics_updated(const std::vector<in
   Graphic_set latest;
   Tracks tracks;
   arrange_graphics(latest, tracks);
-  settle_latest_(*host, std::move(latest));
+  std::vector<std::shared_ptr<Graphic>> redraw;
+  settle_latest_(*host, std::move(latest), redraw);
+  host->redraw_observations_(redraw);
   if (const auto renderer = std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
     update_kept_track_lines_(*host, *renderer, tracks);
 }
@@ -253,7 +258,8 @@ void Temporal_renderer_engine::on_temporal_graphics_removed(const std::vector<in
   Graphic_set latest;
   Tracks tracks;
   arrange_graphics(latest, tracks);
-  settle_latest_(*host, std::move(latest));
+  std::vector<std::shared_ptr<Graphic>> redraw;
+  settle_latest_(*host, std::move(latest), redraw);
   host->redraw_all_observations_();
   if (const auto renderer = std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
     update_kept_track_lines_(*host, *renderer, tracks);
@@ -289,7 +295,9 @@ void Temporal_renderer_engine::load_items_for_display_with_tracks_latest_graphic
     for (const auto& [id, track] : tracks)
       lines.emplace(Graphics_canvas_layer::Draw_order{0, 0, -1},
                     Graphic_2D::create(track_renderer->get_symbol(track.observations.back()), track_polyline_(track)));
-  settle_latest_(*host, std::move(latest));
+  std::vector<std::shared_ptr<Graphic>> redraw;
+  settle_latest_(*host, std::move(latest), redraw);
+  host->redraw_observations_(redraw);
   canvas->queue_items_locked_(queue, request.get(), lines);
   canvas->queue_items_locked_(queue, request.get(), canvas->graphics_());
 }

@@ -194,7 +194,7 @@ public:
   void visit_observations_(const Visitor& visit) const override;
   bool observation_shown_(const Graphic& graphic, const Time_extent& extent) const override;
   std::shared_ptr<Graphic> find_observation_(int id) const override;
-  void redraw_observation_(const std::shared_ptr<Graphic>& graphic) override;
+  void redraw_observations_(const std::vector<std::shared_ptr<Graphic>>& graphics) override;
   void redraw_all_observations_() override;
   Graphic_set& latest_observations_() override { return latest_graphics_; }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "map_renderer/time_extent.h"
 
@@ -40,8 +41,9 @@ public:
   virtual bool observation_shown_(const Graphic& graphic, const Time_extent& extent) const = 0;
   // Null for an id the layer does not hold.
   virtual std::shared_ptr<Graphic> find_observation_(int id) const = 0;
-  // The graphic's symbol may have changed: draw it again.
-  virtual void redraw_observation_(const std::shared_ptr<Graphic>& graphic) = 0;
+  // The graphics' symbols may have changed: draw them again (one call for
+  // all that one pass touched).
+  virtual void redraw_observations_(const std::vector<std::shared_ptr<Graphic>>& graphics) = 0;
   virtual void redraw_all_observations_() = 0;
   // The latest observation of every track as the last pass found it.
   virtual Graphic_set& latest_observations_() = 0;

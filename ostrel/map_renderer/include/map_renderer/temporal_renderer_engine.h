@@ -89,9 +89,11 @@ private:
   // gone or the renderer is not temporal.
   bool begin_pass_(std::shared_ptr<Layer>& layer, Temporal_observation_layer*& host,
                    std::shared_ptr<Temporal_renderer>& renderer, Time_extent& extent);
-  // Moves the "latest" marks from the old set to the new one and redraws
-  // the graphics whose mark changed; the new set becomes the layer's.
-  void settle_latest_(Temporal_observation_layer& host, Graphic_set latest);
+  // Moves the "latest" marks from the old set to the new one and adds the
+  // graphics whose mark changed to those to redraw; the new set becomes
+  // the layer's.
+  void settle_latest_(Temporal_observation_layer& host, Graphic_set latest,
+                      std::vector<std::shared_ptr<Graphic>>& redraw);
   // A line through the track's point observations; empty paths for none.
   static std::shared_ptr<Geometry::Geometry> track_polyline_(const Track& track);
   void update_kept_track_lines_(Temporal_observation_layer& host, const Temporal_renderer& renderer,

@@ -254,7 +254,7 @@ public:
     const auto it = graphics.find(id);
     return it == graphics.end() ? nullptr : it->second;
   }
-  void redraw_observation_(const std::shared_ptr<mr::Graphic>&) override {}
+  void redraw_observations_(const std::vector<std::shared_ptr<mr::Graphic>>&) override {}
   void redraw_all_observations_() override {}
   Graphic_set& latest_observations_() override { return latest; }
   bool keeps_track_lines_() const override { return true; }
