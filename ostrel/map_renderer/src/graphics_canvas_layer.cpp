@@ -12,6 +12,7 @@
 #include "common/exception.h"
 #include "geometry/point.h"
 #include "geometry/transformation_2d.h"
+#include "graphics_canvas_index.h"
 #include "graphics_canvas_layer_locks.h"
 #include "map_renderer/map.h"
 #include "map_renderer/renderer.h"
@@ -65,6 +66,7 @@ Graphics_canvas_layer::create(std::shared_ptr<Spatial_reference_status_callback>
 
 Graphics_canvas_layer::Graphics_canvas_layer(Private_key,
                                              std::shared_ptr<Spatial_reference_status_callback> callback)
+    : index_(std::make_unique<Graphics_canvas_index>())
 {
   set_spatial_reference_status_callback(std::move(callback));
   id_map_.max_load_factor(1.0f);
@@ -191,6 +193,14 @@ void Graphics_canvas_layer::set_selectable(bool selectable)
   }
 }
 
+void Graphics_canvas_layer::reindex_(int id, const Graphic& graphic)
+{
+  Envelope_2D e;
+  if (graphic.geometry() && !graphic.geometry()->is_empty())
+    graphic.geometry()->query_envelope(e);
+  index_->set(id, e);
+}
+
 Graphics_canvas_layer::Graphics_map::iterator Graphics_canvas_layer::find_(int id) const
 {
   const auto it = id_map_.find(id);
@@ -213,6 +223,7 @@ int Graphics_canvas_layer::store_(const std::shared_ptr<Graphic>& graphic, int i
     graphics_map_.erase(entry);
     return -1;
   }
+  reindex_(id, *graphic);
   if (graphic->symbol())
     merge_fringe_(graphic->symbol()->get_inflate_envelope());
   graphic->set_id(id);
@@ -230,6 +241,7 @@ void Graphics_canvas_layer::erase_(Graphics_map::iterator entry)
     has_selection_ = !selected_ids_.empty();
   entry->second->set_id(-1);
   id_map_.erase(id);
+  index_->remove(id);
   latest_graphics_.erase(entry->second);
   graphics_map_.erase(entry);
 }
@@ -252,6 +264,7 @@ bool Graphics_canvas_layer::replace_(int id, const std::shared_ptr<Graphic>& gra
     graphics_map_.erase(added);
     throw_id_map_failure();
   }
+  reindex_(id, *graphic);
   graphic->set_id(id);
   graphic_updated_(id);
   return symbol_involved;
@@ -436,6 +449,7 @@ void Graphics_canvas_layer::remove_all_graphics()
     area.merge(get_graphic_envelope_(entry.second, scale));
   }
   id_map_.clear();
+  index_->clear();
   graphics_map_.clear();
   selected_ids_.clear();
   latest_graphics_.clear();
@@ -603,6 +617,7 @@ void Graphics_canvas_layer::move_graphic(int id, double x, double y)
   Geometry::Transformation_2D shift;
   shift.set_shift(x - (before.xmin + before.xmax) / 2, y - (before.ymin + before.ymax) / 2);
   geometry->apply_transformation(shift);
+  reindex_(id, *graphic);
   Envelope_2D area = get_graphic_envelope_(graphic, double(float(scale)));
   area.merge(before);
   update(area);
@@ -713,6 +728,7 @@ void Graphics_canvas_layer::set_geometry(int id, const std::shared_ptr<Geometry:
   const double scale = get_fringe_scale_();
   Envelope_2D area = get_graphic_envelope_(graphic, scale);
   graphic->set_geometry(geometry);
+  reindex_(id, *graphic);
   area.merge(get_graphic_envelope_(graphic, scale));
   update(area);
   graphic_updated_(id);

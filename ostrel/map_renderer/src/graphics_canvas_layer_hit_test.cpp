@@ -15,6 +15,7 @@
 #include "common/exception.h"
 #include "common/pplx_extensions.h"
 #include "geometry/multi_path.h"
+#include "graphics_canvas_index.h"
 #include "graphics_canvas_layer_locks.h"
 #include "map_renderer/canvas_renderer.h"
 #include "map_renderer/display_properties.h"
@@ -165,30 +166,55 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
   std::vector<std::int64_t> ids;
   const Time_extent extent = display->time_extent();
   Geometry::Envelope_2D bounds;
-  for (auto entry = graphics_map_.rbegin(); entry != graphics_map_.rend(); ++entry) {
-    if (request.canceled)
-      break;
-    const std::shared_ptr<Graphic>& graphic = entry->second;
+  // True once the request has its results.
+  auto consider = [&](int id, const std::shared_ptr<Graphic>& graphic) {
     if (!graphic->visible())
-      continue;
+      return false;
     const auto& geometry = graphic->geometry();
     if (!geometry || geometry->is_empty())
-      continue;
+      return false;
     geometry->query_envelope(bounds);
     if (!envelope_intersects_(bounds, search, world))
-      continue;
+      return false;
     if (!test_time_extent_(*graphic, extent))
-      continue;
+      return false;
     std::shared_ptr<Symbol> symbol = graphic->symbol();
     if (!symbol && renderer_)
       symbol = renderer_->query_symbol(graphic);
     if (!symbol)
-      continue;
+      return false;
     const float rotation = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
     if (pick.test(geometry, symbol, rotation))
-      ids.push_back(std::int64_t(entry->first.id));
-    if (ids.size() >= request.max_results())
-      break;
+      ids.push_back(std::int64_t(id));
+    return ids.size() >= request.max_results();
+  };
+
+  // Many graphics: only those the index finds near the pick, in the same
+  // order from the top down.
+  std::vector<int> near;
+  if (index_->size() >= 64 && index_->query(search, world, 64, near)) {
+    std::vector<Graphics_map::const_iterator> candidates;
+    candidates.reserve(near.size());
+    for (int id : near) {
+      const auto known = id_map_.find(id);
+      if (known != id_map_.end())
+        candidates.push_back(known->second);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& a, const auto& b) { return b->first < a->first; });
+    for (const auto& entry : candidates) {
+      if (request.canceled)
+        break;
+      if (consider(entry->first.id, entry->second))
+        break;
+    }
+  } else {
+    for (auto entry = graphics_map_.rbegin(); entry != graphics_map_.rend(); ++entry) {
+      if (request.canceled)
+        break;
+      if (consider(entry->first.id, entry->second))
+        break;
+    }
   }
   if (request.canceled)
     return {};

@@ -37,6 +37,7 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
+class Graphics_canvas_index;
 class Renderer;
 class Symbol;
 
@@ -219,6 +220,8 @@ private:
   std::shared_ptr<Symbol> effective_symbol_(const std::shared_ptr<Graphic>& graphic) const;
   bool temporal_drawing_() const;
   void merge_fringe_(const Geometry::Envelope_2D& envelope);
+  // Keeps the graphic's place in the hit tests' index.
+  void reindex_(int id, const Graphic& graphic);
 
   mutable Common::Read_write_lock lock_;
   std::shared_ptr<Renderer> renderer_;
@@ -227,6 +230,7 @@ private:
   Geometry::Envelope_2D fringe_{0, 0, 0, 0};
   Graphics_map graphics_map_;
   Id_map id_map_;
+  std::unique_ptr<Graphics_canvas_index> index_;
   std::unordered_set<int> selected_ids_;
   std::atomic<bool> has_selection_{false};
   std::shared_ptr<Symbol> selection_symbol_;

@@ -305,8 +305,13 @@ struct Geos {
   std::vector<GEOSGeometry*> owned;
 };
 
-TEST(Graphics_canvas_layer_hit_test, grids_agree_with_geos_buffers)
+// Spacing in pixels: 40 gives 20 graphics, which the test walks one by
+// one; 20 gives 80, which it finds through its index.
+class Geos_grid : public ::testing::TestWithParam<int> {};
+
+TEST_P(Geos_grid, hits_agree_with_geos_buffers)
 {
+  const int spacing = GetParam();
   Hit_map m;
   auto& layer = *m.layer;
   const double upp = m.display->units_per_pixel();
@@ -330,10 +335,10 @@ TEST(Graphics_canvas_layer_hit_test, grids_agree_with_geos_buffers)
     candidates.push_back({id, graphic->draw_index(), geos.read(wkt), reach_points * map_units_per_point});
   };
   // Points with discs, lines and polygons over the window, 40 pixels apart.
-  for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 5; ++column) {
-      const Point_2D c = m.to_map(20 + 40 * column, 15 + 40 * row);
-      const double step = 40 * upp;
+  for (int row = 0; row < 160 / spacing; ++row)
+    for (int column = 0; column < 200 / spacing; ++column) {
+      const Point_2D c = m.to_map(spacing / 2 + spacing * column, spacing / 2 - 5 + spacing * row);
+      const double step = spacing * upp;
       std::ostringstream wkt;
       wkt.precision(17);
       switch ((row + column) % 3) {
@@ -390,16 +395,19 @@ TEST(Graphics_canvas_layer_hit_test, grids_agree_with_geos_buffers)
     GEOSGeometry* pick = geos.read(wkt.str());
     ASSERT_TRUE(pick) << wkt.str();
 
-    // Expected hits, unless a candidate lies within 2 pixels of its reach.
+    // Expected hits, unless the answer changes when a candidate's reach
+    // grows or shrinks by 2 pixels (a boundary tie).
     bool tie = false;
     std::vector<const Candidate*> hits;
+    auto meets = [&](const Candidate& c, double reach) {
+      GEOSGeometry* grown = geos.keep(GEOSBuffer_r(geos.h, c.geometry, reach, 16));
+      return GEOSIntersects_r(geos.h, grown, pick) == 1;
+    };
     for (const Candidate& c : candidates) {
-      double d = 0;
-      GEOSDistance_r(geos.h, pick, c.geometry, &d);
-      if (std::abs(d - c.reach) < 2 * upp && !(c.reach == 0 && d == 0))
+      const bool hit = meets(c, c.reach);
+      if (meets(c, c.reach + 2 * upp) != meets(c, c.reach - 2 * upp))
         tie = true;
-      GEOSGeometry* grown = geos.keep(GEOSBuffer_r(geos.h, c.geometry, c.reach, 16));
-      if (GEOSIntersects_r(geos.h, grown, pick) == 1)
+      if (hit)
         hits.push_back(&c);
     }
     if (tie)
@@ -416,5 +424,7 @@ TEST(Graphics_canvas_layer_hit_test, grids_agree_with_geos_buffers)
   }
   EXPECT_GE(tested, 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Graphics_canvas_layer_hit_test, Geos_grid, ::testing::Values(40, 20));
 
 } // namespace
