@@ -165,6 +165,7 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
 
   std::vector<std::int64_t> ids;
   const Time_extent extent = display->time_extent();
+  const double map_units_per_point = display->units_per_pixel() * pixels_per_point * ratio;
   Geometry::Envelope_2D bounds;
   // True once the request has its results.
   auto consider = [&](int id, const std::shared_ptr<Graphic>& graphic) {
@@ -184,6 +185,18 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
     if (!symbol)
       return false;
     const float rotation = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
+    // The graphic's own symbol may reach less far than the layer's fringe:
+    // drawing is only tried when it can reach the pick.
+    const Geometry::Envelope_2D inflate = symbol->get_inflate_envelope();
+    if (!inflate.is_empty()) {
+      const double r = std::max({-inflate.xmin, -inflate.ymin, inflate.xmax, inflate.ymax, 0.0}) *
+                           map_units_per_point * (rotation != 0 ? std::sqrt(2.0) : 1.0) +
+                       display->units_per_pixel();
+      Geometry::Envelope_2D reached = bounds;
+      reached.inflate(r, r);
+      if (!envelope_intersects_(reached, pick.pick_envelope(), world))
+        return false;
+    }
     if (pick.test(geometry, symbol, rotation))
       ids.push_back(std::int64_t(id));
     return ids.size() >= request.max_results();
