@@ -87,22 +87,33 @@ void Temporal_renderer_engine::arrange_graphics(Graphic_set& latest, Tracks& tra
   const std::string& track_field = renderer->track_id_field();
   using Key = std::tuple<std::int64_t, std::int32_t, std::int32_t>;
   std::map<std::string, std::vector<std::pair<Key, std::shared_ptr<Graphic>>>> keyed;
+  std::string number_track;
   host->visit_observations_([&](const std::shared_ptr<Graphic>& graphic) {
     if (!host->observation_shown_(*graphic, extent))
       return;
-    Time_extent span;
-    try {
-      span = graphic->graphic_time(start_field, end_field, offset);
-    } catch (const std::exception&) {
-      span = Time_extent{};
-    }
     // Any kind of value names a track: a number is read as its text.
-    const std::string track = track_field.empty() ? std::string()
-                                                  : graphic->get_attribute(track_field).value_as_string();
-    if (span == Time_extent{} && track.empty())
-      return;
-    keyed[track].emplace_back(Key(start_key(*graphic, start_field), graphic->draw_index(), graphic->id()),
-                              graphic);
+    const std::string* track = &number_track;
+    number_track.clear();
+    if (!track_field.empty()) {
+      const Variant& value = graphic->get_attribute(track_field);
+      if (value.type() == Variant::kind_string)
+        track = &value.value_as_const_string_ref();
+      else
+        number_track = value.value_as_string();
+    }
+    // Without a track only a bounded time span makes an observation.
+    if (track->empty()) {
+      Time_extent span;
+      try {
+        span = graphic->graphic_time(start_field, end_field, offset);
+      } catch (const std::exception&) {
+        span = Time_extent{};
+      }
+      if (span == Time_extent{})
+        return;
+    }
+    keyed[*track].emplace_back(Key(start_key(*graphic, start_field), graphic->draw_index(), graphic->id()),
+                               graphic);
   });
   for (auto& [track, observations] : keyed) {
     std::stable_sort(observations.begin(), observations.end(),
@@ -202,19 +213,25 @@ void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>
   for (const auto& [id, track] : tracks)
     for (std::size_t i = 0; i < track.observations.size(); ++i)
       places.emplace(track.observations[i].get(), std::make_pair(&track, i));
+  // Neighbours that were added themselves are drawn once, as added.
+  std::unordered_set<const Graphic*> added;
+  added.reserve(ids.size());
+  const std::size_t first_added = redraw.size();
   for (int id : ids) {
     const std::shared_ptr<Graphic> g = host->find_observation_(id);
-    if (!g)
-      continue;
-    redraw.push_back(g);
-    const auto place = places.find(g.get());
+    if (g && added.insert(g.get()).second)
+      redraw.push_back(g);
+  }
+  const std::size_t end_added = redraw.size();
+  for (std::size_t k = first_added; k < end_added; ++k) {
+    const auto place = places.find(redraw[k].get());
     if (place == places.end())
       continue;
     const auto& observations = place->second.first->observations;
     const std::size_t i = place->second.second;
-    if (i > 0)
+    if (i > 0 && !added.count(observations[i - 1].get()))
       redraw.push_back(observations[i - 1]);
-    if (i + 1 < observations.size())
+    if (i + 1 < observations.size() && !added.count(observations[i + 1].get()))
       redraw.push_back(observations[i + 1]);
   }
   host->redraw_observations_(redraw);
