@@ -766,13 +766,7 @@ bool Graphics_canvas_layer::graphic_intersects_time_extent(int id, const Time_ex
   if (extent == Time_extent{})
     return true;
   Read_hold hold(lock_);
-  const auto& graphic = find_(id)->second;
-  const Time_extent span =
-      graphic->graphic_time(start_time_field_, end_time_field_, time_offset_);
-  const std::int64_t s = span.start, e = span.end, a = extent.start, b = extent.end;
-  if (span == Time_extent{})
-    return true;
-  return !((s < a || s > b) && (e < a || (e > b && s > a)) && (s > b || e < b));
+  return span_meets_(*find_(id)->second, extent);
 }
 
 void Graphics_canvas_layer::on_unbind_from_map_()

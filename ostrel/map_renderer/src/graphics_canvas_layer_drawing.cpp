@@ -151,6 +151,11 @@ bool Graphics_canvas_layer::test_time_extent_(const Graphic& graphic, const Time
 {
   if (!is_time_aware() || extent == Time_extent{})
     return true;
+  return span_meets_(graphic, extent);
+}
+
+bool Graphics_canvas_layer::span_meets_(const Graphic& graphic, const Time_extent& extent) const
+{
   Time_extent span;
   try {
     span = graphic.graphic_time(start_time_field_, end_time_field_, time_offset_);

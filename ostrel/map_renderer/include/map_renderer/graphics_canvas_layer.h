@@ -219,6 +219,8 @@ private:
   void erase_(Graphics_map::iterator entry);
   std::shared_ptr<Symbol> effective_symbol_(const std::shared_ptr<Graphic>& graphic) const;
   bool temporal_drawing_() const;
+  // Whether the graphic's time span meets the extent, filtering or not.
+  bool span_meets_(const Graphic& graphic, const Time_extent& extent) const;
   void merge_fringe_(const Geometry::Envelope_2D& envelope);
   // Keeps the graphic's place in the hit tests' index.
   void reindex_(int id, const Graphic& graphic);
