@@ -33,7 +33,8 @@ using Ids = std::vector<std::int64_t>;
 
 // A 200 x 150 window over the running map.
 struct Hit_map : Layer_on_map {
-  Hit_map()
+  explicit Hit_map(std::shared_ptr<mr::Spatial_reference> sr = map_renderer_test::web_mercator())
+      : Layer_on_map(std::move(sr))
   {
     running.map->set_size(200, 150);
     running.map->on_pulse_();
@@ -177,6 +178,30 @@ TEST(Graphics_canvas_layer_hit_test, shapes_beyond_the_window)
   // Enormous: cut to the window, so it costs a window's bitmap and finds
   // what is on screen.
   EXPECT_EQ(layer.hit_test(mr::Hit_testable::construct_rect(Point_2D(100, 75), 4000000, 4000000), 0), Ids{id});
+}
+
+TEST(Graphics_canvas_layer_hit_test, among_many_graphics_one_in_another_world_copy_is_found)
+{
+  auto sr = map_renderer_test::web_mercator();
+  sr->pannable = true;
+  sr->pannable_extent = Envelope_2D(-2000, -2000, 2000, 2000);
+  Hit_map m(sr);
+  m.running.map->enable_wrap_around();
+  m.running.map->on_pulse_();
+  ASSERT_EQ(m.running.map->wrap_around_state(), mr::Map::wrap_in_force);
+  m.display = m.running.map->display_properties();
+  const double world = m.running.map->wrap_around_boundary();
+  ASSERT_GT(world, 0);
+  auto& layer = *m.layer;
+  // Enough graphics for the index, none of them near the pick.
+  for (int i = 0; i < 100; ++i) {
+    const Point_2D far = m.to_map(5 + i % 10, 140 - i / 10);
+    layer.add_graphic(point_graphic(far.x, far.y, disc(4)));
+  }
+  const Point_2D spot = m.to_map(120, 40);
+  const int next_world = layer.add_graphic(point_graphic(spot.x + world, spot.y, disc(10)));
+  const int world_before = layer.add_graphic(point_graphic(spot.x - 2 * world, spot.y, disc(10)));
+  EXPECT_EQ(layer.hit_test(m.box_at(spot), 0), (Ids{world_before, next_world}));
 }
 
 // Waits for a request's callback.
