@@ -30,8 +30,11 @@ std::shared_ptr<geo::Geometry> Container_graphic::geometry() const
 }
 void Container_graphic::set_geometry(std::shared_ptr<geo::Geometry> geometry)
 {
-  Lock lock(mutex_);
-  geometry_ = std::move(geometry);
+  {
+    Lock lock(mutex_);
+    geometry_ = std::move(geometry);
+  }
+  changed_();
 }
 std::shared_ptr<mr::Symbol> Container_graphic::symbol() const
 {
@@ -40,8 +43,11 @@ std::shared_ptr<mr::Symbol> Container_graphic::symbol() const
 }
 void Container_graphic::set_symbol(std::shared_ptr<mr::Symbol> symbol)
 {
-  Lock lock(mutex_);
-  symbol_ = std::move(symbol);
+  {
+    Lock lock(mutex_);
+    symbol_ = std::move(symbol);
+  }
+  changed_();
 }
 int Container_graphic::draw_index() const
 {
@@ -50,8 +56,11 @@ int Container_graphic::draw_index() const
 }
 void Container_graphic::set_draw_index(int index)
 {
-  Lock lock(mutex_);
-  draw_index_ = index;
+  {
+    Lock lock(mutex_);
+    draw_index_ = index;
+  }
+  changed_();
 }
 bool Container_graphic::visible() const
 {
@@ -60,8 +69,11 @@ bool Container_graphic::visible() const
 }
 void Container_graphic::set_visible(bool visible)
 {
-  Lock lock(mutex_);
-  visible_ = visible;
+  {
+    Lock lock(mutex_);
+    visible_ = visible;
+  }
+  changed_();
 }
 bool Container_graphic::selected() const
 {
@@ -70,8 +82,11 @@ bool Container_graphic::selected() const
 }
 void Container_graphic::set_selected(bool selected)
 {
-  Lock lock(mutex_);
-  selected_ = selected;
+  {
+    Lock lock(mutex_);
+    selected_ = selected;
+  }
+  changed_();
 }
 Container_graphic::Attributes Container_graphic::get_attributes() const
 {
@@ -80,18 +95,27 @@ Container_graphic::Attributes Container_graphic::get_attributes() const
 }
 void Container_graphic::set_attributes(Attributes attributes)
 {
-  Lock lock(mutex_);
-  attributes_ = std::move(attributes);
+  {
+    Lock lock(mutex_);
+    attributes_ = std::move(attributes);
+  }
+  changed_();
 }
 void Container_graphic::set_attribute(const std::string& name, const mr::Variant& value)
 {
-  Lock lock(mutex_);
-  attributes_[name] = value;
+  {
+    Lock lock(mutex_);
+    attributes_[name] = value;
+  }
+  changed_();
 }
 void Container_graphic::remove_attribute(const std::string& name)
 {
-  Lock lock(mutex_);
-  attributes_.erase(name);
+  {
+    Lock lock(mutex_);
+    attributes_.erase(name);
+  }
+  changed_();
 }
 bool Container_graphic::has_attribute(const std::string& name) const
 {
@@ -100,6 +124,12 @@ bool Container_graphic::has_attribute(const std::string& name) const
 }
 
 void Container_graphic::move_to(double x, double y)
+{
+  move_geometry_(x, y);
+  changed_();
+}
+
+void Container_graphic::move_geometry_(double x, double y)
 {
   Lock lock(mutex_);
   if (!geometry_) {
@@ -134,6 +164,23 @@ std::shared_ptr<Container_graphic> Container_graphic::clone() const
   copy->selected_ = selected_;
   copy->attributes_ = attributes_;
   return copy;
+}
+
+void Container_graphic::set_observer(std::weak_ptr<Observer> observer)
+{
+  Lock lock(mutex_);
+  observer_ = std::move(observer);
+}
+
+void Container_graphic::changed_()
+{
+  std::shared_ptr<Observer> observer;
+  {
+    Lock lock(mutex_);
+    observer = observer_.lock();
+  }
+  if (observer)
+    observer->record_changed(*this);
 }
 
 }  // namespace Gavlin

@@ -27,6 +27,15 @@ class Container_graphic {
 public:
   using Attributes = Attribute_list;
 
+  // Told after each change of what is drawn (not of the id), on the
+  // changing thread with the record's lock released. A container that
+  // draws from its own copy of the state keeps it in step this way.
+  class Observer {
+  public:
+    virtual ~Observer() = default;
+    virtual void record_changed(Container_graphic& record) = 0;
+  };
+
   static std::shared_ptr<Container_graphic> create() { return std::make_shared<Container_graphic>(); }
 
   // −1 until a container adds it.
@@ -64,7 +73,14 @@ public:
   // A deep copy (own geometry) that no container holds yet.
   std::shared_ptr<Container_graphic> clone() const;
 
+  // One observer at a time; an empty pointer removes it. Clones have none.
+  void set_observer(std::weak_ptr<Observer> observer);
+
 private:
+  void changed_();
+  void move_geometry_(double x, double y);
+
+  std::weak_ptr<Observer> observer_;
   mutable std::mutex mutex_;
   int id_ = -1;
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "container_graphic.h"
+#include "map_renderer/graphics_pipeline/graphics_container.h"
 #include "map_renderer/hit_testable.h"
 
 namespace Wexo_ostrel {
@@ -36,10 +37,15 @@ public:
 
   virtual ~Graphics_container() = default;
 
-  // The next id of the process; every container draws from it.
-  static int next_graphic_id() { return ms_graphic_id.fetch_add(1); }
+  // The next id of the process; every container draws from it, the core
+  // layers' included, so that ids of both rendering modes never meet.
+  static int next_graphic_id() { return core_graphic_ids().fetch_add(1); }
   // Reserves count consecutive ids and answers the first.
-  static int reserve_graphic_ids(int count) { return ms_graphic_id.fetch_add(count); }
+  static int reserve_graphic_ids(int count) { return core_graphic_ids().fetch_add(count); }
+  static std::atomic<std::int32_t>& core_graphic_ids()
+  {
+    return Wexo_ostrel::Map_renderer::Graphics_container::ms_graphic_id;
+  }
 
   // The layer the map holds for this container.
   virtual std::shared_ptr<Wexo_ostrel::Map_renderer::Layer> core_layer() const = 0;
@@ -109,6 +115,7 @@ public:
   virtual void set_marker_anchor_mode(int mode) = 0;
 
 private:
+  // No longer counted: kept until the GPU kind's store drops its definition.
   static std::atomic<int> ms_graphic_id;
 };
 

@@ -9,6 +9,8 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/multi_path.h"
 #include "graphics_canvas_store.h"
+#include "geometry/point.h"
+#include "map_renderer/graphics_canvas_layer.h"
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/renderer.h"
 #include "map_renderer/variant.h"
@@ -508,6 +510,42 @@ TEST(Graphics_layer_concurrency, a_static_layer_draws_on_a_canvas_paced_at_half_
   Gavlin::GraphicsLayer dynamic_layer;
   auto* dynamic_impl = static_cast<Gavlin::Graphics_layer_impl*>(dynamic_layer.getImpl());
   EXPECT_EQ(dynamic_cast<Gavlin::Graphics_canvas_store*>(dynamic_impl->container()), nullptr);
+}
+
+TEST(Graphics_layer, a_static_layers_graphics_live_in_the_core_canvas_layer)
+{
+  Gavlin::GraphicsLayer layer(Gavlin::RenderingModeStatic);
+  auto* impl = static_cast<Gavlin::Graphics_layer_impl*>(layer.getImpl());
+  auto core = std::dynamic_pointer_cast<mr::Graphics_canvas_layer>(impl->container()->core_layer());
+  ASSERT_NE(core, nullptr);
+  Graphic* g = point_graphic(1, 1);
+  Graphic* h = point_graphic(2, 2);
+  const QList<qint64> ids = layer.addGraphics({g, h});
+  ASSERT_EQ(ids.size(), 2);
+  EXPECT_EQ(ids[1], ids[0] + 1) << "a batch takes consecutive ids";
+  const int id = int(ids[0]);
+  EXPECT_EQ(core->get_graphics_ids(), (std::vector<int>{id, id + 1}));
+
+  // Edits through the layer and through the Graphic both reach the core.
+  layer.setGraphicVisible(id, false);
+  EXPECT_FALSE(core->is_graphic_visible(id));
+  g->setVisible(true);
+  EXPECT_TRUE(core->is_graphic_visible(id));
+  g->setDrawOrder(7);
+  EXPECT_EQ(core->get_graphics_ids(), (std::vector<int>{id + 1, id}));
+  g->setSelected(true);
+  EXPECT_TRUE(core->is_graphic_selected(id));
+  layer.moveGraphic(id, Gavlin::Point(10, 10));
+  auto moved = std::dynamic_pointer_cast<Wexo_ostrel::Geometry::Point>(core->get_geometry(id));
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->get_x(), 10);
+  ASSERT_TRUE(layer.updateGraphic(id, QVariantMap{{"a", 1}}));
+  EXPECT_TRUE(core->has_attribute(id, "a"));
+
+  layer.removeGraphic(id);
+  EXPECT_EQ(core->get_graphics_ids(), std::vector<int>{id + 1});
+  layer.removeAll();
+  EXPECT_EQ(core->graphics_count(), 0u);
 }
 
 TEST(Graphics_layer, a_renderer_set_stays_the_applications_and_one_is_made_over_the_containers)

@@ -1,0 +1,455 @@
+// Hit tests of the canvas graphics layer: the order and count of results,
+// what is never reported, the layer states that answer nothing, the symbol
+// scale of a reference scale, shapes beyond the window, queued requests
+// completed on the pulse (also when one of a batch fails), and grids of
+// points, lines and polygons whose expected hits GEOS computes: a graphic
+// is hit when its geometry, buffered by its symbol's reach in map units,
+// intersects the shape.
+#include <gtest/gtest.h>
+
+#include <geos_c.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <random>
+#include <sstream>
+
+#include "common/exception.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "graphics_canvas_support.h"
+#include "map_renderer/display_properties.h"
+#include "map_renderer/graphics_pipeline/simple_renderer.h"
+#include "map_renderer/renderer_settings.h"
+
+namespace {
+
+using namespace graphics_canvas_test;
+using geo::Envelope_2D;
+using geo::Point_2D;
+using Ids = std::vector<std::int64_t>;
+
+// A 200 x 150 window over the running map.
+struct Hit_map : Layer_on_map {
+  explicit Hit_map(std::shared_ptr<mr::Spatial_reference> sr = map_renderer_test::web_mercator())
+      : Layer_on_map(std::move(sr))
+  {
+    running.map->set_size(200, 150);
+    running.map->on_pulse_();
+    display = running.map->display_properties();
+  }
+  // Screen pixels (y down) and map units.
+  Point_2D to_map(double sx, double sy) const
+  {
+    return display->display_to_map(Point_2D(sx, display->height() - sy));
+  }
+  Point_2D to_screen(const Point_2D& p) const
+  {
+    const Point_2D d = display->map_to_display(p);
+    return Point_2D(d.x, display->height() - d.y);
+  }
+  std::shared_ptr<geo::Multi_path> box_at(const Point_2D& map_point, unsigned size = 4) const
+  {
+    return mr::Hit_testable::construct_rect(to_screen(map_point), size, size);
+  }
+  std::shared_ptr<mr::Display_properties> display;
+};
+
+std::shared_ptr<mr::Simple_marker_symbol> disc(int size)
+{
+  auto m = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
+                                            Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 255});
+  m->set_outline(nullptr);
+  return m;
+}
+
+TEST(Graphics_canvas_layer_hit_test, topmost_first_and_at_most_the_count)
+{
+  Hit_map m;
+  auto& layer = *m.layer;
+  const Point_2D spot = m.to_map(100, 75);
+  const int low = layer.add_graphic(point_graphic(spot.x, spot.y, disc(10), 3));
+  const int high = layer.add_graphic(point_graphic(spot.x, spot.y, disc(10), 5));
+  const int later_low = layer.add_graphic(point_graphic(spot.x, spot.y, disc(10), 3));
+  layer.add_graphic(point_graphic(spot.x + 500, spot.y, disc(10), 9)); // elsewhere
+  struct Case {
+    unsigned count;
+    Ids expected;
+  } cases[] = {{0, {high, later_low, low}}, {1, {high}}, {2, {high, later_low}}, {7, {high, later_low, low}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(layer.hit_test(m.box_at(spot), c.count), c.expected) << c.count;
+  // Selection plays no part.
+  layer.select_graphic(high, true);
+  layer.set_selectable(false);
+  EXPECT_EQ(layer.hit_test(m.box_at(spot), 1), Ids{high});
+}
+
+TEST(Graphics_canvas_layer_hit_test, what_is_never_reported)
+{
+  Hit_map m;
+  auto& layer = *m.layer;
+  const Point_2D spot = m.to_map(100, 75);
+  auto hidden = point_graphic(spot.x, spot.y, disc(10));
+  hidden->set_visible(false);
+  layer.add_graphic(hidden);
+  layer.add_graphic(mr::Graphic_2D::create(disc(10), nullptr));
+  const int bare = layer.add_graphic(point_graphic(spot.x, spot.y));
+  auto late = point_graphic(spot.x, spot.y, disc(10));
+  late->set_attribute("t", mr::Variant(500));
+  const int late_id = layer.add_graphic(late);
+  EXPECT_EQ(layer.hit_test(m.box_at(spot), 0), Ids{late_id});
+  // Time filtering on, the window before it: gone.
+  layer.set_start_time_field("t");
+  layer.set_time_aware(true);
+  m.running.map->set_time_extent(mr::Time_extent{0, 100});
+  m.running.map->on_pulse_();
+  EXPECT_EQ(layer.hit_test(m.box_at(spot), 0), Ids{});
+  // A renderer gives the bare graphic a symbol.
+  layer.set_renderer(mr::Simple_renderer::create());
+  EXPECT_EQ(layer.hit_test(m.box_at(spot), 0), Ids{bare});
+}
+
+TEST(Graphics_canvas_layer_hit_test, layer_states)
+{
+  Hit_map m;
+  auto& layer = *m.layer;
+  const Point_2D spot = m.to_map(100, 75);
+  const int id = layer.add_graphic(point_graphic(spot.x, spot.y, disc(10)));
+  layer.set_group_visible_(false);
+  EXPECT_EQ(layer.hit_test(m.box_at(spot), 0), Ids{id}) << "a hidden group does not count";
+  layer.set_group_visible_(true);
+  layer.set_visible(false);
+  EXPECT_EQ(layer.hit_test(m.box_at(spot), 0), Ids{});
+  layer.set_visible(true);
+  layer.set_minimum_scale(m.display->scale() / 2); // zoomed out beyond it
+  EXPECT_EQ(layer.hit_test(m.box_at(spot), 0), Ids{});
+  layer.set_minimum_scale(0);
+
+  // Errors of the layer itself.
+  auto loose = mr::Graphics_canvas_layer::create(nullptr);
+  loose->initialize(nullptr, nullptr, nullptr);
+  try {
+    loose->hit_test(m.box_at(spot), 0);
+    FAIL();
+  } catch (const Wexo_ostrel::Common::Internal_error_exception& e) {
+    EXPECT_STREQ(e.message(), "Graphics layer is not bound to a map");
+  }
+  auto uninitialized = mr::Graphics_canvas_layer::create(nullptr);
+  mr::Hit_testable::Hit_test_request_details request(m.box_at(spot), nullptr, 0);
+  try {
+    uninitialized->hit_test_(request, m.display);
+    FAIL();
+  } catch (const Wexo_ostrel::Common::Internal_error_exception& e) {
+    EXPECT_STREQ(e.message(), "Layer has not been initialized!");
+  }
+}
+
+TEST(Graphics_canvas_layer_hit_test, a_reference_scale_grows_the_symbols)
+{
+  Hit_map m;
+  auto& layer = *m.layer;
+  // A 2-point disc 12 pixels beside a 2 x 2 pick: out of reach at its
+  // nominal size, in reach 15 times as large (the limit of the ratio).
+  const Point_2D spot = m.to_map(100, 75);
+  const Point_2D beside = m.to_map(112, 75);
+  const int id = layer.add_graphic(point_graphic(beside.x, beside.y, disc(2)));
+  struct Case {
+    double reference;
+    bool hit;
+  } cases[] = {{0, false}, {m.display->scale(), false}, {m.display->scale() * 20, true}};
+  for (const Case& c : cases) {
+    layer.set_reference_scale(c.reference);
+    EXPECT_EQ(layer.hit_test(m.box_at(spot, 2), 0), c.hit ? Ids{id} : Ids{}) << c.reference;
+  }
+}
+
+TEST(Graphics_canvas_layer_hit_test, shapes_beyond_the_window)
+{
+  Hit_map m;
+  auto& layer = *m.layer;
+  const Point_2D inside = m.to_map(100, 75);
+  const int id = layer.add_graphic(point_graphic(inside.x, inside.y, disc(10)));
+  const Point_2D outside = m.to_map(-300, 75);
+  layer.add_graphic(point_graphic(outside.x, outside.y, disc(10)));
+  // Wholly off screen: nothing, whatever lies there.
+  EXPECT_EQ(layer.hit_test(mr::Hit_testable::construct_rect(Point_2D(-300, 75), 20, 20), 0), Ids{});
+  // Enormous: cut to the window, so it costs a window's bitmap and finds
+  // what is on screen.
+  EXPECT_EQ(layer.hit_test(mr::Hit_testable::construct_rect(Point_2D(100, 75), 4000000, 4000000), 0), Ids{id});
+}
+
+TEST(Graphics_canvas_layer_hit_test, among_many_graphics_one_in_another_world_copy_is_found)
+{
+  auto sr = map_renderer_test::web_mercator();
+  sr->pannable = true;
+  sr->pannable_extent = Envelope_2D(-2000, -2000, 2000, 2000);
+  Hit_map m(sr);
+  m.running.map->enable_wrap_around();
+  m.running.map->on_pulse_();
+  ASSERT_EQ(m.running.map->wrap_around_state(), mr::Map::wrap_in_force);
+  m.display = m.running.map->display_properties();
+  const double world = m.running.map->wrap_around_boundary();
+  ASSERT_GT(world, 0);
+  auto& layer = *m.layer;
+  // Enough graphics for the index, none of them near the pick.
+  for (int i = 0; i < 100; ++i) {
+    const Point_2D far = m.to_map(5 + i % 10, 140 - i / 10);
+    layer.add_graphic(point_graphic(far.x, far.y, disc(4)));
+  }
+  const Point_2D spot = m.to_map(120, 40);
+  const int next_world = layer.add_graphic(point_graphic(spot.x + world, spot.y, disc(10)));
+  const int world_before = layer.add_graphic(point_graphic(spot.x - 2 * world, spot.y, disc(10)));
+  EXPECT_EQ(layer.hit_test(m.box_at(spot), 0), (Ids{world_before, next_world}));
+}
+
+// Waits for a request's callback.
+struct Completion {
+  mr::Hit_testable::Callback callback()
+  {
+    return [this](const std::shared_ptr<mr::Hit_testable::Hit_test_request>& r) {
+      results = r->results;
+      done.set_value();
+    };
+  }
+  bool wait() { return future.wait_for(std::chrono::seconds(10)) == std::future_status::ready; }
+  std::promise<void> done;
+  std::future<void> future = done.get_future();
+  Ids results;
+};
+
+TEST(Graphics_canvas_layer_hit_test_concurrency, queued_requests_complete_on_the_pulse)
+{
+  Hit_map m;
+  auto& layer = *m.layer;
+  const Point_2D spot = m.to_map(100, 75);
+  const int a = layer.add_graphic(point_graphic(spot.x, spot.y, disc(10), 1));
+  const int b = layer.add_graphic(point_graphic(spot.x, spot.y, disc(10), 2));
+
+  Completion one, all, cancelled;
+  layer.hit_test(m.box_at(spot), one.callback(), 1);
+  layer.hit_test(m.box_at(spot), all.callback(), 0);
+  layer.hit_test(m.box_at(spot), cancelled.callback(), 0)->canceled = true;
+  m.running.map->on_pulse_();
+  ASSERT_TRUE(one.wait() && all.wait() && cancelled.wait());
+  EXPECT_EQ(one.results, Ids{b});
+  EXPECT_EQ(all.results, (Ids{b, a}));
+  EXPECT_TRUE(cancelled.results.empty());
+
+  // Out of the scale range: completed empty on the next pulse.
+  Completion out;
+  layer.hit_test(m.box_at(spot), out.callback(), 0);
+  layer.set_minimum_scale(m.display->scale() / 2);
+  m.running.map->on_pulse_();
+  ASSERT_TRUE(out.wait());
+  EXPECT_TRUE(out.results.empty());
+  layer.set_minimum_scale(0);
+
+  // Showing or hiding the layer completes what waits, empty.
+  Completion hidden;
+  layer.hit_test(m.box_at(spot), hidden.callback(), 0);
+  layer.set_visible(false);
+  ASSERT_TRUE(hidden.wait());
+  EXPECT_TRUE(hidden.results.empty());
+  layer.set_visible(true);
+
+  // Unbinding does too.
+  Completion unbound;
+  layer.hit_test(m.box_at(spot), unbound.callback(), 0);
+  m.running.map->remove_layer(m.running.map->layer_count() - 1);
+  ASSERT_TRUE(unbound.wait());
+  EXPECT_TRUE(unbound.results.empty());
+}
+
+// Throws for graphics marked "broken", gives its marker to the others.
+class Failing_renderer : public mr::Renderer {
+public:
+  Failing_renderer() : Renderer(mr::Renderer_type::simple) {}
+  std::shared_ptr<mr::Symbol> get_symbol(const std::shared_ptr<mr::Graphic_base>& g) const override
+  {
+    if (!g->get_attribute("broken").is_empty())
+      throw Wexo_ostrel::Common::Internal_error_exception("broken", Wexo_ostrel::Common::component_map_renderer);
+    return symbol_;
+  }
+  void from_JSON(const std::string&) override {}
+  void from_JSON(Wexo_ostrel::Common::JSON_parser&) override {}
+  std::string to_JSON() const override { return "{}"; }
+  std::shared_ptr<mr::Renderer> clone() const override { return nullptr; }
+  Envelope_2D get_symbol_envelope() const override { return symbol_->get_inflate_envelope(); }
+  void get_symbols_(std::list<std::shared_ptr<mr::Symbol>>&) const override {}
+  void query_symbols_(std::list<std::shared_ptr<mr::Symbol>>&) override {}
+
+private:
+  std::shared_ptr<mr::Symbol> symbol_ = disc(10);
+};
+
+TEST(Graphics_canvas_layer_hit_test_concurrency, a_failing_test_leaves_the_batch_completed)
+{
+  Hit_map m;
+  auto& layer = *m.layer;
+  const Point_2D broken_spot = m.to_map(50, 75), spot = m.to_map(150, 75);
+  auto broken = point_graphic(broken_spot.x, broken_spot.y);
+  broken->set_attribute("broken", mr::Variant(true));
+  layer.add_graphic(broken);
+  const int id = layer.add_graphic(point_graphic(spot.x, spot.y));
+  layer.set_renderer(std::make_shared<Failing_renderer>());
+  Completion failing, next;
+  layer.hit_test(m.box_at(broken_spot), failing.callback(), 0);
+  // Stops at its first hit, above the broken graphic.
+  layer.hit_test(m.box_at(spot), next.callback(), 1);
+  m.running.map->on_pulse_();
+  ASSERT_TRUE(failing.wait()) << "the failed request is still completed";
+  ASSERT_TRUE(next.wait());
+  EXPECT_TRUE(failing.results.empty());
+  EXPECT_EQ(next.results, Ids{id});
+}
+
+// GEOS geometry from WKT, freed with the holder.
+struct Geos {
+  Geos() : h(GEOS_init_r()), reader(GEOSWKTReader_create_r(h)) {}
+  ~Geos()
+  {
+    for (GEOSGeometry* g : owned)
+      GEOSGeom_destroy_r(h, g);
+    GEOSWKTReader_destroy_r(h, reader);
+    GEOS_finish_r(h);
+  }
+  GEOSGeometry* read(const std::string& wkt)
+  {
+    owned.push_back(GEOSWKTReader_read_r(h, reader, wkt.c_str()));
+    return owned.back();
+  }
+  GEOSGeometry* keep(GEOSGeometry* g)
+  {
+    owned.push_back(g);
+    return g;
+  }
+  GEOSContextHandle_t h;
+  GEOSWKTReader* reader;
+  std::vector<GEOSGeometry*> owned;
+};
+
+// Spacing in pixels: 40 gives 20 graphics, which the test walks one by
+// one; 20 gives 80, which it finds through its index.
+class Geos_grid : public ::testing::TestWithParam<int> {};
+
+TEST_P(Geos_grid, hits_agree_with_geos_buffers)
+{
+  const int spacing = GetParam();
+  Hit_map m;
+  auto& layer = *m.layer;
+  const double upp = m.display->units_per_pixel();
+  const double map_units_per_point = upp * double(mr::pixels_per_inch()) / mr::points_conversion_factor();
+  Geos geos;
+
+  struct Candidate {
+    int id;
+    int draw_index;
+    GEOSGeometry* geometry;
+    double reach; // map units
+  };
+  std::vector<Candidate> candidates;
+  std::mt19937 random(90);
+  std::uniform_int_distribution<int> index(0, 3);
+  auto add = [&](std::shared_ptr<geo::Geometry> g, std::shared_ptr<mr::Symbol> s, const std::string& wkt,
+                 double reach_points) {
+    auto graphic = mr::Graphic_2D::create(std::move(s), std::move(g));
+    graphic->set_draw_index(index(random));
+    const int id = layer.add_graphic(graphic);
+    candidates.push_back({id, graphic->draw_index(), geos.read(wkt), reach_points * map_units_per_point});
+  };
+  // Points with discs, lines and polygons over the window, 40 pixels apart.
+  for (int row = 0; row < 160 / spacing; ++row)
+    for (int column = 0; column < 200 / spacing; ++column) {
+      const Point_2D c = m.to_map(spacing / 2 + spacing * column, spacing / 2 - 5 + spacing * row);
+      const double step = spacing * upp;
+      std::ostringstream wkt;
+      wkt.precision(17);
+      switch ((row + column) % 3) {
+      case 0:
+        wkt << "POINT (" << c.x << ' ' << c.y << ')';
+        add(std::make_shared<geo::Point>(c.x, c.y), disc(12), wkt.str(), 6);
+        break;
+      case 1: {
+        auto line = std::make_shared<geo::Polyline>();
+        line->start_path(c.x - step * 0.3, c.y - step * 0.2);
+        line->line_to(c.x + step * 0.3, c.y + step * 0.25);
+        wkt << "LINESTRING (" << c.x - step * 0.3 << ' ' << c.y - step * 0.2 << ", " << c.x + step * 0.3 << ' '
+            << c.y + step * 0.25 << ')';
+        add(line, mr::Simple_line_symbol::create({0, 0, 255, 255}, 4, mr::Simple_line_symbol::Style::solid),
+            wkt.str(), 2);
+        break;
+      }
+      default: {
+        const double r = step * 0.25;
+        auto polygon = std::make_shared<geo::Polygon>();
+        polygon->start_path(c.x - r, c.y - r);
+        polygon->line_to(c.x - r, c.y + r);
+        polygon->line_to(c.x + r, c.y + r);
+        polygon->line_to(c.x + r, c.y - r);
+        wkt << "POLYGON ((" << c.x - r << ' ' << c.y - r << ", " << c.x - r << ' ' << c.y + r << ", " << c.x + r
+            << ' ' << c.y + r << ", " << c.x + r << ' ' << c.y - r << ", " << c.x - r << ' ' << c.y - r << "))";
+        auto fill = mr::Simple_fill_symbol::create();
+        fill->set_outline(nullptr);
+        add(polygon, fill, wkt.str(), 0);
+      }
+      }
+    }
+
+  std::uniform_real_distribution<double> sx(0, 200), sy(0, 150);
+  std::uniform_int_distribution<int> size(6, 30);
+  int tested = 0;
+  for (int trial = 0; trial < 300 && tested < 80; ++trial) {
+    const Point_2D centre(sx(random), sy(random));
+    const unsigned s = unsigned(size(random));
+    const bool round = trial % 2 == 0;
+    const auto shape = round ? mr::Hit_testable::construct_circle(centre, s)
+                             : mr::Hit_testable::construct_rect(centre, s, s);
+    // The same shape in map units for GEOS.
+    std::ostringstream wkt;
+    wkt.precision(17);
+    wkt << "POLYGON ((";
+    const int n = shape->get_point_count();
+    for (int i = 0; i <= n; ++i) {
+      const Point_2D p = shape->get_xy(i % n);
+      const Point_2D q = m.to_map(p.x, p.y);
+      wkt << (i ? ", " : "") << q.x << ' ' << q.y;
+    }
+    wkt << "))";
+    GEOSGeometry* pick = geos.read(wkt.str());
+    ASSERT_TRUE(pick) << wkt.str();
+
+    // Expected hits, unless the answer changes when a candidate's reach
+    // grows or shrinks by 2 pixels (a boundary tie).
+    bool tie = false;
+    std::vector<const Candidate*> hits;
+    auto meets = [&](const Candidate& c, double reach) {
+      GEOSGeometry* grown = geos.keep(GEOSBuffer_r(geos.h, c.geometry, reach, 16));
+      return GEOSIntersects_r(geos.h, grown, pick) == 1;
+    };
+    for (const Candidate& c : candidates) {
+      const bool hit = meets(c, c.reach);
+      if (meets(c, c.reach + 2 * upp) != meets(c, c.reach - 2 * upp))
+        tie = true;
+      if (hit)
+        hits.push_back(&c);
+    }
+    if (tie)
+      continue;
+    ++tested;
+    std::sort(hits.begin(), hits.end(), [](const Candidate* a, const Candidate* b) {
+      return a->draw_index != b->draw_index ? a->draw_index > b->draw_index : a->id > b->id;
+    });
+    Ids expected;
+    for (const Candidate* c : hits)
+      expected.push_back(c->id);
+    EXPECT_EQ(layer.hit_test(shape, 0), expected)
+        << (round ? "circle " : "square ") << s << " at " << centre.x << ", " << centre.y;
+  }
+  EXPECT_GE(tested, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphics_canvas_layer_hit_test, Geos_grid, ::testing::Values(40, 20));
+
+} // namespace
