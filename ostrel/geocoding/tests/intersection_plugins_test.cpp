@@ -223,41 +223,49 @@ std::vector<Geometry::Point_2D> read_points(std::istream& in) {
   return points;
 }
 
+// Scaled by 2^-10 every coordinate lies below 1, where near values could
+// coincide within the tolerance: the ends are then sorted and merged rather
+// than hashed, and must meet the same way.
 TEST(Intersection_plugin, generated_grid_matches_an_end_point_join) {
-  std::istringstream in = fixture("intersection_cases.txt.gz");
-  std::string word;
-  int count;
-  in >> word;
-  ASSERT_EQ(word, "join");
-  std::vector<std::shared_ptr<Candidate>> streets[2];
-  for (auto& s : streets) {
-    in >> word >> count;
-    for (int i = 0; i < count; ++i) {
-      const std::wstring tag = (&s == &streets[0] ? L"A" : L"B") + std::to_wstring(i);
-      s.push_back(segment(line(read_points(in)), tag, i % 100));
+  for (const double scale : {1.0, 1.0 / 1024}) {
+    std::istringstream in = fixture("intersection_cases.txt.gz");
+    std::string word;
+    int count;
+    in >> word;
+    ASSERT_EQ(word, "join");
+    std::vector<std::shared_ptr<Candidate>> streets[2];
+    for (auto& s : streets) {
+      in >> word >> count;
+      for (int i = 0; i < count; ++i) {
+        const std::wstring tag = (&s == &streets[0] ? L"A" : L"B") + std::to_wstring(i);
+        std::vector<Geometry::Point_2D> points = read_points(in);
+        for (auto& p : points) p = Geometry::Point_2D(p.x * scale, p.y * scale);
+        s.push_back(segment(line(points), tag, i % 100));
+      }
     }
-  }
-  const Variant result = intersect(street(streets[0]), street(streets[1]));
-  in >> word >> count;
-  ASSERT_EQ(result.get_array().size(), static_cast<std::size_t>(count));
-  for (int k = 0; k < count; ++k) {
-    double x, y;
-    int i, j;
-    in >> x >> y >> i >> j;
-    const auto& c = result.get_array()[k].get_candidate();
-    ASSERT_EQ(c->get_text(), L"A" + std::to_wstring(i) + L" & B" + std::to_wstring(j)) << k;
-    EXPECT_EQ(xy(c), Geometry::Point_2D(x, y));
-    EXPECT_EQ(c->get_score(), (i % 100 + j % 100) * 0.5);
-  }
-  for (auto& s : streets) {
+    const Variant result = intersect(street(streets[0]), street(streets[1]));
     in >> word >> count;
-    std::vector<double> expected(s.size(), -1.0);
+    ASSERT_EQ(result.get_array().size(), static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
-      int i;
-      in >> i;
-      in >> expected[i];
+      double x, y;
+      int i, j;
+      in >> x >> y >> i >> j;
+      const auto& c = result.get_array()[k].get_candidate();
+      ASSERT_EQ(c->get_text(), L"A" + std::to_wstring(i) + L" & B" + std::to_wstring(j)) << k;
+      EXPECT_EQ(xy(c), Geometry::Point_2D(x * scale, y * scale));
+      EXPECT_EQ(c->get_score(), (i % 100 + j % 100) * 0.5);
     }
-    for (std::size_t i = 0; i < s.size(); ++i) EXPECT_EQ(pct_along(s[i]), expected[i]) << word << i;
+    for (auto& s : streets) {
+      in >> word >> count;
+      std::vector<double> expected(s.size(), -1.0);
+      for (int k = 0; k < count; ++k) {
+        int i;
+        in >> i;
+        in >> expected[i];
+      }
+      for (std::size_t i = 0; i < s.size(); ++i)
+        EXPECT_EQ(pct_along(s[i]), expected[i]) << word << i << " scale " << scale;
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // Segment ends are kept as flat records (position, segment, which end) so
-// that any number of segments can end at one point; a group of equal
-// positions is a run of the sorted records.
+// that any number of segments can end at one point. Where coinciding can
+// only mean equal coordinates the ends are matched through a hash table and
+// only the meeting points are sorted; otherwise both streets' ends are
+// sorted with the tolerant order and merged.
 #include "engine/plugins/intersection_plugin.h"
 
 #include "engine/candidate.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -42,14 +45,24 @@ struct Segment_end {
   bool at_start = false;
 };
 
-// A street: its segments and their geometries, and the runs of segment ends
-// that share a position, in point order.
+// A street: its segments and their geometries, and its segment ends in
+// order of creation (by segment, a segment's first vertex before its last).
 struct Street {
   std::vector<std::shared_ptr<Candidate>> segments;
   std::vector<const Geometry::Multi_path*> paths;
   std::vector<std::shared_ptr<Geometry::Geometry>> keep_alive;
   std::vector<Segment_end> ends;
-  std::vector<std::size_t> run_starts; // one past the last run: ends.size()
+};
+
+// Where the streets meet: for each meeting point, in point order, the ends
+// of each street there (indexes into its ends, in order of creation).
+struct Meetings {
+  struct Meeting {
+    std::uint32_t first_begin, first_end, second_begin, second_end;
+  };
+  std::vector<Meeting> meetings;
+  std::vector<std::uint32_t> first;
+  std::vector<std::uint32_t> second;
 };
 
 void read_street(const std::vector<Variant>& elements, Street& street) {
@@ -59,9 +72,10 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const std::shared_ptr<Candidate>& candidate = elements[i].get_candidate();
     if (!candidate) throw std::runtime_error("Variant casting issue");
-    Variant value;
-    candidate->get_value(0xFFFFFFFFu, value);
-    std::shared_ptr<Geometry::Geometry> geometry = value.get_geometry();
+    // The candidate's value at field 4294967295, read without building a
+    // Variant: its geometry, which only a candidate with a record has.
+    if (!candidate->get_record()) throw_plugin_internal_error();
+    std::shared_ptr<Geometry::Geometry> geometry = candidate->get_geometry();
     if (!geometry) throw std::runtime_error("Variant casting issue");
     if (!Geometry::Geometry::is_multi_path(geometry->get_geometry_type()))
       throw_plugin_internal_error();
@@ -73,31 +87,158 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
     // A segment without vertices has no ends to meet at.
     if (count == 0) continue;
     const auto segment = static_cast<std::uint32_t>(i);
-    street.ends.push_back({path->get_xyz(0), segment, true});
-    street.ends.push_back({path->get_xyz(count - 1), segment, false});
+    const Geometry::Point_2D first = path->get_xy(0);
+    const Geometry::Point_2D last = path->get_xy(count - 1);
+    // Without z every vertex is at the default height.
+    double z_first = Geometry::Vertex_description::get_default_value(Geometry::Vertex_description::enum_z);
+    double z_last = z_first;
+    if (path->has_attribute(Geometry::Vertex_description::enum_z)) {
+      z_first = path->get_attribute_as_dbl(Geometry::Vertex_description::enum_z, 0, 0);
+      z_last = path->get_attribute_as_dbl(Geometry::Vertex_description::enum_z, count - 1, 0);
+    }
+    street.ends.push_back({{first.x, first.y, z_first}, segment, true});
+    street.ends.push_back({{last.x, last.y, z_last}, segment, false});
   }
 }
 
-// Stable, so the ends at one point stay in their order of creation: by
-// segment, and a segment's first vertex before its last. A run starts at a
-// record that differs from the run's first record.
-void group_ends(Street& street) {
-  std::stable_sort(street.ends.begin(), street.ends.end(),
-                   [](const Segment_end& a, const Segment_end& b) {
-                     return compare_points(a.position, b.position) < 0;
-                   });
-  street.run_starts.clear();
-  for (std::size_t i = 0; i < street.ends.size(); ++i)
-    if (street.run_starts.empty() ||
-        compare_points(street.ends[street.run_starts.back()].position, street.ends[i].position) != 0)
-      street.run_starts.push_back(i);
-  street.run_starts.push_back(street.ends.size());
+// When no coordinate lies strictly between -1 and 1 other than 0, distinct
+// values differ by at least the tolerance, so coinciding means equal and
+// the ends can be matched by hashing.
+bool exact_coordinates(const Street& street) {
+  for (const Segment_end& e : street.ends)
+    for (const double c : {e.position.x, e.position.y, e.position.z})
+      if (!(c == 0.0 || std::fabs(c) >= 1.0)) return false;
+  return true;
 }
 
-struct Pct_along_write {
-  Candidate* segment;
-  bool at_start;
+// By sorting each street's ends with the tolerant point order and merging
+// the two sorted lists. Ties in the sort keep the order of creation.
+void meet_by_sorting(const Street& a, const Street& b, Meetings& out) {
+  const auto sorted = [](const Street& s) {
+    std::vector<std::uint32_t> order(s.ends.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&s](std::uint32_t i, std::uint32_t j) {
+      return compare_points(s.ends[i].position, s.ends[j].position) < 0;
+    });
+    return order;
+  };
+  const std::vector<std::uint32_t> ea = sorted(a);
+  const std::vector<std::uint32_t> eb = sorted(b);
+  // A run is the ends equal to its first end.
+  const auto run_end = [](const Street& s, const std::vector<std::uint32_t>& e, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < e.size() && compare_points(s.ends[e[at]].position, s.ends[e[end]].position) == 0) ++end;
+    return end;
+  };
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < ea.size() && j < eb.size()) {
+    const std::size_t i_end = run_end(a, ea, i);
+    const std::size_t j_end = run_end(b, eb, j);
+    const int order = compare_points(a.ends[ea[i]].position, b.ends[eb[j]].position);
+    if (order == 0) {
+      Meetings::Meeting m;
+      m.first_begin = static_cast<std::uint32_t>(out.first.size());
+      out.first.insert(out.first.end(), ea.begin() + i, ea.begin() + i_end);
+      m.first_end = static_cast<std::uint32_t>(out.first.size());
+      m.second_begin = static_cast<std::uint32_t>(out.second.size());
+      out.second.insert(out.second.end(), eb.begin() + j, eb.begin() + j_end);
+      m.second_end = static_cast<std::uint32_t>(out.second.size());
+      out.meetings.push_back(m);
+    }
+    if (order <= 0) i = i_end;
+    if (order >= 0) j = j_end;
+  }
+}
+
+// The ends of a street grouped by exact position in an open-addressing
+// table; each group lists its ends in order of creation.
+class End_groups {
+public:
+  explicit End_groups(const Street& street) : street_(street) {
+    std::size_t size = 16;
+    while (size < 2 * street.ends.size()) size *= 2;
+    slots_.assign(size, none);
+    next_.assign(street.ends.size(), none);
+    for (std::uint32_t e = 0; e < street.ends.size(); ++e) {
+      std::uint32_t& slot = slot_of_(street.ends[e].position);
+      if (slot == none) {
+        slot = static_cast<std::uint32_t>(heads_.size());
+        heads_.push_back(e);
+        tails_.push_back(e);
+      } else {
+        next_[tails_[slot]] = e;
+        tails_[slot] = e;
+      }
+    }
+  }
+  std::size_t group_count() const { return heads_.size(); }
+  const Geometry::Point_3D& position(std::uint32_t group) const {
+    return street_.ends[heads_[group]].position;
+  }
+  // The group at that position, or none.
+  std::uint32_t find(const Geometry::Point_3D& p) const {
+    return const_cast<End_groups*>(this)->slot_of_(p);
+  }
+  void append(std::uint32_t group, std::vector<std::uint32_t>& out) const {
+    for (std::uint32_t e = heads_[group]; e != none; e = next_[e]) out.push_back(e);
+  }
+  static constexpr std::uint32_t none = 0xFFFFFFFFu;
+
+private:
+  static std::uint64_t bits_(double v) {
+    v += 0.0; // -0.0 is 0.0
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  }
+  std::uint32_t& slot_of_(const Geometry::Point_3D& p) {
+    std::uint64_t h = bits_(p.x) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ bits_(p.y)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 31) ^ bits_(p.z)) * 0x94D049BB133111EBull;
+    std::size_t at = static_cast<std::size_t>(h ^ (h >> 32)) & (slots_.size() - 1);
+    for (;;) {
+      std::uint32_t& slot = slots_[at];
+      if (slot == none) return slot;
+      const Geometry::Point_3D& q = street_.ends[heads_[slot]].position;
+      if (q.x == p.x && q.y == p.y && q.z == p.z) return slot;
+      at = (at + 1) & (slots_.size() - 1);
+    }
+  }
+
+  const Street& street_;
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint32_t> heads_;
+  std::vector<std::uint32_t> tails_;
+  std::vector<std::uint32_t> next_;
 };
+
+void meet_by_hashing(const Street& a, const Street& b, Meetings& out) {
+  const End_groups ga(a);
+  const End_groups gb(b);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> matched;
+  for (std::uint32_t g = 0; g < ga.group_count(); ++g) {
+    const std::uint32_t h = gb.find(ga.position(g));
+    if (h != End_groups::none) matched.emplace_back(g, h);
+  }
+  std::sort(matched.begin(), matched.end(), [&ga](const auto& l, const auto& r) {
+    const Geometry::Point_3D& p = ga.position(l.first);
+    const Geometry::Point_3D& q = ga.position(r.first);
+    if (p.x != q.x) return p.x < q.x;
+    if (p.y != q.y) return p.y < q.y;
+    return p.z < q.z;
+  });
+  for (const auto& [g, h] : matched) {
+    Meetings::Meeting m;
+    m.first_begin = static_cast<std::uint32_t>(out.first.size());
+    ga.append(g, out.first);
+    m.first_end = static_cast<std::uint32_t>(out.first.size());
+    m.second_begin = static_cast<std::uint32_t>(out.second.size());
+    gb.append(h, out.second);
+    m.second_end = static_cast<std::uint32_t>(out.second.size());
+    out.meetings.push_back(m);
+  }
+}
 
 } // namespace
 
@@ -120,57 +261,68 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
   Street second;
   read_street(first_elements, first);
   read_street(second_elements, second);
-  group_ends(first);
-  group_ends(second);
+  Meetings meetings;
+  if (exact_coordinates(first) && exact_coordinates(second))
+    meet_by_hashing(first, second, meetings);
+  else
+    meet_by_sorting(first, second, meetings);
 
+  // The "Pct_along" of each segment is that of its last pair: the pair's
+  // number and whether it met at the segment's first vertex.
+  struct Last_pair {
+    std::uint32_t pair = 0;
+    bool at_start = false;
+  };
+  std::vector<Last_pair> first_pct(first.segments.size());
+  std::vector<Last_pair> second_pct(second.segments.size());
+  std::size_t pair_count = 0;
+  for (const Meetings::Meeting& m : meetings.meetings)
+    pair_count += std::size_t{m.first_end - m.first_begin} * (m.second_end - m.second_begin);
   std::vector<Variant> output;
-  std::vector<Pct_along_write> writes;
-  std::size_t a = 0;
-  std::size_t b = 0;
-  const std::size_t first_runs = first.run_starts.size() - 1;
-  const std::size_t second_runs = second.run_starts.size() - 1;
-  while (a < first_runs && b < second_runs) {
-    const Segment_end& pa = first.ends[first.run_starts[a]];
-    const Segment_end& pb = second.ends[second.run_starts[b]];
-    const int order = compare_points(pa.position, pb.position);
-    if (order < 0) {
-      ++a;
-      continue;
-    }
-    if (order > 0) {
-      ++b;
-      continue;
-    }
+  output.reserve(pair_count);
+  for (const Meetings::Meeting& m : meetings.meetings) {
     // The intersection point keeps every attribute of the first street's
     // vertex there.
+    const Segment_end& at = first.ends[meetings.first[m.first_begin]];
     Geometry::Point meeting;
-    const Geometry::Multi_path& path = *first.paths[pa.segment];
-    path.get_point_by_val(pa.at_start ? 0 : path.get_point_count() - 1, meeting);
-    for (std::size_t i = first.run_starts[a]; i < first.run_starts[a + 1]; ++i) {
-      const Segment_end& f = first.ends[i];
+    const Geometry::Multi_path& path = *first.paths[at.segment];
+    path.get_point_by_val(at.at_start ? 0 : path.get_point_count() - 1, meeting);
+    for (std::uint32_t i = m.first_begin; i < m.first_end; ++i) {
+      const Segment_end& f = first.ends[meetings.first[i]];
       const std::shared_ptr<Candidate>& fc = first.segments[f.segment];
-      for (std::size_t j = second.run_starts[b]; j < second.run_starts[b + 1]; ++j) {
-        const Segment_end& s = second.ends[j];
+      for (std::uint32_t j = m.second_begin; j < m.second_end; ++j) {
+        const Segment_end& s = second.ends[meetings.second[j]];
         const std::shared_ptr<Candidate>& sc = second.segments[s.segment];
         auto c = std::make_shared<Candidate>();
         c->set_text(fc->get_text() + L" & " + sc->get_text());
         c->set_score((fc->get_score() + sc->get_score()) * 0.5);
         c->set_geometry(std::make_shared<Geometry::Point>(meeting));
-        writes.push_back({fc.get(), f.at_start});
-        writes.push_back({sc.get(), s.at_start});
         c->add_source_candidate(fc);
         c->add_source_candidate(sc);
         output.emplace_back(std::move(c));
+        const auto pair = static_cast<std::uint32_t>(output.size());
+        first_pct[f.segment] = {pair, f.at_start};
+        second_pct[s.segment] = {pair, s.at_start};
       }
     }
-    ++a;
-    ++b;
   }
 
-  // In pair order, so a segment in several pairs keeps the value of the
-  // last one.
-  for (const Pct_along_write& w : writes)
-    w.segment->set_property("Pct_along", Variant(w.at_start ? 0.0 : 100.0));
+  // Written in pair order, first street before second within a pair, so
+  // a candidate that takes part several times (even in both streets) ends
+  // with the value of its last part.
+  std::vector<std::pair<std::uint32_t, std::pair<Candidate*, bool>>> writes;
+  const auto collect = [&writes](const Street& street, const std::vector<Last_pair>& pct,
+                                 std::uint32_t side) {
+    for (std::size_t i = 0; i < pct.size(); ++i)
+      if (pct[i].pair != 0)
+        writes.push_back({pct[i].pair * 2 + side, {street.segments[i].get(), pct[i].at_start}});
+  };
+  collect(first, first_pct, 0);
+  collect(second, second_pct, 1);
+  std::sort(writes.begin(), writes.end(),
+            [](const auto& l, const auto& r) { return l.first < r.first; });
+  for (const auto& w : writes)
+    w.second.first->set_property("Pct_along", Variant(w.second.second ? 0.0 : 100.0));
   result = Variant(std::move(output));
 }
 

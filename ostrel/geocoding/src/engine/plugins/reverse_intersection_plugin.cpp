@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <cwctype>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -114,6 +115,20 @@ bool Plugin_reverse_intersection::same_street_(Candidate& a, Candidate& b) const
   return true;
 }
 
+bool Plugin_reverse_intersection::has_name_(Candidate& segment) const {
+  for (const std::uint32_t field : name_fields_) {
+    Variant name;
+    segment.get_value(field, name);
+    if (name.type() == Variant_type::text) {
+      for (const wchar_t c : name.get_text())
+        if (!std::iswspace(static_cast<wint_t>(c))) return true;
+    } else if (!trim_text(static_cast<std::wstring>(name)).empty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void Plugin_reverse_intersection::prune_end_points_() {
   for (std::size_t i = end_points_.size(); i-- > 0;) {
     if (!(distance_(end_points_[i].position) > best_distance_)) continue;
@@ -135,44 +150,53 @@ void Plugin_reverse_intersection::calculate(Value_buffer* values, Property_set*,
   const std::shared_ptr<Candidate> segment = feature.get_candidate();
   if (!segment) casting_issue();
   if (name_fields_.empty()) return;
-  bool named = false;
-  for (const std::uint32_t field : name_fields_) {
-    Variant name;
-    segment->get_value(field, name);
-    if (!trim_text(static_cast<std::wstring>(name)).empty()) {
-      named = true;
-      break;
-    }
-  }
-  if (!named) return;
-
+  // Most features of a search lie farther than the best intersection found
+  // so far; a street segment with no end near enough is passed over before
+  // its names are read. Anything else takes the full road, so a feature
+  // without a name is still left out before its geometry is judged.
   std::shared_ptr<Geometry::Geometry> geometry;
   if (segment->get_record()) segment->get_record()->get_geometry(geometry);
-  if (!geometry || !Geometry::Geometry::is_multi_path(geometry->get_geometry_type()))
-    throw_plugin_internal_error();
-  const auto& path = static_cast<const Geometry::Multi_path&>(*geometry);
-  const int count = path.get_point_count();
+  const Geometry::Multi_path* path =
+      geometry && Geometry::Geometry::is_multi_path(geometry->get_geometry_type())
+          ? static_cast<const Geometry::Multi_path*>(geometry.get())
+          : nullptr;
+  const int count = path ? path->get_point_count() : 0;
+  Geometry::Point_2D ends[2];
+  if (path && count > 0) {
+    ends[0] = path->get_xy(0);
+    ends[1] = path->get_xy(count - 1);
+    const auto near_enough = [this](const Geometry::Point_2D& p) {
+      const double d = distance_(p);
+      return d < best_distance_ && d <= max_distance_;
+    };
+    if (!near_enough(ends[0]) && !near_enough(ends[1])) return;
+  }
+  if (!has_name_(*segment)) return;
+  if (!path) throw_plugin_internal_error();
   // A segment without vertices has no ends.
   if (count == 0) return;
   for (const int vertex : {0, count - 1}) {
-    const Geometry::Point_2D p = path.get_xy(vertex);
+    const Geometry::Point_2D p = ends[vertex == 0 ? 0 : 1];
     const double d = distance_(p);
     if (!(d < best_distance_ && d <= max_distance_)) continue;
-    auto end = std::make_shared<Candidate>();
-    auto at = std::make_shared<Geometry::Point>();
-    path.get_point_by_val(vertex, *at);
-    end->set_geometry(std::move(at));
-    end->add_source_candidate(segment);
     const Point_key key{p.x + 0.0, p.y + 0.0};
     const auto found = end_point_index_.find(key);
+    // The same street going on: this end is dropped (and never needs its
+    // own candidate).
+    if (found != end_point_index_.end() &&
+        same_street_(*segment, *end_points_[found->second].candidate->get_source_candidate(0)))
+      continue;
+    auto end = std::make_shared<Candidate>();
+    auto at = std::make_shared<Geometry::Point>();
+    path->get_point_by_val(vertex, *at);
+    end->set_geometry(std::move(at));
+    end->add_source_candidate(segment);
     if (found == end_point_index_.end()) {
       end_point_index_.emplace(key, end_points_.size());
       end_points_.push_back({p, std::move(end)});
       continue;
     }
-    const std::shared_ptr<Candidate>& met = end_points_[found->second].candidate;
-    if (same_street_(*segment, *met->get_source_candidate(0))) continue;
-    best_pair_ = {met, std::move(end)};
+    best_pair_ = {end_points_[found->second].candidate, std::move(end)};
     best_distance_ = d;
     prune_end_points_();
   }

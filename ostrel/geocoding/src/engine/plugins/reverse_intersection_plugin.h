@@ -66,6 +66,8 @@ private:
   void reset_session_();
   double distance_(const Geometry::Point_2D& p) const;
   bool same_street_(Candidate& a, Candidate& b) const;
+  // Any name field not blank.
+  bool has_name_(Candidate& segment) const;
   // Drops the stored ends farther than the best distance: they can no
   // longer lead to a nearer intersection.
   void prune_end_points_();
