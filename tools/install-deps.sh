@@ -31,6 +31,8 @@ packages=(
   # public API and QML plug-in: Qt 5.15, headless under Xvfb in tests
   qtbase5-dev qtdeclarative5-dev qml-module-qtquick2 qtpositioning5-dev
   libqt5sensors5-dev libqt5opengl5-dev xvfb xauth openssl
+  # QML position sources and compasses the position display wrappers drive
+  qml-module-qtpositioning qml-module-qtsensors
   # geometry tests compare against GEOS
   libgeos-dev
   # peers the benchmarks measure against, side by side in one run
@@ -39,6 +41,8 @@ packages=(
   libstb-dev
   # locator dictionaries beside a static trie's exact and prefix look-ups
   libmarisa-dev
+  # locator grammar patterns beside PCRE2 (tests and benchmark)
+  libpcre2-dev
   # definition documents: libxml2's reader and writer, for the benchmark only
   libxml2-dev
   # locale-independence tests need a decimal-comma locale

@@ -23,4 +23,10 @@ if [ -n "$TSAN_OPTIONS" ]; then
       ;;
   esac
 fi
+# The tests need no session bus; without an address, a Qt module that
+# reaches for one (positioning and sensor back ends do) makes libdbus fork
+# its launcher, and a fork of a sanitized multithreaded process can hang on
+# an allocator lock held by another thread. "disabled:" makes it fail at once.
+DBUS_SESSION_BUS_ADDRESS=disabled:
+export DBUS_SESSION_BUS_ADDRESS
 exec xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$@"

@@ -10,6 +10,7 @@
 
 
 #include <TorvikRuntimeLib/Geometry/qml_envelope.h>
+#include <TorvikRuntimeLib/Geometry/qml_graphic.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry_factory.h>
 #include <TorvikRuntimeLib/Geometry/qml_line.h>
@@ -17,6 +18,7 @@
 #include <TorvikRuntimeLib/Geometry/qml_point.h>
 #include <TorvikRuntimeLib/Geometry/qml_polygon.h>
 #include <TorvikRuntimeLib/Geometry/qml_polyline.h>
+#include <TorvikRuntimeLib/Layers/qml_graphics_layer.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <qt_api/geometry/geometry_engine.h>
@@ -378,17 +380,29 @@ TEST_F(Quenfel_geometry_wrappers, paths_and_points_are_built_from_qml) {
   EXPECT_EQ(points->pointCount(), 2);
 }
 
-// Drawing wrappers needs the QML graphics layer; until the plug-in has it,
-// the case says so instead of passing silently.
-TEST_F(Quenfel_geometry_wrappers, wrappers_draw_in_a_graphics_layer) {
-  QString errors;
-  std::unique_ptr<QObject> layer(
-      create(*engine_, QStringLiteral("import Torvik.Runtime 10.26\nGraphicsLayer {}"), &errors));
-  if (!layer)
-    GTEST_SKIP() << "the QML graphics layer is not built yet: " << errors.toStdString();
-  // The layer alone draws nothing: the drawing case comes with the graphic
-  // wrapper that carries a geometry into it.
-  GTEST_SKIP() << "the QML graphics layer exists; its drawing case comes with the graphic wrapper";
+// Each kind of geometry wrapper declared inside a graphic reaches a
+// graphics layer and comes back as a wrapper of its own kind with the same
+// vertices (the drawing itself is checked with the graphics layer).
+TEST_F(Quenfel_geometry_wrappers, wrappers_go_into_a_graphics_layer_and_come_back_as_their_kind) {
+  std::unique_ptr<QmlGraphicsLayer> layer = declare<QmlGraphicsLayer>(QStringLiteral(
+      "GraphicsLayer {\n"
+      "  Graphic { geometry: Point { x: 1; y: 2 } }\n"
+      "  Graphic { geometry: Polyline { Component.onCompleted: { startPath(0, 0); lineTo(3, 4) } } }\n"
+      "  Graphic { geometry: Envelope { xMin: 0; yMin: 0; xMax: 2; yMax: 1 } }\n"
+      "}"));
+  ASSERT_TRUE(layer);
+  ASSERT_EQ(layer->numberOfGraphics(), 3);
+  const QStringList ids = layer->graphicIds();
+  const char* kinds[] = {"QmlPoint", "QmlPolyline", "QmlEnvelope"};
+  for (int i = 0; i < 3; ++i) {
+    std::unique_ptr<QmlGraphic> graphic(layer->graphic(ids.at(i)));
+    std::unique_ptr<QmlGeometry> geometry(graphic->geometry());
+    ASSERT_TRUE(geometry) << i;
+    EXPECT_STREQ(geometry->metaObject()->className(), kinds[i]);
+  }
+  std::unique_ptr<QmlGraphic> first(layer->graphic(ids.at(0)));
+  std::unique_ptr<QmlGeometry> point(first->geometry());
+  EXPECT_EQ(static_cast<QmlPoint*>(point.get())->y(), 2);
 }
 
 TEST_F(Quenfel_geometry_wrappers, point_vectors_are_single_precision_views) {

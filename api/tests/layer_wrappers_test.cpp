@@ -126,6 +126,9 @@ TEST_F(Quenfel_layer_wrappers, thumbnails_load_from_local_and_resource_addresses
   QmlImageProvider provider;
   QmlGroupLayer layer;
   layer.setImageProvider(&provider);
+  // The provider finds a layer's images through its image-source part.
+  EXPECT_EQ(layer.qt_metacast("QmlImageSource"), static_cast<void*>(static_cast<QmlImageSource*>(&layer)));
+  EXPECT_EQ(layer.qt_metacast("QmlLayer"), static_cast<void*>(static_cast<QmlLayer*>(&layer)));
   // Error records belong to the QML engine, which these tests do not run.
   std::vector<std::unique_ptr<QmlError>> records;
   QObject::connect(&layer, &QmlObject::error, [&records](QmlError* e) { records.emplace_back(e); });

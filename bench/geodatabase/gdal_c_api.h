@@ -36,6 +36,21 @@ OGRFeatureDefnH OGR_L_GetLayerDefn(OGRLayerH layer);
 int OGR_FD_GetFieldCount(OGRFeatureDefnH definition);
 int OGR_FD_GetGeomType(OGRFeatureDefnH definition);
 OGRSpatialReferenceH OGR_L_GetSpatialRef(OGRLayerH layer);
+// Reading features (table_query_bench.cpp).
+typedef void* OGRFeatureH;
+typedef void* OGRGeometryH;
+void OGR_L_ResetReading(OGRLayerH layer);
+OGRFeatureH OGR_L_GetNextFeature(OGRLayerH layer);
+void OGR_L_SetSpatialFilterRect(OGRLayerH layer, double min_x, double min_y, double max_x,
+                                double max_y);
+void OGR_F_Destroy(OGRFeatureH feature);
+long long OGR_F_GetFID(OGRFeatureH feature);
+const char* OGR_F_GetFieldAsString(OGRFeatureH feature, int field);
+int OGR_F_GetFieldAsInteger(OGRFeatureH feature, int field);
+double OGR_F_GetFieldAsDouble(OGRFeatureH feature, int field);
+OGRGeometryH OGR_F_GetGeometryRef(OGRFeatureH feature);
+double OGR_G_GetX(OGRGeometryH geometry, int point);
+double OGR_G_GetY(OGRGeometryH geometry, int point);
 }
 constexpr unsigned int gdal_of_vector = 0x04;
 constexpr int wkb_point = 1;

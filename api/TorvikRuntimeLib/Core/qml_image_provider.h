@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QMap>
 #include <QQuickImageProvider>
 #include <QSize>
@@ -82,6 +83,10 @@ private:
   QUuid id_;
   QmlImageProvider* provider_ = nullptr;
 };
+
+// Wrappers that list it in Q_INTERFACES answer qt_metacast("QmlImageSource")
+// with their image-source part.
+Q_DECLARE_INTERFACE(QmlImageSource, "QmlImageSource")
 
 template <typename F>
 bool QmlImageProvider::withLive(QmlImageProvider* provider, F&& f) {

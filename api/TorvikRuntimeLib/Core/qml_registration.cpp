@@ -45,6 +45,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_time_options.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_reference.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
+#include <TorvikRuntimeLib/Features/qml_domain.h>
 #include <TorvikRuntimeLib/Features/qml_feature.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
 #include <TorvikRuntimeLib/Features/qml_feature_template.h>
@@ -68,11 +69,18 @@
 #include <TorvikRuntimeLib/Geometry/qml_polyline.h>
 #include <TorvikRuntimeLib/Geometry/qml_proximity_2d_result.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
+#include <TorvikRuntimeLib/Layers/qml_dynamic_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_group_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_graphics_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_open_street_map_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_position_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_torvik_dynamic_map_service_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_torvik_image_service_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_local_tiled_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_tiled_map_service_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_wms_dynamic_map_service_layer.h>
 #include <TorvikRuntimeLib/Map/qml_grid.h>
+#include <TorvikRuntimeLib/Map/qml_position_display.h>
 #include <TorvikRuntimeLib/Map/qml_map.h>
 #include <TorvikRuntimeLib/Map/qml_resolution_list.h>
 #include <TorvikRuntimeLib/Symbology/qml_class_break_info.h>
@@ -183,10 +191,10 @@ const Row table[] = {
     {"GeodesicSectorParameters", Kind::creatable, &creatable<QmlGeodesicSectorParameters>},  // 52 QmlGeodesicSectorParameters
     {"GeodesicEllipseParameters", Kind::creatable, &creatable<QmlGeodesicEllipseParameters>},  // 53 QmlGeodesicEllipseParameters
     {"GeodesicDistanceResult", Kind::creatable, &creatable<QmlGeodesicDistanceResult>},  // 54 QmlGeodesicDistanceResult
-    {"Domain", Kind::uncreatable, nullptr},  // 55 QmlDomain
-    {"CodedValueDomain", Kind::creatable, nullptr},  // 56 QmlCodedValueDomain
-    {"RangeDomain", Kind::creatable, nullptr},  // 57 QmlRangeDomain
-    {"InheritedDomain", Kind::creatable, nullptr},  // 58 QmlInheritedDomain
+    {"Domain", Kind::uncreatable, &uncreatable<QmlDomain>},  // 55 QmlDomain
+    {"CodedValueDomain", Kind::creatable, &creatable<QmlCodedValueDomain>},  // 56 QmlCodedValueDomain
+    {"RangeDomain", Kind::creatable, &creatable<QmlRangeDomain>},  // 57 QmlRangeDomain
+    {"InheritedDomain", Kind::creatable, &creatable<QmlInheritedDomain>},  // 58 QmlInheritedDomain
     {"Field", Kind::creatable, &creatable<QmlField>},  // 59 QmlField
     {"Feature", Kind::creatable, &creatable<QmlFeature>},  // 60 QmlFeature
     {"FeatureSet", Kind::creatable, &creatable<QmlFeatureSet>},  // 61 QmlFeatureSet
@@ -198,7 +206,7 @@ const Row table[] = {
     {"FeatureTemplate", Kind::creatable, &creatable<QmlFeatureTemplate>},  // 67 QmlFeatureTemplate
     {"FeatureType", Kind::creatable, &creatable<QmlFeatureType>},  // 68 QmlFeatureType
     {"FeatureEditError", Kind::creatable, nullptr},  // 69 QmlFeatureEditError
-    {"Graphic", Kind::creatable, nullptr},  // 70 QmlGraphic
+    {"Graphic", Kind::creatable, &creatable<QmlGraphic>},  // 70 QmlGraphic
     {"FeatureTable", Kind::uncreatable, nullptr},  // 71 QmlFeatureTable
     {"Symbol", Kind::uncreatable, &uncreatable<QmlSymbol>},  // 72 QmlSymbol
     {"SymbolImage", Kind::uncreatable, &uncreatable<QmlSymbolImage>},  // 73 QmlSymbolImage
@@ -218,7 +226,7 @@ const Row table[] = {
     {"UniqueValueRenderer", Kind::creatable, &creatable<QmlUniqueValueRenderer>},  // 87 QmlUniqueValueRenderer
     {"Map", Kind::creatable, &creatable<QmlMap>},  // 88 QmlMap
     {"MapGrid", Kind::uncreatable, &uncreatable<QmlGrid>},  // 89 QmlGrid
-    {"PositionDisplay", Kind::uncreatable, nullptr},  // 90 QmlPositionDisplay
+    {"PositionDisplay", Kind::uncreatable, &uncreatable<QmlPositionDisplay>},  // 90 QmlPositionDisplay
     {"InputEvent", Kind::uncreatable, &uncreatable<QmlInputEvent>},  // 91 QmlInputEvent
     {"MouseEvent", Kind::uncreatable, &uncreatable<QmlMouseEvent>},  // 92 QmlMouseEvent
     {"WheelEvent", Kind::uncreatable, &uncreatable<QmlWheelEvent>},  // 93 QmlWheelEvent
@@ -226,18 +234,18 @@ const Row table[] = {
     {"Layer", Kind::uncreatable, &uncreatable<QmlLayer>},  // 95 QmlLayer
     {"GroupLayerBase", Kind::uncreatable, &uncreatable<QmlGroupLayerBase>},  // 96 QmlGroupLayerBase
     {"TiledMapServiceLayer", Kind::creatable, &creatable<QmlTiledMapServiceLayer>},  // 97 QmlTiledMapServiceLayer
-    {"DynamicLayer", Kind::uncreatable, nullptr},  // 98 QmlDynamicLayer
-    {"GraphicsLayer", Kind::creatable, nullptr},  // 99 QmlGraphicsLayer
+    {"DynamicLayer", Kind::uncreatable, &uncreatable<QmlDynamicLayer>},  // 98 QmlDynamicLayer
+    {"GraphicsLayer", Kind::creatable, &creatable<QmlGraphicsLayer>},  // 99 QmlGraphicsLayer
     {"TorvikLocalTiledLayer", Kind::creatable, &creatable<QmlTorvikLocalTiledLayer>},  // 100 QmlTorvikLocalTiledLayer
     {"TorvikTiledMapServiceLayer", Kind::creatable, &creatable<QmlTorvikTiledMapServiceLayer>},  // 101 QmlTorvikTiledMapServiceLayer
     {"OpenStreetMapLayer", Kind::creatable, &creatable<QmlOpenStreetMapLayer>},  // 102 QmlOpenStreetMapLayer
     {"GroupLayer", Kind::creatable, &creatable<QmlGroupLayer>},  // 103 QmlGroupLayer
     {"FeatureLayer", Kind::creatable, nullptr},  // 104 QmlFeatureLayer
-    {"TorvikDynamicMapServiceLayer", Kind::creatable, nullptr},  // 105 QmlTorvikDynamicMapServiceLayer
-    {"TorvikImageServiceLayer", Kind::creatable, nullptr},  // 106 QmlTorvikImageServiceLayer
+    {"TorvikDynamicMapServiceLayer", Kind::creatable, &creatable<QmlTorvikDynamicMapServiceLayer>},  // 105 QmlTorvikDynamicMapServiceLayer
+    {"TorvikImageServiceLayer", Kind::creatable, &creatable<QmlTorvikImageServiceLayer>},  // 106 QmlTorvikImageServiceLayer
     {"TorvikFeatureLayer", Kind::creatable, nullptr},  // 107 QmlTorvikFeatureLayer
-    {"WmsDynamicMapServiceLayer", Kind::creatable, nullptr},  // 108 QmlWmsDynamicMapServiceLayer
-    {"PositionLayer", Kind::creatable, nullptr},  // 109 QmlPositionLayer
+    {"WmsDynamicMapServiceLayer", Kind::creatable, &creatable<QmlWmsDynamicMapServiceLayer>},  // 108 QmlWmsDynamicMapServiceLayer
+    {"PositionLayer", Kind::creatable, &creatable<QmlPositionLayer>},  // 109 QmlPositionLayer
     {"LayerSource", Kind::uncreatable, &uncreatable<QmlLayerSource>},  // 110 QmlLayerSource
     {"LayerDataSource", Kind::creatable, &creatable<QmlLayerDataSource>},  // 111 QmlLayerDataSource
     {"LayerMapSource", Kind::creatable, &creatable<QmlLayerMapSource>},  // 112 QmlLayerMapSource

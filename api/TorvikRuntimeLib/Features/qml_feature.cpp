@@ -6,6 +6,9 @@ QmlFeature::QmlFeature(QObject* parent) : QmlObject(parent) {}
 
 QmlFeature::QmlFeature(Gavlin::Feature* feature, QObject* parent) : QmlObject(parent), feature_(feature) {}
 
+QmlFeature::QmlFeature(Gavlin::Feature* feature, QObject* parent, WrapperCaching caching)
+    : QmlObject(parent, caching), feature_(feature) {}
+
 QString QmlFeature::toJsonString() const {
   Gavlin::Feature* feature = rtFeature();
   return feature ? feature->toJson(feature->spatialReference()) : QString();

@@ -24,6 +24,11 @@ public:
   const QObject* rtObject() const override { return rtFeature(); }
   virtual Gavlin::Feature* rtFeature() const { return feature_; }
 
+protected:
+  // For the kinds that stand for one public object each (graphics).
+  QmlFeature(Gavlin::Feature* feature, QObject* parent, WrapperCaching caching);
+  void setFeature(Gavlin::Feature* feature) { feature_ = feature; }
+
 private:
   QPointer<Gavlin::Feature> feature_;
 };

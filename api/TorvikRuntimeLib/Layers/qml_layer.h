@@ -26,6 +26,7 @@ class QmlMap;
 
 class QmlLayer : public QmlObject, public QmlImageSource {
   Q_OBJECT
+  Q_INTERFACES(QmlImageSource)
   Q_PROPERTY(QmlEnums::LayerType layerType READ layerType CONSTANT)
   Q_PROPERTY(QString layerTypeString READ layerTypeString CONSTANT)
   Q_PROPERTY(QString error READ error NOTIFY statusChanged)

@@ -2,6 +2,8 @@
 // settings always set and emit; a null one takes the neutral default.
 #include "qml_tiled_map_service_layer.h"
 
+#include "qml_layer_value_rule.h"
+
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
 
@@ -41,32 +43,37 @@ void QmlTiledMapServiceLayer::disconnectSignals() {
   }
 }
 
-void QmlTiledMapServiceLayer::setUrl(const QString& url) {
-  Gavlin::TiledMapServiceLayer* layer = rtTiledMapServiceLayer();
-  if (!layer || layer->url() == url)
-    return;
-  layer->setUrl(url);
-  emit urlChanged();
+void QmlTiledMapServiceLayer::setUrl(const QString& url) { setLayerUrl(this, rtTiledMapServiceLayer(), url); }
+
+float QmlTiledMapServiceLayer::brightness() const {
+  const auto* layer = rtTiledMapServiceLayer();
+  return layer ? layer->brightness() : 0.0f;
 }
 
-#define QML_TILED_ADJUSTMENT(getter, setter, signal)            \
-  float QmlTiledMapServiceLayer::getter() const {               \
-    const auto* layer = rtTiledMapServiceLayer();               \
-    return layer ? layer->getter() : 0.0f;                      \
-  }                                                             \
-  void QmlTiledMapServiceLayer::setter(float value) {           \
-    auto* layer = rtTiledMapServiceLayer();                     \
-    if (!layer || layer->getter() == value)        \
-      return;                                                   \
-    layer->setter(value);                                       \
-    emit signal();                                              \
-  }
+float QmlTiledMapServiceLayer::contrast() const {
+  const auto* layer = rtTiledMapServiceLayer();
+  return layer ? layer->contrast() : 0.0f;
+}
 
-QML_TILED_ADJUSTMENT(brightness, setBrightness, brightnessChanged)
-QML_TILED_ADJUSTMENT(contrast, setContrast, contrastChanged)
-QML_TILED_ADJUSTMENT(gamma, setGamma, gammaChanged)
+float QmlTiledMapServiceLayer::gamma() const {
+  const auto* layer = rtTiledMapServiceLayer();
+  return layer ? layer->gamma() : 0.0f;
+}
 
-#undef QML_TILED_ADJUSTMENT
+void QmlTiledMapServiceLayer::setBrightness(float value) {
+  setLayerValue(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::brightness,
+                &Gavlin::TiledMapServiceLayer::setBrightness, &QmlTiledMapServiceLayer::brightnessChanged);
+}
+
+void QmlTiledMapServiceLayer::setContrast(float value) {
+  setLayerValue(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::contrast,
+                &Gavlin::TiledMapServiceLayer::setContrast, &QmlTiledMapServiceLayer::contrastChanged);
+}
+
+void QmlTiledMapServiceLayer::setGamma(float value) {
+  setLayerValue(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::gamma,
+                &Gavlin::TiledMapServiceLayer::setGamma, &QmlTiledMapServiceLayer::gammaChanged);
+}
 
 QmlTileInfo* QmlTiledMapServiceLayer::tileInfo() const {
   const auto* layer = rtTiledMapServiceLayer();

@@ -5,6 +5,7 @@
 #include "qml_map.h"
 
 #include "qml_grid.h"
+#include "qml_position_display.h"
 #include "qml_resolution_list.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
@@ -102,6 +103,7 @@ void QmlMap::destroy(bool announce) {
   delete spatialReference_.data();
   grid_.clear();
   resolutionList_.clear();
+  positionDisplay_.clear();
   if (map_) {
     map_->setProperty(map_property, QVariant());
     delete map_.data();
@@ -318,6 +320,12 @@ QmlGrid* QmlMap::grid() {
   if (!grid_)
     grid_ = new QmlGrid(map_, this);
   return grid_;
+}
+
+QmlPositionDisplay* QmlMap::positionDisplay() {
+  if (!positionDisplay_)
+    positionDisplay_ = new QmlPositionDisplay(map_, this);
+  return positionDisplay_;
 }
 
 double QmlMap::resolution() const { return map_ ? map_->resolution() : 0.0; }

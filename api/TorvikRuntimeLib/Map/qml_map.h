@@ -31,6 +31,7 @@
 #include <QStringList>
 
 class QmlGrid;
+class QmlPositionDisplay;
 class QmlLayer;
 class QmlResolutionList;
 class QmlTimeExtent;
@@ -84,6 +85,7 @@ class QmlMap : public QQuickItem {
   Q_PROPERTY(double resolution READ resolution NOTIFY extentChanged)
   Q_PROPERTY(QmlResolutionList* resolutionList READ resolutionList CONSTANT)
   Q_PROPERTY(QmlTimeExtent* timeInterval READ timeInterval WRITE setTimeInterval NOTIFY timeIntervalChanged)
+  Q_PROPERTY(QmlPositionDisplay* positionDisplay READ positionDisplay CONSTANT)
   Q_PROPERTY(QQmlListProperty<QObject> objects READ objects DESIGNABLE false)
 
 public:
@@ -151,6 +153,7 @@ public:
   QmlGrid* grid();
   double resolution() const;
   QmlResolutionList* resolutionList();
+  QmlPositionDisplay* positionDisplay();
   // A new wrapper over a copy of the map's window; null for none.
   QmlTimeExtent* timeInterval() const;
   // The element keeps its own copy of the window it gives the map, so
@@ -278,6 +281,7 @@ private:
   QPointer<QmlSpatialReference> spatialReference_;
   QPointer<QmlGrid> grid_;
   QPointer<QmlResolutionList> resolutionList_;
+  QPointer<QmlPositionDisplay> positionDisplay_;
   // The map's time window, owned here (a Qt child of the element).
   QPointer<Gavlin::TimeExtent> timeInterval_;
   QmlEnums::MapStatus status_ = QmlEnums::MapStatusUninitialized;

@@ -110,7 +110,8 @@ std::string Database::get_editor_tracking_name_() const
 {
   if (!editor_tracking_name_.empty())
     return editor_tracking_name_;
-  if (!catalog_)
+  // A GeoPackage has no workspace item to store a user in.
+  if (!catalog_ || !catalog_->is_geodatabase())
     return Wexo_Anonymous;
   return make_editor_tracking_name(read_workspace(*catalog_));
 }

@@ -14,13 +14,15 @@ namespace Geodatabase {
 template <>
 std::shared_ptr<Table> Database::open<Table>(const std::string& name)
 {
-  Cache<Table>& cache = get_cache<Table, Item_type::table_item_type>(*this);
-  if (std::shared_ptr<Table> live = cache.get(name).lock())
-    return live;
   std::shared_ptr<Database> self = shared_from_this();
-  auto table = std::make_shared<Table>(self, Details::Table_schema::describe(self, name));
-  cache.add(name, table);
-  return table;
+  return Details::Table_schema::open(self, name);
+}
+
+template <>
+void Database::delete_item<Table>(const std::string& name)
+{
+  std::shared_ptr<Database> self = shared_from_this();
+  Details::Table_schema::delete_item(self, name);
 }
 
 namespace Details {

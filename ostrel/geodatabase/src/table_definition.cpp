@@ -105,6 +105,7 @@ Table_definition::Table_definition(const Table_definition& other)
       field_filtering_(other.field_filtering_),
       filtered_field_names_(other.filtered_field_names_),
       editable_(other.editable_),
+      change_tracked_(other.change_tracked_),
       extent_(other.extent_),
       changed_fields_(other.changed_fields_)
 {
@@ -130,6 +131,7 @@ Table_definition::Table_definition(Table_definition&& other) noexcept
       field_filtering_(other.field_filtering_),
       filtered_field_names_(std::move(other.filtered_field_names_)),
       editable_(other.editable_),
+      change_tracked_(other.change_tracked_),
       extent_(std::move(other.extent_)),
       changed_fields_(std::move(other.changed_fields_))
 {

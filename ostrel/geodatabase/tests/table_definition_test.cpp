@@ -439,6 +439,16 @@ TEST(Table_definition, an_attachment_table_names_its_feature_table)
   EXPECT_EQ("OBJECTID", copy.get_attachment_base_table_oid_());
 }
 
+TEST(Table_definition, copies_and_moves_keep_change_tracking)
+{
+  Table_definition table = parcels();
+  table.set_change_tracked(true);
+  const Table_definition copy = table;
+  EXPECT_TRUE(copy.get_change_tracked());
+  const Table_definition moved = std::move(table);
+  EXPECT_TRUE(moved.get_change_tracked());
+}
+
 TEST(Table_definition, editor_tracking)
 {
   Table_definition table = parcels();

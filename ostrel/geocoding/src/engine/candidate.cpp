@@ -16,9 +16,11 @@ const std::shared_ptr<Candidate>& Candidate::get_source_candidate(std::uint32_t 
   return sources_[index];
 }
 
-const std::shared_ptr<Geometry::Geometry>& Candidate::get_geometry() {
-  if (!geometry_ && record_) record_->get_geometry(geometry_);
-  return geometry_;
+std::shared_ptr<Geometry::Geometry> Candidate::get_geometry() const {
+  if (geometry_ || !record_) return geometry_;
+  std::shared_ptr<Geometry::Geometry> from_record;
+  record_->get_geometry(from_record);
+  return from_record;
 }
 
 bool Candidate::get_value(std::uint32_t field, Variant& out) {

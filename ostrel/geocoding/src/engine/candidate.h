@@ -35,8 +35,9 @@ public:
   const std::wstring& get_text() const { return text_; }
   void set_text(std::wstring text) { text_ = std::move(text); }
 
-  // The geometry set on the candidate, else the record's (read once).
-  const std::shared_ptr<Geometry::Geometry>& get_geometry();
+  // The geometry set on the candidate, else its record's (null when it has
+  // neither).
+  std::shared_ptr<Geometry::Geometry> get_geometry() const;
   void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) { geometry_ = std::move(geometry); }
   // The record's value of the field as text, or with the field number
   // 4294967295 the geometry. Internal error without a record.

@@ -54,6 +54,7 @@ void Charset::initialize(const std::wstring& text, bool literal) {
   }
 
   std::uint32_t lowest = no_code;
+  std::uint32_t range = 1;
   std::vector<std::uint8_t> bits(1, 0);
   if (!members.empty()) {
     lowest = no_code;
@@ -63,26 +64,24 @@ void Charset::initialize(const std::wstring& text, bool literal) {
       highest = std::max(highest, m.second);
     }
     if (highest > max_span || highest - lowest > max_span) throw std::invalid_argument("Invalid parameters");
-    bits.assign((highest - lowest) / 8 + 1, 0);
+    range = highest - lowest;
+    bits.assign(range / 8 + 1, 0);
+    // Ranges in order, each code set once however often ranges overlap: a
+    // definition of thousands of wide ranges costs no more than its span.
+    std::sort(members.begin(), members.end());
+    std::uint32_t next = 0; // codes below it are set
     for (const auto& m : members) {
-      for (std::uint32_t c = m.first; c <= m.second; ++c) {
+      for (std::uint32_t c = std::max(m.first, next); c <= m.second; ++c) {
         const std::uint32_t offset = c - lowest;
         bits[offset / 8] = static_cast<std::uint8_t>(bits[offset / 8] | (1u << (offset % 8)));
       }
+      next = std::max(next, m.second + 1);
     }
   }
   lowest_ = lowest;
+  range_ = range;
   bits_ = std::move(bits);
   negated_ = negated;
-}
-
-bool Charset::contains(std::uint32_t c) const {
-  bool member = false;
-  if (c >= lowest_) {
-    const std::uint32_t offset = c - lowest_;
-    if (offset / 8 < bits_.size()) member = (bits_[offset / 8] >> (offset % 8)) & 1u;
-  }
-  return member != negated_;
 }
 
 } // namespace Geocoding

@@ -27,6 +27,8 @@ struct Transition_item {
   bool both_directions = false;
   // Type 1 with two one-character texts counts as a character transition.
   std::uint8_t type = 0;
+  // Kept as the locator file gives it; nothing reads it.
+  bool reserved_flag = false;
 };
 
 struct Character_list_item {

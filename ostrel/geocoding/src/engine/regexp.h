@@ -1,7 +1,8 @@
 // The compiled form of a back-quoted terminal of a locator grammar: the
 // engine's own small pattern language (literal characters, "." for any
 // character, "+" for one or more of the previous element, "[...]" classes
-// and a closing "$"), kept as a list of elements for the parser to walk.
+// and a closing "$"), kept as a list of elements and matched against the
+// start of the text the parser stands at.
 #pragma once
 
 #include "engine/charset.h"
@@ -32,9 +33,26 @@ public:
   const std::vector<Element>& elements() const { return elements_; }
   const std::vector<Charset>& charsets() const { return charsets_; }
 
+  // Matches the pattern against the start of text (length characters):
+  // the number of characters the match covers, or -1 when none. A match
+  // may end before the text does; an end element matches only where the
+  // text ends. Repetitions take as many characters as they can and give
+  // them back one by one until the rest of the pattern matches.
+  long match(const wchar_t* text, std::size_t length) const;
+
 private:
+  // One step of matching: an element that stands for one character (or
+  // the end), and whether a repetition follows it.
+  struct Atom {
+    std::size_t element;
+    bool repeated;
+  };
+
+  bool accepts_(const Element& element, wchar_t c) const;
+
   std::vector<Element> elements_;
   std::vector<Charset> charsets_;
+  std::vector<Atom> atoms_;
 };
 
 } // namespace Geocoding

@@ -59,7 +59,9 @@ void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit) 
     }
     if (p->symbol != nullptr) {
       const Symbol* symbol = p->symbol;
-      if (std::any_of(frames.begin(), frames.end(), [symbol](const State* f) { return f->symbol == symbol; }))
+      if (frames.size() >= max_symbol_nesting ||
+          std::any_of(frames.begin(), frames.end(),
+                      [symbol](const State* f) { return f->symbol == symbol; }))
         throw Unsupported_file_format_exception("", Common::component_geocoding);
       frames.push_back(p);
       const Alternative* alternative = symbol->get_first_alternative(false);

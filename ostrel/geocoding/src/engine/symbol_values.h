@@ -4,6 +4,7 @@
 
 #include "engine/grammar.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,12 +16,17 @@ namespace Geocoding {
 // spaces) and the value symbols entered on it: the outermost one, or none.
 using Symbol_value_sink = std::function<void(const std::wstring& text, const std::vector<const Symbol*>& values)>;
 
+// Symbols nested deeper than any real grammar nests them: a grammar read
+// from a locator file that goes deeper is refused.
+constexpr std::size_t max_symbol_nesting = 256;
+
 // Emits the texts of every derivation of the symbol, depth first, in the
 // order of the alternatives (the symbol entered last varies fastest). A
 // symbol beneath the start for which no alternative qualifies derives the
 // empty text. Throws std::runtime_error for a pattern terminal and
-// Unsupported_file_format_exception for a symbol that derives itself;
-// texts emitted before either stay emitted.
+// Unsupported_file_format_exception for a symbol that derives itself or
+// nests more than max_symbol_nesting symbols; texts emitted before either
+// stay emitted.
 void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit);
 
 } // namespace Geocoding

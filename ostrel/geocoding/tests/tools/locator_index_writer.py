@@ -20,6 +20,7 @@ The C++ tests link nothing from here: they read the files it writes,
 committed under tests/data/ (see tests/data/README.md for the command).
 
     locator_index_writer.py fixtures OUTDIR
+    locator_index_writer.py search OUTDIR    (only the search town's files)
 """
 
 import gzip
@@ -1205,6 +1206,220 @@ def data_manager_fixtures(out, town_sets):
     lox('dm_redundant_crossing.lox', [(b'CITY.FLD', fields), (b'A.REL', rel_02), (b'B.L2D', l2)])
 
 
+# ------------------------------------------------------ search town
+
+SEARCH_FIELDS = [('Street', 'string'), ('City', 'string'), ('Zip', 'string'), ('Shape', 'geometry'),
+                 ('Alias', 'string'), ('Side', 'string')]
+SEARCH_WKT = ('PROJCS["WGS_1984_UTM_Zone_33N",GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",'
+              '6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],'
+              'PROJECTION["Transverse_Mercator"],PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",'
+              '0.0],PARAMETER["Central_Meridian",15.0],PARAMETER["Scale_Factor",0.9996],PARAMETER['
+              '"Latitude_Of_Origin",0.0],UNIT["Meter",1.0]]')
+# The joins of the search town: relationships and level-2 dictionaries by
+# their fields, in the order of the index file.
+SEARCH_RELATIONSHIPS = [[0], [1], [2], [0, 1], [0, 1, 2], [3]]
+SEARCH_L2 = [[0, 1], [0, 1, 2]]
+
+
+def search_town():
+    """The reference table of the search tests: 5000 streets in 30 cities,
+    each street in one to three cities with one to three records there, a
+    postal code and a side per record, and an address point per record
+    (grid coordinates)."""
+    rng = random.Random(1370)
+    streets = street_keys(random.Random(1371), 5000, parts=7)
+    cities = street_keys(random.Random(1372), 30, parts=3)
+    zips = ['%05d' % (10000 + 37 * i) for i in range(40)]
+    rows = []
+    for s in range(len(streets)):
+        for c in rng.sample(range(len(cities)), rng.randrange(1, 4)):
+            for _ in range(rng.randrange(1, 4)):
+                rows.append((s, c, rng.randrange(len(zips)), rng.choice('LR'),
+                             rng.randrange(0, 80000), rng.randrange(0, 60000)))
+    # Record order from west to east, so that the geometry storage's blocks
+    # cover narrow strips and an envelope meets only some of them.
+    rows.sort(key=lambda r: (r[4], r[5]))
+    return streets, cities, zips, rows
+
+
+def search_plan(ids):
+    """The join the search context chooses for the pushed field ids:
+    (relationship, level-2 dictionary or None), or None when nothing
+    joins them; the most ids covered, then the fewest fields."""
+    def best(joins):
+        chosen, cov_best, fields_best = None, 0, 0xFFFFFFFF
+        for j, fields in enumerate(joins):
+            cov = sum(1 for i in ids if i in fields)
+            if cov == len(ids):
+                if cov == len(fields):
+                    return j
+                better = len(fields) < fields_best or cov > cov_best
+            else:
+                better = cov > 0 and (cov > cov_best or (cov == cov_best and len(fields) < fields_best))
+            if better:
+                chosen, cov_best, fields_best = j, cov, len(fields)
+        return chosen
+    r = best(SEARCH_RELATIONSHIPS)
+    if r is None:
+        return None
+    if len(SEARCH_RELATIONSHIPS[r]) < 2:
+        return (r, None) if len(ids) == 1 else None
+    d = best(SEARCH_L2)
+    if d is None or any(i not in SEARCH_L2[d] for i in ids):
+        return None
+    return (r, d)
+
+
+def search_batches(rows, items, limit, plan, records_with):
+    """The batches of record ids the context yields, each sorted: items
+    are (field, weight, [(id, score), ...]) in first-push order. One field:
+    the first item's hits in order until one scores below the limit. More:
+    every combination of one hit per item (the first item turning fastest),
+    the first one always and the others when their weighted score reaches
+    the limit, joined with the table; empty joins add to the next batch."""
+    def score(state):
+        total = 0.0
+        for (field, weight, hits), k in zip(items, state):
+            total += weight * hits[k][1]
+        return total
+    out = []
+    if plan[1] is None:
+        field, weight, hits = items[0]
+        for k in range(len(hits)):
+            if not limit <= score([k] + [0] * (len(items) - 1)):
+                break
+            out.append(sorted(records_with[field].get(hits[k][0], ())))
+        return [b for b in out if b]
+    state = [0] * len(items)
+    batch = set()
+    first = True
+    while True:
+        if first or limit <= score(state):
+            batch |= set.intersection(*[records_with[field].get(hits[k][0], set())
+                                        for (field, _, hits), k in zip(items, state)])
+        first = False
+        for i in range(len(state)):
+            state[i] += 1
+            if state[i] < len(items[i][2]):
+                break
+            state[i] = 0
+        else:
+            if batch:
+                out.append(sorted(batch))
+            return out
+        if batch:
+            out.append(sorted(batch))
+            batch = set()
+
+
+def search_cases(rng, rows, counts):
+    """Random pushes (some pushed twice under one field, some pushed and
+    popped again), weights and limits, with the join's batches."""
+    records_with = [{} for _ in range(3)]
+    for i, row in enumerate(rows):
+        for field in range(3):
+            records_with[field].setdefault(row[field], set()).add(i)
+    kinds = [[0]] * 8 + [[0, 1]] * 6 + [[0, 2]] * 2 + [[1, 0]] * 2 + [[0, 1, 2]] * 2 + [[2, 1]] + [[1]]
+    for _ in range(2000):
+        row = rows[rng.randrange(len(rows))]
+        fields = rng.choice(kinds)
+        ops = []
+        for field in fields:
+            for _ in range(1 + (rng.random() < 0.1)):
+                hits = [row[field]] + [rng.randrange(counts[field]) for _ in range(rng.randrange(0, 4))]
+                rng.shuffle(hits)
+                seen = []
+                for h in hits:
+                    if h not in seen:
+                        seen.append(h)
+                ops.append(('push', field, [(h, round(rng.uniform(0.4, 1.0), 2)) for h in seen]))
+            if rng.random() < 0.15:
+                ops.append(('push', rng.randrange(3), [(rng.randrange(counts[0 if field else 1] // 2 + 1), 0.9)]))
+                ops.append(('pop',))
+        items, undo = [], []
+        for op in ops:
+            if op[0] == 'push':
+                at = next((k for k, it in enumerate(items) if it[0] == op[1]), None)
+                undo.append((op[1], None if at is None else len(items[at][2])))
+                if at is None:
+                    items.append([op[1], 0.0, []])
+                    at = len(items) - 1
+                items[at][2].extend(op[2])
+            else:
+                field, size = undo.pop()
+                at = next(k for k, it in enumerate(items) if it[0] == field)
+                if size is None:
+                    del items[at]
+                else:
+                    del items[at][2][size:]
+        for it in items:
+            it[1] = round(rng.uniform(0.0, 1.0), 2)
+        limit = rng.choice([-1.0, 0.2, 0.4, 0.6])
+        plan = search_plan([it[0] for it in items])
+        batches = [] if plan is None else search_batches(rows, items, limit, plan, records_with)
+        yield ops, [it[1] for it in items], limit, plan is not None, batches
+
+
+def search_fixtures(out):
+    """search_town.lox with its table, 2000 random pushes with the batches
+    a join over the table gives, and near-point queries with brute-force
+    answers."""
+    streets, cities, zips, rows = search_town()
+    n = len(rows)
+    by = lambda key: sorted({key(row) for row in rows})
+    sc_keys, scz_keys = by(lambda r: (r[0], r[1])), by(lambda r: (r[0], r[1], r[2]))
+    sc_id = {k: i for i, k in enumerate(sc_keys)}
+    scz_id = {k: i for i, k in enumerate(scz_keys)}
+
+    def lists(count, key):
+        links = [[] for _ in range(count)]
+        for i, row in enumerate(rows):
+            links[key(row)].append(i)
+        return link_array(links)
+    shapes = Shape_set([[[(row[4] - 100, row[5] - 200)]] for row in rows], unit=0.125,
+                       origin=(500000.0, 4000000.0), shift=(100, 200), per_block=100, text=SEARCH_WKT,
+                       field_index=3, cells=(16, 12))
+    shs = geometry_storage(shapes)
+    items = [(b'TOWN.FLD', field_table(SEARCH_FIELDS)),
+             (b'STREET.GGD', dictionary_item(0, streets)), (b'CITY.GGD', dictionary_item(1, cities)),
+             (b'ZIP.GGD', dictionary_item(2, zips)),
+             (b'STREET.REL', relationship([0], lists(len(streets), lambda r: r[0]))),
+             (b'CITY.REL', relationship([1], lists(len(cities), lambda r: r[1]))),
+             (b'ZIP.REL', relationship([2], lists(len(zips), lambda r: r[2]))),
+             (b'SC.REL', relationship([0, 1], lists(len(sc_keys), lambda r: sc_id[(r[0], r[1])]))),
+             (b'SCZ.REL', relationship([0, 1, 2], lists(len(scz_keys), lambda r: scz_id[r[:3]]))),
+             (b'SHAPE.REL', relationship([3], link_array([[i] for i in range(n)]))),
+             (b'SC.L2D', level2([0, 1], len(sc_keys), sparse_array(sc_keys, 2, len(streets)))),
+             (b'SCZ.L2D', level2([0, 1, 2], len(scz_keys), sparse_array(scz_keys, 3, len(streets)))),
+             (b'TOWN.REV', reverse_relationship([0, 1, 2, 3, 5], [
+                 ('u32', [r[0] for r in rows]), ('u32', [r[1] for r in rows]), ('u32', [r[2] for r in rows]),
+                 ('u32', list(range(n))), ('str', [r[3] for r in rows])])),
+             (b'TOWN.SHS', shs)]
+    write(os.path.join(out, 'search_town.lox'),
+          compound_file([Item(name, data) for name, data in items], 4096, random.Random(1373)))
+    world_xy = lambda row: (500000.0 + (row[4] - 100) * 0.125, 4000000.0 + (row[5] - 200) * 0.125)
+    with open(os.path.join(out, 'search_town_records.txt'), 'w') as f:
+        for row in rows:
+            x, y = world_xy(row)
+            f.write('%s\t%s\t%s\t%s\t%r\t%r\n' % (streets[row[0]], cities[row[1]], zips[row[2]], row[3], x, y))
+    rng = random.Random(1374)
+    with open(os.path.join(out, 'search_town_cases.txt'), 'w') as f:
+        for ops, weights, limit, prepared, batches in search_cases(rng, rows, [len(streets), len(cities), len(zips)]):
+            text = ' ; '.join('pop' if op[0] == 'pop' else 'push %d %s' % (
+                op[1], ' '.join('%d/%r' % h for h in op[2])) for op in ops)
+            f.write('%s | %s | %r | %d | %s\n' % (text, ' '.join(repr(w) for w in weights), limit, prepared,
+                                                  ' / '.join(' '.join(str(i) for i in b) for b in batches)))
+    # Near-point queries: the storage's candidates (its square test over
+    # block and record extents) and the nearest record by a scan of all.
+    with open(os.path.join(out, 'search_town_reverse.txt'), 'w') as f:
+        for _ in range(200):
+            x, y = rng.uniform(500000.0, 510000.0), rng.uniform(4000000.0, 4007500.0)
+            radius = rng.choice([5.0, 40.0, 150.0])
+            near = sorted(near_records(shapes, x, y, radius))
+            nearest = min(range(n), key=lambda i: (world_xy(rows[i])[0] - x) ** 2 + (world_xy(rows[i])[1] - y) ** 2)
+            f.write('%r %r %r | %d | %s\n' % (x, y, radius, nearest, ' '.join(str(i) for i in near)))
+
+
 # ------------------------------------------------------------ fixtures
 
 def write(path, data):
@@ -1395,6 +1610,10 @@ def fixtures(out):
 def main(argv):
     if len(argv) == 3 and argv[1] == 'fixtures':
         fixtures(argv[2])
+        search_fixtures(argv[2])
+        return 0
+    if len(argv) == 3 and argv[1] == 'search':
+        search_fixtures(argv[2])
         return 0
     print(__doc__)
     return 2

@@ -127,6 +127,11 @@ public:
   // with every caller that opens it while one holds it.
   template <typename T>
   std::shared_ptr<T> open(const std::string& name);
+  // Deletes the stored item of that name (instantiated for Table) through
+  // the database's own shared pointer: std::bad_weak_ptr when the database
+  // is not held by one.
+  template <typename T>
+  void delete_item(const std::string& name);
   // --- end of the catalog and the item caches
 
   // --- Items of the catalog and who edits them (database_items.cpp).

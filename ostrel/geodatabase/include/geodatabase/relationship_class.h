@@ -36,6 +36,10 @@ public:
   // has none.
   static std::shared_ptr<Relationship_class> open(std::shared_ptr<Database> db,
                                                   const std::string& name);
+  // Removes the class from the catalog, and the relationship table of a
+  // class that has one; Item_not_found_exception for an unknown name. Run
+  // it inside the caller's transaction.
+  static void delete_item(std::shared_ptr<Database> db, const std::string& name);
 };
 
 } // namespace Details

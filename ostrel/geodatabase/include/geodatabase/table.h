@@ -1,34 +1,212 @@
 // An opened table: the live object the database hands to every caller that
-// opens the same table while one holds it (through the table cache). For
-// now it carries the table's definition as described when it was opened;
-// the editing operations join it later. A stored schema change does not
-// alter an opened table: the next open describes the table again.
+// opens the same table while one holds it (through the table cache). It
+// carries the table's current definition, its database (until it is
+// closed), the statements it keeps prepared between edits, the fields the
+// system fills itself, the editing settings of the service the table was
+// taken offline from, and the ids a sync upload reassigned.
+//
+// A stored schema change does not alter an opened table: the next open
+// describes the table again. A closed table (its database pointer empty)
+// keeps answering describe() but is never reopened in place.
+//
+// Threading: a table is used by the thread that uses its database.
 #pragma once
 
+#include "geodatabase/binding.h"
 #include "geodatabase/catalog_types.h"
+#include "geodatabase/database_command.h"
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/row_value.h"
 #include "geodatabase/table_definition.h"
 
+#include "geometry/envelope.h"
+#include "geometry/geometry.h"
+
+#include <boost/optional.hpp>
+
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
+class Attachment_manager;
 class Database;
+class Domain;
+class Query_filter;
+
+// A row's values by field name, letter case and quotes ignored.
+using Row_values = std::map<std::string, Row_value, iless>;
 
 class Table : public Item {
 public:
-  Table(std::weak_ptr<Database> db, Table_definition definition)
-      : db_(std::move(db)), definition_(std::move(definition))
-  {
-  }
+  using Definition_t = Table_definition;
+
+  // Which system-maintained field a name is.
+  enum class System_field : std::int32_t {
+    user_field = 0,
+    time_field = 1,
+    from_date_field = 2,
+    to_date_field = 3
+  };
+
+  // One finding of a validation: the field and what is wrong with it.
+  class Field_error {
+  public:
+    enum class Error_code : std::int32_t {
+      type_mismatch = 0,
+      value_required = 1,
+      value_not_in_domain = 2,
+      unknown_field = 3
+    };
+    Field_error(std::string field, Error_code error) : field_(std::move(field)), error_(error) {}
+    const std::string& get_field() const { return field_; }
+    Error_code get_error() const { return error_; }
+    bool operator==(const Field_error& other) const
+    {
+      return field_ == other.field_ && error_ == other.error_;
+    }
+
+  private:
+    std::string field_;
+    Error_code error_;
+  };
+
+  // Refreshes the geometry field's spatial reference from the file and, on
+  // a GeoPackage, prepares (without running) the statement that stamps the
+  // table's last change. What a step throws passes.
+  Table(std::shared_ptr<Database>& db, Table_definition definition);
+  ~Table() override;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
   Item_type get_item_type() const override { return Item_type::table_item_type; }
   // The table's own definition, not a copy.
   const Table_definition& describe() const { return definition_; }
+  // Empty once the table is closed.
+  const std::shared_ptr<Database>& get_database_() const { return db_; }
+  bool is_closed_() const { return db_ == nullptr; }
+  void close_();
+
+  // --- System fields and the definition.
+  void setup_system_fields_();
+  const std::map<std::string, System_field, iless>& get_system_fields_() const
+  {
+    return system_fields_;
+  }
+  // Takes over a definition the schema update stored; the attachment
+  // manager follows the attachments switch and a new name.
+  void update_definition_(const Table_definition& definition, bool name_changed);
+  const std::shared_ptr<Attachment_manager>& get_attachment_manager_() const
+  {
+    return attachment_manager_;
+  }
+  const std::string& get_editor_name_() const { return editor_name_; }
+  void editor_tracking_name_changed_();
+  Database_command* get_gpkg_touch_command_() const { return gpkg_touch_command_.get(); }
+
+  // --- Ids a sync upload reassigned: temporary id to assigned id.
+  void row_ids_changed_(const std::vector<std::pair<long long, long long>>& ids);
+  const std::map<long long, long long>& get_assigned_ids_() const { return assigned_ids_; }
+
+  // --- Queries (table_query.cpp).
+  // Through the edit view of a tracked table, rows in object-id order when
+  // the filter gives none.
+  Cursor query(const Query_filter& filter);
+  // Over any table expression, already quoted (a name or a join); with the
+  // system fields, the object-id (else "rowid"), GlobalID and geometry
+  // columns are added to a plain select list.
+  Cursor query_(const Query_filter& filter, const std::string& table_expression,
+                bool system_fields);
+  // Empty without a geometry field or geometries; computed once from the
+  // geometries and stored when the catalog holds none.
+  std::shared_ptr<Geometry::Envelope> get_extent();
+  long long get_row_count();
+  bool has_spindex() const;
+
+  // --- Validation (validation.cpp). Findings, never exceptions, for what
+  // a caller may correct field by field.
+  std::vector<Field_error> validate_for_insert(const Row_values& values);
+  std::vector<Field_error> validate_for_update(const Row_values& values);
+  // Throws the shape exception of the first property that does not fit
+  // the geometry field; Field_not_found_exception without one.
+  void validate_geometry_properties_(const Geometry::Geometry& geometry);
+  Row_values get_defaults() const;
+  Row_values get_defaults(std::int32_t subtype) const;
+
+  // --- The service the table was taken offline from (service_definition.cpp).
+  // Read once; a failed read is tried again by the next call.
+  void read_service_definition_();
+  std::set<std::string, iless>& get_read_only_fields_();
+  bool allow_others_to_query_();
+  const boost::optional<double>& get_z_default_()
+  {
+    read_service_definition_();
+    return z_default_;
+  }
+  bool get_allow_geometry_updates_()
+  {
+    read_service_definition_();
+    return allow_geometry_updates_;
+  }
+  // Service relationship id to local relationship class name.
+  const std::map<long long, std::string>& get_service_relationships_()
+  {
+    read_service_definition_();
+    return *service_relationships_;
+  }
+  // Whether the current editor may change or delete the rows.
+  bool can_update(long long object_id);
+  bool can_delete(long long object_id);
+  bool can_delete_(const std::vector<long long>& object_ids);
+  // While set, the ownership checks pass every row (downloaded changes
+  // are stamped with the last upload time).
+  void use_last_upload_as_transaction_time_(bool use) { last_upload_as_transaction_time_ = use; }
 
 private:
-  std::weak_ptr<Database> db_;
-  const Table_definition definition_;
+  bool owned_rows_only_(const std::vector<long long>& object_ids);
+  std::vector<Field_error> validate_(const Row_values& values, bool insert);
+
+  Table_definition definition_;
+  std::shared_ptr<Database> db_;
+  std::unique_ptr<Database_command> insert_command_;
+  std::unique_ptr<Database_command> edited_row_command_;
+  std::unique_ptr<Database_command> gpkg_touch_command_;
+  std::shared_ptr<Attachment_manager> attachment_manager_;
+  std::string editor_name_;
+  bool last_upload_as_transaction_time_ = false;
+  std::map<std::string, System_field, iless> system_fields_;
+  boost::optional<std::map<long long, std::string>> service_relationships_;
+  boost::optional<double> z_default_;
+  std::set<std::string, iless> read_only_fields_;
+  bool allow_geometry_updates_ = true;
+  boost::optional<bool> in_replica_;
+  std::map<long long, long long> assigned_ids_;
+  bool others_may_update_ = true;
+  bool others_may_delete_ = true;
+  bool others_may_query_ = true;
 };
+
+// The position of the field of that name in the position map of a table's
+// fields (unquoted name to position): the exact name first, then letter
+// case ignored. Field_not_found_exception for a name that is no field.
+int find_field(const std::map<std::string, int>& positions, const std::string& name);
+
+// Item and field names as the catalog compares them: one level of quotes
+// removed from each, ASCII letters without regard to case.
+bool item_names_equal(const std::string& first, const std::string& second);
+
+// "prefix" quoted field " AS " quoted (alias prefix + field) per field,
+// comma separated, the last comma turned into a blank.
+std::string select_fields(const Table_definition& definition, const std::string& prefix,
+                          const std::string& alias_prefix);
+// Quoted (prefix + field) per field, likewise.
+std::string select_join_fields(const Table_definition& definition, const std::string& prefix);
 
 } // namespace Geodatabase
 } // namespace Wexo_ostrel

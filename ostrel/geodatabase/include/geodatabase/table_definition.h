@@ -33,8 +33,13 @@ enum class Create_option : std::int32_t {
   open_existing = 2
 };
 
+class Table;
+
 class Table_definition : public Item_definition {
 public:
+  // The item a database opens from such a definition.
+  using Item_t = Table;
+
   Table_definition() = default;
   // Copies carry everything but a pending rename: alias, model name,
   // extension properties and memberships included, so that a copy writes

@@ -10,6 +10,7 @@ sections over five data files, variable-length integers most significant
 byte first, eids of one list stored relative to the list's largest.
 
     network_index_writer.py grid OUT_DIR        # the 20 x 20 grid city
+    network_index_writer.py city OUT_DIR        # the grid city as a network dataset
     network_index_writer.py write NETWORK.json OUT_DIR
 
 The grid city: 400 junctions, horizontal streets (one source) and vertical
@@ -22,8 +23,20 @@ description as Grid_ND.json and the answers as Grid_ND_answers.txt:
     B <junction> <edge>:<junction>:<along> ...   the same, backward
     W <edge> <along cost> <against cost>         edge weights 0 and 1
     S <edge> <source index> <object id>          edge source objects
+
+The city (City_ND) is the same grid as a network dataset carries it: the
+avenues joined two blocks to a feature (split at 0.375 of its length), two
+attributes (the costs, and a time zone per junction and edge by column
+band), the eight weights every dataset adds after its attributes (junction
+coordinates, edge azimuths in 256 steps, the partial-feature, hyperedge and
+two turn participation flags) and historical traffic on every fifth edge
+along its direction. Its description City_ND.json lists every feature with
+its edge chain and junction positions and every edge with its weights and
+profile, which the dataset tests compare the query view with; OUT_DIR
+receives its index files as well.
 """
 import json
+import math
 import os
 import struct
 import sys
@@ -63,6 +76,43 @@ def weight_def_none():
     return bytes([0])
 
 
+def weight_def_byte():
+    return bytes([2]) + int32(2) + int32(0) + int32(255)
+
+
+def weight_def_boolean():
+    # Both values occur: stored as one bit.
+    return bytes([1 | 0x40])
+
+
+def lossy(value, power):
+    """The 16-bit form of a travel time: four exponent bits, twelve of
+    mantissa, scaled by 2**power; exact for the values the city uses."""
+    fraction, exponent = math.frexp(value)
+    stored = exponent - power
+    mantissa = round((fraction - 0.5) * 8192)
+    assert 1 <= stored < 16 and 0 <= mantissa < 4096
+    assert math.ldexp(0.5 + mantissa / 8192, stored + power) == value
+    return struct.pack('<H', stored << 12 | mantissa)
+
+
+def chain_record(handle, eids, junctions, positions):
+    """An edge chain of leaf edges: the handle, the element codes (plain,
+    the last one marked) with the junction count in the spare bits, the
+    eids and junction eids max-relative, the inner junction positions."""
+    codes, count = [0] * (len(eids) - 1) + [3], len(eids) + 1
+    head = 0
+    for slot, code in enumerate(codes):
+        head |= code << 2 * slot
+    assert len(codes) <= 2
+    head |= 1 << (count - 2) << 2 * len(codes)
+    record = int32(handle) + bytes([head])
+    record += b''.join(varint(v) for v in relative(eids))
+    record += b''.join(varint(v) for v in relative(junctions))
+    record += b''.join(struct.pack('<f', p) for p in positions)
+    return record
+
+
 def grid_city():
     size = 20
     junction = lambda r, c: r * size + c + 1
@@ -86,7 +136,85 @@ def grid_city():
             'sources': [[0, 1, size * size], [1, 1, len(avenues)], [1, 1, len(streets)]]}
 
 
-def write(network, out_dir):
+# The time zones of the city, object ids of its time-zone table: three
+# column bands, and a north-eastern corner whose zone name no table lists.
+def city_zone(r, c):
+    if r >= 15 and c >= 14:
+        return 4
+    return 1 if c < 7 else 2 if c < 14 else 3
+
+
+def city():
+    network = grid_city()
+    size = 20
+    network['name'] = 'City_ND'
+    edges = network['edges']
+    rc = lambda j: divmod(j - 1, size)
+    # Avenue features (source 1 until the end): rows 2k and 2k + 1 of a
+    # column joined, row 18 alone.
+    features, oid = [], 0
+    avenue_feature = {}
+    for e in edges:
+        if e['source'] != 1:
+            continue
+        r, c = rc(e['from'])
+        if r % 2 == 0:
+            oid += 1
+            features.append({'source': 1, 'oid': oid, 'edges': [e['eid']],
+                             'junctions': [e['from'], e['to']], 'positions': [0.0, 1.0]})
+            avenue_feature[(r, c)] = features[-1]
+        else:
+            f = avenue_feature[(r - 1, c)]
+            f['edges'].append(e['eid'])
+            f['junctions'].append(e['to'])
+            f['positions'] = [0.0, 0.375, 1.0]
+    for f in features:
+        for k, eid in enumerate(f['edges']):
+            e = edges[eid - 1]
+            e['oid'] = f['oid']
+            e['from_position'], e['to_position'] = f['positions'][k], f['positions'][k + 1]
+            e['partial'] = len(f['edges']) > 1
+    for e in edges:
+        if e['source'] == 2:
+            features.append({'source': 2, 'oid': e['oid'], 'edges': [e['eid']],
+                             'junctions': [e['from'], e['to']], 'positions': [0.0, 1.0]})
+            e['from_position'], e['to_position'], e['partial'] = 0.0, 1.0, False
+    # Sources in the order a stored definition lists them: the edge
+    # sources, then the junctions.
+    for item in edges + features:
+        item['source'] -= 1
+    network['features'] = features
+    network['sources'] = [[1, 1, oid], network['sources'][2], network['sources'][0]]
+
+    junctions = []
+    for j in range(1, size * size + 1):
+        r, c = rc(j)
+        junctions.append({'eid': j, 'x': 1000.0 + 100.0 * c, 'y': 5000.0 + 100.0 * r,
+                          'zone': city_zone(r, c)})
+    network['junction_weights'] = junctions
+    for e in edges:
+        eid = e['eid']
+        r, c = rc(e['from'])
+        e['zone'] = city_zone(r, c)
+        e['from_azimuth'] = eid * 7 % 256
+        e['to_azimuth'] = eid * 11 % 256
+        # Both halves of the circle, and the half turn itself.
+        if eid in (1, 2):
+            e['from_azimuth'], e['to_azimuth'] = ((0, 200), (128, 64))[eid - 1]
+        e['hyperedge'] = False
+        e['turn_participation'] = eid % 3
+        # Every fifth edge has a profile along its direction: the same one
+        # every day on most, one per day on every twentieth.
+        if eid % 5 == 0:
+            base = 60.0 * (eid // 5 % 12 + 5)
+            days = [eid % 3 + 1] * 7 if eid % 20 else [1 + (eid + d) % 3 for d in range(7)]
+            e['profile'] = {'base_seconds': base, 'profile_ids': days}
+    network['profiles'] = 3
+    network['max_base_seconds'] = 3600.0
+    return network
+
+
+def write(network, out_dir, with_answers=True):
     junctions = network['junctions']
     edges = network['edges']
     sources = network['sources']
@@ -124,26 +252,66 @@ def write(network, out_dir):
         answers.append('A %d %s' % (j, ' '.join(forward)))
         answers.append('B %d %s' % (j, ' '.join(backward)))
 
-    weights = b''.join(double(e['along']) + double(e['against']) for e in edges)
+    city_weights = 'junction_weights' in network
+    if city_weights:
+        # Junctions: the zone (a byte), then x and y. Edges: the four flags
+        # in one byte, then the zones along and against and the two
+        # azimuths (bytes), then the two costs.
+        junction_weights = b''.join(bytes([j['zone']]) + double(j['x']) + double(j['y'])
+                                    for j in network['junction_weights'])
+        weights = b''.join(
+            bytes([int(e['partial']) | int(e['hyperedge']) << 1 |
+                   int(e['turn_participation'] > 0) << 2 | int(e['turn_participation'] == 2) << 3,
+                   e['zone'], e['zone'], e['from_azimuth'], e['to_azimuth']]) +
+            double(e['along']) + double(e['against']) for e in edges)
+    else:
+        junction_weights = b''
+        weights = b''.join(double(e['along']) + double(e['against']) for e in edges)
+
+    profile_records, block_offsets, edge_profile_offsets = b'', [], bytearray(2 * len(edges))
+    if 'profiles' in network:
+        power = math.frexp(network['max_base_seconds'])[1] - 15
+        for block in range(0, len(edges), 8):
+            block_offsets.append(len(profile_records) - 1)
+            start = len(profile_records)
+            for e in edges[block:block + 8]:
+                profile = e.get('profile')
+                if not profile:
+                    continue
+                edge_profile_offsets[2 * (e['eid'] - 1)] = len(profile_records) - start + 1
+                ids = profile['profile_ids']
+                profile_records += lossy(profile['base_seconds'], power)
+                if len(set(ids)) == 1:
+                    profile_records += struct.pack('<H', 0x8000 | ids[0])
+                else:
+                    profile_records += b''.join(struct.pack('<H', i) for i in ids)
+            assert len(profile_records) - start < 255
     # Source object handles: objects of one element type numbered over its
     # sources in order.
     first_handle, handle = {}, {0: 0, 1: 0, 2: 0}
     for index, (element_type, first, last) in enumerate(sources):
         first_handle[index] = handle[element_type]
         handle[element_type] += last - first + 1
-    chains, chain_offsets, chain_eid_by_handle = b'', [], {}
+    chains, chain_offsets, chain_eid_by_handle = b'', {}, {}
+    features = network.get('features') or [
+        {'source': e['source'], 'oid': e['oid'], 'edges': [e['eid']],
+         'junctions': [e['from'], e['to']], 'positions': [0.0, 1.0]} for e in edges]
+    for f in features:
+        h = first_handle[f['source']] + f['oid'] - sources[f['source']][1]
+        for eid in f['edges']:
+            chain_offsets[eid] = len(chains)
+        chain_eid_by_handle[h] = f['edges'][0]
+        chains += chain_record(h, f['edges'], f['junctions'], f['positions'][1:-1])
+    chain_offsets = [chain_offsets[e['eid']] for e in edges]
     for e in edges:
-        h = first_handle[e['source']] + e['oid'] - sources[e['source']][1]
-        chain_offsets.append(len(chains))
-        chain_eid_by_handle[h] = e['eid']
-        ends = relative([e['from'], e['to']])
-        chains += int32(h) + bytes([0x03 | 1 << 2]) + varint(e['eid']) + varint(ends[0]) + varint(ends[1])
         answers.append('W %d %r %r' % (e['eid'], e['along'], e['against']))
         answers.append('S %d %d %d' % (e['eid'], e['source'], e['oid']))
     junction_handles = [j - 1 for j in range(1, junctions + 1)]
     junction_by_handle = [j for j in range(1, junctions + 1)]
 
-    sections = [records, b''.join(int32(o) for o in offsets), b'', weights, b'', b'', b'', b'',
+    sections = [records, b''.join(int32(o) for o in offsets), junction_weights, weights, b'',
+                profile_records, b''.join(int32(o) for o in block_offsets),
+                bytes(edge_profile_offsets) if profile_records else b'',
                 chains, b''.join(int32(o) for o in chain_offsets),
                 b''.join(int32(h) for h in junction_handles),
                 b''.join(int32(e) for e in junction_by_handle),
@@ -154,19 +322,30 @@ def write(network, out_dir):
     schema = int32(3) + int32(junctions) + int32(len(edges)) + int32(0) + int32(valence)
     schema += int32(2) + int32(junctions // 2) + int32(1) + int32(junctions) + int32(2)
     schema += int32(2) + int32(level_one) + int32(1) + int32(len(edges)) + int32(2)
-    schema += int32(2)
-    for definition in (weight_def_none(), weight_def_none(),
-                       weight_def_float64_range(0, 100), weight_def_float64_range(0, 100),
-                       weight_def_none(), weight_def_none()):
+    f64, none, byte, flag = (weight_def_float64_range(0, 100), weight_def_none(),
+                             weight_def_byte(), weight_def_boolean())
+    if city_weights:
+        coordinate = weight_def_float64_range(0, 10000)
+        definitions = ([none, none, byte, none, coordinate, coordinate] + [none] * 6,
+                       [f64, f64, byte, byte, none, none, byte, byte, flag, flag, flag, flag],
+                       [none] * 12)
+    else:
+        definitions = ([none, none], [f64, f64], [none, none])
+    schema += int32(len(definitions[0]))
+    for definition in definitions[0] + definitions[1] + definitions[2]:
         schema += int32(len(definition)) + definition
     schema += int32(0) + int32(1) + int32(1) + int32(0)
     schema += int32(0) * 3 + bytes([0, 0, 0])
     schema += int32(len(sources))
     for element_type, first, last in sources:
         schema += bytes([element_type]) + int32(first) + int32(last)
-    schema += int32(-1) + double(-1.0) + int32(16)
+    if profile_records:
+        schema += int32(network['profiles']) + double(network['max_base_seconds']) + int32(16)
+    else:
+        schema += int32(-1) + double(-1.0) + int32(16)
     schema += b''.join(int32(len(s)) for s in sections)
-    schema += int32(longest) + int32(24) + int32(len(records)) + int32(0) + int32(len(chains) // 2)
+    schema += int32(longest) + int32(24) + int32(len(records)) + int32(len(profile_records))
+    schema += int32(len(chains) // 2)
 
     os.makedirs(out_dir, exist_ok=True)
     base = os.path.join(out_dir, network['name'])
@@ -178,8 +357,9 @@ def write(network, out_dir):
         with open(base + suffix, 'wb') as f:
             for n in numbers:
                 f.write(sections[n])
-    with open(base + '_answers.txt', 'w') as f:
-        f.write('\n'.join(answers) + '\n')
+    if with_answers:
+        with open(base + '_answers.txt', 'w') as f:
+            f.write('\n'.join(answers) + '\n')
 
 
 def main(argv):
@@ -189,6 +369,12 @@ def main(argv):
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         write(network, argv[2])
+    elif len(argv) == 3 and argv[1] == 'city':
+        network = city()
+        os.makedirs(argv[2], exist_ok=True)
+        with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
+            json.dump(network, f, separators=(',', ':'))
+        write(network, argv[2], with_answers=False)
     elif len(argv) == 4 and argv[1] == 'write':
         with open(argv[2]) as f:
             write(json.load(f), argv[3])

@@ -65,8 +65,9 @@ std::uint32_t Compressed_storage<T>::element_bytes_()
 template <typename T>
 void Compressed_storage<T>::deinitialize()
 {
-  while (!cache_.empty())
+  while (cached_ != 0)
     _delete_lru_block();
+  slots_.clear();
   offsets_32_.reset();
   offsets_64_.reset();
   stream_.reset();
@@ -134,6 +135,7 @@ void Compressed_storage<T>::initialize(std::shared_ptr<Bit_stream> stream, long 
       refuse();
     }
   }
+  slots_.assign(block_count_, nullptr);
   std::uint32_t unadjustable = mc_get_unajustable_mem();
   used_ = unadjustable;
   std::uint64_t per_block =
@@ -145,7 +147,9 @@ void Compressed_storage<T>::initialize(std::shared_ptr<Bit_stream> stream, long 
 template <typename T>
 std::uint32_t Compressed_storage<T>::mc_get_unajustable_mem()
 {
-  return saturate(static_cast<std::uint64_t>(block_count_) * (offsets_are_64_ ? 8 : 4) +
+  // Per block: its offset and its slot in the block table.
+  return saturate(static_cast<std::uint64_t>(block_count_) *
+                      ((offsets_are_64_ ? 8 : 4) + sizeof(Element*)) +
                   sizeof(*this));
 }
 
@@ -162,7 +166,7 @@ std::uint32_t Compressed_storage<T>::mc_set_adjustable_mem_limit(std::uint32_t l
   if (limit == limit_)
     return limit_;
   limit_ = limit;
-  while (!cache_.empty() && limit_ < used_)
+  while (cached_ != 0 && limit_ < used_)
     _delete_lru_block();
   return limit_;
 }
@@ -196,7 +200,8 @@ void Compressed_storage<T>::_delete_lru_block()
   Element* victim = sentinel_.more_recent;
   if (victim == &sentinel_)
     return;
-  cache_.erase(static_cast<std::uint32_t>(victim->block.block_index));
+  slots_[static_cast<std::uint32_t>(victim->block.block_index)] = nullptr;
+  --cached_;
   unlink_(victim);
   used_ -= victim->block.size + block_bookkeeping;
   delete victim;
@@ -212,7 +217,7 @@ std::uint32_t Compressed_storage<T>::expected_count_(std::uint32_t block) const
 template <typename T>
 typename Compressed_storage<T>::Element* Compressed_storage<T>::load_(std::uint32_t block)
 {
-  if (!cache_.empty() && limit_ < used_)
+  if (cached_ != 0 && limit_ < used_)
     _delete_lru_block();
   std::unique_ptr<Unit[]> data;
   std::uint32_t size = 0;
@@ -229,7 +234,8 @@ typename Compressed_storage<T>::Element* Compressed_storage<T>::load_(std::uint3
   element->block.block_index = static_cast<int>(block);
   push_most_recent_(element);
   used_ = saturate(static_cast<std::uint64_t>(used_) + size + block_bookkeeping);
-  cache_.emplace(block, element);
+  slots_[block] = element;
+  ++cached_;
   return element;
 }
 
@@ -255,11 +261,19 @@ T Compressed_storage<T>::at(std::uint32_t index)
     throw std::out_of_range("Index is out of range");
   std::uint32_t block = index / block_size_;
   std::uint32_t item = index % block_size_;
-  auto found = cache_.find(block);
-  bool hit = found != cache_.end();
-  Element* element = nullptr;
+  // Readers walk their arrays mostly within one block (a tree node, a
+  // link list), so the block used last is tried before the block table.
+  Element* element = sentinel_.less_recent;
+  if (element != nullptr && element != &sentinel_ &&
+      element->block.block_index == static_cast<int>(block)) {
+    T result = take_(element->block, item);
+    if (manager_)
+      manager_->cache_hit(consumer_index_, true);
+    return result;
+  }
+  element = slots_[block];
+  bool hit = element != nullptr;
   if (hit) {
-    element = found->second;
     if (sentinel_.less_recent != element) {
       unlink_(element);
       push_most_recent_(element);

@@ -1,7 +1,9 @@
 // A long array stored as blocks of a fixed number of elements, each block
 // encoded on its own, plus an index of block positions. Element i is read
 // by decoding its block on demand; decoded blocks stay in a cache ordered
-// by last use, bounded in bytes by a limit the memory budget moves.
+// by last use, bounded in bytes by a limit the memory budget moves, and are
+// found through a table of one slot per block (a lookup is one load, which
+// the search context's joins make tens of thousands of times a search).
 //
 // The header, the block index and each block's element count are checked,
 // since they come from the file: a malformed storage is refused with
@@ -20,7 +22,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geocoding {
@@ -52,8 +54,11 @@ public:
 
   std::uint32_t block_size() const { return block_size_; }
   std::uint32_t block_count() const { return block_count_; }
-  std::size_t cached_blocks() const { return cache_.size(); }
-  bool is_cached(std::uint32_t block) const { return cache_.count(block) != 0; }
+  std::size_t cached_blocks() const { return cached_; }
+  bool is_cached(std::uint32_t block) const
+  {
+    return block < slots_.size() && slots_[block] != nullptr;
+  }
 
   // What one cached block holds: the decoded numbers, or the 16-bit string
   // array (positions first, then the strings).
@@ -88,7 +93,9 @@ private:
   std::uint32_t used_ = 0;
   std::uint32_t consumer_index_ = 0;
   Memory_manager* manager_ = nullptr;
-  std::unordered_map<std::uint32_t, Element*> cache_;
+  // The cached element of each block, null where the block is not cached.
+  std::vector<Element*> slots_;
+  std::size_t cached_ = 0;
   Element sentinel_; // more_recent: the least recently used; less_recent: the most
   std::shared_ptr<Bit_stream> stream_;
   std::unique_ptr<std::uint32_t[]> offsets_32_;

@@ -1,0 +1,321 @@
+// Writes go to the layer by id once the graphic is in one (the layer keeps
+// the data); before that to the wrapper's own graphic. While QML declares a
+// graphic, the geometry and symbol given to it are followed until the
+// declaration completes, so their final property values are taken.
+#include "qml_graphic.h"
+
+#include "qml_geometry.h"
+#include "qml_geometry_factory.h"
+#include "qml_point.h"
+
+#include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Layers/qml_graphics_layer.h>
+#include <TorvikRuntimeLib/Symbology/qml_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_symbol_factory.h>
+#include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
+
+#include <qt_api/graphics_layer.h>
+
+#include <QQmlListReference>
+
+QmlGraphic::QmlGraphic(QObject* parent) : QmlFeature(nullptr, parent, WrapperCachingOn) {
+  auto* graphic = new Gavlin::Graphic(this);
+  setupNewRtPtr(graphic);
+  bind(graphic);
+}
+
+QmlGraphic::QmlGraphic(Gavlin::Graphic* graphic, QObject* parent) : QmlFeature(nullptr, parent, WrapperCachingOn) {
+  bind(graphic);
+}
+
+QmlGraphic::QmlGraphic(Gavlin::Feature* feature, QObject* parent)
+    : QmlGraphic(qobject_cast<Gavlin::Graphic*>(feature), parent) {}
+
+QmlGraphic::QmlGraphic(QmlGraphicsLayer* layer, qint64 graphicId, QObject* parent)
+    : QmlFeature(nullptr, parent, WrapperCachingOn), layer_(layer) {
+  Gavlin::GraphicsLayer* rt = layer ? layer->rtGraphicsLayer() : nullptr;
+  Gavlin::Graphic* graphic = rt ? rt->graphic(graphicId) : nullptr;
+  if (graphic)
+    setupNewRtPtr(graphic);
+  bind(graphic);
+}
+
+QmlGraphic::QmlGraphic(const QVariantMap& json, QObject* parent) : QmlFeature(nullptr, parent, WrapperCachingOn) {
+  Gavlin::Graphic* graphic = rtGraphic(QVariant(json), this);
+  if (graphic)
+    setupNewRtPtr(graphic);
+  bind(graphic);
+}
+
+QmlGraphic::~QmlGraphic() { disconnect(destroyed_); }
+
+void QmlGraphic::bind(Gavlin::Graphic* graphic) {
+  graphic_ = graphic;
+  setFeature(graphic);
+  if (graphic)
+    destroyed_ = connect(graphic, &QObject::destroyed, this, &QmlGraphic::forgetGraphic);
+}
+
+void QmlGraphic::forgetGraphic() {
+  graphic_ = nullptr;
+  setFeature(nullptr);
+  layer_ = nullptr;
+  disconnect(destroyed_);
+}
+
+Gavlin::GraphicsLayer* QmlGraphic::rtGraphicsLayer() const { return layer_ ? layer_->rtGraphicsLayer() : nullptr; }
+
+qint64 QmlGraphic::graphicId() const { return graphic_ ? graphic_->uniqueId() : -1; }
+
+bool QmlGraphic::inLayer() const { return graphic_ && layer_ && graphic_->uniqueId() > 0 && rtGraphicsLayer(); }
+
+bool QmlGraphic::inLayerCheck() {
+  if (inLayer())
+    return true;
+  raiseError(QmlEnums::CategoryProperty, QStringLiteral("Graphic is not in a layer"));
+  return false;
+}
+
+void QmlGraphic::classBegin() {
+  QmlFeature::classBegin();
+  track(initGeometry_, nullptr, "onInitGeometryChanged()");
+  track(initSymbol_, nullptr, "onInitSymbolChanged()");
+}
+
+void QmlGraphic::componentComplete() {
+  track(initGeometry_, nullptr, "onInitGeometryChanged()");
+  track(initSymbol_, nullptr, "onInitSymbolChanged()");
+  QmlFeature::componentComplete();
+}
+
+// Every change signal of the object reaches the slot: symbols announce each
+// property on its own, geometries also as objectChanged.
+void QmlGraphic::track(QPointer<QObject>& tracked, QObject* object, const char* slot) {
+  if (tracked == object)
+    return;
+  const int slot_index = metaObject()->indexOfSlot(slot);
+  if (tracked)
+    disconnect(tracked, nullptr, this, nullptr);
+  tracked = object;
+  if (!object || !isDeclaring())
+    return;
+  const QMetaObject* meta = object->metaObject();
+  for (int i = 0; i < meta->propertyCount(); ++i)
+    if (meta->property(i).hasNotifySignal())
+      QMetaObject::connect(object, meta->property(i).notifySignalIndex(), this, slot_index);
+  QMetaObject::connect(object, meta->indexOfSignal("objectChanged()"), this, slot_index);
+}
+
+void QmlGraphic::onInitGeometryChanged() { setGeometry(qobject_cast<QmlGeometry*>(initGeometry_.data())); }
+
+void QmlGraphic::onInitSymbolChanged() { setSymbol(qobject_cast<QmlSymbol*>(initSymbol_.data())); }
+
+QString QmlGraphic::toJsonString() const {
+  return graphic_ ? graphic_->toJson(graphic_->spatialReference()) : QString();
+}
+
+void QmlGraphic::setJson(const QVariantMap& json) {
+  if (!graphic_)
+    return;
+  graphic_->fromJson(JsonUtility::toString(QmlSymbol::jsonSymbolHelper(json)));
+  if (inLayer()) {
+    updateInLayer();
+    emit geometryChanged();
+    emit symbolChanged();
+    emit attributesChanged();
+    emit objectChanged();
+  } else {
+    emitAllChanged();
+  }
+}
+
+QVariantMap QmlGraphic::toVariantMap() const { return toVariantMap(graphic_); }
+
+QVariantMap QmlGraphic::toVariantMap(const Gavlin::Graphic* graphic) {
+  if (!graphic)
+    return {};
+  return {{QStringLiteral("geometry"), QmlGeometry::toVariantMap(graphic->geometry())},
+          {QStringLiteral("symbol"), QmlSymbol::toVariantMap(graphic->symbol())},
+          {QStringLiteral("attributes"), graphic->attributes()}};
+}
+
+QmlGraphic* QmlGraphic::clone() const {
+  if (!graphic_)
+    return nullptr;
+  auto* copy = static_cast<Gavlin::Graphic*>(graphic_->clone(nullptr));
+  QmlGraphic* wrapper = createNewWrapper<Gavlin::Graphic, QmlGraphic>(copy, nullptr);
+  copy->setParent(wrapper);
+  return wrapper;
+}
+
+QString QmlGraphic::uniqueIdText() const { return QString::number(graphicId()); }
+
+QmlGeometry* QmlGraphic::geometry() const {
+  return graphic_ ? QmlGeometryFactory::create(graphic_->geometry(), nullptr) : nullptr;
+}
+
+QmlSymbol* QmlGraphic::symbol() const { return graphic_ ? QmlSymbolFactory::create(graphic_->symbol(), nullptr) : nullptr; }
+
+QVariantMap QmlGraphic::attributes() const { return graphic_ ? graphic_->attributes() : QVariantMap(); }
+
+int QmlGraphic::drawOrder() const { return graphic_ ? graphic_->drawOrder() : 0; }
+
+bool QmlGraphic::visible() const { return graphic_ && graphic_->isVisible(); }
+
+bool QmlGraphic::selected() const { return graphic_ && graphic_->isSelected(); }
+
+void QmlGraphic::setGeometry(QmlGeometry* geometry) {
+  track(initGeometry_, isDeclaring() ? geometry : initGeometry_.data(), "onInitGeometryChanged()");
+  const Gavlin::Geometry value = geometry ? geometry->rtGeometry() : Gavlin::Geometry();
+  if (inLayer()) {
+    if (!rtGraphicsLayer()->updateGraphic(graphicId(), value))
+      return;
+  } else if (graphic_) {
+    graphic_->setGeometry(value);
+  } else {
+    return;
+  }
+  emit geometryChanged();
+  emit objectChanged();
+}
+
+void QmlGraphic::setSymbol(QmlSymbol* symbol) {
+  track(initSymbol_, isDeclaring() ? symbol : initSymbol_.data(), "onInitSymbolChanged()");
+  const Gavlin::Symbol value = symbol ? symbol->rtSymbol() : Gavlin::Symbol();
+  if (inLayer()) {
+    if (!rtGraphicsLayer()->updateGraphic(graphicId(), value))
+      return;
+  } else if (graphic_) {
+    graphic_->setSymbol(value);
+  } else {
+    return;
+  }
+  emit symbolChanged();
+  emit objectChanged();
+}
+
+void QmlGraphic::setAttributes(const QVariantMap& attributes) {
+  if (inLayer()) {
+    if (!rtGraphicsLayer()->updateGraphic(graphicId(), attributes))
+      return;
+  } else if (graphic_) {
+    graphic_->setAttributes(attributes);
+  } else {
+    return;
+  }
+  emit attributesChanged();
+}
+
+void QmlGraphic::setDrawOrder(int drawOrder) {
+  if (drawOrder == this->drawOrder())
+    return;
+  if (inLayer()) {
+    if (!rtGraphicsLayer()->updateGraphic(graphicId(), drawOrder))
+      return;
+  } else if (graphic_) {
+    graphic_->setDrawOrder(drawOrder);
+  } else {
+    return;
+  }
+  emit drawOrderChanged();
+}
+
+void QmlGraphic::setVisible(bool visible) {
+  if (visible == this->visible())
+    return;
+  if (inLayer())
+    rtGraphicsLayer()->setGraphicVisible(graphicId(), visible);
+  else if (graphic_)
+    graphic_->setVisible(visible);
+  else
+    return;
+  emit visibleChanged();
+}
+
+void QmlGraphic::setSelected(bool selected) {
+  if (selected == this->selected())
+    return;
+  if (inLayer()) {
+    if (selected)
+      rtGraphicsLayer()->select(graphicId());
+    else
+      rtGraphicsLayer()->unselect(graphicId());
+  } else if (graphic_) {
+    graphic_->setSelected(selected);
+  } else {
+    return;
+  }
+  emit selectedChanged();
+}
+
+void QmlGraphic::emitAllChanged() {
+  emit uniqueIdChanged();
+  emit geometryChanged();
+  emit symbolChanged();
+  emit attributesChanged();
+  emit drawOrderChanged();
+  emit layerChanged();
+}
+
+void QmlGraphic::bringToFront() {
+  if (inLayerCheck())
+    rtGraphicsLayer()->bringToFront(graphicId());
+}
+
+void QmlGraphic::sendToBack() {
+  if (inLayerCheck())
+    rtGraphicsLayer()->sendToBack(graphicId());
+}
+
+void QmlGraphic::moveTo(const QVariant& point) {
+  if (!inLayerCheck())
+    return;
+  const Gavlin::Point target = QmlPoint::rtPoint(point);
+  if (target.isEmpty()) {
+    raiseError(QmlEnums::CategoryParameter, QStringLiteral("Cannot move to null point"));
+    return;
+  }
+  rtGraphicsLayer()->moveGraphic(graphicId(), target);
+}
+
+void QmlGraphic::setLayer(QmlGraphicsLayer* layer) {
+  if (layer_ && layer_ == layer)
+    return;
+  layer_ = layer;
+  if (layer)
+    emit uniqueIdChanged();
+  emit layerChanged();
+}
+
+bool QmlGraphic::updateInLayer() { return inLayer() && rtGraphicsLayer()->updateGraphic(graphicId(), graphic_.data()); }
+
+Gavlin::Graphic* QmlGraphic::rtGraphic(const QVariant& value, QObject* parent) {
+  if (value.canConvert<QmlGraphic*>())
+    if (QmlGraphic* wrapper = value.value<QmlGraphic*>())
+      return wrapper->rtGraphic();
+  if (value.canConvert<QVariantMap>() && value.userType() != qMetaTypeId<QObject*>()) {
+    auto* graphic = new Gavlin::Graphic(parent);
+    graphic->fromJson(JsonUtility::toString(QmlSymbol::jsonSymbolHelper(value.toMap())));
+    return graphic;
+  }
+  qCWarning(QML_FEATURE) << "Unknown" << value;
+  return nullptr;
+}
+
+QList<Gavlin::Graphic*> QmlGraphic::rtGraphics(const QVariant& value, QObject* parent) {
+  QList<Gavlin::Graphic*> graphics;
+  if (value.canConvert<QQmlListReference>()) {
+    const QQmlListReference list = value.value<QQmlListReference>();
+    if (!list.isValid() || !list.canCount() || !list.canAt() || !list.listElementType() ||
+        qstrcmp(list.listElementType()->className(), "QmlGraphic") != 0)
+      return graphics;
+    for (int i = 0; i < list.count(); ++i)
+      if (auto* wrapper = qobject_cast<QmlGraphic*>(list.at(i)))
+        graphics << wrapper->rtGraphic();
+    return graphics;
+  }
+  if (value.canConvert<QVariantList>())
+    for (const QVariant& element : value.toList())
+      graphics << rtGraphic(element, parent);
+  return graphics;
+}

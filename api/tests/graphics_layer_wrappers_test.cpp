@@ -1,0 +1,297 @@
+// Graphics as QML declares and changes them: declared graphics are added in
+// order once the layer is declared and drawn where the map puts their
+// points; a graphic's writes go to its own graphic before it is in a layer
+// and to the layer by id afterwards; ids cross as decimal text; the
+// rendering mode is fixed once the layer is in a map or holds graphics; a
+// hit test at a marker's pixel answers its id; the position layer takes a
+// QML position source.
+#include "declaring_test.h"
+#include "map_test_view.h"
+#include "quenfel_test_support.h"
+#include "tile_service.h"
+
+#include <TorvikRuntimeLib/Geometry/qml_graphic.h>
+#include <TorvikRuntimeLib/Geometry/qml_point.h>
+#include <TorvikRuntimeLib/Layers/qml_graphics_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_layer_factory.h>
+#include <TorvikRuntimeLib/Core/qml_error.h>
+#include <TorvikRuntimeLib/Layers/qml_position_layer.h>
+#include <TorvikRuntimeLib/Map/qml_position_source.h>
+
+#include <qt_api/graphics_layer.h>
+#include <qt_api/position_layer.h>
+
+#include <QQmlListReference>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace Quenfel_test;
+
+namespace {
+
+// A red marker at a point of Web Mercator.
+QString red_marker(double x, double y) {
+  return QStringLiteral("Graphic { geometry: Point { x: %1; y: %2; spatialReference: SpatialReference { wkid: 3857 } }\n"
+                        "  symbol: SimpleMarkerSymbol { color: \"red\"; size: 24; style: Enums.SimpleMarkerSymbolStyleSquare } }\n")
+      .arg(x, 0, 'f', 6)
+      .arg(y, 0, 'f', 6);
+}
+
+class Quenfel_graphics_layer : public Map_view {
+protected:
+  void SetUp() override { ASSERT_TRUE(http.start()); }
+
+  // The local tile service shows the world in 2 × 2 tiles on a 512 × 512
+  // view, so map point (0, 0) is pixel (256, 256) and one pixel is
+  // 2 × 20037508.34 / 512 metres.
+  QmlMap* load_map(const QString& layers) {
+    QmlMap* map = load(QStringLiteral("Map { wexoLogoVisible: false\n"
+                                      "  TorvikTiledMapServiceLayer { url: \"%1\" }\n%2 }")
+                           .arg(service.url(), layers));
+    if (map && !wait_ready(map))
+      ADD_FAILURE() << "the map never became ready";
+    return map;
+  }
+
+  Gavlin_test::Local_service http{false};
+  layers_test::Tile_service service{http};
+};
+
+constexpr double metres_per_pixel = 2 * 20037508.342789244 / 512;
+
+TEST_F(Quenfel_graphics_layer, declared_graphics_are_added_in_order_and_drawn_where_the_map_puts_them) {
+  QmlMap* map = load_map(QStringLiteral("GraphicsLayer { objectName: \"graphics\"; renderingMode: Enums.RenderingModeStatic\n") +
+                         red_marker(0, 0) + red_marker(100 * metres_per_pixel, 0) +
+                         red_marker(0, -100 * metres_per_pixel) + QStringLiteral("} "));
+  ASSERT_NE(map, nullptr);
+  auto* layer = map->findChild<QmlGraphicsLayer*>(QStringLiteral("graphics"));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->numberOfGraphics(), 3);
+  QQmlListReference graphics(layer, "graphics");
+  ASSERT_EQ(graphics.count(), 3);
+  std::unique_ptr<QObject> second(graphics.at(1));
+  auto* second_graphic = qobject_cast<QmlGraphic*>(second.get());
+  ASSERT_NE(second_graphic, nullptr);
+  std::unique_ptr<QmlGeometry> where(second_graphic->geometry());
+  ASSERT_TRUE(qobject_cast<QmlPoint*>(where.get()));
+  EXPECT_NEAR(static_cast<QmlPoint*>(where.get())->x(), 100 * metres_per_pixel, 1e-6) << "declaration order";
+  EXPECT_EQ(layer->status(), QmlEnums::LayerStatusInitialized) << "the layer's status reaches QML";
+
+  const struct {
+    int x, y;
+  } pixels[] = {{256, 256}, {356, 256}, {256, 356}};
+  QImage shown;
+  ASSERT_TRUE(wait_for([&] {
+    shown = frame();
+    for (const auto& p : pixels)
+      if (!near_colour(shown.pixelColor(p.x, p.y), Qt::red, 8))
+        return false;
+    return true;
+  }, 10000)) << "pixel (256, 256) shows " << shown.pixelColor(256, 256).name().toStdString();
+  EXPECT_FALSE(near_colour(shown.pixelColor(306, 306), Qt::red, 8)) << "nothing between the markers";
+
+  // A hit test at the second marker answers its id, by signal only.
+  QSignalSpy found(layer, &QmlGraphicsLayer::findGraphicsComplete);
+  layer->findGraphic(356, 256, 4);
+  EXPECT_EQ(found.count(), 0);
+  ASSERT_TRUE(wait_for([&] { return found.count() == 1; }, 5000));
+  EXPECT_EQ(found.at(0).at(0).toStringList(), QStringList{second_graphic->uniqueIdText()});
+
+  // Hiding it through the graphic's own property goes to the layer.
+  second_graphic->setVisible(false);
+  EXPECT_FALSE(layer->isGraphicVisible(second_graphic->uniqueIdText()));
+  EXPECT_TRUE(wait_for([&] { return !near_colour(frame().pixelColor(356, 256), Qt::red, 8); }, 5000));
+
+  // Fixed once the layer is in a map.
+  Log_capture log;
+  layer->setRenderingMode(QmlEnums::RenderingModeDynamic);
+  EXPECT_EQ(layer->renderingMode(), QmlEnums::RenderingModeStatic);
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("Unable to change the rendering mode on GraphicsLayer since it is already initialized")));
+}
+
+TEST(Quenfel_graphics_layer_ids, ids_cross_as_text_and_removing_always_announces) {
+  QmlGraphicsLayer layer;
+  QSignalSpy changed(&layer, &QmlGraphicsLayer::graphicsChanged);
+  EXPECT_EQ(layer.addGraphic(QVariant()), QStringLiteral("-1"));
+  EXPECT_EQ(layer.addGraphic(QVariant::fromValue(static_cast<QmlGraphic*>(nullptr))), QStringLiteral("-1"));
+  EXPECT_EQ(changed.count(), 0);
+
+  const QVariantMap json{{"geometry", QVariantMap{{"x", 1.0}, {"y", 2.0}}},
+                         {"attributes", QVariantMap{{"name", "a"}}}};
+  const QString id = layer.addGraphic(json);
+  ASSERT_GE(id.toLongLong(), 1) << id.toStdString();
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(layer.graphicIds(), QStringList{id});
+  // The public layer owns the graphic made from the map, not the wrapper.
+  EXPECT_TRUE(layer.findChildren<Gavlin::Graphic*>().isEmpty());
+
+  std::unique_ptr<QmlGraphic> one(layer.graphic(id));
+  std::unique_ptr<QmlGraphic> two(layer.graphic(id));
+  EXPECT_NE(one.get(), two.get());
+  EXPECT_EQ(one->attributes().value("name").toString(), QStringLiteral("a"));
+  EXPECT_EQ(one->layer(), &layer);
+
+  layer.selectGraphic(id);
+  EXPECT_TRUE(layer.isGraphicSelected(id));
+  EXPECT_EQ(layer.selectionIds(), QStringList{id});
+  EXPECT_TRUE(layer.updateGraphicDrawOrder(id, 7));
+  EXPECT_EQ(one->drawOrder(), 7);
+
+  layer.removeGraphic(QStringLiteral("999999"));
+  EXPECT_EQ(changed.count(), 2) << "an id the layer does not hold still announces";
+  layer.removeGraphic(id);
+  EXPECT_EQ(layer.numberOfGraphics(), 0);
+  // The public graphic is gone: the wrappers answer as ones without it.
+  EXPECT_EQ(one->uniqueIdText(), QStringLiteral("-1"));
+  EXPECT_EQ(one->layer(), nullptr);
+  one->setVisible(true);
+  EXPECT_FALSE(one->visible());
+}
+
+TEST(Quenfel_graphics_layer_ids, a_graphic_writes_to_itself_until_a_layer_holds_it_then_to_the_layer) {
+  QmlGraphic graphic;
+  QSignalSpy visible(&graphic, &QmlGraphic::visibleChanged);
+  graphic.setVisible(graphic.visible());
+  EXPECT_EQ(visible.count(), 0);
+  EXPECT_EQ(graphic.uniqueIdText(), QString::number(graphic.rtGraphic()->uniqueId()))
+      << "a graphic not yet added reads its own graphic's id";
+
+  // Not in a layer: the moves are refused before the point is read.
+  std::vector<std::unique_ptr<QmlError>> errors;
+  QObject::connect(&graphic, &QmlObject::error, [&errors](QmlError* e) { errors.emplace_back(e); });
+  graphic.moveTo(QVariant(QStringLiteral("not a point")));
+  graphic.bringToFront();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0]->description(), QStringLiteral("Graphic is not in a layer"));
+
+  QmlGraphicsLayer layer;
+  QSignalSpy id_changed(&graphic, &QmlGraphic::uniqueIdChanged);
+  QSignalSpy layer_changed(&graphic, &QmlGraphic::layerChanged);
+  const qint64 id = layer.addGraphic(&graphic);
+  ASSERT_GE(id, 1);
+  EXPECT_EQ(graphic.layer(), &layer);
+  EXPECT_EQ(id_changed.count(), 1);
+  EXPECT_EQ(layer_changed.count(), 1);
+
+  graphic.setVisible(false);
+  EXPECT_EQ(visible.count(), 1);
+  EXPECT_FALSE(layer.rtGraphicsLayer()->isGraphicVisible(id));
+  QmlPoint target;
+  target.setXY(5, 6);
+  graphic.moveTo(QVariant::fromValue(&target));
+  EXPECT_EQ(Gavlin::Point(layer.rtGraphicsLayer()->geometry(id)).x(), 5);
+  graphic.moveTo(QVariant());
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[2]->description(), QStringLiteral("Cannot move to null point"));
+  graphic.setAttributes({{"kind", "b"}});
+  EXPECT_EQ(layer.rtGraphicsLayer()->attributes(id).value("kind").toString(), QStringLiteral("b"));
+
+  std::unique_ptr<QmlGraphic> copy(graphic.clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->layer(), nullptr);
+  EXPECT_EQ(copy->attributes().value("kind").toString(), QStringLiteral("b"));
+}
+
+class Quenfel_graphic_values : public Declaring_test {};
+
+TEST_F(Quenfel_graphic_values, a_declared_geometry_gives_the_graphic_its_final_values_and_lists_convert) {
+  std::unique_ptr<QObject> root = declare<QObject>(QStringLiteral(
+      "QtObject { property real px: 1\n"
+      "  property Graphic g: Graphic { geometry: Point { x: px; y: 2 } }\n"
+      "  Component.onCompleted: px = 9 }"));
+  ASSERT_TRUE(root);
+  auto* graphic = qvariant_cast<QmlGraphic*>(root->property("g"));
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_EQ(Gavlin::Point(graphic->rtGraphic()->geometry()).x(), 1)
+      << "the binding changed after the declaration: the graphic keeps its copy";
+
+  QVariantList mixed{QVariant::fromValue(graphic), QVariantMap{{"geometry", QVariantMap{{"x", 3.0}, {"y", 4.0}}}}, 7};
+  QObject parent;
+  Log_capture log;
+  const QList<Gavlin::Graphic*> graphics = QmlGraphic::rtGraphics(mixed, &parent);
+  ASSERT_EQ(graphics.size(), 3);
+  EXPECT_EQ(graphics[0], graphic->rtGraphic());
+  ASSERT_NE(graphics[1], nullptr);
+  EXPECT_EQ(Gavlin::Point(graphics[1]->geometry()).y(), 4);
+  EXPECT_EQ(graphics[2], nullptr);
+  EXPECT_TRUE(log.contains(QStringLiteral("Unknown")));
+}
+
+TEST(Quenfel_graphics_layer_modes, a_property_map_chooses_the_mode_and_a_change_before_use_keeps_the_rotation) {
+  const struct {
+    QVariant value;
+    QmlEnums::RenderingMode mode;
+  } cases[] = {{QStringLiteral("STATIC"), QmlEnums::RenderingModeStatic},
+               {QStringLiteral("1"), QmlEnums::RenderingModeDynamic},
+               {QVariant(), QmlEnums::RenderingModeDynamic},
+               {0, QmlEnums::RenderingModeStatic},
+               {QStringLiteral("dynamic"), QmlEnums::RenderingModeDynamic},
+               {QStringLiteral("flat"), QmlEnums::RenderingModeDynamic}};
+  for (const auto& c : cases) {
+    QVariantMap properties{{"name", "layer"}};
+    if (c.value.isValid())
+      properties.insert("renderingMode", c.value);
+    QmlGraphicsLayer layer(properties, nullptr);
+    EXPECT_EQ(layer.renderingMode(), c.mode) << c.value.toString().toStdString();
+    EXPECT_EQ(layer.name(), QStringLiteral("layer"));
+  }
+
+  QmlGraphicsLayer layer;
+  layer.setMarkerRotationMode(QmlEnums::MarkerRotationModeAroundMarkerCenter);
+  QSignalSpy mode(&layer, &QmlGraphicsLayer::renderingModeChanged);
+  layer.setRenderingMode(layer.renderingMode());
+  EXPECT_EQ(mode.count(), 0);
+  const Gavlin::GraphicsLayer* before = layer.rtGraphicsLayer();
+  layer.setRenderingMode(QmlEnums::RenderingModeStatic);
+  EXPECT_EQ(mode.count(), 1);
+  EXPECT_NE(layer.rtGraphicsLayer(), before);
+  EXPECT_EQ(layer.renderingMode(), QmlEnums::RenderingModeStatic);
+  EXPECT_EQ(QmlLayerFactory::create(layer.rtGraphicsLayer()), &layer) << "the new layer is recorded";
+
+  // Holding graphics fixes the mode: they would be lost with the old layer.
+  ASSERT_NE(layer.addGraphic(QVariantMap{{"geometry", QVariantMap{{"x", 1.0}, {"y", 1.0}}}}), "-1");
+  layer.setRenderingMode(QmlEnums::RenderingModeDynamic);
+  EXPECT_EQ(layer.renderingMode(), QmlEnums::RenderingModeStatic);
+  EXPECT_EQ(layer.numberOfGraphics(), 1);
+}
+
+TEST(Quenfel_position_layer, a_declared_source_is_taken_and_switches_signal_only_a_change) {
+  auto engine = make_engine();
+  load_plugin_with_logging(*engine);
+  QString errors;
+  std::unique_ptr<QObject> object(create(*engine,
+                                         QStringLiteral("import QtPositioning 5.15\nimport Torvik.Runtime 10.26\n"
+                                                        "PositionLayer { PositionSource { active: false; nmeaSource: \"%1\" } }")
+                                             .arg(QUrl::fromLocalFile(QStringLiteral(QUENFEL_TEST_DATA_DIR "/positions/two_fixes.nmea")).toString()),
+                                         &errors));
+  auto* layer = qobject_cast<QmlPositionLayer*>(object.get());
+  ASSERT_NE(layer, nullptr) << errors.toStdString();
+  ASSERT_NE(layer->declarativePositionSource(), nullptr);
+  EXPECT_TRUE(layer->declarativePositionSource()->inherits("QDeclarativePositionSource"));
+  EXPECT_NE(layer->rtPositionLayer()->positionSource(), nullptr);
+  EXPECT_TRUE(qobject_cast<QmlPositionSource*>(layer->rtPositionLayer()->positionSource()));
+
+  QSignalSpy trail(layer, &QmlPositionLayer::showTrailChanged);
+  layer->setShowTrail(layer->showTrail());
+  EXPECT_EQ(trail.count(), 0);
+  layer->setShowTrail(!layer->showTrail());
+  EXPECT_EQ(trail.count(), 1);
+  QSignalSpy symbol(layer, &QmlPositionLayer::trailSymbolChanged);
+  layer->setTrailSymbol(nullptr);
+  EXPECT_EQ(symbol.count(), 1);
+
+  // A plain object is refused, and the layer keeps no source.
+  QObject plain;
+  layer->setDeclarativePositionSource(&plain);
+  EXPECT_EQ(layer->declarativePositionSource(), nullptr);
+  EXPECT_EQ(layer->rtPositionLayer()->positionSource(), nullptr);
+
+  QmlLayer* made = QmlLayerFactory::create(QStringLiteral("PositionLayer"), {{"name", "me"}});
+  ASSERT_TRUE(qobject_cast<QmlPositionLayer*>(made));
+  EXPECT_EQ(made->name(), QStringLiteral("me"));
+  delete made;
+}
+
+}  // namespace

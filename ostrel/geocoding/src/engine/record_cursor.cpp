@@ -1,0 +1,183 @@
+// The record cursor and the lazily read records it hands out. A record
+// keeps its cursor by shared pointer and caches what it read, so a field
+// asked for twice costs one index read.
+#include "engine/record_cursor.h"
+
+#include "engine/index/data_manager.h"
+
+#include <stdexcept>
+#include <unordered_map>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+namespace {
+
+constexpr std::uint32_t no_id = 0xFFFFFFFFu;
+
+class Database_record_impl final : public Database_record {
+public:
+  Database_record_impl(std::uint32_t id, std::shared_ptr<Record_cursor_impl> cursor,
+                       std::uint32_t geometry_id)
+      : id_(id), cursor_(std::move(cursor)), geometry_id_(geometry_id)
+  {
+  }
+
+  std::uint32_t get_id() override { return id_; }
+
+  bool get_value(std::uint32_t field, std::wstring& text) override
+  {
+    auto found = values_.find(field);
+    if (found == values_.end()) {
+      std::wstring value;
+      if (!cursor_->get_field_value(id_, field, value))
+        return false;
+      found = values_.emplace(field, std::move(value)).first;
+    }
+    text = found->second;
+    return true;
+  }
+
+  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override
+  {
+    if (!geometry_ && !cursor_->get_geometry(geometry_id_, geometry_))
+      return false;
+    out = geometry_;
+    return true;
+  }
+
+private:
+  std::uint32_t id_;
+  std::shared_ptr<Record_cursor_impl> cursor_;
+  std::uint32_t geometry_id_;
+  std::unordered_map<std::uint32_t, std::wstring> values_;
+  std::shared_ptr<Geometry::Geometry> geometry_;
+};
+
+[[noreturn]] void no_geometry_id()
+{
+  throw std::runtime_error("Cannot find geometry ID via reverse relationship");
+}
+
+} // namespace
+
+void Record_cursor_impl::initialize(const std::shared_ptr<Data_manager>& data_manager)
+{
+  if (data_manager->num_geometry_storages() > 0) {
+    storage_ = data_manager->get_geometry_storage(0);
+    geometry_field_ = storage_->get_field();
+  }
+  // Without a reverse relationship no record could name its geometry or
+  // its field values; say so here rather than read past the index's list.
+  if (data_manager->num_relationships_reverse() == 0)
+    no_geometry_id();
+  reverse_ = data_manager->get_relationship_reverse(0);
+
+  const std::uint32_t columns = reverse_->num_fields();
+  std::uint32_t largest = 0;
+  for (std::uint32_t c = 0; c < columns; ++c)
+    largest = std::max(largest, reverse_->get_field(c));
+  field_count_ = columns == 0 ? 1 : largest + 1;
+
+  dictionaries_by_field_.assign(field_count_, nullptr);
+  const std::uint32_t dictionaries = data_manager->num_dictionaries();
+  for (std::uint32_t d = 0; d < dictionaries; ++d) {
+    std::shared_ptr<Dictionary> dictionary = data_manager->get_dictionary(d);
+    const std::uint32_t field = dictionary->get_field_id();
+    if (field < field_count_ && !dictionaries_by_field_[field])
+      dictionaries_by_field_[field] = dictionary;
+  }
+  columns_by_field_.assign(field_count_, -1);
+  for (std::uint32_t c = 0; c < columns; ++c)
+    columns_by_field_[reverse_->get_field(c)] = static_cast<std::int32_t>(c);
+}
+
+void Record_cursor_impl::set_search_result(std::shared_ptr<Search_results> browser)
+{
+  filter_ = false;
+  browser_ = std::move(browser);
+  reset();
+}
+
+void Record_cursor_impl::set_search_result(std::shared_ptr<Search_results> browser,
+                                           const Geometry::Envelope& envelope)
+{
+  filter_ = static_cast<bool>(storage_);
+  filter_envelope_ = envelope;
+  browser_ = std::move(browser);
+  reset();
+}
+
+void Record_cursor_impl::reset()
+{
+  if (browser_)
+    browser_->reset();
+}
+
+bool Record_cursor_impl::next(std::shared_ptr<Database_record>& out)
+{
+  if (!browser_)
+    return false;
+  Search_result_item item;
+  std::uint32_t geometry_id = 0;
+  for (;;) {
+    item.id = no_id;
+    if (!browser_->next(&item))
+      return false;
+    // Without a geometry storage there is no geometry to number (and the
+    // field the number would come from need not exist).
+    if (!reverse_ || !storage_)
+      break;
+    geometry_id = no_id;
+    const std::int32_t column =
+        geometry_field_ < field_count_ ? columns_by_field_[geometry_field_] : -1;
+    if (column < 0 ||
+        !reverse_->get_value(item.id, static_cast<std::uint32_t>(column), &geometry_id))
+      no_geometry_id();
+    if (!filter_ || storage_->is_geometry_intersects(geometry_id, filter_envelope_))
+      break;
+  }
+  out = std::make_shared<Database_record_impl>(item.id, shared_from_this(), geometry_id);
+  return true;
+}
+
+std::shared_ptr<Geometry::Spatial_reference> Record_cursor_impl::get_spatial_reference()
+{
+  if (!storage_)
+    throw std::runtime_error("Spatial reference is not defined");
+  return storage_->get_spatial_reference();
+}
+
+bool Record_cursor_impl::get_field_value(std::uint32_t record, std::uint32_t field,
+                                         std::wstring& text)
+{
+  if (field >= field_count_ || (storage_ && field == geometry_field_))
+    return false;
+  text.clear();
+  const std::int32_t column = columns_by_field_[field];
+  if (column < 0)
+    return true;
+  const auto c = static_cast<std::uint32_t>(column);
+  const std::shared_ptr<Dictionary>& dictionary = dictionaries_by_field_[field];
+  if (!dictionary)
+    return reverse_->get_value(record, c, &text);
+  std::uint32_t key = 0;
+  const wchar_t* characters = nullptr;
+  if (!reverse_->get_value(record, c, &key) || key >= dictionary->num_keys() ||
+      !dictionary->get_key_by_id(key, &characters))
+    return false;
+  text = characters;
+  return true;
+}
+
+bool Record_cursor_impl::get_geometry(std::uint32_t geometry_id,
+                                      std::shared_ptr<Geometry::Geometry>& out)
+{
+  if (!storage_ || geometry_id >= storage_->count())
+    return false;
+  out = storage_->get_geometry(geometry_id);
+  return true;
+}
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel
