@@ -47,10 +47,13 @@ struct Segment_end {
 
 // A street: its segments and their geometries, and its segment ends in
 // order of creation (by segment, a segment's first vertex before its last).
+// The parameter arrays hold the candidates for the whole call, so plain
+// pointers to them do; a record may make its geometry afresh on each
+// request, so the geometries are held here.
 struct Street {
-  std::vector<std::shared_ptr<Candidate>> segments;
+  std::vector<const std::shared_ptr<Candidate>*> segments;
   std::vector<const Geometry::Multi_path*> paths;
-  std::vector<std::shared_ptr<Geometry::Geometry>> keep_alive;
+  std::vector<std::shared_ptr<Geometry::Geometry>> geometries;
   std::vector<Segment_end> ends;
 };
 
@@ -68,6 +71,7 @@ struct Meetings {
 void read_street(const std::vector<Variant>& elements, Street& street) {
   street.segments.reserve(elements.size());
   street.paths.reserve(elements.size());
+  street.geometries.reserve(elements.size());
   street.ends.reserve(2 * elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const std::shared_ptr<Candidate>& candidate = elements[i].get_candidate();
@@ -80,9 +84,9 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
     if (!Geometry::Geometry::is_multi_path(geometry->get_geometry_type()))
       throw_plugin_internal_error();
     const auto* path = static_cast<const Geometry::Multi_path*>(geometry.get());
-    street.segments.push_back(candidate);
+    street.segments.push_back(&candidate);
     street.paths.push_back(path);
-    street.keep_alive.push_back(std::move(geometry));
+    street.geometries.push_back(std::move(geometry));
     const int count = path->get_point_count();
     // A segment without vertices has no ends to meet at.
     if (count == 0) continue;
@@ -289,10 +293,10 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
     path.get_point_by_val(at.at_start ? 0 : path.get_point_count() - 1, meeting);
     for (std::uint32_t i = m.first_begin; i < m.first_end; ++i) {
       const Segment_end& f = first.ends[meetings.first[i]];
-      const std::shared_ptr<Candidate>& fc = first.segments[f.segment];
+      const std::shared_ptr<Candidate>& fc = *first.segments[f.segment];
       for (std::uint32_t j = m.second_begin; j < m.second_end; ++j) {
         const Segment_end& s = second.ends[meetings.second[j]];
-        const std::shared_ptr<Candidate>& sc = second.segments[s.segment];
+        const std::shared_ptr<Candidate>& sc = *second.segments[s.segment];
         auto c = std::make_shared<Candidate>();
         c->set_text(fc->get_text() + L" & " + sc->get_text());
         c->set_score((fc->get_score() + sc->get_score()) * 0.5);
@@ -315,7 +319,7 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
                                  std::uint32_t side) {
     for (std::size_t i = 0; i < pct.size(); ++i)
       if (pct[i].pair != 0)
-        writes.push_back({pct[i].pair * 2 + side, {street.segments[i].get(), pct[i].at_start}});
+        writes.push_back({pct[i].pair * 2 + side, {street.segments[i]->get(), pct[i].at_start}});
   };
   collect(first, first_pct, 0);
   collect(second, second_pct, 1);
