@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 """Street grids for the intersection plugins and their expected answers.
 
-    python3 tools/intersection_cases.py > data/intersection_cases.txt
+    python3 tools/intersection_cases.py | gzip -9n > data/intersection_cases.txt.gz
 
-Part 1, "join": two streets of 500 segments each on a grid of shared
+The "join" section: two streets of 500 segments each on a grid of shared
 points (polylines of 2 to 4 vertices, some closed rings, some ends off the
 grid), and every pair of segment ends at one point, found by grouping the
 ends by their coordinates: ordered by point (x, then y), then by the first
 street's segment and end (first vertex before last), then by the second's.
 The last "Pct_along" each segment is given follows from that order.
 
-Part 2, "reverse": geographic street segments carrying names from a small
+The "reverse" section: geographic street segments carrying names from a small
 pool, and queries (location, search distance). The expected answer is a
 brute-force search over every segment end: the nearest point, within the
 distance, where the ends of two segments with different names coincide,

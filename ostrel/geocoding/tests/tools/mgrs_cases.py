@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Military grid references of random points, made by GeographicLib.
 
-    python3 tools/mgrs_cases.py > data/mgrs_cases.txt
+    python3 tools/mgrs_cases.py | gzip -9n > data/mgrs_cases.txt.gz
 
 Needs GeoConvert (Debian 12 geographiclib-tools). Each line: longitude and
 latitude of a random point (940 in the UTM area, 60 in the polar areas),
