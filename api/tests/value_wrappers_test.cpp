@@ -56,7 +56,9 @@ TEST_F(Quenfel_value_wrappers, text_forms_are_the_runtime_values) {
 
   QmlDebug::setAllEnabled(true);
   Log_capture log;
-  QmlFeature empty;
+  // A wrapper around no feature has no JSON form (one made by QML has a
+  // feature of its own).
+  QmlFeature empty(static_cast<Gavlin::Feature*>(nullptr), nullptr);
   EXPECT_EQ(empty.toJsonString(), "");
   EXPECT_TRUE(empty.json().isEmpty());
   EXPECT_TRUE(log.contains("Conversion to JSON is not supported for"));

@@ -8,11 +8,28 @@
 #include <qt_api/related_record_set.h>
 
 #include <QPointer>
+#include <QQmlListProperty>
+#include <QStringList>
 
 #include <memory>
 
+class QmlField;
+class QmlGraphic;
+class QmlSpatialReference;
+
 class QmlFeatureSet : public QmlObject {
   Q_OBJECT
+  Q_PROPERTY(QVariantMap json READ json WRITE setJson)
+  Q_PROPERTY(QString objectIdFieldName READ objectIdFieldName CONSTANT)
+  Q_PROPERTY(QString displayFieldName READ displayFieldName CONSTANT)
+  Q_PROPERTY(QQmlListProperty<QmlField> fields READ fields CONSTANT)
+  Q_PROPERTY(QVariantMap fieldAliases READ fieldAliases CONSTANT)
+  Q_PROPERTY(QmlEnums::GeometryType geometryType READ geometryType CONSTANT)
+  Q_PROPERTY(QString geometryTypeString READ geometryTypeString CONSTANT)
+  Q_PROPERTY(QmlSpatialReference* spatialReference READ spatialReference CONSTANT)
+  Q_PROPERTY(QQmlListProperty<QmlGraphic> graphics READ graphics CONSTANT)
+  Q_PROPERTY(QStringList objectIds READ objectIds CONSTANT)
+  Q_PROPERTY(int count READ count CONSTANT)
 
 public:
   explicit QmlFeatureSet(QObject* parent = nullptr);
@@ -23,10 +40,29 @@ public:
   QObject* rtObject() override { return set_; }
   const QObject* rtObject() const override { return set_; }
   Gavlin::FeatureSet* rtFeatureSet() const { return set_; }
+  // Reads every feature of the map; the field and graphic lists stay as read.
+  void setJson(const QVariantMap& json) override;
+
+  QString objectIdFieldName() const;
+  QString displayFieldName() const;
+  QQmlListProperty<QmlField> fields();
+  QVariantMap fieldAliases() const;
+  QmlEnums::GeometryType geometryType() const;
+  QString geometryTypeString() const;
+  // A new wrapper at every read, owned by the QML engine.
+  QmlSpatialReference* spatialReference() const;
+  QQmlListProperty<QmlGraphic> graphics();
+  QStringList objectIds() const;
+  // The set's graphics.
+  int count() const;
+
+  static QVariantMap toVariantMap(const Gavlin::FeatureSet& set);
 
 private:
   std::shared_ptr<Gavlin::FeatureSet> shared_;
   QPointer<Gavlin::FeatureSet> set_;
+  QList<Gavlin::Field> fields_;
+  QList<Gavlin::Graphic*> graphics_;
 };
 
 class QmlRelatedRecordSet : public QmlObject {

@@ -150,13 +150,7 @@ QmlGraphic* QmlGraphic::clone() const {
 
 QString QmlGraphic::uniqueIdText() const { return QString::number(graphicId()); }
 
-QmlGeometry* QmlGraphic::geometry() const {
-  return graphic_ ? QmlGeometryFactory::create(graphic_->geometry(), nullptr) : nullptr;
-}
-
 QmlSymbol* QmlGraphic::symbol() const { return graphic_ ? QmlSymbolFactory::create(graphic_->symbol(), nullptr) : nullptr; }
-
-QVariantMap QmlGraphic::attributes() const { return graphic_ ? graphic_->attributes() : QVariantMap(); }
 
 int QmlGraphic::drawOrder() const { return graphic_ ? graphic_->drawOrder() : 0; }
 
@@ -249,6 +243,7 @@ void QmlGraphic::setSelected(bool selected) {
 }
 
 void QmlGraphic::emitAllChanged() {
+  QmlFeature::emitAllChanged();
   emit uniqueIdChanged();
   emit geometryChanged();
   emit symbolChanged();
@@ -319,3 +314,17 @@ QList<Gavlin::Graphic*> QmlGraphic::rtGraphics(const QVariant& value, QObject* p
       graphics << rtGraphic(element, parent);
   return graphics;
 }
+
+int QmlGraphic::listCount(QQmlListProperty<QmlGraphic>* list) {
+  const auto* graphics = static_cast<const QList<Gavlin::Graphic*>*>(list->data);
+  return graphics ? graphics->size() : 0;
+}
+
+QmlGraphic* QmlGraphic::listAt(QQmlListProperty<QmlGraphic>* list, int index) {
+  const auto* graphics = static_cast<const QList<Gavlin::Graphic*>*>(list->data);
+  if (!graphics || index < 0 || index >= graphics->size())
+    return nullptr;
+  return getWrapper<Gavlin::Graphic, QmlGraphic>(graphics->at(index), nullptr);
+}
+
+QmlGraphicsLayer* QmlGraphic::layer() const { return layer_; }

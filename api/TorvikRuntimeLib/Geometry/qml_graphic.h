@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QVariant>
 
 class QmlGeometry;
@@ -24,11 +25,8 @@ class GraphicsLayer;
 
 class QmlGraphic : public QmlFeature {
   Q_OBJECT
-  Q_PROPERTY(QVariantMap json READ json WRITE setJson)
   Q_PROPERTY(QString uniqueId READ uniqueIdText NOTIFY uniqueIdChanged)
-  Q_PROPERTY(QmlGeometry* geometry READ geometry WRITE setGeometry NOTIFY geometryChanged)
   Q_PROPERTY(QmlSymbol* symbol READ symbol WRITE setSymbol NOTIFY symbolChanged)
-  Q_PROPERTY(QVariantMap attributes READ attributes WRITE setAttributes NOTIFY attributesChanged)
   Q_PROPERTY(int drawOrder READ drawOrder WRITE setDrawOrder NOTIFY drawOrderChanged)
   Q_PROPERTY(QmlGraphicsLayer* layer READ layer NOTIFY layerChanged)
   Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
@@ -55,19 +53,17 @@ public:
   Q_INVOKABLE virtual QmlGraphic* clone() const;
   virtual const Gavlin::Graphic* rtGraphic() const { return graphic_; }
   virtual Gavlin::Graphic* rtGraphic() { return graphic_; }
-  virtual void setGeometry(QmlGeometry* geometry);
-  virtual void setAttributes(const QVariantMap& attributes);
+  void setGeometry(QmlGeometry* geometry) override;
+  void setAttributes(const QVariantMap& attributes) override;
   virtual void setSymbol(QmlSymbol* symbol);
-  virtual void emitAllChanged();
+  void emitAllChanged() override;
 
   QString uniqueIdText() const;
-  // New wrappers without a parent, owned by the QML engine.
-  QmlGeometry* geometry() const;
+  // A new wrapper without a parent, owned by the QML engine.
   QmlSymbol* symbol() const;
-  QVariantMap attributes() const;
   int drawOrder() const;
   void setDrawOrder(int drawOrder);
-  QmlGraphicsLayer* layer() const { return layer_; }
+  QmlGraphicsLayer* layer() const;
   bool visible() const;
   void setVisible(bool visible);
   bool selected() const;
@@ -90,12 +86,14 @@ public:
   // kept in place); empty otherwise.
   static QList<Gavlin::Graphic*> rtGraphics(const QVariant& value, QObject* parent);
   static QVariantMap toVariantMap(const Gavlin::Graphic* graphic);
+  // List properties over a QList<Gavlin::Graphic*> held in the list's data:
+  // the graphic's one wrapper (null outside the list).
+  static int listCount(QQmlListProperty<QmlGraphic>* list);
+  static QmlGraphic* listAt(QQmlListProperty<QmlGraphic>* list, int index);
 
 signals:
   void uniqueIdChanged();
-  void geometryChanged();
   void symbolChanged();
-  void attributesChanged();
   void drawOrderChanged();
   void layerChanged();
   void visibleChanged();

@@ -1,6 +1,9 @@
 // Query items are percent-encoded here, so that "&", "=", "+" and "%" of a
 // name or value read back unchanged, and the encoded query is set back.
+// Field values become text here too, so that every task sends them alike.
 #include "qt_api/url_query_item.h"
+
+#include "qt_api/json_conversion.h"
 
 
 namespace Gavlin {
@@ -44,6 +47,35 @@ void add_url_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
   // Every character is unreserved, a separator or a percent escape, so the
   // strict check (a scan per character) could find nothing to refuse.
   url.setQuery(query, QUrl::TolerantMode);
+}
+
+QString url_path_segment(const QString& text)
+{
+  // URLs decode "%2E" back to a dot, so these two cannot be written as a
+  // segment of their own; no job is named so.
+  if (text == QLatin1String(".") || text == QLatin1String(".."))
+    return QString();
+  return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString request_boolean(bool value)
+{
+  // Shared texts: every request carries several flags.
+  static const QString true_text = QStringLiteral("true");
+  static const QString false_text = QStringLiteral("false");
+  return value ? true_text : false_text;
+}
+
+QString request_item_text(const QVariant& value)
+{
+  const int type = value.userType();
+  if (type == QMetaType::Bool)
+    return request_boolean(value.toBool());
+  if (type == QMetaType::QString)
+    return value.toString();
+  if (type == QMetaType::QVariantMap || type == QMetaType::QVariantList)
+    return variant_to_json(value);
+  return value.canConvert<QString>() ? value.toString() : variant_to_json(value);
 }
 
 } // namespace Gavlin

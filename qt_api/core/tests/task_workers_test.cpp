@@ -27,6 +27,27 @@ TEST(Url_query_item, items_follow_the_present_ones_and_read_back_unchanged)
   EXPECT_EQ(url.path(), "/layer/query");
 }
 
+TEST(Url_query_item, ids_from_replies_stay_one_path_segment)
+{
+  struct Case {
+    const char* id;
+    const char* path;  // of base + "/jobs/" + segment, as sent
+  };
+  const Case cases[] = {{"j1b2c3", "/svc/jobs/j1b2c3"},
+                        {"../../admin", "/svc/jobs/..%2F..%2Fadmin"},
+                        {"..", "/svc/jobs/"},
+                        {".", "/svc/jobs/"},
+                        {"a?token=x#f", "/svc/jobs/a%3Ftoken%3Dx%23f"},
+                        {"", "/svc/jobs/"}};
+  for (const Case& c : cases) {
+    const QUrl url(QStringLiteral("http://h/svc/jobs/") + Gavlin::url_path_segment(c.id));
+    EXPECT_EQ(url.host(), "h") << c.id;
+    EXPECT_EQ(url.path(QUrl::FullyEncoded), c.path) << c.id;
+    EXPECT_TRUE(url.query().isEmpty()) << c.id;
+    EXPECT_TRUE(url.fragment().isEmpty()) << c.id;
+  }
+}
+
 TEST(Future_synchronizer_concurrency, adding_drops_finished_futures_and_destruction_waits)
 {
   auto sync = std::make_unique<Future_synchronizer>();

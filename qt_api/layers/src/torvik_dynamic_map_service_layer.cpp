@@ -312,9 +312,9 @@ TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url,
   }
   // An index without a parameter gives a URL the service refuses, not a
   // read past the list.
-  const QList<GPJobParameter*> outputs = jobResource.outputParameters();
+  const QList<GPJobParameter> outputs = jobResource.outputParameters();
   const QString param =
-      index >= 0 && index < outputs.size() ? outputs[index]->paramURL() : QString();
+      index >= 0 && index < outputs.size() ? outputs[index].paramURL() : QString();
   setUrl(QStringLiteral("%1/jobs/%2/%3").arg(url, jobResource.jobId(), param));
   service_impl()->set_gp_parameter_result(true);
 }

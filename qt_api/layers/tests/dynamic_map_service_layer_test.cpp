@@ -246,9 +246,8 @@ TEST_F(Dynamic_service_in_map, geoprocessing_results_as_map_layers)
              Gavlin_test::Http_response::json(R"({"paramName": "out", "mapImage": {"href": "x",
                "extent": {"xmin": 1, "ymin": 2, "xmax": 30, "ymax": 40, "spatialReference": {"wkid": 4326}}}})"));
   Gavlin::GPJobResource job;
-  job.setJobId("j1");
-  Gavlin::GPJobParameter out("results/out", nullptr);
-  job.setOutputParameters({&out});
+  job.fromJson(R"({"jobId": "j1", "jobStatus": "wexoJobSucceeded",
+                   "results": {"out": {"paramUrl": "results/out"}}})");
 
   Gavlin::TorvikDynamicMapServiceLayer service(task, job, -1);
   EXPECT_EQ(service.url(), http.url("/svc/rest/services/Tool/MapServer/jobs/j1"));

@@ -1,5 +1,4 @@
-// The network manager is released with deleteLater: the reply's objects
-// may still be handled by the event loop that just ran.
+// The request fields every task writes the same way.
 #include "task_request.h"
 
 #include "qt_api/feature.h"
@@ -8,41 +7,6 @@
 #include "qt_api/request_records.h"
 
 namespace Gavlin {
-
-QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
-                           const QString& content_type)
-{
-  auto* manager = new Network_manager;
-  QByteArray bytes;
-  if (manager->initialize()) {
-    const Connect_message message(0, url, credentials, 1, QByteArray(), content_type);
-    bytes = manager->send_connect_message_and_wait(message);
-  }
-  manager->deleteLater();
-  return QString::fromUtf8(bytes.constData(),
-                           static_cast<int>(qstrnlen(bytes.constData(),
-                                                     static_cast<uint>(bytes.size()))));
-}
-
-QString request_boolean(bool value)
-{
-  // Shared texts: every request carries several flags.
-  static const QString true_text = QStringLiteral("true");
-  static const QString false_text = QStringLiteral("false");
-  return value ? true_text : false_text;
-}
-
-QString request_item_text(const QVariant& value)
-{
-  const int type = value.userType();
-  if (type == QMetaType::Bool)
-    return request_boolean(value.toBool());
-  if (type == QMetaType::QString)
-    return value.toString();
-  if (type == QMetaType::QVariantMap || type == QMetaType::QVariantList)
-    return variant_to_json(value);
-  return value.canConvert<QString>() ? value.toString() : variant_to_json(value);
-}
 
 QList<QPair<QString, QString>> request_items(const QMap<QString, QVariant>& fields)
 {

@@ -10,20 +10,14 @@
 #include <QUrl>
 #include <QVariant>
 
+#include "qt_api/service_text.h"
+#include "qt_api/url_query_item.h"
+
 namespace Gavlin {
 
 class Feature;
 class UserCredentials;
 
-// A request of kind 1 (a GET, or a form POST when the runtime says so).
-QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
-                           const QString& content_type = QString());
-
-// A request field's text: strings, numbers and booleans as their own
-// text, maps and lists as JSON.
-QString request_item_text(const QVariant& value);
-// "true" or "false".
-QString request_boolean(bool value);
 // The feature of one identify or find result: its "attributes" and
 // "geometry" objects (either may be absent), a child of `parent`.
 Feature* make_result_feature(const QVariantMap& result, QObject* parent);

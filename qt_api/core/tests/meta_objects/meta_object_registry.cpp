@@ -14,7 +14,12 @@
 #include "qt_api/feature_set.h"
 #include "qt_api/find_task.h"
 #include "qt_api/field.h"
+#include "qt_api/export_tile_cache_task.h"
+#include "qt_api/geoprocessor.h"
 #include "qt_api/gp_job_resource.h"
+#include "qt_api/gp_job_results.h"
+#include "qt_api/gp_values.h"
+#include "qt_api/service_info_task.h"
 #include "qt_api/graphic.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/grid.h"
@@ -55,7 +60,15 @@
 #include "qt_api/wms_dynamic_map_service_layer.h"
 #include "qt_api/wms_layer_info.h"
 
+#include "export_tile_cache_task_impl.h"
 #include "field_impl.h"
+#include "geoprocessor_impl.h"
+#include "gp_job_resource_impl.h"
+#include "gp_parameter_impl.h"
+#include "gp_result_resource.h"
+#include "gp_service_info_impl.h"
+#include "gp_task_info_impl.h"
+#include "service_info_task_impl.h"
 #include "time_info_impl.h"
 
 #include "add_graphics_layer_request_callback.h"
@@ -102,8 +115,8 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         // core
         &Connect_message_sm::staticMetaObject, &Dispatcher_thread::staticMetaObject,
         &Domain::staticMetaObject, &RangeDomain::staticMetaObject, &CodedValueDomain::staticMetaObject,
-        &InheritedDomain::staticMetaObject, &GPJobParameter::staticMetaObject, &GPJobResource::staticMetaObject,
-        &GPMapImage::staticMetaObject, &IdentityManager::staticMetaObject,
+        &InheritedDomain::staticMetaObject, &GPMapImage::staticMetaObject, &GP_map_image_impl::staticMetaObject,
+        &IdentityManager::staticMetaObject,
         &Identity_manager_impl::staticMetaObject, &Network_manager::staticMetaObject,
         &Network_reply::staticMetaObject, &Server_file::staticMetaObject, &Server_folder::staticMetaObject,
         &TimeExtent::staticMetaObject, &TimeOptions::staticMetaObject, &TimeInfo::staticMetaObject,
@@ -169,6 +182,22 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &IdentifyTask::staticMetaObject, &Identify_task_impl::staticMetaObject,
         &IdentifyResult::staticMetaObject, &FindTask::staticMetaObject,
         &Find_task_impl::staticMetaObject, &FindResult::staticMetaObject,
+        &ExportTileCacheTask::staticMetaObject, &Export_tile_cache_task_impl::staticMetaObject,
+        &ServiceInfoTask::staticMetaObject, &Service_info_task_impl::staticMetaObject,
+        // geoprocessing
+        &GPParameter::staticMetaObject, &GPString::staticMetaObject, &GPLong::staticMetaObject,
+        &GPDouble::staticMetaObject, &GPBoolean::staticMetaObject, &GPDate::staticMetaObject,
+        &GPDataFile::staticMetaObject, &GPLinearUnit::staticMetaObject, &GPRasterData::staticMetaObject,
+        &GPRasterDataLayer::staticMetaObject, &GPRecordSet::staticMetaObject,
+        &GPFeatureRecordSetLayer::staticMetaObject, &GPJobResults::staticMetaObject,
+        &Geoprocessor::staticMetaObject, &GP_parameter_impl::staticMetaObject, &GP_string_impl::staticMetaObject,
+        &GP_long_impl::staticMetaObject, &GP_double_impl::staticMetaObject, &GP_boolean_impl::staticMetaObject,
+        &GP_date_impl::staticMetaObject, &GP_data_file_impl::staticMetaObject,
+        &GP_linear_unit_impl::staticMetaObject, &GP_raster_data_impl::staticMetaObject,
+        &GP_raster_data_layer_impl::staticMetaObject, &GP_record_set_impl::staticMetaObject,
+        &GP_feature_record_set_layer_impl::staticMetaObject, &GP_task_info_impl::staticMetaObject,
+        &GP_service_info_impl::staticMetaObject, &GP_result_resource::staticMetaObject,
+        &GP_job_results_impl::staticMetaObject, &Geoprocessor_impl::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)

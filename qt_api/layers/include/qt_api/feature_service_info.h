@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include "qt_api/editor_tracking_info.h"
@@ -80,3 +81,5 @@ private:
 };
 
 }  // namespace Gavlin
+
+Q_DECLARE_METATYPE(Gavlin::FeatureServiceInfo)

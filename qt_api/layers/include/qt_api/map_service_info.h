@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <memory>
 
@@ -93,3 +94,5 @@ private:
 };
 
 }  // namespace Gavlin
+
+Q_DECLARE_METATYPE(Gavlin::MapServiceInfo)
