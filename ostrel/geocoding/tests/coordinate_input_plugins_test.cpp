@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace Wexo_ostrel {
@@ -139,6 +140,28 @@ TEST(Lat_long_plugin, generated_dms_texts_read_back) {
     ++count;
   }
   EXPECT_EQ(count, 1000);
+}
+
+TEST(Lat_long_plugin, arbitrary_texts_give_a_value_in_range_or_an_internal_error) {
+  // Any mixture of the characters the reader looks at, and a few it does
+  // not: never a crash, never a value out of range.
+  const std::wstring alphabet = L"0123456789 .-+e\u00b0'\"NSEWnsew\t\u00e9\u4e2d";
+  std::mt19937 rng(152);
+  Plugin_lat_long plugin;
+  for (int i = 0; i < 2000; ++i) {
+    std::wstring text;
+    for (std::size_t n = rng() % 24; n > 0; --n) text += alphabet[rng() % alphabet.size()];
+    Value_list values({Variant(text), Variant(), Variant(L"0")});
+    Variant result;
+    try {
+      plugin.calculate(&values, nullptr, result);
+    } catch (const Common::Internal_error_exception&) {
+      EXPECT_TRUE(result.is_empty());
+      continue;
+    }
+    const double x = xy(result).x;
+    EXPECT_TRUE(x >= -180 && x <= 180) << i;
+  }
 }
 
 // MGRS ---------------------------------------------------------------------
@@ -260,6 +283,32 @@ TEST(Mgrs_plugin, failures) {
   Property_set_impl bad;
   bad.set_property("GZDand100kmIDOption", Variant(std::vector<Variant>()));
   EXPECT_TRUE(throws_casting_issue([&] { plugin.plugin.initialize(bad, nullptr, {}); }));
+}
+
+TEST(Mgrs_plugin, arbitrary_elements_give_a_candidate_or_nothing) {
+  // Digits, letters, blanks and punctuation in every element: the
+  // conversion either places the reference or the plugin answers nothing.
+  const std::wstring alphabet = L"0123456789 ABCHJKNSTUVWXYZaz-_.";
+  std::mt19937 rng(153);
+  Mgrs plugin(Variant(2));
+  int placed = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::vector<std::wstring> texts(rng() % 5);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      const bool digits = k + 1 == texts.size() && rng() % 2;
+      for (std::size_t n = rng() % (digits ? 12 : 4); n > 0; --n)
+        texts[k] += digits ? static_cast<wchar_t>(L'0' + rng() % 10) : alphabet[rng() % alphabet.size()];
+    }
+    std::vector<const wchar_t*> elements;
+    for (const std::wstring& t : texts) elements.push_back(t.c_str());
+    const Variant result = plugin(elements);
+    if (result.is_empty()) continue;
+    ASSERT_EQ(result.type(), Variant_type::candidate);
+    const Geometry::Point_2D p = xy(result);
+    EXPECT_TRUE(p.x >= -180 && p.x <= 180 && p.y >= -90 && p.y <= 90) << i;
+    ++placed;
+  }
+  EXPECT_GT(placed, 0);
 }
 
 Variant reverse_mgrs(std::shared_ptr<Geometry::Geometry> geometry) {
