@@ -148,6 +148,26 @@ TEST(Intersection_plugin, coincidence_is_within_two_to_the_minus_52_on_every_axi
   EXPECT_TRUE(intersect(street({segment(low, L"A")}), street({segment(high, L"B")}))
                   .get_array()
                   .empty());
+  // Where they meet, the point keeps the first street's vertex whole:
+  // its z, and its measure when it has one.
+  auto up = std::make_shared<Geometry::Polyline>();
+  up->start_path(Geometry::Point(0, 0, 5));
+  up->line_to(Geometry::Point(0, -1, 5));
+  const Variant at_height = intersect(street({segment(high, L"A")}), street({segment(up, L"B")}));
+  ASSERT_EQ(at_height.get_array().size(), 1u);
+  const auto& p = static_cast<const Geometry::Point&>(*at_height.get_array()[0].get_candidate()->get_geometry());
+  ASSERT_TRUE(p.has_attribute(Geometry::Vertex_description::enum_z));
+  EXPECT_EQ(p.get_z(), 5.0);
+  auto measured = std::make_shared<Geometry::Polyline>();
+  measured->add_attribute(Geometry::Vertex_description::enum_m);
+  measured->start_path(Geometry::Point_2D(0, 0));
+  measured->line_to(Geometry::Point_2D(2, 0));
+  measured->set_attribute(Geometry::Vertex_description::enum_m, 0, 0, 7.5);
+  const Variant with_m = intersect(street({segment(measured, L"A")}), street({segment(line({{0, 0}, {0, 3}}), L"B")}));
+  ASSERT_EQ(with_m.get_array().size(), 1u);
+  const auto& q = static_cast<const Geometry::Point&>(*with_m.get_array()[0].get_candidate()->get_geometry());
+  ASSERT_TRUE(q.has_attribute(Geometry::Vertex_description::enum_m));
+  EXPECT_EQ(q.get_m(), 7.5);
 }
 
 TEST(Intersection_plugin, any_number_of_segments_end_at_one_point) {
