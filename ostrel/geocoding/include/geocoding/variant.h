@@ -92,6 +92,12 @@ public:
   // the value as it was.
   void change_type(Variant_type type);
 
+  // Equal kinds holding equal values: scalars and texts by value (so the
+  // integer 1 and the real 1.0 differ), geometries, spatial references and
+  // candidates by identity, arrays element by element.
+  bool operator==(const Variant& other) const;
+  bool operator!=(const Variant& other) const { return !(*this == other); }
+
 private:
   void assign_(const Variant& other);
   void move_from_(Variant& other) noexcept;

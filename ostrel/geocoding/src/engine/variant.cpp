@@ -242,6 +242,23 @@ const std::vector<Variant>& Variant::get_array() const {
   return array_;
 }
 
+bool Variant::operator==(const Variant& other) const {
+  if (this == &other) return true;
+  if (type_ != other.type_) return false;
+  switch (type_) {
+  case Variant_type::empty: return true;
+  case Variant_type::boolean: return scalar_.boolean == other.scalar_.boolean;
+  case Variant_type::integer: return scalar_.integer == other.scalar_.integer;
+  case Variant_type::real: return scalar_.real == other.scalar_.real;
+  case Variant_type::text: return text_ == other.text_;
+  case Variant_type::geometry: return geometry_ == other.geometry_;
+  case Variant_type::spatial_reference: return spatial_reference_ == other.spatial_reference_;
+  case Variant_type::candidate: return candidate_ == other.candidate_;
+  case Variant_type::array: return array_ == other.array_;
+  }
+  return false;
+}
+
 void Variant::change_type(Variant_type type) {
   if (type == type_) return;
   switch (type) {

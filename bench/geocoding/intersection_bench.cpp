@@ -1,0 +1,270 @@
+// The intersection plugins at locator scale. Intersection joins two streets
+// of 10,000 segments each whose ends lie on a shared grid, through its
+// plugin interface (reading the candidates' geometries, sorting, joining,
+// making the answer), beside GEOS building an STRtree over the second
+// street's end points and querying it with every end point of the first
+// (over points made beforehand, and starting from the same candidates).
+// ReverseGeocodeIntersections runs one session over 100,000 named segments
+// all within 500 m of the location, fed in random order.
+#include "engine/candidate.h"
+#include "engine/database_record.h"
+#include "engine/plugins/intersection_plugin.h"
+#include "engine/plugins/reverse_intersection_plugin.h"
+
+#include "geocoding/property_set.h"
+#include "geometry/multi_path.h"
+#include "geometry/point.h"
+#include "geometry/polyline.h"
+#include "geometry/spatial_reference.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef GAVLIN_BENCH_HAVE_GEOS_C
+#include <geos_c.h>
+#endif
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geocoding;
+
+namespace {
+
+class Bench_record final : public Database_record {
+public:
+  Bench_record(std::wstring name, std::shared_ptr<Geometry::Geometry> geometry)
+      : name_(std::move(name)), geometry_(std::move(geometry)) {}
+  std::uint32_t get_id() override { return 1; }
+  bool get_value(std::uint32_t field, std::wstring& text) override {
+    if (field != 0) return false;
+    text = name_;
+    return true;
+  }
+  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override {
+    out = geometry_;
+    return true;
+  }
+
+private:
+  std::wstring name_;
+  std::shared_ptr<Geometry::Geometry> geometry_;
+};
+
+class Values final : public Value_buffer {
+public:
+  explicit Values(std::vector<Variant> values) : values_(std::move(values)) {}
+  std::uint32_t size() const override { return static_cast<std::uint32_t>(values_.size()); }
+  bool get_value(std::uint32_t index, Variant& out) override {
+    out = values_[index];
+    return true;
+  }
+  const Variant& get_value_ex(std::uint32_t index) const override { return values_[index]; }
+
+private:
+  std::vector<Variant> values_;
+};
+
+// The feature the reverse search hands over, evaluated on request.
+struct One_value final : Value_buffer {
+  const Variant* value = nullptr;
+  std::uint32_t size() const override { return 1; }
+  bool get_value(std::uint32_t, Variant& out) override {
+    out = *value;
+    return true;
+  }
+  const Variant& get_value_ex(std::uint32_t) const override { return *value; }
+};
+
+std::shared_ptr<Candidate> segment(const Geometry::Point_2D& a, const Geometry::Point_2D& b,
+                                   const std::wstring& name) {
+  auto line = std::make_shared<Geometry::Polyline>();
+  line->start_path(a);
+  line->line_to(b);
+  auto c = std::make_shared<Candidate>();
+  c->set_record(std::make_shared<Bench_record>(name, std::move(line)));
+  c->set_text(name);
+  c->set_score(90);
+  return c;
+}
+
+// Two streets of 10,000 segments each; their ends lie on a 300 x 300 grid
+// (metres), so about one end in five meets an end of the other street.
+struct Two_streets {
+  std::vector<Geometry::Point_2D> ends[2];
+  Variant streets[2];
+  Two_streets() {
+    std::mt19937 rng(150);
+    std::uniform_int_distribution<int> cell(0, 299);
+    for (int s = 0; s < 2; ++s) {
+      std::vector<Variant> segments;
+      for (int i = 0; i < 10000; ++i) {
+        const Geometry::Point_2D a(500000.0 + cell(rng) * 10.0, 4000000.0 + cell(rng) * 10.0);
+        const Geometry::Point_2D b(500000.0 + cell(rng) * 10.0, 4000000.0 + cell(rng) * 10.0);
+        ends[s].push_back(a);
+        ends[s].push_back(b);
+        segments.emplace_back(segment(a, b, s == 0 ? L"MAIN ST" : L"OAK AVE"));
+      }
+      streets[s] = Variant(std::move(segments));
+    }
+  }
+};
+
+const Two_streets& two_streets() {
+  static const Two_streets data;
+  return data;
+}
+
+void BM_intersection_plugin_10000_by_10000(benchmark::State& state) {
+  const Two_streets& data = two_streets();
+  Plugin_intersection plugin;
+  Values values({data.streets[0], data.streets[1]});
+  std::size_t pairs = 0;
+  for (auto _ : state) {
+    Variant result;
+    plugin.calculate(&values, nullptr, result);
+    pairs = result.get_array().size();
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["pairs"] = static_cast<double>(pairs);
+}
+BENCHMARK(BM_intersection_plugin_10000_by_10000)->Unit(benchmark::kMillisecond);
+
+#ifdef GAVLIN_BENCH_HAVE_GEOS_C
+// The end points of a street's segments as GEOS points.
+std::vector<GEOSGeometry*> geos_ends(GEOSContextHandle_t context, const Variant& street) {
+  std::vector<GEOSGeometry*> points;
+  for (const Variant& v : street.get_array()) {
+    const auto& path = static_cast<const Geometry::Multi_path&>(*v.get_candidate()->get_geometry());
+    for (const int i : {0, path.get_point_count() - 1}) {
+      const Geometry::Point_2D p = path.get_xy(i);
+      points.push_back(GEOSGeom_createPointFromXY_r(context, p.x, p.y));
+    }
+  }
+  return points;
+}
+
+std::size_t geos_join(GEOSContextHandle_t context, const std::vector<GEOSGeometry*>& first,
+                      const std::vector<GEOSGeometry*>& second) {
+  GEOSSTRtree* tree = GEOSSTRtree_create_r(context, 10);
+  for (GEOSGeometry* g : second) GEOSSTRtree_insert_r(context, tree, g, g);
+  std::size_t found = 0;
+  for (GEOSGeometry* g : first)
+    GEOSSTRtree_query_r(context, tree, g,
+                        [](void* item, void* user) {
+                          benchmark::DoNotOptimize(item);
+                          ++*static_cast<std::size_t*>(user);
+                        },
+                        &found);
+  GEOSSTRtree_destroy_r(context, tree);
+  return found;
+}
+
+void destroy(GEOSContextHandle_t context, std::vector<GEOSGeometry*>& points) {
+  for (GEOSGeometry* g : points) GEOSGeom_destroy_r(context, g);
+  points.clear();
+}
+
+// The tree built and queried over end points made once beforehand.
+void BM_geos_strtree_end_points_10000_by_10000(benchmark::State& state) {
+  const Two_streets& data = two_streets();
+  GEOSContextHandle_t context = GEOS_init_r();
+  std::vector<GEOSGeometry*> first = geos_ends(context, data.streets[0]);
+  std::vector<GEOSGeometry*> second = geos_ends(context, data.streets[1]);
+  std::size_t pairs = 0;
+  for (auto _ : state) pairs = geos_join(context, first, second);
+  state.counters["pairs"] = static_cast<double>(pairs);
+  destroy(context, first);
+  destroy(context, second);
+  GEOS_finish_r(context);
+}
+BENCHMARK(BM_geos_strtree_end_points_10000_by_10000)->Unit(benchmark::kMillisecond);
+
+// The same, starting as the plugin does from the street candidates: their
+// end points are read and made into GEOS points on every call.
+void BM_geos_strtree_from_candidates_10000_by_10000(benchmark::State& state) {
+  const Two_streets& data = two_streets();
+  GEOSContextHandle_t context = GEOS_init_r();
+  std::size_t pairs = 0;
+  for (auto _ : state) {
+    std::vector<GEOSGeometry*> first = geos_ends(context, data.streets[0]);
+    std::vector<GEOSGeometry*> second = geos_ends(context, data.streets[1]);
+    pairs = geos_join(context, first, second);
+    destroy(context, first);
+    destroy(context, second);
+  }
+  state.counters["pairs"] = static_cast<double>(pairs);
+  GEOS_finish_r(context);
+}
+BENCHMARK(BM_geos_strtree_from_candidates_10000_by_10000)->Unit(benchmark::kMillisecond);
+#endif
+
+// 100,000 segments of 40 streets within 500 m (0.0045 degrees of latitude)
+// of the location, on a grid of 5 m, in random order.
+struct Neighbourhood {
+  std::vector<Variant> features;
+  Neighbourhood() {
+    std::mt19937 rng(151);
+    const double step = 0.0000449;
+    std::uniform_int_distribution<int> cell(-70, 70);
+    std::uniform_int_distribution<int> street(0, 39);
+    while (features.size() < 100000) {
+      const int i = cell(rng);
+      const int j = cell(rng);
+      const Geometry::Point_2D a(-122.4 + i * step / 0.79, 37.7 + j * step);
+      const Geometry::Point_2D b = (rng() & 1) ? Geometry::Point_2D(a.x + step / 0.79, a.y)
+                                               : Geometry::Point_2D(a.x, a.y + step);
+      features.emplace_back(segment(a, b, L"STREET " + std::to_wstring(street(rng))));
+    }
+  }
+};
+
+void BM_reverse_intersection_100000_within_500m(benchmark::State& state) {
+  static const Neighbourhood data;
+  Plugin_reverse_intersection plugin;
+  Property_set_impl settings;
+  settings.set_property("FeatureNameFields", Variant(L"Name"));
+  plugin.initialize(settings, nullptr, {{"Name", 0}});
+  Values start({Variant(std::shared_ptr<Geometry::Geometry>(
+                    std::make_shared<Geometry::Point>(-122.40001, 37.70002))),
+                Variant(0.0045)});
+  One_value feature;
+  for (auto _ : state) {
+    plugin.start_session(&start);
+    Variant unused;
+    for (const Variant& f : data.features) {
+      feature.value = &f;
+      plugin.calculate(&feature, nullptr, unused);
+    }
+    Variant result;
+    plugin.finish_session(nullptr, result);
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_reverse_intersection_100000_within_500m)->Unit(benchmark::kMillisecond);
+
+// The floor under the session: taking each feature from its buffer and
+// reading its record's geometry and two end points, nothing more.
+void BM_reading_ends_of_100000_segments(benchmark::State& state) {
+  static const Neighbourhood data;
+  One_value feature;
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (const Variant& f : data.features) {
+      feature.value = &f;
+      Variant v;
+      feature.get_value(0, v);
+      std::shared_ptr<Geometry::Geometry> g;
+      v.get_candidate()->get_record()->get_geometry(g);
+      const auto& path = static_cast<const Geometry::Multi_path&>(*g);
+      sum += path.get_xy(0).x + path.get_xy(path.get_point_count() - 1).y;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_reading_ends_of_100000_segments)->Unit(benchmark::kMillisecond);
+
+} // namespace
