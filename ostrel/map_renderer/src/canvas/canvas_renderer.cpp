@@ -172,7 +172,12 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
     helper.push_clip_path(clip, wrap);
 
   bool drew = false;
-  Symbol_2D::Cim_list cims;
+  // The drawing form of the last item's symbol: consecutive items mostly
+  // share symbol and rotation, and building it anew for each would also
+  // miss the helper's images of repeated markers, which are keyed by it.
+  std::shared_ptr<Symbol> listed_symbol;
+  float listed_rotation = 0;
+  Symbol_2D::Cim_list listed, given;
   for (;;) {
     auto item = std::static_pointer_cast<Canvas_layer::Item>(queue.messages.get_message(true));
     if (!item)
@@ -192,10 +197,19 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
         helper.push_clip_path(clip, wrap);
     }
     const std::shared_ptr<Geometry::Geometry> geometry = item->geometry;
-    cims = item->cim_symbols;
-    if (cims.empty())
-      if (auto* symbol = dynamic_cast<const Symbol_2D*>(item->symbol.get()))
-        symbol->push_symbols(cims, item->rotation, Symbol_2D::use_draw);
+    // The item's own list is cleared when the item goes back to the pool.
+    const Symbol_2D::Cim_list* cims = &given;
+    given = item->cim_symbols;
+    if (given.empty()) {
+      if (item->symbol != listed_symbol || item->rotation != listed_rotation) {
+        listed.clear();
+        if (auto* symbol = dynamic_cast<const Symbol_2D*>(item->symbol.get()))
+          symbol->push_symbols(listed, item->rotation, Symbol_2D::use_draw);
+        listed_symbol = item->symbol;
+        listed_rotation = item->rotation;
+      }
+      cims = &listed;
+    }
     helper.m_selected = item->selected;
     helper.m_highlight_fills = item->fill_highlight;
     queue.cache.add_item(item);
@@ -205,7 +219,7 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
       break;
     if (drawing.canceled() || geometry->is_empty())
       continue;
-    for (const auto& [cim, overrides] : cims) {
+    for (const auto& [cim, overrides] : *cims) {
       if (drawing.canceled())
         break;
       helper.m_null_symbol = cim && cim->name == Item_draw_queue::null_symbol_name;
