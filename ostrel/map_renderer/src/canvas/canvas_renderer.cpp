@@ -178,8 +178,17 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
   std::shared_ptr<Symbol> listed_symbol;
   float listed_rotation = 0;
   Symbol_2D::Cim_list listed, given;
+  // Drawn items go back to the pool a batch at a time, as they came: a
+  // loader waiting for the pool is then woken once per batch, not per item.
+  // Whatever is held goes back before waiting, for the loader may be
+  // waiting for it.
+  std::vector<std::shared_ptr<Canvas_layer::Item>> drawn;
   for (;;) {
-    auto item = std::static_pointer_cast<Canvas_layer::Item>(queue.messages.get_message(true));
+    auto item = std::static_pointer_cast<Canvas_layer::Item>(queue.messages.get_message(false));
+    if (!item) {
+      queue.cache.add_items(drawn);
+      item = std::static_pointer_cast<Canvas_layer::Item>(queue.messages.get_message(true));
+    }
     if (!item)
       continue;
     // A fresh item's anchor is NaN: the loader left it unset.
@@ -212,8 +221,9 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
     }
     helper.m_selected = item->selected;
     helper.m_highlight_fills = item->fill_highlight;
-    queue.cache.add_item(item);
-    item.reset();
+    drawn.push_back(std::move(item));
+    if (drawn.size() >= Item_queue::post_batch)
+      queue.cache.add_items(drawn);
 
     if (!geometry)
       break;
@@ -229,6 +239,7 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
     if (after_item)
       after_item();
   }
+  queue.cache.add_items(drawn);
   if (clipped)
     helper.pop_clip_path();
   return drew;
