@@ -1,6 +1,7 @@
 // Hit tests of the canvas graphics layer. There is no GPU picking on the
-// CPU layer: every request is answered by drawing candidates with their
-// symbols into a small bitmap (the pick helper), walking the graphics from
+// CPU layer: requests are answered by drawing candidates with their
+// symbols into a small bitmap (the pick helper), but for thin lines that
+// plainly run inside the pick region, walking the graphics from
 // the top down so that a request for few results stops early. Requests are
 // queued from any thread and run on a task the pulse starts; every taken
 // request is completed, whatever fails while the batch runs.
@@ -16,6 +17,7 @@
 #include "common/pplx_extensions.h"
 #include "geometry/multi_path.h"
 #include "graphics_canvas_index.h"
+#include "graphics_canvas_pick_region.h"
 #include "graphics_canvas_layer_locks.h"
 #include "map_renderer/canvas_renderer.h"
 #include "map_renderer/display_properties.h"
@@ -163,6 +165,35 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
                            ? display->wrap_around_boundary()
                            : 0.0;
 
+  // A thin solid line that runs well inside the pick region is found by
+  // the drawing whatever its rounding: the vertices dropped within one
+  // pixel (up to a pixel's diagonal), the nearest pixel centre (half a
+  // diagonal) and the pick mask's offset from the drawing (up to half a
+  // diagonal) take it at most 2.83 pixels from where it runs, and a stroke
+  // two or more pixels wide covers every pixel centre within a pixel of its
+  // path. Such lines are taken without drawing them.
+  const Graphics_canvas_pick_region region(*shape, *display);
+  const double line_depth = 3.0 * display->units_per_pixel();
+  const bool lines_by_geometry = !region.empty() && antialias() && ratio == 1 && display->rotation() == 0;
+  auto surely_shows = [&](const Graphic& graphic, const Symbol& symbol, float rotation,
+                          const Geometry::Envelope_2D& extent) {
+    if (!lines_by_geometry || rotation != 0 ||
+        graphic.geometry()->get_geometry_type() != Geometry::Geometry::enum_polyline)
+      return false;
+    const auto* line = dynamic_cast<const Simple_line_symbol*>(&symbol);
+    if (!line || line->color().a == 0)
+      return false;
+    const double width = double(line->width_points()) * pixels_per_point;
+    if (!(width >= 2.0 && width <= 4.0))
+      return false;
+    // Only where the drawing tries the graphic where it lies: within the
+    // central world.
+    if (world > 0 && !(extent.xmin > -world / 2 && extent.xmax < world / 2 &&
+                       pick.pick_envelope().xmin > -world / 2 && pick.pick_envelope().xmax < world / 2))
+      return false;
+    return region.reaches_inside(static_cast<const Geometry::Multi_path&>(*graphic.geometry()), line_depth);
+  };
+
   std::vector<std::int64_t> ids;
   const Time_extent extent = display->time_extent();
   const double map_units_per_point = display->units_per_pixel() * pixels_per_point * ratio;
@@ -197,7 +228,7 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
       if (!envelope_intersects_(reached, pick.pick_envelope(), world))
         return false;
     }
-    if (pick.test(geometry, symbol, rotation))
+    if (surely_shows(*graphic, *symbol, rotation, bounds) || pick.test(geometry, symbol, rotation))
       ids.push_back(std::int64_t(id));
     return ids.size() >= request.max_results();
   };
