@@ -2,7 +2,8 @@
 // the even-odd and the non-zero rule alike) and the distance to the
 // nearest ring edge. A polyline reaches inside when one of a few points
 // tried on it does: its vertices and, on each segment, the point nearest
-// the region's centre, where a segment through a round pick runs deepest.
+// the region's centre, where a segment through a round pick runs deepest;
+// a point's reach is tried towards the centre.
 #include "graphics_canvas_pick_region.h"
 
 #include <algorithm>
@@ -99,6 +100,20 @@ bool Graphics_canvas_pick_region::reaches_inside(const Geometry::Multi_path& pol
     }
   }
   return false;
+}
+
+bool Graphics_canvas_pick_region::reaches_inside(const Point_2D& point, double reach, double depth) const
+{
+  if (edges_.empty() || !(depth > 0) || !(reach >= 0))
+    return false;
+  if (deep_inside_(point, depth))
+    return true;
+  // Towards the centre, as far as the reach goes.
+  const double dx = centre_.x - point.x, dy = centre_.y - point.y, d = std::sqrt(dx * dx + dy * dy);
+  if (!(d > 0))
+    return false;
+  const double t = std::min(1.0, reach / d);
+  return deep_inside_(Point_2D(point.x + t * dx, point.y + t * dy), depth);
 }
 
 } // namespace Map_renderer

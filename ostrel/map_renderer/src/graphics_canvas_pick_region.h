@@ -1,7 +1,8 @@
 // A hit test's pick region in map units, to tell from geometry alone that
-// a thin line surely shows inside it. The pick helper decides by drawing;
-// a line that runs well inside the region is found by the drawing whatever
-// the drawing's rounding, so such a line need not be drawn at all.
+// a thin line or a round marker surely shows inside it. The pick helper
+// decides by drawing; a symbol that reaches well inside the region is
+// found by the drawing whatever the drawing's rounding, so it need not be
+// drawn at all.
 #pragma once
 
 #include <vector>
@@ -24,6 +25,9 @@ public:
   // Whether some point of the polyline's parts lies inside the region (by
   // both fill rules) at least `depth` map units from its boundary.
   bool reaches_inside(const Geometry::Multi_path& polyline, double depth) const;
+  // Whether some point within `reach` of the point lies inside the region
+  // at least `depth` from its boundary.
+  bool reaches_inside(const Geometry::Point_2D& point, double reach, double depth) const;
 
 private:
   struct Edge {
