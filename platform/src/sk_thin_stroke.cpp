@@ -164,6 +164,11 @@ bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
     return std::max(0.0, std::min(half, d + quarter / 2) - std::max(-half, d - quarter / 2)) /
            quarter;
   };
+  // A quarter whose centre lies this far or farther is left empty, and
+  // one this near or nearer is covered whole (the stroke is never thinner
+  // than a quarter).
+  const double outside2 = (half + quarter / 2) * (half + quarter / 2);
+  const double inside2 = half >= quarter ? (half - quarter / 2) * (half - quarter / 2) : -1.0;
   constexpr double offsets[4][2] = {{-0.25, -0.25}, {0.25, -0.25}, {-0.25, 0.25}, {0.25, 0.25}};
   const auto full_mark = std::uint8_t(quarter_full * 255 + 0.5);
 
@@ -217,9 +222,15 @@ bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
         } else {
           bool any = false;
           for (int i = 0; i < 4; ++i) {
-            const double cover =
-                quarter_cover(std::sqrt(distance2(px + offsets[i][0], py + offsets[i][1])));
-            const auto v = std::uint8_t(std::min(255.0, cover * 255 + 0.5));
+            // Quarters wholly inside or outside the band need no root.
+            const double qd2 = distance2(px + offsets[i][0], py + offsets[i][1]);
+            std::uint8_t v;
+            if (qd2 >= outside2)
+              v = 0;
+            else if (qd2 <= inside2)
+              v = 255;
+            else
+              v = std::uint8_t(std::min(255.0, quarter_cover(std::sqrt(qd2)) * 255 + 0.5));
             q[i] = std::max(q[i], v);
             any |= v != 0;
           }

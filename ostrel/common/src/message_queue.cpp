@@ -18,6 +18,22 @@ void Message_queue::post_message(std::shared_ptr<Message> message, int priority)
   on_queue_post_();
 }
 
+void Message_queue::post_messages(std::vector<std::shared_ptr<Message>> messages, int priority)
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (priority < 0 || priority >= priority_count)
+    throw Invalid_argument_exception("Invalid priority. Must be in range 0-4 inclusive",
+                                     component_common);
+  if (messages.empty())
+    return;
+  auto& list = lists_[static_cast<std::size_t>(priority)];
+  for (auto& message : messages) {
+    list.push_back(std::move(message));
+    on_queue_post_();
+  }
+  not_empty_.signal();
+}
+
 std::shared_ptr<Message_queue::Message> Message_queue::get_message(bool wait)
 {
   std::unique_lock<std::mutex> lock(mutex_);

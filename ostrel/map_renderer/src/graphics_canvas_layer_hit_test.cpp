@@ -1,9 +1,11 @@
 // Hit tests of the canvas graphics layer. There is no GPU picking on the
-// CPU layer: every request is answered by drawing candidates with their
-// symbols into a small bitmap (the pick helper), walking the graphics from
-// the top down so that a request for few results stops early. Requests are
-// queued from any thread and run on a task the pulse starts; every taken
-// request is completed, whatever fails while the batch runs.
+// CPU layer: requests are answered by drawing candidates with their
+// symbols into a small bitmap (the pick helper), but for thin lines and
+// round markers that plainly reach inside the pick region, walking the
+// graphics from the top down so that a request for few results stops
+// early. Requests are queued from any thread and run on a task the pulse
+// starts; every taken request is completed, whatever fails while the batch
+// runs.
 #include "map_renderer/graphics_canvas_layer.h"
 
 #include <algorithm>
@@ -15,7 +17,9 @@
 #include "common/exception.h"
 #include "common/pplx_extensions.h"
 #include "geometry/multi_path.h"
+#include "geometry/point.h"
 #include "graphics_canvas_index.h"
+#include "graphics_canvas_pick_region.h"
 #include "graphics_canvas_layer_locks.h"
 #include "map_renderer/canvas_renderer.h"
 #include "map_renderer/display_properties.h"
@@ -163,6 +167,55 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
                            ? display->wrap_around_boundary()
                            : 0.0;
 
+  // A thin solid line that runs well inside the pick region is found by
+  // the drawing whatever its rounding: the vertices dropped within one
+  // pixel (up to a pixel's diagonal), the nearest pixel centre (half a
+  // diagonal) and the pick mask's offset from the drawing (up to half a
+  // diagonal) take it at most 2.83 pixels from where it runs, and a stroke
+  // two or more pixels wide covers every pixel centre within a pixel of its
+  // path. Such lines are taken without drawing them.
+  //
+  // Likewise an opaque round marker centred on its point: its picture
+  // shows wherever the nearest of its pixels lies within the drawn circle
+  // (half a diagonal), so a pixel of the pick mask at most 1.42 pixels from
+  // a place inside the circle by 0.71 and inside the pick by 0.71 shows it.
+  // The margins below round those figures up.
+  const Graphics_canvas_pick_region region(*shape, *display);
+  const double line_depth = 3.0 * display->units_per_pixel();
+  const double marker_depth = 1.0 * display->units_per_pixel();
+  const bool by_geometry = !region.empty() && antialias() && ratio == 1 && display->rotation() == 0;
+  auto surely_shows = [&](const Graphic& graphic, const Symbol& symbol, float rotation,
+                          const Geometry::Envelope_2D& extent) {
+    if (!by_geometry || rotation != 0)
+      return false;
+    // Only where the drawing tries the graphic where it lies: within the
+    // central world.
+    if (world > 0 && !(extent.xmin > -world / 2 && extent.xmax < world / 2 &&
+                       pick.pick_envelope().xmin > -world / 2 && pick.pick_envelope().xmax < world / 2))
+      return false;
+    const Geometry::Geometry& geometry = *graphic.geometry();
+    if (geometry.get_geometry_type() == Geometry::Geometry::enum_polyline) {
+      const auto* line = dynamic_cast<const Simple_line_symbol*>(&symbol);
+      if (!line || line->color().a == 0)
+        return false;
+      const double width = double(line->width_points()) * pixels_per_point;
+      return width >= 2.0 && width <= 4.0 &&
+             region.reaches_inside(static_cast<const Geometry::Multi_path&>(geometry), line_depth);
+    }
+    if (geometry.get_geometry_type() == Geometry::Geometry::enum_point) {
+      const auto* marker = dynamic_cast<const Simple_marker_symbol*>(&symbol);
+      if (!marker || marker->style() != Simple_marker_symbol::Style::circle || marker->color().a != 255 ||
+          marker->offset_x() != 0 || marker->offset_y() != 0 || marker->angle() != 0)
+        return false;
+      // The drawn circle's chords stay within a quarter point of it.
+      const double inscribed = (double(marker->width()) / 2 - 0.25) * pixels_per_point;
+      const double reach = inscribed - 2.4;
+      return reach > 0 && region.reaches_inside(static_cast<const Geometry::Point&>(geometry).get_xy(),
+                                                reach * display->units_per_pixel(), marker_depth);
+    }
+    return false;
+  };
+
   std::vector<std::int64_t> ids;
   const Time_extent extent = display->time_extent();
   const double map_units_per_point = display->units_per_pixel() * pixels_per_point * ratio;
@@ -197,7 +250,7 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
       if (!envelope_intersects_(reached, pick.pick_envelope(), world))
         return false;
     }
-    if (pick.test(geometry, symbol, rotation))
+    if (surely_shows(*graphic, *symbol, rotation, bounds) || pick.test(geometry, symbol, rotation))
       ids.push_back(std::int64_t(id));
     return ids.size() >= request.max_results();
   };

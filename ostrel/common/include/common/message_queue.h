@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -60,6 +61,10 @@ public:
   // Appends the message to the list of its priority (0 to 4) and wakes a
   // waiting consumer; raises Invalid_argument_exception for another priority.
   void post_message(std::shared_ptr<Message> message, int priority);
+  // Appends the messages, in order, under one lock and wakes a waiting
+  // consumer once: a consumer woken for the first would otherwise contend
+  // with the producer for each of the others.
+  void post_messages(std::vector<std::shared_ptr<Message>> messages, int priority);
   // Takes the next message. Without waiting, an empty queue gives null (after
   // on_queue_empty_); with waiting, blocks until a message arrives.
   std::shared_ptr<Message> get_message(bool wait);

@@ -30,11 +30,16 @@ public:
     Cache();
     // Empties the item and gives it back to the pool.
     void add_item(const std::shared_ptr<Canvas_layer::Item>& item);
+    // Gives the items back at once, waking a waiting loader once; leaves
+    // `items` empty.
+    void add_items(std::vector<std::shared_ptr<Canvas_layer::Item>>& items);
     // With auto-grow on, an empty pool makes a new item instead of waiting.
     void set_auto_grow(bool on);
     // The item given back last; waits while the pool is empty and auto-grow
     // is off.
     std::shared_ptr<Canvas_layer::Item> take();
+    // As take, but null where take would wait.
+    std::shared_ptr<Canvas_layer::Item> try_take();
 
   private:
     std::mutex mutex_;
@@ -45,11 +50,24 @@ public:
     bool items_available_ = false;
   };
 
+  // Items reach `messages` in batches of post_batch: handing each over
+  // alone wakes the drawing thread once per item, and on a busy core the
+  // two threads then take turns item by item. A batch goes out early with
+  // the end of the stream (an item without geometry) and whenever the
+  // loader would otherwise wait for the pool.
+  static constexpr std::size_t post_batch = 16;
+
   void post_item(const std::shared_ptr<Canvas_layer::Item>& item) override;
   std::shared_ptr<Canvas_layer::Item> get_next_available_item() override;
 
   Cache cache;
   Common::Message_queue messages;
+
+private:
+  void flush_();
+
+  std::mutex pending_mutex_;
+  std::vector<std::shared_ptr<Common::Message_queue::Message>> pending_;
 };
 
 class Item_draw_queue : public Canvas_layer::Item::Queue {

@@ -65,6 +65,12 @@ private:
   std::shared_ptr<SkCanvas> m_canvas;
   SkBitmap m_bitmap;
   SkBitmap m_mask;
+  // The drawing form of the last symbol tried, kept while the next
+  // candidates share it: building it anew for each would also miss the
+  // drawing helper's images of repeated markers, which are keyed by it.
+  mutable std::shared_ptr<Symbol> m_listed_symbol;
+  mutable float m_listed_angle = 0;
+  mutable Symbol_2D::Cim_list m_listed;
 };
 
 } // namespace Map_renderer

@@ -172,9 +172,23 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
     helper.push_clip_path(clip, wrap);
 
   bool drew = false;
-  Symbol_2D::Cim_list cims;
+  // The drawing form of the last item's symbol: consecutive items mostly
+  // share symbol and rotation, and building it anew for each would also
+  // miss the helper's images of repeated markers, which are keyed by it.
+  std::shared_ptr<Symbol> listed_symbol;
+  float listed_rotation = 0;
+  Symbol_2D::Cim_list listed, given;
+  // Drawn items go back to the pool a batch at a time, as they came: a
+  // loader waiting for the pool is then woken once per batch, not per item.
+  // Whatever is held goes back before waiting, for the loader may be
+  // waiting for it.
+  std::vector<std::shared_ptr<Canvas_layer::Item>> drawn;
   for (;;) {
-    auto item = std::static_pointer_cast<Canvas_layer::Item>(queue.messages.get_message(true));
+    auto item = std::static_pointer_cast<Canvas_layer::Item>(queue.messages.get_message(false));
+    if (!item) {
+      queue.cache.add_items(drawn);
+      item = std::static_pointer_cast<Canvas_layer::Item>(queue.messages.get_message(true));
+    }
     if (!item)
       continue;
     // A fresh item's anchor is NaN: the loader left it unset.
@@ -192,20 +206,30 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
         helper.push_clip_path(clip, wrap);
     }
     const std::shared_ptr<Geometry::Geometry> geometry = item->geometry;
-    cims = item->cim_symbols;
-    if (cims.empty())
-      if (auto* symbol = dynamic_cast<const Symbol_2D*>(item->symbol.get()))
-        symbol->push_symbols(cims, item->rotation, Symbol_2D::use_draw);
+    // The item's own list is cleared when the item goes back to the pool.
+    const Symbol_2D::Cim_list* cims = &given;
+    given = item->cim_symbols;
+    if (given.empty()) {
+      if (item->symbol != listed_symbol || item->rotation != listed_rotation) {
+        listed.clear();
+        if (auto* symbol = dynamic_cast<const Symbol_2D*>(item->symbol.get()))
+          symbol->push_symbols(listed, item->rotation, Symbol_2D::use_draw);
+        listed_symbol = item->symbol;
+        listed_rotation = item->rotation;
+      }
+      cims = &listed;
+    }
     helper.m_selected = item->selected;
     helper.m_highlight_fills = item->fill_highlight;
-    queue.cache.add_item(item);
-    item.reset();
+    drawn.push_back(std::move(item));
+    if (drawn.size() >= Item_queue::post_batch)
+      queue.cache.add_items(drawn);
 
     if (!geometry)
       break;
     if (drawing.canceled() || geometry->is_empty())
       continue;
-    for (const auto& [cim, overrides] : cims) {
+    for (const auto& [cim, overrides] : *cims) {
       if (drawing.canceled())
         break;
       helper.m_null_symbol = cim && cim->name == Item_draw_queue::null_symbol_name;
@@ -215,6 +239,7 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
     if (after_item)
       after_item();
   }
+  queue.cache.add_items(drawn);
   if (clipped)
     helper.pop_clip_path();
   return drew;

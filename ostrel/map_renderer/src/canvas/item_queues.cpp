@@ -1,7 +1,9 @@
 // The item pool between a loader and a drawing thread, and the queue that
 // draws items as they are posted. The pool hands out the item given back
 // last (still warm in the cache) and waits, rather than allocating, once
-// its items are all out, unless auto-grow is on. The drawing queue keeps
+// its items are all out, unless auto-grow is on; items cross to the
+// drawing thread in batches, so that the two threads do not take turns
+// item by item on a busy core. The drawing queue keeps
 // the symbol's drawing form while consecutive items share symbol and
 // rotation, and draws every world copy of an item that meets the clip.
 #include "map_renderer/item_queues.h"
@@ -36,6 +38,25 @@ void Item_queue::Cache::add_item(const std::shared_ptr<Item>& item)
     std::lock_guard<std::mutex> available(available_mutex_);
     items_available_ = true;
   }
+  available_cv_.notify_one();
+}
+
+void Item_queue::Cache::add_items(std::vector<std::shared_ptr<Item>>& items)
+{
+  if (items.empty())
+    return;
+  for (const auto& item : items)
+    if (item)
+      item->clear();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& item : items)
+      if (item)
+        free_items_.push_back(std::move(item));
+    std::lock_guard<std::mutex> available(available_mutex_);
+    items_available_ = true;
+  }
+  items.clear();
   available_cv_.notify_one();
 }
 
@@ -76,13 +97,39 @@ std::shared_ptr<Item> Item_queue::Cache::take()
   return item;
 }
 
+std::shared_ptr<Item> Item_queue::Cache::try_take()
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (free_items_.empty())
+    return auto_grow_ ? std::make_shared<Item>() : nullptr;
+  std::shared_ptr<Item> item = std::move(free_items_.back());
+  free_items_.pop_back();
+  return item;
+}
+
 void Item_queue::post_item(const std::shared_ptr<Item>& item)
 {
-  messages.post_message(item, 2);
+  std::lock_guard<std::mutex> lock(pending_mutex_);
+  pending_.push_back(item);
+  if (!item || !item->geometry || pending_.size() >= post_batch) {
+    messages.post_messages(std::move(pending_), 2);
+    pending_.clear();
+  }
+}
+
+void Item_queue::flush_()
+{
+  std::lock_guard<std::mutex> lock(pending_mutex_);
+  messages.post_messages(std::move(pending_), 2);
+  pending_.clear();
 }
 
 std::shared_ptr<Item> Item_queue::get_next_available_item()
 {
+  if (std::shared_ptr<Item> item = cache.try_take())
+    return item;
+  // The items held back may be the very ones the drawing must give back.
+  flush_();
   return cache.take();
 }
 

@@ -233,9 +233,13 @@ bool Pick_helper::test_frame(const std::shared_ptr<Geometry::Geometry>& geometry
       g = clip_to_envelope(g, grown);
     if (!g || g->is_empty())
       continue;
-    Symbol_2D::Cim_list list;
-    drawable->push_symbols(list, angle, Symbol_2D::use_hit_test);
-    for (const auto& [cim, overrides] : list)
+    if (symbol != m_listed_symbol || angle != m_listed_angle) {
+      m_listed.clear();
+      drawable->push_symbols(m_listed, angle, Symbol_2D::use_hit_test);
+      m_listed_symbol = symbol;
+      m_listed_angle = angle;
+    }
+    for (const auto& [cim, overrides] : m_listed)
       m_draw_helper->draw(cim, g, overrides);
     if (any_hit_()) {
       m_canvas->clear(SK_ColorTRANSPARENT);

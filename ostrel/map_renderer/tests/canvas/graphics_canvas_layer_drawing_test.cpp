@@ -9,6 +9,7 @@
 #include "canvas_test_support.h"
 #include "graphics_canvas_support.h"
 #include "map_renderer/canvas_renderer.h"
+#include "map_renderer/item_queues.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 
@@ -240,6 +241,46 @@ TEST(Graphics_canvas_layer_drawing, the_canvas_renderer_draws_the_topmost_graphi
   bitmap->eraseColor(0);
   ASSERT_TRUE(renderer.draw_image(bitmap, m.layer, display));
   EXPECT_EQ(canvas_test::pixel(*bitmap, 32, 24), (canvas_test::Rgba{255, 0, 0, 255}));
+}
+
+TEST(Graphics_canvas_layer_drawing, the_canvas_renderer_draws_each_of_many_graphics_with_its_own_symbol)
+{
+  // More graphics than the renderer's item pool holds and than one batch
+  // of items, the symbol changing from one to the next and staying for a
+  // few: each marker shows in its own colour.
+  Layer_on_map m;
+  auto& layer = *m.layer;
+  const Wexo_ostrel::Cim_rasterizer::Color_RGBA colours[3] = {
+      {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 160, 0, 255}};
+  std::vector<std::shared_ptr<mr::Simple_marker_symbol>> symbols;
+  for (const auto& c : colours) {
+    symbols.push_back(mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square, 4, c));
+    symbols.back()->set_outline(nullptr);
+  }
+  struct Placed {
+    int column, row, colour;
+  };
+  std::vector<Placed> placed;
+  int i = 0;
+  for (int row = 4; row < 48; row += 8)
+    for (int column = 4; column < 64; column += 8, ++i) {
+      const int colour = i % 7 < 3 ? 0 : 1 + i % 2;
+      placed.push_back({column, row, colour});
+      layer.add_graphic(point_graphic(10.0 * column, 480.0 - 10.0 * row, symbols[std::size_t(colour)]));
+    }
+  ASSERT_GT(placed.size(), std::size_t(2 * mr::Item_queue::pool_size));
+
+  const auto display = m.running.map->display_properties();
+  ASSERT_TRUE(display);
+  auto bitmap = std::make_shared<SkBitmap>(canvas_test::make_bitmap(display->width(), display->height()));
+  mr::Canvas_renderer renderer;
+  ASSERT_TRUE(renderer.draw_image(bitmap, m.layer, display));
+  for (const auto& p : placed) {
+    const auto& c = colours[p.colour];
+    EXPECT_EQ(canvas_test::pixel(*bitmap, p.column, p.row), (canvas_test::Rgba{c.r, c.g, c.b, 255}))
+        << "at " << p.column << ", " << p.row;
+  }
+  EXPECT_EQ(canvas_test::pixel(*bitmap, 8, 8)[3], 0) << "between the markers";
 }
 
 } // namespace

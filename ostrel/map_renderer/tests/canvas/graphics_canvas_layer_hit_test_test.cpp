@@ -22,6 +22,7 @@
 #include "graphics_canvas_support.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
+#include "map_renderer/pick_helper.h"
 #include "map_renderer/renderer_settings.h"
 
 namespace {
@@ -218,6 +219,87 @@ struct Completion {
   std::future<void> future = done.get_future();
   Ids results;
 };
+
+TEST(Graphics_canvas_layer_hit_test, lines_and_markers_are_found_as_drawing_each_alone_finds_them)
+{
+  // Lines and round markers through, across and just beyond round and
+  // square picks. Line widths around those taken without drawing (2 to 4
+  // pixels), some lines within one pixel or bending within one; markers
+  // small and large, opaque, half transparent and square. The layer reports
+  // exactly the graphics that drawing each alone with its symbol finds.
+  Hit_map m;
+  auto& layer = *m.layer;
+  const double ppp = double(mr::pixels_per_inch()) / mr::points_conversion_factor();
+  std::vector<std::shared_ptr<mr::Symbol>> line_symbols, marker_symbols;
+  for (double pixels : {1.0, 1.9, 2.0, 2.7, 4.0, 4.2})
+    line_symbols.push_back(mr::Simple_line_symbol::create({0, 0, 200, 255}, float(pixels / ppp),
+                                                          mr::Simple_line_symbol::Style::solid));
+  for (int size : {3, 4, 5, 8, 13}) {
+    auto opaque = disc(size);
+    marker_symbols.push_back(opaque);
+    auto faint = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
+                                                  Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 128});
+    faint->set_outline(nullptr);
+    marker_symbols.push_back(faint);
+  }
+  marker_symbols.push_back(square(6));
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<double> near(60, 140), step(-12, 12), tiny(-0.6, 0.6);
+  std::vector<std::pair<std::shared_ptr<geo::Geometry>, std::shared_ptr<mr::Symbol>>> placed;
+  for (int i = 0; i < 800; ++i) {
+    Point_2D at(near(rng), near(rng) - 25);
+    std::shared_ptr<geo::Geometry> geometry;
+    std::shared_ptr<mr::Symbol> symbol;
+    if (i % 2 == 0) {
+      const Point_2D p = m.to_map(at.x, at.y);
+      geometry = std::make_shared<geo::Point>(p.x, p.y);
+      symbol = marker_symbols[std::size_t(i / 2) % marker_symbols.size()];
+    } else {
+      auto line = std::make_shared<geo::Polyline>();
+      const bool small = i % 9 == 0;
+      for (int v = 0; v < 3 + i % 3; ++v) {
+        const Point_2D p = m.to_map(at.x, at.y);
+        if (v == 0)
+          line->start_path(p.x, p.y);
+        else
+          line->line_to(p.x, p.y);
+        at = small ? Point_2D(at.x + tiny(rng), at.y + tiny(rng)) : Point_2D(at.x + step(rng), at.y + step(rng));
+      }
+      geometry = line;
+      symbol = line_symbols[std::size_t(i / 2) % line_symbols.size()];
+    }
+    layer.add_graphic(mr::Graphic_2D::create(symbol, geometry));
+    placed.emplace_back(geometry, symbol);
+  }
+  const auto ids = layer.get_graphics_ids();
+  ASSERT_EQ(ids.size(), placed.size());
+
+  const auto display = m.running.map->display_properties();
+  for (const auto& shape : {mr::Hit_testable::construct_circle(Point_2D(100.3, 75.6), 20),
+                            mr::Hit_testable::construct_circle(Point_2D(101, 74), 9),
+                            mr::Hit_testable::construct_rect(Point_2D(99.5, 75.25), 15, 11)}) {
+    SkPath path;
+    for (int part = 0; part < shape->get_path_count(); ++part) {
+      const int start = shape->get_path_start(part);
+      for (int i = start; i < shape->get_path_end(part); ++i) {
+        const Point_2D v = shape->get_xy(i);
+        if (i == start)
+          path.moveTo(float(v.x), float(v.y));
+        else
+          path.lineTo(float(v.x), float(v.y));
+      }
+      path.close();
+    }
+    mr::Pick_helper pick(path, layer.get_fringe(), display, 1.0, layer.antialias(),
+                         mr::Pick_helper::Dynamic_graphics_mode::none);
+    Ids drawn;
+    for (std::size_t i = placed.size(); i-- > 0;)
+      if (pick.test(placed[i].first, placed[i].second, 0))
+        drawn.push_back(ids[i]);
+    ASSERT_GT(drawn.size(), 20u) << "the fixture reaches the pick";
+    EXPECT_EQ(layer.hit_test(shape, 0), drawn);
+  }
+}
 
 TEST(Graphics_canvas_layer_hit_test_concurrency, queued_requests_complete_on_the_pulse)
 {

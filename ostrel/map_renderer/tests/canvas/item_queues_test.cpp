@@ -1,7 +1,7 @@
 // Item queues: the pool's bound, its last-in first-out reuse and the
 // release of a waiting loader; the drawing queue's world copies, clipping
 // of parts outside its envelope, reuse of a symbol's drawing form and the
-// null-symbol flag.
+// null-symbol flag; items handed over in batches.
 #include "map_renderer/item_queues.h"
 
 #include "canvas_test_support.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -95,6 +96,79 @@ TEST(Item_queue_concurrency, loader_and_consumer_pass_items_through_the_pool)
   loader.join();
   EXPECT_EQ(seen, items);
   EXPECT_EQ(sum, items * (items - 1) / 2.0);
+}
+
+std::shared_ptr<Item> point_item(double x)
+{
+  auto item = std::make_shared<Item>();
+  item->geometry = std::make_shared<Geometry::Point>(x, 0.0);
+  return item;
+}
+
+double x_of(const std::shared_ptr<Common::Message_queue::Message>& message)
+{
+  auto item = std::static_pointer_cast<Item>(message);
+  return item && item->geometry ? static_cast<const Geometry::Point&>(*item->geometry).get_x() : -1;
+}
+
+TEST(Item_queue, items_go_out_a_full_batch_at_a_time_or_with_the_end_of_the_stream)
+{
+  Item_queue queue;
+  for (std::size_t i = 0; i + 1 < Item_queue::post_batch; ++i)
+    queue.post_item(point_item(double(i)));
+  EXPECT_FALSE(queue.messages.get_message(false)) << "held back until the batch is full";
+  queue.post_item(point_item(double(Item_queue::post_batch - 1)));
+  for (std::size_t i = 0; i < Item_queue::post_batch; ++i)
+    EXPECT_EQ(x_of(queue.messages.get_message(false)), double(i)) << "in the order posted";
+  EXPECT_FALSE(queue.messages.get_message(false));
+
+  queue.post_item(point_item(100));
+  queue.post_item(point_item(101));
+  queue.post_item(std::make_shared<Item>()); // the end of the stream
+  EXPECT_EQ(x_of(queue.messages.get_message(false)), 100);
+  EXPECT_EQ(x_of(queue.messages.get_message(false)), 101);
+  auto end = std::static_pointer_cast<Item>(queue.messages.get_message(false));
+  ASSERT_TRUE(end);
+  EXPECT_FALSE(end->geometry);
+}
+
+TEST(Item_queue_concurrency, held_back_items_go_out_before_the_loader_waits_for_the_pool)
+{
+  // The drawing side can only give back what reaches it: a loader about to
+  // wait for the pool first sends on the few items it holds.
+  Item_queue queue;
+  std::vector<std::shared_ptr<Item>> out;
+  for (int i = 0; i < Item_queue::pool_size; ++i)
+    out.push_back(queue.get_next_available_item());
+  for (int i = 0; i < 3; ++i) {
+    out[std::size_t(i)]->geometry = std::make_shared<Geometry::Point>(double(i), 0.0);
+    queue.post_item(out[std::size_t(i)]);
+  }
+  ASSERT_FALSE(queue.messages.get_message(false));
+  std::shared_ptr<Item> late;
+  std::thread loader([&] { late = queue.get_next_available_item(); });
+  std::vector<std::shared_ptr<Item>> received;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (received.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+    if (auto message = queue.messages.get_message(false))
+      received.push_back(std::static_pointer_cast<Item>(message));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (received.size() < 3) {
+    queue.cache.set_auto_grow(true); // lets the loader go before failing
+    loader.join();
+    FAIL() << "only " << received.size() << " of the held items arrived";
+  }
+  for (std::size_t i = 0; i < received.size(); ++i)
+    EXPECT_EQ(received[i], out[i]);
+  // Given back as a batch, they release the waiting loader, emptied.
+  queue.cache.add_items(received);
+  EXPECT_TRUE(received.empty());
+  loader.join();
+  ASSERT_TRUE(late);
+  EXPECT_NE(std::find(out.begin(), out.begin() + 3, late), out.begin() + 3);
+  EXPECT_FALSE(late->geometry) << "given back empty";
 }
 
 // A line symbol whose drawing form is built by the test, counting builds.
