@@ -29,6 +29,9 @@ namespace Details {
 
 namespace {
 
+constexpr char tracked_schema_refusal[] =
+    "Schema modifications are not supported for change tracking enabled tables.";
+
 // The domains the table's fields name, by default or for a subtype.
 std::set<std::string, iless> domains_named(const Table_definition& table)
 {
@@ -169,11 +172,13 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
       rebuild = true;
 
   if (rebuild && was_tracked && tracked)
-    throw Cannot_update_schema_if_change_tracking_exception(
-        "Schema modifications are not supported for change tracking enabled tables.",
-        Common::component_geodatabase);
+    throw Cannot_update_schema_if_change_tracking_exception(tracked_schema_refusal,
+                                                            Common::component_geodatabase);
 
   if (!rebuild && was_tracked == tracked) {
+    if (tracked && !to_add.empty())
+      throw Cannot_update_schema_if_change_tracking_exception(tracked_schema_refusal,
+                                                              Common::component_geodatabase);
     std::vector<const Index_definition*> create;
     std::vector<const Index_definition*> drop;
     index_changes(old, definition, create, drop);
