@@ -384,6 +384,9 @@ void Table::update(long long object_id, const Row_values& values)
   command->set_fields_to_write(names);
   const std::string oid_field = definition_.get_field_name(Value_type::OID);
   command->set_oid_field(oid_field.empty() ? std::string("rowid") : unquote_name(oid_field));
+  // Edits of many rows write the same fields again and again: the compiled
+  // statement is kept by the connection.
+  command->reuse_compiled_statement();
   command->prepare(Database_command::Type::update, &definition_);
 
   Geometry::Envelope envelope;

@@ -66,14 +66,22 @@ int virtual_coordinate_dimension(const Field_definition& field)
 
 } // namespace
 
+// Run after every insert, so the statement is kept compiled by the
+// connection. The row is named by its row id: an update that may touch
+// several rows of the generators' key would open a statement journal on
+// every call.
 void Database::update_oid_generator(const std::string& table, long long object_id)
 {
-  Command command = create_command(
-      "update GDB_RowIDGenerators set base_id = max(base_id, ?) where registration_id = "
-      "(select registration_id from GDB_TableRegistry where table_name = ? collate nocase)");
-  command.bind(1, object_id + 1);
-  command.bind(2, unquote_name(table));
-  command.execute();
+  std::unique_ptr<Database_command> command = create_database_command_();
+  command->set_sql("update GDB_RowIDGenerators set base_id = ?1 where rowid = (select g.rowid "
+                   "from GDB_RowIDGenerators g where g.registration_id = (select registration_id "
+                   "from GDB_TableRegistry where table_name = ?2 collate nocase)) and base_id < "
+                   "?1");
+  command->reuse_compiled_statement();
+  command->prepare(Database_command::Type::update, nullptr);
+  command->bind(1, object_id + 1);
+  command->bind(2, unquote_name(table));
+  command->execute();
 }
 
 // Only the ordinates the envelope has are written: min(NULL, x) is NULL in
@@ -113,6 +121,7 @@ void Database::update_extent_(const std::string& table, const Geometry::Envelope
   sql += " where table_name = ? collate nocase";
   std::unique_ptr<Database_command> command = create_database_command_();
   command->set_sql(sql);
+  command->reuse_compiled_statement();
   command->prepare(Database_command::Type::update, nullptr);
   int index = 1;
   for (const Bound& bound : bounds) {

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 using Details::Table_schema;
@@ -474,6 +476,54 @@ TEST_F(Cascade, truncation_empties_relationship_tables_but_never_composite_desti
   EXPECT_EQ("0", value("select count(*) from ParentClubs"));
   EXPECT_EQ("3", value("select count(*) from Children"));
   EXPECT_EQ("2", value("select count(*) from Pets"));
+}
+
+// The authorizer refuses the n-th statement that writes, for n = 1, 2, ...
+// until the delete gets through; the caller's transaction, aborted, leaves
+// every table of the cascade as it was.
+TEST_F(Cascade, a_failing_statement_in_a_cascade_leaves_the_file_as_it_was)
+{
+  struct Refusal {
+    int countdown = 0;
+  };
+  const auto refuse_nth = [](void* context, int action, const char*, const char*, const char*,
+                             const char*) {
+    if (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
+      return SQLITE_OK;
+    return --static_cast<Refusal*>(context)->countdown == 0 ? SQLITE_DENY : SQLITE_OK;
+  };
+  const auto snapshot = [this]() {
+    std::vector<std::string> all;
+    for (const char* table :
+         {"Parents", "Children", "Toys", "Pets", "Clubs", "ParentClubs", "Loops", "Ring"}) {
+      const std::vector<std::string> part = rows(std::string("select * from ") + table);
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+  };
+  const std::vector<std::string> before = snapshot();
+  for (const char* table : {"Parents", "Loops"}) {
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 100) << "the delete never got through";
+      Refusal refusal{n};
+      bool failed = false;
+      {
+        std::unique_ptr<Transaction> transaction = db_->create_transaction();
+        transaction->start();
+        sqlite3_set_authorizer(handle(), refuse_nth, &refusal);
+        try {
+          db_->open<Table>(table)->delete_rows({1, 2});
+        } catch (const std::exception&) {
+          failed = true;
+        }
+        sqlite3_set_authorizer(handle(), nullptr, nullptr);
+        // Never committed: the transaction aborts as it goes.
+      }
+      ASSERT_EQ(before, snapshot()) << table << ", refused statement " << n;
+      if (!failed)
+        break;
+    }
+  }
 }
 
 TEST_F(Table_edit, truncation_empties_the_attachment_table)
