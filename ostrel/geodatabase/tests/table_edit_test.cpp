@@ -361,6 +361,22 @@ TEST_F(Table_edit, tracked_deletes_go_through_the_edit_view)
   EXPECT_EQ((std::vector<std::string>{"b"}), rows("select NAME from Wells_evw"));
 }
 
+TEST_F(Table_edit, temporary_ids_an_upload_reassigned_reach_the_assigned_rows)
+{
+  std::shared_ptr<Table> table = wells("Wells", true, false);
+  store_replica({"Wells"});
+  const long long temporary = table->insert({{"NAME", "a"}});
+  ASSERT_EQ(-10, temporary);
+  // The upload renumbered the row; the table was told so.
+  db_->execute_sql_("update Wells set OBJECTID = 77");
+  table->row_ids_changed_({{temporary, 77}});
+  EXPECT_EQ(77, table->check_negative_id(temporary));
+  EXPECT_EQ(-3, table->check_negative_id(-3));
+  table->update(temporary, {{"NAME", "b"}});
+  EXPECT_EQ((std::vector<std::string>{"77|b"}),
+            rows("select OBJECTID || '|' || NAME from Wells_evw"));
+}
+
 // --- Cascades
 
 // Parents -> Children -> Toys by composite classes (the first spelt in

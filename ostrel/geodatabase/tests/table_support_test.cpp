@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -117,6 +118,18 @@ TEST_F(Table_support, a_geopackage_insert_grows_the_contents_bounds)
   EXPECT_NE(before.substr(before.rfind('|')), after.substr(after.rfind('|')));
   gpkg->update_extent_("Wells", Geometry::Envelope());
   EXPECT_EQ(after, contents());
+  // Updates and deletes stamp the table's last change as well.
+  const auto stamped_after = [&](const std::function<void()>& edit) {
+    gpkg->execute_sql_("update gpkg_contents set last_change = '2000-01-01T00:00:00.000Z'");
+    edit();
+    return contents().substr(contents().rfind('|') + 1) != "2000-01-01T00:00:00.000Z";
+  };
+  EXPECT_TRUE(stamped_after([&] { wells->update(1, {{"name", "renamed"}}); }));
+  EXPECT_TRUE(stamped_after([&] { wells->delete_rows({2}); }));
+  EXPECT_EQ("0", storage_test::query_text(storage_test::connection_of(gpkg).handle(),
+                                          "select count(*) from Wells where fid = 2"));
+  EXPECT_EQ("renamed", storage_test::query_text(storage_test::connection_of(gpkg).handle(),
+                                                "select name from Wells where fid = 1"));
   EXPECT_EQ("ok", storage_test::query_text(storage_test::connection_of(gpkg).handle(),
                                            "PRAGMA integrity_check"));
 }
