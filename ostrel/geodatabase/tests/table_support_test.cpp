@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -115,6 +116,27 @@ TEST_F(Table_support, a_geopackage_insert_grows_the_contents_bounds)
                                                 std::make_shared<Geometry::Point>(499000.0, 6005000.0))}});
   const std::string after = contents();
   EXPECT_EQ(0u, after.find("499000.0|505000.0|6000000.0|6005000.0|")) << after;
+  // The extent and count GDAL reports after its own driver appended the
+  // same point (tests/data/table_edit_geopackage_ogrinfo.txt).
+  char reported[160];
+  std::snprintf(reported, sizeof reported,
+                "Feature Count: %s\nExtent: (%s, %s) - (%s, %s)\n",
+                storage_test::query_text(storage_test::connection_of(gpkg).handle(),
+                                         "select count(*) from Wells")
+                    .c_str(),
+                storage_test::query_text(storage_test::connection_of(gpkg).handle(),
+                                         "select printf('%f', min_x) from gpkg_contents")
+                    .c_str(),
+                storage_test::query_text(storage_test::connection_of(gpkg).handle(),
+                                         "select printf('%f', min_y) from gpkg_contents")
+                    .c_str(),
+                storage_test::query_text(storage_test::connection_of(gpkg).handle(),
+                                         "select printf('%f', max_x) from gpkg_contents")
+                    .c_str(),
+                storage_test::query_text(storage_test::connection_of(gpkg).handle(),
+                                         "select printf('%f', max_y) from gpkg_contents")
+                    .c_str());
+  EXPECT_EQ(storage_test::read_data_file("table_edit_geopackage_ogrinfo.txt"), reported);
   EXPECT_NE(before.substr(before.rfind('|')), after.substr(after.rfind('|')));
   gpkg->update_extent_("Wells", Geometry::Envelope());
   EXPECT_EQ(after, contents());
