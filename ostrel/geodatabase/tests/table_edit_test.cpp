@@ -381,7 +381,8 @@ TEST_F(Table_edit, temporary_ids_an_upload_reassigned_reach_the_assigned_rows)
 
 // Parents -> Children -> Toys by composite classes (the first spelt in
 // other letter case and quoted), Parents -> Pets by a simple class,
-// Parents -> Clubs many-to-many through a relationship table, Loops ->
+// Parents -> Clubs many-to-many through a relationship table, Parents ->
+// Badges attributed and composite through another, Loops ->
 // Loops (a class of a table to itself) and Ring <-> Loops composite both
 // ways.
 class Cascade : public Table_edit {
@@ -389,7 +390,8 @@ protected:
   void SetUp() override
   {
     Table_edit::SetUp();
-    for (const char* name : {"Parents", "Children", "Toys", "Pets", "Clubs", "Loops", "Ring"}) {
+    for (const char* name :
+         {"Parents", "Children", "Toys", "Pets", "Clubs", "Badges", "Loops", "Ring"}) {
       Table_definition definition = catalog_test::table(name, true);
       definition.add_field(Field_definition("OwnerID", Value_type::int64,
                                             Field_definition::nullable, 0),
@@ -418,6 +420,21 @@ protected:
     db_->execute_sql_("create table ParentClubs (RID integer primary key, ParentID int64, "
                       "ClubID int64)");
     store_class(clubs);
+    // Attributed and composite: ParentBadges holds the keys and a date.
+    Relationship_class_definition badges = clubs;
+    badges.set_name("ParentBadges");
+    badges.set_destination_table("Badges");
+    badges.set_destination_foreign_key("BadgeID");
+    badges.set_cardinality(Relationship_class_definition::Cardinality::one_to_many);
+    badges.set_composite(true);
+    badges.delete_field("ClubID");
+    badges.add_field(Field_definition("BadgeID", Value_type::int64, 0), Create_option::fail_existing);
+    badges.add_field(Field_definition("Since", Value_type::date, Field_definition::nullable, 0),
+                     Create_option::fail_existing);
+    ASSERT_TRUE(badges.requires_table_());
+    db_->execute_sql_("create table ParentBadges (RID integer primary key, ParentID int64, "
+                      "BadgeID int64, Since real)");
+    store_class(badges);
 
     db_->execute_sql_(
         "insert into Parents (OBJECTID, NAME) values (1, 'p1'), (2, 'p2');"
@@ -428,6 +445,8 @@ protected:
         "insert into Pets (OBJECTID, NAME, OwnerID) values (1, 'cat', 1), (2, 'dog', 2);"
         "insert into Clubs (OBJECTID, NAME) values (1, 'chess'), (2, 'rowing');"
         "insert into ParentClubs values (1, 1, 1), (2, 1, 2), (3, 2, 2);"
+        "insert into Badges (OBJECTID, NAME) values (1, 'gold'), (2, 'silver'), (3, 'none');"
+        "insert into ParentBadges values (1, 1, 1, null), (2, 2, 2, null);"
         "insert into Loops (OBJECTID, NAME, OwnerID) values (1, 'l1', 3), (2, 'l2', 1), "
         "(3, 'l3', 2), (4, 'l4', 1), (5, 'free', null);"
         "insert into Ring (OBJECTID, NAME, OwnerID) values (1, 'r1', 4), (2, 'r2', 9);");
@@ -474,6 +493,11 @@ TEST_F(Cascade, composite_children_go_with_their_own_children_simple_links_are_c
   EXPECT_EQ("2", value("select count(*) from Clubs"));
   EXPECT_EQ((std::vector<std::string>{"3|2|2"}),
             rows("select RID || '|' || ParentID || '|' || ClubID from ParentClubs"));
+  // The attributed composite class takes p1's badge and its relationship
+  // row along.
+  EXPECT_EQ((std::vector<std::string>{"silver:-", "none:-"}), names("Badges"));
+  EXPECT_EQ((std::vector<std::string>{"2|2"}),
+            rows("select ParentID || '|' || BadgeID from ParentBadges"));
 }
 
 TEST_F(Cascade, cycles_of_composite_classes_end)
@@ -490,6 +514,8 @@ TEST_F(Cascade, truncation_empties_relationship_tables_but_never_composite_desti
   db_->open<Table>("Parents")->truncate_table();
   EXPECT_EQ("0", value("select count(*) from Parents"));
   EXPECT_EQ("0", value("select count(*) from ParentClubs"));
+  EXPECT_EQ("0", value("select count(*) from ParentBadges"));
+  EXPECT_EQ("3", value("select count(*) from Badges"));
   EXPECT_EQ("3", value("select count(*) from Children"));
   EXPECT_EQ("2", value("select count(*) from Pets"));
 }
@@ -511,7 +537,8 @@ TEST_F(Cascade, a_failing_statement_in_a_cascade_leaves_the_file_as_it_was)
   const auto snapshot = [this]() {
     std::vector<std::string> all;
     for (const char* table :
-         {"Parents", "Children", "Toys", "Pets", "Clubs", "ParentClubs", "Loops", "Ring"}) {
+         {"Parents", "Children", "Toys", "Pets", "Clubs", "ParentClubs", "Badges", "ParentBadges",
+          "Loops", "Ring"}) {
       const std::vector<std::string> part = rows(std::string("select * from ") + table);
       all.insert(all.end(), part.begin(), part.end());
     }
