@@ -310,8 +310,11 @@ long long Table::insert(const Row_values& values, bool raw)
     if (object_id == 0 && !oid_given)
       throw Common::Internal_error_exception("OID not assigned", component);
   }
-  if (db_->get_database_type() == 1)
-    db_->update_oid_generator(definition_.get_name(), std::llabs(object_id));
+  if (db_->get_database_type() == 1) {
+    if (!generator_command_)
+      generator_command_ = db_->create_oid_generator_command_(definition_.get_name());
+    raise_oid_generator_(*generator_command_, std::llabs(object_id));
+  }
   if (gpkg_touch_command_) {
     gpkg_touch_command_->execute();
     gpkg_touch_command_->reset();

@@ -66,11 +66,9 @@ int virtual_coordinate_dimension(const Field_definition& field)
 
 } // namespace
 
-// Run after every insert, so the statement is kept compiled by the
-// connection. The row is named by its row id: an update that may touch
-// several rows of the generators' key would open a statement journal on
-// every call.
-void Database::update_oid_generator(const std::string& table, long long object_id)
+// The row is named by its row id: an update that may touch several rows
+// of the generators' key would open a statement journal on every call.
+std::unique_ptr<Database_command> Database::create_oid_generator_command_(const std::string& table)
 {
   std::unique_ptr<Database_command> command = create_database_command_();
   command->set_sql("update GDB_RowIDGenerators set base_id = ?1 where rowid = (select g.rowid "
@@ -79,9 +77,20 @@ void Database::update_oid_generator(const std::string& table, long long object_i
                    "?1");
   command->reuse_compiled_statement();
   command->prepare(Database_command::Type::update, nullptr);
-  command->bind(1, object_id + 1);
   command->bind(2, unquote_name(table));
-  command->execute();
+  return command;
+}
+
+void raise_oid_generator_(Database_command& command, long long object_id)
+{
+  command.reset();
+  command.bind(1, object_id + 1);
+  command.execute();
+}
+
+void Database::update_oid_generator(const std::string& table, long long object_id)
+{
+  raise_oid_generator_(*create_oid_generator_command_(table), object_id);
 }
 
 // Only the ordinates the envelope has are written: min(NULL, x) is NULL in

@@ -37,6 +37,10 @@ class Workspace_definition;
 class Table;
 class Table_definition;
 
+// Runs a statement of Database::create_oid_generator_command_: the
+// generator ends above the id.
+void raise_oid_generator_(Database_command& command, long long object_id);
+
 // "user@realm", the user alone without a realm, Wexo_Anonymous without a
 // user.
 std::string make_editor_tracking_name(const Workspace_definition& workspace);
@@ -157,6 +161,9 @@ public:
   // The table's next object id becomes at least id + 1; an unregistered
   // table changes nothing.
   void update_oid_generator(const std::string& table, long long object_id);
+  // The prepared statement of update_oid_generator for the table, which
+  // an inserting table keeps; run it with raise_oid_generator_.
+  std::unique_ptr<Database_command> create_oid_generator_command_(const std::string& table);
   // Widens the layer's stored extent by the envelope: only the ordinates
   // the envelope has, and a bound stored as NULL takes the envelope's. An
   // empty envelope changes nothing.

@@ -218,6 +218,8 @@ private:
   Table_definition definition_;
   std::shared_ptr<Database> db_;
   std::unique_ptr<Database_command> insert_command_;
+  // Raises the object-id generator after each insert into a geodatabase.
+  std::unique_ptr<Database_command> generator_command_;
   std::unique_ptr<Database_command> edited_row_command_;
   std::unique_ptr<Database_command> gpkg_touch_command_;
   std::shared_ptr<Attachment_manager> attachment_manager_;
