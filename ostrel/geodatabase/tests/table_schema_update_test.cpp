@@ -10,8 +10,11 @@
 #include "geodatabase/attachment_manager.h"
 #include "geodatabase/catalog_lookup.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sync_replica_definition.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
+
+#include <boost/uuid/string_generator.hpp>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +321,34 @@ TEST_F(Table_schema_update, tracking_on_without_object_id_numbers_the_rows)
             rows("select ObjectID || '|' || Body from Notes_evw order by 1"));
   EXPECT_EQ("9", value("select g.base_id from GDB_RowIDGenerators g join GDB_TableRegistry r "
                        "on r.registration_id = g.registration_id where r.table_name = 'Notes'"));
+}
+
+TEST_F(Table_schema_update, tracking_off_takes_the_table_out_of_the_replica)
+{
+  std::shared_ptr<Table> table = parcels(true);
+  register_table(catalog_test::table("Owners", true));
+  Sync_replica_definition replica;
+  replica.set_name("Field");
+  replica.clear_change_tracking_();
+  replica.replica_id = boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+  for (const char* name : {"Parcels", "Owners"}) {
+    Sync_dataset_definition dataset;
+    dataset.set_name(name);
+    dataset.dataset_type = dataset_type_feature_class;
+    replica.sync_datasets.push_back(dataset);
+  }
+  catalog().create_item({Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
+  catalog().update_replica_definition(replica);
+
+  Table_definition untracked = table->describe();
+  untracked.set_change_tracked(false);
+  Table_schema::update(db_, untracked);
+  Sync_replica_definition stored;
+  ASSERT_TRUE(catalog().get_replica_definition(stored));
+  ASSERT_EQ(1u, stored.sync_datasets.size());
+  EXPECT_EQ("Owners", stored.sync_datasets.front().get_name());
+  EXPECT_EQ("0", value("select count(*) from sqlite_master where name = 'Parcels_evw'"));
+  EXPECT_EQ((std::vector<std::string>{"1|a|na", "2|b|nb", "3|c|nc"}), parcel_rows());
 }
 
 TEST_F(Table_schema_update, a_changed_index_is_made_again_a_spatial_one_is_left)
