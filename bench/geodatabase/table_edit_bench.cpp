@@ -214,15 +214,16 @@ GDALDatasetH new_gdal_points(const std::string& file, OGRLayerH& layer)
 {
   std::remove(file.c_str());
   GDALAllRegister();
-  GDALDatasetH dataset =
-      GDALCreate(GDALGetDriverByName("GPKG"), file.c_str(), 0, 0, 0, 0, nullptr);
+  GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GPKG"), file.c_str(), 0, 0, 0, 0, nullptr);
   OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
   OSRImportFromEPSG(reference, 32632);
   layer = GDALDatasetCreateLayer(dataset, "Points", reference, wkb_point, nullptr);
   OSRDestroySpatialReference(reference);
-  const std::pair<const char*, int> fields[] = {
-      {"name", oft_string}, {"kind", oft_integer}, {"depth", oft_real},
-      {"year", oft_integer}, {"code", oft_string}};
+  const std::pair<const char*, int> fields[] = {{"name", oft_string},
+                                                {"kind", oft_integer},
+                                                {"depth", oft_real},
+                                                {"year", oft_integer},
+                                                {"code", oft_string}};
   for (const auto& field : fields) {
     OGRFieldDefnH definition = OGR_Fld_Create(field.first, field.second);
     OGR_L_CreateField(layer, definition, 1);
@@ -290,8 +291,7 @@ void BM_table_update_gdal(benchmark::State& state)
       OGR_F_SetFieldInteger(feature, 3, 1950 + i % 70);
       OGR_F_SetFieldString(feature, 4, ("C" + std::to_string(i % 13)).c_str());
       OGRGeometryH point = OGR_G_CreateGeometry(wkb_point);
-      OGR_G_SetPoint_2D(point, 0, origin_x + (i % side) * spacing,
-                        origin_y + (i / side) * spacing);
+      OGR_G_SetPoint_2D(point, 0, origin_x + (i % side) * spacing, origin_y + (i / side) * spacing);
       OGR_F_SetGeometryDirectly(feature, point);
       OGR_L_SetFeature(layer, feature);
       OGR_F_Destroy(feature);

@@ -201,9 +201,9 @@ void alter_table_rewrite(std::shared_ptr<Database>& db, const std::string& table
 
   const std::vector<Field_definition> tracking = get_change_tracking_fields(db, table);
   std::vector<Field_definition> new_fields = fields;
-  const bool has_oid =
-      std::any_of(fields.begin(), fields.end(),
-                  [](const Field_definition& field) { return field.get_type() == Value_type::OID; });
+  const bool has_oid = std::any_of(fields.begin(), fields.end(), [](const Field_definition& field) {
+    return field.get_type() == Value_type::OID;
+  });
   // A tracked table needs an object id: the rows are numbered by their row
   // ids.
   if (!has_oid && change_tracked)

@@ -25,9 +25,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace Wexo_ostrel {
@@ -37,7 +37,10 @@ namespace {
 
 constexpr int component = Common::component_geodatabase;
 
-std::string quoted(const std::string& name) { return quote_name(unquote_name(name)); }
+std::string quoted(const std::string& name)
+{
+  return quote_name(unquote_name(name));
+}
 std::string qualified(const std::string& table, const std::string& column)
 {
   return qualify(unquote_name(table), unquote_name(column));
@@ -506,10 +509,9 @@ void Table::cascade_visiting_(const std::vector<long long>& object_ids, bool thr
     const bool with_table = relationship.requires_table_();
     std::shared_ptr<Table> destination = db_->open<Table>(relationship.get_destination_table());
     const Table_definition& destination_definition = destination->describe();
-    const std::string d = edited_name(destination_definition.get_name(),
-                                      destination_definition.get_change_tracked());
-    const std::string o =
-        edited_name(definition_.get_name(), definition_.get_change_tracked());
+    const std::string d =
+        edited_name(destination_definition.get_name(), destination_definition.get_change_tracked());
+    const std::string o = edited_name(definition_.get_name(), definition_.get_change_tracked());
     const std::string r =
         with_table ? edited_name(relationship.get_name(), relationship.get_change_tracked())
                    : std::string();
@@ -551,9 +553,8 @@ void Table::cascade_visiting_(const std::vector<long long>& object_ids, bool thr
     } else if (!with_table) {
       // A simple class: the related rows stay and lose their link.
       const auto clear = [&](const std::string& rows) {
-        return "update " + quote_name(d) + " set " +
-               quoted(relationship.get_origin_foreign_key()) + " = null where " + quoted(d_oid) +
-               " in " + rows;
+        return "update " + quote_name(d) + " set " + quoted(relationship.get_origin_foreign_key()) +
+               " = null where " + quoted(d_oid) + " in " + rows;
       };
       row_set_command(*db_, clear, found, Database_command::Type::update)->execute();
     }

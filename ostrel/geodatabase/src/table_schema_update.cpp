@@ -62,8 +62,7 @@ void update_domain_links(Catalog_dataset_base& catalog, const std::string& table
     const Catalog_item_reference linked{Item_type::domain_item_type, domain};
     if (before.count(domain) == 0 &&
         !catalog.relationship_exists(Relationship_type::domain_in_dataset, item, linked))
-      catalog.create_relationship_between_items(Relationship_type::domain_in_dataset, item,
-                                                linked);
+      catalog.create_relationship_between_items(Relationship_type::domain_in_dataset, item, linked);
   }
 }
 
@@ -202,12 +201,11 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
     Catalog_item_reference renamed{Item_type::table_item_type, name};
     for (const Field_definition& field : fields)
       if (field.is_renamed_())
-        catalog.for_each_relationship_class(renamed,
-                                            [&](Relationship_class_definition& relationship) {
-                                              return relationship.field_renamed_(
-                                                  name, field.get_original_name_(),
-                                                  field.get_name());
-                                            });
+        catalog.for_each_relationship_class(
+            renamed, [&](Relationship_class_definition& relationship) {
+              return relationship.field_renamed_(name, field.get_original_name_(),
+                                                 field.get_name());
+            });
     std::string oid_field = definition.get_field_name(Value_type::OID);
     if (tracked && oid_field.empty()) {
       oid_field = "ObjectID";

@@ -168,7 +168,8 @@ std::shared_ptr<Table> Database::create_virtual_table(const Table_definition& de
     command.bind(2, unquote_name(geometry));
     command.bind(3, geometry_type);
     command.bind(4, virtual_coordinate_dimension(*field));
-    std::shared_ptr<Spatial_ref> reference = Spatial_ref::create(field->get_spatial_reference_text());
+    std::shared_ptr<Spatial_ref> reference =
+        Spatial_ref::create(field->get_spatial_reference_text());
     reference->check_custom_srid(self);
     command.bind(5, reference->get_srid());
     for (const Index_definition& index : definition.get_indexes_())

@@ -47,9 +47,8 @@ protected:
     definition.set_name(name);
     definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
                          Create_option::fail_existing);
-    definition.add_field(
-        Field_definition("NAME", Value_type::text, Field_definition::nullable, 50),
-        Create_option::fail_existing);
+    definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 50),
+                         Create_option::fail_existing);
     definition.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
                          Create_option::fail_existing);
     Field_definition shape("SHAPE", Geometry::Geometry::enum_point, 4326);
@@ -123,20 +122,49 @@ TEST_F(Table_edit, inserts_fill_ids_global_ids_and_editor_stamps_as_each_table_a
   };
   const std::vector<Case> cases{
       {"untracked: the row id", false, false, false, false, {{"NAME", "a"}}, "1|a|||0|0"},
-      {"untracked: a given id is kept", false, false, false, false,
-       {{"NAME", "b"}, {"OBJECTID", 7LL}}, "7|b|||0|0"},
-      {"tracked, no replica: the generator's id", true, false, false, false, {{"name", "c"}},
+      {"untracked: a given id is kept",
+       false,
+       false,
+       false,
+       false,
+       {{"NAME", "b"}, {"OBJECTID", 7LL}},
+       "7|b|||0|0"},
+      {"tracked, no replica: the generator's id",
+       true,
+       false,
+       false,
+       false,
+       {{"name", "c"}},
        "1|c|||0|0"},
-      {"tracked replica: a temporary id", true, true, false, false, {{"NAME", "d"}},
-       "-10|d|||0|0"},
-      {"editor tracking stamps and ignores given values", false, false, true, false,
-       {{"NAME", "e"}, {"Creator", "bob"}, {"Created", given_time}}, "1|e|ann|ann|1|0"},
-      {"raw writes what is given and stamps nothing", false, false, true, true,
-       {{"NAME", "f"}, {"Creator", "bob"}, {"Created", given_time}}, "1|f|bob||1|0"},
-      {"a given GlobalID is kept", false, false, false, false,
-       {{"NAME", "g"}, {"GLOBALID", given_guid}}, "1|g|||0|1"},
-      {"raw ignores the archive begin date", true, false, false, true,
-       {{"NAME", "h"}, {"gdb_from_date", given_time}}, "1|h|||0|0"},
+      {"tracked replica: a temporary id", true, true, false, false, {{"NAME", "d"}}, "-10|d|||0|0"},
+      {"editor tracking stamps and ignores given values",
+       false,
+       false,
+       true,
+       false,
+       {{"NAME", "e"}, {"Creator", "bob"}, {"Created", given_time}},
+       "1|e|ann|ann|1|0"},
+      {"raw writes what is given and stamps nothing",
+       false,
+       false,
+       true,
+       true,
+       {{"NAME", "f"}, {"Creator", "bob"}, {"Created", given_time}},
+       "1|f|bob||1|0"},
+      {"a given GlobalID is kept",
+       false,
+       false,
+       false,
+       false,
+       {{"NAME", "g"}, {"GLOBALID", given_guid}},
+       "1|g|||0|1"},
+      {"raw ignores the archive begin date",
+       true,
+       false,
+       false,
+       true,
+       {{"NAME", "h"}, {"gdb_from_date", given_time}},
+       "1|h|||0|0"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -146,13 +174,12 @@ TEST_F(Table_edit, inserts_fill_ids_global_ids_and_editor_stamps_as_each_table_a
       store_replica({name});
     table->insert(c.values, c.raw);
     const bool editor = c.editor_tracking;
-    EXPECT_EQ(c.stored,
-              value("select OBJECTID || '|' || NAME || '|' || " +
-                    std::string(editor ? "coalesce(Creator, '') || '|' || coalesce(Editor, '')"
-                                       : "'|'") +
-                    " || '|' || " + (editor ? "(typeof(Created) = 'real')" : "0") +
-                    " || '|' || (GlobalID = '{11111111-2222-4333-8444-555555555555}') from " +
-                    name))
+    EXPECT_EQ(
+        c.stored,
+        value("select OBJECTID || '|' || NAME || '|' || " +
+              std::string(editor ? "coalesce(Creator, '') || '|' || coalesce(Editor, '')" : "'|'") +
+              " || '|' || " + (editor ? "(typeof(Created) = 'real')" : "0") +
+              " || '|' || (GlobalID = '{11111111-2222-4333-8444-555555555555}') from " + name))
         << c.what;
     EXPECT_EQ("1", value("select count(*) from " + name + " where GlobalID like '{%-%}'"))
         << c.what;
@@ -162,8 +189,7 @@ TEST_F(Table_edit, inserts_fill_ids_global_ids_and_editor_stamps_as_each_table_a
     }
     if (c.tracked) {
       // The archive begin date is the clock's, never the given one.
-      EXPECT_EQ("0", value("select count(*) from " + name + " where gdb_from_date = " +
-                           given_day))
+      EXPECT_EQ("0", value("select count(*) from " + name + " where gdb_from_date = " + given_day))
           << c.what;
     }
   }
@@ -246,7 +272,8 @@ TEST_F(Table_edit, a_2d_geometry_in_a_z_field_takes_the_service_default_z)
 TEST_F(Table_edit, an_m_aware_field_leaves_the_callers_geometry_as_it_was)
 {
   Table_definition definition = point_class("Gauges", false, true);
-  std::shared_ptr<Table> table = Table_schema::create(db_, definition, Create_option::fail_existing);
+  std::shared_ptr<Table> table =
+      Table_schema::create(db_, definition, Create_option::fail_existing);
   const std::shared_ptr<Geometry::Geometry> shared = point(3, 4);
   const Row_value held(shared);
   table->insert({{"SHAPE", held}});
@@ -393,9 +420,9 @@ protected:
     for (const char* name :
          {"Parents", "Children", "Toys", "Pets", "Clubs", "Badges", "Loops", "Ring"}) {
       Table_definition definition = catalog_test::table(name, true);
-      definition.add_field(Field_definition("OwnerID", Value_type::int64,
-                                            Field_definition::nullable, 0),
-                           Create_option::fail_existing);
+      definition.add_field(
+          Field_definition("OwnerID", Value_type::int64, Field_definition::nullable, 0),
+          Create_option::fail_existing);
       Table_schema::create(db_, definition, Create_option::fail_existing);
     }
     relate("ParentChildren", "\"PARENTS\"", "Children", true);
@@ -415,7 +442,8 @@ protected:
     clubs.set_destination_foreign_key("ClubID");
     clubs.set_cardinality(Relationship_class_definition::Cardinality::many_to_many);
     clubs.add_field(Field_definition("RID", Value_type::OID, 0), Create_option::fail_existing);
-    clubs.add_field(Field_definition("ParentID", Value_type::int64, 0), Create_option::fail_existing);
+    clubs.add_field(Field_definition("ParentID", Value_type::int64, 0),
+                    Create_option::fail_existing);
     clubs.add_field(Field_definition("ClubID", Value_type::int64, 0), Create_option::fail_existing);
     db_->execute_sql_("create table ParentClubs (RID integer primary key, ParentID int64, "
                       "ClubID int64)");
@@ -428,7 +456,8 @@ protected:
     badges.set_cardinality(Relationship_class_definition::Cardinality::one_to_many);
     badges.set_composite(true);
     badges.delete_field("ClubID");
-    badges.add_field(Field_definition("BadgeID", Value_type::int64, 0), Create_option::fail_existing);
+    badges.add_field(Field_definition("BadgeID", Value_type::int64, 0),
+                     Create_option::fail_existing);
     badges.add_field(Field_definition("Since", Value_type::date, Field_definition::nullable, 0),
                      Create_option::fail_existing);
     ASSERT_TRUE(badges.requires_table_());
@@ -536,9 +565,8 @@ TEST_F(Cascade, a_failing_statement_in_a_cascade_leaves_the_file_as_it_was)
   };
   const auto snapshot = [this]() {
     std::vector<std::string> all;
-    for (const char* table :
-         {"Parents", "Children", "Toys", "Pets", "Clubs", "ParentClubs", "Badges", "ParentBadges",
-          "Loops", "Ring"}) {
+    for (const char* table : {"Parents", "Children", "Toys", "Pets", "Clubs", "ParentClubs",
+                              "Badges", "ParentBadges", "Loops", "Ring"}) {
       const std::vector<std::string> part = rows(std::string("select * from ") + table);
       all.insert(all.end(), part.begin(), part.end());
     }
@@ -573,7 +601,8 @@ TEST_F(Table_edit, truncation_empties_the_attachment_table)
 {
   Table_definition definition = storage_test::feature_class("Wells", false, 513);
   definition.enable_attachments();
-  std::shared_ptr<Table> table = Table_schema::create(db_, definition, Create_option::fail_existing);
+  std::shared_ptr<Table> table =
+      Table_schema::create(db_, definition, Create_option::fail_existing);
   table->insert({{"NAME", "a"}});
   const std::string attachments = table->get_attachment_manager_()->get_attachment_table_name();
   ASSERT_FALSE(attachments.empty());

@@ -130,11 +130,11 @@ TEST_F(Table_schema_update, a_rename_moves_the_table_its_classes_and_the_open_ta
 {
   register_table(catalog_test::table("Owners", true));
   Table_definition definition = catalog_test::table("Parcels");
-  definition.add_field(
-      Field_definition("OwnerID", Value_type::GUID, Field_definition::nullable, 0),
-      Create_option::fail_existing);
+  definition.add_field(Field_definition("OwnerID", Value_type::GUID, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
   definition.enable_attachments();
-  std::shared_ptr<Table> opened = Table_schema::create(db_, definition, Create_option::fail_existing);
+  std::shared_ptr<Table> opened =
+      Table_schema::create(db_, definition, Create_option::fail_existing);
   opened->insert({{"NAME", "a"}});
   register_relationship_class("OwnersParcels", "Owners", "Parcels");
 
@@ -182,9 +182,15 @@ TEST_F(Table_schema_update, field_changes_keep_the_data_of_every_kept_column)
          d.add_field(Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
                      Create_option::fail_existing);
        },
-       1, false, "OBJECTID, NAME, Note, Depth", {"1|a|na|-", "2|b|nb|-", "3|c|nc|-"}},
+       1,
+       false,
+       "OBJECTID, NAME, Note, Depth",
+       {"1|a|na|-", "2|b|nb|-", "3|c|nc|-"}},
       {"a deleted field",
-       [](Table_definition& d) { d.delete_field("Note"); }, 0, true, "OBJECTID, NAME",
+       [](Table_definition& d) { d.delete_field("Note"); },
+       0,
+       true,
+       "OBJECTID, NAME",
        {"1|a", "2|b", "3|c"}},
       {"a renamed field takes its old column's data",
        [](Table_definition& d) {
@@ -192,14 +198,20 @@ TEST_F(Table_schema_update, field_changes_keep_the_data_of_every_kept_column)
          note.set_name("Remark");
          d.alter_field(note);
        },
-       0, true, "OBJECTID, NAME, Remark", {"1|a|na", "2|b|nb", "3|c|nc"}},
+       0,
+       true,
+       "OBJECTID, NAME, Remark",
+       {"1|a|na", "2|b|nb", "3|c|nc"}},
       {"an alias alone changes no storage",
        [](Table_definition& d) {
          Field_definition note = d.get_field("Note");
          note.set_alias_name("Remarks");
          d.alter_field(note);
        },
-       0, false, "OBJECTID, NAME, Note", {"1|a|na", "2|b|nb", "3|c|nc"}},
+       0,
+       false,
+       "OBJECTID, NAME, Note",
+       {"1|a|na", "2|b|nb", "3|c|nc"}},
       {"a field altered twice keeps its data through the rebuild",
        [](Table_definition& d) {
          Field_definition note = d.get_field("Note");
@@ -209,7 +221,10 @@ TEST_F(Table_schema_update, field_changes_keep_the_data_of_every_kept_column)
          d.alter_field(note);
          d.delete_field("NAME");
        },
-       0, true, "OBJECTID, Note", {"1|na", "2|nb", "3|nc"}},
+       0,
+       true,
+       "OBJECTID, Note",
+       {"1|na", "2|nb", "3|nc"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -232,9 +247,8 @@ TEST_F(Table_schema_update, a_renamed_key_field_is_followed_by_its_class)
 {
   register_table(catalog_test::table("Owners", true));
   Table_definition definition = catalog_test::table("Parcels");
-  definition.add_field(
-      Field_definition("OwnerID", Value_type::GUID, Field_definition::nullable, 0),
-      Create_option::fail_existing);
+  definition.add_field(Field_definition("OwnerID", Value_type::GUID, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
   Table_schema::create(db_, definition, Create_option::fail_existing);
   register_relationship_class("OwnersParcels", "Owners", "Parcels");
   Table_definition changed = db_->describe<Table>("Parcels");
@@ -249,9 +263,8 @@ TEST_F(Table_schema_update, deleting_a_relationship_key_is_refused_and_changes_n
 {
   register_table(catalog_test::table("Owners", true));
   Table_definition definition = catalog_test::table("Parcels");
-  definition.add_field(
-      Field_definition("OwnerID", Value_type::GUID, Field_definition::nullable, 0),
-      Create_option::fail_existing);
+  definition.add_field(Field_definition("OwnerID", Value_type::GUID, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
   Table_schema::create(db_, definition, Create_option::fail_existing);
   register_relationship_class("OwnersParcels", "Owners", "Parcels");
   const std::vector<std::string> before = snapshot();

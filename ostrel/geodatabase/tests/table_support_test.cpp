@@ -66,7 +66,8 @@ TEST_F(Table_support, the_generator_only_moves_up_past_the_id)
     long long id;
     const char* after;
   };
-  for (const Case& c : std::vector<Case>{{5, "20"}, {19, "20"}, {20, "21"}, {40, "41"}, {7, "41"}}) {
+  for (const Case& c :
+       std::vector<Case>{{5, "20"}, {19, "20"}, {20, "21"}, {40, "41"}, {7, "41"}}) {
     db_->update_oid_generator("PARCELS", c.id);
     EXPECT_EQ(c.after, generator("Parcels")) << c.id;
   }
@@ -112,15 +113,15 @@ TEST_F(Table_support, a_geopackage_insert_grows_the_contents_bounds)
   // ogrinfo -so of the file: Extent: (500000, 6000000) - (505000, 6004500).
   ASSERT_EQ(0u, before.find("500000.0|505000.0|6000000.0|6004500.0|"));
   std::shared_ptr<Table> wells = Table_schema::open(gpkg, "Wells");
-  wells->insert({{"name", "new"}, {"geom", std::shared_ptr<Geometry::Geometry>(
-                                                std::make_shared<Geometry::Point>(499000.0, 6005000.0))}});
+  wells->insert({{"name", "new"},
+                 {"geom", std::shared_ptr<Geometry::Geometry>(
+                              std::make_shared<Geometry::Point>(499000.0, 6005000.0))}});
   const std::string after = contents();
   EXPECT_EQ(0u, after.find("499000.0|505000.0|6000000.0|6005000.0|")) << after;
   // The extent and count GDAL reports after its own driver appended the
   // same point (tests/data/table_edit_geopackage_ogrinfo.txt).
   char reported[160];
-  std::snprintf(reported, sizeof reported,
-                "Feature Count: %s\nExtent: (%s, %s) - (%s, %s)\n",
+  std::snprintf(reported, sizeof reported, "Feature Count: %s\nExtent: (%s, %s) - (%s, %s)\n",
                 storage_test::query_text(storage_test::connection_of(gpkg).handle(),
                                          "select count(*) from Wells")
                     .c_str(),
@@ -190,10 +191,10 @@ TEST_F(Table_support, virtual_tables_record_geometry_type_and_dimension)
                            "f_table_name = '" +
                            name + "'"))
         << name;
-    EXPECT_EQ("1", value("select count(*) from GDB_TableRegistry where table_name = '" + name +
-                         "'"));
-    EXPECT_EQ("1", value("select srid > 0 from st_geometry_columns where f_table_name = '" +
-                         name + "'"));
+    EXPECT_EQ("1",
+              value("select count(*) from GDB_TableRegistry where table_name = '" + name + "'"));
+    EXPECT_EQ(
+        "1", value("select srid > 0 from st_geometry_columns where f_table_name = '" + name + "'"));
   }
 }
 
@@ -234,7 +235,8 @@ TEST_F(Table_support, unsupported_virtual_geometry_fields_create_nothing)
 TEST_F(Table_support, a_collection_table_opens_its_four_geometry_views_in_order)
 {
   create("Parcels");
-  const std::vector<std::shared_ptr<Table>> views = db_->create_geometry_collection_views("Parcels");
+  const std::vector<std::shared_ptr<Table>> views =
+      db_->create_geometry_collection_views("Parcels");
   std::vector<std::string> names;
   for (const std::shared_ptr<Table>& view : views)
     names.push_back(view->describe().get_name());
