@@ -230,19 +230,21 @@ long long Table::insert(const Row_values& values, bool raw)
     }
     command->prepare(Database_command::Type::insert, &definition_);
     insert_command_ = std::move(command);
+    // The parameter of each field, kept with the statement.
+    insert_positions_ = Insert_positions_();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const int position = static_cast<int>(i);
+      insert_positions_.names[unquote_name(fields[i].get_name())] = position;
+      if (fields[i].get_type() == Value_type::OID && insert_positions_.oid < 0)
+        insert_positions_.oid = position;
+      if (fields[i].get_type() == Value_type::globalID && insert_positions_.global_id < 0)
+        insert_positions_.global_id = position;
+    }
   }
   Database_command& command = *insert_command_;
-
-  std::map<std::string, int> positions;
-  int oid_position = -1;
-  int global_id_position = -1;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    positions[unquote_name(fields[i].get_name())] = static_cast<int>(i);
-    if (fields[i].get_type() == Value_type::OID && oid_position < 0)
-      oid_position = static_cast<int>(i);
-    if (fields[i].get_type() == Value_type::globalID && global_id_position < 0)
-      global_id_position = static_cast<int>(i);
-  }
+  const std::map<std::string, int>& positions = insert_positions_.names;
+  const int oid_position = insert_positions_.oid;
+  const int global_id_position = insert_positions_.global_id;
 
   bool oid_given = false;
   bool global_id_given = false;
@@ -378,22 +380,30 @@ void Table::update(long long object_id, const Row_values& values)
   if (names.empty())
     return;
 
-  std::unique_ptr<Database_command> command = db_->create_database_command_();
-  const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
-  if (!geometry_field.empty()) {
-    command->set_spatial_index(definition_.get_spatial_index_name());
-    const Field_definition& field = *find_by_name(definition_.get_fields_(), geometry_field);
-    command->set_spatial_ref(field.get_spatial_ref());
-    command->set_geometry_storage(field.get_geometry_storage());
+  // Edits of many rows write the same fields again and again: the last
+  // statement is kept for the next update of the same fields.
+  if (update_command_ && update_fields_ == names) {
+    update_command_->clear_bindings();
+  } else {
+    update_command_.reset();
+    std::unique_ptr<Database_command> command = db_->create_database_command_();
+    const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
+    if (!geometry_field.empty()) {
+      command->set_spatial_index(definition_.get_spatial_index_name());
+      const Field_definition& field = *find_by_name(definition_.get_fields_(), geometry_field);
+      command->set_spatial_ref(field.get_spatial_ref());
+      command->set_geometry_storage(field.get_geometry_storage());
+    }
+    command->set_table_to_write(write_target_());
+    command->set_fields_to_write(names);
+    const std::string oid_field = definition_.get_field_name(Value_type::OID);
+    command->set_oid_field(oid_field.empty() ? std::string("rowid") : unquote_name(oid_field));
+    command->reuse_compiled_statement();
+    command->prepare(Database_command::Type::update, &definition_);
+    update_command_ = std::move(command);
+    update_fields_ = names;
   }
-  command->set_table_to_write(write_target_());
-  command->set_fields_to_write(names);
-  const std::string oid_field = definition_.get_field_name(Value_type::OID);
-  command->set_oid_field(oid_field.empty() ? std::string("rowid") : unquote_name(oid_field));
-  // Edits of many rows write the same fields again and again: the compiled
-  // statement is kept by the connection.
-  command->reuse_compiled_statement();
-  command->prepare(Database_command::Type::update, &definition_);
+  Database_command* command = update_command_.get();
 
   Geometry::Envelope envelope;
   for (const auto& entry : values) {

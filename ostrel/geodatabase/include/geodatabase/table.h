@@ -218,6 +218,17 @@ private:
   Table_definition definition_;
   std::shared_ptr<Database> db_;
   std::unique_ptr<Database_command> insert_command_;
+  // The insert statement's parameter (from 0) of each unquoted field name,
+  // and of the object-id and GlobalID fields (-1: none).
+  struct Insert_positions_ {
+    std::map<std::string, int> names;
+    int oid = -1;
+    int global_id = -1;
+  };
+  Insert_positions_ insert_positions_;
+  // The last update's statement and the fields it writes.
+  std::unique_ptr<Database_command> update_command_;
+  std::vector<std::string> update_fields_;
   // Raises the object-id generator after each insert into a geodatabase.
   std::unique_ptr<Database_command> generator_command_;
   std::unique_ptr<Database_command> edited_row_command_;
