@@ -529,6 +529,23 @@ TEST_F(Cascade, composite_children_go_with_their_own_children_simple_links_are_c
             rows("select ParentID || '|' || BadgeID from ParentBadges"));
 }
 
+// Ids travel as bound row sets, never as SQL text: every one of 40,000
+// deleted parents takes its child along, and no other row goes.
+TEST_F(Cascade, long_id_lists_cascade_whole)
+{
+  db_->execute_sql_("with recursive n(i) as (select 10 union all select i + 1 from n where i < "
+                    "40009) insert into Parents (OBJECTID, NAME) select i, 'p' from n;"
+                    "with recursive n(i) as (select 10 union all select i + 1 from n where i < "
+                    "40009) insert into Children (OBJECTID, NAME, OwnerID) select i, 'c', i "
+                    "from n");
+  std::vector<long long> ids;
+  for (long long id = 10; id <= 40009; ++id)
+    ids.push_back(id);
+  db_->open<Table>("Parents")->delete_rows(ids);
+  EXPECT_EQ("2", value("select count(*) from Parents"));
+  EXPECT_EQ((std::vector<std::string>{"c1:1", "c2:1", "c3:2"}), names("Children"));
+}
+
 TEST_F(Cascade, cycles_of_composite_classes_end)
 {
   // l2 takes l3 (self class), l3 takes l1, l1 takes l4 and l2 again
