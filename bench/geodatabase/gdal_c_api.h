@@ -51,7 +51,30 @@ double OGR_F_GetFieldAsDouble(OGRFeatureH feature, int field);
 OGRGeometryH OGR_F_GetGeometryRef(OGRFeatureH feature);
 double OGR_G_GetX(OGRGeometryH geometry, int point);
 double OGR_G_GetY(OGRGeometryH geometry, int point);
+// Writing features (table_edit_bench.cpp).
+typedef void* OGRFieldDefnH;
+OGRSpatialReferenceH OSRNewSpatialReference(const char* wkt);
+int OSRImportFromEPSG(OGRSpatialReferenceH reference, int code);
+void OSRDestroySpatialReference(OGRSpatialReferenceH reference);
+OGRFieldDefnH OGR_Fld_Create(const char* name, int type);
+void OGR_Fld_Destroy(OGRFieldDefnH field);
+int OGR_L_CreateField(OGRLayerH layer, OGRFieldDefnH field, int approximate);
+OGRFeatureH OGR_F_Create(OGRFeatureDefnH definition);
+void OGR_F_SetFieldString(OGRFeatureH feature, int field, const char* value);
+void OGR_F_SetFieldInteger(OGRFeatureH feature, int field, int value);
+void OGR_F_SetFieldDouble(OGRFeatureH feature, int field, double value);
+int OGR_F_SetFID(OGRFeatureH feature, long long fid);
+OGRGeometryH OGR_G_CreateGeometry(int type);
+void OGR_G_SetPoint_2D(OGRGeometryH geometry, int point, double x, double y);
+int OGR_F_SetGeometryDirectly(OGRFeatureH feature, OGRGeometryH geometry);
+int OGR_L_CreateFeature(OGRLayerH layer, OGRFeatureH feature);
+int OGR_L_SetFeature(OGRLayerH layer, OGRFeatureH feature);
+int GDALDatasetStartTransaction(GDALDatasetH dataset, int force);
+int GDALDatasetCommitTransaction(GDALDatasetH dataset);
 }
+constexpr int oft_integer = 0;
+constexpr int oft_real = 2;
+constexpr int oft_string = 4;
 constexpr unsigned int gdal_of_vector = 0x04;
 constexpr int wkb_point = 1;
 #endif

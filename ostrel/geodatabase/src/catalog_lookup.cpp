@@ -58,8 +58,13 @@ bool schema_item_exists(std::shared_ptr<Database>& db, const std::string& name,
 
 long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table)
 {
-  Cursor cursor =
-      db->query(std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);
+  // Asked by every insert into a tracked table: the compiled query is kept
+  // by the connection.
+  std::unique_ptr<Database_command> command = db->create_database_command_();
+  command->set_sql(std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);
+  command->reuse_compiled_statement();
+  command->prepare(Database_command::Type::query, nullptr);
+  Cursor cursor(command);
   cursor.bind(1, table);
   if (!cursor.next())
     throw Common::Internal_error_exception("", component);

@@ -183,7 +183,14 @@ template <>
 void Database::update<Table_definition>(const Table_definition& definition)
 {
   std::shared_ptr<Database> self = shared_from_this();
-  Details::Table_schema::update(self, definition);
+  // A copy does not carry a pending rename: it is named again from the
+  // name the catalog knows.
+  Table_definition changed = definition;
+  if (definition.get_original_name_() != definition.get_name()) {
+    changed.set_name(definition.get_original_name_());
+    changed.set_name(definition.get_name());
+  }
+  Details::Table_schema::update(self, changed);
 }
 
 void Database::add_to_replica_(const Table_definition&, std::int32_t) {}

@@ -12,13 +12,6 @@ namespace Wexo_ostrel {
 namespace Geodatabase {
 
 template <>
-std::shared_ptr<Table> Database::open<Table>(const std::string& name)
-{
-  std::shared_ptr<Database> self = shared_from_this();
-  return Details::Table_schema::open(self, name);
-}
-
-template <>
 void Database::delete_item<Table>(const std::string& name)
 {
   std::shared_ptr<Database> self = shared_from_this();

@@ -44,6 +44,8 @@ Table::~Table() = default;
 void Table::close_()
 {
   insert_command_.reset();
+  update_command_.reset();
+  generator_command_.reset();
   db_.reset();
 }
 
@@ -67,6 +69,8 @@ void Table::setup_system_fields_()
 void Table::update_definition_(const Table_definition& definition, bool name_changed)
 {
   insert_command_.reset();
+  update_command_.reset();
+  generator_command_.reset();
   if (definition.get_attachments_enabled() != definition_.get_attachments_enabled()) {
     attachment_manager_.reset();
     if (definition.get_attachments_enabled())

@@ -201,6 +201,13 @@ void alter_table_rewrite(std::shared_ptr<Database>& db, const std::string& table
 
   const std::vector<Field_definition> tracking = get_change_tracking_fields(db, table);
   std::vector<Field_definition> new_fields = fields;
+  const bool has_oid = std::any_of(fields.begin(), fields.end(), [](const Field_definition& field) {
+    return field.get_type() == Value_type::OID;
+  });
+  // A tracked table needs an object id: the rows are numbered by their row
+  // ids.
+  if (!has_oid && change_tracked)
+    new_fields.emplace_back("ObjectID", Value_type::OID, 0);
   bool keeps_from_date = false;
   if (!change_tracked) {
     // The old versions' columns stay as plain columns: dates and a 64-bit
@@ -227,7 +234,6 @@ void alter_table_rewrite(std::shared_ptr<Database>& db, const std::string& table
       targets += quote_name(field.get_name()) + ",";
       sources += quote_name(field.get_original_name_()) + ",";
     }
-  const bool has_oid = !definition.get_field_name(Value_type::OID).empty();
   if (!has_oid && change_tracked) {
     targets += "ObjectID,";
     sources += "rowid,";
@@ -255,7 +261,7 @@ void alter_table_rewrite(std::shared_ptr<Database>& db, const std::string& table
   rename_table_basic(db, temporary, table);
   // The copied ids came with their rows; the generator of the new
   // registration must start past them.
-  if (has_oid)
+  if (has_oid || change_tracked)
     initialize_oid_for_base_table(db, unquote_name(table),
                                   definition.get_field_name(Value_type::OID));
   for (const Index_definition& index : indexes)

@@ -73,20 +73,6 @@ Table_definition describe_from_schema(std::shared_ptr<Database>& db, const std::
   return definition;
 }
 
-// The domains the table's fields name, by default or for a subtype.
-std::set<std::string, iless> domains_named(const Table_definition& table)
-{
-  std::set<std::string, iless> domains;
-  for (const Field_definition& field : table.get_fields_()) {
-    if (!field.get_domain().empty())
-      domains.insert(field.get_domain());
-    for (std::int32_t code : field.get_subtypes_for_domains())
-      if (!field.get_domain_for_subtype(code).empty())
-        domains.insert(field.get_domain_for_subtype(code));
-  }
-  return domains;
-}
-
 } // namespace
 
 namespace {
@@ -368,50 +354,6 @@ std::shared_ptr<Table> Table_schema::open_geometry_view(std::shared_ptr<Database
   auto opened = std::make_shared<Table>(db, std::move(definition));
   cache.add(view, opened);
   return opened;
-}
-
-void Table_schema::update(std::shared_ptr<Database>& db, const Table_definition& definition)
-{
-  Catalog_dataset_base& catalog = db->get_catalog_dataset_();
-  const std::string original = definition.get_original_name_();
-  const Table_definition stored = describe(db, original);
-
-  // Column changes are checked before anything is written.
-  std::vector<const Field_definition*> added;
-  for (const Field_definition& field : definition.get_fields_())
-    if (find_by_name(stored.get_fields_(), field.get_name()) == stored.get_fields_().end())
-      added.push_back(&field);
-  for (const Field_definition& field : stored.get_fields_())
-    if (find_by_name(definition.get_fields_(), field.get_name()) == definition.get_fields_().end())
-      throw Common::Not_implemented_exception("dropping or renaming columns of " + original,
-                                              Common::component_geodatabase);
-  if (!added.empty())
-    alter_table_in_place(db, original, added, {}, {}, stored.get_change_tracked());
-  if (original != definition.get_name())
-    rename_table_basic(db, original, definition.get_name());
-  catalog.update_item({Item_type::table_item_type, original}, definition, nullptr);
-
-  // Opened tables keep the definition they were opened with; the next
-  // open describes the stored one.
-  if (Item_cache* tables = db->get_item_cache_(Item_type::table_item_type)) {
-    static_cast<Cache<Table>*>(tables)->erase(original);
-    static_cast<Cache<Table>*>(tables)->erase(definition.get_name());
-  }
-  const Catalog_item_reference table{Item_type::table_item_type, definition.get_name()};
-  const std::set<std::string, iless> before = domains_named(stored);
-  const std::set<std::string, iless> after = domains_named(definition);
-  for (const std::string& domain : before)
-    if (after.count(domain) == 0)
-      catalog.delete_relationship_between_items(table, {Item_type::domain_item_type, domain});
-  // A domain renamed under the table keeps its link (it joins by UUID);
-  // the test keeps it from being linked twice.
-  for (const std::string& domain : after) {
-    const Catalog_item_reference linked{Item_type::domain_item_type, domain};
-    if (before.count(domain) == 0 &&
-        !catalog.relationship_exists(Relationship_type::domain_in_dataset, table, linked))
-      catalog.create_relationship_between_items(Relationship_type::domain_in_dataset, table,
-                                                linked);
-  }
 }
 
 } // namespace Details

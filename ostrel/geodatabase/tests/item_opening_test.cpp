@@ -30,16 +30,13 @@ TEST_F(Item_opening, a_table_is_one_live_object_until_its_holders_let_go)
   EXPECT_EQ(table("Parcels"), opened->describe());
   EXPECT_EQ(4, opened->describe().get_dataset_id());
 
-  // A stored change: the opened table keeps what it had, the next open
-  // and every description see the change.
+  // A stored change: the opened table takes it, and stays the one object.
   Table_definition changed = opened->describe();
   changed.set_alias_name("Land");
   Details::Table_schema::update(db_, changed);
-  EXPECT_EQ("", opened->describe().get_alias_name());
+  EXPECT_EQ("Land", opened->describe().get_alias_name());
   EXPECT_EQ("Land", db_->describe<Table>("parcels").get_alias_name());
-  std::shared_ptr<Table> again = db_->open<Table>("Parcels");
-  EXPECT_NE(opened, again);
-  EXPECT_EQ("Land", again->describe().get_alias_name());
+  EXPECT_EQ(opened, db_->open<Table>("Parcels"));
   EXPECT_THROW(db_->open<Table>("Nowhere"), Item_not_found_exception);
 }
 
@@ -57,7 +54,7 @@ TEST_F(Item_opening, a_relationship_class_opens_with_its_stored_definition)
   EXPECT_THROW(Details::Relationship_class_schema::open(db_, "Parcels"), Item_not_found_exception);
 }
 
-TEST_F(Item_opening, a_table_update_keeps_domain_links_in_step_and_adds_new_columns)
+TEST_F(Item_opening, a_table_update_keeps_domain_links_in_step_and_changes_columns)
 {
   catalog().create_item({Item_type::range_domain_item_type, "Depth"},
                         Range_domain("Depth", Value_type::float64), nullptr);
@@ -86,12 +83,11 @@ TEST_F(Item_opening, a_table_update_keeps_domain_links_in_step_and_adds_new_colu
   EXPECT_EQ("1", value("select count(*) from pragma_table_info('Wells') where name = 'Note'"));
   EXPECT_EQ("Width", db_->describe<Table>("Wells").get_field("Level").get_domain());
 
-  // Dropping a column is not applied here, and nothing is written.
+  // Dropping a column rebuilds the table without it.
   Table_definition dropped = db_->describe<Table>("Wells");
   dropped.delete_field("Note");
-  const std::string document = value("select Definition from GDB_Items where Name = 'main.Wells'");
-  EXPECT_THROW(Details::Table_schema::update(db_, dropped), Common::Not_implemented_exception);
-  EXPECT_EQ(document, value("select Definition from GDB_Items where Name = 'main.Wells'"));
+  Details::Table_schema::update(db_, dropped);
+  EXPECT_EQ("0", value("select count(*) from pragma_table_info('Wells') where name = 'Note'"));
   expect_sound_file();
 }
 

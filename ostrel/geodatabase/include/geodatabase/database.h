@@ -11,6 +11,8 @@
 #include "geodatabase/database_command.h"
 #include "geodatabase/transaction.h"
 
+#include "geometry/envelope.h"
+
 #include <boost/optional.hpp>
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
@@ -34,6 +36,10 @@ class Sync_replica_definition;
 class Workspace_definition;
 class Table;
 class Table_definition;
+
+// Runs a statement of Database::create_oid_generator_command_: the
+// generator ends above the id.
+void raise_oid_generator_(Database_command& command, long long object_id);
 
 // "user@realm", the user alone without a realm, Wexo_Anonymous without a
 // user.
@@ -150,6 +156,35 @@ public:
   bool is_obac_enabled_();
   // Replica_does_not_exist_exception when the catalog holds no replica.
   void get_sync_replica_definition_(Sync_replica_definition& definition);
+
+  // --- Bookkeeping of a table's rows and special tables (table_support.cpp).
+  // The table's next object id becomes at least id + 1; an unregistered
+  // table changes nothing.
+  void update_oid_generator(const std::string& table, long long object_id);
+  // The prepared statement of update_oid_generator for the table, which
+  // an inserting table keeps; run it with raise_oid_generator_.
+  std::unique_ptr<Database_command> create_oid_generator_command_(const std::string& table);
+  // Widens the layer's stored extent by the envelope: only the ordinates
+  // the envelope has, and a bound stored as NULL takes the envelope's. An
+  // empty envelope changes nothing.
+  void update_extent_(const std::string& table, const Geometry::Envelope& envelope);
+  // A catalog item over an SQLite virtual table of the module, its geometry
+  // recorded in st_geometry_columns. Invalid_shape_type_exception for a
+  // Bezier, elliptic-arc or envelope geometry field, before anything is
+  // created.
+  std::shared_ptr<Table> create_virtual_table(const Table_definition& definition,
+                                              const std::string& module,
+                                              const std::vector<std::string>& arguments);
+  int register_virtual_table_module(const std::string& module, const sqlite3_module* description,
+                                    void* client_data);
+  // The point, multipoint, line and polygon views of the table, in that
+  // order.
+  std::vector<std::shared_ptr<Table>> create_geometry_collection_views(const std::string& table);
+  // Statements that carry a changed key value into the tables that hold
+  // it: parameter 1 the new value, 2 the old one.
+  std::vector<Command> create_foreign_key_updaters_(const std::string& table,
+                                                    const std::string& field);
+  // --- end of the table bookkeeping
 
   Database_& connection() { return *connection_; }
   const Database_& connection() const { return *connection_; }

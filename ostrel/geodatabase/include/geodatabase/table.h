@@ -5,8 +5,8 @@
 // system fills itself, the editing settings of the service the table was
 // taken offline from, and the ids a sync upload reassigned.
 //
-// A stored schema change does not alter an opened table: the next open
-// describes the table again. A closed table (its database pointer empty)
+// A schema update takes the opened table along: it answers with the stored
+// definition, under the table's new name. A closed table (its database pointer empty)
 // keeps answering describe() but is never reopened in place.
 //
 // Threading: a table is used by the thread that uses its database.
@@ -114,6 +114,35 @@ public:
   void row_ids_changed_(const std::vector<std::pair<long long, long long>>& ids);
   const std::map<long long, long long>& get_assigned_ids_() const { return assigned_ids_; }
 
+  // --- Edits (table_edit.cpp). None opens a transaction of its own:
+  // callers group edits in one of the database.
+  //
+  // The rows of one table to delete by key.
+  struct Row_set {
+    std::string table;
+    std::string key_field;
+    std::vector<long long> values;
+  };
+  // The new row's object id. raw: a row as the service delivered it (its
+  // editor-tracking and read-only values are written, nothing is stamped,
+  // a geometry without its own reference is stored unsimplified).
+  long long insert(const Row_values& values, bool raw = false);
+  void update(long long object_id, const Row_values& values);
+  // With the cascades of the table's relationship classes.
+  void delete_rows(const std::vector<long long>& object_ids);
+  // Without the ownership check; through_view routes the delete through
+  // the edit view of a tracked table.
+  void delete_rows_(const std::vector<long long>& object_ids, bool through_view);
+  // Deletes the composite children and the relationship-table rows of the
+  // rows about to go, and clears the keys of simple classes' rows.
+  void cascade_deletes(const std::vector<long long>& object_ids, bool through_view);
+  void delete_relationship_table_entries_(const Row_set& rows);
+  // Every row, with the attachments and the relationship-table rows; no
+  // history is recorded.
+  void truncate_table();
+  // The id an upload assigned to a temporary id; the id itself without one.
+  long long check_negative_id(long long object_id) const;
+
   // --- Queries (table_query.cpp).
   // Through the edit view of a tracked table, rows in object-id order when
   // the filter gives none.
@@ -169,12 +198,39 @@ public:
   void use_last_upload_as_transaction_time_(bool use) { last_upload_as_transaction_time_ = use; }
 
 private:
+  // Tables and ids a cascade has reached, so that cycles of composite
+  // classes end.
+  using Visited_rows_ = std::set<std::pair<std::string, long long>>;
+  void delete_visiting_(const std::vector<long long>& object_ids, bool through_view,
+                        Visited_rows_& visited);
+  void cascade_visiting_(const std::vector<long long>& object_ids, bool through_view,
+                         Visited_rows_& visited);
+  std::string write_target_();
+  // Binds the geometry value for the table's geometry field; the envelope
+  // of what was stored comes back.
+  Geometry::Envelope bind_geometry_value_(Database_command& command, int index,
+                                          const Row_value& value, bool known_simple);
+  void grow_extent_(const Geometry::Envelope& envelope);
+  void wait_past_last_upload_();
   bool owned_rows_only_(const std::vector<long long>& object_ids);
   std::vector<Field_error> validate_(const Row_values& values, bool insert);
 
   Table_definition definition_;
   std::shared_ptr<Database> db_;
   std::unique_ptr<Database_command> insert_command_;
+  // The insert statement's parameter (from 0) of each unquoted field name,
+  // and of the object-id and GlobalID fields (-1: none).
+  struct Insert_positions_ {
+    std::map<std::string, int> names;
+    int oid = -1;
+    int global_id = -1;
+  };
+  Insert_positions_ insert_positions_;
+  // The last update's statement and the fields it writes.
+  std::unique_ptr<Database_command> update_command_;
+  std::vector<std::string> update_fields_;
+  // Raises the object-id generator after each insert into a geodatabase.
+  std::unique_ptr<Database_command> generator_command_;
   std::unique_ptr<Database_command> edited_row_command_;
   std::unique_ptr<Database_command> gpkg_touch_command_;
   std::shared_ptr<Attachment_manager> attachment_manager_;

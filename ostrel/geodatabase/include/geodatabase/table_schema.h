@@ -50,12 +50,16 @@ public:
   // catalog and the file.
   static std::shared_ptr<Table> create(std::shared_ptr<Database>& db, Table_definition& definition,
                                        Create_option option);
-  // Stores a changed definition in the catalog under its original name and
-  // keeps the table's relationships to domains in step with the domains
-  // its fields name. Of the column changes only added fields are applied
-  // here (in place); a definition that drops or renames columns raises
-  // Common::Not_implemented_exception before anything is written.
-  static void update(std::shared_ptr<Database>& db, const Table_definition& definition);
+  // Stores a changed definition, in one transaction: in place for added
+  // fields and index changes, by rebuilding the table (data kept) for
+  // dropped or renamed fields and a change-tracking switch. The catalog
+  // entry, relationship classes, domain links, attachment companions and
+  // the open table follow. Field changes of a table tracked before and
+  // after raise Cannot_update_schema_if_change_tracking_exception; a
+  // dropped relationship key Relationship_class_key_exception. On return
+  // the definition's record of edits is cleared, and a tracked table
+  // without object id carries "ObjectID".
+  static void update(std::shared_ptr<Database>& db, Table_definition& definition);
   // With its relationship classes and attachment table; an open table of
   // the name is closed. Table_not_editable_exception, nothing changed, for
   // a registered table that is not editable.

@@ -1,0 +1,308 @@
+// Writing rows beside GDAL's GeoPackage driver writing the same features
+// through its C API: 100,000 points with five attributes inserted in one
+// transaction (ours into an untracked and into a change-tracked feature
+// class; GDAL with OGR_L_CreateFeature), the same 100,000 rows updated in
+// one transaction (ours Table::update, GDAL OGR_L_SetFeature), and one
+// field added in place to a 1,000,000-row table beside a bare ALTER TABLE
+// ... ADD COLUMN on the same file. Files live in a temporary folder made
+// per run.
+#include "geodatabase/catalog_database.h"
+#include "geodatabase/database.h"
+#include "geodatabase/table.h"
+#include "geodatabase/table_schema.h"
+
+#include "geometry/point.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geodatabase;
+
+#include "gdal_c_api.h"
+
+namespace {
+
+constexpr int points = 100000;
+constexpr int side = 400;
+constexpr double spacing = 25.0;
+constexpr double origin_x = 500000, origin_y = 6000000;
+
+struct Folder {
+  Folder() : path("/tmp/table_edit_bench_" + std::to_string(::getpid()))
+  {
+    if (std::system(("mkdir -p " + path).c_str()) != 0)
+      path.clear();
+  }
+  ~Folder()
+  {
+    if (!path.empty() && std::system(("rm -rf " + path).c_str()) != 0)
+      std::fprintf(stderr, "could not remove %s\n", path.c_str());
+  }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+const Folder& folder()
+{
+  static const Folder made;
+  return made;
+}
+
+Table_definition points_definition(bool tracked)
+{
+  Table_definition definition;
+  definition.set_name("Points");
+  definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("SHAPE", Geometry::Geometry::enum_point, 32632),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("name", Value_type::text, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("kind", Value_type::int32, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
+  definition.add_field(
+      Field_definition("depth", Value_type::float64, Field_definition::nullable, 0),
+      Create_option::fail_existing);
+  definition.add_field(Field_definition("year", Value_type::int32, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("code", Value_type::text, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
+  definition.set_change_tracked(tracked);
+  return definition;
+}
+
+Row_values point_row(int i)
+{
+  return {{"name", "point " + std::to_string(i)},
+          {"kind", i % 7},
+          {"depth", (i % 1000) * 0.25},
+          {"year", 1950 + i % 70},
+          {"code", "C" + std::to_string(i % 13)},
+          {"SHAPE", std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(
+                        origin_x + (i % side) * spacing, origin_y + (i / side) * spacing))}};
+}
+
+// A new geodatabase with the empty point class.
+std::shared_ptr<Table> new_points(std::shared_ptr<Database>& db, const std::string& file,
+                                  bool tracked)
+{
+  std::remove(file.c_str());
+  db = create_database(file);
+  Table_definition definition = points_definition(tracked);
+  return Details::Table_schema::create(db, definition, Create_option::fail_existing);
+}
+
+void insert_rows(Database& db, Table& table)
+{
+  std::unique_ptr<Transaction> transaction = db.create_transaction();
+  transaction->start();
+  for (int i = 0; i < points; ++i)
+    table.insert(point_row(i));
+  transaction->commit();
+}
+
+void insert_ours(benchmark::State& state, bool tracked)
+{
+  const std::string file = folder().file(tracked ? "tracked.geodatabase" : "plain.geodatabase");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shared_ptr<Database> db;
+    std::shared_ptr<Table> table = new_points(db, file, tracked);
+    state.ResumeTiming();
+    insert_rows(*db, *table);
+    state.PauseTiming();
+    table.reset();
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = points;
+}
+
+void BM_table_insert_ours(benchmark::State& state)
+{
+  insert_ours(state, false);
+}
+BENCHMARK(BM_table_insert_ours)->Unit(benchmark::kMillisecond);
+
+void BM_table_insert_tracked_ours(benchmark::State& state)
+{
+  insert_ours(state, true);
+}
+BENCHMARK(BM_table_insert_tracked_ours)->Unit(benchmark::kMillisecond);
+
+void BM_table_update_ours(benchmark::State& state)
+{
+  std::shared_ptr<Database> db;
+  std::shared_ptr<Table> table = new_points(db, folder().file("update.geodatabase"), false);
+  insert_rows(*db, *table);
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    std::unique_ptr<Transaction> transaction = db->create_transaction();
+    transaction->start();
+    for (int i = 0; i < points; ++i)
+      table->update(i + 1, {{"depth", round + i * 0.5}, {"name", "moved " + std::to_string(i)}});
+    transaction->commit();
+  }
+  state.counters["rows"] = points;
+}
+BENCHMARK(BM_table_update_ours)->Unit(benchmark::kMillisecond);
+
+// --- One field added to a 1,000,000-row table.
+
+constexpr int wide_rows = 1000000;
+
+void fill_wide(Database& db)
+{
+  db.execute_sql_("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+                  std::to_string(wide_rows) +
+                  ") insert into Wide (OBJECTID, NAME, depth) select i, 'row ' || i, i * 0.5 "
+                  "from n");
+}
+
+void BM_table_add_field_ours(benchmark::State& state)
+{
+  const std::string file = folder().file("wide.geodatabase");
+  std::remove(file.c_str());
+  std::shared_ptr<Database> db = create_database(file);
+  Table_definition definition;
+  definition.set_name("Wide");
+  definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
+  definition.add_field(
+      Field_definition("depth", Value_type::float64, Field_definition::nullable, 0),
+      Create_option::fail_existing);
+  std::shared_ptr<Table> table =
+      Details::Table_schema::create(db, definition, Create_option::fail_existing);
+  fill_wide(*db);
+  int added = 0;
+  for (auto _ : state) {
+    Table_definition changed = table->describe();
+    changed.add_field(Field_definition("f" + std::to_string(added++), Value_type::float64,
+                                       Field_definition::nullable, 0),
+                      Create_option::fail_existing);
+    Details::Table_schema::update(db, changed);
+  }
+}
+BENCHMARK(BM_table_add_field_ours)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_table_add_field_bare_alter(benchmark::State& state)
+{
+  const std::string file = folder().file("wide_bare.geodatabase");
+  std::remove(file.c_str());
+  std::shared_ptr<Database> db = create_database(file);
+  db->execute_sql_("create table Wide (OBJECTID integer primary key not null, NAME text, "
+                   "depth float64)");
+  fill_wide(*db);
+  int added = 0;
+  for (auto _ : state)
+    db->execute_sql_("ALTER TABLE Wide ADD COLUMN f" + std::to_string(added++) + " float64");
+}
+BENCHMARK(BM_table_add_field_bare_alter)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+#ifdef GAVLIN_BENCH_HAVE_GDAL
+// A new GeoPackage with the point layer and its five fields.
+GDALDatasetH new_gdal_points(const std::string& file, OGRLayerH& layer)
+{
+  std::remove(file.c_str());
+  GDALAllRegister();
+  GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GPKG"), file.c_str(), 0, 0, 0, 0, nullptr);
+  OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(reference, 32632);
+  layer = GDALDatasetCreateLayer(dataset, "Points", reference, wkb_point, nullptr);
+  OSRDestroySpatialReference(reference);
+  const std::pair<const char*, int> fields[] = {{"name", oft_string},
+                                                {"kind", oft_integer},
+                                                {"depth", oft_real},
+                                                {"year", oft_integer},
+                                                {"code", oft_string}};
+  for (const auto& field : fields) {
+    OGRFieldDefnH definition = OGR_Fld_Create(field.first, field.second);
+    OGR_L_CreateField(layer, definition, 1);
+    OGR_Fld_Destroy(definition);
+  }
+  return dataset;
+}
+
+void insert_gdal_rows(GDALDatasetH dataset, OGRLayerH layer)
+{
+  OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+  GDALDatasetStartTransaction(dataset, 0);
+  for (int i = 0; i < points; ++i) {
+    OGRFeatureH feature = OGR_F_Create(definition);
+    OGR_F_SetFieldString(feature, 0, ("point " + std::to_string(i)).c_str());
+    OGR_F_SetFieldInteger(feature, 1, i % 7);
+    OGR_F_SetFieldDouble(feature, 2, (i % 1000) * 0.25);
+    OGR_F_SetFieldInteger(feature, 3, 1950 + i % 70);
+    OGR_F_SetFieldString(feature, 4, ("C" + std::to_string(i % 13)).c_str());
+    OGRGeometryH point = OGR_G_CreateGeometry(wkb_point);
+    OGR_G_SetPoint_2D(point, 0, origin_x + (i % side) * spacing, origin_y + (i / side) * spacing);
+    OGR_F_SetGeometryDirectly(feature, point);
+    OGR_L_CreateFeature(layer, feature);
+    OGR_F_Destroy(feature);
+  }
+  GDALDatasetCommitTransaction(dataset);
+}
+
+void BM_table_insert_gdal(benchmark::State& state)
+{
+  const std::string file = folder().file("gdal.gpkg");
+  for (auto _ : state) {
+    state.PauseTiming();
+    OGRLayerH layer = nullptr;
+    GDALDatasetH dataset = new_gdal_points(file, layer);
+    state.ResumeTiming();
+    insert_gdal_rows(dataset, layer);
+    state.PauseTiming();
+    GDALClose(dataset);
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = points;
+  restore_spatial_sql_extension();
+}
+BENCHMARK(BM_table_insert_gdal)->Unit(benchmark::kMillisecond);
+
+void BM_table_update_gdal(benchmark::State& state)
+{
+  OGRLayerH layer = nullptr;
+  GDALDatasetH dataset = new_gdal_points(folder().file("gdal_update.gpkg"), layer);
+  insert_gdal_rows(dataset, layer);
+  OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    GDALDatasetStartTransaction(dataset, 0);
+    for (int i = 0; i < points; ++i) {
+      // The whole feature is written: fields and point as inserted, the
+      // two changed values new.
+      OGRFeatureH feature = OGR_F_Create(definition);
+      OGR_F_SetFID(feature, i + 1);
+      OGR_F_SetFieldString(feature, 0, ("moved " + std::to_string(i)).c_str());
+      OGR_F_SetFieldInteger(feature, 1, i % 7);
+      OGR_F_SetFieldDouble(feature, 2, round + i * 0.5);
+      OGR_F_SetFieldInteger(feature, 3, 1950 + i % 70);
+      OGR_F_SetFieldString(feature, 4, ("C" + std::to_string(i % 13)).c_str());
+      OGRGeometryH point = OGR_G_CreateGeometry(wkb_point);
+      OGR_G_SetPoint_2D(point, 0, origin_x + (i % side) * spacing, origin_y + (i / side) * spacing);
+      OGR_F_SetGeometryDirectly(feature, point);
+      OGR_L_SetFeature(layer, feature);
+      OGR_F_Destroy(feature);
+    }
+    GDALDatasetCommitTransaction(dataset);
+  }
+  state.counters["rows"] = points;
+  GDALClose(dataset);
+  restore_spatial_sql_extension();
+}
+BENCHMARK(BM_table_update_gdal)->Unit(benchmark::kMillisecond);
+#endif
+
+} // namespace

@@ -1,0 +1,610 @@
+// Writing rows of an open table: inserts, updates, deletes with the
+// cascades of the table's relationship classes, and truncation. Around the
+// one statement each edit runs, the table keeps what the geodatabase keeps
+// by itself: object ids (temporary negative ones in a sync replica),
+// GlobalIDs, editor-tracking stamps, the stored extent, the object-id
+// generator and a GeoPackage table's last-change time.
+#include "geodatabase/table.h"
+
+#include "geodatabase/attachment_manager.h"
+#include "geodatabase/catalog_dataset.h"
+#include "geodatabase/catalog_lookup.h"
+#include "geodatabase/change_tracking.h"
+#include "geodatabase/database.h"
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/geometry_convert.h"
+#include "geodatabase/relationship_class_definition.h"
+#include "geodatabase/schema_checks.h"
+#include "geodatabase/sql_type_mapping.h"
+#include "geodatabase/sync_replica_definition.h"
+
+#include "geometry/map_geometry.h"
+#include "geometry/vertex_description.h"
+
+#include "common/exception.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+constexpr int component = Common::component_geodatabase;
+
+std::string quoted(const std::string& name)
+{
+  return quote_name(unquote_name(name));
+}
+std::string qualified(const std::string& table, const std::string& column)
+{
+  return qualify(unquote_name(table), unquote_name(column));
+}
+
+// The catalog's way of naming a table in a visited set: unquoted, lower
+// case, so that spellings of one table meet.
+std::string table_key(const std::string& name)
+{
+  std::string key = unquote_name(name);
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return key;
+}
+
+bool is_date_only(const Field_definition& field)
+{
+  return field.get_type() == Value_type::date && field.get_width() == 10;
+}
+
+// Binds one value by a type: the field's on insert (the value converted to
+// it), the value's own on update.
+void bind_value(Database_command& command, int index, const Row_value& value, Value_type type,
+                bool date_only, bool insert)
+{
+  switch (type) {
+  case Value_type::int16:
+    command.bind(index, static_cast<short>(value));
+    return;
+  case Value_type::int32:
+    command.bind(index, static_cast<int>(value));
+    return;
+  case Value_type::int64:
+    command.bind(index, static_cast<long long>(value));
+    return;
+  case Value_type::GUID:
+    command.bind(index, static_cast<boost::uuids::uuid>(value));
+    return;
+  case Value_type::float32:
+    command.bind(index, static_cast<float>(value));
+    return;
+  case Value_type::float64:
+    command.bind(index, static_cast<double>(value));
+    return;
+  case Value_type::date:
+    command.bind(index, static_cast<Common::Date_time>(value), !date_only);
+    return;
+  case Value_type::text:
+  case Value_type::XML:
+    command.bind(index, static_cast<std::string>(value));
+    return;
+  case Value_type::blob:
+    command.bind(index, static_cast<std::vector<unsigned char>>(value));
+    return;
+  case Value_type::raster:
+    throw Raster_not_supported_exception("", component);
+  case Value_type::OID:
+    if (insert) {
+      command.bind(index, static_cast<long long>(value));
+      return;
+    }
+    break;
+  case Value_type::globalID:
+    if (insert) {
+      command.bind(index, static_cast<boost::uuids::uuid>(value));
+      return;
+    }
+    break;
+  case Value_type::null:
+  case Value_type::geometry:
+    break;
+  }
+  throw Cannot_update_field_type_exception("", component);
+}
+
+// Whether the file's replica holds the table; false without a replica.
+bool table_in_replica(Database& db, const std::string& table)
+{
+  if (!db.has_catalog_dataset_())
+    return false;
+  Sync_replica_definition replica;
+  if (!db.get_catalog_dataset_().get_replica_definition(replica))
+    return false;
+  return find_by_name(replica.sync_datasets, table) != replica.sync_datasets.end();
+}
+
+// A statement over a row set of ids: the SQL is made from the set's name,
+// the ids are bound, never written into the text.
+std::unique_ptr<Database_command>
+row_set_command(Database& db, const std::function<std::string(const std::string&)>& sql,
+                const std::vector<long long>& ids, Database_command::Type type)
+{
+  std::unique_ptr<Database_command> command = db.create_database_command_();
+  const std::string rows = command->setup_bind_rows();
+  command->set_sql(sql(rows));
+  command->prepare(type, nullptr);
+  command->bind_rows(ids);
+  return command;
+}
+
+} // namespace
+
+std::string Table::write_target_()
+{
+  if (definition_.get_change_tracked())
+    return get_table_view(db_, definition_.get_name());
+  return unquote_name(definition_.get_name());
+}
+
+long long Table::check_negative_id(long long object_id) const
+{
+  const auto found = assigned_ids_.find(object_id);
+  return found == assigned_ids_.end() ? object_id : found->second;
+}
+
+// Tracked rows are stamped with the clock; a row stamped with the moment of
+// the last upload would be taken for one that upload sent.
+void Table::wait_past_last_upload_()
+{
+  if (!definition_.get_change_tracked() || last_upload_as_transaction_time_)
+    return;
+  const std::string name = unquote_name(definition_.get_name());
+  while (Common::Date_time::now() ==
+         db_->get_last_upload_time_(name, static_cast<std::int32_t>(Difference_from::last_upload)))
+    std::this_thread::sleep_for(std::chrono::nanoseconds(10000000));
+}
+
+Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int index,
+                                               const Row_value& value, bool known_simple)
+{
+  using Semantics = Geometry::Vertex_description::Semantics;
+  std::shared_ptr<Geometry::Geometry> geometry = value.get_geometry_();
+  if (!geometry) {
+    command.bind(index, std::vector<unsigned char>{});
+    return Geometry::Envelope();
+  }
+  const Field_definition& field =
+      *find_by_name(definition_.get_fields_(), definition_.get_field_name(Value_type::geometry));
+  // Values share their geometry with whoever made them: the M attribute is
+  // added to a copy.
+  if (field.get_has_m() && !geometry->has_attribute(Semantics::enum_m)) {
+    std::shared_ptr<Geometry::Geometry> copy = geometry->clone();
+    copy->add_attribute(Semantics::enum_m);
+    geometry = std::move(copy);
+  }
+  const bool default_z =
+      field.get_has_z() && !geometry->has_attribute(Semantics::enum_z) && get_z_default_();
+  command.set_default_z(default_z ? z_default_ : boost::none);
+  validate_geometry_properties_(*geometry);
+  if (const std::shared_ptr<Geometry::Spatial_reference>& reference =
+          value.get_spatial_reference_())
+    return command.bind_map_geometry(index, Geometry::Map_geometry(geometry, reference),
+                                     known_simple);
+  return command.bind_geometry(index, geometry, known_simple);
+}
+
+void Table::grow_extent_(const Geometry::Envelope& envelope)
+{
+  if (!envelope.is_empty() && definition_.update_extent_(envelope))
+    db_->update_extent_(definition_.get_name(), envelope);
+}
+
+long long Table::insert(const Row_values& values, bool raw)
+{
+  if_not_editable_throw(definition_);
+  read_service_definition_();
+  const std::vector<Field_definition>& fields = definition_.get_fields_();
+  const bool tracked = definition_.get_change_tracked();
+  const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
+
+  if (insert_command_) {
+    insert_command_->clear_bindings();
+  } else {
+    std::unique_ptr<Database_command> command = db_->create_database_command_();
+    command->set_table_to_write(write_target_());
+    if (!geometry_field.empty())
+      command->set_spatial_index(definition_.get_spatial_index_name());
+    command->set_oid_field(unquote_name(definition_.get_field_name(Value_type::OID)));
+    std::vector<std::string> names;
+    for (const Field_definition& field : fields)
+      names.push_back(unquote_name(field.get_name()));
+    command->set_fields_to_write(names);
+    if (!geometry_field.empty()) {
+      const Field_definition& field = *find_by_name(fields, geometry_field);
+      command->set_spatial_ref(field.get_spatial_ref());
+      command->set_geometry_storage(field.get_geometry_storage());
+    }
+    command->prepare(Database_command::Type::insert, &definition_);
+    insert_command_ = std::move(command);
+    // The parameter of each field, kept with the statement.
+    insert_positions_ = Insert_positions_();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const int position = static_cast<int>(i);
+      insert_positions_.names[unquote_name(fields[i].get_name())] = position;
+      if (fields[i].get_type() == Value_type::OID && insert_positions_.oid < 0)
+        insert_positions_.oid = position;
+      if (fields[i].get_type() == Value_type::globalID && insert_positions_.global_id < 0)
+        insert_positions_.global_id = position;
+    }
+  }
+  Database_command& command = *insert_command_;
+  const std::map<std::string, int>& positions = insert_positions_.names;
+  const int oid_position = insert_positions_.oid;
+  const int global_id_position = insert_positions_.global_id;
+
+  bool oid_given = false;
+  bool global_id_given = false;
+  long long object_id = 0;
+  Geometry::Envelope envelope;
+  for (const auto& entry : values) {
+    // The version dates of a tracked table are the clock's, whatever the
+    // row says; they are no field of the definition.
+    const auto system = system_fields_.find(entry.first);
+    if (system != system_fields_.end() && (system->second == System_field::from_date_field ||
+                                           system->second == System_field::to_date_field))
+      continue;
+    const int position = find_field(positions, entry.first);
+    const Field_definition& field = fields[static_cast<std::size_t>(position)];
+    if (!raw && (system_fields_.count(field.get_name()) != 0 ||
+                 read_only_fields_.count(field.get_name()) != 0))
+      continue;
+    const Row_value& value = entry.second;
+    // A nullable field stores a null as the update does; the parameter is
+    // left unbound.
+    if (value.is_null()) {
+      if (field.get_nullable())
+        continue;
+      throw Data_type_mismatch_exception(field.get_name(), component);
+    }
+    if (!check_data_type_match(value, field))
+      throw Data_type_mismatch_exception(field.get_name(), component);
+    if (field.get_type() == Value_type::geometry) {
+      envelope = bind_geometry_value_(command, position + 1, value,
+                                      raw && !value.get_spatial_reference_());
+      continue;
+    }
+    bind_value(command, position + 1, value, field.get_type(), is_date_only(field), true);
+    if (position == oid_position) {
+      oid_given = true;
+      object_id = static_cast<long long>(value);
+    } else if (position == global_id_position) {
+      global_id_given = true;
+    }
+  }
+
+  if (!oid_given && tracked && oid_position >= 0) {
+    object_id = generate_oid_for_base_table(db_, unquote_name(definition_.get_name()));
+    if (!in_replica_)
+      in_replica_ = table_in_replica(*db_, definition_.get_name());
+    // The server assigns the real id at upload; until then the row bears a
+    // temporary one below the ids it may already know.
+    if (*in_replica_)
+      object_id = std::min(-object_id, -10LL);
+    command.bind(oid_position + 1, object_id);
+  }
+  if (global_id_position >= 0 && !global_id_given)
+    command.bind(global_id_position + 1, db_->create_guid());
+  if (!raw && definition_.get_editor_tracking_enabled()) {
+    const Common::Date_time now = db_->connection().get_transaction_time();
+    for (const auto& system : system_fields_) {
+      if (system.second == System_field::user_field)
+        command.bind(find_field(positions, system.first) + 1, editor_name_);
+      else if (system.second == System_field::time_field)
+        command.bind(find_field(positions, system.first) + 1, now, true);
+    }
+  }
+
+  wait_past_last_upload_();
+  command.execute();
+  if (!tracked) {
+    object_id = command.get_inserted_rowid();
+    if (object_id == 0 && !oid_given)
+      throw Common::Internal_error_exception("OID not assigned", component);
+  }
+  if (db_->get_database_type() == 1) {
+    if (!generator_command_)
+      generator_command_ = db_->create_oid_generator_command_(definition_.get_name());
+    raise_oid_generator_(*generator_command_, std::llabs(object_id));
+  }
+  if (gpkg_touch_command_) {
+    gpkg_touch_command_->execute();
+    gpkg_touch_command_->reset();
+  }
+  grow_extent_(envelope);
+  return object_id;
+}
+
+void Table::update(long long object_id, const Row_values& values)
+{
+  if_not_editable_throw(definition_);
+  read_service_definition_();
+  if (!can_update(object_id))
+    throw Access_control_denied(
+        "Feature is owned by a different user and allow others to update is false.", component);
+
+  std::vector<std::string> names;
+  std::map<std::string, int, iless> positions;
+  std::set<int> date_only;
+  bool geometry_written = false;
+  const auto skipped = [this](const std::string& name) {
+    return system_fields_.count(name) != 0 || read_only_fields_.count(name) != 0;
+  };
+  for (const Field_definition& field : definition_.get_fields_()) {
+    const auto found = values.find(field.get_name());
+    if (found == values.end() || skipped(field.get_name()))
+      continue;
+    if (!found->second.is_null() && !check_data_type_match(found->second, field))
+      throw Data_type_mismatch_exception(field.get_name(), component);
+    if (field.get_type() == Value_type::geometry) {
+      if (!allow_geometry_updates_)
+        continue;
+      geometry_written = true;
+    }
+    names.push_back(unquote_name(field.get_name()));
+    positions[field.get_name()] = static_cast<int>(names.size());
+    if (is_date_only(field))
+      date_only.insert(static_cast<int>(names.size()));
+  }
+  for (const auto& entry : values)
+    if (positions.count(entry.first) == 0 && !skipped(entry.first) &&
+        !(entry.second.get_type() == Value_type::geometry && !geometry_written))
+      throw Field_not_found_exception(entry.first, component);
+
+  int editor_position = 0;
+  int edit_time_position = 0;
+  if (definition_.get_editor_tracking_enabled()) {
+    if (!definition_.get_editor_field().empty()) {
+      names.push_back(unquote_name(definition_.get_editor_field()));
+      editor_position = static_cast<int>(names.size());
+    }
+    if (!definition_.get_edit_time_field().empty()) {
+      names.push_back(unquote_name(definition_.get_edit_time_field()));
+      edit_time_position = static_cast<int>(names.size());
+    }
+  }
+  // Nothing to write: the row stays as it is.
+  if (names.empty())
+    return;
+
+  // Edits of many rows write the same fields again and again: the last
+  // statement is kept for the next update of the same fields.
+  if (update_command_ && update_fields_ == names) {
+    update_command_->clear_bindings();
+  } else {
+    update_command_.reset();
+    std::unique_ptr<Database_command> command = db_->create_database_command_();
+    const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
+    if (!geometry_field.empty()) {
+      command->set_spatial_index(definition_.get_spatial_index_name());
+      const Field_definition& field = *find_by_name(definition_.get_fields_(), geometry_field);
+      command->set_spatial_ref(field.get_spatial_ref());
+      command->set_geometry_storage(field.get_geometry_storage());
+    }
+    command->set_table_to_write(write_target_());
+    command->set_fields_to_write(names);
+    const std::string oid_field = definition_.get_field_name(Value_type::OID);
+    command->set_oid_field(oid_field.empty() ? std::string("rowid") : unquote_name(oid_field));
+    command->reuse_compiled_statement();
+    command->prepare(Database_command::Type::update, &definition_);
+    update_command_ = std::move(command);
+    update_fields_ = names;
+  }
+  Database_command* command = update_command_.get();
+
+  Geometry::Envelope envelope;
+  for (const auto& entry : values) {
+    const auto position = positions.find(entry.first);
+    if (position == positions.end() || entry.second.is_null())
+      continue;
+    if (entry.second.get_type() == Value_type::geometry)
+      envelope = bind_geometry_value_(*command, position->second, entry.second, false);
+    else
+      bind_value(*command, position->second, entry.second, entry.second.get_type(),
+                 date_only.count(position->second) != 0, false);
+  }
+  if (editor_position > 0)
+    command->bind(editor_position, editor_name_);
+  if (edit_time_position > 0)
+    command->bind(edit_time_position, db_->connection().get_transaction_time(), true);
+  command->bind(static_cast<int>(names.size()) + 1, check_negative_id(object_id));
+
+  wait_past_last_upload_();
+  command->execute();
+  if (gpkg_touch_command_) {
+    gpkg_touch_command_->execute();
+    gpkg_touch_command_->reset();
+  }
+  grow_extent_(envelope);
+}
+
+void Table::delete_rows(const std::vector<long long>& object_ids)
+{
+  if_not_editable_throw(definition_);
+  if (object_ids.empty())
+    throw No_rows_affected_exception("", component);
+  if (!can_delete_(object_ids))
+    throw Access_control_denied(
+        "Feature is owned by a different user and allow others to delete is false.", component);
+  delete_rows_(object_ids, definition_.get_change_tracked());
+}
+
+void Table::delete_rows_(const std::vector<long long>& object_ids, bool through_view)
+{
+  Visited_rows_ visited;
+  delete_visiting_(object_ids, through_view, visited);
+}
+
+void Table::cascade_deletes(const std::vector<long long>& object_ids, bool through_view)
+{
+  Visited_rows_ visited;
+  const std::string key = table_key(definition_.get_name());
+  for (long long id : object_ids)
+    visited.emplace(key, check_negative_id(id));
+  cascade_visiting_(object_ids, through_view, visited);
+}
+
+// Each (table, id) is taken once: a cycle of composite classes, or a class
+// of a table to itself, reaches rows it has already taken and stops there.
+void Table::delete_visiting_(const std::vector<long long>& object_ids, bool through_view,
+                             Visited_rows_& visited)
+{
+  const std::string key = table_key(definition_.get_name());
+  std::vector<long long> fresh;
+  for (long long id : object_ids)
+    if (visited.emplace(key, id).second)
+      fresh.push_back(id);
+  if (fresh.empty())
+    return;
+  // The rows must still exist while the cascade finds what hangs on them.
+  cascade_visiting_(fresh, through_view, visited);
+
+  const bool view = through_view && definition_.get_change_tracked();
+  const std::string target =
+      view ? get_table_view(db_, definition_.get_name()) : unquote_name(definition_.get_name());
+  std::unique_ptr<Database_command> command = db_->create_database_command_();
+  command->set_spatial_index(definition_.get_spatial_index_name());
+  command->set_table_to_write(target);
+  const std::string oid_field = definition_.get_field_name(Value_type::OID);
+  command->set_oid_field(oid_field.empty() ? std::string("rowid") : unquote_name(oid_field));
+  command->prepare(Database_command::Type::delete_, &definition_);
+  command->bind_rows(fresh);
+  if (view)
+    wait_past_last_upload_();
+  command->execute();
+  if (gpkg_touch_command_) {
+    gpkg_touch_command_->execute();
+    gpkg_touch_command_->reset();
+  }
+}
+
+void Table::cascade_visiting_(const std::vector<long long>& object_ids, bool through_view,
+                              Visited_rows_& visited)
+{
+  if (object_ids.empty() || !db_->has_catalog_dataset_() ||
+      !db_->get_catalog_dataset_().is_geodatabase())
+    return;
+  std::vector<long long> ids;
+  for (long long id : object_ids)
+    ids.push_back(check_negative_id(id));
+
+  // The name of a table as edits see it: its edit view when tracked.
+  const auto edited_name = [this](const std::string& table, bool tracked) {
+    return tracked ? get_table_view(db_, table) : unquote_name(table);
+  };
+  std::vector<Row_set> composite;
+  std::vector<Row_set> relationship_rows;
+  std::vector<Relationship_class_definition> classes;
+  Catalog_item_reference self{Item_type::table_item_type, definition_.get_name()};
+  db_->get_catalog_dataset_().for_each_relationship_class(
+      self, [&](Relationship_class_definition& relationship) {
+        if (item_names_equal(relationship.get_origin_table(), definition_.get_name()))
+          classes.push_back(relationship);
+        return false;
+      });
+  for (const Relationship_class_definition& relationship : classes) {
+    const bool with_table = relationship.requires_table_();
+    std::shared_ptr<Table> destination = db_->open<Table>(relationship.get_destination_table());
+    const Table_definition& destination_definition = destination->describe();
+    const std::string d =
+        edited_name(destination_definition.get_name(), destination_definition.get_change_tracked());
+    const std::string o = edited_name(definition_.get_name(), definition_.get_change_tracked());
+    const std::string r =
+        with_table ? edited_name(relationship.get_name(), relationship.get_change_tracked())
+                   : std::string();
+    const std::string d_oid = destination_definition.get_field_name(Value_type::OID);
+    const std::string key = qualified(with_table ? r : d, relationship.get_origin_foreign_key());
+    const std::string this_oid = definition_.get_field_name(Value_type::OID);
+    const auto sql = [&](const std::string& rows) {
+      std::string text = "select ";
+      if (with_table)
+        text += qualified(r, relationship.get_field_name(Value_type::OID)) + " as RelID, ";
+      text += qualified(d, d_oid) + " as DestID from " + quote_name(d);
+      if (with_table)
+        text += " join " + quote_name(r) + " on (" +
+                qualified(d, relationship.get_destination_primary_key()) + " = " +
+                qualified(r, relationship.get_destination_foreign_key()) + ")";
+      text += " where " + key + " in (select " + quoted(relationship.get_origin_primary_key()) +
+              " from " + quote_name(o) + " where " +
+              quoted(this_oid.empty() ? std::string("rowid") : this_oid) + " in " + rows + ")";
+      return text;
+    };
+    std::vector<long long> related;
+    std::vector<long long> found;
+    {
+      std::unique_ptr<Database_command> query =
+          row_set_command(*db_, sql, ids, Database_command::Type::query);
+      while (query->next()) {
+        if (with_table)
+          related.push_back(query->get_as_int64(0));
+        found.push_back(query->get_as_int64(with_table ? 1 : 0));
+      }
+    }
+    if (found.empty())
+      continue;
+    if (with_table)
+      relationship_rows.push_back(
+          {r, relationship.get_field_name(Value_type::OID), std::move(related)});
+    if (relationship.get_composite()) {
+      composite.push_back({destination_definition.get_name(), d_oid, std::move(found)});
+    } else if (!with_table) {
+      // A simple class: the related rows stay and lose their link.
+      const auto clear = [&](const std::string& rows) {
+        return "update " + quote_name(d) + " set " + quoted(relationship.get_origin_foreign_key()) +
+               " = null where " + quoted(d_oid) + " in " + rows;
+      };
+      row_set_command(*db_, clear, found, Database_command::Type::update)->execute();
+    }
+  }
+  for (const Row_set& rows : composite) {
+    std::shared_ptr<Table> child = db_->open<Table>(rows.table);
+    child->delete_visiting_(rows.values, through_view, visited);
+  }
+  for (const Row_set& rows : relationship_rows)
+    delete_relationship_table_entries_(rows);
+}
+
+void Table::delete_relationship_table_entries_(const Row_set& rows)
+{
+  if (rows.values.empty())
+    return;
+  const auto sql = [&](const std::string& set) {
+    return "DELETE FROM " + quoted(rows.table) + " WHERE " + quoted(rows.key_field) + " IN " + set;
+  };
+  row_set_command(*db_, sql, rows.values, Database_command::Type::delete_)->execute();
+}
+
+void Table::truncate_table()
+{
+  db_->execute_sql_("delete from " + quoted(definition_.get_name()));
+  if (attachment_manager_ && !attachment_manager_->get_attachment_table_name().empty())
+    db_->execute_sql_("delete from " + quoted(attachment_manager_->get_attachment_table_name()));
+  if (!db_->has_catalog_dataset_() || !db_->get_catalog_dataset_().is_geodatabase())
+    return;
+  std::vector<std::string> tables;
+  Catalog_item_reference self{Item_type::table_item_type, definition_.get_name()};
+  db_->get_catalog_dataset_().for_each_relationship_class(
+      self, [&](Relationship_class_definition& relationship) {
+        if (relationship.requires_table_())
+          tables.push_back(relationship.get_name());
+        return false;
+      });
+  for (const std::string& table : tables)
+    db_->execute_sql_("delete from " + quoted(table));
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

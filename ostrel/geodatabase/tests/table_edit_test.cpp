@@ -1,0 +1,635 @@
+// Writing rows through Table::insert, update, delete_rows and
+// truncate_table on real geodatabases: one table of insert cases read back
+// through SQLite, the refusals with their codes and messages, the stored
+// extent of Z-aware layers and of layers whose extent is NULL, and the
+// cascades of composite, simple and attributed relationship classes over
+// chains and cycles. Every test leaves a file that passes integrity_check.
+#include "catalog_fixture.h"
+
+#include "geodatabase/attachment_manager.h"
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/query_filter.h"
+#include "geodatabase/sync_replica_definition.h"
+#include "geodatabase/table.h"
+#include "geodatabase/table_schema.h"
+
+#include "geometry/point.h"
+#include "geometry/vertex_description.h"
+
+#include <boost/uuid/string_generator.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geodatabase;
+using Details::Table_schema;
+using Semantics = Geometry::Vertex_description::Semantics;
+
+namespace {
+
+std::shared_ptr<Geometry::Geometry> point(double x, double y)
+{
+  return std::make_shared<Geometry::Point>(x, y);
+}
+std::shared_ptr<Geometry::Geometry> point(double x, double y, double z)
+{
+  return std::make_shared<Geometry::Point>(x, y, z);
+}
+
+class Table_edit : public catalog_test::Catalog_test {
+protected:
+  // OBJECTID, NAME, GlobalID and a point SHAPE in WGS 84.
+  static Table_definition point_class(const std::string& name, bool z, bool m)
+  {
+    Table_definition definition;
+    definition.set_name(name);
+    definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                         Create_option::fail_existing);
+    definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 50),
+                         Create_option::fail_existing);
+    definition.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
+                         Create_option::fail_existing);
+    Field_definition shape("SHAPE", Geometry::Geometry::enum_point, 4326);
+    shape.set_has_z(z);
+    shape.set_has_m(m);
+    definition.add_field(shape, Create_option::fail_existing);
+    return definition;
+  }
+  void TearDown() override
+  {
+    if (db_)
+      expect_sound_file();
+    Catalog_test::TearDown();
+  }
+  // OBJECTID, NAME, GlobalID, point SHAPE (Z when asked), a nullable
+  // Depth; editor tracking on Creator, Created, Editor, Edited when asked.
+  std::shared_ptr<Table> wells(const std::string& name, bool tracked, bool editor_tracking,
+                               bool z = false)
+  {
+    Table_definition definition = point_class(name, z, false);
+    definition.set_change_tracked(tracked);
+    definition.add_field(
+        Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
+        Create_option::fail_existing);
+    if (editor_tracking)
+      definition.enable_editor_tracking("Creator", "Created", "Editor", "Edited");
+    return Table_schema::create(db_, definition, Create_option::fail_existing);
+  }
+  // The replica of a download over the tables.
+  void store_replica(const std::vector<std::string>& tables)
+  {
+    Sync_replica_definition replica;
+    replica.set_name("Field");
+    replica.clear_change_tracking_();
+    replica.replica_id = boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+    for (const std::string& table : tables) {
+      Sync_dataset_definition dataset;
+      dataset.set_name(table);
+      dataset.dataset_type = dataset_type_feature_class;
+      replica.sync_datasets.push_back(dataset);
+    }
+    catalog().create_item({Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
+    catalog().update_replica_definition(replica);
+  }
+  std::string generator(const std::string& table) const
+  {
+    return value("select g.base_id from GDB_RowIDGenerators g join GDB_TableRegistry r on "
+                 "r.registration_id = g.registration_id where r.table_name = '" +
+                 table + "'");
+  }
+};
+
+// --- Inserts
+
+TEST_F(Table_edit, inserts_fill_ids_global_ids_and_editor_stamps_as_each_table_asks)
+{
+  db_->set_user("ann");
+  const boost::uuids::uuid given_guid =
+      boost::uuids::string_generator()("{11111111-2222-4333-8444-555555555555}");
+  const Common::Date_time given_time = storage_test::at(9);
+  const std::string given_day = "2460370.875"; // 2024-03-01 09:00 as a Julian day
+  struct Case {
+    const char* what;
+    bool tracked;
+    bool replica;
+    bool editor_tracking;
+    bool raw;
+    Row_values values;
+    // OBJECTID|NAME|Creator|Editor|Created is a day number|GlobalID given
+    std::string stored;
+  };
+  const std::vector<Case> cases{
+      {"untracked: the row id", false, false, false, false, {{"NAME", "a"}}, "1|a|||0|0"},
+      {"untracked: a given id is kept",
+       false,
+       false,
+       false,
+       false,
+       {{"NAME", "b"}, {"OBJECTID", 7LL}},
+       "7|b|||0|0"},
+      {"tracked, no replica: the generator's id",
+       true,
+       false,
+       false,
+       false,
+       {{"name", "c"}},
+       "1|c|||0|0"},
+      {"tracked replica: a temporary id", true, true, false, false, {{"NAME", "d"}}, "-10|d|||0|0"},
+      {"editor tracking stamps and ignores given values",
+       false,
+       false,
+       true,
+       false,
+       {{"NAME", "e"}, {"Creator", "bob"}, {"Created", given_time}},
+       "1|e|ann|ann|1|0"},
+      {"raw writes what is given and stamps nothing",
+       false,
+       false,
+       true,
+       true,
+       {{"NAME", "f"}, {"Creator", "bob"}, {"Created", given_time}},
+       "1|f|bob||1|0"},
+      {"a given GlobalID is kept",
+       false,
+       false,
+       false,
+       false,
+       {{"NAME", "g"}, {"GLOBALID", given_guid}},
+       "1|g|||0|1"},
+      {"raw ignores the archive begin date",
+       true,
+       false,
+       false,
+       true,
+       {{"NAME", "h"}, {"gdb_from_date", given_time}},
+       "1|h|||0|0"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "Wells" + std::to_string(n++);
+    std::shared_ptr<Table> table = wells(name, c.tracked, c.editor_tracking);
+    if (c.replica)
+      store_replica({name});
+    table->insert(c.values, c.raw);
+    const bool editor = c.editor_tracking;
+    EXPECT_EQ(
+        c.stored,
+        value("select OBJECTID || '|' || NAME || '|' || " +
+              std::string(editor ? "coalesce(Creator, '') || '|' || coalesce(Editor, '')" : "'|'") +
+              " || '|' || " + (editor ? "(typeof(Created) = 'real')" : "0") +
+              " || '|' || (GlobalID = '{11111111-2222-4333-8444-555555555555}') from " + name))
+        << c.what;
+    EXPECT_EQ("1", value("select count(*) from " + name + " where GlobalID like '{%-%}'"))
+        << c.what;
+    if (c.raw && c.editor_tracking) {
+      EXPECT_EQ(given_day.substr(0, 9),
+                value("select substr(cast(Created as text), 1, 9) from " + name));
+    }
+    if (c.tracked) {
+      // The archive begin date is the clock's, never the given one.
+      EXPECT_EQ("0", value("select count(*) from " + name + " where gdb_from_date = " + given_day))
+          << c.what;
+    }
+  }
+}
+
+TEST_F(Table_edit, a_replica_table_hands_out_temporary_ids_below_minus_ten)
+{
+  std::shared_ptr<Table> table = wells("Wells", true, false);
+  store_replica({"Wells"});
+  db_->execute_sql_("update GDB_RowIDGenerators set base_id = 5");
+  EXPECT_EQ(-10, table->insert({{"NAME", "a"}}));
+  EXPECT_EQ("11", generator("Wells"));
+  EXPECT_EQ(-11, table->insert({{"NAME", "b"}}));
+  EXPECT_EQ("12", generator("Wells"));
+  // Far above ten the generator's id is used negated.
+  db_->execute_sql_("update GDB_RowIDGenerators set base_id = 40");
+  EXPECT_EQ(-40, table->insert({{"NAME", "c"}}));
+  EXPECT_EQ((std::vector<std::string>{"-40|c", "-11|b", "-10|a"}),
+            rows("select OBJECTID || '|' || NAME from Wells order by OBJECTID"));
+}
+
+TEST_F(Table_edit, untracked_inserts_raise_the_generator_past_their_ids)
+{
+  std::shared_ptr<Table> table = wells("Wells", false, false);
+  EXPECT_EQ(1, table->insert({{"NAME", "a"}}));
+  EXPECT_EQ(40, table->insert({{"NAME", "b"}, {"OBJECTID", 40LL}}));
+  EXPECT_EQ("41", generator("Wells"));
+  EXPECT_EQ(41, table->insert({{"NAME", "c"}}));
+}
+
+TEST_F(Table_edit, insert_refusals_name_the_field_and_write_nothing)
+{
+  std::shared_ptr<Table> table = wells("Wells", false, false);
+  try {
+    table->insert({{"Nowhere", "x"}});
+    FAIL() << "an unknown field was taken";
+  } catch (const Field_not_found_exception& e) {
+    EXPECT_EQ(3017, e.code());
+    EXPECT_EQ("Insert values has a non-existent field.", std::string(e.message()));
+  }
+  try {
+    table->insert({{"NAME", 12.5}});
+    FAIL() << "a double was taken for text";
+  } catch (const Data_type_mismatch_exception& e) {
+    EXPECT_EQ(3002, e.code());
+    EXPECT_EQ("NAME", std::string(e.message()));
+  }
+  // GlobalID is not nullable: a null there is a mismatch.
+  EXPECT_THROW(table->insert({{"GlobalID", Row_value()}}), Data_type_mismatch_exception);
+  EXPECT_EQ("0", value("select count(*) from Wells"));
+}
+
+TEST_F(Table_edit, a_null_for_a_nullable_field_is_stored_as_null)
+{
+  std::shared_ptr<Table> table = wells("Wells", false, false);
+  const long long id = table->insert({{"NAME", Row_value()}, {"Depth", Row_value()}});
+  EXPECT_EQ("null|null",
+            value("select typeof(NAME) || '|' || typeof(Depth) from Wells where OBJECTID = " +
+                  std::to_string(id)));
+}
+
+TEST_F(Table_edit, a_2d_geometry_in_a_z_field_takes_the_service_default_z)
+{
+  std::shared_ptr<Table> table = wells("Wells", false, false, true);
+  db_->execute_sql_("create table GDB_ServiceItems (DatasetName text, ItemId integer, "
+                    "ItemType integer, ItemInfo text);"
+                    "insert into GDB_ServiceItems values ('Wells', 1, 1, '{\"zDefault\": 7.5, "
+                    "\"enableZDefaults\": true}')");
+  const long long id = table->insert({{"SHAPE", point(1, 2)}});
+  Query_filter filter;
+  filter.set_where_clause("OBJECTID = " + std::to_string(id));
+  Cursor cursor = table->query(filter);
+  ASSERT_TRUE(cursor.next());
+  const auto stored = std::static_pointer_cast<Geometry::Point>(
+      static_cast<std::shared_ptr<Geometry::Geometry>>(Row_value(cursor["SHAPE"])));
+  ASSERT_TRUE(stored);
+  EXPECT_DOUBLE_EQ(7.5, stored->get_z());
+}
+
+TEST_F(Table_edit, an_m_aware_field_leaves_the_callers_geometry_as_it_was)
+{
+  Table_definition definition = point_class("Gauges", false, true);
+  std::shared_ptr<Table> table =
+      Table_schema::create(db_, definition, Create_option::fail_existing);
+  const std::shared_ptr<Geometry::Geometry> shared = point(3, 4);
+  const Row_value held(shared);
+  table->insert({{"SHAPE", held}});
+  EXPECT_FALSE(shared->has_attribute(Semantics::enum_m));
+  EXPECT_EQ("1", value("select count(*) from Gauges where SHAPE is not null"));
+}
+
+// --- Extents
+
+TEST_F(Table_edit, inserts_grow_the_stored_extent_by_what_they_store)
+{
+  std::shared_ptr<Table> table = wells("Wells", false, false, true);
+  table->insert({{"SHAPE", point(10, 20, 5)}});
+  table->insert({{"SHAPE", point(12, 18, 9)}});
+  db_->execute_sql_("create table GDB_ServiceItems (DatasetName text, ItemId integer, "
+                    "ItemType integer, ItemInfo text);"
+                    "insert into GDB_ServiceItems values ('Wells', 1, 1, '{\"zDefault\": 7, "
+                    "\"enableZDefaults\": true}')");
+  // A table opened afresh reads the service definition with the default Z.
+  Table_schema::close(table);
+  table = Table_schema::open(db_, "Wells");
+  table->insert({{"SHAPE", point(30, 10)}});
+  // Expected: sqlite3's min/max over the inserted envelopes, the 2D point
+  // stored at the default Z.
+  // Stored coordinates are snapped to the reference's grid: compared to
+  // six places.
+  const auto bounds = [](const char* x0, const char* x1, const char* y0, const char* y1,
+                         const char* z0, const char* z1) {
+    std::string list;
+    for (const char* bound : {x0, x1, y0, y1, z0, z1})
+      list += std::string(list.empty() ? "" : " || '|' || ") + "printf('%.6f', " + bound + ")";
+    return "select " + list;
+  };
+  EXPECT_EQ(value(bounds("min(x)", "max(x)", "min(y)", "max(y)", "min(z)", "max(z)") +
+                  " from (select 10.0 x, 20.0 y, 5.0 z union all select 12.0, 18.0, 9.0 "
+                  "union all select 30.0, 10.0, 7.0)"),
+            value(bounds("minx", "maxx", "miny", "maxy", "minz", "maxz") +
+                  " from GDB_Layers where table_name = 'Wells'"));
+}
+
+// --- Updates and deletes
+
+TEST_F(Table_edit, updates_store_nulls_find_names_in_any_case_and_stamp_the_editor)
+{
+  db_->set_user("ann");
+  std::shared_ptr<Table> table = wells("Wells", false, true);
+  const long long id = table->insert({{"NAME", "a"}, {"Depth", 3.0}, {"SHAPE", point(1, 1)}});
+  db_->execute_sql_("update Wells set Editor = 'old'");
+  table->update(id, {{"depth", Row_value()}, {"name", "b"}, {"Editor", "bob"}});
+  EXPECT_EQ("b|null|ann", value("select NAME || '|' || typeof(Depth) || '|' || Editor from Wells"));
+  EXPECT_THROW(table->update(id, {{"Nowhere", 1.0}}), Field_not_found_exception);
+  EXPECT_THROW(table->update(id, {{"NAME", 1.0}}), Data_type_mismatch_exception);
+}
+
+TEST_F(Table_edit, a_geometry_update_is_skipped_when_the_service_allows_none)
+{
+  std::shared_ptr<Table> table = wells("Wells", false, false);
+  const long long id = table->insert({{"NAME", "a"}, {"SHAPE", point(1, 1)}});
+  db_->execute_sql_("create table GDB_ServiceItems (DatasetName text, ItemId integer, "
+                    "ItemType integer, ItemInfo text);"
+                    "insert into GDB_ServiceItems values ('Wells', 1, 1, "
+                    "'{\"allowGeometryUpdates\": false}')");
+  Table_schema::close(table);
+  table = Table_schema::open(db_, "Wells");
+  const std::string shape = value("select hex(SHAPE) from Wells");
+  EXPECT_NO_THROW(table->update(id, {{"SHAPE", point(50, 50)}, {"NAME", "b"}}));
+  EXPECT_EQ(shape, value("select hex(SHAPE) from Wells"));
+  EXPECT_EQ("b", value("select NAME from Wells"));
+  EXPECT_NO_THROW(table->update(id, {{"SHAPE", point(50, 50)}}));
+}
+
+TEST_F(Table_edit, rows_of_other_owners_are_refused_with_the_service_messages)
+{
+  db_->set_user("ann");
+  std::shared_ptr<Table> table = wells("Wells", false, true);
+  table->insert({{"NAME", "bob's"}, {"Creator", "bob"}}, true);
+  const long long own = table->insert({{"NAME", "own"}});
+  db_->execute_sql_("create table GDB_ServiceItems (DatasetName text, ItemId integer, "
+                    "ItemType integer, ItemInfo text);"
+                    "insert into GDB_ServiceItems values ('Wells', 1, 1, "
+                    "'{\"ownershipBasedAccessControlForFeatures\": {\"allowOthersToUpdate\": "
+                    "false, \"allowOthersToDelete\": false}}')");
+  Table_schema::close(table);
+  table = Table_schema::open(db_, "Wells");
+  try {
+    table->update(1, {{"NAME", "x"}});
+    FAIL();
+  } catch (const Access_control_denied& e) {
+    EXPECT_EQ(3075, e.code());
+    EXPECT_EQ("Feature is owned by a different user and allow others to update is false.",
+              std::string(e.message()));
+  }
+  try {
+    table->delete_rows({1, own});
+    FAIL();
+  } catch (const Access_control_denied& e) {
+    EXPECT_EQ("Feature is owned by a different user and allow others to delete is false.",
+              std::string(e.message()));
+  }
+  EXPECT_THROW(table->delete_rows({}), No_rows_affected_exception);
+  table->update(own, {{"NAME", "mine"}});
+  table->delete_rows({own});
+  EXPECT_EQ((std::vector<std::string>{"bob's"}), rows("select NAME from Wells"));
+}
+
+TEST_F(Table_edit, tracked_deletes_go_through_the_edit_view)
+{
+  std::shared_ptr<Table> table = wells("Wells", true, false);
+  const long long a = table->insert({{"NAME", "a"}});
+  table->insert({{"NAME", "b"}});
+  table->delete_rows({a});
+  EXPECT_EQ((std::vector<std::string>{"b"}), rows("select NAME from Wells_evw"));
+}
+
+TEST_F(Table_edit, temporary_ids_an_upload_reassigned_reach_the_assigned_rows)
+{
+  std::shared_ptr<Table> table = wells("Wells", true, false);
+  store_replica({"Wells"});
+  const long long temporary = table->insert({{"NAME", "a"}});
+  ASSERT_EQ(-10, temporary);
+  // The upload renumbered the row; the table was told so.
+  db_->execute_sql_("update Wells set OBJECTID = 77");
+  table->row_ids_changed_({{temporary, 77}});
+  EXPECT_EQ(77, table->check_negative_id(temporary));
+  EXPECT_EQ(-3, table->check_negative_id(-3));
+  table->update(temporary, {{"NAME", "b"}});
+  EXPECT_EQ((std::vector<std::string>{"77|b"}),
+            rows("select OBJECTID || '|' || NAME from Wells_evw"));
+}
+
+// --- Cascades
+
+// Parents -> Children -> Toys by composite classes (the first spelt in
+// other letter case and quoted), Parents -> Pets by a simple class,
+// Parents -> Clubs many-to-many through a relationship table, Parents ->
+// Badges attributed and composite through another, Loops ->
+// Loops (a class of a table to itself) and Ring <-> Loops composite both
+// ways.
+class Cascade : public Table_edit {
+protected:
+  void SetUp() override
+  {
+    Table_edit::SetUp();
+    for (const char* name :
+         {"Parents", "Children", "Toys", "Pets", "Clubs", "Badges", "Loops", "Ring"}) {
+      Table_definition definition = catalog_test::table(name, true);
+      definition.add_field(
+          Field_definition("OwnerID", Value_type::int64, Field_definition::nullable, 0),
+          Create_option::fail_existing);
+      Table_schema::create(db_, definition, Create_option::fail_existing);
+    }
+    relate("ParentChildren", "\"PARENTS\"", "Children", true);
+    relate("ChildToys", "Children", "Toys", true);
+    relate("ParentPets", "Parents", "Pets", false);
+    relate("LoopLoops", "Loops", "Loops", true);
+    relate("LoopRing", "Loops", "Ring", true);
+    relate("RingLoop", "Ring", "Loops", true);
+    // Many-to-many: the relationship table ParentClubs holds the keys.
+    Relationship_class_definition clubs;
+    clubs.set_name("ParentClubs");
+    clubs.set_origin_table("Parents");
+    clubs.set_destination_table("Clubs");
+    clubs.set_origin_primary_key("OBJECTID");
+    clubs.set_origin_foreign_key("ParentID");
+    clubs.set_destination_primary_key("OBJECTID");
+    clubs.set_destination_foreign_key("ClubID");
+    clubs.set_cardinality(Relationship_class_definition::Cardinality::many_to_many);
+    clubs.add_field(Field_definition("RID", Value_type::OID, 0), Create_option::fail_existing);
+    clubs.add_field(Field_definition("ParentID", Value_type::int64, 0),
+                    Create_option::fail_existing);
+    clubs.add_field(Field_definition("ClubID", Value_type::int64, 0), Create_option::fail_existing);
+    db_->execute_sql_("create table ParentClubs (RID integer primary key, ParentID int64, "
+                      "ClubID int64)");
+    store_class(clubs);
+    // Attributed and composite: ParentBadges holds the keys and a date.
+    Relationship_class_definition badges = clubs;
+    badges.set_name("ParentBadges");
+    badges.set_destination_table("Badges");
+    badges.set_destination_foreign_key("BadgeID");
+    badges.set_cardinality(Relationship_class_definition::Cardinality::one_to_many);
+    badges.set_composite(true);
+    badges.delete_field("ClubID");
+    badges.add_field(Field_definition("BadgeID", Value_type::int64, 0),
+                     Create_option::fail_existing);
+    badges.add_field(Field_definition("Since", Value_type::date, Field_definition::nullable, 0),
+                     Create_option::fail_existing);
+    ASSERT_TRUE(badges.requires_table_());
+    db_->execute_sql_("create table ParentBadges (RID integer primary key, ParentID int64, "
+                      "BadgeID int64, Since real)");
+    store_class(badges);
+
+    db_->execute_sql_(
+        "insert into Parents (OBJECTID, NAME) values (1, 'p1'), (2, 'p2');"
+        "insert into Children (OBJECTID, NAME, OwnerID) values (1, 'c1', 1), (2, 'c2', 1), "
+        "(3, 'c3', 2);"
+        "insert into Toys (OBJECTID, NAME, OwnerID) values (1, 't1', 1), (2, 't2', 3), "
+        "(3, 't3', null);"
+        "insert into Pets (OBJECTID, NAME, OwnerID) values (1, 'cat', 1), (2, 'dog', 2);"
+        "insert into Clubs (OBJECTID, NAME) values (1, 'chess'), (2, 'rowing');"
+        "insert into ParentClubs values (1, 1, 1), (2, 1, 2), (3, 2, 2);"
+        "insert into Badges (OBJECTID, NAME) values (1, 'gold'), (2, 'silver'), (3, 'none');"
+        "insert into ParentBadges values (1, 1, 1, null), (2, 2, 2, null);"
+        "insert into Loops (OBJECTID, NAME, OwnerID) values (1, 'l1', 3), (2, 'l2', 1), "
+        "(3, 'l3', 2), (4, 'l4', 1), (5, 'free', null);"
+        "insert into Ring (OBJECTID, NAME, OwnerID) values (1, 'r1', 4), (2, 'r2', 9);");
+  }
+  void relate(const std::string& name, const std::string& origin, const std::string& destination,
+              bool composite)
+  {
+    Relationship_class_definition relationship;
+    relationship.set_name(name);
+    relationship.set_origin_table(origin);
+    relationship.set_destination_table(destination);
+    relationship.set_origin_primary_key("OBJECTID");
+    relationship.set_origin_foreign_key("OwnerID");
+    relationship.set_composite(composite);
+    store_class(relationship);
+  }
+  void store_class(const Relationship_class_definition& relationship)
+  {
+    catalog().create_item({Item_type::relationship_class_item_type, relationship.get_name()},
+                          relationship, nullptr);
+    std::set<std::string, iless> tables{unquote_name(relationship.get_origin_table()),
+                                        relationship.get_destination_table()};
+    for (const std::string& table : tables)
+      catalog().create_relationship_between_items(
+          Relationship_type::datasets_related_through, {Item_type::table_item_type, table},
+          {Item_type::relationship_class_item_type, relationship.get_name()});
+  }
+  std::vector<std::string> names(const std::string& table) const
+  {
+    return rows("select NAME || ':' || coalesce(OwnerID, '-') from " + table +
+                " order by OBJECTID");
+  }
+};
+
+TEST_F(Cascade, composite_children_go_with_their_own_children_simple_links_are_cleared)
+{
+  db_->open<Table>("Parents")->delete_rows({1});
+  EXPECT_EQ((std::vector<std::string>{"p2:-"}), names("Parents"));
+  EXPECT_EQ((std::vector<std::string>{"c3:2"}), names("Children"));
+  // t1 hung on c1; t2 on the surviving c3; t3 on nobody.
+  EXPECT_EQ((std::vector<std::string>{"t2:3", "t3:-"}), names("Toys"));
+  EXPECT_EQ((std::vector<std::string>{"cat:-", "dog:2"}), names("Pets"));
+  // The clubs stay; only the relationship rows of p1 go.
+  EXPECT_EQ("2", value("select count(*) from Clubs"));
+  EXPECT_EQ((std::vector<std::string>{"3|2|2"}),
+            rows("select RID || '|' || ParentID || '|' || ClubID from ParentClubs"));
+  // The attributed composite class takes p1's badge and its relationship
+  // row along.
+  EXPECT_EQ((std::vector<std::string>{"silver:-", "none:-"}), names("Badges"));
+  EXPECT_EQ((std::vector<std::string>{"2|2"}),
+            rows("select ParentID || '|' || BadgeID from ParentBadges"));
+}
+
+// Ids travel as bound row sets, never as SQL text: every one of 40,000
+// deleted parents takes its child along, and no other row goes.
+TEST_F(Cascade, long_id_lists_cascade_whole)
+{
+  db_->execute_sql_("with recursive n(i) as (select 10 union all select i + 1 from n where i < "
+                    "40009) insert into Parents (OBJECTID, NAME) select i, 'p' from n;"
+                    "with recursive n(i) as (select 10 union all select i + 1 from n where i < "
+                    "40009) insert into Children (OBJECTID, NAME, OwnerID) select i, 'c', i "
+                    "from n");
+  std::vector<long long> ids;
+  for (long long id = 10; id <= 40009; ++id)
+    ids.push_back(id);
+  db_->open<Table>("Parents")->delete_rows(ids);
+  EXPECT_EQ("2", value("select count(*) from Parents"));
+  EXPECT_EQ((std::vector<std::string>{"c1:1", "c2:1", "c3:2"}), names("Children"));
+}
+
+TEST_F(Cascade, cycles_of_composite_classes_end)
+{
+  // l2 takes l3 (self class), l3 takes l1, l1 takes l4 and l2 again
+  // (visited), l4 takes r1 (Loops to Ring), r1 takes l2 and l4 again.
+  db_->open<Table>("Loops")->delete_rows({2});
+  EXPECT_EQ((std::vector<std::string>{"free:-"}), names("Loops"));
+  EXPECT_EQ((std::vector<std::string>{"r2:9"}), names("Ring"));
+}
+
+TEST_F(Cascade, truncation_empties_relationship_tables_but_never_composite_destinations)
+{
+  db_->open<Table>("Parents")->truncate_table();
+  EXPECT_EQ("0", value("select count(*) from Parents"));
+  EXPECT_EQ("0", value("select count(*) from ParentClubs"));
+  EXPECT_EQ("0", value("select count(*) from ParentBadges"));
+  EXPECT_EQ("3", value("select count(*) from Badges"));
+  EXPECT_EQ("3", value("select count(*) from Children"));
+  EXPECT_EQ("2", value("select count(*) from Pets"));
+}
+
+// The authorizer refuses the n-th statement that writes, for n = 1, 2, ...
+// until the delete gets through; the caller's transaction, aborted, leaves
+// every table of the cascade as it was.
+TEST_F(Cascade, a_failing_statement_in_a_cascade_leaves_the_file_as_it_was)
+{
+  struct Refusal {
+    int countdown = 0;
+  };
+  const auto refuse_nth = [](void* context, int action, const char*, const char*, const char*,
+                             const char*) {
+    if (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
+      return SQLITE_OK;
+    return --static_cast<Refusal*>(context)->countdown == 0 ? SQLITE_DENY : SQLITE_OK;
+  };
+  const auto snapshot = [this]() {
+    std::vector<std::string> all;
+    for (const char* table : {"Parents", "Children", "Toys", "Pets", "Clubs", "ParentClubs",
+                              "Badges", "ParentBadges", "Loops", "Ring"}) {
+      const std::vector<std::string> part = rows(std::string("select * from ") + table);
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+  };
+  const std::vector<std::string> before = snapshot();
+  for (const char* table : {"Parents", "Loops"}) {
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 100) << "the delete never got through";
+      Refusal refusal{n};
+      bool failed = false;
+      {
+        std::unique_ptr<Transaction> transaction = db_->create_transaction();
+        transaction->start();
+        sqlite3_set_authorizer(handle(), refuse_nth, &refusal);
+        try {
+          db_->open<Table>(table)->delete_rows({1, 2});
+        } catch (const std::exception&) {
+          failed = true;
+        }
+        sqlite3_set_authorizer(handle(), nullptr, nullptr);
+        // Never committed: the transaction aborts as it goes.
+      }
+      ASSERT_EQ(before, snapshot()) << table << ", refused statement " << n;
+      if (!failed)
+        break;
+    }
+  }
+}
+
+TEST_F(Table_edit, truncation_empties_the_attachment_table)
+{
+  Table_definition definition = storage_test::feature_class("Wells", false, 513);
+  definition.enable_attachments();
+  std::shared_ptr<Table> table =
+      Table_schema::create(db_, definition, Create_option::fail_existing);
+  table->insert({{"NAME", "a"}});
+  const std::string attachments = table->get_attachment_manager_()->get_attachment_table_name();
+  ASSERT_FALSE(attachments.empty());
+  db_->execute_sql_("insert into " + quote_name(attachments) +
+                    " (REL_GLOBALID, CONTENT_TYPE, ATT_NAME, DATA_SIZE, DATA, GLOBALID) values "
+                    "('{00000000-0000-4000-8000-000000000001}', 'text/plain', 'a.txt', 1, x'00', "
+                    "'{00000000-0000-4000-8000-000000000002}')");
+  table->truncate_table();
+  EXPECT_EQ("0", value("select count(*) from Wells"));
+  EXPECT_EQ("0", value("select count(*) from " + quote_name(attachments)));
+}
+
+} // namespace

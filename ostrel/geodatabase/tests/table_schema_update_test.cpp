@@ -1,0 +1,478 @@
+// Storing changed table definitions with Table_schema::update on real
+// geodatabases: the statements each change issues (seen through
+// sqlite3_trace_v2) with the rows before and after, renames followed by
+// relationship classes and the open table, the refusals of change-tracked
+// tables and relationship keys, change tracking switched on, index
+// replacement, attachments, and a failing statement at every step of each
+// update leaving the file as it was.
+#include "catalog_fixture.h"
+
+#include "geodatabase/attachment_manager.h"
+#include "geodatabase/catalog_lookup.h"
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sync_replica_definition.h"
+#include "geodatabase/table.h"
+#include "geodatabase/table_schema.h"
+
+#include <boost/uuid/string_generator.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geodatabase;
+using Details::Table_schema;
+
+namespace {
+
+class Table_schema_update : public catalog_test::Catalog_test {
+protected:
+  void TearDown() override
+  {
+    if (db_) {
+      sqlite3_trace_v2(handle(), 0, nullptr, nullptr);
+      sqlite3_set_authorizer(handle(), nullptr, nullptr);
+      expect_sound_file();
+    }
+    Catalog_test::TearDown();
+  }
+  // Parcels: OBJECTID, NAME, GlobalID, polygon SHAPE, Note; three rows.
+  std::shared_ptr<Table> parcels(bool tracked = false)
+  {
+    Table_definition definition = catalog_test::table("Parcels");
+    definition.add_field(Field_definition("Note", Value_type::text, Field_definition::nullable, 20),
+                         Create_option::fail_existing);
+    definition.add_index(Index_definition("NoteIdx", Index_definition::Index_type::normal, "Note"),
+                         Create_option::fail_existing);
+    definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
+                         Create_option::fail_existing);
+    definition.set_change_tracked(tracked);
+    std::shared_ptr<Table> table =
+        Table_schema::create(db_, definition, Create_option::fail_existing);
+    for (const char* name : {"a", "b", "c"})
+      table->insert({{"NAME", name}, {"Note", std::string("n") + name}});
+    return table;
+  }
+  std::vector<std::string> parcel_rows(const std::string& columns = "OBJECTID, NAME, Note",
+                                       const std::string& table = "Parcels") const
+  {
+    std::string select;
+    std::string list = columns + ",";
+    for (std::size_t at = 0; (at = list.find(',')) != std::string::npos; list.erase(0, at + 1))
+      select += std::string(select.empty() ? "" : " || '|' || ") + "coalesce(" +
+                list.substr(0, at) + ", '-')";
+    return rows("select " + select + " from " + table + " order by 1");
+  }
+  // The statements SQLite ran while the action ran, as written.
+  std::vector<std::string> traced(const std::function<void()>& action)
+  {
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(
+        handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void*, void* text) {
+          const std::string sql = static_cast<const char*>(text);
+          if (sql.compare(0, 2, "--") != 0)
+            static_cast<std::vector<std::string>*>(context)->push_back(sql);
+          return 0;
+        },
+        &statements);
+    action();
+    sqlite3_trace_v2(handle(), 0, nullptr, nullptr);
+    return statements;
+  }
+  static std::size_t count_starting(const std::vector<std::string>& statements,
+                                    const std::string& prefix)
+  {
+    std::size_t n = 0;
+    for (const std::string& sql : statements) {
+      std::string lower = sql;
+      for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      n += lower.compare(0, prefix.size(), prefix) == 0;
+    }
+    return n;
+  }
+  // Everything a failed update must leave as it was.
+  std::vector<std::string> snapshot() const
+  {
+    std::vector<std::string> all =
+        rows("select type || ' ' || name || ' ' || coalesce(sql, '') from sqlite_master "
+             "order by type, name");
+    for (const char* sql :
+         {"select Name || Definition from GDB_Items order by Name",
+          "select table_name || column_name from GDB_ColumnRegistry order by 1",
+          "select registration_id || '|' || base_id from GDB_RowIDGenerators order by 1",
+          "select OriginID || DestID || Type from GDB_ItemRelationships order by 1"}) {
+      const std::vector<std::string> part = rows(sql);
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    for (const std::string& table : rows("select name from sqlite_master where type = 'table' "
+                                         "and name in ('Parcels', 'Owners', 'Lots')")) {
+      const std::vector<std::string> part = rows("select * from " + table);
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+  }
+  Relationship_class_definition stored_class(const std::string& name)
+  {
+    Relationship_class_definition definition;
+    catalog()
+        .get_item_definition({Item_type::relationship_class_item_type, name})
+        .get_item_definition(definition);
+    return definition;
+  }
+};
+
+TEST_F(Table_schema_update, a_rename_moves_the_table_its_classes_and_the_open_table)
+{
+  register_table(catalog_test::table("Owners", true));
+  Table_definition definition = catalog_test::table("Parcels");
+  definition.add_field(Field_definition("OwnerID", Value_type::GUID, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
+  definition.enable_attachments();
+  std::shared_ptr<Table> opened =
+      Table_schema::create(db_, definition, Create_option::fail_existing);
+  opened->insert({{"NAME", "a"}});
+  register_relationship_class("OwnersParcels", "Owners", "Parcels");
+
+  Table_definition renamed = opened->describe();
+  renamed.set_name("Lots");
+  const std::vector<std::string> statements = traced([&] { Table_schema::update(db_, renamed); });
+  EXPECT_EQ(0u, count_starting(statements, "create table")) << "a rename alone rebuilds nothing";
+  EXPECT_EQ("Lots", renamed.get_original_name_());
+  EXPECT_EQ((std::vector<std::string>{"a"}), rows("select NAME from Lots"));
+  EXPECT_EQ("0", value("select count(*) from sqlite_master where name = 'Parcels'"));
+  EXPECT_EQ("Lots", stored_class("OwnersParcels").get_destination_table());
+  EXPECT_EQ(opened, db_->open<Table>("lots"));
+  EXPECT_EQ("Lots", opened->describe().get_name());
+  EXPECT_EQ("Lots", opened->get_attachment_manager_()->get_table_name());
+  EXPECT_THROW(db_->open<Table>("Parcels"), Item_not_found_exception);
+}
+
+TEST_F(Table_schema_update, a_rename_in_letter_case_keeps_the_one_open_table)
+{
+  std::shared_ptr<Table> opened = parcels();
+  Table_definition renamed = opened->describe();
+  renamed.set_name("PARCELS");
+  Table_schema::update(db_, renamed);
+  EXPECT_EQ(opened, db_->open<Table>("PARCELS"));
+  EXPECT_EQ(opened, db_->open<Table>("Parcels"));
+  EXPECT_EQ("PARCELS", opened->describe().get_name());
+  EXPECT_EQ("1", value("select count(*) from sqlite_master where name = 'PARCELS'"));
+}
+
+// One table of field changes on an untracked table: whether the table is
+// rebuilt or altered in place, and the rows after.
+TEST_F(Table_schema_update, field_changes_keep_the_data_of_every_kept_column)
+{
+  struct Case {
+    const char* what;
+    std::function<void(Table_definition&)> edit;
+    std::size_t add_columns;
+    bool rebuilt;
+    const char* columns;
+    std::vector<std::string> after;
+  };
+  const std::vector<Case> cases{
+      {"one added field: one add column",
+       [](Table_definition& d) {
+         d.add_field(Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
+                     Create_option::fail_existing);
+       },
+       1,
+       false,
+       "OBJECTID, NAME, Note, Depth",
+       {"1|a|na|-", "2|b|nb|-", "3|c|nc|-"}},
+      {"a deleted field",
+       [](Table_definition& d) { d.delete_field("Note"); },
+       0,
+       true,
+       "OBJECTID, NAME",
+       {"1|a", "2|b", "3|c"}},
+      {"a renamed field takes its old column's data",
+       [](Table_definition& d) {
+         Field_definition note = d.get_field("Note");
+         note.set_name("Remark");
+         d.alter_field(note);
+       },
+       0,
+       true,
+       "OBJECTID, NAME, Remark",
+       {"1|a|na", "2|b|nb", "3|c|nc"}},
+      {"an alias alone changes no storage",
+       [](Table_definition& d) {
+         Field_definition note = d.get_field("Note");
+         note.set_alias_name("Remarks");
+         d.alter_field(note);
+       },
+       0,
+       false,
+       "OBJECTID, NAME, Note",
+       {"1|a|na", "2|b|nb", "3|c|nc"}},
+      {"a field altered twice keeps its data through the rebuild",
+       [](Table_definition& d) {
+         Field_definition note = d.get_field("Note");
+         note.set_alias_name("one");
+         d.alter_field(note);
+         note.set_alias_name("two");
+         d.alter_field(note);
+         d.delete_field("NAME");
+       },
+       0,
+       true,
+       "OBJECTID, Note",
+       {"1|na", "2|nb", "3|nc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<Table> table = parcels();
+    Table_definition changed = table->describe();
+    c.edit(changed);
+    const std::vector<std::string> statements = traced([&] { Table_schema::update(db_, changed); });
+    EXPECT_EQ(c.add_columns, count_starting(statements, "alter table \"parcels\" add column"));
+    EXPECT_EQ(c.rebuilt, count_starting(statements, "create table") > 0);
+    EXPECT_EQ(c.after, parcel_rows(c.columns));
+    EXPECT_TRUE(changed.get_changed_fields_().empty());
+    EXPECT_EQ(db_->describe<Table>("Parcels").get_fields_().size(),
+              table->describe().get_fields_().size());
+    expect_sound_file();
+    Table_schema::delete_item(db_, "Parcels");
+  }
+}
+
+TEST_F(Table_schema_update, a_renamed_key_field_is_followed_by_its_class)
+{
+  register_table(catalog_test::table("Owners", true));
+  Table_definition definition = catalog_test::table("Parcels");
+  definition.add_field(Field_definition("OwnerID", Value_type::GUID, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
+  Table_schema::create(db_, definition, Create_option::fail_existing);
+  register_relationship_class("OwnersParcels", "Owners", "Parcels");
+  Table_definition changed = db_->describe<Table>("Parcels");
+  Field_definition key = changed.get_field("OwnerID");
+  key.set_name("Holder");
+  changed.alter_field(key);
+  Table_schema::update(db_, changed);
+  EXPECT_EQ("Holder", stored_class("OwnersParcels").get_origin_foreign_key());
+}
+
+TEST_F(Table_schema_update, deleting_a_relationship_key_is_refused_and_changes_nothing)
+{
+  register_table(catalog_test::table("Owners", true));
+  Table_definition definition = catalog_test::table("Parcels");
+  definition.add_field(Field_definition("OwnerID", Value_type::GUID, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
+  Table_schema::create(db_, definition, Create_option::fail_existing);
+  register_relationship_class("OwnersParcels", "Owners", "Parcels");
+  const std::vector<std::string> before = snapshot();
+  Table_definition changed = db_->describe<Table>("Parcels");
+  changed.delete_field("OwnerID");
+  try {
+    Table_schema::update(db_, changed);
+    FAIL();
+  } catch (const Relationship_class_key_exception& e) {
+    EXPECT_EQ(3029, e.code());
+  }
+  EXPECT_EQ(before, snapshot());
+}
+
+TEST_F(Table_schema_update, field_changes_of_a_tracked_table_are_refused_index_changes_pass)
+{
+  std::shared_ptr<Table> table = parcels(true);
+  const std::vector<std::string> before = snapshot();
+  const std::vector<std::function<void(Table_definition&)>> edits{
+      [](Table_definition& d) {
+        d.add_field(Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
+                    Create_option::fail_existing);
+      },
+      [](Table_definition& d) { d.delete_field("Note"); },
+      [](Table_definition& d) {
+        Field_definition note = d.get_field("Note");
+        note.set_name("Remark");
+        d.alter_field(note);
+      }};
+  for (const auto& edit : edits) {
+    Table_definition changed = table->describe();
+    edit(changed);
+    try {
+      Table_schema::update(db_, changed);
+      FAIL();
+    } catch (const Cannot_update_schema_if_change_tracking_exception& e) {
+      EXPECT_EQ(3058, e.code());
+      EXPECT_EQ("Schema modifications are not supported for change tracking enabled tables.",
+                std::string(e.message()));
+    }
+    EXPECT_EQ(before, snapshot());
+  }
+  Table_definition indexed = table->describe();
+  indexed.add_index(Index_definition("NameIdx", Index_definition::Index_type::normal, "NAME"),
+                    Create_option::fail_existing);
+  Table_schema::update(db_, indexed);
+  EXPECT_EQ("1", value("select count(*) from sqlite_master where type = 'index' and "
+                       "tbl_name = 'Parcels' and sql like '%NAME%' and sql not like '%Note%'"));
+  EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), rows("select NAME from Parcels_evw order "
+                                                            "by 1"));
+}
+
+TEST_F(Table_schema_update, tracking_on_without_object_id_numbers_the_rows)
+{
+  Table_definition plain;
+  plain.set_name("Notes");
+  plain.add_field(Field_definition("Body", Value_type::text, Field_definition::nullable, 50),
+                  Create_option::fail_existing);
+  register_table(plain);
+  ASSERT_EQ("", db_->describe<Table>("Notes").get_field_name(Value_type::OID));
+  db_->execute_sql_("insert into Notes (rowid, Body) values (3, 'x'), (8, 'y')");
+  Table_definition changed = db_->describe<Table>("Notes");
+  changed.set_change_tracked(true);
+  Table_schema::update(db_, changed);
+  EXPECT_EQ("ObjectID", changed.get_field_name(Value_type::OID));
+  EXPECT_EQ((std::vector<std::string>{"3|x", "8|y"}),
+            rows("select ObjectID || '|' || Body from Notes_evw order by 1"));
+  EXPECT_EQ("9", value("select g.base_id from GDB_RowIDGenerators g join GDB_TableRegistry r "
+                       "on r.registration_id = g.registration_id where r.table_name = 'Notes'"));
+}
+
+TEST_F(Table_schema_update, tracking_off_takes_the_table_out_of_the_replica)
+{
+  std::shared_ptr<Table> table = parcels(true);
+  register_table(catalog_test::table("Owners", true));
+  Sync_replica_definition replica;
+  replica.set_name("Field");
+  replica.clear_change_tracking_();
+  replica.replica_id = boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+  for (const char* name : {"Parcels", "Owners"}) {
+    Sync_dataset_definition dataset;
+    dataset.set_name(name);
+    dataset.dataset_type = dataset_type_feature_class;
+    replica.sync_datasets.push_back(dataset);
+  }
+  catalog().create_item({Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
+  catalog().update_replica_definition(replica);
+
+  Table_definition untracked = table->describe();
+  untracked.set_change_tracked(false);
+  Table_schema::update(db_, untracked);
+  Sync_replica_definition stored;
+  ASSERT_TRUE(catalog().get_replica_definition(stored));
+  ASSERT_EQ(1u, stored.sync_datasets.size());
+  EXPECT_EQ("Owners", stored.sync_datasets.front().get_name());
+  EXPECT_EQ("0", value("select count(*) from sqlite_master where name = 'Parcels_evw'"));
+  EXPECT_EQ((std::vector<std::string>{"1|a|na", "2|b|nb", "3|c|nc"}), parcel_rows());
+}
+
+TEST_F(Table_schema_update, a_changed_index_is_made_again_a_spatial_one_is_left)
+{
+  std::shared_ptr<Table> table = parcels();
+  Table_definition changed = table->describe();
+  changed.delete_index("NoteIdx");
+  changed.add_index(Index_definition("NoteIdx", Index_definition::Index_type::normal, "NAME"),
+                    Create_option::fail_existing);
+  std::vector<std::string> statements = traced([&] { Table_schema::update(db_, changed); });
+  EXPECT_EQ(1u, count_starting(statements, "drop index"));
+  EXPECT_EQ(1u, count_starting(statements, "create index"));
+  EXPECT_EQ("1", value("select count(*) from sqlite_master where name = 'NoteIdx' and sql like "
+                       "'%NAME%'"));
+
+  // The spatial index replaced by a new one: untouched.
+  Table_definition spatial = table->describe();
+  std::string spatial_name;
+  for (const Index_definition& index : spatial.get_indexes_())
+    if (index.get_type() == Index_definition::Index_type::spatial)
+      spatial_name = index.get_name();
+  ASSERT_FALSE(spatial_name.empty());
+  spatial.delete_index(spatial_name);
+  spatial.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
+                    Create_option::fail_existing);
+  statements = traced([&] { Table_schema::update(db_, spatial); });
+  EXPECT_EQ(0u, count_starting(statements, "drop"));
+  EXPECT_EQ(0u, count_starting(statements, "create"));
+}
+
+TEST_F(Table_schema_update, attachments_switched_off_and_on_remove_and_make_their_companions)
+{
+  std::shared_ptr<Table> table = parcels();
+  Table_definition on = table->describe();
+  on.enable_attachments();
+  Table_schema::update(db_, on);
+  EXPECT_EQ("1", value("select count(*) from sqlite_master where name = 'Parcels__ATTACH'"));
+  EXPECT_EQ("1", value("select count(*) from GDB_Items where Name like '%Parcels__ATTACHREL'"));
+  ASSERT_TRUE(table->get_attachment_manager_());
+
+  Table_definition off = table->describe();
+  off.disable_attachments();
+  Table_schema::update(db_, off);
+  EXPECT_EQ("0", value("select count(*) from sqlite_master where name = 'Parcels__ATTACH'"));
+  EXPECT_EQ("0", value("select count(*) from GDB_Items where Name like '%Parcels__ATTACH%'"));
+  EXPECT_FALSE(table->get_attachment_manager_());
+  EXPECT_EQ((std::vector<std::string>{"1|a|na", "2|b|nb", "3|c|nc"}), parcel_rows());
+}
+
+// The authorizer refuses the n-th statement that writes, for n = 1, 2, ...
+// until the update gets through: every refusal leaves the file as before.
+TEST_F(Table_schema_update, a_failing_statement_at_any_step_leaves_the_file_as_it_was)
+{
+  struct Refusal {
+    int countdown = 0;
+  };
+  const auto refuse_nth = [](void* context, int action, const char*, const char*, const char*,
+                             const char*) {
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+      return --static_cast<Refusal*>(context)->countdown == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+      return SQLITE_OK;
+    }
+  };
+  const std::vector<std::pair<const char*, std::function<void(Table_definition&)>>> edits{
+      {"add a field",
+       [](Table_definition& d) {
+         d.add_field(Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
+                     Create_option::fail_existing);
+       }},
+      {"delete a field", [](Table_definition& d) { d.delete_field("Note"); }},
+      {"rename the table", [](Table_definition& d) { d.set_name("Lots"); }},
+      {"switch tracking on", [](Table_definition& d) { d.set_change_tracked(true); }},
+  };
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.first);
+    parcels();
+    const std::vector<std::string> before = snapshot();
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 400) << "the update never got through";
+      Table_definition changed = db_->describe<Table>("Parcels");
+      edit.second(changed);
+      Refusal refusal{n};
+      sqlite3_set_authorizer(handle(), refuse_nth, &refusal);
+      bool failed = false;
+      try {
+        Table_schema::update(db_, changed);
+      } catch (const std::exception&) {
+        failed = true;
+      }
+      sqlite3_set_authorizer(handle(), nullptr, nullptr);
+      if (!failed)
+        break;
+      ASSERT_EQ(before, snapshot()) << "refused statement " << n;
+    }
+    const std::string name = db_->exists_(Item_type::table_item_type, "Lots") ? "Lots" : "Parcels";
+    Table_schema::delete_item(db_, name);
+  }
+  expect_sound_file();
+}
+
+} // namespace
