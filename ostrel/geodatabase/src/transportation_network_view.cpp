@@ -123,6 +123,20 @@ Transportation_network_view::Transportation_network_view(
   }
 }
 
+void Transportation_network_view::flag_junction_(std::int64_t eid, Element_flag flag)
+{
+  if (m_junction_flags.empty())
+    m_junction_flags.assign(static_cast<std::size_t>(m_junction_count) + 1, 0);
+  m_junction_flags[static_cast<std::size_t>(eid)] |= flag;
+}
+
+void Transportation_network_view::flag_edge_(std::int64_t eid, Element_flag flag)
+{
+  if (m_edge_flags.empty())
+    m_edge_flags.assign(static_cast<std::size_t>(m_edge_count) + 1, 0);
+  m_edge_flags[static_cast<std::size_t>(eid)] |= flag;
+}
+
 void Transportation_network_view::set_parameter_value_(const Parameter_value& parameter)
 {
   const std::int32_t a = parameter.attribute_index;

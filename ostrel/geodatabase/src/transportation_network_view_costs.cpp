@@ -49,23 +49,6 @@ double cost_of(const Transportation_network_definition::Attribute_value& value,
 
 } // namespace
 
-// ---------------------------------------------------------------- checks
-
-void Transportation_network_view::check_attribute_index_(std::int32_t attribute_index,
-                                                         const char* operation) const
-{
-  if (attribute_index < 0 || static_cast<std::size_t>(attribute_index) >= m_attribute_types.size())
-    invalid(operation);
-}
-
-void Transportation_network_view::check_cost_attribute_index_(std::int32_t attribute_index,
-                                                              const char* operation) const
-{
-  check_attribute_index_(attribute_index, operation);
-  if (m_attribute_types[static_cast<std::size_t>(attribute_index)] != Attribute_type::cost)
-    invalid(operation);
-}
-
 // ---------------------------------------------------------------- parameters and values
 
 Transportation_network_view::Attribute_value
@@ -212,8 +195,11 @@ double Transportation_network_view::edge_range_cost_(const Edge_range& range, st
 {
   const std::int32_t edge = index_edge(range.eid);
   const bool whole = range.from_position == 0.0 && range.to_position == 1.0;
+  const Edge_direction direction = direction_of(range.eid);
   if (Transportation_network_evaluator* evaluator =
-          m_evaluators->get_edge_evaluator(a, edge, direction_of(range.eid))) {
+          m_evaluators->all_edge_values_stored(a, direction)
+              ? nullptr
+              : m_evaluators->get_edge_evaluator(a, edge, direction)) {
     if (whole)
       return cost_of(at_time != nullptr
                          ? evaluator->get_value_at_time(range.eid, at_time->time, at_time->usage)
@@ -318,9 +304,9 @@ double Transportation_network_view::get_turn_cost_at_time(std::int64_t turn_eid,
 double Transportation_network_view::get_adjusted_junction_cost_(std::int64_t junction_eid,
                                                                 std::int32_t a, double cost) const
 {
-  const auto& adjustments = m_junction_adjustments[static_cast<std::size_t>(a)];
-  if (adjustments.empty())
+  if (!flagged_(m_junction_flags, junction_eid, has_adjustment))
     return cost;
+  const auto& adjustments = m_junction_adjustments[static_cast<std::size_t>(a)];
   const auto found = adjustments.find(junction_eid);
   if (found == adjustments.end())
     return cost;
@@ -331,9 +317,9 @@ double Transportation_network_view::get_adjusted_edge_range_cost_(const Edge_ran
                                                                   std::int32_t a,
                                                                   double cost) const
 {
-  const auto& adjustments = m_edge_adjustments[static_cast<std::size_t>(a)];
-  if (adjustments.empty())
+  if (!flagged_(m_edge_flags, range.eid, has_adjustment))
     return cost;
+  const auto& adjustments = m_edge_adjustments[static_cast<std::size_t>(a)];
   const auto found = adjustments.find(range.eid);
   if (found == adjustments.end())
     return cost;
@@ -386,6 +372,7 @@ void Transportation_network_view::adjust_cost_(Element_type type, std::int64_t e
     const bool add = adjustment.type == Cost_adjustment_type::add_cost;
     if ((add && adjustment.value == 0.0) || (!add && adjustment.value == 1.0))
       return;
+    flag_junction_(eid, has_adjustment);
     Junction_adjustment& entry =
         m_junction_adjustments[static_cast<std::size_t>(adjustment.attribute_index)][eid];
     if (add)
@@ -430,6 +417,7 @@ void Transportation_network_view::adjust_cost_(const Edge_range& range,
     return;
   }
 
+  flag_edge_(range.eid, has_adjustment);
   std::vector<Range_adjustment>& list =
       m_edge_adjustments[static_cast<std::size_t>(adjustment.attribute_index)][range.eid];
   double s = from;

@@ -44,16 +44,9 @@ double share_at(double numerator, double length, double complement_numerator)
 
 // ---------------------------------------------------------------- checks
 
-void Transportation_network_view::check_junction_eid_(std::int64_t eid, const char* operation) const
+void Transportation_network_view::invalid_argument_(const char* operation)
 {
-  if (eid < 1 || eid > m_junction_count)
-    invalid(operation);
-}
-
-void Transportation_network_view::check_edge_eid_(std::int64_t eid, const char* operation) const
-{
-  if (eid < 1 || eid > m_edge_count)
-    invalid(operation);
+  invalid(operation);
 }
 
 void Transportation_network_view::check_turn_eid_(std::int64_t eid, const char* operation) const
@@ -84,15 +77,6 @@ void Transportation_network_view::check_edge_position_(const Edge_position& posi
 {
   check_edge_eid_(position.eid, operation);
   if (!(position.position >= 0.0 && position.position <= 1.0))
-    invalid(operation);
-}
-
-void Transportation_network_view::check_edge_range_(const Edge_range& range,
-                                                    const char* operation) const
-{
-  check_edge_eid_(range.eid, operation);
-  if (!(range.from_position >= 0.0 && range.to_position <= 1.0 &&
-        range.from_position <= range.to_position))
     invalid(operation);
 }
 

@@ -151,7 +151,7 @@ double Transportation_network_view::check_traversable_junction(std::int64_t junc
   for (const std::int32_t c : m_junction_prohibitions)
     if (is_junction_restricted_(junction_eid, c))
       return -1.0;
-  if (m_junction_barriers.count(junction_eid) != 0)
+  if (flagged_(m_junction_flags, junction_eid, has_barrier))
     return -1.0;
   return get_junction_soft_restriction_penalty_factor_(junction_eid);
 }
@@ -167,9 +167,9 @@ Transportation_network_view::traversable_edge_range_(
     if (is_edge_restricted_(e, c))
       return blocked;
   const double factor = get_edge_soft_restriction_penalty_factor_(e);
-  const auto found = m_edge_barriers.find(e);
-  if (found == m_edge_barriers.end())
+  if (!flagged_(m_edge_flags, e, has_barrier))
     return {{e, 0.0, 1.0}, true, true, factor};
+  const auto found = m_edge_barriers.find(e);
   const std::vector<Range>& ranges = found->second;
   if (q < ranges.front().from_position)
     return {{e, 0.0, ranges.front().from_position}, true, false, factor};
@@ -201,7 +201,7 @@ bool Transportation_network_view::is_adjacent_junction_traversable_(
   for (const std::int32_t c : m_junction_view_prohibitions)
     if (is_junction_restricted_(junction_eid, c))
       return false;
-  return m_junction_barriers.count(junction_eid) == 0;
+  return !flagged_(m_junction_flags, junction_eid, has_barrier);
 }
 
 void Transportation_network_view::query_traversable_adjacencies(
@@ -227,27 +227,42 @@ void Transportation_network_view::query_traversable_adjacencies(
                              is_along(turn_start_edge_eid), forward, max_hierarchy_value, count,
                              first, has_turn_restrictions);
   out.reserve(static_cast<std::size_t>(count));
+  // Each test below is skipped where the view has nothing of its kind,
+  // which is the common case in the innermost loop of a search.
+  const bool soft_edges = !m_edge_soft_restrictions.empty();
+  const bool soft_junctions = !m_junction_soft_restrictions.empty();
+  const bool soft_turns = !m_turn_soft_restrictions.empty();
+  const bool edge_prohibitions = !m_edge_view_prohibitions.empty();
+  const bool junction_prohibitions = !m_junction_view_prohibitions.empty();
   for (std::int32_t k = 0; k < count; ++k) {
     const auto& adjacency = first[k];
     const std::int64_t e = 2 * static_cast<std::int64_t>(adjacency.adjacent_edge_eid) - 1 +
                            (adjacency.is_along ? 0 : 1);
     const Traversable_edge_range range =
-        traversable_edge_range_({e, forward ? 0.0 : 1.0}, m_edge_view_prohibitions);
+        edge_prohibitions || flagged_(m_edge_flags, e, has_barrier)
+            ? traversable_edge_range_({e, forward ? 0.0 : 1.0}, m_edge_view_prohibitions)
+            : Traversable_edge_range{{e, 0.0, 1.0},
+                                     true,
+                                     true,
+                                     soft_edges ? get_edge_soft_restriction_penalty_factor_(e)
+                                                : 1.0};
     // Nothing of the edge can be used from this junction.
     if (range.edge_range.from_position == range.edge_range.to_position)
       continue;
-    const bool traversable = !adjacency.junction_restricted && range.includes_from_end &&
-                             range.includes_to_end &&
-                             is_adjacent_junction_traversable_(adjacency.adjacent_junction_eid);
+    const std::int64_t far = adjacency.adjacent_junction_eid;
+    const bool traversable =
+        !adjacency.junction_restricted && range.includes_from_end && range.includes_to_end &&
+        (junction_prohibitions ? is_adjacent_junction_traversable_(far)
+                               : !flagged_(m_junction_flags, far, has_barrier));
     const double junction_factor =
-        traversable ? get_junction_soft_restriction_penalty_factor_(adjacency.adjacent_junction_eid)
-                    : -1.0;
-    const double turn_factor = adjacency.turn_eid > 0
-                                   ? get_turn_soft_restriction_penalty_factor_(adjacency.turn_eid)
-                                   : -1.0;
-    out.push_back({range.edge_range, adjacency.adjacent_junction_eid, adjacency.turn_eid,
-                   adjacency.edge_hierarchy_value, traversable, range.penalty_factor,
-                   junction_factor, turn_factor});
+        !traversable ? -1.0
+                     : soft_junctions ? get_junction_soft_restriction_penalty_factor_(far) : 1.0;
+    const double turn_factor =
+        adjacency.turn_eid <= 0
+            ? -1.0
+            : soft_turns ? get_turn_soft_restriction_penalty_factor_(adjacency.turn_eid) : 1.0;
+    out.push_back({range.edge_range, far, adjacency.turn_eid, adjacency.edge_hierarchy_value,
+                   traversable, range.penalty_factor, junction_factor, turn_factor});
   }
 }
 
@@ -257,10 +272,10 @@ void Transportation_network_view::add_barrier_(Element_type type, std::int64_t e
 {
   switch (type) {
   case Element_type::junction:
-    // A junction outside the network would never match; it is a caller's
-    // mistake worth hearing of.
+    // A junction outside the network would never match: a caller's mistake
+    // worth hearing of. A repeated junction is one barrier.
     check_junction_eid_(eid, VIEW_OPERATION("add_barrier_for_junction"));
-    m_junction_barriers.insert(eid);
+    flag_junction_(eid, has_barrier);
     return;
   case Element_type::edge:
     add_barrier_(Edge_range{eid, 0.0, 1.0});
@@ -281,6 +296,7 @@ void Transportation_network_view::add_barrier_(const Edge_range& range)
   check_edge_range_(range, VIEW_OPERATION("add_barrier_for_edge_range"));
   const double from = range.from_position;
   const double to = range.to_position;
+  flag_edge_(range.eid, has_barrier);
   std::vector<Range>& list = m_edge_barriers[range.eid];
   auto r = list.begin();
   while (r != list.end() && r->to_position < from)

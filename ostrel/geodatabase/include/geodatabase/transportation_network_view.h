@@ -41,7 +41,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -281,8 +280,21 @@ private:
     double to_position = 0.0;
   };
 
-  void check_attribute_index_(std::int32_t attribute_index, const char* operation) const;
-  void check_cost_attribute_index_(std::int32_t attribute_index, const char* operation) const;
+  // The checks of the innermost loops are inline; failures raise out of
+  // line.
+  [[noreturn]] static void invalid_argument_(const char* operation);
+  void check_attribute_index_(std::int32_t attribute_index, const char* operation) const
+  {
+    if (attribute_index < 0 ||
+        static_cast<std::size_t>(attribute_index) >= m_attribute_types.size())
+      invalid_argument_(operation);
+  }
+  void check_cost_attribute_index_(std::int32_t attribute_index, const char* operation) const
+  {
+    check_attribute_index_(attribute_index, operation);
+    if (m_attribute_types[static_cast<std::size_t>(attribute_index)] != Attribute_type::cost)
+      invalid_argument_(operation);
+  }
   void check_restriction_attribute_index_(std::int32_t attribute_index,
                                           const char* operation) const;
 
@@ -323,13 +335,27 @@ private:
   void add_barrier_(const Edge_position& position);
   void add_barrier_(const Edge_range& range);
 
-  void check_junction_eid_(std::int64_t eid, const char* operation) const;
-  void check_edge_eid_(std::int64_t eid, const char* operation) const;
+  void check_junction_eid_(std::int64_t eid, const char* operation) const
+  {
+    if (eid < 1 || eid > m_junction_count)
+      invalid_argument_(operation);
+  }
+  void check_edge_eid_(std::int64_t eid, const char* operation) const
+  {
+    if (eid < 1 || eid > m_edge_count)
+      invalid_argument_(operation);
+  }
   void check_turn_eid_(std::int64_t eid, const char* operation) const;
   void check_element_type_and_eid_(Element_type type, std::int64_t eid,
                                    const char* operation) const;
   void check_edge_position_(const Edge_position& position, const char* operation) const;
-  void check_edge_range_(const Edge_range& range, const char* operation) const;
+  void check_edge_range_(const Edge_range& range, const char* operation) const
+  {
+    check_edge_eid_(range.eid, operation);
+    if (!(range.from_position >= 0.0 && range.to_position <= 1.0 &&
+          range.from_position <= range.to_position))
+      invalid_argument_(operation);
+  }
   void check_source_object_(const Source_object& source_object, const char* operation) const;
   void check_source_object_position_(const Source_object_position& position,
                                      const char* operation) const;
@@ -370,9 +396,21 @@ private:
   std::vector<std::int32_t> m_turn_prohibitions;
   std::vector<std::int32_t> m_turn_view_prohibitions;
 
-  std::unordered_set<std::int64_t> m_junction_barriers;
-  // Disjoint, not touching, ordered by position.
+  // Junction barriers are flags in m_junction_flags. Disjoint, not touching, ordered by position.
   std::unordered_map<std::int64_t, std::vector<Range>> m_edge_barriers;
+
+  // Per junction and per directed edge (by eid), whether it has a barrier
+  // or an adjustment of any attribute: the searches ask for every element
+  // they meet, and most have neither. Empty while the view has none.
+  enum Element_flag : std::uint8_t { has_barrier = 1, has_adjustment = 2 };
+  std::vector<std::uint8_t> m_junction_flags;
+  std::vector<std::uint8_t> m_edge_flags;
+  void flag_junction_(std::int64_t eid, Element_flag flag);
+  void flag_edge_(std::int64_t eid, Element_flag flag);
+  static bool flagged_(const std::vector<std::uint8_t>& flags, std::int64_t eid, Element_flag flag)
+  {
+    return !flags.empty() && (flags[static_cast<std::size_t>(eid)] & flag) != 0;
+  }
 
   std::vector<std::unordered_map<std::int64_t, Junction_adjustment>> m_junction_adjustments;
   std::vector<std::unordered_map<std::int64_t, std::vector<Range_adjustment>>>
