@@ -76,18 +76,8 @@ BENCHMARK(BM_network_index_adjacencies_streams)->Unit(benchmark::kMillisecond);
 
 void BM_network_index_adjacencies_boost_csr(benchmark::State& state)
 {
-  using Graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, double>;
   const Planar_network& n = network();
-  std::vector<std::pair<std::size_t, std::size_t>> arcs;
-  std::vector<double> costs;
-  for (const auto& [from, to, cost] : n.edges) {
-    arcs.emplace_back(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
-    costs.push_back(cost);
-    arcs.emplace_back(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
-    costs.push_back(cost);
-  }
-  const Graph graph(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(), costs.begin(),
-                    static_cast<std::size_t>(n.junctions) + 1);
+  const network_bench::Csr_graph& graph = network_bench::boost_csr_graph();
   const auto weight = boost::get(boost::edge_bundle, graph);
   for (auto _ : state) {
     double total = 0;

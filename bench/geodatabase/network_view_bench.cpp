@@ -16,10 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/detail/d_ary_heap.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -100,8 +100,9 @@ double search(const View& view, std::vector<double>& distance, std::vector<std::
       boost::make_iterator_property_map(distance.begin(), boost::identity_property_map());
   const auto index_map =
       boost::make_iterator_property_map(in_heap.begin(), boost::identity_property_map());
-  boost::d_ary_heap_indirect<std::size_t, 4, decltype(index_map), decltype(distance_map)> queue(
-      distance_map, index_map);
+  boost::d_ary_heap_indirect<std::size_t, 4, decltype(index_map), decltype(distance_map),
+                             std::less<double>>
+      queue(distance_map, index_map);
   distance[source_junction] = 0;
   queue.push(source_junction);
   while (!queue.empty()) {
@@ -133,11 +134,35 @@ double search(const View& view, std::vector<double>& distance, std::vector<std::
   return total;
 }
 
-void run_search(benchmark::State& state, const View& view)
+double boost_search(std::vector<double>& distance)
+{
+  const network_bench::Csr_graph& graph = network_bench::boost_csr_graph();
+  boost::dijkstra_shortest_paths(
+      graph, static_cast<std::size_t>(source_junction),
+      boost::weight_map(boost::get(boost::edge_bundle, graph))
+          .distance_map(boost::make_iterator_property_map(
+              distance.begin(), boost::get(boost::vertex_index, graph))));
+  double total = 0;
+  for (const double d : distance)
+    if (d < std::numeric_limits<double>::max())
+      total += d;
+  return total;
+}
+
+void run_search(benchmark::State& state, const View& view, bool same_as_boost)
 {
   std::vector<double> distance(static_cast<std::size_t>(network().junctions) + 1);
   std::vector<std::size_t> in_heap(distance.size());
   std::vector<View::Adjacency> out;
+  // The plain view must find Boost.Graph's distances.
+  if (same_as_boost) {
+    std::vector<double> expected(distance.size());
+    const double theirs = boost_search(expected);
+    if (std::abs(search(view, distance, in_heap, out) - theirs) > 1e-9 * theirs) {
+      state.SkipWithError("the distances differ from Boost.Graph's");
+      return;
+    }
+  }
   for (auto _ : state)
     benchmark::DoNotOptimize(search(view, distance, in_heap, out));
   state.SetItemsProcessed(state.iterations() * network().junctions);
@@ -146,7 +171,7 @@ void run_search(benchmark::State& state, const View& view)
 void BM_Network_view_dijkstra(benchmark::State& state)
 {
   const View view(plan().network());
-  run_search(state, view);
+  run_search(state, view, true);
 }
 BENCHMARK(BM_Network_view_dijkstra)->Unit(benchmark::kMillisecond);
 
@@ -183,38 +208,17 @@ void BM_Network_view_dijkstra_adjusted(benchmark::State& state)
     else
       barriers.junction_eids.push_back(junction(random));
   const View view(plan().network(), 3, nullptr, nullptr, &barriers, &adjustments);
-  run_search(state, view);
+  run_search(state, view, false);
 }
 BENCHMARK(BM_Network_view_dijkstra_adjusted)->Unit(benchmark::kMillisecond);
 
 void BM_Network_view_dijkstra_boost_csr(benchmark::State& state)
 {
-  using Graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, double>;
-  const Planar_network& n = network();
-  std::vector<std::pair<std::size_t, std::size_t>> arcs;
-  std::vector<double> costs;
-  for (const auto& [from, to, cost] : n.edges) {
-    arcs.emplace_back(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
-    costs.push_back(cost);
-    arcs.emplace_back(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
-    costs.push_back(cost);
-  }
-  const Graph graph(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(), costs.begin(),
-                    static_cast<std::size_t>(n.junctions) + 1);
-  std::vector<double> distance(static_cast<std::size_t>(n.junctions) + 1);
-  const auto index = boost::get(boost::vertex_index, graph);
-  for (auto _ : state) {
-    boost::dijkstra_shortest_paths(
-        graph, static_cast<std::size_t>(source_junction),
-        boost::weight_map(boost::get(boost::edge_bundle, graph))
-            .distance_map(boost::make_iterator_property_map(distance.begin(), index)));
-    double total = 0;
-    for (const double d : distance)
-      if (d < std::numeric_limits<double>::max())
-        total += d;
-    benchmark::DoNotOptimize(total);
-  }
-  state.SetItemsProcessed(state.iterations() * n.junctions);
+  std::vector<double> distance(static_cast<std::size_t>(network().junctions) + 1);
+  network_bench::boost_csr_graph();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(boost_search(distance));
+  state.SetItemsProcessed(state.iterations() * network().junctions);
 }
 BENCHMARK(BM_Network_view_dijkstra_boost_csr)->Unit(benchmark::kMillisecond);
 

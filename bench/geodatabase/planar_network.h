@@ -10,6 +10,8 @@
 #include "memory_mapped_network_index.h"
 #include "network_index_writer.h"
 
+#include <boost/graph/compressed_sparse_row_graph.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
@@ -132,5 +134,27 @@ struct Index_on_disk {
     write_files(dir.base(), f);
   }
 };
+
+// The same network for Boost.Graph: both directions of every edge at its
+// cost, vertex j for junction j.
+using Csr_graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, double>;
+
+inline const Csr_graph& boost_csr_graph()
+{
+  static const Csr_graph graph = [] {
+    const Planar_network& n = network();
+    std::vector<std::pair<std::size_t, std::size_t>> arcs;
+    std::vector<double> costs;
+    for (const auto& [from, to, cost] : n.edges) {
+      arcs.emplace_back(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+      costs.push_back(cost);
+      arcs.emplace_back(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
+      costs.push_back(cost);
+    }
+    return Csr_graph(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(),
+                     costs.begin(), static_cast<std::size_t>(n.junctions) + 1);
+  }();
+  return graph;
+}
 
 } // namespace network_bench

@@ -261,8 +261,17 @@ void Transportation_network_view::query_traversable_adjacencies(
         adjacency.turn_eid <= 0
             ? -1.0
             : soft_turns ? get_turn_soft_restriction_penalty_factor_(adjacency.turn_eid) : 1.0;
-    out.push_back({range.edge_range, far, adjacency.turn_eid, adjacency.edge_hierarchy_value,
-                   traversable, range.penalty_factor, junction_factor, turn_factor});
+    // Filled in place: a record built aside and copied in stalls on the
+    // copy's wide loads of its narrow stores.
+    Adjacency& result = out.emplace_back();
+    result.edge_range = range.edge_range;
+    result.junction_eid = far;
+    result.turn_eid = adjacency.turn_eid;
+    result.edge_hierarchy_value = adjacency.edge_hierarchy_value;
+    result.junction_is_traversable = traversable;
+    result.edge_penalty_factor = range.penalty_factor;
+    result.junction_penalty_factor = junction_factor;
+    result.turn_penalty_factor = turn_factor;
   }
 }
 
