@@ -298,6 +298,28 @@ TEST_F(Evaluators, traffic_walks_the_slices_of_the_day)
                    view.get_edge_cost_at_time(10, travel_time, at(wednesday, 8, 0), forward));
 }
 
+// In the city, times are UTC and walked in each edge's zone: edge 5 lies
+// in zone 1 (Eastern, five hours behind in December), so 13:00 UTC enters
+// the 08:00 slice.
+TEST_F(Evaluators, traffic_walks_in_the_edges_local_time)
+{
+  Definition definition = city_definition("City_traffic");
+  Definition::Assignment assignment = traffic_assignment("Avenues", Direction::along);
+  assignment.attribute_name = "Minutes";
+  for (auto& property : assignment.evaluator_properties)
+    property.value = "Minutes";
+  definition.add_assignment(assignment);
+  copy_index("City_traffic");
+  store(definition);
+  View view(Schema::open(db_, "City_traffic"));
+  const Usage forward = Usage::query_time_is_before_traversal;
+  // 08:00 local: slice 4 of profile 3.
+  EXPECT_DOUBLE_EQ(360 * (1 + 7 / 8.0) / 60,
+                   view.get_edge_cost_at_time(9, minutes, at(wednesday, 13, 0), forward));
+  // 08:00 UTC is 03:00 local, before the first slice: the base time.
+  EXPECT_DOUBLE_EQ(6.0, view.get_edge_cost_at_time(9, minutes, at(wednesday, 8, 0), forward));
+}
+
 // Entering at every second of the day around each slice boundary, the walk
 // gives the time an independent slice-by-slice sum gives.
 TEST_F(Evaluators, traffic_agrees_with_a_slice_sum_around_every_boundary)
