@@ -320,44 +320,60 @@ TEST_F(Evaluators, traffic_walks_in_the_edges_local_time)
   EXPECT_DOUBLE_EQ(6.0, view.get_edge_cost_at_time(9, minutes, at(wednesday, 8, 0), forward));
 }
 
-// Entering at every second of the day around each slice boundary, the walk
-// gives the time an independent slice-by-slice sum gives.
+// Entering around every slice boundary of a day (and at it), the walk
+// gives the time an independent slice-by-slice sum gives: 15-minute
+// slices from 07:00, and the same profiles read as 30-minute slices from
+// midnight.
 TEST_F(Evaluators, traffic_agrees_with_a_slice_sum_around_every_boundary)
 {
-  View view(open_town());
-  // The whole edge's seconds in the slice holding a moment.
-  const auto whole_edge_seconds = [](std::int64_t ms_of_day) {
-    const int slice = static_cast<int>(ms_of_day / (15 * 60000));
-    const int k = slice - 28;
-    return k >= 0 && k < slice_count ? 360.0 * (1 + (3 + k) / 8.0) : 360.0;
+  struct Layout {
+    int slice_minutes;
+    int first_slice_minutes;
   };
-  const auto expected = [&](std::int64_t start_ms) {
-    double remaining = 1.0;
-    double sum = 0.0;
-    std::int64_t t = start_ms;
-    for (;;) {
-      const std::int64_t ms_of_day = (t - wednesday) % 86400000;
-      const double whole = whole_edge_seconds(ms_of_day);
-      const std::int64_t slice_end = t - ms_of_day % (15 * 60000) + 15 * 60000;
-      const double left = (slice_end - t) / 1000.0;
-      if (remaining * whole <= left)
-        return sum + remaining * whole;
-      remaining -= left / whole;
-      sum += left;
-      t = slice_end;
-    }
-  };
-  for (int boundary = 0; boundary <= 96; ++boundary)
-    for (const int offset : {-301, -300, -1, 0, 1, 299}) {
-      const std::int64_t start = wednesday + boundary * 15 * 60000LL + offset * 1000LL;
-      if (start < wednesday)
-        continue;
-      EXPECT_NEAR(expected(start) / 60,
-                  view.get_edge_cost_at_time(9, travel_time, Date_time::from_unix_milliseconds(start),
-                                             Usage::query_time_is_before_traversal),
-                  1e-5)
-          << boundary << " " << offset;
-    }
+  for (const Layout layout : {Layout{15, 7 * 60}, Layout{30, 0}}) {
+    Definition definition = town_definition("Town_" + std::to_string(layout.slice_minutes));
+    Definition::Traffic_data traffic = definition.get_traffic_data();
+    traffic.time_slice_duration_minutes = layout.slice_minutes;
+    traffic.first_time_slice_start_minutes = layout.first_slice_minutes;
+    definition.set_traffic_data(traffic);
+    View view(open_town(definition));
+    const std::int64_t slice_ms = layout.slice_minutes * 60000LL;
+    const std::int64_t first_slice = layout.first_slice_minutes / layout.slice_minutes;
+    // The whole edge's seconds in the slice holding a moment.
+    const auto whole_edge_seconds = [&](std::int64_t ms_of_day) {
+      const std::int64_t k = ms_of_day / slice_ms - first_slice;
+      return k >= 0 && k < slice_count ? 360.0 * (1 + (3 + static_cast<double>(k)) / 8.0) : 360.0;
+    };
+    const auto expected = [&](std::int64_t start_ms) {
+      double remaining = 1.0;
+      double sum = 0.0;
+      std::int64_t t = start_ms;
+      for (;;) {
+        const std::int64_t ms_of_day = (t - wednesday) % 86400000;
+        const double whole = whole_edge_seconds(ms_of_day);
+        const std::int64_t slice_end = t - ms_of_day % slice_ms + slice_ms;
+        const double left = static_cast<double>(slice_end - t) / 1000.0;
+        if (remaining * whole <= left)
+          return sum + remaining * whole;
+        remaining -= left / whole;
+        sum += left;
+        t = slice_end;
+      }
+    };
+    const std::int64_t boundaries = 86400000 / slice_ms;
+    for (std::int64_t boundary = 0; boundary <= boundaries; ++boundary)
+      for (const int offset : {-301, -300, -1, 0, 1, 299}) {
+        const std::int64_t start = wednesday + boundary * slice_ms + offset * 1000LL;
+        if (start < wednesday)
+          continue;
+        EXPECT_NEAR(expected(start) / 60,
+                    view.get_edge_cost_at_time(9, travel_time,
+                                               Date_time::from_unix_milliseconds(start),
+                                               Usage::query_time_is_before_traversal),
+                    1e-5)
+            << layout.slice_minutes << " " << boundary << " " << offset;
+      }
+  }
 }
 
 } // namespace
