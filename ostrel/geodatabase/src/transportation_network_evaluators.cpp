@@ -356,6 +356,11 @@ double Traffic_edge_evaluator::get_historical_travel_seconds_at_time_(
           m_index.get_edge_double_weight_value(edge, 2 * attribute + d);
     }
     f *= remaining;
+    // A slice of no length (a network whose profiles have no slices) would
+    // be walked a millisecond at a time, or forever: its speed holds to
+    // the end of the edge.
+    if (slice_end <= slice_start)
+      break;
     const Date_time::Duration rounded = Date_time::round_seconds_to_nearest_tick(f);
     std::int64_t elapsed_ms = 0;
     if (forward) {
@@ -369,10 +374,6 @@ double Traffic_edge_evaluator::get_historical_travel_seconds_at_time_(
       elapsed_ms = time.to_unix_milliseconds() - slice_start.to_unix_milliseconds();
       time = slice_start;
     }
-    // A slice that does not reach past the time (a network whose profiles
-    // have no slices) would be walked forever: its speed holds to the end.
-    if (elapsed_ms <= 0)
-      break;
     const double elapsed = static_cast<double>(elapsed_ms) / 1000.0;
     remaining *= 1.0 - elapsed / f;
     sum += elapsed;

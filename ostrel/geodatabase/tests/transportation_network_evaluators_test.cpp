@@ -320,6 +320,19 @@ TEST_F(Evaluators, traffic_walks_in_the_edges_local_time)
   EXPECT_DOUBLE_EQ(6.0, view.get_edge_cost_at_time(9, minutes, at(wednesday, 8, 0), forward));
 }
 
+// An index with profiles under a definition without a profiles table has
+// no slices: the walk takes the base time for the whole edge instead of
+// waiting for a slice that never ends.
+TEST_F(Evaluators, traffic_without_slices_takes_the_base_time)
+{
+  Definition definition = town_definition("Town_no_slices");
+  definition.set_traffic_data(Definition::Traffic_data());
+  View view(open_town(definition));
+  for (const View::Time_usage usage : {Usage::query_time_is_before_traversal,
+                                       Usage::query_time_is_after_traversal})
+    EXPECT_DOUBLE_EQ(6.0, view.get_edge_cost_at_time(9, travel_time, at(wednesday, 8, 0), usage));
+}
+
 // Entering around every slice boundary of a day (and at it), the walk
 // gives the time an independent slice-by-slice sum gives: 15-minute
 // slices from 07:00, and the same profiles read as 30-minute slices from
