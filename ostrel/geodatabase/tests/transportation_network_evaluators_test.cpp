@@ -10,6 +10,7 @@
 #include "geodatabase/geodatabase_exception.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,124 @@ TEST_F(Evaluators, traffic_walks_in_the_edges_local_time)
                    view.get_edge_cost_at_time(9, minutes, at(wednesday, 13, 0), forward));
   // 08:00 UTC is 03:00 local, before the first slice: the base time.
   EXPECT_DOUBLE_EQ(6.0, view.get_edge_cost_at_time(9, minutes, at(wednesday, 8, 0), forward));
+}
+
+// The slice holding a moment: the seconds it takes for a whole edge, and
+// its bounds.
+struct Slice {
+  double whole;
+  std::int64_t start, end;
+};
+
+// The seconds to travel a fraction of an edge from a moment (forward) or
+// up to it (backward), slice by slice.
+double walked(const std::function<Slice(std::int64_t)>& slice_at, std::int64_t t, bool forward,
+              double fraction = 1.0)
+{
+  double remaining = fraction;
+  double sum = 0.0;
+  for (;;) {
+    const Slice slice = slice_at(forward ? t : t - 1);
+    const double left = static_cast<double>(forward ? slice.end - t : t - slice.start) / 1000.0;
+    if (remaining * slice.whole <= left)
+      return sum + remaining * slice.whole;
+    remaining -= left / slice.whole;
+    sum += left;
+    t = forward ? slice.end : slice.start;
+  }
+}
+
+// Hyperedge 761 (directed 1521 along, 1522 against) spans edges 5 and 25
+// of one avenue feature (positions 0, 0.375, 1), which have traffic along
+// only: profile 3 over 360 base seconds and profile 2 over 600. Travel
+// times are evaluated both ways here.
+TEST_F(Evaluators, hyperedges_walk_their_children_in_the_direction_of_travel)
+{
+  Definition definition = town_definition("Town_both_ways");
+  definition.add_assignment(traffic_assignment("Avenues", Direction::against));
+  View view(open_town(definition));
+  ASSERT_TRUE(view.get_edge_is_hyperedge(1521));
+  const auto profiled = [](int profile, double base) {
+    return [profile, base](std::int64_t m) {
+      const std::int64_t slot = 15 * 60000;
+      const std::int64_t start = m - (m % 86400000) % slot;
+      const std::int64_t k = (m % 86400000) / slot - 28;
+      const double whole = k >= 0 && k < slice_count
+                               ? base * (1 + (profile + static_cast<double>(k)) / 8.0)
+                               : base;
+      return Slice{whole, start, start + slot};
+    };
+  };
+  // Against, the fallbacks: Minutes on weekdays, TravelTime (one more) on
+  // weekends, for the whole day.
+  const auto fallback = [this](std::int64_t directed) {
+    const double minutes_against = town_->cost(directed);
+    return [minutes_against](std::int64_t m) {
+      const std::int64_t day = (m - wednesday) / 86400000;
+      const std::int64_t weekday = (3 + day) % 7;
+      const bool weekend = weekday == 0 || weekday == 6;
+      const std::int64_t start = wednesday + day * 86400000;
+      return Slice{(minutes_against + (weekend ? 1 : 0)) * 60, start, start + 86400000};
+    };
+  };
+  const auto ms = [](double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1000)); };
+  const std::int64_t friday = wednesday + 2 * 86400000LL;
+  const Usage forward = Usage::query_time_is_before_traversal;
+  const Usage backward = Usage::query_time_is_after_traversal;
+  struct Case {
+    const char* label;
+    std::int64_t eid;
+    std::int64_t time;
+    Usage usage;
+    double seconds;
+  };
+  std::vector<Case> cases;
+  {
+    // Along, forward: edge 5 from 07:55 across 08:00, then edge 25.
+    const std::int64_t t = wednesday + (7 * 60 + 55) * 60000LL;
+    const double first = walked(profiled(3, 360), t, true);
+    cases.push_back({"along forward", 1521, t, forward,
+                     first + walked(profiled(2, 600), t + ms(first), true)});
+  }
+  {
+    // Along, backward: edge 25 up to 08:05, then edge 5 up to where it began.
+    const std::int64_t t = wednesday + (8 * 60 + 5) * 60000LL;
+    const double last = walked(profiled(2, 600), t, false);
+    cases.push_back({"along backward", 1521, t, backward,
+                     last + walked(profiled(3, 360), t - ms(last), false)});
+  }
+  {
+    // Against, forward from Friday 23:55: edge 25 first, into Saturday.
+    const std::int64_t t = friday + (23 * 60 + 55) * 60000LL;
+    const double first = walked(fallback(50), t, true);
+    cases.push_back(
+        {"against forward", 1522, t, forward, first + walked(fallback(10), t + ms(first), true)});
+  }
+  {
+    // Against, backward up to Saturday 00:05: edge 5 last, so first here.
+    const std::int64_t t = saturday + 5 * 60000LL;
+    const double last = walked(fallback(10), t, false);
+    cases.push_back(
+        {"against backward", 1522, t, backward, last + walked(fallback(50), t - ms(last), false)});
+  }
+  for (const Case& c : cases)
+    EXPECT_NEAR(c.seconds / 60,
+                view.get_edge_cost_at_time(c.eid, travel_time, Date_time::from_unix_milliseconds(c.time),
+                                           c.usage),
+                1e-6)
+        << c.label;
+
+  // A stretch [0.25, 0.75] of the hyperedge along: the last third of edge
+  // 5, then the first 0.6 of edge 25.
+  const std::int64_t t = wednesday + (7 * 60 + 55) * 60000LL;
+  const double first = walked(profiled(3, 360), t, true, 1.0 / 3);
+  const double second = walked(profiled(2, 600), t + ms(first), true, 0.6);
+  EXPECT_NEAR((first + second) / 60,
+              view.get_edge_cost_at_time({1521, 0.25, 0.75}, travel_time,
+                                         Date_time::from_unix_milliseconds(t), forward),
+              1e-6);
+  // Without a time: the stored time-neutral Minutes of the hyperedge.
+  EXPECT_EQ(town_->cost(1521), view.get_edge_cost(1521, travel_time));
 }
 
 // An index with profiles under a definition without a profiles table has

@@ -1,8 +1,9 @@
 // The town network for the solve tests: the city without time zones, with
 // restrictions (one-way streets the adjacency records carry, two soft
 // "avoid" restrictions at 2.0 and 3.0, closed junctions the view tests
-// itself), a hierarchy, travel times from historical traffic on both edge
-// sources, and a cost the two edge sources compute differently. Its index
+// itself), a hierarchy, a hyperedge, travel times from historical traffic
+// on both edge sources, and a cost the two edge sources compute
+// differently. Its index
 // files and their description (Town_ND.json) come from
 // tests/tools/network_index_writer.py town.
 #pragma once
@@ -38,10 +39,11 @@ enum Town_attribute : std::int32_t {
   travel_time = 6,
   scaled = 7
 };
-constexpr std::int64_t town_edges = 760;
+constexpr std::int64_t town_edges = 761;
 constexpr std::int64_t town_junctions = 400;
-// Directed edge 111 (stored edge 56 along) costs 10 minutes; junction 2
-// costs 10.
+// Stored edges 1 to 380 are avenues, 381 to 760 streets, 761 the
+// hyperedge over avenue edges 5 and 25. Directed edge 111 (stored edge 56
+// along) costs 10 minutes; junction 2 costs 10.
 constexpr std::int64_t ten_minute_edge = 111;
 constexpr std::int64_t ten_minute_junction = 2;
 

@@ -177,7 +177,7 @@ TEST_F(Traversal, continuations_respect_hierarchy_arrival_and_arguments)
   expect_raises<Invalid_argument_exception>(query(0, View::null_eid, View::null_eid, 2), text);
   expect_raises<Invalid_argument_exception>(query(401, View::null_eid, View::null_eid, 2), text);
   expect_raises<Invalid_argument_exception>(query(22, 0, View::null_eid, 2), text);
-  expect_raises<Invalid_argument_exception>(query(22, 1521, View::null_eid, 2), text);
+  expect_raises<Invalid_argument_exception>(query(22, 2 * town_edges + 1, View::null_eid, 2), text);
   expect_raises<Invalid_argument_exception>(query(22, View::null_eid, -2, 2), text);
   // An edge that does not meet the junction: the index says so.
   expect_raises<Invalid_argument_exception>(query(22, 1, View::null_eid, 2),

@@ -291,7 +291,7 @@ TEST_F(View_costs, every_bad_query_is_refused_with_its_operations_name)
       {"Transportation_network_view::get_junction_cost", [&] { view.get_junction_cost(1, 8); }},
       {"Transportation_network_view::get_junction_cost_at_time",
        [&] { view.get_junction_cost_at_time(401, minutes, t, before); }},
-      {"Transportation_network_view::get_edge_cost", [&] { view.get_edge_cost(1521, minutes); }},
+      {"Transportation_network_view::get_edge_cost", [&] { view.get_edge_cost(2 * town_edges + 1, minutes); }},
       {"Transportation_network_view::get_edge_cost", [&] { view.get_edge_cost(1, level); }},
       {"Transportation_network_view::get_edge_cost",
        [&] { view.get_edge_cost({1, 0.5, 0.4}, minutes); }},

@@ -43,7 +43,8 @@ whose weights a solve reads: 0 Minutes (a cost on edges and junctions),
 where row + column is a multiple of 6, and everything from row 10 north),
 4 Closed (every fiftieth junction; its edge weights constant false),
 5 Level (the hierarchy, nothing stored), 6 TravelTime (Minutes plus one)
-and 7 Scaled (nothing stored: the definition computes it). Each element's
+and 7 Scaled (nothing stored: the definition computes it), and one
+hyperedge (761) over the two edges of an avenue feature. Each element's
 weights are in Town_ND.json under 'w'.
 """
 import json
@@ -107,15 +108,20 @@ def lossy(value, power):
     return struct.pack('<H', stored << 12 | mantissa)
 
 
-def chain_record(handle, eids, junctions, positions):
+def chain_record(handle, eids, junctions, positions, hyperedge=None):
     """An edge chain of leaf edges: the handle, the element codes (plain,
     the last one marked) with the junction count in the spare bits, the
-    eids and junction eids max-relative, the inner junction positions."""
+    eids and junction eids max-relative, the inner junction positions. A
+    hyperedge over all the leaves (two of them) comes last, the leaves
+    marked as the opening and closing ones it spans."""
     codes, count = [0] * (len(eids) - 1) + [3], len(eids) + 1
+    if hyperedge is not None:
+        assert len(eids) == 2
+        codes, eids = [1, 2, 3], eids + [hyperedge]
     head = 0
     for slot, code in enumerate(codes):
         head |= code << 2 * slot
-    assert len(codes) <= 2
+    assert len(codes) <= 3 and 1 << (count - 2) << 2 * len(codes) < 256
     head |= 1 << (count - 2) << 2 * len(codes)
     record = int32(handle) + bytes([head])
     record += b''.join(varint(v) for v in relative(eids))
@@ -234,6 +240,20 @@ def town():
         r, c = rc(j['eid'])
         j['w'] = {'minutes': (j['eid'] % 5) * 5.0, 'avoid_avenues': (r + c) % 6 == 0,
                   'avoid_north': r >= 10, 'closed': j['eid'] % 50 == 0}
+    # A hyperedge over the avenue feature of edges 5 and 25 (column 4,
+    # both with traffic along), stored last, at the streets' level.
+    edges = network['edges']
+    a, b = edges[4], edges[24]
+    hyperedge = dict(a)
+    hyperedge.update({'eid': len(edges) + 1, 'to': b['to'], 'along': a['along'] + b['along'],
+                      'against': a['against'] + b['against'], 'level': 2,
+                      'from_position': 0.0, 'to_position': 1.0, 'partial': False,
+                      'hyperedge': True, 'turn_participation': 0, 'to_azimuth': b['to_azimuth']})
+    del hyperedge['profile']
+    edges.append(hyperedge)
+    for f in network['features']:
+        if f['source'] == 0 and f['edges'] == [5, 25]:
+            f['hyperedges'] = [hyperedge['eid']]
     for e in network['edges']:
         r, c = rc(e['from'])
         avenue = e['source'] == 0 and c % 4 == 1
@@ -371,10 +391,11 @@ def write(network, out_dir, with_answers=True):
          'junctions': [e['from'], e['to']], 'positions': [0.0, 1.0]} for e in edges]
     for f in features:
         h = first_handle[f['source']] + f['oid'] - sources[f['source']][1]
-        for eid in f['edges']:
+        for eid in f['edges'] + f.get('hyperedges', []):
             chain_offsets[eid] = len(chains)
         chain_eid_by_handle[h] = f['edges'][0]
-        chains += chain_record(h, f['edges'], f['junctions'], f['positions'][1:-1])
+        chains += chain_record(h, f['edges'], f['junctions'], f['positions'][1:-1],
+                               (f.get('hyperedges') or [None])[0])
     chain_offsets = [chain_offsets[e['eid']] for e in edges]
     for e in edges:
         answers.append('W %d %r %r' % (e['eid'], e['along'], e['against']))
