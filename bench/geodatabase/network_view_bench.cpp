@@ -109,9 +109,8 @@ double search(const View& view, std::vector<double>& distance, std::vector<std::
     const std::size_t j = queue.top();
     queue.pop();
     const double d = distance[j];
-    view.query_traversable_adjacencies(static_cast<std::int64_t>(j), View::null_eid,
-                                       View::null_eid, true,
-                                       std::numeric_limits<std::int32_t>::max(), out);
+    view.query_traversable_adjacencies(static_cast<std::int64_t>(j), View::null_eid, View::null_eid,
+                                       true, std::numeric_limits<std::int32_t>::max(), out);
     for (const View::Adjacency& a : out) {
       if (!a.junction_is_traversable)
         continue;
@@ -140,8 +139,8 @@ double boost_search(std::vector<double>& distance)
   boost::dijkstra_shortest_paths(
       graph, static_cast<std::size_t>(source_junction),
       boost::weight_map(boost::get(boost::edge_bundle, graph))
-          .distance_map(boost::make_iterator_property_map(
-              distance.begin(), boost::get(boost::vertex_index, graph))));
+          .distance_map(boost::make_iterator_property_map(distance.begin(),
+                                                          boost::get(boost::vertex_index, graph))));
   double total = 0;
   for (const double d : distance)
     if (d < std::numeric_limits<double>::max())
@@ -181,7 +180,8 @@ void BM_Network_view_dijkstra_adjusted(benchmark::State& state)
 {
   const Planar_network& n = network();
   std::mt19937 random(153);
-  std::uniform_int_distribution<std::int64_t> edge(1, 2 * static_cast<std::int64_t>(n.edges.size()));
+  std::uniform_int_distribution<std::int64_t> edge(1,
+                                                   2 * static_cast<std::int64_t>(n.edges.size()));
   std::uniform_int_distribution<std::int64_t> junction(1, n.junctions);
   std::uniform_real_distribution<double> position(0.0, 1.0);
   View::Network_cost_adjustments adjustments;

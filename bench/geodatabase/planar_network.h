@@ -151,8 +151,8 @@ inline const Csr_graph& boost_csr_graph()
       arcs.emplace_back(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
       costs.push_back(cost);
     }
-    return Csr_graph(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(),
-                     costs.begin(), static_cast<std::size_t>(n.junctions) + 1);
+    return Csr_graph(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(), costs.begin(),
+                     static_cast<std::size_t>(n.junctions) + 1);
   }();
   return graph;
 }

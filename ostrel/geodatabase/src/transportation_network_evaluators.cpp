@@ -277,9 +277,8 @@ Attribute_value Traffic_edge_evaluator::get_value(std::int64_t eid)
 Attribute_value Traffic_edge_evaluator::get_value(const Edge_range& range)
 {
   const double value = time_neutral_value_(range.eid);
-  return Attribute_value::of_double(value < 0
-                                        ? value
-                                        : (range.to_position - range.from_position) * value);
+  return Attribute_value::of_double(value < 0 ? value
+                                              : (range.to_position - range.from_position) * value);
 }
 
 Attribute_value Traffic_edge_evaluator::value_at_time_(std::int64_t eid, double from, double to,
@@ -287,8 +286,7 @@ Attribute_value Traffic_edge_evaluator::value_at_time_(std::int64_t eid, double 
                                                        Time_usage usage)
 {
   const Common::Date_time local =
-      m_has_time_zone ? m_view.convert_utc_time_to_local_time(Element_type::edge, eid, time)
-                      : time;
+      m_has_time_zone ? m_view.convert_utc_time_to_local_time(Element_type::edge, eid, time) : time;
   const std::int32_t edge = index_edge(eid);
   const Edge_direction direction = is_along(eid) ? Edge_direction::along : Edge_direction::against;
   const double seconds =
@@ -313,9 +311,11 @@ Attribute_value Traffic_edge_evaluator::get_value_at_time(const Edge_range& rang
   return value_at_time_(range.eid, range.from_position, range.to_position, time, usage);
 }
 
-double Traffic_edge_evaluator::get_historical_travel_seconds_at_time_(
-    std::int32_t edge, Edge_direction direction, double from, double to, Common::Date_time time,
-    Time_usage usage)
+double Traffic_edge_evaluator::get_historical_travel_seconds_at_time_(std::int32_t edge,
+                                                                      Edge_direction direction,
+                                                                      double from, double to,
+                                                                      Common::Date_time time,
+                                                                      Time_usage usage)
 {
   using Common::Date_time;
   const bool forward = usage == Time_usage::query_time_is_before_traversal;
@@ -341,8 +341,8 @@ double Traffic_edge_evaluator::get_historical_travel_seconds_at_time_(
     bool profiled = false;
     if (base_seconds > 0 && profile_id > 0) {
       f = m_network->get_raw_historical_travel_seconds_at_time_(
-          base_seconds, profile_id, static_cast<int>(day), static_cast<int>(ms_of_day),
-          slice_start, slice_end);
+          base_seconds, profile_id, static_cast<int>(day), static_cast<int>(ms_of_day), slice_start,
+          slice_end);
       profiled = f >= 0;
     }
     if (!profiled) {
@@ -512,8 +512,8 @@ Transportation_network_evaluators::Transportation_network_evaluators(
     const auto ai = static_cast<std::size_t>(a);
     const auto ii = static_cast<std::size_t>(i);
     if (assignment.evaluator_clsid == function_evaluator_clsid) {
-      (assignment.element_type == Element_type::edge && against_direction ? against : along)[ai]
-                                                                                              [ii] =
+      (assignment.element_type == Element_type::edge && against_direction ? against
+                                                                          : along)[ai][ii] =
           &assignment;
     } else if (assignment.evaluator_clsid == traffic_evaluator_clsid) {
       if (assignment.element_type != Element_type::edge)
@@ -602,8 +602,7 @@ Transportation_network_evaluators::get_junction_evaluator(std::int32_t attribute
     return cache.junction_evaluator.get();
   std::int32_t source_index = -1;
   std::int32_t object_id = -1;
-  m_index.get_junction_source_oid(static_cast<std::int32_t>(junction_eid), source_index,
-                                  object_id);
+  m_index.get_junction_source_oid(static_cast<std::int32_t>(junction_eid), source_index, object_id);
   return source_evaluator_(cache.source_evaluators, source_index);
 }
 

@@ -33,8 +33,8 @@ public:
   virtual Attribute_value get_value(const Edge_range& range) = 0;
   virtual Attribute_value get_value_at_time(std::int64_t eid, const Common::Date_time& time,
                                             Time_usage usage) = 0;
-  virtual Attribute_value get_value_at_time(const Edge_range& range,
-                                            const Common::Date_time& time, Time_usage usage) = 0;
+  virtual Attribute_value get_value_at_time(const Edge_range& range, const Common::Date_time& time,
+                                            Time_usage usage) = 0;
   virtual void set_parameter_value(const std::string& name, const Attribute_value& value) = 0;
 };
 

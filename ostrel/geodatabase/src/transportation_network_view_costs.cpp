@@ -314,8 +314,7 @@ double Transportation_network_view::get_adjusted_junction_cost_(std::int64_t jun
 }
 
 double Transportation_network_view::get_adjusted_edge_range_cost_(const Edge_range& range,
-                                                                  std::int32_t a,
-                                                                  double cost) const
+                                                                  std::int32_t a, double cost) const
 {
   if (!flagged_(m_edge_flags, range.eid, has_adjustment))
     return cost;
@@ -466,8 +465,7 @@ void Transportation_network_view::adjust_cost_(const Edge_range& range,
       s = n->to_position;
       if (s == to)
         return;
-    } else if (k == Cost_adjustment_type::add_cost &&
-               n->type == Cost_adjustment_type::add_cost) {
+    } else if (k == Cost_adjustment_type::add_cost && n->type == Cost_adjustment_type::add_cost) {
       // Added costs at one point add up.
       n->value += v;
       return;

@@ -52,11 +52,9 @@ void Transportation_network_view::check_restriction_attribute_index_(std::int32_
     invalid(operation);
 }
 
-double
-Transportation_network_view::get_restriction_attribute_penalty_factor(std::int32_t a) const
+double Transportation_network_view::get_restriction_attribute_penalty_factor(std::int32_t a) const
 {
-  check_restriction_attribute_index_(a,
-                                     VIEW_OPERATION("get_restriction_attribute_penalty_factor"));
+  check_restriction_attribute_index_(a, VIEW_OPERATION("get_restriction_attribute_penalty_factor"));
   return m_penalty_factors[static_cast<std::size_t>(a)];
 }
 
@@ -113,8 +111,8 @@ bool Transportation_network_view::is_turn_restricted_(std::int64_t eid, std::int
   return m_index->get_turn_boolean_weight_value(static_cast<std::int32_t>(eid), 2 * c);
 }
 
-double Transportation_network_view::get_junction_soft_restriction_penalty_factor_(
-    std::int64_t eid) const
+double
+Transportation_network_view::get_junction_soft_restriction_penalty_factor_(std::int64_t eid) const
 {
   double factor = 1.0;
   for (const std::int32_t c : m_junction_soft_restrictions)
@@ -195,8 +193,7 @@ Transportation_network_view::get_traversable_edge_range(const Edge_position& pos
   return traversable_edge_range_(position, m_edge_prohibitions);
 }
 
-bool Transportation_network_view::is_adjacent_junction_traversable_(
-    std::int64_t junction_eid) const
+bool Transportation_network_view::is_adjacent_junction_traversable_(std::int64_t junction_eid) const
 {
   for (const std::int32_t c : m_junction_view_prohibitions)
     if (is_junction_restricted_(junction_eid, c))
@@ -254,13 +251,14 @@ void Transportation_network_view::query_traversable_adjacencies(
         !adjacency.junction_restricted && range.includes_from_end && range.includes_to_end &&
         (junction_prohibitions ? is_adjacent_junction_traversable_(far)
                                : !flagged_(m_junction_flags, far, has_barrier));
-    const double junction_factor =
-        !traversable ? -1.0
-                     : soft_junctions ? get_junction_soft_restriction_penalty_factor_(far) : 1.0;
-    const double turn_factor =
-        adjacency.turn_eid <= 0
-            ? -1.0
-            : soft_turns ? get_turn_soft_restriction_penalty_factor_(adjacency.turn_eid) : 1.0;
+    const double junction_factor = !traversable ? -1.0
+                                   : soft_junctions
+                                       ? get_junction_soft_restriction_penalty_factor_(far)
+                                       : 1.0;
+    const double turn_factor = adjacency.turn_eid <= 0 ? -1.0
+                               : soft_turns
+                                   ? get_turn_soft_restriction_penalty_factor_(adjacency.turn_eid)
+                                   : 1.0;
     // Filled in place: a record built aside and copied in stalls on the
     // copy's wide loads of its narrow stores.
     Adjacency& result = out.emplace_back();

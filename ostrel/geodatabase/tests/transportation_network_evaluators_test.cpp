@@ -80,8 +80,8 @@ TEST_F(Evaluators, edge_functions_pick_by_source_and_scale_ranges)
   View view(open_town());
   const gdb::Transportation_network_evaluators evaluators(view);
   // Avenues are stored edges 1 to 380, streets the rest.
-  for (const std::int64_t eid : {std::int64_t{1}, std::int64_t{2}, std::int64_t{761},
-                                 std::int64_t{1520}}) {
+  for (const std::int64_t eid :
+       {std::int64_t{1}, std::int64_t{2}, std::int64_t{761}, std::int64_t{1520}}) {
     const bool avenue = eid <= 760;
     const double expected = avenue ? town_->cost(eid) * 2 : town_->cost(eid) / 4;
     EXPECT_DOUBLE_EQ(expected, view.get_edge_cost(eid, scaled)) << eid;
@@ -145,9 +145,9 @@ TEST_F(Evaluators, parameters_set_the_second_argument_by_name)
   View view(open_town());
   const Definition definition = town_definition();
   const Definition::Attribute& attribute = definition.get_attributes()[scaled];
-  const Definition::Assignment streets = function_assignment(
-      "Scaled", Element::edge, "Streets", Direction::along, "string", "Minutes", "/", "string",
-      "Divisor");
+  const Definition::Assignment streets =
+      function_assignment("Scaled", Element::edge, "Streets", Direction::along, "string", "Minutes",
+                          "/", "string", "Divisor");
   gdb::Function_evaluator evaluator(attribute, streets, view);
   const std::int64_t street = 761;
   EXPECT_DOUBLE_EQ(town_->cost(street) / 4, evaluator.get_value(street).value.float64);
@@ -165,7 +165,9 @@ TEST_F(Evaluators, parameters_set_the_second_argument_by_name)
       "Closed", Element::junction, "", Direction::along, "double", "3", "<", "double", "4");
   gdb::Function_evaluator junction_evaluator(definition.get_attributes()[closed], junctions, view);
   expect_raises<Wexo_ostrel::Common::Invalid_argument_exception>(
-      [&] { junction_evaluator.get_value(View::Edge_range{1, 0.0, 0.5}); },
+      [&] {
+        junction_evaluator.get_value(View::Edge_range{1, 0.0, 0.5});
+      },
       "Function_evaluator::get_value(const Edge_range&)");
   expect_raises<Wexo_ostrel::Common::Invalid_argument_exception>(
       [&] {
@@ -217,15 +219,18 @@ TEST_F(Evaluators, bad_assignments_leave_no_view)
                            "double", "4"),
        "Transportation_network_evaluators"},
       {"unknown source",
-       function_assignment("Closed", Element::edge, "Alleys", Direction::along, "double", "3",
-                           "<", "double", "4"),
+       function_assignment("Closed", Element::edge, "Alleys", Direction::along, "double", "3", "<",
+                           "double", "4"),
        "Transportation_network_evaluators"},
       {"traffic at junctions",
-       {"TravelTime", Element::junction, "City_ND_Junctions", Direction::along, traffic_clsid,
-        {}},
+       {"TravelTime", Element::junction, "City_ND_Junctions", Direction::along, traffic_clsid, {}},
        "Bad traffic edge evaluator"},
       {"traffic without its attributes",
-       {"TravelTime", Element::edge, "Streets", Direction::against, traffic_clsid,
+       {"TravelTime",
+        Element::edge,
+        "Streets",
+        Direction::against,
+        traffic_clsid,
         {{"TimeNeutralAttributeName", "string", "Minutes"}}},
        "Function_evaluator"},
   };
@@ -287,8 +292,7 @@ TEST_F(Evaluators, traffic_walks_the_slices_of_the_day)
         << c.label;
     if (c.one_slice) {
       EXPECT_NEAR(c.seconds / 120,
-                  view.get_edge_cost_at_time({c.eid, 0.5, 1.0}, travel_time, c.time, c.usage),
-                  1e-9)
+                  view.get_edge_cost_at_time({c.eid, 0.5, 1.0}, travel_time, c.time, c.usage), 1e-9)
           << c.label;
     }
   }
@@ -361,9 +365,8 @@ TEST_F(Evaluators, hyperedges_walk_their_children_in_the_direction_of_travel)
       const std::int64_t slot = 15 * 60000;
       const std::int64_t start = m - (m % 86400000) % slot;
       const std::int64_t k = (m % 86400000) / slot - 28;
-      const double whole = k >= 0 && k < slice_count
-                               ? base * (1 + (profile + static_cast<double>(k)) / 8.0)
-                               : base;
+      const double whole =
+          k >= 0 && k < slice_count ? base * (1 + (profile + static_cast<double>(k)) / 8.0) : base;
       return Slice{whole, start, start + slot};
     };
   };
@@ -379,7 +382,9 @@ TEST_F(Evaluators, hyperedges_walk_their_children_in_the_direction_of_travel)
       return Slice{(minutes_against + (weekend ? 1 : 0)) * 60, start, start + 86400000};
     };
   };
-  const auto ms = [](double seconds) { return static_cast<std::int64_t>(std::llround(seconds * 1000)); };
+  const auto ms = [](double seconds) {
+    return static_cast<std::int64_t>(std::llround(seconds * 1000));
+  };
   const std::int64_t friday = wednesday + 2 * 86400000LL;
   const Usage forward = Usage::query_time_is_before_traversal;
   const Usage backward = Usage::query_time_is_after_traversal;
@@ -395,8 +400,8 @@ TEST_F(Evaluators, hyperedges_walk_their_children_in_the_direction_of_travel)
     // Along, forward: edge 5 from 07:55 across 08:00, then edge 25.
     const std::int64_t t = wednesday + (7 * 60 + 55) * 60000LL;
     const double first = walked(profiled(3, 360), t, true);
-    cases.push_back({"along forward", 1521, t, forward,
-                     first + walked(profiled(2, 600), t + ms(first), true)});
+    cases.push_back(
+        {"along forward", 1521, t, forward, first + walked(profiled(2, 600), t + ms(first), true)});
   }
   {
     // Along, backward: edge 25 up to 08:05, then edge 5 up to where it began.
@@ -421,8 +426,8 @@ TEST_F(Evaluators, hyperedges_walk_their_children_in_the_direction_of_travel)
   }
   for (const Case& c : cases)
     EXPECT_NEAR(c.seconds / 60,
-                view.get_edge_cost_at_time(c.eid, travel_time, Date_time::from_unix_milliseconds(c.time),
-                                           c.usage),
+                view.get_edge_cost_at_time(c.eid, travel_time,
+                                           Date_time::from_unix_milliseconds(c.time), c.usage),
                 1e-6)
         << c.label;
 
@@ -447,8 +452,8 @@ TEST_F(Evaluators, traffic_without_slices_takes_the_base_time)
   Definition definition = town_definition("Town_no_slices");
   definition.set_traffic_data(Definition::Traffic_data());
   View view(open_town(definition));
-  for (const View::Time_usage usage : {Usage::query_time_is_before_traversal,
-                                       Usage::query_time_is_after_traversal})
+  for (const View::Time_usage usage :
+       {Usage::query_time_is_before_traversal, Usage::query_time_is_after_traversal})
     EXPECT_DOUBLE_EQ(6.0, view.get_edge_cost_at_time(9, travel_time, at(wednesday, 8, 0), usage));
 }
 

@@ -47,9 +47,8 @@ TEST_F(Reference_model, a_solve_gives_the_models_answers)
       continue;
     const std::vector<std::string> f = fields_of(line);
     if (f[0] == "adjust_edge")
-      adjustments.edge_ranges.push_back(
-          {{std::stoll(f[1]), std::stod(f[2]), std::stod(f[3])},
-           {minutes, type_of(f[4]), std::stod(f[5])}});
+      adjustments.edge_ranges.push_back({{std::stoll(f[1]), std::stod(f[2]), std::stod(f[3])},
+                                         {minutes, type_of(f[4]), std::stod(f[5])}});
     else if (f[0] == "adjust_junction")
       adjustments.junction_adjustments.push_back(
           {std::stoll(f[1]), {minutes, type_of(f[2]), std::stod(f[3])}});
@@ -91,9 +90,8 @@ TEST_F(Reference_model, a_solve_gives_the_models_answers)
           r.includes_from_end != (q[5] == "1") || r.includes_to_end != (q[6] == "1") ||
           r.penalty_factor != std::stod(q[7]))
         got = std::to_string(r.edge_range.from_position) + " " +
-              std::to_string(r.edge_range.to_position) + " " +
-              std::to_string(r.includes_from_end) + std::to_string(r.includes_to_end) + " " +
-              std::to_string(r.penalty_factor);
+              std::to_string(r.edge_range.to_position) + " " + std::to_string(r.includes_from_end) +
+              std::to_string(r.includes_to_end) + " " + std::to_string(r.penalty_factor);
     } else if (q[0] == "adjacencies") {
       const bool forward = q[2] == "1";
       view.query_traversable_adjacencies(id, View::null_eid, View::null_eid, forward, 2, out);
@@ -118,7 +116,9 @@ TEST_F(Reference_model, a_solve_gives_the_models_answers)
       for (const View::Adjacency& a : out)
         view_found.push_back({a.edge_range.eid, a.junction_eid, a.junction_is_traversable,
                               forward ? a.edge_range.to_position : a.edge_range.from_position});
-      const auto by_eid = [](const Continuation& x, const Continuation& y) { return x.eid < y.eid; };
+      const auto by_eid = [](const Continuation& x, const Continuation& y) {
+        return x.eid < y.eid;
+      };
       std::sort(model.begin(), model.end(), by_eid);
       std::sort(view_found.begin(), view_found.end(), by_eid);
       bool same = model.size() == view_found.size();

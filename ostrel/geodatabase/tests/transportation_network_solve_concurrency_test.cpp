@@ -39,10 +39,11 @@ std::vector<double> distances(const View& view)
       if (!a.junction_is_traversable)
         continue;
       const double next =
-          d + a.edge_penalty_factor *
-                  (view.get_edge_cost(a.edge_range, minutes) +
-                   view.get_edge_cost_at_time(a.edge_range, travel_time, start,
-                                              View::Time_usage::query_time_is_before_traversal)) +
+          d +
+          a.edge_penalty_factor *
+              (view.get_edge_cost(a.edge_range, minutes) +
+               view.get_edge_cost_at_time(a.edge_range, travel_time, start,
+                                          View::Time_usage::query_time_is_before_traversal)) +
           view.get_junction_cost(a.junction_eid, minutes) * a.junction_penalty_factor;
       if (next < distance[static_cast<std::size_t>(a.junction_eid)]) {
         distance[static_cast<std::size_t>(a.junction_eid)] = next;

@@ -47,14 +47,11 @@ constexpr std::int64_t town_junctions = 400;
 constexpr std::int64_t ten_minute_edge = 111;
 constexpr std::int64_t ten_minute_junction = 2;
 
-inline Definition::Assignment function_assignment(const std::string& attribute,
-                                                  Definition::Element_type type,
-                                                  const std::string& source,
-                                                  Definition::Edge_direction direction,
-                                                  const std::string& arg1_type,
-                                                  const std::string& arg1, const std::string& op,
-                                                  const std::string& arg2_type,
-                                                  const std::string& arg2)
+inline Definition::Assignment
+function_assignment(const std::string& attribute, Definition::Element_type type,
+                    const std::string& source, Definition::Edge_direction direction,
+                    const std::string& arg1_type, const std::string& arg1, const std::string& op,
+                    const std::string& arg2_type, const std::string& arg2)
 {
   return {attribute,
           type,
@@ -171,12 +168,24 @@ struct Town_model {
                            w->get_bool("avoid_north"), w->get_bool("closed")});
     }
   }
-  const Edge& edge_of(std::int64_t eid) const { return edges[static_cast<std::size_t>((eid - 1) / 2)]; }
-  const Junction& junction(std::int64_t j) const { return junctions[static_cast<std::size_t>(j - 1)]; }
+  const Edge& edge_of(std::int64_t eid) const
+  {
+    return edges[static_cast<std::size_t>((eid - 1) / 2)];
+  }
+  const Junction& junction(std::int64_t j) const
+  {
+    return junctions[static_cast<std::size_t>(j - 1)];
+  }
   // The stored cost of a directed edge.
-  double cost(std::int64_t eid) const { return eid % 2 ? edge_of(eid).along : edge_of(eid).against; }
+  double cost(std::int64_t eid) const
+  {
+    return eid % 2 ? edge_of(eid).along : edge_of(eid).against;
+  }
   // The far junction of a directed edge.
-  std::int64_t head(std::int64_t eid) const { return eid % 2 ? edge_of(eid).to : edge_of(eid).from; }
+  std::int64_t head(std::int64_t eid) const
+  {
+    return eid % 2 ? edge_of(eid).to : edge_of(eid).from;
+  }
 };
 
 class Town_test : public City_test {
@@ -190,8 +199,8 @@ protected:
 
   void copy_town_index(const std::string& name)
   {
-    for (const char* suffix : {"_schema", "_adjacencies", "_weight_values",
-                               "_historical_traffic", "_edge_chains", "_source_data"})
+    for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
+                               "_edge_chains", "_source_data"})
       std::filesystem::copy_file(index_data(std::string("Town_ND") + suffix),
                                  index_folder_ / (name + suffix),
                                  std::filesystem::copy_options::overwrite_existing);

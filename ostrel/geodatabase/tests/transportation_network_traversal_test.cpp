@@ -101,8 +101,7 @@ TEST_F(Traversal, restrictions_in_use_give_every_element_its_factor)
       {avoid_avenues, "Restriction Usage", Value::of_double(-1.0)}};
   View changed_view(network_, 3, &all_restrictions, &changed);
   for (std::int64_t j = 1; j <= town_junctions; ++j) {
-    const double expected =
-        town_->junction(j).avoid_avenues ? -1.0 : junction_factor(j, 1.0, 5.0);
+    const double expected = town_->junction(j).avoid_avenues ? -1.0 : junction_factor(j, 1.0, 5.0);
     EXPECT_EQ(expected, changed_view.check_traversable_junction(j)) << j;
   }
 }
@@ -160,8 +159,8 @@ TEST_F(Traversal, continuations_respect_hierarchy_arrival_and_arguments)
   // Arriving on an edge, policy 0 never turns back onto it.
   view.query_traversable_adjacencies(22, View::null_eid, View::null_eid, true, 2, out);
   const View::Adjacency first = out.front();
-  const std::int64_t arrival = first.edge_range.eid % 2 ? first.edge_range.eid + 1
-                                                        : first.edge_range.eid - 1;
+  const std::int64_t arrival =
+      first.edge_range.eid % 2 ? first.edge_range.eid + 1 : first.edge_range.eid - 1;
   view.query_traversable_adjacencies(22, arrival, View::null_eid, true, 2, out);
   EXPECT_EQ(3u, out.size());
   for (const View::Adjacency& a : out)
@@ -199,7 +198,9 @@ TEST_F(Traversal, barriers_merge_and_leave_usable_stretches_between_them)
     barriers.edge_ranges = std::move(r);
     return barriers;
   };
-  const auto blocked = [e](double q) { return View::Traversable_edge_range{{e, q, q}, false, false, -1.0}; };
+  const auto blocked = [e](double q) {
+    return View::Traversable_edge_range{{e, q, q}, false, false, -1.0};
+  };
   Barriers at_half;
   at_half.edge_positions = {{e, 0.5}};
   Barriers whole;
@@ -322,8 +323,11 @@ TEST_F(Traversal, barriers_change_the_continuations_that_meet_them)
   View view(network_);
   expect_raises<Invalid_argument_exception>([&] { view.check_traversable_junction(0); },
                                             "Transportation_network_view::junction_is_traversable");
-  expect_raises<Invalid_argument_exception>([&] { view.get_traversable_edge_range({1, -0.1}); },
-                                            "Transportation_network_view::get_traversable_edge_range");
+  expect_raises<Invalid_argument_exception>(
+      [&] {
+        view.get_traversable_edge_range({1, -0.1});
+      },
+      "Transportation_network_view::get_traversable_edge_range");
 }
 
 // Shortest paths from a junction by Dijkstra over the view's continuations
@@ -359,8 +363,9 @@ std::vector<double> view_distances(const View& view, std::int64_t source)
 
 TEST_F(Traversal, shortest_paths_match_boost_graph_with_and_without_restrictions)
 {
-  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
-                                      boost::property<boost::edge_weight_t, double>>;
+  using Graph =
+      boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                            boost::property<boost::edge_weight_t, double>>;
   // The same graph from the description: every directed edge the
   // restrictions leave, into a junction that may be entered, weighted by
   // its cost and factor (no restrictions: every edge at its cost).
@@ -405,8 +410,8 @@ TEST_F(Traversal, shortest_paths_match_boost_graph_with_and_without_restrictions
           continue;
         }
         ++reached;
-        EXPECT_NEAR(e, g, 1e-9 * std::max(1.0, e)) << source << " to " << j << " restricted "
-                                                    << restricted;
+        EXPECT_NEAR(e, g, 1e-9 * std::max(1.0, e))
+            << source << " to " << j << " restricted " << restricted;
       }
       EXPECT_LT(300, reached) << source;
     }

@@ -79,8 +79,8 @@ TEST_F(View_costs, a_plain_view_gives_the_stored_costs_and_its_policy)
   }
   EXPECT_DOUBLE_EQ(0.4 * town_->cost(ten_minute_edge),
                    view.get_edge_cost({ten_minute_edge, 0.2, 0.6}, minutes));
-  EXPECT_EQ(Value::of_double(2.0), view.get_attribute_parameter_value(avoid_avenues,
-                                                                      "Restriction Usage"));
+  EXPECT_EQ(Value::of_double(2.0),
+            view.get_attribute_parameter_value(avoid_avenues, "Restriction Usage"));
   EXPECT_EQ(Value::of_int32(2), view.get_attribute_parameter_value(minutes, "Lanes"));
   EXPECT_EQ(2.0, view.get_restriction_attribute_penalty_factor(avoid_avenues));
   EXPECT_EQ(-1.0, view.get_restriction_attribute_penalty_factor(oneway));
@@ -105,8 +105,8 @@ TEST_F(View_costs, parameter_values_are_checked_and_set_penalty_factors)
       {{-1, "Lanes", Value::of_int32(4)}},
       {{avoid_north, "Restriction Usage", Value::of_bool(true)}}};
   for (const auto& bad : refused)
-    expect_raises<Invalid_argument_exception>([&] { View refused_view(network_, 3, nullptr, &bad); },
-                                              invalid_parameter, bad[0].name);
+    expect_raises<Invalid_argument_exception>(
+        [&] { View refused_view(network_, 3, nullptr, &bad); }, invalid_parameter, bad[0].name);
 }
 
 TEST_F(View_costs, a_restriction_usage_that_is_no_double_is_refused)
@@ -122,8 +122,8 @@ TEST_F(View_costs, a_restriction_usage_that_is_no_double_is_refused)
   for (std::size_t a = 0; a < definition.get_attributes().size(); ++a)
     changed.add_attribute(a == avoid_north ? attribute : definition.get_attributes()[a]);
   const std::shared_ptr<Network> network = open_town(changed);
-  expect_raises<Invalid_argument_exception>([&] { View view(network); },
-                                            "Transportation_network_view::Transportation_network_view");
+  expect_raises<Invalid_argument_exception>(
+      [&] { View view(network); }, "Transportation_network_view::Transportation_network_view");
 }
 
 TEST_F(View_costs, junction_adjustments_add_and_scale_in_either_order)
@@ -145,8 +145,9 @@ TEST_F(View_costs, junction_adjustments_add_and_scale_in_either_order)
       adjustments.junction_adjustments.push_back({ten_minute_junction, a});
     View view(network_, 3, nullptr, nullptr, nullptr, &adjustments);
     EXPECT_EQ(c.expected, view.get_junction_cost(ten_minute_junction, minutes));
-    EXPECT_EQ(c.expected, view.get_attribute_value(Element::junction, ten_minute_junction, minutes)
-                              .value.float64);
+    EXPECT_EQ(
+        c.expected,
+        view.get_attribute_value(Element::junction, ten_minute_junction, minutes).value.float64);
     EXPECT_EQ(town_->junction(3).minutes, view.get_junction_cost(3, minutes));
   }
   Adjustments scaled_junction;
@@ -181,7 +182,10 @@ TEST_F(View_costs, edge_adjustments_over_positions_and_stretches)
        {{{e, 0.0, 1.0}, 36}, {{e, 0.0, 0.1}, 3}, {{e, 0.1, 0.2}, 6}}},
       {"an added cost at a point",
        {{{e, 0.5, 0.5}, add(3)}},
-       {{{e, 0.0, 0.5}, 8}, {{e, 0.5, 1.0}, 8}, {{e, 0.0, 1.0}, 13}, {{e, 0.5, 0.5}, 3},
+       {{{e, 0.0, 0.5}, 8},
+        {{e, 0.5, 1.0}, 8},
+        {{e, 0.0, 1.0}, 13},
+        {{e, 0.5, 0.5}, 3},
         {{e, 0.6, 1.0}, 4}}},
       {"added costs at one point add up",
        {{{e, 0.5, 0.5}, add(3)}, {{e, 0.5, 0.5}, add(4)}},
@@ -259,13 +263,13 @@ TEST_F(View_costs, bad_adjustments_leave_no_view)
        "Transportation_network_view::adjust_cost_for_edge_range", false},
       {"attribute past the last", of_range({1, 0.2, 0.3}, scale(3, 8)), invalid_parameter, false},
       {"negative attribute", of_junction(1, add(3, -1)), invalid_parameter, false},
-      {"junction past the last", of_junction(town_junctions + 1, add(3)), invalid_parameter,
-       false},
+      {"junction past the last", of_junction(town_junctions + 1, add(3)), invalid_parameter, false},
       {"junction 0", of_junction(0, add(3)), invalid_parameter, false},
       {"unknown type", of_junction(1, {minutes, static_cast<Adjustment_type>(2), 3.0}),
        invalid_parameter, false},
-      {"unknown type on an edge", of_range({1, 0.2, 0.3}, {minutes, static_cast<Adjustment_type>(-1), 3.0}),
-       invalid_parameter, false},
+      {"unknown type on an edge",
+       of_range({1, 0.2, 0.3}, {minutes, static_cast<Adjustment_type>(-1), 3.0}), invalid_parameter,
+       false},
   };
   for (const Case& c : cases) {
     const auto build = [&] { View view(network_, 3, nullptr, nullptr, nullptr, &c.adjustments); };
@@ -286,19 +290,26 @@ TEST_F(View_costs, every_bad_query_is_refused_with_its_operations_name)
     std::function<void()> call;
   };
   const Case cases[] = {
-      {"Transportation_network_view::get_junction_cost", [&] { view.get_junction_cost(0, minutes); }},
-      {"Transportation_network_view::get_junction_cost", [&] { view.get_junction_cost(1, oneway); }},
+      {"Transportation_network_view::get_junction_cost",
+       [&] { view.get_junction_cost(0, minutes); }},
+      {"Transportation_network_view::get_junction_cost",
+       [&] { view.get_junction_cost(1, oneway); }},
       {"Transportation_network_view::get_junction_cost", [&] { view.get_junction_cost(1, 8); }},
       {"Transportation_network_view::get_junction_cost_at_time",
        [&] { view.get_junction_cost_at_time(401, minutes, t, before); }},
-      {"Transportation_network_view::get_edge_cost", [&] { view.get_edge_cost(2 * town_edges + 1, minutes); }},
+      {"Transportation_network_view::get_edge_cost",
+       [&] { view.get_edge_cost(2 * town_edges + 1, minutes); }},
       {"Transportation_network_view::get_edge_cost", [&] { view.get_edge_cost(1, level); }},
       {"Transportation_network_view::get_edge_cost",
-       [&] { view.get_edge_cost({1, 0.5, 0.4}, minutes); }},
+       [&] {
+         view.get_edge_cost({1, 0.5, 0.4}, minutes);
+       }},
       {"Transportation_network_view::get_edge_cost_at_time",
        [&] { view.get_edge_cost_at_time(0, minutes, t, before); }},
       {"Transportation_network_view::get_edge_cost_at_time",
-       [&] { view.get_edge_cost_at_time({1, 0.0, 1.5}, minutes, t, before); }},
+       [&] {
+         view.get_edge_cost_at_time({1, 0.0, 1.5}, minutes, t, before);
+       }},
       {"Transportation_network_view::get_turn_cost", [&] { view.get_turn_cost(1, minutes); }},
       {"Transportation_network_view::get_turn_cost_at_time",
        [&] { view.get_turn_cost_at_time(1, minutes, t, before); }},
@@ -333,8 +344,9 @@ TEST_F(View_costs, an_evaluated_cost_that_is_no_double_is_refused)
   View view(open_town(definition));
   expect_raises<Invalid_argument_exception>([&] { view.get_junction_cost(1, scaled); },
                                             "Transportation_network_view::get_junction_cost");
-  expect_raises<Invalid_argument_exception>([&] { view.get_attribute_value(Element::junction, 1, scaled); },
-                                            "Transportation_network_view::get_junction_cost");
+  expect_raises<Invalid_argument_exception>(
+      [&] { view.get_attribute_value(Element::junction, 1, scaled); },
+      "Transportation_network_view::get_junction_cost");
 }
 
 } // namespace

@@ -155,12 +155,12 @@ public:
   // Null pointers: the solve has none of that kind. Parameter values are
   // applied before the restrictions are sorted into prohibiting and soft
   // ones, barriers before the cost adjustments.
-  explicit Transportation_network_view(std::shared_ptr<Transportation_network> network,
-                                       Backtrack_policy backtrack_policy = 3,
-                                       const std::vector<std::int32_t>* in_use_restrictions = nullptr,
-                                       const std::vector<Parameter_value>* parameter_values = nullptr,
-                                       const Network_barriers* barriers = nullptr,
-                                       const Network_cost_adjustments* cost_adjustments = nullptr);
+  explicit Transportation_network_view(
+      std::shared_ptr<Transportation_network> network, Backtrack_policy backtrack_policy = 3,
+      const std::vector<std::int32_t>* in_use_restrictions = nullptr,
+      const std::vector<Parameter_value>* parameter_values = nullptr,
+      const Network_barriers* barriers = nullptr,
+      const Network_cost_adjustments* cost_adjustments = nullptr);
   ~Transportation_network_view();
   Transportation_network_view(const Transportation_network_view&) = delete;
   Transportation_network_view& operator=(const Transportation_network_view&) = delete;
@@ -413,8 +413,7 @@ private:
   }
 
   std::vector<std::unordered_map<std::int64_t, Junction_adjustment>> m_junction_adjustments;
-  std::vector<std::unordered_map<std::int64_t, std::vector<Range_adjustment>>>
-      m_edge_adjustments;
+  std::vector<std::unordered_map<std::int64_t, std::vector<Range_adjustment>>> m_edge_adjustments;
 };
 
 } // namespace Geodatabase
