@@ -361,8 +361,23 @@ std::vector<double> view_distances(const View& view, std::int64_t source)
   return distance;
 }
 
-TEST_F(Traversal, shortest_paths_match_boost_graph_with_and_without_restrictions)
+TEST_F(Traversal, shortest_paths_match_boost_graph_with_and_without_restrictions_and_barriers)
 {
+  // With the restrictions come barriers on five junctions and on the far
+  // half of three edges, which close those edges to the search.
+  Barriers barriers;
+  barriers.junction_eids = {57, 123, 250, 311, 399};
+  barriers.edge_ranges = {{ten_minute_edge, 0.5, 1.0}, {1, 0.9, 1.0}, {1400, 0.5, 0.5}};
+  const auto barred = [&](std::int64_t eid) {
+    for (const View::Edge_range& r : barriers.edge_ranges)
+      if (r.eid == eid)
+        return true;
+    return false;
+  };
+  const auto barrier_junction = [&](std::int64_t j) {
+    return std::find(barriers.junction_eids.begin(), barriers.junction_eids.end(), j) !=
+           barriers.junction_eids.end();
+  };
   using Graph =
       boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                             boost::property<boost::edge_weight_t, double>>;
@@ -376,7 +391,8 @@ TEST_F(Traversal, shortest_paths_match_boost_graph_with_and_without_restrictions
       const std::int64_t head = town_->head(eid);
       double weight = town_->cost(eid);
       if (restricted) {
-        if (edge_factor(eid) < 0 || junction_factor(head) < 0)
+        if (edge_factor(eid) < 0 || junction_factor(head) < 0 || barred(eid) ||
+            barrier_junction(head))
           continue;
         weight *= edge_factor(eid);
       }
@@ -389,11 +405,12 @@ TEST_F(Traversal, shortest_paths_match_boost_graph_with_and_without_restrictions
   std::uniform_int_distribution<std::int64_t> junction(1, town_junctions);
   for (const bool restricted : {false, true}) {
     const Graph graph = graph_of(restricted);
-    View view(network_, 3, restricted ? &all_restrictions : nullptr);
+    View view(network_, 3, restricted ? &all_restrictions : nullptr, nullptr,
+              restricted ? &barriers : nullptr);
     // 25 sources to every junction: 10,000 pairs.
     for (int k = 0; k < 25; ++k) {
       std::int64_t source = junction(random);
-      while (restricted && junction_factor(source) < 0)
+      while (restricted && (junction_factor(source) < 0 || barrier_junction(source)))
         source = junction(random);
       std::vector<double> expected(town_junctions + 1);
       boost::dijkstra_shortest_paths(
