@@ -160,7 +160,8 @@ Function_evaluator::Function_evaluator(const Attribute& attribute, const Assignm
   const Definition& definition = m_view.m_network->get_definition();
   if (!arg1_name.empty()) {
     m_arg1_attribute = definition.find_attribute(arg1_name);
-    if (m_arg1_attribute < 0)
+    // An attribute computed from itself would never finish evaluating.
+    if (m_arg1_attribute < 0 || m_arg1_attribute == definition.find_attribute(attribute.name))
       corrupt(operation);
   }
   if (!m_arg2_parameter_name.empty()) {
