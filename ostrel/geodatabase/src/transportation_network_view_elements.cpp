@@ -7,6 +7,7 @@
 #include "geodatabase/transportation_network_view.h"
 
 #include "memory_mapped_network_index.h"
+#include "transportation_network_view_ids.h"
 
 #include "common/exception.h"
 
@@ -27,19 +28,9 @@ using Network_index = Memory_mapped_network_index::Network_index;
   throw Common::Invalid_argument_exception(operation, Common::component_geodatabase);
 }
 
-// The stored edge of a directed edge, and whether it runs along.
-std::int32_t index_edge(std::int64_t eid)
-{
-  return static_cast<std::int32_t>(((eid - 1) >> 1) + 1);
-}
-bool is_along(std::int64_t eid)
-{
-  return (eid & 1) != 0;
-}
-std::int64_t directed_eid(std::int32_t edge, bool against)
-{
-  return 2 * static_cast<std::int64_t>(edge) - 1 + (against ? 1 : 0);
-}
+using Network_view_ids::directed_eid;
+using Network_view_ids::index_edge;
+using Network_view_ids::is_along;
 
 // The larger share is the quotient, the smaller its complement, so the two
 // add up to exactly 1.
@@ -53,16 +44,9 @@ double share_at(double numerator, double length, double complement_numerator)
 
 // ---------------------------------------------------------------- checks
 
-void Transportation_network_view::check_junction_eid_(std::int64_t eid, const char* operation) const
+void Transportation_network_view::invalid_argument_(const char* operation)
 {
-  if (eid < 1 || eid > m_junction_count)
-    invalid(operation);
-}
-
-void Transportation_network_view::check_edge_eid_(std::int64_t eid, const char* operation) const
-{
-  if (eid < 1 || eid > m_edge_count)
-    invalid(operation);
+  invalid(operation);
 }
 
 void Transportation_network_view::check_turn_eid_(std::int64_t eid, const char* operation) const
@@ -93,15 +77,6 @@ void Transportation_network_view::check_edge_position_(const Edge_position& posi
 {
   check_edge_eid_(position.eid, operation);
   if (!(position.position >= 0.0 && position.position <= 1.0))
-    invalid(operation);
-}
-
-void Transportation_network_view::check_edge_range_(const Edge_range& range,
-                                                    const char* operation) const
-{
-  check_edge_eid_(range.eid, operation);
-  if (!(range.from_position >= 0.0 && range.to_position <= 1.0 &&
-        range.from_position <= range.to_position))
     invalid(operation);
 }
 

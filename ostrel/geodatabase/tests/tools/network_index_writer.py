@@ -11,6 +11,7 @@ byte first, eids of one list stored relative to the list's largest.
 
     network_index_writer.py grid OUT_DIR        # the 20 x 20 grid city
     network_index_writer.py city OUT_DIR        # the grid city as a network dataset
+    network_index_writer.py town OUT_DIR        # the city with restrictions, for solves
     network_index_writer.py write NETWORK.json OUT_DIR
 
 The grid city: 400 junctions, horizontal streets (one source) and vertical
@@ -34,6 +35,17 @@ along its direction. Its description City_ND.json lists every feature with
 its edge chain and junction positions and every edge with its weights and
 profile, which the dataset tests compare the query view with; OUT_DIR
 receives its index files as well.
+
+The town (Town_ND) is the city without time zones, with eight attributes
+whose weights a solve reads: 0 Minutes (a cost on edges and junctions),
+1 Oneway (the restriction the adjacency records carry), 2 AvoidAvenues and
+3 AvoidNorth (restrictions on avenues of every fourth column, junctions
+where row + column is a multiple of 6, and everything from row 10 north),
+4 Closed (every fiftieth junction; its edge weights constant false),
+5 Level (the hierarchy, nothing stored), 6 TravelTime (Minutes plus one)
+and 7 Scaled (nothing stored: the definition computes it), and one
+hyperedge (761) over the two edges of an avenue feature. Each element's
+weights are in Town_ND.json under 'w'.
 """
 import json
 import math
@@ -96,15 +108,20 @@ def lossy(value, power):
     return struct.pack('<H', stored << 12 | mantissa)
 
 
-def chain_record(handle, eids, junctions, positions):
+def chain_record(handle, eids, junctions, positions, hyperedge=None):
     """An edge chain of leaf edges: the handle, the element codes (plain,
     the last one marked) with the junction count in the spare bits, the
-    eids and junction eids max-relative, the inner junction positions."""
+    eids and junction eids max-relative, the inner junction positions. A
+    hyperedge over all the leaves (two of them) comes last, the leaves
+    marked as the opening and closing ones it spans."""
     codes, count = [0] * (len(eids) - 1) + [3], len(eids) + 1
+    if hyperedge is not None:
+        assert len(eids) == 2
+        codes, eids = [1, 2, 3], eids + [hyperedge]
     head = 0
     for slot, code in enumerate(codes):
         head |= code << 2 * slot
-    assert len(codes) <= 2
+    assert len(codes) <= 3 and 1 << (count - 2) << 2 * len(codes) < 256
     head |= 1 << (count - 2) << 2 * len(codes)
     record = int32(handle) + bytes([head])
     record += b''.join(varint(v) for v in relative(eids))
@@ -214,6 +231,78 @@ def city():
     return network
 
 
+def town():
+    network = city()
+    size = 20
+    network['name'] = 'Town_ND'
+    rc = lambda j: divmod(j - 1, size)
+    for j in network['junction_weights']:
+        r, c = rc(j['eid'])
+        j['w'] = {'minutes': (j['eid'] % 5) * 5.0, 'avoid_avenues': (r + c) % 6 == 0,
+                  'avoid_north': r >= 10, 'closed': j['eid'] % 50 == 0}
+    # A hyperedge over the avenue feature of edges 5 and 25 (column 4,
+    # both with traffic along), stored last, at the streets' level.
+    edges = network['edges']
+    a, b = edges[4], edges[24]
+    hyperedge = dict(a)
+    hyperedge.update({'eid': len(edges) + 1, 'to': b['to'], 'along': a['along'] + b['along'],
+                      'against': a['against'] + b['against'], 'level': 2,
+                      'from_position': 0.0, 'to_position': 1.0, 'partial': False,
+                      'hyperedge': True, 'turn_participation': 0, 'to_azimuth': b['to_azimuth']})
+    del hyperedge['profile']
+    edges.append(hyperedge)
+    for f in network['features']:
+        if f['source'] == 0 and f['edges'] == [5, 25]:
+            f['hyperedges'] = [hyperedge['eid']]
+    for e in network['edges']:
+        r, c = rc(e['from'])
+        avenue = e['source'] == 0 and c % 4 == 1
+        e['w'] = {'oneway': [False, e['one_way']], 'avoid_avenues': [avenue, avenue],
+                  'avoid_north': [r >= 10, r >= 10],
+                  'travel_time': [e['along'] + 1.0, e['against'] + 1.0]}
+    none, flag, false = weight_def_none(), weight_def_boolean(), bytes([1])
+    f64, coordinate = weight_def_float64_range(0, 100), weight_def_float64_range(0, 10000)
+    byte = weight_def_byte()
+    j = lambda key: lambda x: x['w'][key]
+    e = lambda key, k: lambda x: x['w'][key][k]
+    # (weight definition, storage, value of an element) per weight, in
+    # weight order: two per attribute, then the eight built-in ones.
+    network['weight_columns'] = {
+        'junction': [(f64, 'f64', j('minutes')), (none,), (false,), (none,),
+                     (flag, 'bit', j('avoid_avenues')), (none,),
+                     (flag, 'bit', j('avoid_north')), (none,), (flag, 'bit', j('closed')),
+                     (none,)] + [(none,)] * 6 +
+                    [(coordinate, 'f64', lambda x: x['x']), (coordinate, 'f64', lambda x: x['y'])] +
+                    [(none,)] * 6,
+        'edge': [(f64, 'f64', lambda x: x['along']), (f64, 'f64', lambda x: x['against']),
+                 (flag, 'bit', e('oneway', 0)), (flag, 'bit', e('oneway', 1)),
+                 (flag, 'bit', e('avoid_avenues', 0)), (flag, 'bit', e('avoid_avenues', 1)),
+                 (flag, 'bit', e('avoid_north', 0)), (flag, 'bit', e('avoid_north', 1)),
+                 (false,), (false,), (none,), (none,),
+                 (f64, 'f64', e('travel_time', 0)), (f64, 'f64', e('travel_time', 1)),
+                 (none,), (none,), (none,), (none,),
+                 (byte, 'byte', lambda x: x['from_azimuth']), (byte, 'byte', lambda x: x['to_azimuth']),
+                 (flag, 'bit', lambda x: x['partial']), (flag, 'bit', lambda x: x['hyperedge']),
+                 (flag, 'bit', lambda x: x['turn_participation'] > 0),
+                 (flag, 'bit', lambda x: x['turn_participation'] == 2)],
+        'turn': [(none,)] * 24}
+    return network
+
+
+def weight_records(columns, elements):
+    """Each element's record as the readers lay it out: the bits of the
+    boolean weights in weight order, then the bytes, then the doubles."""
+    out = b''
+    for x in elements:
+        bits = [c[2](x) for c in columns if len(c) > 1 and c[1] == 'bit']
+        record = bytes(sum(int(b) << (k % 8) for k, b in enumerate(bits) if k // 8 == n)
+                       for n in range((len(bits) + 7) // 8))
+        record += bytes(c[2](x) for c in columns if len(c) > 1 and c[1] == 'byte')
+        record += b''.join(double(c[2](x)) for c in columns if len(c) > 1 and c[1] == 'f64')
+        out += record
+    return out
+
+
 def write(network, out_dir, with_answers=True):
     junctions = network['junctions']
     edges = network['edges']
@@ -252,8 +341,12 @@ def write(network, out_dir, with_answers=True):
         answers.append('A %d %s' % (j, ' '.join(forward)))
         answers.append('B %d %s' % (j, ' '.join(backward)))
 
+    columns = network.get('weight_columns')
     city_weights = 'junction_weights' in network
-    if city_weights:
+    if columns:
+        junction_weights = weight_records(columns['junction'], network['junction_weights'])
+        weights = weight_records(columns['edge'], edges)
+    elif city_weights:
         # Junctions: the zone (a byte), then x and y. Edges: the four flags
         # in one byte, then the zones along and against and the two
         # azimuths (bytes), then the two costs.
@@ -298,10 +391,11 @@ def write(network, out_dir, with_answers=True):
          'junctions': [e['from'], e['to']], 'positions': [0.0, 1.0]} for e in edges]
     for f in features:
         h = first_handle[f['source']] + f['oid'] - sources[f['source']][1]
-        for eid in f['edges']:
+        for eid in f['edges'] + f.get('hyperedges', []):
             chain_offsets[eid] = len(chains)
         chain_eid_by_handle[h] = f['edges'][0]
-        chains += chain_record(h, f['edges'], f['junctions'], f['positions'][1:-1])
+        chains += chain_record(h, f['edges'], f['junctions'], f['positions'][1:-1],
+                               (f.get('hyperedges') or [None])[0])
     chain_offsets = [chain_offsets[e['eid']] for e in edges]
     for e in edges:
         answers.append('W %d %r %r' % (e['eid'], e['along'], e['against']))
@@ -324,7 +418,9 @@ def write(network, out_dir, with_answers=True):
     schema += int32(2) + int32(level_one) + int32(1) + int32(len(edges)) + int32(2)
     f64, none, byte, flag = (weight_def_float64_range(0, 100), weight_def_none(),
                              weight_def_byte(), weight_def_boolean())
-    if city_weights:
+    if columns:
+        definitions = tuple([c[0] for c in columns[kind]] for kind in ('junction', 'edge', 'turn'))
+    elif city_weights:
         coordinate = weight_def_float64_range(0, 10000)
         definitions = ([none, none, byte, none, coordinate, coordinate] + [none] * 6,
                        [f64, f64, byte, byte, none, none, byte, byte, flag, flag, flag, flag],
@@ -374,6 +470,14 @@ def main(argv):
         os.makedirs(argv[2], exist_ok=True)
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
+        write(network, argv[2], with_answers=False)
+    elif len(argv) == 3 and argv[1] == 'town':
+        network = town()
+        columns = network.pop('weight_columns')
+        os.makedirs(argv[2], exist_ok=True)
+        with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
+            json.dump(network, f, separators=(',', ':'))
+        network['weight_columns'] = columns
         write(network, argv[2], with_answers=False)
     elif len(argv) == 4 and argv[1] == 'write':
         with open(argv[2]) as f:
