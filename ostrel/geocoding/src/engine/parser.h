@@ -53,7 +53,7 @@ using Address = std::unordered_map<std::string, std::string>;
 using Candidate_list = std::vector<std::shared_ptr<Candidate>>;
 
 // Keeps candidates inside a search extent; in geographic coordinates a
-// longitude is tried again one turn away.
+// feature is tried again one turn west and one turn east.
 class Envelope_filter {
 public:
   Envelope_filter() = default;

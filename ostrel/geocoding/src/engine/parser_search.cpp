@@ -30,15 +30,18 @@ namespace Geocoding {
 
 namespace {
 
-// -1, 0 or 1 for a against b, every NaN after every number and equal to
-// another NaN.
-int compare_total(double a, double b)
+// -1 when a goes first, 1 when b does, 0 when they tie: a number goes
+// before a value that is not one, two such values tie, and numbers go in
+// the order first_when_less asks for.
+int order_of(double a, double b, bool first_when_less)
 {
   const bool a_nan = std::isnan(a);
   const bool b_nan = std::isnan(b);
   if (a_nan || b_nan)
     return a_nan == b_nan ? 0 : (a_nan ? 1 : -1);
-  return a < b ? -1 : (b < a ? 1 : 0);
+  if (a == b)
+    return 0;
+  return (a < b) == first_when_less ? -1 : 1;
 }
 
 bool geographic(const std::shared_ptr<Geometry::Spatial_reference>& reference)
@@ -60,38 +63,21 @@ bool Envelope_filter::filter(const std::shared_ptr<Geometry::Geometry>& geometry
     return true;
   if (!geometry || geometry->is_empty())
     return false;
+  // A geographic feature is tried one turn west and one turn east: which
+  // side it lies on follows from the feature, not from the extent.
   if (geometry->get_geometry_type() == Geometry::Geometry::enum_point) {
     const Geometry::Point_2D p = static_cast<const Geometry::Point&>(*geometry).get_xy();
     if (envelope_->contains(p.x, p.y))
       return true;
-    if (!wrap_)
-      return false;
-    if (envelope_->get_xmin() < 180.0)
-      return envelope_->contains(p.x - 360.0, p.y);
-    if (envelope_->get_xmax() > 180.0)
-      return envelope_->contains(p.x + 360.0, p.y);
-    return false;
+    return wrap_ && (envelope_->contains(p.x - 360.0, p.y) || envelope_->contains(p.x + 360.0, p.y));
   }
   Geometry::Envelope_2D g;
   geometry->query_envelope(g);
-  auto touches = [this](const Geometry::Envelope_2D& e) {
-    return e.xmin <= envelope_->get_xmax() && envelope_->get_xmin() <= e.xmax &&
-           e.ymin <= envelope_->get_ymax() && envelope_->get_ymin() <= e.ymax;
+  auto touches = [this, &g](double shift) {
+    return g.xmin + shift <= envelope_->get_xmax() && envelope_->get_xmin() <= g.xmax + shift &&
+           g.ymin <= envelope_->get_ymax() && envelope_->get_ymin() <= g.ymax;
   };
-  if (touches(g))
-    return true;
-  if (!wrap_)
-    return false;
-  if (g.xmin < 180.0) {
-    g.xmin -= 360.0;
-    g.xmax -= 360.0;
-  } else if (g.xmax > 180.0) {
-    g.xmin += 360.0;
-    g.xmax += 360.0;
-  } else {
-    return false;
-  }
-  return touches(g);
+  return touches(0.0) || (wrap_ && (touches(-360.0) || touches(360.0)));
 }
 
 void sort_found_candidates(Candidate_list& candidates, bool lower_rank_first)
@@ -99,12 +85,12 @@ void sort_found_candidates(Candidate_list& candidates, bool lower_rank_first)
   std::stable_sort(candidates.begin(), candidates.end(),
                    [lower_rank_first](const std::shared_ptr<Candidate>& a,
                                       const std::shared_ptr<Candidate>& b) {
-                     const int score = compare_total(a->get_score(), b->get_score());
+                     const int score = order_of(a->get_score(), b->get_score(), false);
                      if (score != 0)
-                       return score > 0;
-                     const int rank = compare_total(a->get_rank(), b->get_rank());
+                       return score < 0;
+                     const int rank = order_of(a->get_rank(), b->get_rank(), lower_rank_first);
                      if (rank != 0)
-                       return lower_rank_first ? rank < 0 : rank > 0;
+                       return rank < 0;
                      return a->get_text() < b->get_text();
                    });
 }
