@@ -164,8 +164,12 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
     } else {
       const bool projected = spatial_reference_ && spatial_reference_->get_coordinate_system_type() ==
                                                        Geometry::Spatial_reference::projected;
-      // A feature exactly at the largest distance still qualifies.
-      double best = max_distance + std::numeric_limits<double>::min();
+      // A feature exactly at the largest distance still qualifies, and a
+      // later feature at the same distance as the answer does not replace
+      // it. (Adding the smallest double to the distance would not do: the
+      // sum rounds back to the distance.)
+      double best = max_distance;
+      auto beats = [&answer, &best](double d) { return answer ? d < best : d <= best; };
       const auto proximity = Geometry::Operator_proximity_2D::local();
       const auto within = Geometry::Operator_within::local();
       std::shared_ptr<Database_record> record;
@@ -210,11 +214,11 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
               d = 0.0;
             else
               d = near.get_distance();
-            if (d < best)
+            if (beats(d))
               nearest = std::make_shared<Geometry::Point>(near.get_coordinate());
           }
         }
-        if (d < best) {
+        if (beats(d)) {
           if (nearest)
             c->set_geometry(nearest);
           answer = c;
