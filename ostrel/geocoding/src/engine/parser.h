@@ -162,6 +162,7 @@ private:
   bool match_pattern_(const Regexp& pattern);
   bool match_indexed_non_terminal_(bool retry);
   bool next_indexed_match_(Indexes_result& saved, Dictionary& dictionary);
+  void match_dictionary_(Dictionary& dictionary, std::uint32_t length, Indexes_result& saved);
   bool push_search_context_();
   void pop_search_context_();
   bool match_optimized_non_terminal_(bool retry);

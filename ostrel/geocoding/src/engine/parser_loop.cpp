@@ -160,6 +160,18 @@ bool Parser::match_terminal_()
   return blank || check_post_separators_(*cursor_.position);
 }
 
+void Parser::match_dictionary_(Dictionary& dictionary, std::uint32_t length, Indexes_result& saved)
+{
+  // The marks of the characters matched, from the cursor on: a character
+  // that a synonym wrote is matched exactly.
+  const std::uint32_t at = static_cast<std::uint32_t>(cursor_.position - cursor_.input->text.data());
+  std::unique_ptr<bool[]> mask(new bool[length + 1]);
+  for (std::uint32_t k = 0; k <= length; ++k)
+    mask[k] = cursor_.input->flags[at + k] != 0;
+  dictionary.match(cursor_.position, length, mask.get(), exact_presearch_, search_strategy_.get(),
+                   false, &saved.browser);
+}
+
 bool Parser::next_indexed_match_(Indexes_result& saved, Dictionary& dictionary)
 {
   Match_result_item item;
@@ -175,13 +187,7 @@ bool Parser::next_indexed_match_(Indexes_result& saved, Dictionary& dictionary)
       std::uint32_t length = 0;
       if (!saved.variants->get_next(&length))
         return false;
-      const std::uint32_t at =
-          static_cast<std::uint32_t>(cursor_.position - cursor_.input->text.data());
-      std::unique_ptr<bool[]> mask(new bool[length + 1]);
-      for (std::uint32_t k = 0; k <= length; ++k)
-        mask[k] = cursor_.input->flags[at + k] != 0;
-      dictionary.match(cursor_.position, length, mask.get(), exact_presearch_,
-                       search_strategy_.get(), false, &saved.browser);
+      match_dictionary_(dictionary, length, saved);
     }
   }
   if (saved.browser && saved.browser->next(&item)) {
@@ -217,14 +223,7 @@ bool Parser::match_indexed_non_terminal_(bool retry)
     std::uint32_t length = 0;
     while (cursor_.position[length] != 0)
       ++length;
-    // The marks of the whole input, from its first character.
-    const std::uint32_t at =
-        static_cast<std::uint32_t>(cursor_.position - cursor_.input->text.data());
-    std::unique_ptr<bool[]> mask(new bool[length + 1]);
-    for (std::uint32_t k = 0; k <= length; ++k)
-      mask[k] = cursor_.input->flags[at + k] != 0;
-    dictionary.match(cursor_.position, length, mask.get(), exact_presearch_,
-                     search_strategy_.get(), false, &saved.browser);
+    match_dictionary_(dictionary, length, saved);
   }
   for (;;) {
     if (!next_indexed_match_(saved, dictionary)) {
