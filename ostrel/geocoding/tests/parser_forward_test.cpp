@@ -1,0 +1,140 @@
+// The forward search over the generated search town: a grammar of an
+// address input read as a street and a city, both looked up in the
+// index's dictionaries and joined into records by a named search, scored
+// against the records and returned best first. Every answer is checked
+// against the town's reference table.
+#include "parser_test_support.h"
+#include "search_test_support.h"
+
+#include "engine/database_record.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+namespace {
+
+struct Town_grammar {
+  parser_test::Locator l;
+  std::unique_ptr<Parser> parser;
+
+  Town_grammar()
+  {
+    Symbol& top = l.non_terminal("Top");
+    Symbol& a = l.input("Address");
+    Symbol& address = l.non_terminal("Addr");
+    Symbol& street = l.non_terminal("Street");
+    Symbol& city = l.non_terminal("City");
+    street.indexed = true;
+    city.indexed = true;
+    l.config->grammar().start = &top;
+    l.alternative(address, {&street, &city});
+    Alternative& whole = l.alternative(top, {&a, &address});
+    whole.states[2].search_name = "S";
+    parser_test::Locator::evaluate(whole, new Virtual_value_search("S", false), "StreetAddress");
+    Mapping_schema& schema = l.config->mapping_schema();
+    const char* names[] = {"Street", "City", "Zip", "Shape", "Alias", "Side"};
+    Symbol* symbols[] = {&street, &city, nullptr, nullptr, nullptr, nullptr};
+    for (int i = 0; i < 6; ++i) {
+      Mapping_schema::Datasource_field field;
+      field.name = names[i];
+      field.mapped = true;
+      field.symbol = symbols[i];
+      schema.datasource_fields.push_back(std::move(field));
+    }
+    for (std::uint32_t f : {0u, 1u}) {
+      Mapping_schema::Dictionary_info info;
+      info.field_index = f;
+      info.indexed = true;
+      schema.dictionaries.push_back(info);
+    }
+    parser = std::make_unique<Parser>(l.config, search_test::open_town());
+  }
+
+  Candidate_list find(const std::wstring& street, const std::wstring& city, bool best_only)
+  {
+    Candidate_list out;
+    parser->find_address({{"Address", std::string(street.begin(), street.end()) + " " +
+                                          std::string(city.begin(), city.end())}},
+                         best_only, false, nullptr, out);
+    return out;
+  }
+};
+
+TEST(Parser_forward, street_and_city_of_town_records)
+{
+  Town_grammar town;
+  const auto& rows = search_test::town_rows();
+  EXPECT_EQ(town.parser->dictionaries().size(), 3u);
+  std::mt19937 random(139);
+  std::uniform_int_distribution<std::size_t> pick(0, rows.size() - 1);
+  int perfect = 0;
+  for (int q = 0; q < 40; ++q) {
+    const auto& row = rows[pick(random)];
+    // Records without a street or a city cannot be asked for by both.
+    if (row.street.empty() || row.city.empty()) {
+      --q;
+      continue;
+    }
+    SCOPED_TRACE(std::string(row.street.begin(), row.street.end()) + " / " +
+                 std::string(row.city.begin(), row.city.end()));
+    // Every record of that street in that city, from the table.
+    std::set<std::uint32_t> expected;
+    for (std::uint32_t id = 0; id < rows.size(); ++id)
+      if (rows[id].street == row.street && rows[id].city == row.city)
+        expected.insert(id);
+    const Candidate_list found = town.find(row.street, row.city, false);
+    ASSERT_FALSE(found.empty());
+    EXPECT_DOUBLE_EQ(found[0]->get_score(), 1.0);
+    for (std::size_t i = 1; i < found.size(); ++i)
+      EXPECT_GE(found[i - 1]->get_score(), found[i]->get_score());
+    std::set<std::uint32_t> perfect_ids;
+    for (const auto& c : found) {
+      Variant type;
+      ASSERT_TRUE(c->get_properties()->get_property("Addr_type", type));
+      EXPECT_EQ(type.get_text(), L"StreetAddress");
+      if (c->get_score() == 1.0) {
+        std::wstring street, city;
+        ASSERT_TRUE(c->get_record()->get_value(0, street));
+        ASSERT_TRUE(c->get_record()->get_value(1, city));
+        EXPECT_EQ(street, row.street);
+        EXPECT_EQ(city, row.city);
+      }
+    }
+    perfect += found[0]->get_score() == 1.0;
+    EXPECT_LE(found.size(), town.parser->max_candidates());
+  }
+  EXPECT_EQ(perfect, 40);
+}
+
+TEST(Parser_forward, find_best_only_keeps_the_perfect_candidates)
+{
+  Town_grammar town;
+  const auto& rows = search_test::town_rows();
+  std::mt19937 random(1391);
+  std::uniform_int_distribution<std::size_t> pick(0, rows.size() - 1);
+  for (int q = 0; q < 30; ++q) {
+    const auto& row = rows[pick(random)];
+    if (row.street.empty() || row.city.empty()) {
+      --q;
+      continue;
+    }
+    SCOPED_TRACE(std::string(row.street.begin(), row.street.end()));
+    const Candidate_list all = town.find(row.street, row.city, false);
+    const Candidate_list best = town.find(row.street, row.city, true);
+    ASSERT_FALSE(best.empty());
+    std::size_t perfect = 0;
+    for (const auto& c : all)
+      perfect += c->get_score() == 1.0;
+    for (const auto& c : best)
+      EXPECT_DOUBLE_EQ(c->get_score(), 1.0);
+    EXPECT_LE(best.size(), perfect);
+  }
+}
+
+} // namespace
+} // namespace Geocoding
+} // namespace Wexo_ostrel
