@@ -4,6 +4,8 @@
 // refusals, over grammars built in code.
 #include "parser_test_support.h"
 
+#include "engine/index/data_manager.h"
+#include "engine/index/dictionary.h"
 #include "engine/parser_property_set.h"
 #include "geocoding/geocode_exceptions.h"
 
@@ -425,6 +427,114 @@ TEST(Parser_search, reverse_search_modes_and_refusals)
     EXPECT_STREQ(e.what(), "Variant casting issue");
   }
   EXPECT_TRUE(out.empty());
+}
+
+} // namespace
+} // namespace Geocoding
+} // namespace Wexo_ostrel
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+namespace {
+
+// A dictionary of one key, for the inputs an index never filled.
+class One_key_dictionary final : public Dictionary {
+public:
+  One_key_dictionary(std::uint32_t field, const wchar_t* key) : field_(field), key_(key) {}
+  std::shared_ptr<Dictionary> clone() override { return nullptr; }
+  void preload_tree() override {}
+  void clear_cache() override {}
+  std::shared_ptr<Search_results> find(const wchar_t*, std::uint32_t, Search_strategy*) override
+  {
+    return nullptr;
+  }
+  bool match(const wchar_t*, std::uint32_t, const bool*, bool, Search_strategy*, bool,
+             std::shared_ptr<Match_results>*) override
+  {
+    return false;
+  }
+  std::uint32_t num_keys() override { return 1; }
+  // A null key stands for a tree without a path to it.
+  bool get_key_by_id(std::uint32_t, const wchar_t** out) override
+  {
+    if (key_ == nullptr)
+      return false;
+    *out = key_;
+    return true;
+  }
+  std::uint32_t get_field_id() override { return field_; }
+  void set_words_dictionary(std::shared_ptr<Dictionary>, const std::wstring&,
+                            std::shared_ptr<Relationship>) override
+  {
+  }
+  void set_stan_dictionary(std::shared_ptr<Dictionary>, std::shared_ptr<Relationship>) override {}
+  void set_unmapped(bool) override {}
+
+private:
+  std::uint32_t field_;
+  const wchar_t* key_;
+};
+
+// An index of dictionaries alone.
+class Dictionaries_only final : public Data_manager {
+public:
+  explicit Dictionaries_only(std::vector<std::shared_ptr<Dictionary>> d) : dictionaries_(std::move(d)) {}
+  void preload_dictionaries() override {}
+  Value_type get_field_type(std::uint32_t) override { return Value_type(); }
+  std::uint32_t num_dictionaries() override { return static_cast<std::uint32_t>(dictionaries_.size()); }
+  std::shared_ptr<Dictionary> get_dictionary(std::uint32_t i) override { return dictionaries_.at(i); }
+  std::uint32_t num_relationships() override { return 0; }
+  std::shared_ptr<Relationship> get_relationship(std::uint32_t) override { return nullptr; }
+  std::uint32_t num_dictionaries_l2() override { return 0; }
+  std::shared_ptr<Dictionary_l2> get_dictionary_l2(std::uint32_t) override { return nullptr; }
+  std::uint32_t num_geometry_storages() override { return 0; }
+  std::shared_ptr<Geometry_storage> get_geometry_storage(std::uint32_t) override { return nullptr; }
+  std::uint32_t num_relationships_reverse() override { return 0; }
+  std::shared_ptr<Relationship_reverse> get_relationship_reverse(std::uint32_t) override
+  {
+    return nullptr;
+  }
+  std::shared_ptr<Envelope> get_envelope() override { return nullptr; }
+
+private:
+  std::vector<std::shared_ptr<Dictionary>> dictionaries_;
+};
+
+TEST(Parser_construction, inputs_whose_dictionary_holds_only_the_empty_key)
+{
+  struct Case {
+    const char* what;
+    const wchar_t* key;
+    bool b_required;
+  } cases[] = {{"only the empty key", L"", false}, {"a real key", L"x", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Locator l;
+    Symbol& top = l.non_terminal("Top");
+    Symbol& a = l.input("A");
+    l.input("B");
+    l.config->grammar().start = &top;
+    l.alternative(top, {&a, &l.terminal(L"X")});
+    Mapping_schema::Dictionary_info info;
+    info.field_index = 5;
+    info.input_name = "b";
+    l.config->mapping_schema().dictionaries.push_back(info);
+    auto dm = std::make_shared<Dictionaries_only>(
+        std::vector<std::shared_ptr<Dictionary>>{std::make_shared<One_key_dictionary>(5, c.key)});
+    Parser parser(l.config, dm);
+    EXPECT_EQ(l.config->address_inputs()[1].used, c.b_required);
+    Candidate_list out;
+    if (c.b_required)
+      EXPECT_THROW(parser.find_address({{"A", "X"}}, false, false, nullptr, out),
+                   Required_field_missing_exception);
+    else
+      EXPECT_EQ(readings(parser, {{"A", "X"}}), std::vector<std::string>{"[Top X]"});
+  }
+  // A key that cannot be read fails the construction.
+  Locator l;
+  auto dm = std::make_shared<Dictionaries_only>(
+      std::vector<std::shared_ptr<Dictionary>>{std::make_shared<One_key_dictionary>(0, nullptr)});
+  EXPECT_THROW(Parser(l.config, dm), Common::Internal_error_exception);
 }
 
 } // namespace
