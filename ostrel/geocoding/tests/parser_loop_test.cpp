@@ -244,3 +244,44 @@ TEST(Parse_loop, failures)
 } // namespace
 } // namespace Geocoding
 } // namespace Wexo_ostrel
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+namespace {
+
+TEST(Parse_loop, single_line_and_multi_line_addresses)
+{
+  Locator l;
+  Symbol& multi = l.non_terminal("Multi");
+  Symbol& a = l.input("Street");
+  l.config->grammar().start = &multi;
+  l.alternative(multi, {&a, &l.terminal(L"M")});
+  Symbol& single = l.non_terminal("Single");
+  l.alternative(single, {&l.terminal(L"S"), &l.terminal(L"T")});
+  Field_impl field;
+  field.name = "SingleLine";
+  field.alias = "Full";
+  l.config->set_single_line_input(field, &single);
+  auto parser = l.parser();
+  struct Case {
+    const char* what;
+    Address address;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"the single-line key in another letter case", {{"singleLINE", " s t "}}, {"[Single s t]"}},
+      {"the alias", {{"FULL", "S T"}}, {"[Single S T]"}},
+      {"a single-line key wins over the multi-line ones",
+       {{"Street", "M"}, {"SingleLine", "S T"}},
+       {"[Single S T]"}},
+      {"multi-line keys alone", {{"street", "m"}}, {"[Multi m]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(readings(*parser, c.address), c.expected);
+  }
+  EXPECT_EQ(parser->single_line_input().characters(), std::wstring(L""));
+}
+
+} // namespace
+} // namespace Geocoding
+} // namespace Wexo_ostrel
