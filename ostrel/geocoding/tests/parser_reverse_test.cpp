@@ -7,6 +7,9 @@
 #include "engine/database_record.h"
 
 #include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/spatial_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,52 @@ TEST(Parser_reverse, a_record_exactly_at_the_distance_is_found)
   }
   const auto beyond = town.nearest(row.x + 3.0, row.y, 3.0, 2.999);
   EXPECT_TRUE(beyond.first == Parser::none || beyond.second <= 2.999);
+}
+
+TEST(Parser_reverse, distances_to_features)
+{
+  const auto wgs = Geometry::Spatial_reference::create(4326);
+  const auto utm = Geometry::Spatial_reference::create(32618);
+  auto square = std::make_shared<Geometry::Polygon>();
+  square->start_path(0, 0);
+  square->line_to(0, 10);
+  square->line_to(10, 10);
+  square->line_to(10, 0);
+  auto street = std::make_shared<Geometry::Polyline>();
+  street->start_path(0, 0);
+  street->line_to(100, 0);
+  struct Case {
+    const char* what;
+    std::shared_ptr<Geometry::Geometry> feature;
+    Geometry::Point query;
+    double search;
+    std::shared_ptr<Geometry::Spatial_reference> reference;
+    double distance;
+    bool moved;
+    double x, y;
+  } cases[] = {
+      {"a point, planar", std::make_shared<Geometry::Point>(3, 4), {0, 0}, 10, utm, 5, false, 0, 0},
+      {"a point across the antimeridian", std::make_shared<Geometry::Point>(-179.9, 0),
+       {179.9, 0}, 0.5, wgs, 0.2, false, 0, 0},
+      {"the same without the search reaching across", std::make_shared<Geometry::Point>(-179.9, 0),
+       {179.9, 0}, 0.05, wgs, 359.8, false, 0, 0},
+      {"inside an area: 0, at the nearest boundary point", square, {2, 5}, 10, utm, 0, true, 0, 5},
+      {"outside an area", square, {13, 5}, 10, utm, 3, true, 10, 5},
+      {"a street", street, {40, 7}, 10, utm, 7, true, 40, 0},
+      {"a street in degrees is measured in the plane", street, {40, 7}, 10, wgs, 7, true, 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<Geometry::Geometry> nearest;
+    EXPECT_NEAR(distance_to_feature(*c.feature, c.query, c.search, c.reference, &nearest), c.distance,
+                1e-9);
+    ASSERT_EQ(nearest != nullptr, c.moved);
+    if (c.moved) {
+      const auto& p = static_cast<const Geometry::Point&>(*nearest);
+      EXPECT_NEAR(p.get_x(), c.x, 1e-9);
+      EXPECT_NEAR(p.get_y(), c.y, 1e-9);
+    }
+  }
 }
 
 } // namespace

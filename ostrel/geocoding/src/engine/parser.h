@@ -77,6 +77,17 @@ private:
 // score or rank that is not a number goes after every number.
 void sort_found_candidates(Candidate_list& candidates, bool lower_rank_first);
 
+// How far the reverse search's query lies from a feature: points by the
+// planar distance in a projected reference and by the approximate
+// geographic distance otherwise (also one turn away when the search
+// reaches across the antimeridian); lines and areas by the nearest
+// coordinate of the feature, which nearest receives, and 0 inside an area.
+// The largest double when the feature has no nearest coordinate.
+double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Point& query,
+                           double search_distance,
+                           const std::shared_ptr<Geometry::Spatial_reference>& reference,
+                           std::shared_ptr<Geometry::Geometry>* nearest);
+
 class Parser {
 public:
   static constexpr std::uint32_t none = 0xFFFFFFFFu;

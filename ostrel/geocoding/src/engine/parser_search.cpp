@@ -95,6 +95,39 @@ void sort_found_candidates(Candidate_list& candidates, bool lower_rank_first)
                    });
 }
 
+double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Point& query,
+                           double search_distance,
+                           const std::shared_ptr<Geometry::Spatial_reference>& reference,
+                           std::shared_ptr<Geometry::Geometry>* nearest)
+{
+  const Geometry::Point_2D q = query.get_xy();
+  const auto proximity = Geometry::Operator_proximity_2D::local();
+  if (Geometry::Geometry::is_point_like(feature.get_geometry_type())) {
+    const Geometry::Point_2D at = feature.get_geometry_type() == Geometry::Geometry::enum_point
+                                      ? static_cast<const Geometry::Point&>(feature).get_xy()
+                                      : proximity->get_nearest_vertex(feature, q).get_coordinate();
+    if (reference && reference->get_coordinate_system_type() == Geometry::Spatial_reference::projected)
+      return dist(at, q);
+    double d = approx_geo_dist(at, q);
+    // A query near the antimeridian also measures to the feature one turn
+    // away.
+    if (q.x - search_distance < -180.0)
+      d = std::min(d, approx_geo_dist(at, Geometry::Point_2D(q.x + 360.0, q.y)));
+    else if (q.x + search_distance > 180.0)
+      d = std::min(d, approx_geo_dist(at, Geometry::Point_2D(q.x - 360.0, q.y)));
+    return d;
+  }
+  const Geometry::Proximity_2D_result near = proximity->get_nearest_coordinate(feature, q, false, true);
+  if (near.is_empty())
+    return std::numeric_limits<double>::max();
+  if (nearest != nullptr)
+    *nearest = std::make_shared<Geometry::Point>(near.get_coordinate());
+  if ((feature.get_geometry_type() & Geometry::Geometry::enum_area_bit) != 0 &&
+      Geometry::Operator_within::local()->execute(query, feature, reference, nullptr))
+    return 0.0;
+  return near.get_distance();
+}
+
 void Parser::find_address(const Address& address, bool best_only, bool exact_presearch,
                           const std::shared_ptr<Geometry::Envelope>& extent, Candidate_list& out)
 {
@@ -162,16 +195,12 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
       if (!result.is_empty())
         answer = result.get_candidate();
     } else {
-      const bool projected = spatial_reference_ && spatial_reference_->get_coordinate_system_type() ==
-                                                       Geometry::Spatial_reference::projected;
       // A feature exactly at the largest distance still qualifies, and a
       // later feature at the same distance as the answer does not replace
       // it. (Adding the smallest double to the distance would not do: the
       // sum rounds back to the distance.)
       double best = max_distance;
       auto beats = [&answer, &best](double d) { return answer ? d < best : d <= best; };
-      const auto proximity = Geometry::Operator_proximity_2D::local();
-      const auto within = Geometry::Operator_within::local();
       std::shared_ptr<Database_record> record;
       while (cursor && cursor->next(record)) {
         std::shared_ptr<Candidate> c;
@@ -189,38 +218,11 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
         const std::shared_ptr<Geometry::Geometry> g = c->get_geometry();
         if (!g || g->is_empty())
           continue;
-        double d = std::numeric_limits<double>::max();
         std::shared_ptr<Geometry::Geometry> nearest;
-        if (Geometry::Geometry::is_point_like(g->get_geometry_type())) {
-          Geometry::Point_2D at;
-          if (g->get_geometry_type() == Geometry::Geometry::enum_point)
-            at = static_cast<const Geometry::Point&>(*g).get_xy();
-          else
-            at = proximity->get_nearest_vertex(*g, q).get_coordinate();
-          if (projected) {
-            d = dist(at, q);
-          } else {
-            d = approx_geo_dist(at, q);
-            if (q.x - search_distance < -180.0)
-              d = std::min(d, approx_geo_dist(at, Geometry::Point_2D(q.x + 360.0, q.y)));
-            else if (q.x + search_distance > 180.0)
-              d = std::min(d, approx_geo_dist(at, Geometry::Point_2D(q.x - 360.0, q.y)));
-          }
-        } else {
-          const Geometry::Proximity_2D_result near = proximity->get_nearest_coordinate(*g, q, false, true);
-          if (!near.is_empty()) {
-            if ((g->get_geometry_type() & Geometry::Geometry::enum_area_bit) != 0 &&
-                within->execute(*query, *g, spatial_reference_, nullptr))
-              d = 0.0;
-            else
-              d = near.get_distance();
-            if (beats(d))
-              nearest = std::make_shared<Geometry::Point>(near.get_coordinate());
-          }
-        }
+        const double d = distance_to_feature(*g, *query, search_distance, spatial_reference_, &nearest);
         if (beats(d)) {
           if (nearest)
-            c->set_geometry(nearest);
+            c->set_geometry(std::move(nearest));
           answer = c;
           best = d;
         }
