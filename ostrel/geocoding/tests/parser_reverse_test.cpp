@@ -94,6 +94,38 @@ TEST(Parser_reverse, a_record_exactly_at_the_distance_is_found)
   EXPECT_TRUE(beyond.first == Parser::none || beyond.second <= 2.999);
 }
 
+// Moves every candidate to one place, so that all features tie.
+class Same_place_plugin final : public Plugin_method {
+public:
+  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override {}
+  void calculate(Value_buffer* parameters, Property_set*, Variant& result) override
+  {
+    Variant c;
+    parameters->get_value(2, c);
+    c.get_candidate()->set_geometry(std::make_shared<Geometry::Point>(place));
+    result = c;
+  }
+  Geometry::Point place;
+};
+
+TEST(Parser_reverse, ties_keep_the_first_feature_delivered)
+{
+  Town_locator town;
+  auto plugin = std::make_shared<Same_place_plugin>();
+  town.l.config->mapping_schema().reverse_geocodings["Address"].plugin = plugin;
+  const auto& row = search_test::town_rows().at(100);
+  plugin->place = Geometry::Point(row.x + 1, row.y);
+  Search_context_impl context;
+  context.initialize(search_test::open_town());
+  std::shared_ptr<Record_cursor> cursor;
+  ASSERT_TRUE(context.find_reverse({row.x, row.y}, 60, &cursor));
+  const std::vector<std::uint32_t> delivered = search_test::ids_of(*cursor);
+  ASSERT_GT(delivered.size(), 1u);
+  const auto found = town.nearest(row.x, row.y, 60, 60);
+  EXPECT_EQ(found.first, delivered.front());
+  EXPECT_DOUBLE_EQ(found.second, 1.0);
+}
+
 TEST(Parser_reverse, distances_to_features)
 {
   const auto wgs = Geometry::Spatial_reference::create(4326);
