@@ -249,6 +249,23 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
+TEST(Parse_loop, left_recursion_ends)
+{
+  Locator l;
+  Symbol& top = l.non_terminal("Top");
+  Symbol& a = l.input("A");
+  l.config->grammar().start = &top;
+  Symbol& list = l.non_terminal("List");
+  Symbol& x = l.terminal(L"X");
+  l.alternative(list, {&list, &x});
+  l.alternative(list, {&x});
+  l.alternative(top, {&a, &list});
+  auto parser = l.parser();
+  const std::vector<std::string> found = readings(*parser, {{"A", "X X"}});
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.front(), "[Top [List [List X] X]]");
+}
+
 TEST(Parse_loop, single_line_and_multi_line_addresses)
 {
   Locator l;

@@ -25,6 +25,7 @@
 #include "geometry/envelope.h"
 #include "geometry/point.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -91,6 +92,8 @@ double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Po
 class Parser {
 public:
   static constexpr std::uint32_t none = 0xFFFFFFFFu;
+  // The deepest parse stack a reading may build.
+  static constexpr std::size_t max_stack_entries = 4096;
 
   // Saved dictionary match state of one indexed symbol, for retries.
   struct Indexes_result {

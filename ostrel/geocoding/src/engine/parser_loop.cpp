@@ -529,6 +529,11 @@ bool Parser::parse()
           pop_into_cursor_();
           failed = true;
         }
+      } else if (stack_.size() >= max_stack_entries) {
+        // A grammar that nests a symbol in itself before any text (left
+        // recursion) would grow the stack without end; so deep a path
+        // fails instead.
+        failed = true;
       } else {
         push_frame_();
         const Alternative* a = first_alternative_(*symbol);
