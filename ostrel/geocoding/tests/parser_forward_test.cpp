@@ -110,6 +110,42 @@ TEST(Parser_forward, street_and_city_of_town_records)
   EXPECT_EQ(perfect, 40);
 }
 
+TEST(Parser_forward, an_indexed_symbol_tries_its_longer_match_on_backtracking)
+{
+  // "PARK" and "PARK ROSEROSEROSE" are both streets of the town: the
+  // dictionary match of the street gives both ends, the shorter first.
+  parser_test::Locator l;
+  Symbol& top = l.non_terminal("Top");
+  Symbol& a = l.input("Address");
+  Symbol& street = l.non_terminal("Street");
+  street.indexed = true;
+  Symbol& rest = l.pattern(L".+");
+  l.config->grammar().start = &top;
+  // The street must end at a separator: an end inside a word fails the
+  // check after the symbol, and the next end is tried.
+  l.alternative(top, {&a, &street, &rest}).states[2].post_separator_mode = 1;
+  l.alternative(top, {&a, &street}).states[2].post_separator_mode = 1;
+  Mapping_schema& schema = l.config->mapping_schema();
+  Mapping_schema::Datasource_field field;
+  field.name = "Street";
+  field.mapped = true;
+  field.symbol = &street;
+  schema.datasource_fields.push_back(std::move(field));
+  Mapping_schema::Dictionary_info info;
+  info.field_index = 0;
+  info.indexed = true;
+  schema.dictionaries.push_back(info);
+  Parser parser(l.config, search_test::open_town());
+  const std::vector<std::string> expected = {
+      // The shorter street with the rest as text, then, backtracking into
+      // the street, the longer one, which leaves no text for the rest.
+      "[Top PARK ROSEROSEROSE]",
+      // The second alternative: the shorter street leaves text before the
+      // end, the longer one is the whole address.
+      "[Top PARKROSEROSEROSE]"};
+  EXPECT_EQ(parser_test::readings(parser, {{"Address", "PARK ROSEROSEROSE"}}), expected);
+}
+
 TEST(Parser_forward, find_best_only_keeps_the_perfect_candidates)
 {
   Town_grammar town;
