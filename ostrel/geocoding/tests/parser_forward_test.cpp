@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/envelope.h"
+#include "geometry/point.h"
+
+#include <map>
 #include <random>
+#include <stdexcept>
 #include <set>
 
 namespace Wexo_ostrel {
@@ -21,8 +26,10 @@ struct Town_grammar {
   parser_test::Locator l;
   std::unique_ptr<Parser> parser;
 
-  Town_grammar()
+  explicit Town_grammar(std::int32_t max_candidates = 200, std::int32_t max_perfect = 20)
   {
+    l.set("MaxCandidates", Variant(max_candidates));
+    l.set("MaxPerfectCandidates", Variant(max_perfect));
     Symbol& top = l.non_terminal("Top");
     Symbol& a = l.input("Address");
     Symbol& address = l.non_terminal("Addr");
@@ -54,12 +61,13 @@ struct Town_grammar {
     parser = std::make_unique<Parser>(l.config, search_test::open_town());
   }
 
-  Candidate_list find(const std::wstring& street, const std::wstring& city, bool best_only)
+  Candidate_list find(const std::wstring& street, const std::wstring& city, bool best_only,
+                      std::shared_ptr<Geometry::Envelope> extent = nullptr)
   {
     Candidate_list out;
     parser->find_address({{"Address", std::string(street.begin(), street.end()) + " " +
                                           std::string(city.begin(), city.end())}},
-                         best_only, false, nullptr, out);
+                         best_only, false, extent, out);
     return out;
   }
 };
@@ -91,19 +99,20 @@ TEST(Parser_forward, street_and_city_of_town_records)
     EXPECT_DOUBLE_EQ(found[0]->get_score(), 1.0);
     for (std::size_t i = 1; i < found.size(); ++i)
       EXPECT_GE(found[i - 1]->get_score(), found[i]->get_score());
-    std::set<std::uint32_t> perfect_ids;
+    // The perfect candidates are the records of the table, by place.
+    std::set<std::pair<double, double>> places, expected_places;
+    for (std::uint32_t id : expected)
+      expected_places.insert({rows[id].x, rows[id].y});
     for (const auto& c : found) {
       Variant type;
       ASSERT_TRUE(c->get_properties()->get_property("Addr_type", type));
       EXPECT_EQ(type.get_text(), L"StreetAddress");
       if (c->get_score() == 1.0) {
-        std::wstring street, city;
-        ASSERT_TRUE(c->get_record()->get_value(0, street));
-        ASSERT_TRUE(c->get_record()->get_value(1, city));
-        EXPECT_EQ(street, row.street);
-        EXPECT_EQ(city, row.city);
+        const auto& p = static_cast<const Geometry::Point&>(*c->get_geometry());
+        places.insert({p.get_x(), p.get_y()});
       }
     }
+    EXPECT_EQ(places, expected_places);
     perfect += found[0]->get_score() == 1.0;
     EXPECT_LE(found.size(), town.parser->max_candidates());
   }
@@ -144,6 +153,55 @@ TEST(Parser_forward, an_indexed_symbol_tries_its_longer_match_on_backtracking)
       // end, the longer one is the whole address.
       "[Top PARKROSEROSEROSE]"};
   EXPECT_EQ(parser_test::readings(parser, {{"Address", "PARK ROSEROSEROSE"}}), expected);
+}
+
+// A street and city of several records of the town.
+const search_test::Town_row& crowded_row(std::size_t at_least)
+{
+  const auto& rows = search_test::town_rows();
+  std::map<std::pair<std::wstring, std::wstring>, std::size_t> counts;
+  for (const auto& row : rows)
+    if (!row.street.empty() && !row.city.empty())
+      ++counts[{row.street, row.city}];
+  for (const auto& row : rows)
+    if (!row.street.empty() && !row.city.empty() && counts[{row.street, row.city}] >= at_least)
+      return row;
+  throw std::logic_error("no street with that many records");
+}
+
+TEST(Parser_forward, limits_stop_a_named_search)
+{
+  const auto& row = crowded_row(3);
+  Town_grammar all;
+  std::size_t perfect = 0;
+  for (const auto& c : all.find(row.street, row.city, false))
+    perfect += c->get_score() == 1.0;
+  ASSERT_GE(perfect, 3u);
+  // One perfect candidate and one candidate in all are enough.
+  Town_grammar one(1, 1);
+  EXPECT_EQ(one.find(row.street, row.city, false).size(), 1u);
+  // Two perfect ones are asked for, and at least three candidates.
+  Town_grammar two(3, 2);
+  EXPECT_GE(two.find(row.street, row.city, false).size(), 2u);
+}
+
+TEST(Parser_forward, candidates_outside_the_extent_are_left_out)
+{
+  const auto& row = crowded_row(2);
+  Town_grammar town;
+  const Candidate_list everywhere = town.find(row.street, row.city, false);
+  ASSERT_GE(everywhere.size(), 2u);
+  // A small box around one record of them.
+  auto box = std::make_shared<Geometry::Envelope>(row.x - 0.5, row.y - 0.5, row.x + 0.5, row.y + 0.5);
+  const Candidate_list inside = town.find(row.street, row.city, false, box);
+  ASSERT_FALSE(inside.empty());
+  EXPECT_LT(inside.size(), everywhere.size());
+  for (const auto& c : inside) {
+    const auto& p = static_cast<const Geometry::Point&>(*c->get_geometry());
+    EXPECT_TRUE(box->contains(p.get_x(), p.get_y()));
+  }
+  auto far = std::make_shared<Geometry::Envelope>(0, 0, 1, 1);
+  EXPECT_TRUE(town.find(row.street, row.city, false, far).empty());
 }
 
 TEST(Parser_forward, find_best_only_keeps_the_perfect_candidates)

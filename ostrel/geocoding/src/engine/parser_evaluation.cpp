@@ -210,6 +210,8 @@ void Parser::generate_search_candidates_(Named_search& search, bool own_values)
     while (cursor->next(record)) {
       if (!candidate || own_values || kept)
         candidate = std::make_shared<Candidate>();
+      else
+        candidate->set_geometry(nullptr);
       kept = false;
       query_processor_->set_data(record, candidate->get_properties());
       matcher.reset(nullptr);
@@ -224,10 +226,14 @@ void Parser::generate_search_candidates_(Named_search& search, bool own_values)
       if (ranking != nullptr)
         ranking->calculate_rank(record, candidate);
       candidate->set_original_record(record);
-      if (own_values)
+      if (own_values) {
         candidate->set_record(record);
-      else
+      } else {
+        // The row moves on to the next record; the candidate keeps the place
+        // of this one, which tells it apart from the others.
         candidate->set_record(query_processor_);
+        candidate->set_geometry(candidate->get_geometry());
+      }
       if (filter.has_extent() && !filter.filter(candidate->get_geometry()))
         continue;
       if (own_values) {
