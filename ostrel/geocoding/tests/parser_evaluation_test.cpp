@@ -7,6 +7,8 @@
 #include "engine/index/data_manager.h"
 #include "engine/index/dictionary.h"
 #include "engine/parser_property_set.h"
+#include "engine/result_matcher.h"
+#include "engine/virtual_row.h"
 #include "geocoding/geocode_exceptions.h"
 
 #include "geometry/envelope.h"
@@ -535,6 +537,91 @@ TEST(Parser_construction, inputs_whose_dictionary_holds_only_the_empty_key)
   auto dm = std::make_shared<Dictionaries_only>(
       std::vector<std::shared_ptr<Dictionary>>{std::make_shared<One_key_dictionary>(0, nullptr)});
   EXPECT_THROW(Parser(l.config, dm), Common::Internal_error_exception);
+}
+
+} // namespace
+} // namespace Geocoding
+} // namespace Wexo_ostrel
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+namespace {
+
+// A record of one text field.
+class Text_record final : public Database_record {
+public:
+  explicit Text_record(std::wstring text) : text_(std::move(text)) {}
+  std::uint32_t get_id() override { return 0; }
+  bool get_value(std::uint32_t field, std::wstring& text) override
+  {
+    if (field != 0)
+      return false;
+    text = text_;
+    return true;
+  }
+  bool get_geometry(std::shared_ptr<Geometry::Geometry>&) override { return false; }
+
+private:
+  std::wstring text_;
+};
+
+TEST(Result_matcher_walk, spellings_of_a_component_against_a_field)
+{
+  Locator l;
+  Symbol& name = l.non_terminal("Name");
+  Mapping_schema::Datasource_field field;
+  field.name = "Name";
+  field.mapped = true;
+  field.symbol = &name;
+  l.config->mapping_schema().datasource_fields.push_back(std::move(field));
+  auto parser = l.parser();
+  ASSERT_EQ(name.data_field_index, 0);
+  State state;
+  state.symbol = &name;
+  state.weight = 1.0;
+  struct Case {
+    const char* what;
+    std::vector<std::wstring> spellings;
+    std::wstring field;
+    double score;
+    std::vector<std::wstring> order;
+    std::wstring component;
+  } cases[] = {
+      {"the matching spelling moves to the front and ends the search",
+       {L"ELM", L"OAK", L"MAPLE"}, L"oak", 1.0, {L"OAK", L"ELM", L"MAPLE"}, L"OAK"},
+      {"no spelling matches: the order stays, the last one tried is reported",
+       {L"ELM", L"OAK"}, L"ASH", -2.0, {L"ELM", L"OAK"}, L"OAK"},
+      {"leading blanks of the field do not count", {L"ASH"}, L"  ash", 1.0, {L"ASH"}, L"ASH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parse_state entry;
+    entry.state = &state;
+    Result_node node(entry);
+    node.index = Parser::none;
+    node.text[0] = 0;
+    for (const std::wstring& spelling : c.spellings) {
+      Parser_input input;
+      input.set(spelling, false);
+      node.variants.emplace_back(input);
+    }
+    Property_set_impl properties;
+    parser->query_processor()->set_data(std::make_shared<Text_record>(c.field), &properties);
+    Result_matcher matcher(parser.get(), "");
+    std::vector<Component_score_info> scores;
+    matcher.reset(&scores);
+    bool descend = true;
+    matcher.process_result_node(node, descend);
+    EXPECT_FALSE(descend);
+    EXPECT_DOUBLE_EQ(matcher.get_score(), c.score);
+    std::vector<std::wstring> order;
+    for (const auto& v : node.variants)
+      order.push_back(v.text);
+    EXPECT_EQ(order, c.order);
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores[0].text, c.component);
+    EXPECT_STREQ(scores[0].name, "Name");
+  }
 }
 
 } // namespace

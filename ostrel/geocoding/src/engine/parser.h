@@ -134,6 +134,8 @@ public:
   // error for a name the parse never opened.
   void get_candidates(const std::string& name, bool own_values, Candidate_list& out);
   Data_field_base* get_data_field(std::uint32_t index) const;
+  // The row through which candidates' values are read.
+  const std::shared_ptr<Virtual_row_impl>& query_processor() const { return query_processor_; }
   // Rebuilds the parse tree of a complete parse: one node per stack entry,
   // linked as the entries say, each node initialised with the separator
   // set of the frame it lies in. Node 1 is the start symbol's frame.
