@@ -126,6 +126,57 @@ TEST(Parser_reverse, ties_keep_the_first_feature_delivered)
   EXPECT_DOUBLE_EQ(found.second, 1.0);
 }
 
+// Sees every record near the point in one session and answers with the
+// first.
+class Session_plugin final : public Plugin_method {
+public:
+  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override {}
+  bool requires_session() const override { return true; }
+  void start_session(Value_buffer* parameters) override
+  {
+    ++sessions;
+    Variant distance;
+    parameters->get_value(1, distance);
+    search_distance = static_cast<double>(distance);
+  }
+  void calculate(Value_buffer* parameters, Property_set*, Variant&) override
+  {
+    Variant c;
+    parameters->get_value(0, c);
+    seen.push_back(c.get_candidate()->get_record()->get_id());
+    if (!first)
+      first = c.get_candidate();
+  }
+  void finish_session(Property_set*, Variant& result) override
+  {
+    if (first)
+      result = Variant(first);
+  }
+  int sessions = 0;
+  double search_distance = 0;
+  std::vector<std::uint32_t> seen;
+  std::shared_ptr<Candidate> first;
+};
+
+TEST(Parser_reverse, a_session_plugin_sees_every_record_near_the_point)
+{
+  Town_locator town;
+  auto plugin = std::make_shared<Session_plugin>();
+  town.l.config->mapping_schema().reverse_geocodings["Address"].plugin = plugin;
+  const auto& row = search_test::town_rows().at(200);
+  Search_context_impl context;
+  context.initialize(search_test::open_town());
+  std::shared_ptr<Record_cursor> cursor;
+  ASSERT_TRUE(context.find_reverse({row.x, row.y}, 60, &cursor));
+  const std::vector<std::uint32_t> delivered = search_test::ids_of(*cursor);
+  const auto found = town.nearest(row.x, row.y, 60, 1);
+  EXPECT_EQ(plugin->sessions, 1);
+  EXPECT_EQ(plugin->search_distance, 60.0);
+  EXPECT_EQ(plugin->seen, delivered);
+  ASSERT_FALSE(delivered.empty());
+  EXPECT_EQ(found.first, delivered.front());
+}
+
 TEST(Parser_reverse, distances_to_features)
 {
   const auto wgs = Geometry::Spatial_reference::create(4326);
