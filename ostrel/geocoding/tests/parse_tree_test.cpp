@@ -3,6 +3,7 @@
 // dictionary lookups and synonym spellings, the result a copied state
 // does not share, and the tree rebuilt from a small parse stack.
 #include "engine/parse_tree.h"
+#include "engine/parser.h"
 
 #include "engine/charset.h"
 
@@ -242,7 +243,7 @@ TEST(Result_node, TreeFromAParseStack)
   stack[1].next = 7;
 
   std::vector<Result_node> nodes;
-  generate_parse_result_tree(stack, nodes);
+  Parser::generate_parse_result_tree(stack, nodes);
   ASSERT_EQ(nodes.size(), 7u);
   EXPECT_EQ(nodes[3].index, 3u);
   EXPECT_EQ(nodes[1].first_child, &nodes[2]);

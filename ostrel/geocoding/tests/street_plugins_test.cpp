@@ -3,7 +3,7 @@
 // house positions as exact fractions of the street.
 #include "engine/plugins/generate_houses_from_range.h"
 #include "engine/plugins/interpolate_plugin.h"
-#include "engine/plugins/street_geometry.h"
+#include "geometry_helpers.h"
 
 #include "plugin_test_support.h"
 

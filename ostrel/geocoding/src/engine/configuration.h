@@ -160,6 +160,14 @@ public:
   const std::vector<Field_impl>& address_inputs() const { return address_inputs_; }
   bool has_single_line_input() const { return has_single_line_; }
   const Field_impl& single_line_input() const { return single_line_input_; }
+  // The field of a single-line address and the symbol that reads it, for
+  // a configuration completed in code.
+  void set_single_line_input(Field_impl field, Symbol* symbol)
+  {
+    single_line_input_ = std::move(field);
+    has_single_line_ = true;
+    grammar_.single_line = symbol;
+  }
   const Mapping_schema& mapping_schema() const { return mapping_schema_; }
   Mapping_schema& mapping_schema() { return mapping_schema_; }
   const Plugin_field_map& datasource_name_map() const { return datasource_names_; }

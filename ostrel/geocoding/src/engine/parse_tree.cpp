@@ -4,7 +4,6 @@
 #include "engine/charset.h"
 #include "engine/text_variants.h"
 
-#include <cwctype>
 #include <memory>
 #include <utility>
 
@@ -117,64 +116,6 @@ void Result_node::initialize(const Charset* separators)
     std::uint32_t length = 0;
     while (enumeration.get_next(&length))
       variants.emplace_back(spelling);
-  }
-}
-
-void generate_parse_result_tree(const std::vector<Parse_state>& stack,
-                                std::vector<Result_node>& nodes)
-{
-  nodes.clear();
-  nodes.reserve(stack.size());
-  for (std::size_t i = 0; i < stack.size(); ++i) {
-    nodes.emplace_back(stack[i]);
-    nodes.back().index = static_cast<std::uint32_t>(i);
-  }
-  const std::size_t count = nodes.size();
-  for (std::size_t i = 1; i < count; ++i) {
-    Result_node& node = nodes[i];
-    const Parse_state& entry = stack[i];
-    if (entry.first_child < count)
-      node.first_child = &nodes[entry.first_child];
-    if (entry.next < count)
-      node.next_sibling = &nodes[entry.next];
-    if (entry.parent < count)
-      node.parent = &nodes[entry.parent];
-    const wchar_t* p = node.parse.position;
-    while (p != nullptr && *p != 0 && std::iswspace(static_cast<std::wint_t>(*p)))
-      ++p;
-    node.parse.position = p;
-    const wchar_t* following = entry.next < count ? stack[entry.next].position : nullptr;
-    node.end = following != nullptr && following > p ? following : p;
-  }
-  if (count < 2)
-    return;
-
-  // Depth first from the start symbol's first child, children before
-  // siblings; each frame whose state has separators applies them below it.
-  // A well-formed stack visits every node once; the step bound keeps a
-  // malformed one from looping.
-  Result_node* const root = &nodes[1];
-  std::vector<const Charset*> sets(1, nullptr);
-  auto own_set = [](const Result_node* n) {
-    return n->parse.state != nullptr ? n->parse.state->separators.get() : nullptr;
-  };
-  Result_node* node = root->first_child;
-  for (std::size_t steps = 0; node != nullptr && node != root && steps < 4 * count; ++steps) {
-    node->initialize(sets.back());
-    if (node->first_child != nullptr && node->first_child != root) {
-      if (const Charset* s = own_set(node))
-        sets.push_back(s);
-      node = node->first_child;
-      continue;
-    }
-    while (node != nullptr && node != root && node->next_sibling == nullptr) {
-      node = node->parent;
-      if (node != nullptr && node != root && own_set(node) != nullptr && sets.size() > 1)
-        sets.pop_back();
-    }
-    if (node == nullptr || node == root)
-      break;
-    node = node->next_sibling;
   }
 }
 

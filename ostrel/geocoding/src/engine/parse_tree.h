@@ -88,11 +88,5 @@ struct Result_node {
   Grammar_dictionary<Symbol>::Value* matches = nullptr;
 };
 
-// Rebuilds the parse tree of a complete parse: one node per stack entry,
-// linked as the entries say, each node initialised with the separator set
-// of the frame it lies in. Node 1 is the start symbol's frame.
-void generate_parse_result_tree(const std::vector<Parse_state>& stack,
-                                std::vector<Result_node>& nodes);
-
 } // namespace Geocoding
 } // namespace Wexo_ostrel

@@ -5,6 +5,7 @@
 // state and is built once with the grammar.
 #pragma once
 
+#include "engine/parser_property_set.h"
 #include "engine/virtual_row.h"
 #include "engine/virtual_value.h"
 
@@ -25,6 +26,14 @@ public:
   Result_evaluator& operator=(const Result_evaluator&) = delete;
   ~Result_evaluator();
 
+  // Bind the expression's property reads to one parse entry and its writes
+  // to that entry's result, before each evaluation.
+  void set_parser_state(Parser* parser, std::uint32_t state_index)
+  {
+    properties_->set_parser_state(parser, state_index);
+  }
+  void set_property_set(Property_set* properties) { properties_->set_property_set(properties); }
+
   const std::string& address_type() const { return address_type_; }
   Virtual_value* value() const { return value_.get(); }
   Candidate_formatter* formatter() const { return formatter_; }
@@ -34,6 +43,7 @@ private:
   std::string address_type_;
   std::unique_ptr<Virtual_row_impl> row_;
   std::unique_ptr<Virtual_value> value_;
+  std::shared_ptr<Parser_property_set> properties_;
   Candidate_formatter* formatter_;
 };
 

@@ -5,7 +5,7 @@
 
 #include "engine/candidate.h"
 #include "engine/plugins/plugin_support.h"
-#include "engine/plugins/street_geometry.h"
+#include "geometry_helpers.h"
 
 #include "geometry/envelope_2d.h"
 #include "geometry/multi_vertex_geometry.h"

@@ -2,7 +2,7 @@
 #include "engine/plugins/interpolate_plugin.h"
 
 #include "engine/plugins/plugin_support.h"
-#include "engine/plugins/street_geometry.h"
+#include "geometry_helpers.h"
 
 #include "geometry/geometry.h"
 #include "geometry/spatial_reference.h"

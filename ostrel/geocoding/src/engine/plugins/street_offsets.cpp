@@ -1,7 +1,7 @@
 // Reading of the street offsets shared by the two street plugins.
 #include "engine/plugins/street_offsets.h"
 
-#include "engine/plugins/street_geometry.h"
+#include "geometry_helpers.h"
 #include "geocoding/gc_stricmp.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // skipped so that a repeated vertex never divides by zero, and the walk
 // sums lengths in the same order as the total, so the last fraction meets
 // the last vertex exactly.
-#include "engine/plugins/street_geometry.h"
+#include "geometry_helpers.h"
 
-#include "engine/plugins/plugin_support.h"
+#include "common/exception.h"
 
 #include "geometry/geometry.h"
 #include "geometry/multi_path.h"
@@ -12,6 +12,7 @@
 #include "geometry/unit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
@@ -27,6 +28,10 @@ namespace {
 constexpr double degree = 0.017453292519943295;
 constexpr double half_meridian = 20015077.0;
 constexpr double inch = 0.025400050800101603;
+
+[[noreturn]] void throw_internal_error() {
+  throw Common::Internal_error_exception("", Common::component_geocoding);
+}
 
 double meters_per_unit(Unit_type unit) {
   switch (unit) {
@@ -138,6 +143,10 @@ const wchar_t* unit_name(Unit_type unit) {
   return names[index];
 }
 
+double dot(const Point_2D& a, const Point_2D& b) { return a.x * b.x + a.y * b.y; }
+
+double norm(const Point_2D& p) { return std::sqrt(dot(p, p)); }
+
 double dist(const Point_2D& a, const Point_2D& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
@@ -225,9 +234,9 @@ void range_arc_find_closest(int from, int to, const Point_2D& target,
   const int lo = std::min(from, to);
   const int hi = std::max(from, to);
   if (!Geometry::Geometry::is_multi_path(geometry.get_geometry_type()))
-    throw_plugin_internal_error();
+    throw_internal_error();
   const auto& path = static_cast<const Geometry::Multi_path&>(geometry);
-  if (path.get_point_count() == 0) throw_plugin_internal_error();
+  if (path.get_point_count() == 0) throw_internal_error();
   const bool has_z = path.has_attribute(Geometry::Vertex_description::enum_z);
   const double xs = geographic ? geographic_scale(path) : 1.0;
   const double length = arc_get_length(path, xs);
@@ -255,7 +264,8 @@ void range_arc_find_closest(int from, int to, const Point_2D& target,
                       : Geometry::Point(first.x, first.y);
     out.distance = measure(first);
     out.house = from;
-    out.fraction = s0;
+    // Every fraction of a street without length is the same place.
+    out.fraction = 0.0;
     return;
   }
   // Each house's fraction is computed from its index rather than summed
@@ -295,6 +305,64 @@ void range_arc_find_closest(int from, int to, const Point_2D& target,
     return lo <= house && house <= hi;
   });
 }
+
+bool tokenize(const std::string& text, std::vector<std::string>& out, char separator, char open,
+              char close) {
+  auto flush = [&out](std::string token) {
+    const auto first = token.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string::npos) return;
+    const auto last = token.find_last_not_of(" \t\n\v\f\r");
+    out.push_back(token.substr(first, last - first + 1));
+  };
+  int depth = 0;
+  std::string token;
+  for (const char c : text) {
+    if (c == separator && depth == 0) {
+      flush(std::move(token));
+      token.clear();
+      continue;
+    }
+    if (open == close && c == open) {
+      depth = depth == 0 ? 1 : depth - 1;
+    } else if (c == open) {
+      ++depth;
+    } else if (c == close) {
+      if (depth == 0) return false;
+      --depth;
+    }
+    token += c;
+  }
+  flush(std::move(token));
+  return depth == 0;
+}
+
+std::int32_t stol(const std::wstring& text, unsigned* consumed) {
+  // Digits, signs and blanks are ASCII, so the narrow form only has to keep
+  // those; anything else ends the number anyway.
+  std::size_t i = 0;
+  const std::size_t limit = std::min<std::size_t>(text.size(), 99);
+  while (i < limit && text[i] < 128 && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < limit && (text[i] == L'+' || text[i] == L'-')) {
+    negative = text[i] == L'-';
+    ++i;
+  }
+  std::uint64_t value = 0;
+  const std::size_t digits = i;
+  while (i < limit && text[i] >= L'0' && text[i] <= L'9') {
+    value = value * 10u + static_cast<std::uint64_t>(text[i] - L'0');
+    ++i;
+  }
+  if (i == digits) {
+    if (consumed != nullptr) *consumed = 0;
+    return 0;
+  }
+  if (consumed != nullptr) *consumed = static_cast<unsigned>(i);
+  const std::uint32_t low = static_cast<std::uint32_t>(negative ? 0u - value : value);
+  return static_cast<std::int32_t>(low);
+}
+
+std::wstring to_wstring(unsigned int value) { return std::to_wstring(value); }
 
 void create_default_spatial_reference(std::shared_ptr<Geometry::Spatial_reference>& out) {
   out = Geometry::Spatial_reference::create(

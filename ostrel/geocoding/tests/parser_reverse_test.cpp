@@ -1,0 +1,228 @@
+// The reverse search over the generated search town (points in a metre
+// projection), against a scan of its reference table: the nearest record
+// within the distance, a record exactly at the distance included.
+#include "parser_test_support.h"
+#include "search_test_support.h"
+
+#include "engine/database_record.h"
+
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/spatial_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+namespace {
+
+struct Town_locator {
+  parser_test::Locator l;
+  std::unique_ptr<Parser> parser;
+  Town_locator()
+  {
+    l.config->mapping_schema().reverse_geocodings["Address"].searches_index = true;
+    parser = std::make_unique<Parser>(l.config, search_test::open_town());
+  }
+
+  // The record id and distance of the answer; none when there is none.
+  std::pair<std::uint32_t, double> nearest(double x, double y, double search, double max)
+  {
+    Candidate_list out;
+    parser->find_location(Geometry::Point(x, y), search, max, "Address", out);
+    if (out.empty())
+      return {Parser::none, 0.0};
+    EXPECT_EQ(out.size(), 1u);
+    const auto& g = static_cast<const Geometry::Point&>(*out[0]->get_geometry());
+    return {out[0]->get_record()->get_id(), std::hypot(g.get_x() - x, g.get_y() - y)};
+  }
+};
+
+TEST(Parser_reverse, nearest_town_record_against_a_scan)
+{
+  Town_locator town;
+  const auto& rows = search_test::town_rows();
+  std::ifstream in(index_test::data_path("search_town_reverse.txt"));
+  std::string line;
+  int answered = 0;
+  int queries = 0;
+  while (std::getline(in, line)) {
+    std::istringstream q(line);
+    double x = 0, y = 0, radius = 0;
+    q >> x >> y >> radius;
+    // Only the nearest within the smaller distance counts, even though the
+    // search reaches further.
+    const double max = radius / 2;
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& row : rows)
+      best = std::min(best, std::hypot(row.x - x, row.y - y));
+    const auto found = town.nearest(x, y, radius, max);
+    ++queries;
+    if (best <= max) {
+      ++answered;
+      ASSERT_NE(found.first, Parser::none) << line;
+      EXPECT_DOUBLE_EQ(found.second, best) << line;
+      const auto& row = rows.at(found.first);
+      EXPECT_DOUBLE_EQ(std::hypot(row.x - x, row.y - y), best) << line;
+    } else {
+      EXPECT_EQ(found.first, Parser::none) << line;
+    }
+  }
+  EXPECT_GT(queries, 0);
+  EXPECT_GT(answered, 0);
+}
+
+TEST(Parser_reverse, a_record_exactly_at_the_distance_is_found)
+{
+  Town_locator town;
+  const auto& row = search_test::town_rows().at(10);
+  // Straight east of the record by 3 m: the distance is exactly 3.
+  const auto at = town.nearest(row.x + 3.0, row.y, 3.0, 3.0);
+
+  if (at.first != Parser::none) {
+    EXPECT_DOUBLE_EQ(at.second, 3.0);
+  } else {
+    ADD_FAILURE() << "the record at the distance was not found";
+  }
+  const auto beyond = town.nearest(row.x + 3.0, row.y, 3.0, 2.999);
+  EXPECT_TRUE(beyond.first == Parser::none || beyond.second <= 2.999);
+}
+
+// Moves every candidate to one place, so that all features tie.
+class Same_place_plugin final : public Plugin_method {
+public:
+  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override {}
+  void calculate(Value_buffer* parameters, Property_set*, Variant& result) override
+  {
+    Variant c;
+    parameters->get_value(2, c);
+    c.get_candidate()->set_geometry(std::make_shared<Geometry::Point>(place));
+    result = c;
+  }
+  Geometry::Point place;
+};
+
+TEST(Parser_reverse, ties_keep_the_first_feature_delivered)
+{
+  Town_locator town;
+  auto plugin = std::make_shared<Same_place_plugin>();
+  town.l.config->mapping_schema().reverse_geocodings["Address"].plugin = plugin;
+  const auto& row = search_test::town_rows().at(100);
+  plugin->place = Geometry::Point(row.x + 1, row.y);
+  Search_context_impl context;
+  context.initialize(search_test::open_town());
+  std::shared_ptr<Record_cursor> cursor;
+  ASSERT_TRUE(context.find_reverse({row.x, row.y}, 60, &cursor));
+  const std::vector<std::uint32_t> delivered = search_test::ids_of(*cursor);
+  ASSERT_GT(delivered.size(), 1u);
+  const auto found = town.nearest(row.x, row.y, 60, 60);
+  EXPECT_EQ(found.first, delivered.front());
+  EXPECT_DOUBLE_EQ(found.second, 1.0);
+}
+
+// Sees every record near the point in one session and answers with the
+// first.
+class Session_plugin final : public Plugin_method {
+public:
+  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override {}
+  bool requires_session() const override { return true; }
+  void start_session(Value_buffer* parameters) override
+  {
+    ++sessions;
+    Variant distance;
+    parameters->get_value(1, distance);
+    search_distance = static_cast<double>(distance);
+  }
+  void calculate(Value_buffer* parameters, Property_set*, Variant&) override
+  {
+    Variant c;
+    parameters->get_value(0, c);
+    seen.push_back(c.get_candidate()->get_record()->get_id());
+    if (!first)
+      first = c.get_candidate();
+  }
+  void finish_session(Property_set*, Variant& result) override
+  {
+    if (first)
+      result = Variant(first);
+  }
+  int sessions = 0;
+  double search_distance = 0;
+  std::vector<std::uint32_t> seen;
+  std::shared_ptr<Candidate> first;
+};
+
+TEST(Parser_reverse, a_session_plugin_sees_every_record_near_the_point)
+{
+  Town_locator town;
+  auto plugin = std::make_shared<Session_plugin>();
+  town.l.config->mapping_schema().reverse_geocodings["Address"].plugin = plugin;
+  const auto& row = search_test::town_rows().at(200);
+  Search_context_impl context;
+  context.initialize(search_test::open_town());
+  std::shared_ptr<Record_cursor> cursor;
+  ASSERT_TRUE(context.find_reverse({row.x, row.y}, 60, &cursor));
+  const std::vector<std::uint32_t> delivered = search_test::ids_of(*cursor);
+  const auto found = town.nearest(row.x, row.y, 60, 1);
+  EXPECT_EQ(plugin->sessions, 1);
+  EXPECT_EQ(plugin->search_distance, 60.0);
+  EXPECT_EQ(plugin->seen, delivered);
+  ASSERT_FALSE(delivered.empty());
+  EXPECT_EQ(found.first, delivered.front());
+}
+
+TEST(Parser_reverse, distances_to_features)
+{
+  const auto wgs = Geometry::Spatial_reference::create(4326);
+  const auto utm = Geometry::Spatial_reference::create(32618);
+  auto square = std::make_shared<Geometry::Polygon>();
+  square->start_path(0, 0);
+  square->line_to(0, 10);
+  square->line_to(10, 10);
+  square->line_to(10, 0);
+  auto street = std::make_shared<Geometry::Polyline>();
+  street->start_path(0, 0);
+  street->line_to(100, 0);
+  struct Case {
+    const char* what;
+    std::shared_ptr<Geometry::Geometry> feature;
+    Geometry::Point query;
+    double search;
+    std::shared_ptr<Geometry::Spatial_reference> reference;
+    double distance;
+    bool moved;
+    double x, y;
+  } cases[] = {
+      {"a point, planar", std::make_shared<Geometry::Point>(3, 4), {0, 0}, 10, utm, 5, false, 0, 0},
+      {"a point across the antimeridian", std::make_shared<Geometry::Point>(-179.9, 0),
+       {179.9, 0}, 0.5, wgs, 0.2, false, 0, 0},
+      {"the same without the search reaching across", std::make_shared<Geometry::Point>(-179.9, 0),
+       {179.9, 0}, 0.05, wgs, 359.8, false, 0, 0},
+      {"inside an area: 0, at the nearest boundary point", square, {2, 5}, 10, utm, 0, true, 0, 5},
+      {"outside an area", square, {13, 5}, 10, utm, 3, true, 10, 5},
+      {"a street", street, {40, 7}, 10, utm, 7, true, 40, 0},
+      {"a street in degrees is measured in the plane", street, {40, 7}, 10, wgs, 7, true, 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<Geometry::Geometry> nearest;
+    EXPECT_NEAR(distance_to_feature(*c.feature, c.query, c.search, c.reference, &nearest), c.distance,
+                1e-9);
+    ASSERT_EQ(nearest != nullptr, c.moved);
+    if (c.moved) {
+      const auto& p = static_cast<const Geometry::Point&>(*nearest);
+      EXPECT_NEAR(p.get_x(), c.x, 1e-9);
+      EXPECT_NEAR(p.get_y(), c.y, 1e-9);
+    }
+  }
+}
+
+} // namespace
+} // namespace Geocoding
+} // namespace Wexo_ostrel
