@@ -6,7 +6,7 @@
 
 #include "engine/candidate.h"
 #include "engine/plugins/plugin_support.h"
-#include "engine/plugins/street_geometry.h"
+#include "geometry_helpers.h"
 #include "engine/plugins/text_plugins.h"
 
 #include "common/string_utils.h"
