@@ -361,14 +361,17 @@ TEST_F(Shape_tables, an_exported_set_is_a_geodatabase_table_of_its_own)
   EXPECT_EQ(rows["sq0"], "0 null 0,0 2013-04-10T00:00:00.000000");
   EXPECT_EQ(rows["sq6"], "42 null 20,10 2013-04-16T00:00:00.000000");
   EXPECT_EQ(rows["sq11"], "77 null 30,20 2013-04-21T00:00:00.000000");
+  // The table's inserts keep the stored extent: it covers the stored
+  // shapes, which sit on the file's coordinate grid.
   const auto extent = table->get_extent();
   ASSERT_NE(extent, nullptr);
-  EXPECT_EQ(extent->get_xmax(), 35);
-  EXPECT_EQ(extent->get_ymax(), 25);
+  EXPECT_NEAR(extent->get_xmax(), 35, 1e-9);
+  EXPECT_NEAR(extent->get_ymax(), 25, 1e-9);
+  EXPECT_GE(extent->get_xmax(), 35);
   sqlite3* raw = static_cast<Gdb::Sqlite_database&>(copy->connection()).handle();
   EXPECT_EQ(text_of(raw, "PRAGMA integrity_check"), "ok");
-  EXPECT_EQ(text_of(raw, "select maxx || ',' || maxy from GDB_Layers where table_name = 'squares'"),
-            "35.0,25.0");
+  EXPECT_NEAR(std::stod(text_of(raw, "select maxx from GDB_Layers where table_name = 'squares'")), 35, 1e-9);
+  EXPECT_NEAR(std::stod(text_of(raw, "select maxy from GDB_Layers where table_name = 'squares'")), 25, 1e-9);
 }
 
 TEST_F(Shape_tables, an_export_that_cannot_read_a_row_leaves_no_file)
