@@ -31,6 +31,7 @@ std::shared_ptr<geo::Geometry> Container_graphic::geometry() const
 void Container_graphic::set_geometry(std::shared_ptr<geo::Geometry> geometry)
 {
   Lock lock(mutex_);
+  ++revision_;
   geometry_ = std::move(geometry);
 }
 std::shared_ptr<mr::Symbol> Container_graphic::symbol() const
@@ -41,6 +42,7 @@ std::shared_ptr<mr::Symbol> Container_graphic::symbol() const
 void Container_graphic::set_symbol(std::shared_ptr<mr::Symbol> symbol)
 {
   Lock lock(mutex_);
+  ++revision_;
   symbol_ = std::move(symbol);
 }
 int Container_graphic::draw_index() const
@@ -51,6 +53,7 @@ int Container_graphic::draw_index() const
 void Container_graphic::set_draw_index(int index)
 {
   Lock lock(mutex_);
+  ++revision_;
   draw_index_ = index;
 }
 bool Container_graphic::visible() const
@@ -61,6 +64,7 @@ bool Container_graphic::visible() const
 void Container_graphic::set_visible(bool visible)
 {
   Lock lock(mutex_);
+  ++revision_;
   visible_ = visible;
 }
 bool Container_graphic::selected() const
@@ -71,6 +75,7 @@ bool Container_graphic::selected() const
 void Container_graphic::set_selected(bool selected)
 {
   Lock lock(mutex_);
+  ++revision_;
   selected_ = selected;
 }
 Container_graphic::Attributes Container_graphic::get_attributes() const
@@ -81,16 +86,19 @@ Container_graphic::Attributes Container_graphic::get_attributes() const
 void Container_graphic::set_attributes(Attributes attributes)
 {
   Lock lock(mutex_);
+  ++revision_;
   attributes_ = std::move(attributes);
 }
 void Container_graphic::set_attribute(const std::string& name, const mr::Variant& value)
 {
   Lock lock(mutex_);
+  ++revision_;
   attributes_[name] = value;
 }
 void Container_graphic::remove_attribute(const std::string& name)
 {
   Lock lock(mutex_);
+  ++revision_;
   attributes_.erase(name);
 }
 bool Container_graphic::has_attribute(const std::string& name) const
@@ -102,6 +110,7 @@ bool Container_graphic::has_attribute(const std::string& name) const
 void Container_graphic::move_to(double x, double y)
 {
   Lock lock(mutex_);
+  ++revision_;
   if (!geometry_) {
     geometry_ = std::make_shared<geo::Point>(x, y);
     return;
@@ -120,6 +129,12 @@ void Container_graphic::move_to(double x, double y)
     moved->apply_transformation(shift);
   }
   geometry_ = std::move(moved);
+}
+
+std::uint64_t Container_graphic::revision() const
+{
+  Lock lock(mutex_);
+  return revision_;
 }
 
 std::shared_ptr<Container_graphic> Container_graphic::clone() const
