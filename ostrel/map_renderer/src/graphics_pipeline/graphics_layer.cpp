@@ -234,6 +234,8 @@ void Graphics_layer::on_unbind_from_map_()
   }
   // Without a map the context is gone with it: the buffer's GPU objects
   // are forgotten, not deleted.
+  if (!map)
+    m_buffer->abandon_renderer_resources();
   m_buffer.reset();
   drop_factories_();
 }
