@@ -351,11 +351,13 @@ TEST(Graphics_layer_bound, ten_thousand_adds_return_before_they_are_built)
   EXPECT_EQ(last - first, 9999);
   EXPECT_TRUE(b.layer->processing_());
   EXPECT_LT(took, std::chrono::seconds(5));
-  // The map is told to draw while batches land.
+  // The map is told to draw as batches land (each batch asks for a frame;
+  // on a fast machine they may all land before the first pulse).
   int redraws = 0;
-  while (b.layer->processing_())
-    if (prepare(*b.layer, view(10.0)))
-      ++redraws;
+  do
+    redraws += prepare(*b.layer, view(10.0)) ? 1 : 0;
+  while (b.layer->processing_());
+  redraws += prepare(*b.layer, view(10.0)) ? 1 : 0;
   EXPECT_GT(redraws, 0);
   EXPECT_EQ(b.full(), 10000u);
 }
