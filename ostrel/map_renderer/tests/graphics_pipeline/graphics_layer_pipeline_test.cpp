@@ -20,6 +20,7 @@
 #include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/multi_sequence.h"
 #include "map_renderer/display_properties.h"
+#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/symbol.h"
 #include "../map_test_support.h"
 
@@ -77,8 +78,16 @@ struct Bound_layer {
     layer->initialize(nullptr, nullptr, nullptr);
   }
   void bind() { EXPECT_TRUE(running.map->add_layer(layer)); }
-  // The layer sits after the map's own drawing layer.
-  void unbind() { running.map->remove_layer(1); }
+  // The layer sits after the map's own drawing layer. An unbind asked for
+  // while the update task holds the binding runs when the task lets go.
+  void unbind()
+  {
+    running.map->remove_layer(1);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (layer->is_bound() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(layer->is_bound());
+  }
   std::uint64_t full() const { return layer->build_counts().full; }
   std::uint64_t refreshed() const { return layer->build_counts().scale_dependent; }
 
@@ -217,6 +226,35 @@ TEST(Graphics_layer_bound, layer_wide_changes_rebuild_only_what_they_concern)
   b.layer->set_marker_anchor_mode(mr::Graphics_layer::marker_offset);
   ASSERT_TRUE(wait_until_built(*b.layer));
   EXPECT_EQ(b.full(), built + 5) << "the same mode again rebuilds nothing";
+}
+
+TEST(Graphics_layer_bound, a_late_picture_rebuilds_exactly_the_graphics_waiting_for_it)
+{
+  Bound_layer b;
+  b.bind();
+  const auto picture = [](const char* url) {
+    auto symbol = mr::Picture_marker_symbol::create();
+    symbol->set_url(url);
+    return symbol;
+  };
+  // No picture can be fetched here: the graphics wait with placeholders.
+  auto a = picture("http://127.0.0.1:9/a.png"), other = picture("http://127.0.0.1:9/b.png");
+  b.layer->add_graphic(mr::Graphic_2D::create(a, std::make_shared<geo::Point>(10.0, 10.0)));
+  b.layer->add_graphic(mr::Graphic_2D::create(a, std::make_shared<geo::Point>(20.0, 10.0)));
+  b.layer->add_graphic(mr::Graphic_2D::create(other, std::make_shared<geo::Point>(30.0, 10.0)));
+  b.layer->add_graphic(marker_at(40, 10));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  const auto built = b.full();
+  ASSERT_EQ(built, 4u);
+
+  b.layer->bind_to_symbol(a, nullptr);
+  // The rebuild is queued from a task of its own.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (b.full() == built && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(b.full(), built + 2);
 }
 
 TEST(Graphics_layer_bound, geometry_changes_move_points_and_rebuild_the_rest)
