@@ -6,6 +6,9 @@
 
 #include "geometry/polyline.h"
 
+#include <QFile>
+#include <QTextStream>
+
 using map_test::Ready_map_window;
 
 namespace {
@@ -89,6 +92,53 @@ TEST_F(Map_dynamic_graphics, markers_lines_and_fills_are_drawn_where_the_map_put
   image = grab_until([](const QImage& i) { return count(i, blue) == 0 && count(i, green) == 0; });
   EXPECT_EQ(count(image, blue), 0);
   EXPECT_EQ(count(image, green), 0);
+  map->removeLayer(&layer);
+}
+
+// Markers placed from geographic positions (their Web Mercator
+// coordinates and screen pixels committed beside the command that made
+// them) are drawn at those pixels.
+TEST_F(Map_dynamic_graphics, markers_from_the_fixture_are_drawn_at_their_pixels)
+{
+  QFile csv(QStringLiteral(MAP_TEST_DATA_DIR "/graphic_screen_positions.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+  struct Place {
+    QString name;
+    double x, y, screen_x, screen_y;
+  };
+  QList<Place> places;
+  QTextStream in(&csv);
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    if (line.startsWith('#') || line.startsWith(QLatin1String("name")))
+      continue;
+    const QStringList f = line.split(',');
+    ASSERT_EQ(f.size(), 7) << line.toStdString();
+    places.append({f[0], f[3].toDouble(), f[4].toDouble(), f[5].toDouble(), f[6].toDouble()});
+  }
+  ASSERT_EQ(places.size(), 4);
+
+  Gavlin::GraphicsLayer layer(Gavlin::RenderingModeDynamic);
+  ASSERT_TRUE(map->addLayer(&layer));
+  for (const Place& p : places)
+    layer.addGraphic(new Gavlin::Graphic(Gavlin::Point(p.x, p.y, mercator()),
+                                         Gavlin::SimpleMarkerSymbol(QColor(255, 0, 0), 8)));
+  const QImage image = grab_until([&](const QImage& i) {
+    for (const Place& p : places)
+      if ((i.pixel(int(p.screen_x), int(p.screen_y)) | 0xFF000000u) != red)
+        return false;
+    return true;
+  });
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name.toStdString());
+    const Gavlin::Point on_screen = map->toScreenPoint(Gavlin::Point(p.x, p.y, mercator()));
+    EXPECT_NEAR(on_screen.x(), p.screen_x, 0.5);
+    EXPECT_NEAR(on_screen.y(), p.screen_y, 0.5);
+    const int x = int(p.screen_x), y = int(p.screen_y);
+    EXPECT_EQ(image.pixel(x, y) | 0xFF000000u, red) << x << ", " << y;
+    // The marker is small: a few pixels away is background again.
+    EXPECT_EQ(image.pixel(x + 9, y), background);
+  }
   map->removeLayer(&layer);
 }
 
