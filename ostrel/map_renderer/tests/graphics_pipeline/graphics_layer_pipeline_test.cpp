@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -293,6 +294,23 @@ TEST(Graphics_layer_bound, moves_wrap_into_the_central_world)
   prepare(*b.layer, view(1.0, true));
   b.layer->move_graphic(id, 190, 5);
   EXPECT_DOUBLE_EQ(static_cast<const geo::Point&>(*g->geometry()).get_x(), -170);
+}
+
+TEST(Graphics_layer_bound, hiding_the_layer_completes_waiting_hit_tests_with_nothing)
+{
+  Bound_layer b;
+  b.bind();
+  b.layer->add_graphic(marker_at(320, 240));
+  std::promise<std::size_t> done;
+  b.layer->hit_test(mr::Hit_testable::construct_circle(32, 24, 4),
+                    [&](const std::shared_ptr<mr::Hit_testable::Hit_test_request>& r) {
+                      done.set_value(r->results.size());
+                    },
+                    0);
+  b.layer->set_visible(false);
+  auto answer = done.get_future();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(answer.get(), 0u);
 }
 
 TEST(Graphics_layer_bound, prepare_out_of_range_only_consumes_the_redraw_flag)
