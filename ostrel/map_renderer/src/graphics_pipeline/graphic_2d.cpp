@@ -171,10 +171,13 @@ std::shared_ptr<Multi_sequence> Graphic_2D::create_graphic_sequences_(const std:
   auto group = factory->create(symbol, geometry_, z_order, angle, id_, anchor, connectors);
   if (!group)
     return group;
-  const bool shown = visible_ && in_time_extent_;
-  group->set_visible(shown);
-  group->set_visible(shown && text_visible_, is_symbol_text);
-  group->set_halo_active(halo);
+  // Fresh sequences are shown and without halo: only what differs is set.
+  if (!(visible_ && in_time_extent_))
+    group->set_visible(false);
+  else if (!text_visible_)
+    group->set_visible(false, is_symbol_text);
+  if (halo)
+    group->set_halo_active(true);
   if (alpha_ != 255)
     group->apply_alpha(alpha_);
   // A fresh group gets the anchor as the layer passed it, in points.

@@ -132,6 +132,10 @@ void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& g
   }
   std::vector<int> ids;
   ids.reserve(batch.size());
+  // One growth of each table for the whole batch.
+  m_graphics.reserve(m_graphics.size() + batch.size());
+  if (m_buffer && m_async_sequence_updates)
+    m_sequence_updates.reserve(m_sequence_updates.size() + batch.size());
   for (const auto& g : batch) {
     g->set_id(take_graphic_id());
     store_graphic_(g, true);

@@ -97,11 +97,12 @@ void Graphics_layer::sequence_update_batch_()
   const auto clock = Clock::current();
   const double start = clock->now_seconds();
   while (!m_sequence_update_queue.empty() && clock->now_seconds() - start < batch_seconds) {
-    const std::shared_ptr<Graphic> g = m_sequence_update_queue.front();
+    const std::shared_ptr<Graphic>& g = m_sequence_update_queue.front();
     auto entry = m_sequence_updates.find(g->id());
     const Sequence_update_type type = entry == m_sequence_updates.end() ? none : entry->second;
     create_or_update_sequences_for_graphic_(g, type);
-    m_sequence_updates.erase(g->id());
+    if (entry != m_sequence_updates.end())
+      m_sequence_updates.erase(entry);
     m_sequence_update_queue.pop_front();
     redraw_();
     if (m_buffer && m_buffer->index_overflow()) {
@@ -152,7 +153,11 @@ std::shared_ptr<Symbol> Graphics_layer::query_symbol_for_graphic_(const std::sha
     return nullptr;
   // The map only, not a binding lock: releasing the last lock here could
   // run a deferred unbind, which needs the layer mutex the caller holds.
-  if (!m_buffer)
+  // Only pictures (alone or in a composite) have resources to fetch.
+  const std::int32_t kind = symbol->kind();
+  const bool has_resources = kind == std::int32_t(Symbol_type::picture_marker) ||
+                             kind == std::int32_t(Symbol_type::picture_fill) || (kind & Symbol::composite_bit) != 0;
+  if (!m_buffer || !has_resources)
     return symbol;
   auto self = std::const_pointer_cast<Graphics_layer>(self_());
   if (auto map = self->map())
