@@ -275,6 +275,14 @@ TEST(Graphics_layer, initialize_runs_once_and_a_flat_extent_is_none)
   EXPECT_DOUBLE_EQ(other->full_extent()->xmax, 10);
 }
 
+TEST(Graphics_layer, a_pause_before_the_first_binding_finds_nothing_to_wait_for)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->add_graphic(point_graphic());
+  EXPECT_NO_THROW(layer->on_map_pause_());
+  EXPECT_FALSE(layer->processing_());
+}
+
 TEST(Graphics_layer, scale_range_takes_the_stricter_group_limit)
 {
   struct Case {
