@@ -179,9 +179,16 @@ void BM_build_points_in_background_batches(benchmark::State& state)
     wait_built(*layer);
 
     state.PauseTiming();
+    // Everything of this round goes before the next is timed: the unbind
+    // may wait for the last task, which may hold the layer a moment longer.
     map->remove_layer(0);
+    while (layer->is_bound())
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::weak_ptr<mr::Graphics_layer> gone = layer;
     layer.reset();
     graphics.clear();
+    while (!gone.expired())
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * graphics_count);
