@@ -38,13 +38,12 @@ void Graphics_layer::create_or_replace_sequences_for_graphic_async_(const std::s
     redraw_();
     return;
   }
-  auto entry = m_sequence_updates.find(graphic->id());
-  if (entry == m_sequence_updates.end()) {
+  // Queued once, with the strongest work asked for since.
+  const auto entry = m_sequence_updates.try_emplace(graphic->id(), type);
+  if (entry.second)
     m_sequence_update_queue.push_back(graphic);
-    m_sequence_updates.emplace(graphic->id(), type);
-  } else if (type == create_or_replace) {
-    entry->second = create_or_replace;
-  }
+  else if (type == create_or_replace)
+    entry.first->second = create_or_replace;
   if (!m_sequence_task_active)
     start_sequence_update_task_();
 }
