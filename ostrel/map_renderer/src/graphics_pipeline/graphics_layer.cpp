@@ -226,6 +226,11 @@ void Graphics_layer::on_unbind_from_map_()
   }
   if (!m_buffer)
     return;
+  // The graphics let go of their sequences now, not at the rebuild after
+  // the next binding: a change reaching them meanwhile would hold the old
+  // buffer from another thread while the render thread disposes of it.
+  for (auto& entry : m_graphics)
+    Graphic_2D::Access::forget_sequences(entry.second);
   if (map) {
     complete_hit_tests_();
     map->dispose_gpresource(m_buffer);

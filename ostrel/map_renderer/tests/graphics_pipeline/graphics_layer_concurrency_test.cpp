@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -42,6 +43,9 @@ std::shared_ptr<mr::Graphic_2D> graphic_for(int i)
 
 TEST(Graphics_layer_concurrency, changes_from_four_threads_while_the_map_pulses_draws_and_rebinds)
 {
+  // llvmpipe's own worker threads are not instrumented: drawing on the
+  // calling thread keeps their locking out of the race detector's view.
+  setenv("LP_NUM_THREADS", "0", 0);
   std::string why;
   auto device = map_renderer_test::bind_gl_host(why);
   map_renderer_test::Running_map running;
