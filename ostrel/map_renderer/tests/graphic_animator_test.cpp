@@ -78,8 +78,9 @@ const Request requests[] = {
      {{0, angle, 10}, {0.3, angle, 55}}},
     {"rotate_to -90 from 10 turns back", {1, 10.0f}, [](auto& a) { a.rotate_to(-90.0f); },
      {{0, angle, 10}, {0.3, angle, -90}}},
-    {"rotate_to -90 from 300 turns on", {1, 300.0f}, [](auto& a) { a.rotate_to(-90.0f); },
-     {{0, angle, 300}, {0.3, angle, 270}}},
+    // The layer keeps 300 as -60.
+    {"rotate_to -90 from 300 turns the short way", {1, 300.0f}, [](auto& a) { a.rotate_to(-90.0f); },
+     {{0, angle, -60}, {0.3, angle, -90}}},
     {"rotate_to 540 from 0 ends at 180", {1, 0.0f}, [](auto& a) { a.rotate_to(540.0f); },
      {{0, angle, 0}, {0.3, angle, 180}}},
     {"alpha_to is truncated on the way", {}, [](auto& a) { a.alpha_to(0, 2.1f, Curve::linear); },

@@ -121,7 +121,7 @@ TEST(Location_display, MadeWithItsGraphicsInTheGpsLayer)
   EXPECT_LT(accuracy->id(), ping->id());
   EXPECT_LT(ping->id(), location->id());
   for (const auto& g : {accuracy, ping, location}) {
-    EXPECT_EQ(layer->graphic(g->id()), g);
+    EXPECT_TRUE(layer->has_graphic(g->id()));
     EXPECT_FALSE(g->visible());
   }
   EXPECT_EQ(accuracy->geometry(), nullptr);

@@ -32,6 +32,7 @@ void Container_graphic::set_geometry(std::shared_ptr<geo::Geometry> geometry)
 {
   {
     Lock lock(mutex_);
+    ++revision_;
     geometry_ = std::move(geometry);
   }
   changed_();
@@ -45,6 +46,7 @@ void Container_graphic::set_symbol(std::shared_ptr<mr::Symbol> symbol)
 {
   {
     Lock lock(mutex_);
+    ++revision_;
     symbol_ = std::move(symbol);
   }
   changed_();
@@ -58,6 +60,7 @@ void Container_graphic::set_draw_index(int index)
 {
   {
     Lock lock(mutex_);
+    ++revision_;
     draw_index_ = index;
   }
   changed_();
@@ -71,6 +74,7 @@ void Container_graphic::set_visible(bool visible)
 {
   {
     Lock lock(mutex_);
+    ++revision_;
     visible_ = visible;
   }
   changed_();
@@ -84,6 +88,7 @@ void Container_graphic::set_selected(bool selected)
 {
   {
     Lock lock(mutex_);
+    ++revision_;
     selected_ = selected;
   }
   changed_();
@@ -97,6 +102,7 @@ void Container_graphic::set_attributes(Attributes attributes)
 {
   {
     Lock lock(mutex_);
+    ++revision_;
     attributes_ = std::move(attributes);
   }
   changed_();
@@ -132,6 +138,7 @@ void Container_graphic::move_to(double x, double y)
 void Container_graphic::move_geometry_(double x, double y)
 {
   Lock lock(mutex_);
+  ++revision_;
   if (!geometry_) {
     geometry_ = std::make_shared<geo::Point>(x, y);
     return;
@@ -150,6 +157,12 @@ void Container_graphic::move_geometry_(double x, double y)
     moved->apply_transformation(shift);
   }
   geometry_ = std::move(moved);
+}
+
+std::uint64_t Container_graphic::revision() const
+{
+  Lock lock(mutex_);
+  return revision_;
 }
 
 std::shared_ptr<Container_graphic> Container_graphic::clone() const

@@ -5,6 +5,7 @@
 // the record's lock: hit tests and drawing read it from other threads.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -70,6 +71,10 @@ public:
   // Puts the centre of the geometry at (x, y); without geometry a point.
   void move_to(double x, double y);
 
+  // Counts the changes of what is drawn (everything but the id), so that a
+  // container drawing the record elsewhere sees that it changed.
+  std::uint64_t revision() const;
+
   // A deep copy (own geometry) that no container holds yet.
   std::shared_ptr<Container_graphic> clone() const;
 
@@ -89,6 +94,7 @@ private:
   bool visible_ = true;
   bool selected_ = false;
   Attributes attributes_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace Gavlin

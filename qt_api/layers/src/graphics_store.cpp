@@ -1,14 +1,18 @@
-// The records of the layers' graphics, by id, and the process-wide id
-// counter every container draws from.
+// The records of the layers' graphics, by id, the process-wide id counter
+// every container draws from, and the hand-over of the records to the core
+// GPU graphics layer that draws them.
 #include "graphics_store.h"
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 #include "common/exception.h"
 #include "graphics_hit_test.h"
 #include "map_renderer/graphics_layer.h"
+#include "map_renderer/display_properties.h"
 #include "map_renderer/renderer.h"
+#include "map_renderer/symbol.h"
 
 namespace Gavlin {
 
@@ -18,6 +22,166 @@ namespace cm = Wexo_ostrel::Common;
 std::atomic<int> Graphics_container::ms_graphic_id{1};
 
 using Lock = std::lock_guard<std::mutex>;
+
+// The core graphic of each record, brought up to date with its record
+// before every frame. The core layer keeps graphics of its own (ids of the
+// engine's counter); the application sees only the records and their ids.
+class Graphics_core_mirror {
+public:
+  using Graphic_ptr = Graphics_container::Graphic_ptr;
+
+public:
+  void add(int id, const Graphic_ptr& record)
+  {
+    Lock lock(mutex_);
+    Entry entry;
+    entry.record = record;
+    entries_[id] = std::move(entry);
+  }
+  void remove(int id)
+  {
+    Lock lock(mutex_);
+    auto it = entries_.find(id);
+    if (it == entries_.end())
+      return;
+    if (it->second.core_id > 0)
+      removed_.push_back(it->second.core_id);
+    entries_.erase(it);
+  }
+  void clear()
+  {
+    Lock lock(mutex_);
+    for (const auto& entry : entries_)
+      if (entry.second.core_id > 0)
+        removed_.push_back(entry.second.core_id);
+    entries_.clear();
+  }
+
+  // On the map's pulse, before the core layer prepares its frame.
+  void sync(mr::Graphics_layer& core)
+  {
+    Lock lock(mutex_);
+    if (!removed_.empty()) {
+      std::vector<int> held;
+      for (int id : removed_)
+        if (core.has_graphic(id))
+          held.push_back(id);
+      removed_.clear();
+      core.remove_graphics(held);
+    }
+    std::vector<std::shared_ptr<mr::Graphic>> fresh;
+    std::vector<Entry*> fresh_entries;
+    for (auto& item : entries_) {
+      Entry& e = item.second;
+      const std::uint64_t revision = e.record->revision();
+      if (e.core_id > 0 && revision == e.revision)
+        continue;
+      e.revision = revision;
+      if (e.core_id <= 0) {
+        auto g = mr::Graphic_2D::create();
+        fill_(*g, e);
+        fresh.push_back(g);
+        fresh_entries.push_back(&e);
+      } else {
+        update_(core, e);
+      }
+    }
+    if (fresh.empty())
+      return;
+    int first = 0, last = 0;
+    core.add_graphics(fresh, first, last);
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+      fresh_entries[i]->core_id = fresh[i]->id();
+  }
+
+private:
+  struct Entry {
+    Graphic_ptr record;
+    int core_id = -1;
+    std::uint64_t revision = 0;
+    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry;
+    std::shared_ptr<mr::Symbol> symbol;
+  };
+
+  static mr::Graphic_attributes attributes_of(const Container_graphic& record)
+  {
+    mr::Graphic_attributes out;
+    record.read_attributes([&](const Container_graphic::Attributes& attributes) {
+      for (const auto& a : attributes)
+        out.emplace(a.first, a.second);
+    });
+    return out;
+  }
+  // The core moves its geometry in place: it gets a copy of the record's.
+  static std::shared_ptr<Wexo_ostrel::Geometry::Geometry>
+  copy_of(const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geometry)
+  {
+    return geometry ? std::shared_ptr<Wexo_ostrel::Geometry::Geometry>(geometry->clone()) : nullptr;
+  }
+
+  static void fill_(mr::Graphic_2D& g, Entry& e)
+  {
+    const Container_graphic& r = *e.record;
+    e.geometry = r.geometry();
+    e.symbol = r.symbol();
+    g.set_geometry(copy_of(e.geometry));
+    g.set_symbol(e.symbol);
+    g.set_draw_index(r.draw_index());
+    g.set_visible(r.visible());
+    g.set_selected(r.selected());
+    g.set_attributes(attributes_of(r));
+  }
+
+  static void update_(mr::Graphics_layer& core, Entry& e)
+  {
+    const Container_graphic& r = *e.record;
+    const int id = e.core_id;
+    const auto geometry = r.geometry();
+    if (geometry != e.geometry) {
+      e.geometry = geometry;
+      core.set_geometry(id, copy_of(geometry));
+    }
+    const auto symbol = r.symbol();
+    if (symbol != e.symbol) {
+      e.symbol = symbol;
+      core.set_symbol(id, symbol);
+    }
+    core.set_graphic_draw_index(id, r.draw_index());
+    core.set_graphic_visibility(id, r.visible());
+    if (core.is_graphic_selected(id) != r.selected())
+      core.select_graphic(id, r.selected());
+    core.set_attributes(id, attributes_of(r), mr::Graphics_container::symbology_may_change, true);
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<int, Entry> entries_;
+  std::vector<int> removed_;
+};
+
+namespace {
+
+// The core layer of a store: it takes the records' changes first thing in
+// every prepare.
+class Mirrored_layer : public mr::Graphics_layer {
+public:
+  Mirrored_layer(std::shared_ptr<Spatial_reference_status_callback> callback,
+                 std::weak_ptr<Graphics_core_mirror> mirror)
+      : Graphics_layer(std::move(callback)), mirror_(std::move(mirror))
+  {
+  }
+  bool prepare(std::shared_ptr<Render_properties>& render_properties,
+               const std::shared_ptr<mr::Display_properties>& display_properties) override
+  {
+    if (auto mirror = mirror_.lock())
+      mirror->sync(*this);
+    return Graphics_layer::prepare(render_properties, display_properties);
+  }
+
+private:
+  std::weak_ptr<Graphics_core_mirror> mirror_;
+};
+
+}  // namespace
 
 // Tells the container of a change once the change's lock is released:
 // declared before the lock, it goes after it.
@@ -34,8 +198,9 @@ private:
 
 Graphics_store::Graphics_store(std::shared_ptr<mr::Layer::Spatial_reference_status_callback> callback,
                                bool asynchronous_hit_tests)
-    : core_(mr::Graphics_layer::create(std::move(callback))), asynchronous_hit_tests_(asynchronous_hit_tests)
+    : mirror_(std::make_shared<Graphics_core_mirror>()), asynchronous_hit_tests_(asynchronous_hit_tests)
 {
+  core_ = std::make_shared<Mirrored_layer>(std::move(callback), mirror_);
 }
 
 Graphics_store::Graphics_store(bool asynchronous_hit_tests) : asynchronous_hit_tests_(asynchronous_hit_tests) {}
@@ -44,8 +209,12 @@ std::shared_ptr<mr::Layer> Graphics_store::core_layer() const { return core_; }
 
 void Graphics_store::set_renderer(const std::shared_ptr<mr::Renderer>& renderer)
 {
-  Lock lock(mutex_);
-  renderer_ = renderer;
+  {
+    Lock lock(mutex_);
+    renderer_ = renderer;
+  }
+  if (mirror_)
+    core_->set_renderer(renderer);
 }
 
 std::shared_ptr<mr::Renderer> Graphics_store::renderer() const
@@ -84,6 +253,8 @@ int Graphics_store::add_graphic(const Graphic_ptr& graphic)
   graphic->set_id(id);
   Lock lock(mutex_);
   graphics_[id] = graphic;
+  if (mirror_)
+    mirror_->add(id, graphic);
   return id;
 }
 
@@ -109,8 +280,11 @@ void Graphics_store::add_graphics(const std::vector<Graphic_ptr>& graphics, int&
   Lock lock(mutex_);
   // Reserved ids only grow, so each batch goes in at the end of the map.
   id = first_id;
-  for (const auto& g : batch)
+  for (const auto& g : batch) {
+    if (mirror_)
+      mirror_->add(id, g);
     graphics_.emplace_hint(graphics_.end(), id++, g);
+  }
 }
 
 int Graphics_store::graphics_count() const
@@ -144,6 +318,10 @@ void Graphics_store::replace_graphic(int id, const Graphic_ptr& graphic)
   find_(id)->set_id(-1);
   graphic->set_id(id);
   graphics_[id] = graphic;
+  if (mirror_) {
+    mirror_->remove(id);
+    mirror_->add(id, graphic);
+  }
 }
 
 void Graphics_store::remove_graphic(int id)
@@ -152,6 +330,8 @@ void Graphics_store::remove_graphic(int id)
   Lock lock(mutex_);
   find_(id)->set_id(-1);
   graphics_.erase(id);
+  if (mirror_)
+    mirror_->remove(id);
 }
 
 void Graphics_store::remove_graphics(const std::vector<int>& ids)
@@ -164,6 +344,8 @@ void Graphics_store::remove_graphics(const std::vector<int>& ids)
       continue;
     it->second->set_id(-1);
     graphics_.erase(it);
+    if (mirror_)
+      mirror_->remove(id);
   }
 }
 
@@ -174,6 +356,8 @@ void Graphics_store::remove_all_graphics()
   for (const auto& entry : graphics_)
     entry.second->set_id(-1);
   graphics_.clear();
+  if (mirror_)
+    mirror_->clear();
 }
 
 bool Graphics_store::is_graphic_visible(int id) const { return graphic(id)->visible(); }
@@ -214,8 +398,12 @@ std::shared_ptr<mr::Symbol> Graphics_store::selection_symbol() const
 }
 void Graphics_store::set_selection_symbol(const std::shared_ptr<mr::Symbol>& symbol)
 {
-  Lock lock(mutex_);
-  selection_symbol_ = symbol;
+  {
+    Lock lock(mutex_);
+    selection_symbol_ = symbol;
+  }
+  if (mirror_)
+    core_->set_selection_symbol(symbol);
 }
 bool Graphics_store::is_graphic_selected(int id) const { return graphic(id)->selected(); }
 void Graphics_store::select_graphic(int id, bool selected)
@@ -324,8 +512,15 @@ int Graphics_store::marker_anchor_mode() const
 }
 void Graphics_store::set_marker_anchor_mode(int mode)
 {
-  Lock lock(mutex_);
-  marker_anchor_mode_ = mode;
+  {
+    Lock lock(mutex_);
+    marker_anchor_mode_ = mode;
+  }
+  // About the origin is about the marker's own offset; about the centre is
+  // about the graphic's location.
+  if (mirror_)
+    core_->set_marker_anchor_mode(mode == 0 ? mr::Graphics_layer::marker_offset
+                                            : mr::Graphics_layer::graphic_location);
 }
 
 }  // namespace Gavlin

@@ -1,7 +1,9 @@
-// The graphics container the graphics layers use until the engine's own
-// containers arrive: it keeps the records by id under one lock and hands
-// the map a core graphics layer to hold and hit-test. Batches take their ids
-// in one reservation and one locked insert.
+// The graphics container of the dynamic graphics layers: it keeps the
+// records by id under one lock and hands each record to a core GPU graphics
+// layer, which the map holds and draws. The core layer takes the records'
+// changes (the container's and those made on a record directly) before each
+// frame. Hit tests run on the records. Batches take their ids in one
+// reservation and one locked insert.
 #pragma once
 
 #include <map>
@@ -17,6 +19,8 @@ class Graphics_layer;
 }  // namespace Wexo_ostrel
 
 namespace Gavlin {
+
+class Graphics_core_mirror;
 
 class Graphics_store : public Graphics_container {
 public:
@@ -93,6 +97,8 @@ private:
   Graphic_ptr find_(int id) const;
 
   std::shared_ptr<Wexo_ostrel::Map_renderer::Graphics_layer> core_;
+  // Null for kinds with a core layer of their own.
+  std::shared_ptr<Graphics_core_mirror> mirror_;
   const bool asynchronous_hit_tests_;
   mutable std::mutex mutex_;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Renderer> renderer_;

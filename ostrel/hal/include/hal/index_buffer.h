@@ -43,6 +43,9 @@ public:
   virtual bool set_data(const std::shared_ptr<Device>& device, const void* data, int offset,
                         int size, bool discard, bool unused) = 0;
   virtual void bind_(const std::shared_ptr<Device>& device) = 0;
+  // The context is gone with its objects: forget the GPU buffer without a
+  // GL call.
+  virtual void abandon() {}
 
   // Hands the buffer to the bind helper; always true.
   bool bind(const std::shared_ptr<Device>& device);

@@ -26,6 +26,12 @@ public:
                 bool discard, bool unused) override;
   void bind_(const std::shared_ptr<Device>& device) override;
 
+  void abandon() override
+  {
+    name_ = 0;
+    locked_ = false;
+  }
+
   GLuint buffer_gl() const { return name_; }
 
 private:

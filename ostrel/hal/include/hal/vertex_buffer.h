@@ -48,6 +48,9 @@ public:
   virtual void bind_(const std::shared_ptr<Device>& device, int stride, unsigned stream) = 0;
   virtual void bind_named_buffer_(const std::shared_ptr<Device>&) {}
   virtual void un_bind_named_buffer_(const std::shared_ptr<Device>&) {}
+  // The context is gone with its objects: forget the GPU buffer without a
+  // GL call, so that destroying this one off the render thread is safe.
+  virtual void abandon() {}
 
   // Puts the buffer at `stream` through the bind helper; always true.
   bool bind(const std::shared_ptr<Device>& device, int stride, unsigned stream);

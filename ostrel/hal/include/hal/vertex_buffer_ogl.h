@@ -31,6 +31,12 @@ public:
   void bind_named_buffer_(const std::shared_ptr<Device>& device) override;
   void un_bind_named_buffer_(const std::shared_ptr<Device>& device) override;
 
+  void abandon() override
+  {
+    name_ = 0;
+    locked_ = false;
+  }
+
   GLuint buffer_gl() const { return name_; }
 
 private:

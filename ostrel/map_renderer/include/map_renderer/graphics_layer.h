@@ -1,58 +1,54 @@
-// The GPU graphics layer and the label layer, as the map keeps them for its
-// GPS, sketch and label layers. The graphics layer keeps its graphics and
-// their state (visibility, alpha, scale, orientation, place, symbol,
-// geometry) and queues or runs their rebuilds; drawing them and placing
-// labels belong to those layers: here nothing is drawn, so hit tests find
-// nothing (but are completed, so that no requester waits).
+// The GPU graphics layer: application graphics kept by id and drawn on the
+// GPU. Every graphic becomes drawing sequences in one graphic buffer per
+// layer. Changes only record which graphic needs which work; a task on the
+// engine's scheduler builds sequences in batches of at most 20 ms, so adding
+// many graphics never blocks the caller, and the render thread draws what
+// the buffer holds each frame (through the map's offscreen buffer while the
+// layer is translucent).
+//
+// Locks, in the order they may be held: the map binding, the layer mutex,
+// the Labelable mutex, the graphic buffer's own locks, the hit-test queue.
+// Content-changed callbacks run on the changing thread with the layer
+// mutex held and must not call back into the layer. Unbinding and pausing
+// wait for the update task before they take the layer mutex.
+//
+// The label layer derives from it and builds its sequences at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
-#include "common/mutex.h"
+#include <pplx/pplxtasks.h>
+
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
 #include "geometry/point_2d.h"
-#include "map_renderer/graphics_pipeline/graphic.h"
+#include "map_renderer/graphics_pipeline/graphic_2d.h"
+#include "map_renderer/graphics_pipeline/graphics_container.h"
 #include "map_renderer/hit_testable.h"
+#include "map_renderer/label_visibility_control.h"
+#include "map_renderer/labelable.h"
 #include "map_renderer/layer_2d_drawable.h"
+#include "map_renderer/symbol_resource_bind.h"
 
 namespace Wexo_ostrel {
+namespace HAL {
+class Device;
+}
 namespace Map_renderer {
 
+class Graphic_buffer;
+class Renderer;
+class Sequence_factory;
 class Symbol;
-
-// The one concrete graphic as the map core's layers need it today: a
-// symbol at a geometry, whose setters only store (nothing is drawn here).
-class Graphic_2D : public Graphic {
-  struct Private_key {};
-
-public:
-  // Either may be null.
-  static std::shared_ptr<Graphic_2D> create(const std::shared_ptr<Symbol>& symbol,
-                                            std::shared_ptr<Geometry::Geometry> geometry);
-  Graphic_2D(Private_key, std::shared_ptr<Symbol> symbol,
-             std::shared_ptr<Geometry::Geometry> geometry)
-  {
-    symbol_ = std::move(symbol);
-    geometry_ = std::move(geometry);
-  }
-  Graphic_2D(Private_key, const Graphic_2D& other) : Graphic(other) {}
-
-  void set_symbol(const std::shared_ptr<Symbol>& symbol) override { symbol_ = symbol; }
-  void set_alpha(std::uint8_t alpha) override { alpha_ = alpha; }
-  void set_visible(bool visible) override { visible_ = visible; }
-  void set_text_visible(bool visible) override { text_visible_ = visible; }
-  void set_draw_index(std::int32_t index) override { draw_index_ = index; }
-  std::string to_JSON() const override;
-  std::shared_ptr<Graphic> clone() const override;
-
-  // Absolute rotation (degrees) and size factor.
-  void set_orientation_angle(float degrees) { orientation_angle_ = degrees; }
-  void set_scale_factor(float factor) { scale_factor_ = factor; }
-};
 
 // What transform_graphic applies, each item only with its flag set.
 struct Transform_info {
@@ -67,20 +63,37 @@ struct Transform_info {
   std::uint32_t flags = 0;
 };
 
-class Graphics_layer : public Layer_2D_drawable, public Hit_testable {
+class Graphics_layer : public Layer_2D_drawable,
+                       public Labelable<2>,
+                       public Hit_testable,
+                       public Graphics_container,
+                       public Symbol_resource_bind,
+                       public Label_visibility_control {
+  struct Private_key {};
+
 public:
-  static std::shared_ptr<Graphics_layer>
-  create(std::shared_ptr<Spatial_reference_status_callback> callback);
-  explicit Graphics_layer(std::shared_ptr<Spatial_reference_status_callback> callback)
-      : Layer_2D_drawable(std::move(callback), Type::graphics)
+  enum Sequence_update_type : int { none = 0, create_or_replace = 1, refresh_scale_dependent = 2 };
+  enum Marker_transformation_anchor : int { marker_offset = 0, graphic_location = 1 };
+
+  // Update mode 1 (the default) becomes 0, a plain graphic buffer, when
+  // the first buffer is made.
+  static std::shared_ptr<Graphics_layer> create(std::shared_ptr<Spatial_reference_status_callback> callback,
+                                                int buffer_update_mode = 1);
+  Graphics_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> callback, int buffer_update_mode)
+      : Graphics_layer(std::move(callback), buffer_update_mode)
   {
   }
+  ~Graphics_layer() override;
 
-  // Each may be null.
+  // Invalid_call_exception "Layer has already been initialized!" the
+  // second time. Each may be null.
   void initialize(std::shared_ptr<Spatial_reference> sr,
                   const std::vector<std::shared_ptr<Spatial_reference>>* supported,
-                  const Geometry::Envelope_2D* extent);
+                  const Geometry::Envelope_2D* extent) override;
+  // Null unless the extent given has a positive width and height.
+  const Geometry::Envelope_2D* full_extent() const override;
 
+  // Hit tests: queued requests are completed with nothing found.
   using Hit_testable::hit_test;
   // Internal_error_exception "Graphics layer is not bound to a map" when
   // unbound; nothing is queued then.
@@ -90,56 +103,231 @@ public:
                                      unsigned max_results) override;
   void prepare_hit_tests(const std::shared_ptr<Display_properties>& display_properties) override;
 
-  // Adds the graphic under a new id from a process-wide counter; −1 for a
-  // null graphic. The operations below do nothing for an unknown id.
-  virtual int add_graphic(const std::shared_ptr<Graphic>& graphic);
-  std::shared_ptr<Graphic> graphic(int id) const;
-  virtual void set_graphic_visibility(int id, bool visible);
-  virtual void set_graphic_alpha(int id, std::uint8_t alpha);
-  virtual void scale_graphic(int id, float factor);
-  virtual void rotate_graphic(int id, float degrees);
-  // A graphic without geometry gets a point there.
-  virtual void move_graphic(int id, double x, double y);
-  virtual void set_symbol(int id, const std::shared_ptr<Symbol>& symbol);
-  // Null leaves the graphic without geometry: nothing drawn.
-  virtual void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry);
-  // Applies the flagged items as absolute values; the location puts the
-  // centre of the geometry there. Nothing for a graphic without geometry.
-  virtual void transform_graphic(int id, const Transform_info& transform);
+  // The graphics by id. Unknown ids throw Invalid_argument_exception
+  // "Invalid graphic ID!" (remove_graphic: Internal_error_exception). A
+  // graphic object held by a container already is refused with
+  // Invalid_argument_exception "Graphic is already in a container!"; add a
+  // clone instead.
+  void set_renderer(const std::shared_ptr<Renderer>& renderer) override;
+  std::shared_ptr<Renderer> renderer() const override;
+  bool has_renderer() const override;
+  int add_graphic(const std::shared_ptr<Graphic>& graphic) override;
+  void add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics, int& first_id, int& last_id) override;
+  std::size_t graphics_count() const override;
+  bool has_graphic(int id) const override;
+  std::vector<int> get_graphics_ids() const override;
+  std::shared_ptr<Graphic> graphic(int id) const override;
+  std::vector<std::shared_ptr<Graphic>> get_graphics() const override;
+  void replace_graphic(int id, const std::shared_ptr<Graphic>& graphic) override;
+  void replace_graphics(const std::map<int, std::shared_ptr<Graphic>>& graphics) override;
+  void remove_graphic(int id) override;
+  // Every id is checked first: one unknown id removes nothing.
+  void remove_graphics(const std::vector<int>& ids) override;
+  void remove_all_graphics() override;
+  bool is_graphic_visible(int id) const override;
+  void set_graphic_visibility(int id, bool visible) override;
+  int graphic_draw_index(int id) const override;
+  void set_graphic_draw_index(int id, int draw_index) override;
+  std::optional<int> highest_draw_index_in_use() const override;
+  std::optional<int> lowest_draw_index_in_use() const override;
+  std::shared_ptr<Symbol> selection_symbol() const override;
+  void set_selection_symbol(const std::shared_ptr<Symbol>& symbol) override;
+  bool is_graphic_selected(int id) const override;
+  void select_graphic(int id, bool selected) override;
+  using Graphics_container::select_graphics;
+  void select_graphics(const std::vector<int>& ids, bool append) override;
+  bool selectable() const override { return m_selectable; }
+  void set_selectable(bool selectable) override { m_selectable = selectable; }
+  std::vector<int> get_selected_graphic_ids() const override;
+  void un_select_all_graphics() override;
+  void move_graphic(int id, double x, double y) override;
+  Variant get_attribute(int id, const std::string& name) const override;
+  void set_attribute(int id, const std::string& name, const Variant& value, Symbology_hint hint) override;
+  Graphic_attributes get_attributes(int id) const override;
+  void set_attributes(int id, const Graphic_attributes& attributes, Symbology_hint hint, bool replace) override;
+  bool has_attribute(int id, const std::string& name) const override;
+  void remove_attribute(int id, const std::string& name) override;
+  void remove_attributes(int id, const std::set<std::string>& names) override;
+  int symbol_type(int id) const override;
+  // The symbol the graphic is drawn with.
+  std::shared_ptr<Symbol> query_symbol(int id) const override;
+  void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) override;
+  int geometry_type(int id) const override;
+  std::shared_ptr<Geometry::Geometry> get_geometry(int id) const override;
+  void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) override;
+  void set_info_template(int id, const std::string& name, const std::string& text) override;
+  std::pair<std::string, std::string> info_template(int id) const override;
+  std::string info_template_name(int id) const override;
+  std::string info_template_string(int id) const override;
+  void set_geometry_type(Geometry_type type) override { m_geometry_type = type; }
+  Geometry_type geometry_type() const override { return m_geometry_type; }
+  std::string start_time_field() const override { return m_start_time_field; }
+  void set_start_time_field(const std::string& name) override { m_start_time_field = name; }
+  std::string end_time_field() const override { return m_end_time_field; }
+  void set_end_time_field(const std::string& name) override { m_end_time_field = name; }
+  std::int64_t time_offset() const override { return m_time_offset; }
+  void set_time_offset(std::int64_t offset) override { m_time_offset = offset; }
+  bool graphic_intersects_time_extent(int id, const Time_extent& extent) const override;
 
-  // 1 (as made): a change queues the graphic's rebuild for later; 0: it is
-  // rebuilt at once and the layer marked changed.
+  // Changes that move, turn, scale or fade existing sequences in place.
+  void set_graphic_alpha(int id, std::uint8_t alpha);
+  // The graphic's alpha plus delta, clamped to 0..255; returns it.
+  std::uint8_t set_graphic_alpha_delta(int id, int delta);
+  virtual void rotate_graphic(int id, float degrees);
+  virtual void scale_graphic(int id, float factor);
+  virtual void transform_graphic(int id, const Transform_info& transform);
+  void set_graphic_symbol_offset(int id, const Geometry::Point_2D& offset);
+  void set_graphic_symbol_text(int id, const std::string& text);
+  float get_graphic_rotation(int id) const;
+  // NaN, NaN unless the graphic's own symbol is a marker.
+  Geometry::Point_2D get_graphic_symbol_offset(int id) const;
+
+  void set_marker_anchor_mode(Marker_transformation_anchor mode);
+  Marker_transformation_anchor marker_anchor_mode() const;
+  // Rebuilds every graphic's sequences.
+  void regenerate_graphics();
+
+  // 1: changes are built by the update task; 0: at once by the caller.
   int asynchronous_rebuild() const;
   void set_asynchronous_rebuild(int value);
-  // Ids whose rebuild is queued, in the order they were first queued.
-  std::vector<int> queued_rebuilds() const;
-  // Graphics rebuilt at once since the layer was made.
-  std::uint64_t rebuild_count() const;
+
+  // Drawable.
+  bool check_spatial_reference(const std::shared_ptr<Spatial_reference>& sr) override;
+  bool prepare(std::shared_ptr<Render_properties>& render_properties,
+               const std::shared_ptr<Display_properties>& display_properties) override;
+  void draw(const std::shared_ptr<HAL::Device>& device, const std::shared_ptr<Render_properties>& render_properties,
+            const std::shared_ptr<Display_properties>& display_properties) override;
+  void release_graphics_hardware_resources() override;
+  void init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device) override;
+  // Sequence work is queued or running.
+  bool processing_() override;
+
+  // A symbol picture arrived: the graphics waiting for it are rebuilt.
+  void bind_to_symbol(const std::shared_ptr<Symbol_image>& symbol_image,
+                      const std::shared_ptr<HAL::Image_ARGB_32>& image) override;
+
+  void on_map_pause_() override;
+
+  // Observation for tests and diagnostics.
+  std::shared_ptr<Graphic_buffer> graphic_buffer() const;
+  std::size_t pending_sequence_updates() const;
+  bool text_visible() const;
+  // Graphics built since the layer was made: in full, and scale-dependent
+  // refreshes.
+  struct Build_counts {
+    std::uint64_t full = 0;
+    std::uint64_t scale_dependent = 0;
+  };
+  Build_counts build_counts() const;
 
 protected:
+  explicit Graphics_layer(std::shared_ptr<Spatial_reference_status_callback> callback, int buffer_update_mode = 1);
+
+  bool on_bind_to_map_() override;
   void on_unbind_from_map_() override;
+  void on_visibility_changed_() override;
+  void on_opacity_changed_() override;
+  void on_max_scale_changed_() override;
+  void on_min_scale_changed_() override;
+
+  std::shared_ptr<Engine> label_engine_() override;
+  int register_label_data_source_(const std::shared_ptr<Engine>& engine) override;
+  void un_register_label_data_source_(const std::shared_ptr<Engine>& engine) override;
+  bool query_visibility_() const override;
+  float query_opacity_() const override;
+  std::pair<double, double> query_scale_range_() const override;
+
+  // Layer mutex held by the caller for everything below.
+  std::shared_ptr<Graphic> get_graphic_by_id_(int id) const;
+  std::shared_ptr<Graphic> try_get_graphic_by_id_(int id) const;
+  bool has_graphic_(int id) const { return m_graphics.count(id) != 0; }
+  void create_or_replace_sequences_for_graphic_async_(const std::shared_ptr<Graphic>& graphic,
+                                                      Sequence_update_type type);
+  void create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic>& graphic, Sequence_update_type type);
+  void clear_pending_sequence_updates_();
+  void clear_pending_sequence_updates_(const std::shared_ptr<Graphic>& graphic);
+  void create_or_replace_all_graphic_sequences_();
+  void refresh_all_scale_dependent_graphic_sequences_();
+  std::shared_ptr<Symbol> query_symbol_for_graphic_(const std::shared_ptr<Graphic>& graphic) const;
+  Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Symbol>& symbol) const;
+  Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Graphic>& graphic) const;
+  void replace_placeholder_sequences_(const Common::Fixed_128& glyph_id);
+  void convert_line_sequences_to_map_coordinates_();
+  void set_labels_visibility_(bool visible);
+  void filter_for_time_extent_();
+
+  std::shared_ptr<Graphics_layer> self_();
+  std::shared_ptr<const Graphics_layer> self_() const;
+  void redraw_() { set_changed(true); }
+
+  mutable std::mutex m_mutex;
 
 private:
-  std::shared_ptr<Graphic> find_(int id) const;
-  void changed_(int id);
-  template <class Change>
-  void change_(int id, Change change);
+  using Graphics_table = std::unordered_map<int, std::shared_ptr<Graphic_2D>>;
 
-  mutable Common::Mutex graphics_mutex_;
-  std::map<int, std::shared_ptr<Graphic>> graphics_;
-  int asynchronous_rebuild_ = 1;
-  std::vector<int> queued_rebuilds_;
-  std::uint64_t rebuild_count_ = 0;
+  void create_or_recreate_graphic_buffer_(const std::shared_ptr<Map>& map);
+  void drop_factories_();
+  void sequence_update_batch_();
+  void sequence_update_task_();
+  void start_sequence_update_task_();
+  void select_graphic_(const std::shared_ptr<Graphic>& graphic, bool selected);
+  void move_graphic_(const std::shared_ptr<Graphic>& graphic, double x, double y);
+  void add_draw_index_(int draw_index);
+  void remove_draw_index_(int draw_index);
+  void recalc_draw_index_range_() const;
+  void set_entry_selection_mode_(Graphic_2D& graphic) const;
+  void store_graphic_(const std::shared_ptr<Graphic_2D>& graphic, bool apply_time);
+  void release_graphic_(const std::shared_ptr<Graphic>& graphic);
+  void complete_hit_tests_();
+  bool effectively_visible_() const;
+  template <class Change>
+  void changed_graphic_(int id, Change change);
+
+  Graphics_table m_graphics;
+  std::shared_ptr<Graphic_buffer> m_buffer;
+  std::shared_ptr<Sequence_factory> m_sequence_factory;
+  std::shared_ptr<Sequence_factory> m_scale_dependent_sequence_factory;
+  int m_buffer_type = 2;
+  int m_buffer_update_mode;
+  std::shared_ptr<Renderer> m_renderer;
+  std::shared_ptr<Symbol> m_selection_symbol;
+  Geometry::Envelope_2D m_full_extent;
+  Geometry::Envelope_2D m_symbol_extent{0, 0, 0, 0};
+  mutable std::optional<int> m_highest_draw_index;
+  mutable std::optional<int> m_lowest_draw_index;
+  bool m_text_visible = true;
+  double m_units_per_pixel = 1.0;
+  std::atomic<bool> m_selectable{true};
+  std::atomic<bool> m_hardware_resources_initialized{false};
+  double m_world_width = 0.0;
+  bool m_wrap_around = false;
+  std::atomic<bool> m_map_in_motion{false};
+  Geometry_type m_geometry_type = static_cast<Geometry_type>(0x07000000);
+  std::thread::id m_render_thread;
+  std::weak_ptr<HAL::Device> m_device;
+  bool m_resolution_changed_in_motion = false;
+  bool m_lines_in_map_coordinates = false;
+  Marker_transformation_anchor m_marker_anchor_mode = graphic_location;
+  Time_extent m_time_extent;
+  std::string m_start_time_field;
+  std::string m_end_time_field;
+  std::int64_t m_time_offset = 0;
+  std::deque<std::shared_ptr<Graphic>> m_sequence_update_queue;
+  std::unordered_map<int, Sequence_update_type> m_sequence_updates;
+  pplx::task<void> m_sequence_update_task;
+  // A task is scheduled or running and will look at the queue again. It
+  // clears this under the mutex when it finds the queue empty, so work
+  // queued at any moment is seen either by it or by a new task.
+  bool m_sequence_task_active = false;
+  std::atomic<std::thread::id> m_sequence_task_thread{};
+  bool m_async_sequence_updates = true;
+  Build_counts m_build_counts;
 };
 
 class Label_layer : public Graphics_layer {
 public:
-  static std::shared_ptr<Label_layer>
-  create(std::shared_ptr<Spatial_reference_status_callback> callback);
-  explicit Label_layer(std::shared_ptr<Spatial_reference_status_callback> callback)
-      : Graphics_layer(std::move(callback))
-  {
-  }
+  static std::shared_ptr<Label_layer> create(std::shared_ptr<Spatial_reference_status_callback> callback);
+  explicit Label_layer(std::shared_ptr<Spatial_reference_status_callback> callback);
 
   // Advances label placement and fading, once per map pulse.
   virtual void pulse() {}

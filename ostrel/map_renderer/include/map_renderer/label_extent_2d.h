@@ -6,6 +6,7 @@
 
 #include "geometry/envelope_2d.h"
 #include "labeling/extent.h"
+#include "map_renderer/support.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -14,6 +15,9 @@ class Label_extent_2D : public Labeling::Extent {
 public:
   // No part in use and every number 0.
   Label_extent_2D() = default;
+  // The parts as the view was split at the wrap-around line.
+  Label_extent_2D(const Normalized_extent_2D& view, double scale, double units_per_pixel,
+                  double orientation_deg, double wrap_around_width);
   // One part, or two when `second` is not empty.
   Label_extent_2D(const Geometry::Envelope_2D& first, const Geometry::Envelope_2D& second,
                   double scale, double units_per_pixel, double orientation_deg,

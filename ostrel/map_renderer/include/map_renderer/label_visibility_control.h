@@ -17,13 +17,15 @@ public:
   virtual void set_min_label_scale(double scale) { min_label_scale_ = scale; }
   virtual double max_label_scale() const { return max_label_scale_; }
   virtual void set_max_label_scale(double scale) { max_label_scale_ = scale; }
+  // Both limits are inclusive. Reads the stored values, whatever the
+  // getters of a deriving class answer.
   virtual bool labels_visible_at_scale(double scale) const
   {
-    if (!labels_visible())
+    if (!labels_visible_)
       return false;
-    if (max_label_scale() > 0 && max_label_scale() > scale)
+    if (max_label_scale_ > 0 && scale < max_label_scale_)
       return false;
-    return !(min_label_scale() > 0 && scale > min_label_scale());
+    return !(min_label_scale_ > 0 && scale > min_label_scale_);
   }
 
 protected:

@@ -208,7 +208,9 @@ void Graphic_animator::pulse()
 {
   transform_ = Transform_info();
   manager_->pulse();
-  if (transform_.flags != 0 && graphic_ && layer_)
+  // A graphic taken out of its layer is left alone: the layer refuses ids
+  // it does not hold.
+  if (transform_.flags != 0 && graphic_ && layer_ && layer_->has_graphic(graphic_->id()))
     layer_->transform_graphic(graphic_->id(), transform_);
 }
 

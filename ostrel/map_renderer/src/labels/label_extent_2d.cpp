@@ -9,6 +9,15 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
+Label_extent_2D::Label_extent_2D(const Normalized_extent_2D& view, double scale, double units_per_pixel,
+                                 double orientation_deg, double wrap_around_width)
+    : part_count_(view.number_of_parts), scale_(scale), units_per_pixel_(units_per_pixel),
+      orientation_deg_(orientation_deg), wrap_around_width_(wrap_around_width)
+{
+  parts_[0] = view.part_one;
+  parts_[1] = view.part_two;
+}
+
 Label_extent_2D::Label_extent_2D(const Geometry::Envelope_2D& first,
                                  const Geometry::Envelope_2D& second, double scale,
                                  double units_per_pixel, double orientation_deg,
@@ -45,14 +54,38 @@ bool Label_extent_2D::contains(const Geometry::Point_3D& p) const
   return contains(Geometry::Point_2D(p.x, p.y));
 }
 
+namespace {
+
+bool within_x(const Geometry::Envelope_2D& e, double xmin, double xmax) { return e.xmin >= xmin && e.xmax <= xmax; }
+
+bool within(const Geometry::Envelope_2D& e, const Geometry::Envelope_2D& part)
+{
+  return !part.is_empty() && within_x(e, part.xmin, part.xmax) && e.ymin >= part.ymin && e.ymax <= part.ymax;
+}
+
+} // namespace
+
 bool Label_extent_2D::contains(const Geometry::Envelope_2D& e) const
 {
-  if (e.is_empty())
+  if (e.is_empty() || part_count_ == 0)
     return false;
-  for (int i = 0; i < part_count_; ++i)
-    if (!parts_[i].is_empty() && parts_[i].contains(e))
-      return true;
-  return false;
+  const double w = wrap_around_width_;
+  const Geometry::Envelope_2D& one = parts_[0];
+  if (w <= 0.0)
+    return within(e, one) || (part_count_ == 2 && within(e, parts_[1]));
+  // Across the wrap-around line only part one's y range counts; in x the
+  // view is one span, a box that crosses the line included.
+  if (e.ymin < one.ymin || e.ymax > one.ymax)
+    return false;
+  if (part_count_ == 1)
+    return w <= one.get_width() || within_x(e, one.xmin, one.xmax);
+  const Geometry::Envelope_2D& two = parts_[1];
+  if (within_x(e, two.xmin, two.xmax))
+    return true;
+  const double west = two.xmin - w;
+  if (w <= one.xmax - west)
+    return true;
+  return within_x(e, west, one.xmax);
 }
 
 bool Label_extent_2D::contains(const Geometry::Envelope_3D& e) const
@@ -64,10 +97,14 @@ bool Label_extent_2D::contains(const Geometry::Envelope_3D& e) const
 
 bool Label_extent_2D::is_zero() const
 {
-  for (int i = 0; i < part_count_; ++i)
-    if (!parts_[i].is_empty() && parts_[i].get_width() > 0.0 && parts_[i].get_height() > 0.0)
-      return false;
-  return true;
+  // Flat, not empty: a view that was never set is no degenerate one.
+  const auto flat = [](const Geometry::Envelope_2D& e) { return e.get_width() == 0.0 || e.get_height() == 0.0; };
+  const Geometry::Envelope_2D& one = parts_[0];
+  if (one.is_empty() || !flat(one))
+    return false;
+  if (part_count_ != 2)
+    return true;
+  return !parts_[1].is_empty() && flat(parts_[1]);
 }
 
 bool Label_extent_2D::is_visible(const Labeling::Label_class& cls) const

@@ -41,10 +41,5 @@ void Graphics_layer::prepare_hit_tests(const std::shared_ptr<Display_properties>
   hit_test_requests_().execute_all(true);
 }
 
-void Graphics_layer::on_unbind_from_map_()
-{
-  hit_test_requests_().execute_all(true);
-}
-
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

@@ -94,8 +94,9 @@ TEST(Graphic, CloneIsDeepAndCarriesTheState)
   g->set_text_visible(false);
   g->set_selected(true);
   g->set_alpha(17);
-  g->set_orientation_angle(30.0f);
-  g->set_scale_factor(2.0f);
+  // Without sequences these only store the angle and the factor.
+  mr::Graphic_2D::Access::rotate_(g, 30.0f, {0, 0});
+  mr::Graphic_2D::Access::scale_(g, 2.0f, {0, 0});
   g->set_info_template_name("tmpl");
   g->set_info_template_string("<b>{kind}</b>");
 

@@ -5,6 +5,7 @@
 // layers, under their own locks) serialises access.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -92,6 +93,14 @@ public:
   float orientation_angle() const { return orientation_angle_; }
   float scale_factor() const { return scale_factor_; }
 
+  // Whether a graphics container holds this very object. A container
+  // claims it when it stores it and releases it when it lets it go, so one
+  // object never sits under two ids; copies start unclaimed.
+  bool held_by_container() const { return held_by_container_.load(); }
+  // True when the graphic was free and is now claimed.
+  bool claim_for_container_() { return !held_by_container_.exchange(true); }
+  void release_from_container_() { held_by_container_.store(false); }
+
   void set_info_template_name(const std::string& name) { info_template_name_ = name; }
   const std::string& info_template_name() const { return info_template_name_; }
   void set_info_template_string(const std::string& text) { info_template_string_ = text; }
@@ -140,6 +149,9 @@ protected:
   float scale_factor_ = 1.0f;
   std::shared_ptr<Symbol> symbol_;
   std::shared_ptr<Geometry::Geometry> geometry_;
+
+private:
+  std::atomic<bool> held_by_container_{false};
 };
 
 } // namespace Map_renderer

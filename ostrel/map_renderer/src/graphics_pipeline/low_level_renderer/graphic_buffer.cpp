@@ -143,6 +143,15 @@ void Graphic_buffer::release_renderer_resources()
   delete_vbo_();
 }
 
+void Graphic_buffer::abandon_renderer_resources()
+{
+  for_each_runs_([](Sequence_runs& runs) { runs.abandon_renderer_resources(); });
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+  if (vertex_buffer_)
+    vertex_buffer_->abandon();
+  vertex_buffer_.reset();
+}
+
 // Membership
 
 void Graphic_buffer::track_data_sizes_(const Sequence& sequence, std::int32_t previous_vertex_bytes,

@@ -104,6 +104,9 @@ public:
 
   bool init_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device);
   void release_renderer_resources();
+  // The same when the context has gone with the map: the GPU objects are
+  // forgotten, not deleted, so any thread may do it.
+  void abandon_renderer_resources();
 
   std::shared_ptr<Sequence_runs> retrieve_sequence_runs(const std::string& visitor_name);
 

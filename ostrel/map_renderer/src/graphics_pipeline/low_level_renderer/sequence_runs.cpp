@@ -220,6 +220,15 @@ void Index_buffer_runs<T>::release_renderer_resources()
 }
 
 template <typename T>
+void Index_buffer_runs<T>::abandon_renderer_resources()
+{
+  this->invalidate();
+  if (index_buffer_)
+    index_buffer_->abandon();
+  index_buffer_.reset();
+}
+
+template <typename T>
 void Index_buffer_runs<T>::on_sequence_vertices_changed(const Sequence* sequence,
                                                         std::uint32_t flags)
 {

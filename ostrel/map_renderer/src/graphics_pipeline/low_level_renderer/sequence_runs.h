@@ -43,6 +43,8 @@ public:
   virtual void invalidate() { m_valid = false; }
   virtual bool is_valid() const { return m_valid; }
   virtual void release_renderer_resources() { invalidate(); }
+  // As release_renderer_resources, without GL calls: the context is gone.
+  virtual void abandon_renderer_resources() { invalidate(); }
   virtual void on_sequence_vertices_changed(const Sequence* sequence, std::uint32_t flags);
   virtual void on_sequence_properties_changed(const Sequence* sequence, std::uint32_t flags);
   virtual bool has_dedicated_run(const Sequence* sequence) const;
@@ -106,6 +108,7 @@ public:
   void draw_run(const std::shared_ptr<HAL::Device>& device, int run, int vertex_count) override;
   void end_draw(const std::shared_ptr<HAL::Device>& device) override;
   void release_renderer_resources() override;
+  void abandon_renderer_resources() override;
   void on_sequence_vertices_changed(const Sequence* sequence, std::uint32_t flags) override;
   void on_sequence_properties_changed(const Sequence* sequence, std::uint32_t flags) override;
   bool has_dedicated_run(const Sequence* sequence) const override;

@@ -1,0 +1,133 @@
+// The GPU graphics layer under load from several threads: graphics added,
+// moved, selected and removed on four threads while the map pulses and
+// draws and the layer is unbound and bound again. Afterwards nothing is
+// left queued and every graphic the layer holds has its sequences.
+#include "map_renderer/graphics_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <chrono>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "../gl_host.h"
+#include "../map_test_support.h"
+#include "common/exception.h"
+#include "geometry/point.h"
+#include "geometry/polyline.h"
+#include "map_renderer/symbol.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+
+std::shared_ptr<mr::Graphic_2D> graphic_for(int i)
+{
+  if (i % 3 == 0) {
+    auto line = std::make_shared<geo::Polyline>();
+    line->start_path(i % 600, 10);
+    line->line_to(i % 600 + 30, 400);
+    line->line_to(i % 600 + 10, 460);
+    return mr::Graphic_2D::create(mr::Simple_line_symbol::create({0, 0, 255, 255}, 2,
+                                                                 mr::Simple_line_symbol::Style::solid),
+                                  line);
+  }
+  return mr::Graphic_2D::create(mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 5,
+                                                                 {255, 0, 0, 255}),
+                                std::make_shared<geo::Point>(i % 640, i % 480));
+}
+
+TEST(Graphics_layer_concurrency, changes_from_four_threads_while_the_map_pulses_draws_and_rebinds)
+{
+  // llvmpipe's own worker threads are not instrumented: drawing on the
+  // calling thread keeps their locking out of the race detector's view.
+  setenv("LP_NUM_THREADS", "0", 0);
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  map_renderer_test::Running_map running;
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(running.map->add_layer(layer));
+
+  std::atomic<bool> stop{false};
+  std::vector<std::vector<std::shared_ptr<mr::Graphic_2D>>> added(4);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&, t] {
+      std::mt19937 random(t);
+      std::vector<int> mine;
+      for (int round = 0; round < 150; ++round) {
+        std::vector<std::shared_ptr<mr::Graphic>> batch;
+        for (int k = 0; k < 4; ++k) {
+          added[t].push_back(graphic_for(round * 4 + k + t));
+          batch.push_back(added[t].back());
+        }
+        int first = 0, last = 0;
+        layer->add_graphics(batch, first, last);
+        for (int id = first; id <= last; ++id)
+          mine.push_back(id);
+        added[t].push_back(graphic_for(round + t));
+        mine.push_back(layer->add_graphic(added[t].back()));
+        const int some = mine[random() % mine.size()];
+        layer->move_graphic(some, double(random() % 640), double(random() % 480));
+        layer->select_graphic(some, random() % 2 == 0);
+        layer->rotate_graphic(some, float(random() % 360));
+        if (mine.size() > 8) {
+          const std::size_t at = random() % mine.size();
+          layer->remove_graphic(mine[at]);
+          mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+      }
+    });
+  }
+  std::thread rebinder([&] {
+    while (!stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      running.map->remove_layer(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      running.map->add_layer(layer);
+    }
+  });
+  // The pulse and the render thread: this one, which has the GL context.
+  std::thread joiner([&] {
+    for (auto& w : workers)
+      w.join();
+    stop = true;
+  });
+  while (!stop) {
+    running.map->on_pulse_();
+    if (device)
+      running.map->draw(device);
+  }
+  joiner.join();
+  rebinder.join();
+
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (layer->processing_() && std::chrono::steady_clock::now() < give_up) {
+    running.map->on_pulse_();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(layer->processing_());
+  EXPECT_EQ(layer->pending_sequence_updates(), 0u);
+  EXPECT_TRUE(layer->graphic_buffer());
+  // Every graphic still stored has its sequences.
+  std::size_t stored = 0, without = 0;
+  for (const auto& of_thread : added)
+    for (const auto& g : of_thread)
+      if (layer->has_graphic(g->id())) {
+        ++stored;
+        without += g->has_sequences() ? 0 : 1;
+      }
+  EXPECT_EQ(stored, layer->graphics_count());
+  EXPECT_EQ(without, 0u);
+  EXPECT_GT(layer->graphics_count(), 0u);
+  EXPECT_GE(layer->build_counts().full, layer->graphics_count());
+  if (device)
+    running.map->draw(device);
+}
+
+} // namespace

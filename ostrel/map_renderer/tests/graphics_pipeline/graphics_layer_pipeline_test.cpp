@@ -1,0 +1,421 @@
+// The GPU graphics layer bound to a map: binding builds what was added
+// before, unbinding empties the queue and rebinding builds again; queued
+// work is merged per graphic and dropped with the graphic; the changes that
+// rebuild many graphics rebuild only those they concern; prepare keeps
+// sequences through map motion and rebuilds after it, rebuilds everything
+// when wrap-around toggles and filters by the time extent. Builds are
+// counted by the layer.
+#include "map_renderer/graphics_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "geometry/point.h"
+#include "geometry/polyline.h"
+#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/multi_sequence.h"
+#include "map_renderer/display_properties.h"
+#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+#include "map_renderer/symbol.h"
+#include "../map_test_support.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+using map_renderer_test::Running_map;
+using Graphics = std::vector<std::shared_ptr<mr::Graphic>>;
+
+// Reaches the queue directly, to ask for two kinds of work in one go.
+class Probe_layer : public mr::Graphics_layer {
+public:
+  Probe_layer() : Graphics_layer(nullptr) {}
+  void queue(const std::shared_ptr<mr::Graphic>& g, std::initializer_list<Sequence_update_type> types)
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto type : types)
+      create_or_replace_sequences_for_graphic_async_(g, type);
+  }
+};
+
+std::shared_ptr<mr::Graphic_2D> marker_at(double x, double y)
+{
+  return mr::Graphic_2D::create(mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square, 6,
+                                                                 {255, 0, 0, 255}),
+                                std::make_shared<geo::Point>(x, y));
+}
+
+std::shared_ptr<mr::Graphic_2D> line_across(double y)
+{
+  auto line = std::make_shared<geo::Polyline>();
+  line->start_path(50, y);
+  line->line_to(600, y);
+  return mr::Graphic_2D::create(mr::Simple_line_symbol::create({0, 0, 255, 255}, 3,
+                                                               mr::Simple_line_symbol::Style::solid),
+                                line);
+}
+
+bool wait_until_built(mr::Graphics_layer& layer)
+{
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (layer.processing_()) {
+    if (std::chrono::steady_clock::now() > give_up)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+struct Bound_layer {
+  explicit Bound_layer(std::shared_ptr<mr::Graphics_layer> l = mr::Graphics_layer::create(nullptr))
+      : layer(std::move(l))
+  {
+    layer->initialize(nullptr, nullptr, nullptr);
+  }
+  void bind() { EXPECT_TRUE(running.map->add_layer(layer)); }
+  // The layer sits after the map's own drawing layer. An unbind asked for
+  // while the update task holds the binding runs when the task lets go.
+  void unbind()
+  {
+    running.map->remove_layer(1);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (layer->is_bound() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(layer->is_bound());
+  }
+  std::uint64_t full() const { return layer->build_counts().full; }
+  std::uint64_t refreshed() const { return layer->build_counts().scale_dependent; }
+
+  Running_map running;
+  std::shared_ptr<mr::Graphics_layer> layer;
+};
+
+std::shared_ptr<mr::Display_properties> view(double units_per_pixel, bool wrap = false)
+{
+  // 96 pixels per inch and a map unit of one inch: the scale is 96 times
+  // the units per pixel... as far as the layer is concerned only the units
+  // per pixel and the flags matter.
+  auto dp = mr::Display_properties::create(1.0 / 96.0, {320, 240}, 96.0, 0.0, 64, 48, 96);
+  dp->set_units_per_pixel(units_per_pixel);
+  dp->set_wrap_around_boundary(wrap ? 360.0 : 0.0);
+  dp->set_wrap_around(wrap);
+  dp->compute_world_origin();
+  return dp;
+}
+
+bool prepare(mr::Graphics_layer& layer, const std::shared_ptr<mr::Display_properties>& dp)
+{
+  std::shared_ptr<mr::Drawable::Render_properties> rp;
+  return layer.prepare(rp, dp);
+}
+
+TEST(Graphics_layer_bound, graphics_added_before_binding_are_built_once_bound)
+{
+  Bound_layer b;
+  auto a = marker_at(100, 100), c = marker_at(200, 200);
+  const int ia = b.layer->add_graphic(a), ic = b.layer->add_graphic(c);
+  EXPECT_FALSE(b.layer->processing_()) << "nothing is queued while unbound";
+  b.bind();
+  EXPECT_EQ(a->id(), ia);
+  EXPECT_EQ(c->id(), ic);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_TRUE(a->has_sequences());
+  EXPECT_TRUE(c->has_sequences());
+  EXPECT_EQ(b.full(), 2u);
+
+  // The default mode draws through a plain buffer that uploads at most
+  // every 40 ms.
+  auto buffer = b.layer->graphic_buffer();
+  ASSERT_TRUE(buffer);
+  EXPECT_FALSE(std::dynamic_pointer_cast<mr::Immediate_graphic_buffer>(buffer));
+  EXPECT_DOUBLE_EQ(buffer->update_interval_ms(), 40.0);
+  Bound_layer other(mr::Graphics_layer::create(nullptr, 2));
+  other.bind();
+  EXPECT_TRUE(std::dynamic_pointer_cast<mr::Immediate_graphic_buffer>(other.layer->graphic_buffer()));
+}
+
+TEST(Graphics_layer_bound, unbinding_empties_the_queue_and_rebinding_builds_again)
+{
+  Bound_layer b;
+  b.bind();
+  Graphics many;
+  for (int i = 0; i < 500; ++i)
+    many.push_back(marker_at(10 + i, 10 + i % 400));
+  int first = 0, last = 0;
+  b.layer->add_graphics(many, first, last);
+  b.unbind();
+  EXPECT_FALSE(b.layer->processing_());
+  EXPECT_EQ(b.layer->pending_sequence_updates(), 0u);
+  EXPECT_FALSE(b.layer->graphic_buffer());
+  const auto built_before = b.full();
+
+  b.bind();
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.full(), built_before + 500);
+  for (const auto& g : many)
+    ASSERT_TRUE(static_cast<mr::Graphic_2D&>(*g).has_sequences());
+}
+
+TEST(Graphics_layer_bound, work_asked_twice_is_done_once_in_full)
+{
+  auto probe = std::make_shared<Probe_layer>();
+  Bound_layer b(probe);
+  b.bind();
+  auto g = line_across(100);
+  b.layer->add_graphic(g);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  const auto full = b.full(), refreshed = b.refreshed();
+  using L = mr::Graphics_layer;
+  probe->queue(g, {L::refresh_scale_dependent, L::create_or_replace});
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  probe->queue(g, {L::create_or_replace, L::refresh_scale_dependent});
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.full(), full + 2);
+  EXPECT_EQ(b.refreshed(), refreshed);
+}
+
+TEST(Graphics_layer_bound, a_removed_graphic_is_never_built_afterwards)
+{
+  Bound_layer b;
+  b.bind();
+  Graphics many;
+  for (int i = 0; i < 400; ++i)
+    many.push_back(marker_at(10 + i, 100));
+  int first = 0, last = 0;
+  b.layer->add_graphics(many, first, last);
+  std::vector<int> gone;
+  for (int id = first + 200; id <= last; ++id)
+    gone.push_back(id);
+  b.layer->remove_graphics(gone);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  for (std::size_t i = 200; i < many.size(); ++i)
+    ASSERT_FALSE(static_cast<mr::Graphic_2D&>(*many[i]).has_sequences()) << i;
+  EXPECT_LE(b.full(), 400u);
+}
+
+TEST(Graphics_layer_bound, layer_wide_changes_rebuild_only_what_they_concern)
+{
+  Bound_layer b;
+  b.bind();
+  std::vector<int> ids;
+  for (int i = 0; i < 5; ++i)
+    ids.push_back(b.layer->add_graphic(marker_at(100 + 50 * i, 200)));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  auto built = b.full();
+
+  // A halo needs no rebuild for a marker; a selection symbol does, for the
+  // selected graphics only.
+  b.layer->select_graphic(ids[1], true);
+  b.layer->select_graphic(ids[3], true);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.full(), built);
+  b.layer->set_selection_symbol(
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::x, 9, {0, 255, 0, 255}));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.full(), built + 2);
+
+  built = b.full();
+  b.layer->set_marker_anchor_mode(mr::Graphics_layer::marker_offset);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.full(), built + 5);
+  b.layer->set_marker_anchor_mode(mr::Graphics_layer::marker_offset);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.full(), built + 5) << "the same mode again rebuilds nothing";
+}
+
+TEST(Graphics_layer_bound, a_late_picture_rebuilds_exactly_the_graphics_waiting_for_it)
+{
+  Bound_layer b;
+  b.bind();
+  const auto picture = [](const char* url) {
+    auto symbol = mr::Picture_marker_symbol::create();
+    symbol->set_url(url);
+    return symbol;
+  };
+  // No picture can be fetched here: the graphics wait with placeholders.
+  auto a = picture("http://127.0.0.1:9/a.png"), other = picture("http://127.0.0.1:9/b.png");
+  b.layer->add_graphic(mr::Graphic_2D::create(a, std::make_shared<geo::Point>(10.0, 10.0)));
+  b.layer->add_graphic(mr::Graphic_2D::create(a, std::make_shared<geo::Point>(20.0, 10.0)));
+  b.layer->add_graphic(mr::Graphic_2D::create(other, std::make_shared<geo::Point>(30.0, 10.0)));
+  b.layer->add_graphic(marker_at(40, 10));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  const auto built = b.full();
+  ASSERT_EQ(built, 4u);
+
+  b.layer->bind_to_symbol(a, nullptr);
+  // The rebuild is queued from a task of its own.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (b.full() == built && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(b.full(), built + 2);
+}
+
+TEST(Graphics_layer_bound, geometry_changes_move_points_and_rebuild_the_rest)
+{
+  Bound_layer b;
+  b.bind();
+  auto g = marker_at(100, 100);
+  const int id = b.layer->add_graphic(g);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  const auto group = g->multi_sequence();
+  const auto built = b.full();
+  b.layer->set_geometry(id, std::make_shared<geo::Point>(150.0, 120.0));
+  EXPECT_EQ(g->multi_sequence(), group) << "moved, not rebuilt";
+  EXPECT_DOUBLE_EQ(static_cast<const geo::Point&>(*g->geometry()).get_x(), 150);
+
+  auto line = std::make_shared<geo::Polyline>();
+  line->start_path(0, 0);
+  line->line_to(100, 100);
+  b.layer->set_geometry(id, line);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.full(), built + 1);
+
+  // Hints that the symbology stays never rebuild.
+  b.layer->set_attribute(id, "kind", mr::Variant(3), mr::Graphics_container::symbology_unchanged);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.full(), built + 1);
+}
+
+TEST(Graphics_layer_bound, moves_wrap_into_the_central_world)
+{
+  Bound_layer b;
+  b.bind();
+  auto g = marker_at(0, 0);
+  const int id = b.layer->add_graphic(g);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  prepare(*b.layer, view(1.0, true));
+  b.layer->move_graphic(id, 190, 5);
+  EXPECT_DOUBLE_EQ(static_cast<const geo::Point&>(*g->geometry()).get_x(), -170);
+}
+
+TEST(Graphics_layer_bound, hiding_the_layer_completes_waiting_hit_tests_with_nothing)
+{
+  Bound_layer b;
+  b.bind();
+  b.layer->add_graphic(marker_at(320, 240));
+  std::promise<std::size_t> done;
+  b.layer->hit_test(mr::Hit_testable::construct_circle(32, 24, 4),
+                    [&](const std::shared_ptr<mr::Hit_testable::Hit_test_request>& r) {
+                      done.set_value(r->results.size());
+                    },
+                    0);
+  b.layer->set_visible(false);
+  auto answer = done.get_future();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(answer.get(), 0u);
+}
+
+TEST(Graphics_layer_bound, prepare_out_of_range_only_consumes_the_redraw_flag)
+{
+  Bound_layer b;
+  b.bind();
+  b.layer->add_graphic(line_across(100));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  prepare(*b.layer, view(10.0));
+  const auto full = b.full(), refreshed = b.refreshed();
+  b.layer->set_maximum_scale(1e12);
+  b.layer->set_changed(true);
+  EXPECT_TRUE(prepare(*b.layer, view(20.0)));
+  EXPECT_FALSE(prepare(*b.layer, view(40.0)));
+  EXPECT_EQ(b.full(), full);
+  EXPECT_EQ(b.refreshed(), refreshed);
+}
+
+TEST(Graphics_layer_bound, motion_keeps_sequences_until_it_ends)
+{
+  Bound_layer b;
+  b.bind();
+  // A selected line of several segments is drawn with joins, whose look
+  // depends on the scale.
+  auto line = line_across(100);
+  static_cast<geo::Polyline&>(*line->geometry()).line_to(600, 300);
+  line->set_selected(true);
+  auto marker = marker_at(300, 300);
+  b.layer->add_graphic(line);
+  b.layer->add_graphic(marker);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  prepare(*b.layer, view(10.0));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  ASSERT_TRUE(line->has_scale_dependent_sequences());
+  ASSERT_FALSE(marker->has_scale_dependent_sequences());
+  const auto full = b.full(), refreshed = b.refreshed();
+
+  // Zooming out by animation: three steps, nothing rebuilt on the way.
+  for (double upp : {12.0, 14.0, 16.0}) {
+    auto dp = view(upp);
+    dp->change_animating(1);
+    prepare(*b.layer, dp);
+    EXPECT_FALSE(b.layer->processing_());
+  }
+  EXPECT_EQ(b.refreshed(), refreshed);
+  // The end: the scale-dependent graphic alone, once.
+  EXPECT_TRUE(prepare(*b.layer, view(16.0)));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.refreshed(), refreshed + 1);
+  EXPECT_EQ(b.full(), full);
+  prepare(*b.layer, view(16.0));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.refreshed(), refreshed + 1);
+
+  // Turning wrap-around on rebuilds every graphic.
+  prepare(*b.layer, view(16.0, true));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_EQ(b.full(), full + 2);
+}
+
+TEST(Graphics_layer_bound, a_new_time_extent_hides_graphics_outside_it)
+{
+  Bound_layer b;
+  b.layer->set_time_aware(true);
+  b.layer->set_start_time_field("t");
+  b.bind();
+  auto early = marker_at(100, 100), late = marker_at(200, 200);
+  early->set_attribute("t", mr::Variant(static_cast<long long>(1000)));
+  late->set_attribute("t", mr::Variant(static_cast<long long>(5000)));
+  b.layer->add_graphic(early);
+  b.layer->add_graphic(late);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  auto dp = view(10.0);
+  dp->set_time_extent({0, 2000});
+  dp->set_time_extent_changed(true);
+  EXPECT_TRUE(prepare(*b.layer, dp));
+  EXPECT_TRUE(early->in_time_extent());
+  EXPECT_FALSE(late->in_time_extent());
+  EXPECT_FALSE(late->multi_sequence()->visible());
+  EXPECT_TRUE(early->multi_sequence()->visible());
+}
+
+TEST(Graphics_layer_bound, ten_thousand_adds_return_before_they_are_built)
+{
+  Bound_layer b;
+  b.bind();
+  Graphics many;
+  for (int i = 0; i < 10000; ++i)
+    many.push_back(marker_at(i % 640, (i / 640) * 30));
+  int first = 0, last = 0;
+  const auto start = std::chrono::steady_clock::now();
+  b.layer->add_graphics(many, first, last);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(last - first, 9999);
+  EXPECT_TRUE(b.layer->processing_());
+  EXPECT_LT(took, std::chrono::seconds(5));
+  // The map is told to draw as batches land (each batch asks for a frame;
+  // on a fast machine they may all land before the first pulse).
+  int redraws = 0;
+  do
+    redraws += prepare(*b.layer, view(10.0)) ? 1 : 0;
+  while (b.layer->processing_());
+  redraws += prepare(*b.layer, view(10.0)) ? 1 : 0;
+  EXPECT_GT(redraws, 0);
+  EXPECT_EQ(b.full(), 10000u);
+}
+
+} // namespace
