@@ -45,10 +45,10 @@ TEST(Graphics_canvas_layer_drawing, each_item_gets_its_symbol_rotation_and_selec
   auto own = square(6);
 
   auto with_own = point_graphic(10, 10, own);
-  with_own->set_orientation_angle(10);
+  mr::Graphic_2D::Access::rotate_(with_own, 10, {});  // the stored orientation, before any sequence
   with_own->set_attribute("angle", mr::Variant(30.0));
   auto bare = point_graphic(20, 20);
-  bare->set_orientation_angle(10);
+  mr::Graphic_2D::Access::rotate_(bare, 10, {});
   bare->set_attribute("angle", mr::Variant(30.0));
   auto hidden = point_graphic(30, 30, own);
   hidden->set_visible(false);
