@@ -96,6 +96,8 @@
 #include <TorvikRuntimeLib/Symbology/qml_text_symbol.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_info.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_renderer.h>
+#include <TorvikRuntimeLib/Tasks/qml_query_related_records_parameters.h>
+#include <TorvikRuntimeLib/Tasks/qml_query_task.h>
 
 #include <QQmlEngine>
 #include <QString>
@@ -271,7 +273,7 @@ const Row table[] = {
     {"GeodatabaseEditError", Kind::uncreatable, nullptr},  // 132 QmlGeodatabaseEditError
     {"AttachmentEditResult", Kind::uncreatable, nullptr},  // 133 QmlAttachmentEditResult
     {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable, nullptr},  // 134 QmlGeodatabaseFeatureTableEditErrors
-    {"QueryTask", Kind::creatable, nullptr},  // 135 QmlQueryTask
+    {"QueryTask", Kind::creatable, &creatable<QmlQueryTask>},  // 135 QmlQueryTask
     {"ExportTileCacheTask", Kind::creatable, nullptr},  // 136 QmlExportTileCacheTask
     {"ExportTileCacheParameters", Kind::creatable, nullptr},  // 137 QmlExportTileCacheParameters
     {"ExportTileCacheStatus", Kind::uncreatable, nullptr},  // 138 QmlExportTileCacheStatus
@@ -285,7 +287,7 @@ const Row table[] = {
     {"ServiceInfoTask", Kind::creatable, nullptr},  // 146 QmlServiceInfoTask
     {"RelatedRecordSet", Kind::creatable, &creatable<QmlRelatedRecordSet>},  // 147 QmlRelatedRecordSet
     {"RelatedRecordGroup", Kind::creatable, nullptr},  // 148 QmlRelatedRecordGroup
-    {"QueryRelatedRecordsParameters", Kind::creatable, nullptr},  // 149 QmlQueryRelatedRecordsParameters
+    {"QueryRelatedRecordsParameters", Kind::creatable, &creatable<QmlQueryRelatedRecordsParameters>},  // 149 QmlQueryRelatedRecordsParameters
     {"OutStatistics", Kind::creatable, &creatable<QmlOutStatistics>},  // 150 QmlOutStatistics
     {"Locator", Kind::uncreatable, nullptr},  // 151 QmlLocator
     {"LocalLocator", Kind::creatable, nullptr},  // 152 QmlLocalLocator

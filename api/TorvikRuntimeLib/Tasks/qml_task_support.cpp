@@ -1,0 +1,23 @@
+// The shared pieces of the task wrappers, in one place so that every task
+// refuses and reports the same way.
+#include "qml_task_support.h"
+
+#include <TorvikRuntimeLib/Core/qml_logging.h>
+
+namespace QmlTaskSupport {
+
+void logRefused(const char* signature, const char* operation) {
+  qCDebug(QML_TASK).noquote() << signature
+                              << QStringLiteral("There is a %1 operation currently in progress. ").arg(QLatin1String(operation)) +
+                                     QStringLiteral("Please try again after the current operation completes.");
+}
+
+QmlServiceError* errorObject(const Gavlin::ServiceError& error) {
+  return QmlObject::engineOwned(new QmlServiceError(error, nullptr));
+}
+
+QVariant plainVariant(const QVariant& value) {
+  return value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+}
+
+}  // namespace QmlTaskSupport

@@ -1,0 +1,39 @@
+// What every task wrapper shares: the line that refuses an operation while
+// the same one still runs, the error object QML reads, and the one rule by
+// which a QML value becomes an operation's parameters.
+#pragma once
+
+#include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
+#include <TorvikRuntimeLib/Core/qml_object.h>
+#include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
+
+#include <QJSValue>
+#include <QVariant>
+
+namespace QmlTaskSupport {
+
+// The debug line of a refused start: the signature, then "There is a
+// <operation> operation currently in progress. Please try again after the
+// current operation completes."
+void logRefused(const char* signature, const char* operation);
+
+// A new error object for QML, owned by the QML engine.
+QmlServiceError* errorObject(const Gavlin::ServiceError& error);
+
+// A script value as the variant it stands for (a plain object as a map).
+QVariant plainVariant(const QVariant& value);
+
+// The parameters a QML value stands for: a copy of those of a parameters
+// wrapper W, those a map gives through its JSON text, or else the defaults.
+template <typename W, typename V>
+V parametersFrom(const QVariant& value, const V& (W::*held)() const) {
+  if (auto* wrapper = qobject_cast<W*>(value.value<QObject*>()))
+    return (wrapper->*held)();
+  V parameters;
+  const QVariant plain = plainVariant(value);
+  if (plain.type() == QVariant::Map)
+    parameters.fromJson(JsonUtility::toString(plain.toMap()));
+  return parameters;
+}
+
+}  // namespace QmlTaskSupport
