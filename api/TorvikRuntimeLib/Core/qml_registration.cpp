@@ -98,6 +98,7 @@
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_renderer.h>
 #include <TorvikRuntimeLib/Tasks/qml_query_related_records_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_query_task.h>
+#include <TorvikRuntimeLib/Tasks/qml_service_info_task.h>
 
 #include <QQmlEngine>
 #include <QString>
@@ -284,7 +285,7 @@ const Row table[] = {
     {"FindParameters", Kind::creatable, nullptr},  // 143 QmlFindParameters
     {"FindTask", Kind::creatable, nullptr},  // 144 QmlFindTask
     {"SpatialFilter", Kind::creatable, nullptr},  // 145 QmlSpatialFilter
-    {"ServiceInfoTask", Kind::creatable, nullptr},  // 146 QmlServiceInfoTask
+    {"ServiceInfoTask", Kind::creatable, &creatable<QmlServiceInfoTask>},  // 146 QmlServiceInfoTask
     {"RelatedRecordSet", Kind::creatable, &creatable<QmlRelatedRecordSet>},  // 147 QmlRelatedRecordSet
     {"RelatedRecordGroup", Kind::creatable, nullptr},  // 148 QmlRelatedRecordGroup
     {"QueryRelatedRecordsParameters", Kind::creatable, &creatable<QmlQueryRelatedRecordsParameters>},  // 149 QmlQueryRelatedRecordsParameters
