@@ -96,6 +96,9 @@
 #include <TorvikRuntimeLib/Symbology/qml_text_symbol.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_info.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_renderer.h>
+#include <TorvikRuntimeLib/Tasks/qml_identify_parameters.h>
+#include <TorvikRuntimeLib/Tasks/qml_identify_result.h>
+#include <TorvikRuntimeLib/Tasks/qml_identify_task.h>
 #include <TorvikRuntimeLib/Tasks/qml_query_related_records_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_query_task.h>
 #include <TorvikRuntimeLib/Tasks/qml_service_info_task.h>
@@ -278,9 +281,9 @@ const Row table[] = {
     {"ExportTileCacheTask", Kind::creatable, nullptr},  // 136 QmlExportTileCacheTask
     {"ExportTileCacheParameters", Kind::creatable, nullptr},  // 137 QmlExportTileCacheParameters
     {"ExportTileCacheStatus", Kind::uncreatable, nullptr},  // 138 QmlExportTileCacheStatus
-    {"IdentifyResult", Kind::creatable, nullptr},  // 139 QmlIdentifyResult
-    {"IdentifyParameters", Kind::creatable, nullptr},  // 140 QmlIdentifyParameters
-    {"IdentifyTask", Kind::creatable, nullptr},  // 141 QmlIdentifyTask
+    {"IdentifyResult", Kind::creatable, &creatable<QmlIdentifyResult>},  // 139 QmlIdentifyResult
+    {"IdentifyParameters", Kind::creatable, &creatable<QmlIdentifyParameters>},  // 140 QmlIdentifyParameters
+    {"IdentifyTask", Kind::creatable, &creatable<QmlIdentifyTask>},  // 141 QmlIdentifyTask
     {"FindResult", Kind::creatable, nullptr},  // 142 QmlFindResult
     {"FindParameters", Kind::creatable, nullptr},  // 143 QmlFindParameters
     {"FindTask", Kind::creatable, nullptr},  // 144 QmlFindTask

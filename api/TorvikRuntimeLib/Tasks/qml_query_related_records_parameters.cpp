@@ -8,19 +8,7 @@
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 #include <TorvikRuntimeUtilityLib/Utility/utility.h>
 
-namespace {
-
-// Stores through the setter and emits when the value differs.
-template <typename T, typename Get, typename Set, typename Signal>
-void setChanged(QmlQueryRelatedRecordsParameters* self, Gavlin::QueryRelatedRecordsParameters& parameters,
-                const T& value, Get get, Set set, Signal changed) {
-  if ((parameters.*get)() == value)
-    return;
-  (parameters.*set)(value);
-  emit(self->*changed)();
-}
-
-}  // namespace
+using QmlTaskSupport::setChanged;
 
 using Parameters = Gavlin::QueryRelatedRecordsParameters;
 using Self = QmlQueryRelatedRecordsParameters;

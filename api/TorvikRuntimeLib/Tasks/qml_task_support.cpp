@@ -20,4 +20,18 @@ QVariant plainVariant(const QVariant& value) {
   return value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
 }
 
+QMap<int, QString> layerDefinitionsFromMap(const QVariantMap& map) {
+  QMap<int, QString> definitions;
+  for (auto it = map.cbegin(); it != map.cend(); ++it)
+    definitions.insert(it.value().toInt(), it.key());
+  return definitions;
+}
+
+QVariantMap layerDefinitionsToMap(const QMap<int, QString>& definitions) {
+  QVariantMap map;
+  for (auto it = definitions.cbegin(); it != definitions.cend(); ++it)
+    map.insert(it.value(), it.key());
+  return map;
+}
+
 }  // namespace QmlTaskSupport

@@ -8,6 +8,7 @@
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <QJSValue>
+#include <QMap>
 #include <QVariant>
 
 namespace QmlTaskSupport {
@@ -35,5 +36,21 @@ V parametersFrom(const QVariant& value, const V& (W::*held)() const) {
     parameters.fromJson(JsonUtility::toString(plain.toMap()));
   return parameters;
 }
+
+// Stores a value through the parameters' setter and emits the wrapper's
+// change signal, only when the value differs from what the getter reads.
+template <typename Self, typename V, typename T, typename Get, typename Set, typename Signal>
+void setChanged(Self* self, V& parameters, const T& value, Get get, Set set, Signal changed) {
+  if ((parameters.*get)() == value)
+    return;
+  (parameters.*set)(value);
+  emit(self->*changed)();
+}
+
+// Layer definitions as QML writes them, a map from definition expression to
+// layer id: a later expression for the same layer replaces the earlier.
+QMap<int, QString> layerDefinitionsFromMap(const QVariantMap& map);
+// And back; two layers with one expression leave the higher layer id.
+QVariantMap layerDefinitionsToMap(const QMap<int, QString>& definitions);
 
 }  // namespace QmlTaskSupport
