@@ -96,6 +96,9 @@
 #include <TorvikRuntimeLib/Symbology/qml_text_symbol.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_info.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_renderer.h>
+#include <TorvikRuntimeLib/Tasks/qml_find_parameters.h>
+#include <TorvikRuntimeLib/Tasks/qml_find_result.h>
+#include <TorvikRuntimeLib/Tasks/qml_find_task.h>
 #include <TorvikRuntimeLib/Tasks/qml_identify_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_identify_result.h>
 #include <TorvikRuntimeLib/Tasks/qml_identify_task.h>
@@ -284,9 +287,9 @@ const Row table[] = {
     {"IdentifyResult", Kind::creatable, &creatable<QmlIdentifyResult>},  // 139 QmlIdentifyResult
     {"IdentifyParameters", Kind::creatable, &creatable<QmlIdentifyParameters>},  // 140 QmlIdentifyParameters
     {"IdentifyTask", Kind::creatable, &creatable<QmlIdentifyTask>},  // 141 QmlIdentifyTask
-    {"FindResult", Kind::creatable, nullptr},  // 142 QmlFindResult
-    {"FindParameters", Kind::creatable, nullptr},  // 143 QmlFindParameters
-    {"FindTask", Kind::creatable, nullptr},  // 144 QmlFindTask
+    {"FindResult", Kind::creatable, &creatable<QmlFindResult>},  // 142 QmlFindResult
+    {"FindParameters", Kind::creatable, &creatable<QmlFindParameters>},  // 143 QmlFindParameters
+    {"FindTask", Kind::creatable, &creatable<QmlFindTask>},  // 144 QmlFindTask
     {"SpatialFilter", Kind::creatable, nullptr},  // 145 QmlSpatialFilter
     {"ServiceInfoTask", Kind::creatable, &creatable<QmlServiceInfoTask>},  // 146 QmlServiceInfoTask
     {"RelatedRecordSet", Kind::creatable, &creatable<QmlRelatedRecordSet>},  // 147 QmlRelatedRecordSet

@@ -49,10 +49,7 @@ void QmlQueryTask::disconnectSignals() {
 }
 
 void QmlQueryTask::rebuild(const QString& url, Gavlin::UserCredentials* credentials) {
-  disconnectSignals();
-  if (task_ && task_->parent() == this)
-    task_->deleteLater();
-  task_ = new Gavlin::QueryTask(url, credentials, this);
+  task_ = QmlTaskSupport::replaceTask(this, task_.data(), url, credentials);
   connectSignals();
   setupNewRtPtr(task_.data());
 }
@@ -62,9 +59,7 @@ QString QmlQueryTask::url() const { return task_ ? task_->url() : QString(); }
 void QmlQueryTask::setUrl(const QString& url) {
   if (url == url_)
     return;
-  Gavlin::UserCredentials* credentials = task_ ? task_->credentials() : nullptr;
-  if (credentials)
-    credentials->setParent(this);
+  Gavlin::UserCredentials* credentials = QmlTaskSupport::keepCredentials(this, task_.data());
   url_ = url;
   rebuild(url_, credentials);
   emit urlChanged();

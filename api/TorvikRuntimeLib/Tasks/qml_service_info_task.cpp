@@ -42,13 +42,8 @@ QString QmlServiceInfoTask::url() const { return task_ ? task_->url() : QString(
 
 void QmlServiceInfoTask::setUrl(const QString& url) {
   url_ = url;
-  Gavlin::UserCredentials* credentials = task_ ? task_->credentials() : nullptr;
-  if (credentials)
-    credentials->setParent(this);
-  disconnectSignals();
-  if (task_ && task_->parent() == this)
-    task_->deleteLater();
-  task_ = new Gavlin::ServiceInfoTask(url_, credentials, this);
+  Gavlin::UserCredentials* credentials = QmlTaskSupport::keepCredentials(this, task_.data());
+  task_ = QmlTaskSupport::replaceTask(this, task_.data(), url_, credentials);
   connectSignals();
   setupNewRtPtr(task_.data());
   emit urlChanged();

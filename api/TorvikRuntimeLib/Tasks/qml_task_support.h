@@ -7,6 +7,8 @@
 #include <TorvikRuntimeLib/Core/qml_object.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
+#include <qt_api/user_credentials.h>
+
 #include <QJSValue>
 #include <QMap>
 #include <QVariant>
@@ -45,6 +47,29 @@ void setChanged(Self* self, V& parameters, const T& value, Get get, Set set, Sig
     return;
   (parameters.*set)(value);
   emit(self->*changed)();
+}
+
+// A task made for the url and credentials with `owner` as its parent, in
+// place of `old`: the old task is disconnected from the owner and, when the
+// owner is its parent, deleted once control returns to the event loop.
+template <typename T>
+T* replaceTask(QObject* owner, T* old, const QString& url, Gavlin::UserCredentials* credentials) {
+  if (old) {
+    QObject::disconnect(old, nullptr, owner, nullptr);
+    if (old->parent() == owner)
+      old->deleteLater();
+  }
+  return new T(url, credentials, owner);
+}
+
+// The task's credentials, made the owner's child so that they outlive the
+// task that is about to be replaced.
+template <typename T>
+Gavlin::UserCredentials* keepCredentials(QObject* owner, T* task) {
+  Gavlin::UserCredentials* credentials = task ? task->credentials() : nullptr;
+  if (credentials)
+    credentials->setParent(owner);
+  return credentials;
 }
 
 // Layer definitions as QML writes them, a map from definition expression to
