@@ -96,6 +96,9 @@
 #include <TorvikRuntimeLib/Symbology/qml_text_symbol.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_info.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_renderer.h>
+#include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_parameters.h>
+#include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_status.h>
+#include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_task.h>
 #include <TorvikRuntimeLib/Tasks/qml_find_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_find_result.h>
 #include <TorvikRuntimeLib/Tasks/qml_find_task.h>
@@ -281,9 +284,9 @@ const Row table[] = {
     {"AttachmentEditResult", Kind::uncreatable, nullptr},  // 133 QmlAttachmentEditResult
     {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable, nullptr},  // 134 QmlGeodatabaseFeatureTableEditErrors
     {"QueryTask", Kind::creatable, &creatable<QmlQueryTask>},  // 135 QmlQueryTask
-    {"ExportTileCacheTask", Kind::creatable, nullptr},  // 136 QmlExportTileCacheTask
-    {"ExportTileCacheParameters", Kind::creatable, nullptr},  // 137 QmlExportTileCacheParameters
-    {"ExportTileCacheStatus", Kind::uncreatable, nullptr},  // 138 QmlExportTileCacheStatus
+    {"ExportTileCacheTask", Kind::creatable, &creatable<QmlExportTileCacheTask>},  // 136 QmlExportTileCacheTask
+    {"ExportTileCacheParameters", Kind::creatable, &creatable<QmlExportTileCacheParameters>},  // 137 QmlExportTileCacheParameters
+    {"ExportTileCacheStatus", Kind::uncreatable, &uncreatable<QmlExportTileCacheStatus>},  // 138 QmlExportTileCacheStatus
     {"IdentifyResult", Kind::creatable, &creatable<QmlIdentifyResult>},  // 139 QmlIdentifyResult
     {"IdentifyParameters", Kind::creatable, &creatable<QmlIdentifyParameters>},  // 140 QmlIdentifyParameters
     {"IdentifyTask", Kind::creatable, &creatable<QmlIdentifyTask>},  // 141 QmlIdentifyTask
