@@ -7,8 +7,10 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
+#include <TorvikRuntimeLib/Geometry/qml_graphic.h>
 #include <TorvikRuntimeLib/Tasks/qml_query_related_records_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_query_task.h>
+#include <TorvikRuntimeLib/Tasks/qml_related_record_group.h>
 
 #include <qt_api/user_credentials.h>
 
@@ -54,7 +56,9 @@ protected:
       return r;
     });
     http_.route(QStringLiteral("/layer/queryRelatedRecords"),
-                Http_response::json(R"({"fields":[],"relatedRecordGroups":[{"objectId":3,"relatedRecords":[]}]})"));
+                Http_response::json(R"({"fields":[],"geometryType":"wexoGeometryPoint","relatedRecordGroups":[)"
+                                    R"({"objectId":3,"relatedRecords":[{"attributes":{"OBJECTID":31},"geometry":{"x":1,"y":2}},)"
+                                    R"({"attributes":{"OBJECTID":32}}]}]})"));
   }
 
   std::unique_ptr<QmlQueryTask> declareTask() {
@@ -165,6 +169,22 @@ TEST_F(Quenfel_query_task, related_records_go_through_json_for_maps_and_copies_f
   ASSERT_TRUE(status.wait(5000));
   EXPECT_EQ(task->relationshipQueryTaskStatus(), QmlEnums::RelationshipQueryTaskStatusCompleted);
   EXPECT_TRUE(eval(task.get(), "relationshipQueryResult !== null").toBool());
+  {
+    auto set = keep(task->relationshipQueryResult());
+    EXPECT_EQ(eval(set.get(), "geometryType").toString(), QStringLiteral("wexoGeometryPoint"));
+    EXPECT_EQ(eval(set.get(), "relatedRecordGroups.length").toInt(), 1);
+    EXPECT_EQ(eval(set.get(), "relatedRecordGroups[0].objectId").toString(), QStringLiteral("3"));
+    EXPECT_EQ(eval(set.get(), "relatedRecordGroups[0].graphics.length").toInt(), 2);
+    // Out of range: a group of nothing, never null.
+    QQmlListProperty<QmlRelatedRecordGroup> groups = set->relatedRecordGroups();
+    for (int index : {-1, 1, 4}) {
+      auto group = keep(groups.at(&groups, index));
+      ASSERT_TRUE(group) << index;
+      QQmlListProperty<QmlGraphic> graphics = group->graphics();
+      EXPECT_EQ(graphics.count(&graphics), 0);
+      EXPECT_EQ(group->objectId(), QStringLiteral("-1"));
+    }
+  }
 
   auto parameters = declare<QmlQueryRelatedRecordsParameters>(
       QStringLiteral("QueryRelatedRecordsParameters { relationshipId: 9; objectIds: ['4294967301'] }"));

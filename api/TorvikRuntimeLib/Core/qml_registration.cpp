@@ -106,6 +106,7 @@
 #include <TorvikRuntimeLib/Tasks/qml_identify_result.h>
 #include <TorvikRuntimeLib/Tasks/qml_identify_task.h>
 #include <TorvikRuntimeLib/Tasks/qml_query_related_records_parameters.h>
+#include <TorvikRuntimeLib/Tasks/qml_related_record_group.h>
 #include <TorvikRuntimeLib/Tasks/qml_query_task.h>
 #include <TorvikRuntimeLib/Tasks/qml_service_info_task.h>
 
@@ -296,7 +297,7 @@ const Row table[] = {
     {"SpatialFilter", Kind::creatable, nullptr},  // 145 QmlSpatialFilter
     {"ServiceInfoTask", Kind::creatable, &creatable<QmlServiceInfoTask>},  // 146 QmlServiceInfoTask
     {"RelatedRecordSet", Kind::creatable, &creatable<QmlRelatedRecordSet>},  // 147 QmlRelatedRecordSet
-    {"RelatedRecordGroup", Kind::creatable, nullptr},  // 148 QmlRelatedRecordGroup
+    {"RelatedRecordGroup", Kind::creatable, &creatable<QmlRelatedRecordGroup>},  // 148 QmlRelatedRecordGroup
     {"QueryRelatedRecordsParameters", Kind::creatable, &creatable<QmlQueryRelatedRecordsParameters>},  // 149 QmlQueryRelatedRecordsParameters
     {"OutStatistics", Kind::creatable, &creatable<QmlOutStatistics>},  // 150 QmlOutStatistics
     {"Locator", Kind::uncreatable, nullptr},  // 151 QmlLocator
