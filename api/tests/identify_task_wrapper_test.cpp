@@ -7,6 +7,7 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_dynamic_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Tasks/qml_identify_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_identify_result.h>
 #include <TorvikRuntimeLib/Tasks/qml_identify_task.h>
@@ -134,6 +135,19 @@ TEST_F(Quenfel_identify_task, url_and_credentials_go_to_the_same_task) {
   EXPECT_EQ(url.count(), 1);
   EXPECT_EQ(credentials.count(), 1);
   EXPECT_TRUE(log.contains(QStringLiteral("propertyName=credentials")));
+}
+
+TEST_F(Quenfel_identify_task, credentials_destroyed_by_qml_are_no_longer_used) {
+  auto task = declareTask();
+  auto given = std::make_unique<QmlUserCredentials>();
+  task->setCredentials(given.get());
+  EXPECT_EQ(task->rtIdentifyTask()->credentials(), given->rtUserCredentials());
+  given.reset();
+  EXPECT_EQ(task->rtIdentifyTask()->credentials(), nullptr);
+  QSignalSpy status(task.get(), &QmlIdentifyTask::identifyTaskStatusChanged);
+  task->execute(QVariant());
+  ASSERT_TRUE(status.wait(5000));
+  EXPECT_EQ(task->identifyTaskStatus(), QmlEnums::IdentifyTaskStatusCompleted);
 }
 
 TEST_F(Quenfel_identify_task, layer_definitions_map_expressions_to_layer_ids) {

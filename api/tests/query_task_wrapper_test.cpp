@@ -162,6 +162,22 @@ TEST_F(Quenfel_query_task, url_and_credentials_replace_the_task_only_when_they_c
   EXPECT_EQ(read->token(), QStringLiteral("t0ken"));
 }
 
+TEST_F(Quenfel_query_task, credentials_destroyed_by_qml_leave_the_task_with_its_own) {
+  auto task = declareTask();
+  auto given = std::make_unique<QmlUserCredentials>();
+  given->setUserName(QStringLiteral("harbour"));
+  task->setCredentials(given.get());
+  const Gavlin::UserCredentials* dead = given->rtUserCredentials();
+  given.reset();
+  ASSERT_TRUE(task->rtQueryTask()->credentials());
+  EXPECT_NE(task->rtQueryTask()->credentials(), dead);
+  EXPECT_EQ(task->url(), http_.url(QStringLiteral("/layer")));
+  QSignalSpy status(task.get(), &QmlQueryTask::queryTaskStatusChanged);
+  task->execute(QVariantMap{{"where", "1=1"}});
+  ASSERT_TRUE(status.wait(5000));
+  EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusCompleted);
+}
+
 TEST_F(Quenfel_query_task, related_records_go_through_json_for_maps_and_copies_for_parameters) {
   auto task = declareTask();
   QSignalSpy status(task.get(), &QmlQueryTask::relationshipQueryTaskStatusChanged);

@@ -15,6 +15,7 @@ QmlFindTask::QmlFindTask(QObject* parent) : QmlObject(parent), credentialsHolder
 }
 
 QmlFindTask::~QmlFindTask() {
+  QObject::disconnect(credentialsWatch_);
   if (task_)
     disconnect(task_, nullptr, this, nullptr);
 }
@@ -47,6 +48,10 @@ void QmlFindTask::setCredentials(QmlUserCredentials* credentials) {
   url_ = url();
   credentialsHolder_->setUserCredentials(credentials);
   adopt(QmlTaskSupport::replaceTask(this, task_.data(), url_, credentials->rtUserCredentials()));
+  QmlTaskSupport::watchCredentials(credentialsWatch_, this, credentials->rtUserCredentials(), [this] {
+    url_ = url();
+    adopt(QmlTaskSupport::replaceTask(this, task_.data(), url_, nullptr));
+  });
   emit credentialsChanged();
 }
 

@@ -60,6 +60,7 @@ private:
   QPointer<Gavlin::FindTask> task_;
   QString url_;
   std::unique_ptr<QmlUserCredentials> credentialsHolder_;
+  QMetaObject::Connection credentialsWatch_;
   QList<std::shared_ptr<Gavlin::FindResult>> results_;
   Gavlin::ServiceError error_;
   QmlEnums::FindTaskStatus status_ = QmlEnums::FindTaskStatusReady;

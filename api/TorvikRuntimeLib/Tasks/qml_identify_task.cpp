@@ -20,6 +20,7 @@ QmlIdentifyTask::QmlIdentifyTask(QObject* parent) : QmlObject(parent), task_(new
 }
 
 QmlIdentifyTask::~QmlIdentifyTask() {
+  QObject::disconnect(credentialsWatch_);
   for (const QPointer<Gavlin::IdentifyTask>& run : runs_)
     delete run.data();
   disconnect(task_, nullptr, this, nullptr);
@@ -40,6 +41,8 @@ void QmlIdentifyTask::setCredentials(QmlUserCredentials* credentials) {
   if (!credentials)
     setPropertyNullWarning(QStringLiteral("credentials"));
   task_->setCredentials(credentials ? credentials->rtUserCredentials() : nullptr);
+  QmlTaskSupport::watchCredentials(credentialsWatch_, this, credentials ? credentials->rtUserCredentials() : nullptr,
+                                   [this] { task_->setCredentials(nullptr); });
   emit credentialsChanged();
 }
 

@@ -72,4 +72,5 @@ private:
   quint64 started_ = 0;
   quint64 answered_ = 0;
   QList<QPointer<Gavlin::IdentifyTask>> runs_;
+  QMetaObject::Connection credentialsWatch_;
 };

@@ -31,7 +31,10 @@ QmlQueryTask::QmlQueryTask(const QVariantMap& properties, QObject* parent) : Qml
   setupNewRtPtr(task_.data());
 }
 
-QmlQueryTask::~QmlQueryTask() { disconnectSignals(); }
+QmlQueryTask::~QmlQueryTask() {
+  QObject::disconnect(credentialsWatch_);
+  disconnectSignals();
+}
 
 void QmlQueryTask::connectSignals() {
   if (!task_)
@@ -75,6 +78,11 @@ void QmlQueryTask::setCredentials(QmlUserCredentials* credentials) {
   url_ = url();
   credentialsHolder_->setUserCredentials(credentials);
   rebuild(url_, credentials->rtUserCredentials());
+  QmlTaskSupport::watchCredentials(credentialsWatch_, this, credentials->rtUserCredentials(), [this] {
+    // The task gets credentials of its own in place of the destroyed ones.
+    url_ = url();
+    rebuild(url_, nullptr);
+  });
   emit credentialsChanged();
 }
 

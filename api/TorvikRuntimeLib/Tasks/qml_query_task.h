@@ -87,6 +87,7 @@ private:
   QPointer<Gavlin::QueryTask> task_;
   QString url_;
   std::unique_ptr<QmlUserCredentials> credentialsHolder_;
+  QMetaObject::Connection credentialsWatch_;
   std::shared_ptr<Gavlin::FeatureSet> queryResult_;
   Gavlin::ServiceError queryError_;
   QmlEnums::QueryTaskStatus queryStatus_ = QmlEnums::QueryTaskStatusReady;

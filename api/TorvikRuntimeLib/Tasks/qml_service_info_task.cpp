@@ -20,7 +20,10 @@ QmlServiceInfoTask::QmlServiceInfoTask(Gavlin::ServiceInfoTask* task, QObject* p
   setupNewRtPtr(task_.data());
 }
 
-QmlServiceInfoTask::~QmlServiceInfoTask() { disconnectSignals(); }
+QmlServiceInfoTask::~QmlServiceInfoTask() {
+  QObject::disconnect(credentialsWatch_);
+  disconnectSignals();
+}
 
 void QmlServiceInfoTask::connectSignals() {
   if (!task_)
@@ -58,6 +61,11 @@ void QmlServiceInfoTask::setCredentials(QmlUserCredentials* credentials) {
     setPropertyNullWarning(QStringLiteral("credentials"));
   if (task_)
     task_->setCredentials(credentials ? credentials->rtUserCredentials() : nullptr);
+  QmlTaskSupport::watchCredentials(credentialsWatch_, this, credentials ? credentials->rtUserCredentials() : nullptr,
+                                   [this] {
+                                     if (task_)
+                                       task_->setCredentials(nullptr);
+                                   });
   emit credentialsChanged();
 }
 

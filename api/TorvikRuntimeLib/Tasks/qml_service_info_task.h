@@ -80,4 +80,5 @@ private:
   Gavlin::MapServiceInfo mapInfo_;
   Gavlin::ServiceError mapError_;
   QString url_;
+  QMetaObject::Connection credentialsWatch_;
 };

@@ -20,6 +20,13 @@ QVariant plainVariant(const QVariant& value) {
   return value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
 }
 
+void watchCredentials(QMetaObject::Connection& watch, QObject* owner, Gavlin::UserCredentials* credentials,
+                      std::function<void()> gone) {
+  QObject::disconnect(watch);
+  watch = credentials ? QObject::connect(credentials, &QObject::destroyed, owner, std::move(gone))
+                      : QMetaObject::Connection();
+}
+
 QMap<int, QString> layerDefinitionsFromMap(const QVariantMap& map) {
   QMap<int, QString> definitions;
   for (auto it = map.cbegin(); it != map.cend(); ++it)

@@ -11,6 +11,8 @@
 
 #include <QJSValue>
 #include <QMap>
+
+#include <functional>
 #include <QVariant>
 
 namespace QmlTaskSupport {
@@ -71,6 +73,13 @@ Gavlin::UserCredentials* keepCredentials(QObject* owner, T* task) {
     credentials->setParent(owner);
   return credentials;
 }
+
+// Tasks keep the credentials they are given by plain pointer, and QML may
+// destroy a credentials object while a task still refers to it: `gone`
+// runs (in the owner's context) when the watched credentials go, so that
+// the owner can give its task others. A new watch replaces the old one.
+void watchCredentials(QMetaObject::Connection& watch, QObject* owner, Gavlin::UserCredentials* credentials,
+                      std::function<void()> gone);
 
 // Layer definitions as QML writes them, a map from definition expression to
 // layer id: a later expression for the same layer replaces the earlier.
