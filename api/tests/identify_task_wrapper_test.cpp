@@ -7,12 +7,14 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_dynamic_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_time_options.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Tasks/qml_identify_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_identify_result.h>
 #include <TorvikRuntimeLib/Tasks/qml_identify_task.h>
 
 #include <qt_api/dynamic_layer_info.h>
+#include <qt_api/layer_time_options.h>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -205,6 +207,26 @@ TEST_F(Quenfel_identify_task, dynamic_layers_written_after_a_read_keep_the_old_o
   QQmlListProperty<QmlLayerInfo> list = parameters.dynamicLayers();
   EXPECT_EQ(QmlLayerInfo::listAt(&list, -1), nullptr);
   EXPECT_EQ(QmlLayerInfo::listAt(&list, 2), nullptr);
+}
+
+TEST_F(Quenfel_identify_task, layer_time_options_written_after_a_read_keep_the_old_ones_first) {
+  QObject owner;
+  auto* old_options = new Gavlin::LayerTimeOptions(&owner);
+  old_options->setLayerId(1);
+  auto* new_options = new Gavlin::LayerTimeOptions(&owner);
+  new_options->setLayerId(5);
+  Gavlin::IdentifyParameters value;
+  value.setLayerTimeOptions({old_options});
+  QmlIdentifyParameters parameters(value, nullptr);
+  EXPECT_EQ(eval(&parameters, "layerTimeOptions.length").toInt(), 1);
+
+  QList<Gavlin::LayerTimeOptions*> other{new_options};
+  parameters.setLayerTimeOptions(QQmlListProperty<QmlLayerTimeOptions>(
+      &parameters, &other, &QmlLayerTimeOptions::listCount, &QmlLayerTimeOptions::listAt));
+  const QList<Gavlin::LayerTimeOptions*> sent = parameters.rtParameters().layerTimeOptions();
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_EQ(sent[0]->layerId(), 1);
+  EXPECT_EQ(sent[1], new_options);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "qml_task_support.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_time_options.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
 #include <TorvikRuntimeLib/Geometry/qml_envelope.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry.h>
@@ -16,6 +17,29 @@
 #include <QQmlEngine>
 
 using QmlTaskSupport::setChanged;
+
+namespace {
+
+// Appends to `cache` the record of every element of another object's list.
+// The element accessors of the wrappers' lists make a wrapper per call,
+// which nobody else holds yet and which goes here; anything else is left
+// to its owner.
+template <typename W, typename R, typename Record>
+void appendRecords(QList<R*>& cache, QQmlListProperty<W>& list, Record record) {
+  const int count = list.count ? list.count(&list) : 0;
+  for (int i = 0; i < count; ++i) {
+    W* element = list.at ? list.at(&list, i) : nullptr;
+    if (!element)
+      continue;
+    if (R* held = record(element))
+      cache.append(held);
+    if (!element->parent() && QQmlEngine::objectOwnership(element) == QQmlEngine::JavaScriptOwnership &&
+        element != list.object)
+      delete element;
+  }
+}
+
+}  // namespace
 using Parameters = Gavlin::IdentifyParameters;
 using Self = QmlIdentifyParameters;
 
@@ -138,20 +162,21 @@ QQmlListProperty<QmlLayerInfo> QmlIdentifyParameters::dynamicLayers() {
 }
 
 void QmlIdentifyParameters::setDynamicLayers(QQmlListProperty<QmlLayerInfo> layers) {
-  const int count = layers.count ? layers.count(&layers) : 0;
-  for (int i = 0; i < count; ++i) {
-    QmlLayerInfo* element = layers.at ? layers.at(&layers, i) : nullptr;
-    if (!element)
-      continue;
-    if (Gavlin::LayerInfo* info = element->rtLayerInfo())
-      dynamicLayers_.append(info);
-    // The element accessors of the wrappers' lists make a wrapper per call,
-    // which nobody else holds yet; anything else is left to its owner.
-    if (!element->parent() && QQmlEngine::objectOwnership(element) == QQmlEngine::JavaScriptOwnership &&
-        element != layers.object)
-      delete element;
-  }
+  appendRecords(dynamicLayers_, layers, [](QmlLayerInfo* element) { return element->rtLayerInfo(); });
   parameters_.setDynamicLayers(dynamicLayers_);
+}
+
+QQmlListProperty<QmlLayerTimeOptions> QmlIdentifyParameters::layerTimeOptions() {
+  if (layerTimeOptions_.isEmpty())
+    layerTimeOptions_ = parameters_.layerTimeOptions();
+  return QQmlListProperty<QmlLayerTimeOptions>(this, &layerTimeOptions_, &QmlLayerTimeOptions::listCount,
+                                               &QmlLayerTimeOptions::listAt);
+}
+
+void QmlIdentifyParameters::setLayerTimeOptions(QQmlListProperty<QmlLayerTimeOptions> options) {
+  appendRecords(layerTimeOptions_, options,
+                [](QmlLayerTimeOptions* element) { return element->rtLayerTimeOptions(); });
+  parameters_.setLayerTimeOptions(layerTimeOptions_);
 }
 
 void QmlIdentifyParameters::setGeodatabaseVersion(const QString& version) {

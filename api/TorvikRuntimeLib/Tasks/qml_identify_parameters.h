@@ -7,6 +7,7 @@
 #include <TorvikRuntimeLib/Core/qml_object.h>
 
 #include <qt_api/identify_parameters.h>
+#include <qt_api/layer_time_options.h>
 
 #include <QQmlListProperty>
 #include <QVariant>
@@ -14,6 +15,7 @@
 class QmlEnvelope;
 class QmlGeometry;
 class QmlLayerInfo;
+class QmlLayerTimeOptions;
 class QmlTimeExtent;
 
 class QmlIdentifyParameters : public QmlObject {
@@ -32,6 +34,7 @@ class QmlIdentifyParameters : public QmlObject {
   Q_PROPERTY(bool returnM READ returnM WRITE setReturnM NOTIFY returnMChanged)
   Q_PROPERTY(QVariantMap layerDefinitions READ layerDefinitions WRITE setLayerDefinitions)
   Q_PROPERTY(QmlTimeExtent* timeExtent READ timeExtent WRITE setTimeExtent NOTIFY timeExtentChanged)
+  Q_PROPERTY(QQmlListProperty<QmlLayerTimeOptions> layerTimeOptions READ layerTimeOptions WRITE setLayerTimeOptions)
   Q_PROPERTY(QQmlListProperty<QmlLayerInfo> dynamicLayers READ dynamicLayers WRITE setDynamicLayers)
   Q_PROPERTY(QString geodatabaseVersion READ geodatabaseVersion WRITE setGeodatabaseVersion NOTIFY geodatabaseVersionChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
@@ -79,6 +82,9 @@ public:
   void setLayerDefinitions(const QVariantMap& definitions);
   QmlTimeExtent* timeExtent() const;
   void setTimeExtent(QmlTimeExtent* extent);
+  QQmlListProperty<QmlLayerTimeOptions> layerTimeOptions();
+  // Appends the records of the other list's elements to those already held.
+  void setLayerTimeOptions(QQmlListProperty<QmlLayerTimeOptions> options);
   QQmlListProperty<QmlLayerInfo> dynamicLayers();
   // Appends the records of the other list's elements to those already held.
   void setDynamicLayers(QQmlListProperty<QmlLayerInfo> layers);
@@ -103,5 +109,6 @@ signals:
 
 private:
   Gavlin::IdentifyParameters parameters_;
+  QList<Gavlin::LayerTimeOptions*> layerTimeOptions_;
   QList<Gavlin::LayerInfo*> dynamicLayers_;
 };
