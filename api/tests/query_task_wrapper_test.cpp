@@ -178,6 +178,23 @@ TEST_F(Quenfel_query_task, credentials_destroyed_by_qml_leave_the_task_with_its_
   EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusCompleted);
 }
 
+TEST_F(Quenfel_query_task, replacing_the_task_ends_a_running_query_so_the_next_one_runs) {
+  auto task = declareTask();
+  QSignalSpy status(task.get(), &QmlQueryTask::queryTaskStatusChanged);
+  task->execute(QVariantMap{{"where", "1=1"}});
+  http_.route(QStringLiteral("/other/query"), Http_response::json(features_reply(4)));
+  task->setUrl(http_.url(QStringLiteral("/other")));
+  EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusReady);
+  task->execute(QVariantMap{{"where", "1=1"}});
+  EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusInProgress);
+  ASSERT_TRUE(status.wait(5000));
+  QTest::qWait(150);
+  // Only the second task's answer arrived.
+  EXPECT_EQ(status.count(), 4);
+  EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusCompleted);
+  EXPECT_EQ(eval(task.get(), "queryResult.count").toInt(), 4);
+}
+
 TEST_F(Quenfel_query_task, related_records_go_through_json_for_maps_and_copies_for_parameters) {
   auto task = declareTask();
   QSignalSpy status(task.get(), &QmlQueryTask::relationshipQueryTaskStatusChanged);

@@ -41,6 +41,16 @@ void QmlExportTileCacheTask::rebuild(const QString& url, Gavlin::UserCredentials
   adopt(QmlTaskSupport::replaceTask(this, task_.data(), url, credentials));
   if (credentials)
     credentials->setParent(task_);
+  // The replaced task's answers never arrive: running operations are over,
+  // and the next start must not be refused for them.
+  if (exportStatus_ == QmlEnums::ExportStatusInProgress) {
+    exportStatus_ = QmlEnums::ExportStatusReady;
+    emit exportStatusChanged();
+  }
+  if (estimateStatus_ == QmlEnums::EstimateStatusInProgress) {
+    estimateStatus_ = QmlEnums::EstimateStatusReady;
+    emit estimateStatusChanged();
+  }
 }
 
 QString QmlExportTileCacheTask::url() const { return task_ ? task_->url() : QString(); }

@@ -21,6 +21,12 @@ QmlFindTask::~QmlFindTask() {
 }
 
 void QmlFindTask::adopt(Gavlin::FindTask* task) {
+  // A replaced task's answers never arrive: a running find is over, and
+  // the next start must not be refused for it.
+  if (task_ && status_ == QmlEnums::FindTaskStatusInProgress) {
+    status_ = QmlEnums::FindTaskStatusReady;
+    emit findTaskStatusChanged();
+  }
   task_ = task;
   connect(task_, &Gavlin::FindTask::findTaskComplete, this, &QmlFindTask::onFindTaskComplete);
   connect(task_, &Gavlin::FindTask::findTaskError, this, &QmlFindTask::onFindTaskError);

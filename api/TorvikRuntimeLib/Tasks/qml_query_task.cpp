@@ -55,6 +55,16 @@ void QmlQueryTask::rebuild(const QString& url, Gavlin::UserCredentials* credenti
   task_ = QmlTaskSupport::replaceTask(this, task_.data(), url, credentials);
   connectSignals();
   setupNewRtPtr(task_.data());
+  // The replaced task's answers never arrive: a running operation is over,
+  // and the next start must not be refused for it.
+  if (queryStatus_ == QmlEnums::QueryTaskStatusInProgress) {
+    queryStatus_ = QmlEnums::QueryTaskStatusReady;
+    emit queryTaskStatusChanged();
+  }
+  if (relationshipStatus_ == QmlEnums::RelationshipQueryTaskStatusInProgress) {
+    relationshipStatus_ = QmlEnums::RelationshipQueryTaskStatusReady;
+    emit relationshipQueryTaskStatusChanged();
+  }
 }
 
 QString QmlQueryTask::url() const { return task_ ? task_->url() : QString(); }
