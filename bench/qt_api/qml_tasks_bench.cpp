@@ -67,8 +67,11 @@ void BM_qml_query_to_result(benchmark::State& state) {
     while (task->property("queryTaskStatus").toInt() == 1)
       loop.exec();
     benchmark::DoNotOptimize(read.evaluate().toInt());
+    // The wrapper QML read holds the feature set until the engine collects
+    // it; collected here, the set goes within the iteration, as the C++
+    // loop's does.
+    engine.collectGarbage();
   }
-  engine.collectGarbage();
 }
 BENCHMARK(BM_qml_query_to_result)->Unit(benchmark::kMillisecond);
 
