@@ -80,3 +80,15 @@ Gavlin::TimeOptions* QmlLayerInfo::timeOptionsToStore(QmlTimeOptions* options) {
   }
   return options->rtTimeOptions();
 }
+
+int QmlLayerInfo::listCount(QQmlListProperty<QmlLayerInfo>* list) {
+  const auto* infos = static_cast<const QList<Gavlin::LayerInfo*>*>(list->data);
+  return infos ? infos->size() : 0;
+}
+
+QmlLayerInfo* QmlLayerInfo::listAt(QQmlListProperty<QmlLayerInfo>* list, int index) {
+  const auto* infos = static_cast<const QList<Gavlin::LayerInfo*>*>(list->data);
+  if (!infos || index < 0 || index >= infos->size())
+    return nullptr;
+  return getWrapper<Gavlin::LayerInfo, QmlLayerInfo>(infos->at(index), nullptr);
+}

@@ -10,6 +10,7 @@
 #include <qt_api/dynamic_layer_info.h>
 
 #include <QPointer>
+#include <QQmlListProperty>
 
 class QmlLayerSource;
 class QmlTimeOptions;
@@ -38,6 +39,11 @@ public:
   // Rebuilds the record, then emitAllChanged.
   void setJson(const QVariantMap& json) override;
   virtual void emitAllChanged();
+
+  // Accessors of a list property over a list of records: a new wrapper per
+  // element, owned by the QML engine; null outside the list.
+  static int listCount(QQmlListProperty<QmlLayerInfo>* list);
+  static QmlLayerInfo* listAt(QQmlListProperty<QmlLayerInfo>* list, int index);
 
   int layerId() const;
   void setLayerId(int id);

@@ -28,3 +28,15 @@ void QmlLayerTimeOptions::setTimeOptions(QmlTimeOptions* options) {
     options_->setTimeOptions(stored);
   emit timeOptionsChanged();
 }
+
+int QmlLayerTimeOptions::listCount(QQmlListProperty<QmlLayerTimeOptions>* list) {
+  const auto* options = static_cast<const QList<Gavlin::LayerTimeOptions*>*>(list->data);
+  return options ? options->size() : 0;
+}
+
+QmlLayerTimeOptions* QmlLayerTimeOptions::listAt(QQmlListProperty<QmlLayerTimeOptions>* list, int index) {
+  const auto* options = static_cast<const QList<Gavlin::LayerTimeOptions*>*>(list->data);
+  if (!options || index < 0 || index >= options->size())
+    return nullptr;
+  return getWrapper<Gavlin::LayerTimeOptions, QmlLayerTimeOptions>(options->at(index), nullptr);
+}

@@ -24,6 +24,11 @@ public:
   // The common part's signals, then the time options'.
   void emitAllChanged() override;
 
+  // Accessors of a list property over a list of records: a new wrapper per
+  // element, owned by the QML engine; null outside the list.
+  static int listCount(QQmlListProperty<QmlLayerTimeOptions>* list);
+  static QmlLayerTimeOptions* listAt(QQmlListProperty<QmlLayerTimeOptions>* list, int index);
+
   // A new wrapper owned by the QML engine, referring to the record's own.
   QmlTimeOptions* timeOptions() const;
   // Null: the warning and no time options.

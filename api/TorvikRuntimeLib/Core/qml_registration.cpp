@@ -99,6 +99,19 @@
 #include <TorvikRuntimeLib/Symbology/qml_text_symbol.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_info.h>
 #include <TorvikRuntimeLib/Symbology/qml_unique_value_renderer.h>
+#include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_parameters.h>
+#include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_status.h>
+#include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_task.h>
+#include <TorvikRuntimeLib/Tasks/qml_find_parameters.h>
+#include <TorvikRuntimeLib/Tasks/qml_find_result.h>
+#include <TorvikRuntimeLib/Tasks/qml_find_task.h>
+#include <TorvikRuntimeLib/Tasks/qml_identify_parameters.h>
+#include <TorvikRuntimeLib/Tasks/qml_identify_result.h>
+#include <TorvikRuntimeLib/Tasks/qml_identify_task.h>
+#include <TorvikRuntimeLib/Tasks/qml_query_related_records_parameters.h>
+#include <TorvikRuntimeLib/Tasks/qml_related_record_group.h>
+#include <TorvikRuntimeLib/Tasks/qml_query_task.h>
+#include <TorvikRuntimeLib/Tasks/qml_service_info_task.h>
 
 #include <QQmlEngine>
 #include <QString>
@@ -274,21 +287,21 @@ const Row table[] = {
     {"GeodatabaseEditError", Kind::uncreatable, nullptr},  // 132 QmlGeodatabaseEditError
     {"AttachmentEditResult", Kind::uncreatable, nullptr},  // 133 QmlAttachmentEditResult
     {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable, nullptr},  // 134 QmlGeodatabaseFeatureTableEditErrors
-    {"QueryTask", Kind::creatable, nullptr},  // 135 QmlQueryTask
-    {"ExportTileCacheTask", Kind::creatable, nullptr},  // 136 QmlExportTileCacheTask
-    {"ExportTileCacheParameters", Kind::creatable, nullptr},  // 137 QmlExportTileCacheParameters
-    {"ExportTileCacheStatus", Kind::uncreatable, nullptr},  // 138 QmlExportTileCacheStatus
-    {"IdentifyResult", Kind::creatable, nullptr},  // 139 QmlIdentifyResult
-    {"IdentifyParameters", Kind::creatable, nullptr},  // 140 QmlIdentifyParameters
-    {"IdentifyTask", Kind::creatable, nullptr},  // 141 QmlIdentifyTask
-    {"FindResult", Kind::creatable, nullptr},  // 142 QmlFindResult
-    {"FindParameters", Kind::creatable, nullptr},  // 143 QmlFindParameters
-    {"FindTask", Kind::creatable, nullptr},  // 144 QmlFindTask
+    {"QueryTask", Kind::creatable, &creatable<QmlQueryTask>},  // 135 QmlQueryTask
+    {"ExportTileCacheTask", Kind::creatable, &creatable<QmlExportTileCacheTask>},  // 136 QmlExportTileCacheTask
+    {"ExportTileCacheParameters", Kind::creatable, &creatable<QmlExportTileCacheParameters>},  // 137 QmlExportTileCacheParameters
+    {"ExportTileCacheStatus", Kind::uncreatable, &uncreatable<QmlExportTileCacheStatus>},  // 138 QmlExportTileCacheStatus
+    {"IdentifyResult", Kind::creatable, &creatable<QmlIdentifyResult>},  // 139 QmlIdentifyResult
+    {"IdentifyParameters", Kind::creatable, &creatable<QmlIdentifyParameters>},  // 140 QmlIdentifyParameters
+    {"IdentifyTask", Kind::creatable, &creatable<QmlIdentifyTask>},  // 141 QmlIdentifyTask
+    {"FindResult", Kind::creatable, &creatable<QmlFindResult>},  // 142 QmlFindResult
+    {"FindParameters", Kind::creatable, &creatable<QmlFindParameters>},  // 143 QmlFindParameters
+    {"FindTask", Kind::creatable, &creatable<QmlFindTask>},  // 144 QmlFindTask
     {"SpatialFilter", Kind::creatable, nullptr},  // 145 QmlSpatialFilter
-    {"ServiceInfoTask", Kind::creatable, nullptr},  // 146 QmlServiceInfoTask
+    {"ServiceInfoTask", Kind::creatable, &creatable<QmlServiceInfoTask>},  // 146 QmlServiceInfoTask
     {"RelatedRecordSet", Kind::creatable, &creatable<QmlRelatedRecordSet>},  // 147 QmlRelatedRecordSet
-    {"RelatedRecordGroup", Kind::creatable, nullptr},  // 148 QmlRelatedRecordGroup
-    {"QueryRelatedRecordsParameters", Kind::creatable, nullptr},  // 149 QmlQueryRelatedRecordsParameters
+    {"RelatedRecordGroup", Kind::creatable, &creatable<QmlRelatedRecordGroup>},  // 148 QmlRelatedRecordGroup
+    {"QueryRelatedRecordsParameters", Kind::creatable, &creatable<QmlQueryRelatedRecordsParameters>},  // 149 QmlQueryRelatedRecordsParameters
     {"OutStatistics", Kind::creatable, &creatable<QmlOutStatistics>},  // 150 QmlOutStatistics
     {"Locator", Kind::uncreatable, nullptr},  // 151 QmlLocator
     {"LocalLocator", Kind::creatable, nullptr},  // 152 QmlLocalLocator

@@ -6,6 +6,7 @@
 
 #include <TorvikRuntimeLib/Geometry/qml_graphic.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
+#include <TorvikRuntimeLib/Tasks/qml_related_record_group.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 #include <TorvikRuntimeUtilityLib/Utility/utility.h>
 
@@ -70,3 +71,20 @@ QmlRelatedRecordSet::QmlRelatedRecordSet(QObject* parent)
 
 QmlRelatedRecordSet::QmlRelatedRecordSet(std::shared_ptr<Gavlin::RelatedRecordSet> set, QObject* parent)
     : QmlObject(parent), set_(std::move(set)) {}
+
+QQmlListProperty<QmlRelatedRecordGroup> QmlRelatedRecordSet::relatedRecordGroups() {
+  if (groups_.isEmpty() && set_)
+    groups_ = set_->relatedRecordGroups();
+  return QQmlListProperty<QmlRelatedRecordGroup>(this, &groups_, &QmlRelatedRecordSet::groupCount_,
+                                                 &QmlRelatedRecordSet::groupAt_);
+}
+
+int QmlRelatedRecordSet::groupCount_(QQmlListProperty<QmlRelatedRecordGroup>* list) {
+  return static_cast<const QList<Gavlin::RelatedRecordGroup>*>(list->data)->size();
+}
+
+QmlRelatedRecordGroup* QmlRelatedRecordSet::groupAt_(QQmlListProperty<QmlRelatedRecordGroup>* list, int index) {
+  const auto* groups = static_cast<const QList<Gavlin::RelatedRecordGroup>*>(list->data);
+  const bool inside = index >= 0 && index < groups->size();
+  return engineOwned(new QmlRelatedRecordGroup(inside ? groups->at(index) : Gavlin::RelatedRecordGroup(), nullptr));
+}

@@ -65,8 +65,12 @@ private:
   QList<Gavlin::Graphic*> graphics_;
 };
 
+class QmlRelatedRecordGroup;
+
 class QmlRelatedRecordSet : public QmlObject {
   Q_OBJECT
+  Q_PROPERTY(QString geometryType READ geometryType CONSTANT)
+  Q_PROPERTY(QQmlListProperty<QmlRelatedRecordGroup> relatedRecordGroups READ relatedRecordGroups CONSTANT)
 
 public:
   explicit QmlRelatedRecordSet(QObject* parent = nullptr);
@@ -75,6 +79,15 @@ public:
   QObject* rtObject() override { return set_.get(); }
   const QObject* rtObject() const override { return set_.get(); }
 
+  QString geometryType() const { return set_ ? set_->geometryType() : QString(); }
+  // Elements are new copies of the groups, owned by the QML engine; outside
+  // the list an empty group, never null.
+  QQmlListProperty<QmlRelatedRecordGroup> relatedRecordGroups();
+
 private:
+  static int groupCount_(QQmlListProperty<QmlRelatedRecordGroup>* list);
+  static QmlRelatedRecordGroup* groupAt_(QQmlListProperty<QmlRelatedRecordGroup>* list, int index);
+
   std::shared_ptr<Gavlin::RelatedRecordSet> set_;
+  QList<Gavlin::RelatedRecordGroup> groups_;
 };

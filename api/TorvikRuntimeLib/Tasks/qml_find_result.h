@@ -1,0 +1,41 @@
+// One found feature as QML reads it, sharing the result with the task that
+// received it so that it stays readable after the task's next answer.
+#pragma once
+
+#include <TorvikRuntimeLib/Core/qml_object.h>
+
+#include <qt_api/find_result.h>
+
+#include <memory>
+
+class QmlFeature;
+
+class QmlFindResult : public QmlObject {
+  Q_OBJECT
+  Q_PROPERTY(int layerId READ layerId CONSTANT)
+  Q_PROPERTY(QString layerName READ layerName CONSTANT)
+  Q_PROPERTY(QString displayFieldName READ displayFieldName CONSTANT)
+  Q_PROPERTY(QString foundFieldName READ foundFieldName CONSTANT)
+  Q_PROPERTY(QVariant value READ value CONSTANT)
+  Q_PROPERTY(QmlFeature* feature READ feature CONSTANT)
+  Q_PROPERTY(QVariantMap json READ json WRITE setJson)
+
+public:
+  explicit QmlFindResult(QObject* parent = nullptr);
+  QmlFindResult(std::shared_ptr<Gavlin::FindResult> result, QObject* parent);
+
+  QObject* rtObject() override { return result_.get(); }
+  const QObject* rtObject() const override { return result_.get(); }
+  Gavlin::FindResult* rtFindResult() const { return result_.get(); }
+  void setJson(const QVariantMap& json) override;
+
+  int layerId() const { return result_->layerId(); }
+  QString layerName() const { return result_->layerName(); }
+  QString displayFieldName() const { return result_->displayFieldName(); }
+  QString foundFieldName() const { return result_->foundFieldName(); }
+  QVariant value() const { return result_->value(); }
+  QmlFeature* feature() const;
+
+private:
+  std::shared_ptr<Gavlin::FindResult> result_;
+};
