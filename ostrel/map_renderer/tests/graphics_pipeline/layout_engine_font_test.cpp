@@ -365,6 +365,11 @@ TEST(Layout_font_factory_concurrency, fonts_and_tables_from_eight_threads)
     std::vector<float> widths;
   };
   std::vector<Seen> seen(threads_n);
+  // HarfBuzz builds its list of languages on first use, published with
+  // atomics ThreadSanitizer cannot see inside the uninstrumented library;
+  // one layout here builds it before the threads start.
+  Complex_layout::create()->layout(Layout_font_factory::create("DejaVu Sans", 12.0f, Font::anti_aliased), 0,
+                                   "\xD8\xA8\xD9\x8A\xD8\xAA ab", Info::left, Info::baseline, 4, 0);
   std::vector<std::thread> threads;
   for (int t = 0; t < threads_n; ++t)
     threads.emplace_back([&, t] {
