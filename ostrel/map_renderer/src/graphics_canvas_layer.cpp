@@ -616,7 +616,11 @@ void Graphics_canvas_layer::move_graphic(int id, double x, double y)
   const Envelope_2D before = get_graphic_envelope_(graphic, double(float(scale)));
   Geometry::Transformation_2D shift;
   shift.set_shift(x - (before.xmin + before.xmax) / 2, y - (before.ymin + before.ymax) / 2);
-  geometry->apply_transformation(shift);
+  // A moved copy: the canvas renderer may be drawing the old geometry on
+  // its own thread, so it is never changed in place.
+  std::shared_ptr<Geometry::Geometry> moved(geometry->clone());
+  moved->apply_transformation(shift);
+  graphic->set_geometry(moved);
   reindex_(id, *graphic);
   Envelope_2D area = get_graphic_envelope_(graphic, double(float(scale)));
   area.merge(before);

@@ -73,9 +73,8 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test(const std::shared_ptr<
   {
     Map_binding_locker binding(self_());
     require_bound(binding);
-    const auto live = binding.map()->display_properties();
-    if (live)
-      display = live->copy();
+    // Copied under the map's own lock: the pulse thread writes the live view.
+    display = binding.map()->copy_display_properties();
   }
   if (!display)
     return {};
