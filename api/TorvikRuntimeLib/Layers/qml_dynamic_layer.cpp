@@ -2,7 +2,7 @@
 // range; a wrapper around nothing answers 0 and changes nothing.
 #include "qml_dynamic_layer.h"
 
-#include "qml_layer_value_rule.h"
+#include <TorvikRuntimeLib/Core/qml_set_changed.h>
 
 void QmlDynamicLayer::wrapLayer(Gavlin::DynamicLayer* layer) {
   layer_ = layer;
@@ -32,17 +32,17 @@ float QmlDynamicLayer::gamma() const {
 
 
 void QmlDynamicLayer::setBrightness(float value) {
-  setLayerValue(this, rtDynamicLayer(), value, &Gavlin::DynamicLayer::brightness, &Gavlin::DynamicLayer::setBrightness,
+  setChanged(this, rtDynamicLayer(), value, &Gavlin::DynamicLayer::brightness, &Gavlin::DynamicLayer::setBrightness,
                 &QmlDynamicLayer::brightnessChanged);
 }
 
 void QmlDynamicLayer::setContrast(float value) {
-  setLayerValue(this, rtDynamicLayer(), value, &Gavlin::DynamicLayer::contrast, &Gavlin::DynamicLayer::setContrast,
+  setChanged(this, rtDynamicLayer(), value, &Gavlin::DynamicLayer::contrast, &Gavlin::DynamicLayer::setContrast,
                 &QmlDynamicLayer::contrastChanged);
 }
 
 void QmlDynamicLayer::setGamma(float value) {
-  setLayerValue(this, rtDynamicLayer(), value, &Gavlin::DynamicLayer::gamma, &Gavlin::DynamicLayer::setGamma,
+  setChanged(this, rtDynamicLayer(), value, &Gavlin::DynamicLayer::gamma, &Gavlin::DynamicLayer::setGamma,
                 &QmlDynamicLayer::gammaChanged);
 }
 

@@ -3,6 +3,7 @@
 #include "qml_position_layer.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_set_changed.h>
 #include <TorvikRuntimeLib/Map/qml_position_source.h>
 #include <TorvikRuntimeLib/Symbology/qml_symbol.h>
 #include <TorvikRuntimeLib/Symbology/qml_symbol_factory.h>
@@ -47,30 +48,17 @@ void QmlPositionLayer::setDeclarativePositionSource(QObject* source) {
     emit positionSourceChanged();
 }
 
-namespace {
-
-template <typename Get, typename Set, typename Signal>
-void set_switch(QmlPositionLayer* self, Gavlin::PositionLayer* layer, bool value, Get get, Set set,
-                Signal signal) {
-  if (!layer || (layer->*get)() == value)
-    return;
-  (layer->*set)(value);
-  emit(self->*signal)();
-}
-
-}  // namespace
-
 bool QmlPositionLayer::showTrackPoints() const { return rtPositionLayer() && rtPositionLayer()->showTrackPoints(); }
 
 void QmlPositionLayer::setShowTrackPoints(bool show) {
-  set_switch(this, rtPositionLayer(), show, &Gavlin::PositionLayer::showTrackPoints,
+  setChanged(this, rtPositionLayer(), show, &Gavlin::PositionLayer::showTrackPoints,
              &Gavlin::PositionLayer::setShowTrackPoints, &QmlPositionLayer::showTrackPointsChanged);
 }
 
 bool QmlPositionLayer::showTrail() const { return rtPositionLayer() && rtPositionLayer()->showTrail(); }
 
 void QmlPositionLayer::setShowTrail(bool show) {
-  set_switch(this, rtPositionLayer(), show, &Gavlin::PositionLayer::showTrail, &Gavlin::PositionLayer::setShowTrail,
+  setChanged(this, rtPositionLayer(), show, &Gavlin::PositionLayer::showTrail, &Gavlin::PositionLayer::setShowTrail,
              &QmlPositionLayer::showTrailChanged);
 }
 
@@ -79,7 +67,7 @@ bool QmlPositionLayer::showCourseSymbol() const {
 }
 
 void QmlPositionLayer::setShowCourseSymbol(bool show) {
-  set_switch(this, rtPositionLayer(), show, &Gavlin::PositionLayer::showCourseSymbol,
+  setChanged(this, rtPositionLayer(), show, &Gavlin::PositionLayer::showCourseSymbol,
              &Gavlin::PositionLayer::setShowCourseSymbol, &QmlPositionLayer::showCourseSymbolChanged);
 }
 

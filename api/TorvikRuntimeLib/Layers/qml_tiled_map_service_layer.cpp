@@ -2,7 +2,7 @@
 // settings always set and emit; a null one takes the neutral default.
 #include "qml_tiled_map_service_layer.h"
 
-#include "qml_layer_value_rule.h"
+#include <TorvikRuntimeLib/Core/qml_set_changed.h>
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
@@ -43,7 +43,10 @@ void QmlTiledMapServiceLayer::disconnectSignals() {
   }
 }
 
-void QmlTiledMapServiceLayer::setUrl(const QString& url) { setLayerUrl(this, rtTiledMapServiceLayer(), url); }
+void QmlTiledMapServiceLayer::setUrl(const QString& url) {
+  setChanged(this, rtTiledMapServiceLayer(), url, &Gavlin::Layer::url, &Gavlin::TiledMapServiceLayer::setUrl,
+             &QmlTiledMapServiceLayer::urlChanged);
+}
 
 float QmlTiledMapServiceLayer::brightness() const {
   const auto* layer = rtTiledMapServiceLayer();
@@ -61,17 +64,17 @@ float QmlTiledMapServiceLayer::gamma() const {
 }
 
 void QmlTiledMapServiceLayer::setBrightness(float value) {
-  setLayerValue(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::brightness,
+  setChanged(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::brightness,
                 &Gavlin::TiledMapServiceLayer::setBrightness, &QmlTiledMapServiceLayer::brightnessChanged);
 }
 
 void QmlTiledMapServiceLayer::setContrast(float value) {
-  setLayerValue(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::contrast,
+  setChanged(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::contrast,
                 &Gavlin::TiledMapServiceLayer::setContrast, &QmlTiledMapServiceLayer::contrastChanged);
 }
 
 void QmlTiledMapServiceLayer::setGamma(float value) {
-  setLayerValue(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::gamma,
+  setChanged(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::gamma,
                 &Gavlin::TiledMapServiceLayer::setGamma, &QmlTiledMapServiceLayer::gammaChanged);
 }
 

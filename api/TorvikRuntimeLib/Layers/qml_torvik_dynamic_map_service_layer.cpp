@@ -4,7 +4,7 @@
 // have them replaced.
 #include "qml_torvik_dynamic_map_service_layer.h"
 
-#include "qml_layer_value_rule.h"
+#include <TorvikRuntimeLib/Core/qml_set_changed.h>
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 
@@ -37,7 +37,10 @@ QmlTorvikDynamicMapServiceLayer::QmlTorvikDynamicMapServiceLayer(const QVariantM
   initializeProperties(properties);
 }
 
-void QmlTorvikDynamicMapServiceLayer::setUrl(const QString& url) { setLayerUrl(this, rtTorvikDynamicMapServiceLayer(), url); }
+void QmlTorvikDynamicMapServiceLayer::setUrl(const QString& url) {
+  setChanged(this, rtTorvikDynamicMapServiceLayer(), url, &Gavlin::Layer::url, &Gavlin::TorvikDynamicMapServiceLayer::setUrl,
+             &QmlTorvikDynamicMapServiceLayer::urlChanged);
+}
 
 bool QmlTorvikDynamicMapServiceLayer::dynamicLayersSupported() const {
   const auto* layer = rtTorvikDynamicMapServiceLayer();

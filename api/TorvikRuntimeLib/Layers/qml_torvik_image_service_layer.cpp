@@ -2,7 +2,7 @@
 // otherwise.
 #include "qml_torvik_image_service_layer.h"
 
-#include "qml_layer_value_rule.h"
+#include <TorvikRuntimeLib/Core/qml_set_changed.h>
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 
@@ -19,4 +19,7 @@ QmlTorvikImageServiceLayer::QmlTorvikImageServiceLayer(const QVariantMap& proper
   initializeProperties(properties);
 }
 
-void QmlTorvikImageServiceLayer::setUrl(const QString& url) { setLayerUrl(this, rtTorvikImageServiceLayer(), url); }
+void QmlTorvikImageServiceLayer::setUrl(const QString& url) {
+  setChanged(this, rtTorvikImageServiceLayer(), url, &Gavlin::Layer::url, &Gavlin::TorvikImageServiceLayer::setUrl,
+             &QmlTorvikImageServiceLayer::urlChanged);
+}

@@ -2,7 +2,7 @@
 // otherwise.
 #include "qml_wms_dynamic_map_service_layer.h"
 
-#include "qml_layer_value_rule.h"
+#include <TorvikRuntimeLib/Core/qml_set_changed.h>
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 
@@ -19,4 +19,7 @@ QmlWmsDynamicMapServiceLayer::QmlWmsDynamicMapServiceLayer(const QVariantMap& pr
   initializeProperties(properties);
 }
 
-void QmlWmsDynamicMapServiceLayer::setUrl(const QString& url) { setLayerUrl(this, rtWmsDynamicMapServiceLayer(), url); }
+void QmlWmsDynamicMapServiceLayer::setUrl(const QString& url) {
+  setChanged(this, rtWmsDynamicMapServiceLayer(), url, &Gavlin::Layer::url, &Gavlin::WmsDynamicMapServiceLayer::setUrl,
+             &QmlWmsDynamicMapServiceLayer::urlChanged);
+}

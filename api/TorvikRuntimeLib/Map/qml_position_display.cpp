@@ -7,6 +7,7 @@
 #include "qml_position_source.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_set_changed.h>
 #include <TorvikRuntimeLib/Geometry/qml_point.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 #include <TorvikRuntimeLib/Symbology/qml_symbol.h>
@@ -109,26 +110,13 @@ void QmlPositionDisplay::setShowPosition(bool show) {
   emit showPositionChanged();
 }
 
-namespace {
-
-// The float settings: written only when different, then signalled.
-template <typename Get, typename Set, typename Signal>
-void set_float(QmlPositionDisplay* self, Gavlin::PositionDisplay* d, float value, Get get, Set set, Signal signal) {
-  if (!d || (d->*get)() == value)
-    return;
-  (d->*set)(value);
-  emit(self->*signal)();
-}
-
-}  // namespace
-
 float QmlPositionDisplay::navigationPointHeightFactor() const {
   Gavlin::PositionDisplay* d = display();
   return d ? d->navigationPointHeightFactor() : 0.0f;
 }
 
 void QmlPositionDisplay::setNavigationPointHeightFactor(float factor) {
-  set_float(this, display(), factor, &Gavlin::PositionDisplay::navigationPointHeightFactor,
+  setChanged(this, display(), factor, &Gavlin::PositionDisplay::navigationPointHeightFactor,
             &Gavlin::PositionDisplay::setNavigationPointHeightFactor,
             &QmlPositionDisplay::navigationPointHeightFactorChanged);
 }
@@ -139,7 +127,7 @@ float QmlPositionDisplay::opacity() const {
 }
 
 void QmlPositionDisplay::setOpacity(float opacity) {
-  set_float(this, display(), opacity, &Gavlin::PositionDisplay::opacity, &Gavlin::PositionDisplay::setOpacity,
+  setChanged(this, display(), opacity, &Gavlin::PositionDisplay::opacity, &Gavlin::PositionDisplay::setOpacity,
             &QmlPositionDisplay::opacityChanged);
 }
 
@@ -149,7 +137,7 @@ float QmlPositionDisplay::wanderExtentFactor() const {
 }
 
 void QmlPositionDisplay::setWanderExtentFactor(float factor) {
-  set_float(this, display(), factor, &Gavlin::PositionDisplay::wanderExtentFactor,
+  setChanged(this, display(), factor, &Gavlin::PositionDisplay::wanderExtentFactor,
             &Gavlin::PositionDisplay::setWanderExtentFactor, &QmlPositionDisplay::wanderExtentFactorChanged);
 }
 
@@ -159,7 +147,7 @@ float QmlPositionDisplay::zoomScale() const {
 }
 
 void QmlPositionDisplay::setZoomScale(float scale) {
-  set_float(this, display(), scale, &Gavlin::PositionDisplay::zoomScale, &Gavlin::PositionDisplay::setZoomScale,
+  setChanged(this, display(), scale, &Gavlin::PositionDisplay::zoomScale, &Gavlin::PositionDisplay::setZoomScale,
             &QmlPositionDisplay::zoomScaleChanged);
 }
 

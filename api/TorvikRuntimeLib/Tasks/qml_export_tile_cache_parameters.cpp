@@ -41,7 +41,7 @@ void QmlExportTileCacheParameters::setJson(const QVariantMap& json) {
 }
 
 void QmlExportTileCacheParameters::setCreateAsTilePackage(bool value) {
-  setChanged(this, parameters_, value, &Parameters::isCreateAsTilePackage, &Parameters::setCreateAsTilePackage,
+  setChanged(this, &parameters_, value, &Parameters::isCreateAsTilePackage, &Parameters::setCreateAsTilePackage,
              &Self::createAsTilePackageChanged);
 }
 
@@ -55,30 +55,30 @@ void QmlExportTileCacheParameters::setExtent(QmlGeometry* extent) {
 }
 
 void QmlExportTileCacheParameters::setMinScale(double scale) {
-  setChanged(this, parameters_, scale, &Parameters::minScale, &Parameters::setMinScale, &Self::minScaleChanged);
+  setChanged(this, &parameters_, scale, &Parameters::minScale, &Parameters::setMinScale, &Self::minScaleChanged);
 }
 
 void QmlExportTileCacheParameters::setMaxScale(double scale) {
-  setChanged(this, parameters_, scale, &Parameters::maxScale, &Parameters::setMaxScale, &Self::maxScaleChanged);
+  setChanged(this, &parameters_, scale, &Parameters::maxScale, &Parameters::setMaxScale, &Self::maxScaleChanged);
 }
 
 void QmlExportTileCacheParameters::setMinLevelOfDetail(int level) {
-  setChanged(this, parameters_, level, &Parameters::minLevelOfDetail, &Parameters::setMinLevelOfDetail,
+  setChanged(this, &parameters_, level, &Parameters::minLevelOfDetail, &Parameters::setMinLevelOfDetail,
              &Self::minLevelOfDetailChanged);
 }
 
 void QmlExportTileCacheParameters::setMaxLevelOfDetail(int level) {
-  setChanged(this, parameters_, level, &Parameters::maxLevelOfDetail, &Parameters::setMaxLevelOfDetail,
+  setChanged(this, &parameters_, level, &Parameters::maxLevelOfDetail, &Parameters::setMaxLevelOfDetail,
              &Self::maxLevelOfDetailChanged);
 }
 
 void QmlExportTileCacheParameters::setRecompressTileCache(bool value) {
-  setChanged(this, parameters_, value, &Parameters::recompressTileCache, &Parameters::setRecompressTileCache,
+  setChanged(this, &parameters_, value, &Parameters::recompressTileCache, &Parameters::setRecompressTileCache,
              &Self::recompressTileCacheChanged);
 }
 
 void QmlExportTileCacheParameters::setRecompressionQuality(int quality) {
-  setChanged(this, parameters_, quality, &Parameters::recompressionQuality, &Parameters::setRecompressionQuality,
+  setChanged(this, &parameters_, quality, &Parameters::recompressionQuality, &Parameters::setRecompressionQuality,
              &Self::recompressionQualityChanged);
 }
 

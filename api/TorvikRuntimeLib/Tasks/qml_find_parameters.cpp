@@ -46,16 +46,16 @@ void QmlFindParameters::setJson(const QVariantMap& json) {
 }
 
 void QmlFindParameters::setSearchText(const QString& text) {
-  setChanged(this, parameters_, text, &Parameters::searchText, &Parameters::setSearchText, &Self::searchTextChanged);
+  setChanged(this, &parameters_, text, &Parameters::searchText, &Parameters::setSearchText, &Self::searchTextChanged);
 }
 
 void QmlFindParameters::setContainsSearchText(bool contains) {
-  setChanged(this, parameters_, contains, &Parameters::isContainsSearchText, &Parameters::setContainsSearchText,
+  setChanged(this, &parameters_, contains, &Parameters::isContainsSearchText, &Parameters::setContainsSearchText,
              &Self::containsSearchTextChanged);
 }
 
 void QmlFindParameters::setSearchFields(const QStringList& fields) {
-  setChanged(this, parameters_, fields, &Parameters::searchFields, &Parameters::setSearchFields,
+  setChanged(this, &parameters_, fields, &Parameters::searchFields, &Parameters::setSearchFields,
              &Self::searchFieldsChanged);
 }
 
@@ -79,21 +79,21 @@ void QmlFindParameters::setLayerDefinitions(const QVariantMap& definitions) {
 }
 
 void QmlFindParameters::setLayerIds(const QList<int>& ids) {
-  setChanged(this, parameters_, ids, &Parameters::layerIds, &Parameters::setLayerIds, &Self::layerIdsChanged);
+  setChanged(this, &parameters_, ids, &Parameters::layerIds, &Parameters::setLayerIds, &Self::layerIdsChanged);
 }
 
 void QmlFindParameters::setReturnGeometry(bool value) {
-  setChanged(this, parameters_, value, &Parameters::isReturnGeometry, &Parameters::setReturnGeometry,
+  setChanged(this, &parameters_, value, &Parameters::isReturnGeometry, &Parameters::setReturnGeometry,
              &Self::returnGeometryChanged);
 }
 
 void QmlFindParameters::setMaxAllowableOffset(double offset) {
-  setChanged(this, parameters_, offset, &Parameters::maxAllowableOffset, &Parameters::setMaxAllowableOffset,
+  setChanged(this, &parameters_, offset, &Parameters::maxAllowableOffset, &Parameters::setMaxAllowableOffset,
              &Self::maxAllowableOffsetChanged);
 }
 
 void QmlFindParameters::setGeometryPrecision(int precision) {
-  setChanged(this, parameters_, precision, &Parameters::geometryPrecision, &Parameters::setGeometryPrecision,
+  setChanged(this, &parameters_, precision, &Parameters::geometryPrecision, &Parameters::setGeometryPrecision,
              &Self::geometryPrecisionChanged);
 }
 
@@ -132,14 +132,14 @@ void QmlFindParameters::clearLayers_(QQmlListProperty<QmlLayerInfo>* list) {
 }
 
 void QmlFindParameters::setReturnZ(bool value) {
-  setChanged(this, parameters_, value, &Parameters::isReturnZ, &Parameters::setReturnZ, &Self::returnZChanged);
+  setChanged(this, &parameters_, value, &Parameters::isReturnZ, &Parameters::setReturnZ, &Self::returnZChanged);
 }
 
 void QmlFindParameters::setReturnM(bool value) {
-  setChanged(this, parameters_, value, &Parameters::isReturnM, &Parameters::setReturnM, &Self::returnMChanged);
+  setChanged(this, &parameters_, value, &Parameters::isReturnM, &Parameters::setReturnM, &Self::returnMChanged);
 }
 
 void QmlFindParameters::setGeodatabaseVersion(const QString& version) {
-  setChanged(this, parameters_, version, &Parameters::geodatabaseVersion, &Parameters::setGeodatabaseVersion,
+  setChanged(this, &parameters_, version, &Parameters::geodatabaseVersion, &Parameters::setGeodatabaseVersion,
              &Self::geodatabaseVersionChanged);
 }

@@ -100,15 +100,15 @@ void QmlIdentifyParameters::setLayers(const QList<int>& layers) {
 }
 
 void QmlIdentifyParameters::setMapWidth(int width) {
-  setChanged(this, parameters_, width, &Parameters::mapWidth, &Parameters::setMapWidth, &Self::mapWidthChanged);
+  setChanged(this, &parameters_, width, &Parameters::mapWidth, &Parameters::setMapWidth, &Self::mapWidthChanged);
 }
 
 void QmlIdentifyParameters::setMapHeight(int height) {
-  setChanged(this, parameters_, height, &Parameters::mapHeight, &Parameters::setMapHeight, &Self::mapHeightChanged);
+  setChanged(this, &parameters_, height, &Parameters::mapHeight, &Parameters::setMapHeight, &Self::mapHeightChanged);
 }
 
 void QmlIdentifyParameters::setDPI(int dpi) {
-  setChanged(this, parameters_, dpi, &Parameters::DPI, &Parameters::setDPI, &Self::DPIChanged);
+  setChanged(this, &parameters_, dpi, &Parameters::DPI, &Parameters::setDPI, &Self::DPIChanged);
 }
 
 void QmlIdentifyParameters::setTolerance(double tolerance) {
@@ -119,21 +119,21 @@ void QmlIdentifyParameters::setTolerance(double tolerance) {
 }
 
 void QmlIdentifyParameters::setGeometryPrecision(int precision) {
-  setChanged(this, parameters_, precision, &Parameters::geometryPrecision, &Parameters::setGeometryPrecision,
+  setChanged(this, &parameters_, precision, &Parameters::geometryPrecision, &Parameters::setGeometryPrecision,
              &Self::geometryPrecisionChanged);
 }
 
 void QmlIdentifyParameters::setReturnGeometry(bool value) {
-  setChanged(this, parameters_, value, &Parameters::isReturnGeometry, &Parameters::setReturnGeometry,
+  setChanged(this, &parameters_, value, &Parameters::isReturnGeometry, &Parameters::setReturnGeometry,
              &Self::returnGeometryChanged);
 }
 
 void QmlIdentifyParameters::setReturnZ(bool value) {
-  setChanged(this, parameters_, value, &Parameters::isReturnZ, &Parameters::setReturnZ, &Self::returnZChanged);
+  setChanged(this, &parameters_, value, &Parameters::isReturnZ, &Parameters::setReturnZ, &Self::returnZChanged);
 }
 
 void QmlIdentifyParameters::setReturnM(bool value) {
-  setChanged(this, parameters_, value, &Parameters::isReturnM, &Parameters::setReturnM, &Self::returnMChanged);
+  setChanged(this, &parameters_, value, &Parameters::isReturnM, &Parameters::setReturnM, &Self::returnMChanged);
 }
 
 QVariantMap QmlIdentifyParameters::layerDefinitions() const {
@@ -180,6 +180,6 @@ void QmlIdentifyParameters::setLayerTimeOptions(QQmlListProperty<QmlLayerTimeOpt
 }
 
 void QmlIdentifyParameters::setGeodatabaseVersion(const QString& version) {
-  setChanged(this, parameters_, version, &Parameters::geodatabaseVersion, &Parameters::setGeodatabaseVersion,
+  setChanged(this, &parameters_, version, &Parameters::geodatabaseVersion, &Parameters::setGeodatabaseVersion,
              &Self::geodatabaseVersionChanged);
 }

@@ -38,12 +38,12 @@ void QmlQueryRelatedRecordsParameters::setJson(const QVariantMap& json) {
 }
 
 void QmlQueryRelatedRecordsParameters::setDefinitionExpression(const QString& expression) {
-  setChanged(this, parameters_, expression, &Parameters::definitionExpression, &Parameters::setDefinitionExpression,
+  setChanged(this, &parameters_, expression, &Parameters::definitionExpression, &Parameters::setDefinitionExpression,
              &Self::definitionExpressionChanged);
 }
 
 void QmlQueryRelatedRecordsParameters::setMaxAllowableOffset(double offset) {
-  setChanged(this, parameters_, offset, &Parameters::maxAllowableOffset, &Parameters::setMaxAllowableOffset,
+  setChanged(this, &parameters_, offset, &Parameters::maxAllowableOffset, &Parameters::setMaxAllowableOffset,
              &Self::maxAllowableOffsetChanged);
 }
 
@@ -57,7 +57,7 @@ void QmlQueryRelatedRecordsParameters::setObjectIds(const QStringList& ids) {
 }
 
 void QmlQueryRelatedRecordsParameters::setOutFields(const QStringList& fields) {
-  setChanged(this, parameters_, fields, &Parameters::outFields, &Parameters::setOutFields, &Self::outFieldsChanged);
+  setChanged(this, &parameters_, fields, &Parameters::outFields, &Parameters::setOutFields, &Self::outFieldsChanged);
 }
 
 QmlSpatialReference* QmlQueryRelatedRecordsParameters::outSpatialReference() const {
@@ -75,29 +75,29 @@ void QmlQueryRelatedRecordsParameters::setOutSpatialReference(QmlSpatialReferenc
 }
 
 void QmlQueryRelatedRecordsParameters::setRelationshipId(int id) {
-  setChanged(this, parameters_, id, &Parameters::relationshipId, &Parameters::setRelationshipId,
+  setChanged(this, &parameters_, id, &Parameters::relationshipId, &Parameters::setRelationshipId,
              &Self::relationshipIdChanged);
 }
 
 void QmlQueryRelatedRecordsParameters::setReturnGeometry(bool value) {
-  setChanged(this, parameters_, value, &Parameters::isReturnGeometry, &Parameters::setReturnGeometry,
+  setChanged(this, &parameters_, value, &Parameters::isReturnGeometry, &Parameters::setReturnGeometry,
              &Self::returnGeometryChanged);
 }
 
 void QmlQueryRelatedRecordsParameters::setReturnZ(bool value) {
-  setChanged(this, parameters_, value, &Parameters::isReturnZ, &Parameters::setReturnZ, &Self::returnZChanged);
+  setChanged(this, &parameters_, value, &Parameters::isReturnZ, &Parameters::setReturnZ, &Self::returnZChanged);
 }
 
 void QmlQueryRelatedRecordsParameters::setReturnM(bool value) {
-  setChanged(this, parameters_, value, &Parameters::isReturnM, &Parameters::setReturnM, &Self::returnMChanged);
+  setChanged(this, &parameters_, value, &Parameters::isReturnM, &Parameters::setReturnM, &Self::returnMChanged);
 }
 
 void QmlQueryRelatedRecordsParameters::setGeometryPrecision(int precision) {
-  setChanged(this, parameters_, precision, &Parameters::geometryPrecision, &Parameters::setGeometryPrecision,
+  setChanged(this, &parameters_, precision, &Parameters::geometryPrecision, &Parameters::setGeometryPrecision,
              &Self::geometryPrecisionChanged);
 }
 
 void QmlQueryRelatedRecordsParameters::setGeodatabaseVersion(const QString& version) {
-  setChanged(this, parameters_, version, &Parameters::geodatabaseVersion, &Parameters::setGeodatabaseVersion,
+  setChanged(this, &parameters_, version, &Parameters::geodatabaseVersion, &Parameters::setGeodatabaseVersion,
              &Self::geodatabaseVersionChanged);
 }

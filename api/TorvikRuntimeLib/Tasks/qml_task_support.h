@@ -5,6 +5,7 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
 #include <TorvikRuntimeLib/Core/qml_object.h>
+#include <TorvikRuntimeLib/Core/qml_set_changed.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <qt_api/user_credentials.h>
@@ -41,15 +42,8 @@ V parametersFrom(const QVariant& value, const V& (W::*held)() const) {
   return parameters;
 }
 
-// Stores a value through the parameters' setter and emits the wrapper's
-// change signal, only when the value differs from what the getter reads.
-template <typename Self, typename V, typename T, typename Get, typename Set, typename Signal>
-void setChanged(Self* self, V& parameters, const T& value, Get get, Set set, Signal changed) {
-  if ((parameters.*get)() == value)
-    return;
-  (parameters.*set)(value);
-  emit(self->*changed)();
-}
+// The setter rule of the parameter wrappers.
+using ::setChanged;
 
 // A task made for the url and credentials with `owner` as its parent, in
 // place of `old`: the old task is disconnected from the owner and, when the
