@@ -288,7 +288,7 @@ Gavlin::Graphic* QmlGraphic::rtGraphic(const QVariant& value, QObject* parent) {
   if (value.canConvert<QmlGraphic*>())
     if (QmlGraphic* wrapper = value.value<QmlGraphic*>())
       return wrapper->rtGraphic();
-  if (value.canConvert<QVariantMap>() && value.userType() != qMetaTypeId<QObject*>()) {
+  if (value.canConvert<QVariantMap>()) {
     auto* graphic = new Gavlin::Graphic(parent);
     graphic->fromJson(JsonUtility::toString(QmlSymbol::jsonSymbolHelper(value.toMap())));
     return graphic;
