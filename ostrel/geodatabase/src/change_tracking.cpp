@@ -338,8 +338,10 @@ bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition
   command->reuse_compiled_statement();
   command->prepare(Database_command::Type::query, nullptr);
   Cursor cursor(command);
+  // The version columns hold day numbers; a moment bound as date text
+  // (as a GeoPackage stores dates) would sort after every one of them.
   for (int i = 1; i <= parameters; ++i)
-    cursor.bind(i, moment);
+    cursor.bind(i, moment.to_julian_date());
   return cursor.next();
 }
 

@@ -78,25 +78,30 @@ std::vector<std::string> Difference_cursor::get_changed_fields() const
   std::vector<std::string> changed;
   if (type_ != Difference_type::updates)
     return changed;
-  const std::vector<Field_definition> columns = describe();
-  // Only the exact lower-case prefix marks a column of the moment, also
-  // when the names are found: "OLD$x" is a current column of its own and
-  // never stands in for the value of x at the moment.
-  std::vector<Field_definition> old_columns;
-  std::vector<Field_definition> current_columns;
-  for (const Field_definition& column : columns)
-    (has_old_prefix(column.get_name()) ? old_columns : current_columns).push_back(column);
-  // Names that differ in letter case alone find the same columns: each
-  // field is compared once.
-  std::vector<Field_definition> compared;
-  for (const auto& pair : pair_fields(columns)) {
-    if (!field_exists(old_columns, pair.first) || !field_exists(current_columns, pair.second) ||
-        field_exists(compared, pair.second))
-      continue;
-    compared.emplace_back(pair.second, Value_type::null, Field_definition::nullable, 0);
+  if (!paired_) {
+    const std::vector<Field_definition> columns = describe();
+    // Only the exact lower-case prefix marks a column of the moment, also
+    // when the names are found: "OLD$x" is a current column of its own and
+    // never stands in for the value of x at the moment.
+    std::vector<Field_definition> old_columns;
+    std::vector<Field_definition> current_columns;
+    for (const Field_definition& column : columns)
+      (has_old_prefix(column.get_name()) ? old_columns : current_columns).push_back(column);
+    // Names that differ in letter case alone find the same columns: each
+    // field is compared once.
+    std::vector<Field_definition> compared;
+    for (const auto& pair : pair_fields(columns)) {
+      if (!field_exists(old_columns, pair.first) || !field_exists(current_columns, pair.second) ||
+          field_exists(compared, pair.second))
+        continue;
+      compared.emplace_back(pair.second, Value_type::null, Field_definition::nullable, 0);
+      compared_.push_back(pair);
+    }
+    paired_ = true;
+  }
+  for (const auto& pair : compared_)
     if (Row_value((*this)[pair.first]) != Row_value((*this)[pair.second]))
       changed.push_back(pair.second);
-  }
   return changed;
 }
 

@@ -306,6 +306,51 @@ TEST_F(Table_changes, a_failing_row_revert_leaves_the_row_as_it_was)
   EXPECT_EQ((std::vector<std::string>{"1,10,INF"}), snapshot());
 }
 
+// --- Attachment rows with their feature's object id
+
+TEST_F(Table_changes, attachment_rows_can_carry_their_features_object_id)
+{
+  Table_definition base = parcels()->describe();
+  base.enable_attachments();
+  Details::Table_schema::update(db_, base);
+  std::shared_ptr<Table> features = db_->open<Table>("Parcels");
+  long long kept = 0;
+  long long removed = 0;
+  edit_at(at(10), [&] {
+    kept = features->insert({{"NAME", "kept"}});
+    removed = features->insert({{"NAME", "removed"}});
+    features->insert({{"NAME", "padding"}});
+  });
+  edit_at(at(14), [&] {
+    db_->execute_sql_("insert into Parcels__ATTACH_evw (REL_GLOBALID, CONTENT_TYPE, ATT_NAME, "
+                      "DATA_SIZE, GLOBALID) select GlobalID, 'text/plain', NAME, 0, "
+                      "'{00000000-0000-4000-8000-00000000000' || OBJECTID || '}' from Parcels_evw "
+                      "where OBJECTID in (" +
+                      std::to_string(kept) + ", " + std::to_string(removed) + ")");
+    // The feature goes without its attachments (no cascade).
+    db_->execute_sql_("delete from Parcels_evw where OBJECTID = " + std::to_string(removed));
+  });
+  Table_definition attachments = Details::Table_schema::describe(db_, "Parcels__ATTACH");
+  attachments.set_attachment_table_info_("Parcels", "GlobalID");
+  Table table(db_, attachments);
+
+  Difference_cursor plain = table.get_inserted_rows(Difference_from::given_moment, at(12));
+  std::vector<std::string> names;
+  while (plain.next())
+    names.push_back(static_cast<std::string>(plain["ATT_NAME"]));
+  EXPECT_EQ((std::vector<std::string>{"kept", "removed"}), names);
+  EXPECT_FALSE(field_exists(plain.describe(), "REL_OBJECTID"));
+
+  // Joined to the feature's current version: the attachment of a deleted
+  // feature is not listed.
+  Difference_cursor related = table.get_inserted_rows(Difference_from::given_moment, at(12), true);
+  ASSERT_TRUE(related.next());
+  EXPECT_EQ("kept", static_cast<std::string>(related["ATT_NAME"]));
+  EXPECT_EQ(kept, static_cast<long long>(related["REL_OBJECTID"]));
+  EXPECT_FALSE(related.next());
+  EXPECT_EQ("OBJECTID", table.describe().get_attachment_base_table_oid_());
+}
+
 // --- Pending edits
 
 TEST_F(Table_changes, pending_edits_are_the_latest_version_of_every_row_edited_after_the_moment)

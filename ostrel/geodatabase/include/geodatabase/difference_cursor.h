@@ -51,6 +51,10 @@ private:
   double moment_;
   Difference_type type_;
   std::string table_;
+  // The (moment, current) column pairs that get_changed_fields compares,
+  // found on its first call: the result's columns do not change.
+  mutable std::vector<std::pair<std::string, std::string>> compared_;
+  mutable bool paired_ = false;
 };
 
 // (column with the value at the moment, column with the current value) for
