@@ -126,9 +126,11 @@ protected:
     return gdb::Details::Table_schema::create(db_, definition, gdb::Create_option::fail_existing);
   }
 
-  // A per-replica replica of the tables with its upload moments.
+  // A per-replica replica of the tables with its upload moments; per
+  // layer, the moments are the datasets'.
   void store_replica(const std::string& name, const Date_time& upload,
-                     const Date_time& acknowledged, const std::vector<std::string>& tables)
+                     const Date_time& acknowledged, const std::vector<std::string>& tables,
+                     gdb::Sync_model model = gdb::Sync_model::per_replica)
   {
     gdb::Sync_replica_definition replica;
     replica.set_name(name);
@@ -141,7 +143,19 @@ protected:
       gdb::Sync_dataset_definition dataset;
       dataset.set_name(table);
       dataset.dataset_type = gdb::dataset_type_feature_class;
+      if (model == gdb::Sync_model::per_layer) {
+        dataset.layer_id = static_cast<std::int64_t>(replica.sync_datasets.size());
+        // A dataset keeps its generations once it has synchronised.
+        dataset.replica_server_gen = 1;
+        dataset.replica_client_upload_gen = upload.to_unix_milliseconds();
+        dataset.replica_client_acknowledge_upload_gen = acknowledged.to_unix_milliseconds();
+      }
       replica.sync_datasets.push_back(dataset);
+    }
+    replica.sync_model = model;
+    if (model == gdb::Sync_model::per_layer) {
+      replica.replica_client_upload_gen = 0;
+      replica.replica_client_acknowledge_upload_gen = 0;
     }
     catalog().create_item({gdb::Item_type::sync_replica_item_type, name}, replica, nullptr);
     catalog().update_replica_definition(replica);

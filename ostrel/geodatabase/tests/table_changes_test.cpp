@@ -113,6 +113,19 @@ TEST_F(Table_changes, a_given_moment_may_not_lie_before_the_last_acknowledged_up
   }
 }
 
+TEST_F(Table_changes, per_layer_moments_are_the_tables_dataset_and_none_without_one)
+{
+  std::shared_ptr<Table> table = parcels();
+  std::shared_ptr<Table> other = parcels("Other");
+  store_replica("Field", at(13), at(12), {"Parcels"}, Sync_model::per_layer);
+  EXPECT_EQ(at(13), table->get_query_moment(Difference_from::last_upload));
+  EXPECT_EQ(at(12), table->get_query_moment(Difference_from::last_acknowledged_upload));
+  EXPECT_EQ(at(12), table->get_query_moment(Difference_from::default_moment));
+  for (Difference_from from : {Difference_from::default_moment, Difference_from::last_upload,
+                               Difference_from::last_acknowledged_upload})
+    EXPECT_EQ(Date_time(), other->get_query_moment(from));
+}
+
 TEST_F(Table_changes, an_untracked_table_refuses_every_operation_that_needs_a_moment)
 {
   std::shared_ptr<Table> table = parcels("Plain", false);
