@@ -1,0 +1,320 @@
+// Opening an index-based locator, its thresholds and field lists, and the
+// turning of parser candidates into address candidates.
+#include "engine/halvenn_locator.h"
+
+#include "engine/configuration.h"
+#include "engine/geometry_reprojector.h"
+#include "engine/index/data_manager.h"
+#include "engine/index/memory_manager_impl.h"
+#include "engine/parser.h"
+#include "geometry_helpers.h"
+#include "storage/plain_file.h"
+
+#include "common/exception.h"
+#include "common/string_utils.h"
+#include "geocoding/gc_stricmp.h"
+#include "geocoding/geocode_exceptions.h"
+#include "geocoding/variant.h"
+
+#include "geometry/envelope.h"
+#include "geometry/point.h"
+#include "geometry/spatial_reference.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+namespace {
+
+using Output_field = Mapping_schema::Output_field;
+
+bool named(const std::string& name, const char* what) { return gc_stricmp(name, what) == 0; }
+
+// Names every candidate has whether asked for or not, and which never
+// appear among the candidate fields.
+bool built_in_name(const std::string& name) {
+  return named(name, "score") || named(name, "shape") || named(name, "match_addr") || named(name, "status");
+}
+
+// Fields the locator computes itself (for an intersection: once, plain).
+bool computed_field(const Output_field& f) { return f.source_field == -1 && !named(f.name, "pct_along"); }
+// Fields read from the reference data (for an intersection: per street).
+bool datasource_field(const Output_field& f) { return f.source_field != -1 || named(f.name, "pct_along"); }
+
+void append_candidate_fields(const std::vector<Output_field>& fields, std::vector<Field>& target,
+                             const std::string& suffix, const Halvenn_locator::Output_filter& filter) {
+  for (const Output_field& f : fields) {
+    if (!f.in_output_b || (filter && !filter(f)) || built_in_name(f.name) || !f.enabled) continue;
+    Field field;
+    field.required = false;
+    field.name = f.name + suffix;
+    field.alias = f.alias + suffix;
+    field.type = static_cast<Field_type>(f.type);
+    field.length = f.length;
+    target.push_back(std::move(field));
+  }
+}
+
+Field field_of(const Field_impl& input) {
+  Field field;
+  field.required = input.required;
+  field.name = input.name;
+  field.alias = input.alias;
+  field.type = Field_type::string;
+  field.length = 0;
+  return field;
+}
+
+bool wanted_name(const std::vector<std::string>* wanted, const std::string& name) {
+  if (wanted == nullptr) return false;
+  for (const std::string& entry : *wanted) {
+    const std::string trimmed = trim_blanks(entry);
+    if (trimmed == "*" || gc_stricmp(trimmed, name) == 0) return true;
+  }
+  return false;
+}
+
+std::string utf8(const std::wstring& text) {
+  std::string out;
+  Common::String_utils::wstring_to_string(text, out);
+  return out;
+}
+
+double number_of(const Variant& value) {
+  switch (value.type()) {
+  case Variant_type::empty:
+  case Variant_type::boolean:
+  case Variant_type::integer:
+  case Variant_type::real:
+  case Variant_type::text: return static_cast<double>(value);
+  default: throw std::runtime_error("Variant casting issue");
+  }
+}
+
+// The candidate's row and the schema's record stay bound only while the
+// fields are read.
+struct Unbind {
+  Candidate& candidate;
+  Virtual_record_base& record;
+  ~Unbind() {
+    candidate.reset_data();
+    record.set_data(nullptr, nullptr);
+  }
+};
+
+} // namespace
+
+std::string replace_extension(const std::string& path, const std::string& extension) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string name = path.substr(name_start);
+  const std::size_t dot = path.rfind('.');
+  if (name == "." || name == ".." || dot == std::string::npos || dot < name_start) return path + extension;
+  return path.substr(0, dot) + extension;
+}
+
+Halvenn_locator::Halvenn_locator(const std::string& path, const std::shared_ptr<Property_set>& properties,
+                                 const Geocoder_settings& settings,
+                                 const std::shared_ptr<Memory_manager>& memory_manager) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  auto stream = std::make_shared<Plain_file>();
+  stream->initialize(replace_extension(path, ".locb"));
+  configuration_ = std::make_shared<Halvenn_configuration>(stream, properties);
+
+  std::shared_ptr<Data_manager_impl> data_manager;
+  if (configuration_->requires_data()) {
+    Data_manager_impl::Parameters parameters;
+    const auto& fields = configuration_->mapping_schema().datasource_fields;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      parameters.field_positions[fields[i].name] = static_cast<std::uint32_t>(i);
+    parameters.path = replace_extension(path, ".lox");
+    configuration_->get_dictionaries_search_modes(parameters.search_modes);
+    configuration_->get_dictionaries_word_separators(parameters.word_separators);
+    parameters.managed_dictionaries = !settings.preload_dictionaries;
+    parameters.cache_relations = settings.cache_relations;
+    parameters.exclude_redundant_relations = settings.exclude_redundant_relations;
+    std::shared_ptr<Memory_manager> budget = memory_manager;
+    if (!budget) {
+      budget = std::make_shared<Memory_manager_impl>();
+      budget->set_memory_size(settings.memory_limit);
+    }
+    parameters.memory_manager = budget;
+    data_manager = std::make_shared<Data_manager_impl>();
+    data_manager->initialize(parameters);
+    for (Output_field& f : configuration_->mapping_schema().output_fields)
+      if (f.type == 0 && f.source_field >= 0)
+        f.type = static_cast<std::uint8_t>(data_manager->get_field_type(static_cast<std::uint32_t>(f.source_field)));
+  }
+  parser_ = std::make_shared<Parser>(configuration_, data_manager);
+  finish_opening_();
+}
+
+Halvenn_locator::Halvenn_locator(std::shared_ptr<Halvenn_configuration> configuration,
+                                 std::shared_ptr<Address_search> search)
+    : parser_(std::move(search)), configuration_(std::move(configuration)) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  if (!configuration_ || !parser_) throw Common::Internal_error_exception("", Common::component_geocoding);
+  finish_opening_();
+}
+
+Halvenn_locator::~Halvenn_locator() = default;
+
+void Halvenn_locator::finish_opening_() {
+  const std::shared_ptr<Geometry::Spatial_reference> reference = parser_->get_spatial_reference();
+  if (!reference) throw Unsupported_spatial_reference_exception("", Common::component_geocoding);
+  const Halvenn_configuration& config = *configuration_;
+  if (config.has_single_line_input())
+    single_line_field_ = std::make_shared<Field>(field_of(config.single_line_input()));
+  for (const Field_impl& input : config.address_inputs()) address_fields_.push_back(field_of(input));
+
+  const Property_set& properties = *config.properties();
+  get_property<bool>(properties, "supportsIntersections", false, supports_intersections_);
+  const auto& outputs = config.mapping_schema().output_fields;
+  append_candidate_fields(outputs, candidate_fields_, std::string(), nullptr);
+  if (supports_intersections_) {
+    append_candidate_fields(outputs, intersection_candidate_fields_, std::string(), computed_field);
+    append_candidate_fields(outputs, intersection_candidate_fields_, "1", datasource_field);
+    append_candidate_fields(outputs, intersection_candidate_fields_, "2", datasource_field);
+  }
+
+  get_property<double>(properties, "MinimumMatchScore", 90.0, min_match_score_);
+  get_property<double>(properties, "MinimumCandidateScore", 10.0, min_candidate_score_);
+  get_property<bool>(properties, "ExactPresearch", false, exact_presearch_);
+  double side_offset = 20.0;
+  get_property<double>(properties, "SideOffset", 20.0, side_offset);
+  const Unit_type units = read_unit_property(properties, "SideOffsetUnits", Unit_type::feet);
+  side_offset_ = get_distance_in_units(reference, units, side_offset);
+  get_property<std::string>(properties, "Description", std::string(), description_);
+}
+
+std::shared_ptr<Geometry::Spatial_reference> Halvenn_locator::get_spatial_reference() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  return parser_ ? parser_->get_spatial_reference() : nullptr;
+}
+
+void Halvenn_locator::geocode_address(const Address& address, bool min_match_score, bool search_option,
+                                      const std::vector<std::string>* output_fields,
+                                      const std::shared_ptr<Geometry::Envelope>& search_extent,
+                                      const std::shared_ptr<Geometry::Spatial_reference>& output_sr,
+                                      std::vector<Address_candidate>& candidates) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  candidates.clear();
+  if (address.empty()) throw Required_field_missing_exception("", Common::component_geocoding);
+  Geometry_reprojector reprojector;
+  reprojector.initialize(parser_->get_spatial_reference(), output_sr);
+  std::shared_ptr<Geometry::Envelope> extent;
+  if (search_extent)
+    extent = std::static_pointer_cast<Geometry::Envelope>(reprojector.to_internal(search_extent));
+
+  Candidate_list found;
+  parser_->find_address(address, search_option, exact_presearch_, extent, found);
+  if (exact_presearch_ && (found.empty() || found.front()->get_score() < 1.0)) {
+    found.clear();
+    parser_->find_address(address, search_option, false, extent, found);
+  }
+
+  const double threshold = min_match_score ? min_match_score_ : min_candidate_score_;
+  const auto& outputs = configuration_->mapping_schema().output_fields;
+  for (const std::shared_ptr<Candidate>& candidate : found) {
+    if (candidate->get_score() * 100.0 < threshold) continue;
+    std::shared_ptr<Geometry::Geometry> geometry = candidate->get_geometry_copy();
+    Address_candidate converted;
+    convert_candidate_(*candidate, std::move(geometry), outputs, output_fields, search_option, reprojector,
+                       converted);
+    candidates.push_back(std::move(converted));
+  }
+}
+
+void Halvenn_locator::reverse_geocode(const Geometry::Point& location, double distance, bool intersection,
+                                      const std::vector<std::string>* output_fields,
+                                      const std::shared_ptr<Geometry::Spatial_reference>& output_sr,
+                                      std::vector<Address_candidate>& candidates) {
+  std::lock_guard<std::recursive_mutex> lock(mutex());
+  candidates.clear();
+  if (intersection && !supports_intersections_)
+    throw Intersections_not_supported_exception("", Common::component_geocoding);
+  if (location.is_empty() || !(distance > 0.0)) return;
+  const std::shared_ptr<Geometry::Spatial_reference> reference = parser_->get_spatial_reference();
+  const double within = get_distance_in_units(reference, Unit_type::meters, distance);
+  Geometry_reprojector reprojector;
+  reprojector.initialize(reference, output_sr);
+  const std::shared_ptr<Geometry::Geometry> projected =
+      reprojector.to_internal(std::make_shared<Geometry::Point>(location));
+  const auto* point = dynamic_cast<const Geometry::Point*>(projected.get());
+  if (point == nullptr || point->is_empty()) return;
+
+  const std::string mode = intersection ? "Intersection" : "Address";
+  Candidate_list found;
+  parser_->find_location(*point, within + side_offset_, within, mode, found);
+  const auto& modes = configuration_->mapping_schema().reverse_geocodings;
+  const auto entry = modes.find(mode);
+  if (entry == modes.end()) throw Invalid_locator_properties_exception("", Common::component_geocoding);
+  for (const std::shared_ptr<Candidate>& candidate : found) {
+    std::shared_ptr<Geometry::Geometry> geometry = candidate->get_geometry_copy();
+    Address_candidate converted;
+    convert_candidate_(*candidate, std::move(geometry), entry->second.output_fields, output_fields, true,
+                       reprojector, converted);
+    converted.score = 100.0;
+    candidates.push_back(std::move(converted));
+  }
+}
+
+void Halvenn_locator::convert_candidate_(Candidate& candidate, std::shared_ptr<Geometry::Geometry> geometry,
+                                         const std::vector<Output_field>& fields,
+                                         const std::vector<std::string>* wanted, bool reverse_visibility,
+                                         const Geometry_reprojector& reprojector,
+                                         Address_candidate& target) const {
+  target.location = reprojector.to_client(geometry);
+  init_candidate_properties_(candidate, std::string(), fields, wanted, reverse_visibility, target,
+                             computed_field);
+  if (candidate.get_record()) {
+    init_candidate_properties_(candidate, std::string(), fields, wanted, reverse_visibility, target,
+                               datasource_field);
+    return;
+  }
+  for (std::uint32_t i = 0; i < candidate.get_source_candidates_count(); ++i) {
+    const std::shared_ptr<Candidate>& source = candidate.get_source_candidate(i);
+    if (source && source->get_record())
+      init_candidate_properties_(*source, std::to_string(i + 1), fields, wanted, reverse_visibility, target,
+                                 datasource_field);
+  }
+}
+
+void Halvenn_locator::init_candidate_properties_(Candidate& candidate, const std::string& suffix,
+                                                 const std::vector<Output_field>& fields,
+                                                 const std::vector<std::string>* wanted,
+                                                 bool reverse_visibility, Address_candidate& target,
+                                                 const Output_filter& filter) const {
+  Virtual_record_base& record = configuration_->mapping_schema().record_base;
+  record.set_data(candidate.get_record(), candidate.get_properties());
+  const Unbind unbind{candidate, record};
+  for (const Output_field& f : fields) {
+    if (named(f.name, "status") || f.type == Output_field::shape_type_code) continue;
+    if (!(reverse_visibility ? f.in_output_a : f.in_output_b)) continue;
+    if (!filter(f) || !f.enabled) continue;
+    if (f.name.empty()) throw std::invalid_argument("name");
+    if (!built_in_name(f.name) && !wanted_name(wanted, f.name)) continue;
+    candidate.set_data();
+    Variant value;
+    if (f.formatter != nullptr) {
+      std::wstring text;
+      f.formatter->format_candidate(std::shared_ptr<Candidate>(std::shared_ptr<Candidate>(), &candidate), text);
+      value = Variant(std::move(text));
+    } else if (!f.value || !f.value->get_value(value)) {
+      throw Common::Internal_error_exception("", Common::component_geocoding);
+    }
+    const std::string key = f.name + suffix;
+    std::string text = utf8(static_cast<std::wstring>(value));
+    if (named(key, "score")) {
+      target.score = number_of(value);
+    } else if (named(key, "match_addr")) {
+      target.address = text;
+    }
+    target.attributes[key] = std::move(text);
+  }
+}
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel
