@@ -66,6 +66,38 @@ TEST(Geometry_reprojector, web_mercator_results_match_cs2cs_and_come_back) {
   }
 }
 
+TEST(Geometry_reprojector, points_in_one_pass_match_points_one_by_one) {
+  Geometry_reprojector reprojector;
+  reprojector.initialize(Spatial_reference::create(4326), Spatial_reference::create(3857));
+  std::vector<std::shared_ptr<Geometry::Geometry>> points;
+  for (const Mercator_case& c : mercator_cases()) points.push_back(std::make_shared<Point>(c.lon, c.lat));
+  std::vector<std::shared_ptr<Geometry::Geometry>> one_by_one;
+  for (const auto& p : points) one_by_one.push_back(reprojector.to_client(p));
+  const auto first = points.front().get();
+  ASSERT_TRUE(reprojector.points_to_client(points));
+  EXPECT_EQ(points.front().get(), first);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(static_cast<const Point&>(*points[i]).get_x(), static_cast<const Point&>(*one_by_one[i]).get_x());
+    EXPECT_EQ(static_cast<const Point&>(*points[i]).get_y(), static_cast<const Point&>(*one_by_one[i]).get_y());
+  }
+
+  // Anything but plain points is left to the one-by-one path, unchanged.
+  auto with_z = std::make_shared<Point>(1.0, 2.0);
+  with_z->set_z(5.0);
+  const std::shared_ptr<Geometry::Geometry> empty = std::make_shared<Point>();
+  for (const std::shared_ptr<Geometry::Geometry>& odd :
+       {std::shared_ptr<Geometry::Geometry>(with_z), empty,
+        std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Envelope>(0, 0, 1, 1))}) {
+    std::vector<std::shared_ptr<Geometry::Geometry>> mixed{std::make_shared<Point>(3.0, 4.0), odd};
+    EXPECT_FALSE(reprojector.points_to_client(mixed));
+    EXPECT_EQ(static_cast<const Point&>(*mixed[0]).get_x(), 3.0);
+  }
+  Geometry_reprojector off;
+  std::vector<std::shared_ptr<Geometry::Geometry>> kept{std::make_shared<Point>(3.0, 4.0)};
+  EXPECT_TRUE(off.points_to_client(kept));
+  EXPECT_EQ(static_cast<const Point&>(*kept[0]).get_x(), 3.0);
+}
+
 TEST(Geometry_reprojector, passes_geometries_through_when_nothing_projects) {
   const std::shared_ptr<Geometry::Geometry> at = std::make_shared<Point>(10, 20);
   const auto wgs84 = Spatial_reference::create(4326);

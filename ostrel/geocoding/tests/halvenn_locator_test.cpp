@@ -220,6 +220,19 @@ TEST(Halvenn_locator, results_and_extents_in_the_callers_spatial_reference) {
   // The caller's extent is left as it was.
   EXPECT_EQ(extent->get_xmin(), x - 1000);
 
+  // A line among the results: every location is projected on its own.
+  o.search->forward_runs = {{scored(1.0, L"A", candidate_test::point(lon, lat)),
+                             scored(1.0, L"B", candidate_test::line(lon, lat, lon, lat))}};
+  o.search->forward_calls.clear();
+  const auto mixed = o.geocode(true, nullptr, mercator);
+  ASSERT_EQ(mixed.size(), 2u);
+  EXPECT_NEAR(static_cast<const Geometry::Point&>(*mixed[0].location).get_x(), x, 1e-6);
+  EXPECT_EQ(mixed[1].location->get_geometry_type(), Geometry::Geometry::enum_polyline);
+  EXPECT_NE(mixed[1].location->get_geometry_type(), Geometry::Geometry::enum_point);
+  o.search->forward_runs = {{scored(1.0, L"A", candidate_test::point(lon, lat))}};
+  o.search->forward_calls.clear();
+  o.geocode(true, nullptr, mercator, extent);
+
   // Without an output reference the locator's own coordinates come back.
   const auto own = o.geocode(true);
   EXPECT_EQ(static_cast<const Geometry::Point&>(*own.at(0).location).get_x(), lon);

@@ -6,6 +6,7 @@
 #include "geocoding/geocode_exceptions.h"
 
 #include "geometry/operators/operator_project.h"
+#include "geometry/point.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 
@@ -43,6 +44,26 @@ std::shared_ptr<Geometry::Geometry> Geometry_reprojector::project(
   if (!geometry) throw std::invalid_argument("geometry");
   if (!project_) return geometry;
   return project_->execute(geometry, to_internal ? to_internal_ : to_client_, nullptr);
+}
+
+bool Geometry_reprojector::points_to_client(std::vector<std::shared_ptr<Geometry::Geometry>>& geometries) const {
+  if (!project_) return true;
+  std::vector<Geometry::Point_2D> points;
+  points.reserve(geometries.size());
+  for (const auto& g : geometries) {
+    const auto* point = dynamic_cast<const Geometry::Point*>(g.get());
+    if (point == nullptr || point->is_empty() || point->get_description()->get_attribute_count() != 1)
+      return false;
+    points.push_back(point->get_xy());
+  }
+  if (points.empty()) return true;
+  std::vector<Geometry::Point_2D> projected(points.size());
+  const int written = project_->transform(to_client_, points.data(), static_cast<unsigned>(points.size()),
+                                          projected.data());
+  if (written != static_cast<int>(points.size())) return false;
+  for (std::size_t i = 0; i < geometries.size(); ++i)
+    static_cast<Geometry::Point&>(*geometries[i]).set_xy(projected[i]);
+  return true;
 }
 
 } // namespace Geocoding

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -48,6 +49,12 @@ public:
   std::shared_ptr<Geometry::Geometry> to_client(const std::shared_ptr<Geometry::Geometry>& geometry) const {
     return project(geometry, false);
   }
+
+  // Projects points of x and y alone to the client reference in one pass,
+  // in place. False, with nothing changed, when projection is on and some
+  // geometry is no such point or a point would be dropped: those are then
+  // projected one by one.
+  bool points_to_client(std::vector<std::shared_ptr<Geometry::Geometry>>& geometries) const;
 
   bool projects() const { return project_ != nullptr; }
 

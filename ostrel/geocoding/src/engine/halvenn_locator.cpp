@@ -20,6 +20,7 @@
 #include "geometry/point.h"
 #include "geometry/spatial_reference.h"
 
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 
@@ -44,7 +45,7 @@ bool computed_field(const Output_field& f) { return f.source_field == -1 && !nam
 bool datasource_field(const Output_field& f) { return f.source_field != -1 || named(f.name, "pct_along"); }
 
 void append_candidate_fields(const std::vector<Output_field>& fields, std::vector<Field>& target,
-                             const std::string& suffix, const Halvenn_locator::Output_filter& filter) {
+                             const std::string& suffix, Halvenn_locator::Output_filter filter) {
   for (const Output_field& f : fields) {
     if (!f.in_output_b || (filter && !filter(f)) || built_in_name(f.name) || !f.enabled) continue;
     Field field;
@@ -76,9 +77,17 @@ bool wanted_name(const std::vector<std::string>* wanted, const std::string& name
   return false;
 }
 
-std::string utf8(const std::wstring& text) {
+// The value's text as UTF-8; numbers are written straight into the narrow
+// form.
+std::string text_of(const Variant& value) {
+  if (value.type() == Variant_type::real) {
+    const std::wstring wide = static_cast<std::wstring>(value);
+    return std::string(wide.begin(), wide.end());
+  }
+  if (value.type() == Variant_type::integer) return std::to_string(static_cast<std::int32_t>(value));
   std::string out;
-  Common::String_utils::wstring_to_string(text, out);
+  if (value.type() == Variant_type::text) Common::String_utils::wstring_to_string(value.get_text(), out);
+  else Common::String_utils::wstring_to_string(static_cast<std::wstring>(value), out);
   return out;
 }
 
@@ -102,6 +111,102 @@ struct Unbind {
     candidate.reset_data();
     record.set_data(nullptr, nullptr);
   }
+};
+
+// Turns the parser's candidates of one request into address candidates.
+// Which output fields a candidate gets, under which key, depends only on
+// the request, so the choice is made once per request and kind of step
+// rather than once per candidate.
+class Candidate_conversion {
+public:
+  Candidate_conversion(Virtual_record_base& record, const std::vector<Output_field>& fields,
+                       const std::vector<std::string>* wanted, bool reverse_visibility,
+                       const Geometry_reprojector& reprojector)
+      : record_(record), fields_(fields), wanted_(wanted), reverse_visibility_(reverse_visibility),
+        reprojector_(reprojector) {}
+
+  // The candidate's location, its computed fields, then the fields of its
+  // record, or those of each source street under the street's number.
+  // projected: the geometry is in the client's reference already.
+  void convert(Candidate& candidate, std::shared_ptr<Geometry::Geometry> geometry, Address_candidate& target,
+               bool projected = false) {
+    target.location = projected ? std::move(geometry) : reprojector_.to_client(geometry);
+    const auto& computed = plan_(computed_, computed_field, std::string());
+    if (candidate.get_record()) {
+      const auto& read = plan_(datasource_, datasource_field, std::string());
+      target.attributes.reserve(computed.size() + read.size());
+      fill_(candidate, computed, target);
+      fill_(candidate, read, target);
+      return;
+    }
+    fill_(candidate, computed, target);
+    for (std::uint32_t i = 0; i < candidate.get_source_candidates_count(); ++i) {
+      const std::shared_ptr<Candidate>& source = candidate.get_source_candidate(i);
+      if (!source || !source->get_record()) continue;
+      if (numbered_.size() <= i) numbered_.resize(i + 1);
+      fill_(*source, plan_(numbered_[i], datasource_field, std::to_string(i + 1)), target);
+    }
+  }
+
+private:
+  struct Planned {
+    const Output_field* field;
+    std::string key;
+    bool score;
+    bool match_addr;
+  };
+  struct Plan {
+    bool made = false;
+    std::vector<Planned> fields;
+  };
+
+  const std::vector<Planned>& plan_(Plan& plan, Halvenn_locator::Output_filter filter, const std::string& suffix) {
+    if (plan.made) return plan.fields;
+    for (const Output_field& f : fields_) {
+      if (named(f.name, "status") || f.type == Output_field::shape_type_code) continue;
+      if (!(reverse_visibility_ ? f.in_output_a : f.in_output_b)) continue;
+      if (!filter(f) || !f.enabled) continue;
+      if (f.name.empty()) throw std::invalid_argument("name");
+      if (!built_in_name(f.name) && !wanted_name(wanted_, f.name)) continue;
+      std::string key = f.name + suffix;
+      const bool score = named(key, "score");
+      const bool match_addr = named(key, "match_addr");
+      plan.fields.push_back({&f, std::move(key), score, match_addr});
+    }
+    plan.made = true;
+    return plan.fields;
+  }
+
+  void fill_(Candidate& candidate, const std::vector<Planned>& plan, Address_candidate& target) {
+    record_.set_data(candidate.get_record(), candidate.get_properties());
+    const Unbind unbind{candidate, record_};
+    for (const Planned& p : plan) {
+      const Output_field& f = *p.field;
+      candidate.set_data();
+      Variant value;
+      if (f.formatter != nullptr) {
+        std::wstring formatted;
+        f.formatter->format_candidate(std::shared_ptr<Candidate>(std::shared_ptr<Candidate>(), &candidate),
+                                      formatted);
+        value = Variant(std::move(formatted));
+      } else if (!f.value || !f.value->get_value(value)) {
+        throw Common::Internal_error_exception("", Common::component_geocoding);
+      }
+      if (p.score) target.score = number_of(value);
+      std::string text = text_of(value);
+      if (p.match_addr) target.address = text;
+      target.attributes[p.key] = std::move(text);
+    }
+  }
+
+  Virtual_record_base& record_;
+  const std::vector<Output_field>& fields_;
+  const std::vector<std::string>* wanted_;
+  bool reverse_visibility_;
+  const Geometry_reprojector& reprojector_;
+  Plan computed_;
+  Plan datasource_;
+  std::vector<Plan> numbered_;
 };
 
 } // namespace
@@ -216,15 +321,32 @@ void Halvenn_locator::geocode_address(const Address& address, bool min_match_sco
   }
 
   const double threshold = min_match_score ? min_match_score_ : min_candidate_score_;
-  const auto& outputs = configuration_->mapping_schema().output_fields;
+  Candidate_conversion conversion(configuration_->mapping_schema().record_base,
+                                  configuration_->mapping_schema().output_fields, output_fields, search_option,
+                                  reprojector);
+  // The locations first, so that points are projected in one pass; a
+  // candidate without a geometry fails after those before it are added.
+  std::vector<Candidate*> kept;
+  std::vector<std::shared_ptr<Geometry::Geometry>> locations;
+  std::exception_ptr failed;
   for (const std::shared_ptr<Candidate>& candidate : found) {
     if (candidate->get_score() * 100.0 < threshold) continue;
-    std::shared_ptr<Geometry::Geometry> geometry = candidate->get_geometry_copy();
+    try {
+      locations.push_back(candidate->get_geometry_copy());
+    } catch (...) {
+      failed = std::current_exception();
+      break;
+    }
+    kept.push_back(candidate.get());
+  }
+  const bool projected = reprojector.projects() && reprojector.points_to_client(locations);
+  candidates.reserve(kept.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
     Address_candidate converted;
-    convert_candidate_(*candidate, std::move(geometry), outputs, output_fields, search_option, reprojector,
-                       converted);
+    conversion.convert(*kept[i], std::move(locations[i]), converted, projected);
     candidates.push_back(std::move(converted));
   }
+  if (failed) std::rethrow_exception(failed);
 }
 
 void Halvenn_locator::reverse_geocode(const Geometry::Point& location, double distance, bool intersection,
@@ -251,68 +373,14 @@ void Halvenn_locator::reverse_geocode(const Geometry::Point& location, double di
   const auto& modes = configuration_->mapping_schema().reverse_geocodings;
   const auto entry = modes.find(mode);
   if (entry == modes.end()) throw Invalid_locator_properties_exception("", Common::component_geocoding);
+  Candidate_conversion conversion(configuration_->mapping_schema().record_base, entry->second.output_fields,
+                                  output_fields, true, reprojector);
   for (const std::shared_ptr<Candidate>& candidate : found) {
     std::shared_ptr<Geometry::Geometry> geometry = candidate->get_geometry_copy();
     Address_candidate converted;
-    convert_candidate_(*candidate, std::move(geometry), entry->second.output_fields, output_fields, true,
-                       reprojector, converted);
+    conversion.convert(*candidate, std::move(geometry), converted);
     converted.score = 100.0;
     candidates.push_back(std::move(converted));
-  }
-}
-
-void Halvenn_locator::convert_candidate_(Candidate& candidate, std::shared_ptr<Geometry::Geometry> geometry,
-                                         const std::vector<Output_field>& fields,
-                                         const std::vector<std::string>* wanted, bool reverse_visibility,
-                                         const Geometry_reprojector& reprojector,
-                                         Address_candidate& target) const {
-  target.location = reprojector.to_client(geometry);
-  init_candidate_properties_(candidate, std::string(), fields, wanted, reverse_visibility, target,
-                             computed_field);
-  if (candidate.get_record()) {
-    init_candidate_properties_(candidate, std::string(), fields, wanted, reverse_visibility, target,
-                               datasource_field);
-    return;
-  }
-  for (std::uint32_t i = 0; i < candidate.get_source_candidates_count(); ++i) {
-    const std::shared_ptr<Candidate>& source = candidate.get_source_candidate(i);
-    if (source && source->get_record())
-      init_candidate_properties_(*source, std::to_string(i + 1), fields, wanted, reverse_visibility, target,
-                                 datasource_field);
-  }
-}
-
-void Halvenn_locator::init_candidate_properties_(Candidate& candidate, const std::string& suffix,
-                                                 const std::vector<Output_field>& fields,
-                                                 const std::vector<std::string>* wanted,
-                                                 bool reverse_visibility, Address_candidate& target,
-                                                 const Output_filter& filter) const {
-  Virtual_record_base& record = configuration_->mapping_schema().record_base;
-  record.set_data(candidate.get_record(), candidate.get_properties());
-  const Unbind unbind{candidate, record};
-  for (const Output_field& f : fields) {
-    if (named(f.name, "status") || f.type == Output_field::shape_type_code) continue;
-    if (!(reverse_visibility ? f.in_output_a : f.in_output_b)) continue;
-    if (!filter(f) || !f.enabled) continue;
-    if (f.name.empty()) throw std::invalid_argument("name");
-    if (!built_in_name(f.name) && !wanted_name(wanted, f.name)) continue;
-    candidate.set_data();
-    Variant value;
-    if (f.formatter != nullptr) {
-      std::wstring text;
-      f.formatter->format_candidate(std::shared_ptr<Candidate>(std::shared_ptr<Candidate>(), &candidate), text);
-      value = Variant(std::move(text));
-    } else if (!f.value || !f.value->get_value(value)) {
-      throw Common::Internal_error_exception("", Common::component_geocoding);
-    }
-    const std::string key = f.name + suffix;
-    std::string text = utf8(static_cast<std::wstring>(value));
-    if (named(key, "score")) {
-      target.score = number_of(value);
-    } else if (named(key, "match_addr")) {
-      target.address = text;
-    }
-    target.attributes[key] = std::move(text);
   }
 }
 

@@ -19,7 +19,6 @@
 #include "geocoding/geocoder.h"
 #include "geocoding/property_set.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,18 +79,10 @@ public:
   double side_offset() const { return side_offset_; }
 
   // Which output fields a step of candidate conversion takes.
-  using Output_filter = std::function<bool(const Mapping_schema::Output_field&)>;
+  using Output_filter = bool (*)(const Mapping_schema::Output_field&);
 
 private:
   void finish_opening_();
-  void convert_candidate_(Candidate& candidate, std::shared_ptr<Geometry::Geometry> geometry,
-                          const std::vector<Mapping_schema::Output_field>& fields,
-                          const std::vector<std::string>* wanted, bool reverse_visibility,
-                          const Geometry_reprojector& reprojector, Address_candidate& target) const;
-  void init_candidate_properties_(Candidate& candidate, const std::string& suffix,
-                                  const std::vector<Mapping_schema::Output_field>& fields,
-                                  const std::vector<std::string>* wanted, bool reverse_visibility,
-                                  Address_candidate& target, const Output_filter& filter) const;
 
   std::shared_ptr<Address_search> parser_;
   std::shared_ptr<Halvenn_configuration> configuration_;

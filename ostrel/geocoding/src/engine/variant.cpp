@@ -6,8 +6,7 @@
 #include "common/string_utils.h"
 #include "geocoding/gc_stricmp.h"
 
-#include <locale>
-#include <sstream>
+#include <charconv>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -46,11 +45,13 @@ double text_to_double(const std::wstring& text) {
   return value;
 }
 
+// As a default-formatted stream in the classic locale writes it (six
+// significant digits, the shorter of fixed and scientific), without
+// building a stream and its locale for every number.
 std::wstring real_to_text(double value) {
-  std::wostringstream out;
-  out.imbue(std::locale::classic());
-  out << value;
-  return out.str();
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
+  return std::wstring(buffer, written.ptr);
 }
 
 struct Unit_name {
