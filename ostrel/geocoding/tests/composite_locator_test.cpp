@@ -270,6 +270,13 @@ TEST(Composite_locator, fields_and_their_unions) {
   EXPECT_EQ(c.get_intersection_candidate_fields().back().name, "Loc_name");
   EXPECT_EQ(c.get_spatial_reference(), nullptr);
 
+  try {
+    Composite_locator unnamed("", entries, Geocoder_settings(), nullptr);
+    ADD_FAILURE();
+  } catch (const Common::File_not_found_exception& e) {
+    EXPECT_EQ(e.component(), Common::component_geocoding);
+  }
+
   entries.emplace("FieldSizes", "3");
   try {
     Composite_locator unequal(entries, {});

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -148,6 +149,21 @@ TEST(Locator_factory, index_locators_receive_the_entries_as_properties) {
     EXPECT_EQ(index->min_match_score(), c.min_match);
     EXPECT_NE(opened->get_spatial_reference(), nullptr);
   }
+}
+
+TEST(Locator_factory, a_configuration_with_datasource_fields_needs_its_index) {
+  locator_test::Temp_folder folder;
+  const std::string path = folder.locator("Data", "", "locb_plain_locator_with_data.locb");
+  EXPECT_THROW(Geocoder::create(path), Common::Exception);
+  folder.copy("search_town.lox", "Data.lox");
+  const std::shared_ptr<Geocoder> opened = Geocoder::create(path);
+  // The Street field takes its type from the index.
+  const auto& fields = opened->get_candidate_fields();
+  const auto street = std::find_if(fields.begin(), fields.end(), [](const Field& f) { return f.name == "Street"; });
+  ASSERT_NE(street, fields.end());
+  EXPECT_EQ(street->type, Field_type::string);
+  // The index's spatial reference is the locator's.
+  EXPECT_NE(opened->get_spatial_reference(), nullptr);
 }
 
 TEST(Locator_factory, participant_entries_in_any_case_make_a_composite) {

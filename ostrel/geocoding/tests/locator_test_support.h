@@ -136,11 +136,16 @@ public:
     std::ofstream(full, std::ios::binary) << text;
     return full;
   }
-  // The plain configuration beside a description file name.loc.
-  std::string locator(const std::string& name, const std::string& description) const {
-    const auto bytes = index_test::read_file(index_test::data_path("locb_plain_locator.locb"));
-    write(name + ".locb", std::string(bytes.begin(), bytes.end()));
+  // A configuration fixture as name.locb beside a description file
+  // name.loc.
+  std::string locator(const std::string& name, const std::string& description,
+                      const std::string& configuration = "locb_plain_locator.locb") const {
+    copy(configuration, name + ".locb");
     return write(name + ".loc", description);
+  }
+  void copy(const std::string& fixture, const std::string& relative) const {
+    const auto bytes = index_test::read_file(index_test::data_path(fixture));
+    write(relative, std::string(bytes.begin(), bytes.end()));
   }
 
 private:

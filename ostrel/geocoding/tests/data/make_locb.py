@@ -298,7 +298,16 @@ def container(sections, directory=None, magic=b"KQXM", version=1):
     return out + body
 
 
-def plain_locator():
+def plain_locator_with_data():
+    """The plain locator with the datasource fields of the search town and
+    an output field reading its streets: it needs its index."""
+    names = ["Street", "City", "Zip", "Shape", "Alias", "Side"]
+    return plain_locator(fields=[{"name": n, "flag": True, "symbol": 0} for n in names],
+                         extra_outputs=[{"code": 0, "source": 2, "name": "Street", "alias": "Street",
+                                         "index": 0}])
+
+
+def plain_locator(fields=(), extra_outputs=()):
     """A locator without reference data: a single-line and two multi-line
     inputs, the usual output fields (score, match address, a WGS 84 shape,
     status, a side, a hidden and a disabled field) and a reverse mode for
@@ -319,7 +328,7 @@ def plain_locator():
         {"code": 0, "source": 1, "name": "Hidden", "alias": "Hidden", "component": "Hidden",
          "candidate_visible": False, "reverse_visible": False},
         {"code": 0, "source": 1, "name": "Off", "alias": "Off", "component": "Off", "enable": "ShowOff"},
-    ]
+    ] + list(extra_outputs)
     reverse = [{"name": "Address", "flag": False,
                 "outputs": [{"code": 0, "source": 1, "name": "Match_addr", "alias": "Match address",
                              "component": "Match_addr"},
@@ -328,7 +337,7 @@ def plain_locator():
     properties = properties_block([("Description", ["Plain test locator"]), ("SideOffset", ["10"]),
                                    ("SideOffsetUnits", ["Meters"])])
     return container([(1, properties), (2, u16(len(inputs)) + b"".join(address_input(i) for i in inputs)),
-                      (3, mapping_schema({"outputs": outputs, "reverse": reverse}))])
+                      (3, mapping_schema({"fields": list(fields), "outputs": outputs, "reverse": reverse}))])
 
 
 # ------------------------------------------------------------ the model
@@ -766,6 +775,8 @@ def write(out):
         f.write(only_schema())
     with open(os.path.join(out, "locb_plain_locator.locb"), "wb") as f:
         f.write(plain_locator())
+    with open(os.path.join(out, "locb_plain_locator_with_data.locb"), "wb") as f:
+        f.write(plain_locator_with_data())
     with open(os.path.join(out, "locb_duplicate_directory.locb"), "wb") as f:
         f.write(duplicate_directory())
     # Start indexes 0 (no start symbol) and N (the last symbol).
