@@ -77,20 +77,6 @@ bool wanted_name(const std::vector<std::string>* wanted, const std::string& name
   return false;
 }
 
-// The value's text as UTF-8; numbers are written straight into the narrow
-// form.
-std::string text_of(const Variant& value) {
-  if (value.type() == Variant_type::real) {
-    const std::wstring wide = static_cast<std::wstring>(value);
-    return std::string(wide.begin(), wide.end());
-  }
-  if (value.type() == Variant_type::integer) return std::to_string(static_cast<std::int32_t>(value));
-  std::string out;
-  if (value.type() == Variant_type::text) Common::String_utils::wstring_to_string(value.get_text(), out);
-  else Common::String_utils::wstring_to_string(static_cast<std::wstring>(value), out);
-  return out;
-}
-
 double number_of(const Variant& value) {
   switch (value.type()) {
   case Variant_type::empty:
@@ -193,7 +179,7 @@ private:
         throw Common::Internal_error_exception("", Common::component_geocoding);
       }
       if (p.score) target.score = number_of(value);
-      std::string text = text_of(value);
+      std::string text = value.utf8_text();
       if (p.match_addr) target.address = text;
       target.attributes[p.key] = std::move(text);
     }
