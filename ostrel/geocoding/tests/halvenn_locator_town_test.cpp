@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <limits>
 #include <random>
+#include <sstream>
 #include <set>
 
 namespace Wexo_ostrel {
@@ -72,6 +76,57 @@ TEST(Halvenn_locator_town, geocodes_town_addresses_through_the_parser) {
     }
     EXPECT_EQ(out[0].score, 100.0);
   }
+}
+
+TEST(Halvenn_locator_town, reverse_geocodes_the_nearest_town_record) {
+  parser_test::Town_grammar town;
+  Mapping_schema& schema = town.l.config->mapping_schema();
+  Mapping_schema::Reverse_geocoding& mode = schema.reverse_geocodings["Address"];
+  mode.searches_index = true;
+  std::vector<Mapping_schema::Output_field>& outputs = mode.output_fields;
+  for (std::uint32_t f : {0u, 1u}) {
+    Mapping_schema::Output_field field;
+    field.type = 1;
+    field.name = f == 0 ? "Street" : "City";
+    field.enabled = true;
+    field.source_field = static_cast<std::int32_t>(f);
+    field.value = std::make_unique<Virtual_value_db>(f);
+    field.value->set_host(&schema.record_base);
+    outputs.push_back(std::move(field));
+  }
+  Halvenn_locator locator(town.l.config, town.parser);
+
+  const auto& rows = search_test::town_rows();
+  std::ifstream in(index_test::data_path("search_town_reverse.txt"));
+  std::string line;
+  int answered = 0;
+  const std::vector<std::string> wanted{"*"};
+  for (int q = 0; q < 60 && std::getline(in, line); ++q) {
+    std::istringstream query(line);
+    double x = 0, y = 0, radius = 0;
+    query >> x >> y >> radius;
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& row : rows) best = std::min(best, std::hypot(row.x - x, row.y - y));
+    std::vector<Address_candidate> out;
+    locator.reverse_geocode(Geometry::Point(x, y), radius, false, &wanted, nullptr, out);
+    if (best > radius) {
+      EXPECT_TRUE(out.empty()) << line;
+      continue;
+    }
+    ++answered;
+    ASSERT_EQ(out.size(), 1u) << line;
+    EXPECT_EQ(out[0].score, 100.0);
+    const auto& at = static_cast<const Geometry::Point&>(*out[0].location);
+    EXPECT_DOUBLE_EQ(std::hypot(at.get_x() - x, at.get_y() - y), best) << line;
+    // The attributes are those of a record at that place.
+    bool matches = false;
+    for (const auto& row : rows)
+      matches = matches || (row.x == at.get_x() && row.y == at.get_y() &&
+                            out[0].attributes.at("Street") == std::string(row.street.begin(), row.street.end()) &&
+                            out[0].attributes.at("City") == std::string(row.city.begin(), row.city.end()));
+    EXPECT_TRUE(matches) << line;
+  }
+  EXPECT_GT(answered, 0);
 }
 
 } // namespace
