@@ -296,10 +296,27 @@ void Halvenn_locator::geocode_address(const Address& address, bool min_match_sco
   Geometry_reprojector reprojector;
   reprojector.initialize(parser_->get_spatial_reference(), output_sr);
   std::shared_ptr<Geometry::Envelope> extent;
-  if (search_extent)
-    extent = std::static_pointer_cast<Geometry::Envelope>(reprojector.to_internal(search_extent));
+  if (search_extent) {
+    // A projected envelope may come back as another shape: the search
+    // takes its envelope.
+    const std::shared_ptr<Geometry::Geometry> projected = reprojector.to_internal(search_extent);
+    extent = std::dynamic_pointer_cast<Geometry::Envelope>(projected);
+    if (!extent && projected) {
+      extent = std::make_shared<Geometry::Envelope>();
+      projected->query_envelope(*extent);
+    }
+  }
 
-  Candidate_list found;
+  // The working lists are emptied however the request ends.
+  struct Empty_lists {
+    Halvenn_locator& l;
+    ~Empty_lists() {
+      l.found_.clear();
+      l.kept_.clear();
+      l.locations_.clear();
+    }
+  } empty{*this};
+  Candidate_list& found = found_;
   parser_->find_address(address, search_option, exact_presearch_, extent, found);
   if (exact_presearch_ && (found.empty() || found.front()->get_score() < 1.0)) {
     found.clear();
@@ -312,8 +329,8 @@ void Halvenn_locator::geocode_address(const Address& address, bool min_match_sco
                                   reprojector);
   // The locations first, so that points are projected in one pass; a
   // candidate without a geometry fails after those before it are added.
-  std::vector<Candidate*> kept;
-  std::vector<std::shared_ptr<Geometry::Geometry>> locations;
+  std::vector<Candidate*>& kept = kept_;
+  std::vector<std::shared_ptr<Geometry::Geometry>>& locations = locations_;
   std::exception_ptr failed;
   for (const std::shared_ptr<Candidate>& candidate : found) {
     if (candidate->get_score() * 100.0 < threshold) continue;

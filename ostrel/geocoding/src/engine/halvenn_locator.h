@@ -96,6 +96,12 @@ private:
   double min_candidate_score_ = 10.0;
   bool exact_presearch_ = false;
   bool supports_intersections_ = false;
+  // Working lists of a request, kept between requests (under the mutex) so
+  // that a large answer does not allocate them anew each time; emptied
+  // when a request ends, so that they hold no candidate.
+  Candidate_list found_;
+  std::vector<Candidate*> kept_;
+  std::vector<std::shared_ptr<Geometry::Geometry>> locations_;
 };
 
 // "Locator.locb" from "Locator.loc", "Locator" or "dir.v2/Locator": the
