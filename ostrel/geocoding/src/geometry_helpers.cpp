@@ -306,13 +306,18 @@ void range_arc_find_closest(int from, int to, const Point_2D& target,
   });
 }
 
+std::string trim_blanks(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\n\v\f\r");
+  if (first == std::string::npos) return std::string();
+  const auto last = text.find_last_not_of(" \t\n\v\f\r");
+  return text.substr(first, last - first + 1);
+}
+
 bool tokenize(const std::string& text, std::vector<std::string>& out, char separator, char open,
               char close) {
-  auto flush = [&out](std::string token) {
-    const auto first = token.find_first_not_of(" \t\n\v\f\r");
-    if (first == std::string::npos) return;
-    const auto last = token.find_last_not_of(" \t\n\v\f\r");
-    out.push_back(token.substr(first, last - first + 1));
+  auto flush = [&out](const std::string& token) {
+    std::string trimmed = trim_blanks(token);
+    if (!trimmed.empty()) out.push_back(std::move(trimmed));
   };
   int depth = 0;
   std::string token;

@@ -84,6 +84,10 @@ void range_arc_find_closest(int from, int to, const Geometry::Point_2D& target,
 // WGS 1984 geographic.
 void create_default_spatial_reference(std::shared_ptr<Geometry::Spatial_reference>& out);
 
+// The text without blanks (space, tab, newline, vertical tab, form feed,
+// carriage return) at either end.
+std::string trim_blanks(const std::string& text);
+
 // Splits text at separator outside brackets, trimming every token and
 // dropping empty ones; brackets stay in the tokens. When open and close are
 // one character it opens at depth 0 and closes anywhere else. False when a

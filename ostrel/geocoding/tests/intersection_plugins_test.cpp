@@ -69,8 +69,10 @@ Geometry::Point_2D xy(const std::shared_ptr<Candidate>& c) {
 }
 
 double pct_along(const std::shared_ptr<Candidate>& c) {
-  Variant v;
-  return c->get_properties()->get_property("Pct_along", v) ? static_cast<double>(v) : -1.0;
+  // A name the candidate has no value for leaves the value as given.
+  Variant v(-1.0);
+  c->get_properties()->get_property("Pct_along", v);
+  return static_cast<double>(v);
 }
 
 TEST(Intersection_plugin, pairs_of_segment_ends_in_point_order) {

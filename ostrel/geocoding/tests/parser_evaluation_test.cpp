@@ -88,7 +88,10 @@ TEST(Parser_evaluation, candidates_of_the_start_symbol)
   EXPECT_EQ(type.get_text(), L"StreetName");
   parser->find_address({{"A", "Y"}}, false, false, nullptr, out);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_FALSE(out[0]->get_properties()->get_property("Addr_type", type));
+  // Without a type the candidate has no value of that name.
+  type = Variant();
+  out[0]->get_properties()->get_property("Addr_type", type);
+  EXPECT_EQ(type.type(), Variant_type::empty);
 }
 
 TEST(Parser_evaluation, frames_inherit_a_single_child_and_evaluate_once)

@@ -3,8 +3,7 @@
 // index's dictionaries and joined into records by a named search, scored
 // against the records and returned best first. Every answer is checked
 // against the town's reference table.
-#include "parser_test_support.h"
-#include "search_test_support.h"
+#include "town_grammar_support.h"
 
 #include "engine/database_record.h"
 
@@ -22,55 +21,7 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-struct Town_grammar {
-  parser_test::Locator l;
-  std::unique_ptr<Parser> parser;
-
-  explicit Town_grammar(std::int32_t max_candidates = 200, std::int32_t max_perfect = 20)
-  {
-    l.set("MaxCandidates", Variant(max_candidates));
-    l.set("MaxPerfectCandidates", Variant(max_perfect));
-    Symbol& top = l.non_terminal("Top");
-    Symbol& a = l.input("Address");
-    Symbol& address = l.non_terminal("Addr");
-    Symbol& street = l.non_terminal("Street");
-    Symbol& city = l.non_terminal("City");
-    street.indexed = true;
-    city.indexed = true;
-    l.config->grammar().start = &top;
-    l.alternative(address, {&street, &city});
-    Alternative& whole = l.alternative(top, {&a, &address});
-    whole.states[2].search_name = "S";
-    parser_test::Locator::evaluate(whole, new Virtual_value_search("S", false), "StreetAddress");
-    Mapping_schema& schema = l.config->mapping_schema();
-    const char* names[] = {"Street", "City", "Zip", "Shape", "Alias", "Side"};
-    Symbol* symbols[] = {&street, &city, nullptr, nullptr, nullptr, nullptr};
-    for (int i = 0; i < 6; ++i) {
-      Mapping_schema::Datasource_field field;
-      field.name = names[i];
-      field.mapped = true;
-      field.symbol = symbols[i];
-      schema.datasource_fields.push_back(std::move(field));
-    }
-    for (std::uint32_t f : {0u, 1u}) {
-      Mapping_schema::Dictionary_info info;
-      info.field_index = f;
-      info.indexed = true;
-      schema.dictionaries.push_back(info);
-    }
-    parser = std::make_unique<Parser>(l.config, search_test::open_town());
-  }
-
-  Candidate_list find(const std::wstring& street, const std::wstring& city, bool best_only,
-                      std::shared_ptr<Geometry::Envelope> extent = nullptr)
-  {
-    Candidate_list out;
-    parser->find_address({{"Address", std::string(street.begin(), street.end()) + " " +
-                                          std::string(city.begin(), city.end())}},
-                         best_only, false, extent, out);
-    return out;
-  }
-};
+using parser_test::Town_grammar;
 
 TEST(Parser_forward, street_and_city_of_town_records)
 {

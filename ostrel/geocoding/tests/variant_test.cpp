@@ -123,7 +123,10 @@ TEST(Variant_conversions, scalar_kinds) {
     EXPECT_EQ(c.as_int, static_cast<std::int32_t>(c.value));
     EXPECT_DOUBLE_EQ(c.as_double, static_cast<double>(c.value));
     EXPECT_EQ(std::wstring(c.as_text), static_cast<std::wstring>(c.value));
+    const std::wstring wide(c.as_text);
+    EXPECT_EQ(std::string(wide.begin(), wide.end()), c.value.utf8_text());
   }
+  EXPECT_EQ(Variant(std::wstring(L"Stra\u00dfe \u6771")).utf8_text(), "Stra\xc3\x9f" "e \xe6\x9d\xb1");
 }
 
 TEST(Variant_conversions, real_text_ignores_the_global_locale) {
@@ -153,6 +156,7 @@ TEST(Variant_conversions, pointer_and_array_kinds_throw_and_stay_unchanged) {
     EXPECT_THROW((void)static_cast<std::int32_t>(v), std::runtime_error);
     EXPECT_THROW((void)static_cast<double>(v), std::runtime_error);
     EXPECT_THROW((void)static_cast<std::wstring>(v), std::runtime_error);
+    EXPECT_THROW((void)v.utf8_text(), std::runtime_error);
     EXPECT_EQ(Unit_type::reference_data_units, static_cast<Unit_type>(v));
     Variant changed(v);
     EXPECT_THROW(changed.change_type(Variant_type::integer), std::runtime_error);

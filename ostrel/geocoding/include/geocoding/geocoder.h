@@ -44,6 +44,15 @@ class Geocoder {
 public:
   using Address = std::unordered_map<std::string, std::string>;
 
+  // Opens the locator whose description file (".loc") is path: a composite
+  // when the file names participating locators, else an index-based one.
+  // The first form takes the default settings changed by the file's
+  // engine-wide keys; explicit settings win over those keys.
+  // std::invalid_argument for an empty path, File_not_found_exception for
+  // a file that cannot be opened; the locators' own exceptions pass on.
+  static std::shared_ptr<Geocoder> create(const std::string& path);
+  static std::shared_ptr<Geocoder> create(const std::string& path, const Geocoder_settings& settings);
+
   virtual ~Geocoder();
 
   virtual const std::vector<Field>& get_address_fields() const = 0;

@@ -76,6 +76,8 @@ public:
   explicit operator std::int32_t() const;
   explicit operator double() const;
   explicit operator std::wstring() const;
+  // The same text in UTF-8, numbers written straight into it.
+  std::string utf8_text() const;
   // Any value that is not the name of a unit gives reference_data_units.
   explicit operator Unit_type() const;
 

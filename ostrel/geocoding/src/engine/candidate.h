@@ -1,10 +1,18 @@
 // One geocoding result: its score and rank, its match text, the reference
-// record it came from, the candidates it was made from, and its own
-// property set of computed values. A candidate shares the virtual row the
-// parser gave it and binds that row to a record while values are read.
+// record it came from, the candidates it was made from, the score of each
+// matched address component, and its own property set of computed values.
+// A candidate shares the virtual row the parser gave it and binds that row
+// to a record while values are read.
+//
+// The candidate is a property set itself, so that formatters, plugins and
+// the locator's output fields read its built-in values by name: "Score"
+// (in percent), "Match_addr", "X", "Y", "Z" and "component_score.<name>",
+// all names ignoring case; every other name lives in its own properties.
+// It is also a value buffer over its record's fields.
 #pragma once
 
 #include "engine/database_record.h"
+#include "engine/plugins/plugin_method.h"
 #include "geocoding/property_set.h"
 
 #include <cstdint>
@@ -22,12 +30,21 @@ namespace Geocoding {
 class Virtual_row;
 class Variant;
 
-class Candidate {
+// What one address component contributed to a candidate's score.
+struct Component_score_info {
+  const char* name = nullptr; // a symbol's name, not owned
+  std::wstring text;
+  double score = 0.0; // between 0 and 1
+  double weight = 0.0;
+};
+
+class Candidate final : public Value_buffer, public Property_set {
 public:
   Candidate() = default;
   Candidate(const Candidate&) = delete;
   Candidate& operator=(const Candidate&) = delete;
 
+  // Between 0 and 1.
   double get_score() const { return score_; }
   void set_score(double score) { score_ = score; }
   double get_rank() const { return rank_; }
@@ -36,34 +53,59 @@ public:
   void set_text(std::wstring text) { text_ = std::move(text); }
 
   // The geometry set on the candidate, else its record's (null when it has
-  // neither).
+  // neither), shared: what the parser compares and filters.
   std::shared_ptr<Geometry::Geometry> get_geometry() const;
+  // A new copy of the candidate's geometry, which is read from the record
+  // through the bound virtual row on first demand and then kept, so that
+  // callers may change what they get. Internal error without a virtual row
+  // (unless the original values are used) or when the record has no
+  // geometry.
+  std::shared_ptr<Geometry::Geometry> get_geometry_copy();
   void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) { geometry_ = std::move(geometry); }
-  // The record's value of the field as text, or with the field number
-  // 4294967295 the geometry. Internal error without a record.
-  bool get_value(std::uint32_t field, Variant& out);
+
+  // The value buffer over the record: the field's value as text, or with
+  // the field number 4294967295 the geometry. The virtual row is bound for
+  // the read unless the original values are used. Internal error without a
+  // record.
+  std::uint32_t size() const override { return 0; }
+  bool get_value(std::uint32_t field, Variant& out) override;
+  // Nothing is prepared: callers read through get_value.
+  const Variant& get_value_ex(std::uint32_t index) const override;
 
   const std::shared_ptr<Database_record>& get_record() const { return record_; }
   void set_record(std::shared_ptr<Database_record> record) { record_ = std::move(record); }
-  // The record a candidate made from this one reads when it formats values
-  // of this source.
+  // The record as the index gave it; the virtual row reads it.
+  const std::shared_ptr<Database_record>& get_original_record() const { return original_record_; }
   void set_original_record(std::shared_ptr<Database_record> record) { original_record_ = std::move(record); }
   void set_virtual_row(std::shared_ptr<Virtual_row> row) { row_ = std::move(row); }
+  bool use_original_values() const { return use_original_values_; }
+  void set_use_original_values(bool on) { use_original_values_ = on; }
+
+  std::vector<Component_score_info>& get_component_scores() { return component_scores_; }
 
   void add_source_candidate(std::shared_ptr<Candidate> source) { sources_.push_back(std::move(source)); }
   // Throws std::out_of_range "Candidate index is out of range".
   const std::shared_ptr<Candidate>& get_source_candidate(std::uint32_t index) const;
   std::uint32_t get_source_candidates_count() const { return static_cast<std::uint32_t>(sources_.size()); }
 
-  Property_set* get_properties() { return &properties_; }
-  void set_property(const std::string& name, const Variant& value) { properties_.set_property(name, value); }
-  void set_property(const std::string& name, Variant&& value) {
-    properties_.set_property(name, std::move(value));
-  }
+  // The property set side, as virtual rows and plugins receive it.
+  Property_set* get_properties() { return this; }
 
-  // Bind the virtual row (when there is one) to this candidate's record, to
-  // the original record of a source, or to nothing; always with this
-  // candidate's property set.
+  // Own properties first, then the built-in names. Every name is known:
+  // one that is neither leaves value as given and answers true, except
+  // "Shape", which answers false.
+  bool get_property(const std::string& name, Variant& value) const override;
+  // "Match_addr" sets the text and "Score" the score, written in percent
+  // as it is read; any other name goes to the own properties. A value that
+  // is no scalar or text for those two throws "Variant casting issue".
+  void set_property(const std::string& name, const Variant& value) override;
+  void set_property(const std::string& name, Variant&& value) override;
+  // The own properties' keys only.
+  void get_property_keys(std::vector<std::string>& keys) const override;
+
+  // Bind the virtual row (when there is one) to this candidate's original
+  // record, to the original record of a source, or to nothing; always with
+  // this candidate's property set side.
   void set_data();
   void set_data(const Candidate& source);
   void reset_data();
@@ -71,12 +113,14 @@ public:
 private:
   double score_ = 0.0;
   double rank_ = 0.0;
+  bool use_original_values_ = false;
   std::wstring text_;
   std::shared_ptr<Geometry::Geometry> geometry_;
   std::shared_ptr<Database_record> record_;
   std::shared_ptr<Database_record> original_record_;
   std::shared_ptr<Virtual_row> row_;
   std::vector<std::shared_ptr<Candidate>> sources_;
+  std::vector<Component_score_info> component_scores_;
   Property_set_impl properties_;
 };
 

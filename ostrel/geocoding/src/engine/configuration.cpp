@@ -145,8 +145,9 @@ namespace {
 const std::string* find_entry(const Description_entries& entries, const std::string& key,
                               bool required)
 {
-  const auto found = entries.find(key);
-  if (found != entries.end())
+  // The first entry of the key: find may answer any of its repeats.
+  const auto found = entries.lower_bound(key);
+  if (found != entries.end() && !entries.key_comp()(key, found->first))
     return &found->second;
   if (required)
     malformed();

@@ -14,6 +14,7 @@
 // two threads at once.
 #pragma once
 
+#include "engine/address_search.h"
 #include "engine/candidate.h"
 #include "engine/grammar_dictionary.h"
 #include "engine/named_search.h"
@@ -49,9 +50,6 @@ class Search_context_array;
 class Search_strategy_impl;
 class Text_variants;
 class Virtual_row_impl;
-
-using Address = std::unordered_map<std::string, std::string>;
-using Candidate_list = std::vector<std::shared_ptr<Candidate>>;
 
 // Keeps candidates inside a search extent; in geographic coordinates a
 // feature is tried again one turn west and one turn east.
@@ -89,7 +87,7 @@ double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Po
                            const std::shared_ptr<Geometry::Spatial_reference>& reference,
                            std::shared_ptr<Geometry::Geometry>* nearest);
 
-class Parser {
+class Parser final : public Address_search {
 public:
   static constexpr std::uint32_t none = 0xFFFFFFFFu;
   // The deepest parse stack a reading may build.
@@ -108,19 +106,25 @@ public:
          const std::shared_ptr<Data_manager>& data_manager);
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
-  ~Parser();
+  ~Parser() override;
 
   // Candidates for the address, best first, at most max_candidates.
   // Required_field_missing_exception for an address that names no input the
   // grammar can read.
   void find_address(const Address& address, bool best_only, bool exact_presearch,
-                    const std::shared_ptr<Geometry::Envelope>& extent, Candidate_list& out);
+                    const std::shared_ptr<Geometry::Envelope>& extent, Candidate_list& out) override;
   // The feature of that kind nearest the point, within max_distance
   // (inclusive), or what the kind's plugin makes of the point.
   // Reverse_geocoding_not_supported_exception for a kind the locator does
   // not know.
   void find_location(const Geometry::Point& point, double search_distance, double max_distance,
-                     const std::string& feature_type, Candidate_list& out);
+                     const std::string& feature_type, Candidate_list& out) override;
+  // The index's reference when the parser has an index, else the
+  // configuration's.
+  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override
+  {
+    return spatial_reference_;
+  }
 
   // The stages find_address runs, open for the locator and for tests.
   void reset();

@@ -214,7 +214,8 @@ void Parser::generate_search_candidates_(Named_search& search, bool own_values)
         candidate->set_geometry(nullptr);
       kept = false;
       query_processor_->set_data(record, candidate->get_properties());
-      matcher.reset(nullptr);
+      candidate->get_component_scores().clear();
+      matcher.reset(&candidate->get_component_scores());
       walk_result_tree(tree, matcher);
       const double score = matcher.get_score();
       candidate->set_score(score);

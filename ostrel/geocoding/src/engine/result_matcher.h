@@ -14,6 +14,7 @@
 // Threading: one parser, one thread.
 #pragma once
 
+#include "engine/candidate.h"
 #include "engine/parse_tree.h"
 
 #include <cstdint>
@@ -24,14 +25,6 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 
 class Parser;
-
-// What each component contributed to a candidate's score.
-struct Component_score_info {
-  const char* name = nullptr; // a symbol's name, not owned
-  std::wstring text;
-  double score = 0.0;
-  double weight = 0.0;
-};
 
 // Weighted sums of nested groups of components.
 class Score_stack {

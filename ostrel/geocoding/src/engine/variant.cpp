@@ -6,8 +6,7 @@
 #include "common/string_utils.h"
 #include "geocoding/gc_stricmp.h"
 
-#include <locale>
-#include <sstream>
+#include <charconv>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -46,11 +45,18 @@ double text_to_double(const std::wstring& text) {
   return value;
 }
 
+// As a default-formatted stream in the classic locale writes it (six
+// significant digits, the shorter of fixed and scientific), without
+// building a stream and its locale for every number.
+std::string real_to_narrow_text(double value) {
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
+  return std::string(buffer, written.ptr);
+}
+
 std::wstring real_to_text(double value) {
-  std::wostringstream out;
-  out.imbue(std::locale::classic());
-  out << value;
-  return out.str();
+  const std::string narrow = real_to_narrow_text(value);
+  return std::wstring(narrow.begin(), narrow.end());
 }
 
 struct Unit_name {
@@ -207,6 +213,23 @@ Variant::operator std::wstring() const {
   case Variant_type::real: return real_to_text(scalar_.real);
   case Variant_type::text: return text_;
   default: casting_issue();
+  }
+}
+
+std::string Variant::utf8_text() const {
+  switch (type_) {
+  case Variant_type::real: return real_to_narrow_text(scalar_.real);
+  case Variant_type::integer: return std::to_string(scalar_.integer);
+  case Variant_type::text: {
+    std::string out;
+    Common::String_utils::wstring_to_string(text_, out);
+    return out;
+  }
+  default: {
+    std::string out;
+    Common::String_utils::wstring_to_string(static_cast<std::wstring>(*this), out);
+    return out;
+  }
   }
 }
 

@@ -298,6 +298,48 @@ def container(sections, directory=None, magic=b"KQXM", version=1):
     return out + body
 
 
+def plain_locator_with_data():
+    """The plain locator with the datasource fields of the search town and
+    an output field reading its streets: it needs its index."""
+    names = ["Street", "City", "Zip", "Shape", "Alias", "Side"]
+    return plain_locator(fields=[{"name": n, "flag": True, "symbol": 0} for n in names],
+                         extra_outputs=[{"code": 0, "source": 2, "name": "Street", "alias": "Street",
+                                         "index": 0}])
+
+
+def plain_locator(fields=(), extra_outputs=()):
+    """A locator without reference data: a single-line and two multi-line
+    inputs, the usual output fields (score, match address, a WGS 84 shape,
+    status, a side, a hidden and a disabled field) and a reverse mode for
+    addresses."""
+    inputs = [
+        {"multi": True, "name": "Street", "alias": "Street Address", "required": True},
+        {"multi": True, "name": "City", "alias": "City Name"},
+        {"multi": False, "name": "SingleLine", "alias": "Full Address"},
+    ]
+    outputs = [
+        {"code": 0, "source": 1, "name": "Score", "alias": "Score", "component": "Score"},
+        {"code": 0, "source": 1, "name": "Match_addr", "alias": "Match address", "component": "Match_addr",
+         "length": 120},
+        {"code": 7, "source": 1, "name": "Shape", "alias": "Shape", "component": "Shape", "reference": WGS84},
+        {"code": 0, "source": 1, "name": "Status", "alias": "Status", "component": "Status"},
+        {"code": 0, "source": 1, "name": "Side", "alias": "Side", "component": "Side", "length": 1},
+        {"code": 4, "source": 1, "name": "X", "alias": "X", "component": "X"},
+        {"code": 0, "source": 1, "name": "Hidden", "alias": "Hidden", "component": "Hidden",
+         "candidate_visible": False, "reverse_visible": False},
+        {"code": 0, "source": 1, "name": "Off", "alias": "Off", "component": "Off", "enable": "ShowOff"},
+    ] + list(extra_outputs)
+    reverse = [{"name": "Address", "flag": False,
+                "outputs": [{"code": 0, "source": 1, "name": "Match_addr", "alias": "Match address",
+                             "component": "Match_addr"},
+                            {"code": 0, "source": 1, "name": "Side", "alias": "Side", "component": "Side",
+                             "candidate_visible": False}]}]
+    properties = properties_block([("Description", ["Plain test locator"]), ("SideOffset", ["10"]),
+                                   ("SideOffsetUnits", ["Meters"])])
+    return container([(1, properties), (2, u16(len(inputs)) + b"".join(address_input(i) for i in inputs)),
+                      (3, mapping_schema({"fields": list(fields), "outputs": outputs, "reverse": reverse}))])
+
+
 # ------------------------------------------------------------ the model
 
 
@@ -731,6 +773,10 @@ def write(out):
         f.write("\n")
     with open(os.path.join(out, "locb_only_schema.locb"), "wb") as f:
         f.write(only_schema())
+    with open(os.path.join(out, "locb_plain_locator.locb"), "wb") as f:
+        f.write(plain_locator())
+    with open(os.path.join(out, "locb_plain_locator_with_data.locb"), "wb") as f:
+        f.write(plain_locator_with_data())
     with open(os.path.join(out, "locb_duplicate_directory.locb"), "wb") as f:
         f.write(duplicate_directory())
     # Start indexes 0 (no start symbol) and N (the last symbol).

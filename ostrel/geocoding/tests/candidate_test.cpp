@@ -1,0 +1,200 @@
+// A candidate's built-in values as formatters, plugins and the locator read
+// and write them by name, its geometry copies and its reads through the
+// virtual row.
+#include "candidate_test_support.h"
+
+#include "common/exception.h"
+#include "geocoding/variant.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+namespace {
+
+using candidate_test::candidate;
+using candidate_test::Counting_row;
+using candidate_test::line;
+using candidate_test::point;
+
+Variant read(const Candidate& c, const std::string& name, bool expect_known = true) {
+  Variant v;
+  EXPECT_EQ(c.get_property(name, v), expect_known) << name;
+  return v;
+}
+
+TEST(Candidate, score_reads_in_percent_and_writes_in_percent) {
+  Candidate c;
+  c.set_score(0.87654);
+  EXPECT_DOUBLE_EQ(static_cast<double>(read(c, "Score")), 87.654);
+  EXPECT_DOUBLE_EQ(static_cast<double>(read(c, "SCORE")), 87.654);
+
+  // Written as it is read: 87 reads back as 87, not 8700.
+  const struct {
+    Variant value;
+    double score;
+  } cases[] = {
+      {Variant(std::int32_t{87}), 0.87}, {Variant(87.0), 0.87},   {Variant(L"50"), 0.5},
+      {Variant(true), 0.01},             {Variant(), 0.0},       {Variant(L"x"), 0.0},
+  };
+  for (const auto& k : cases) {
+    c.set_property("score", k.value);
+    EXPECT_DOUBLE_EQ(c.get_score(), k.score);
+    Variant moved = k.value;
+    c.set_score(0.3);
+    c.set_property("Score", std::move(moved));
+    EXPECT_DOUBLE_EQ(c.get_score(), k.score);
+  }
+  c.set_property("Score", Variant(std::int32_t{87}));
+  EXPECT_DOUBLE_EQ(static_cast<double>(read(c, "Score")), 87.0);
+
+  std::vector<std::string> keys{"stale"};
+  c.get_property_keys(keys);
+  EXPECT_TRUE(keys.empty());
+}
+
+TEST(Candidate, match_address_is_the_text) {
+  Candidate c;
+  const struct {
+    Variant value;
+    const wchar_t* text;
+  } cases[] = {
+      {Variant(L"1 MAIN ST"), L"1 MAIN ST"}, {Variant(), L""},           {Variant(false), L"false"},
+      {Variant(std::int32_t{-12}), L"-12"},  {Variant(2.5), L"2.5"},      {Variant(1234567.0), L"1.23457e+06"},
+  };
+  for (const auto& k : cases) {
+    c.set_property("MATCH_ADDR", k.value);
+    EXPECT_EQ(c.get_text(), k.text);
+    EXPECT_EQ(read(c, "match_addr").get_text(), k.text);
+  }
+}
+
+TEST(Candidate, values_of_other_kinds_are_refused_for_score_and_match_address) {
+  Candidate c;
+  c.set_score(0.5);
+  c.set_text(L"kept");
+  for (const char* name : {"Score", "Match_addr"}) {
+    for (const Variant& bad : {Variant(std::shared_ptr<Geometry::Geometry>(point(1, 2))),
+                               Variant(std::vector<Variant>{Variant(1.0)})}) {
+      try {
+        c.set_property(name, bad);
+        ADD_FAILURE() << name;
+      } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Variant casting issue");
+      }
+    }
+  }
+  EXPECT_EQ(c.get_score(), 0.5);
+  EXPECT_EQ(c.get_text(), L"kept");
+}
+
+TEST(Candidate, component_scores_in_percent_to_two_decimals) {
+  Candidate c;
+  c.get_component_scores().push_back({"StreetName", L"MAIN", 0.912345, 1.0});
+  c.get_component_scores().push_back({"City", L"X", 0.5, 1.0});
+  c.get_component_scores().push_back({"Zone", L"X", 0.129951, 1.0});
+  const struct {
+    const char* name;
+    Variant expected;
+  } cases[] = {
+      {"component_score.StreetName", Variant(91.23)}, {"COMPONENT_SCORE.streetname", Variant(91.23)},
+      {"Component_Score.CITY", Variant(50.0)},       {"component_score.Zone", Variant(13.0)},
+      {"component_score.Nowhere", Variant()},         {"component_score.", Variant()},
+  };
+  for (const auto& k : cases) {
+    Variant v(L"given");
+    EXPECT_TRUE(c.get_property(k.name, v));
+    EXPECT_EQ(v, k.expected) << k.name;
+  }
+  // A component stored under the name itself wins.
+  c.set_property("component_score.City", Variant(L"own"));
+  EXPECT_EQ(read(c, "component_score.City").get_text(), L"own");
+}
+
+TEST(Candidate, coordinates_of_point_candidates_and_unknown_names) {
+  Candidate at;
+  at.set_geometry(point(3.5, -7.25));
+  Candidate along;
+  along.set_geometry(line(1, 2, 3, 4));
+  EXPECT_EQ(static_cast<double>(read(at, "x")), 3.5);
+  EXPECT_EQ(static_cast<double>(read(at, "Y")), -7.25);
+  EXPECT_EQ(static_cast<double>(read(along, "X")), 0.0);
+  EXPECT_EQ(static_cast<double>(read(along, "y")), 0.0);
+  Candidate nowhere;
+  EXPECT_EQ(static_cast<double>(read(nowhere, "X")), 0.0);
+
+  Variant v(L"given");
+  EXPECT_FALSE(at.get_property("shape", v));
+  EXPECT_EQ(v.get_text(), L"given");
+  EXPECT_TRUE(at.get_property("Nothing_here", v));
+  EXPECT_EQ(v.get_text(), L"given");
+
+  // A plugin's own "X" (a house placed along the street) is what reads back.
+  along.set_property("X", Variant(9.0));
+  EXPECT_EQ(static_cast<double>(read(along, "X")), 9.0);
+  std::vector<std::string> keys;
+  along.get_property_keys(keys);
+  EXPECT_EQ(keys, std::vector<std::string>{"X"});
+}
+
+TEST(Candidate, geometry_copies_are_read_once_through_the_row) {
+  auto row = std::make_shared<Counting_row>();
+  auto c = candidate(1.0, {{0, L"MAIN"}}, point(1, 2), row);
+  const auto first = c->get_geometry_copy();
+  const auto second = c->get_geometry_copy();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(static_cast<Geometry::Point&>(*second).get_x(), 1.0);
+  static_cast<Geometry::Point&>(*first).set_xy(50, 50);
+  EXPECT_EQ(static_cast<Geometry::Point&>(*c->get_geometry_copy()).get_x(), 1.0);
+  EXPECT_EQ(row->binds, 1);
+  EXPECT_FALSE(row->bound);
+  EXPECT_EQ(row->properties(), nullptr);
+}
+
+TEST(Candidate, geometry_failures) {
+  const auto internal = [](const std::shared_ptr<Candidate>& c) {
+    try {
+      c->get_geometry_copy();
+    } catch (const Common::Internal_error_exception& e) {
+      return e.component() == Common::component_geocoding;
+    }
+    return false;
+  };
+  auto without_row = std::make_shared<Candidate>();
+  without_row->set_record(std::make_shared<candidate_test::Scripted_record>(
+      std::map<std::uint32_t, std::wstring>{}, point(1, 1)));
+  EXPECT_TRUE(internal(without_row));
+  without_row->set_use_original_values(true);
+  EXPECT_NE(without_row->get_geometry_copy(), nullptr);
+
+  EXPECT_TRUE(internal(candidate(1.0, {}, nullptr)));
+  EXPECT_TRUE(internal(std::make_shared<Candidate>()));
+}
+
+TEST(Candidate, values_read_through_the_bound_row) {
+  auto row = std::make_shared<Counting_row>();
+  auto c = candidate(1.0, {{2, L"SPRINGFIELD"}}, point(1, 2), row);
+  Variant v;
+  EXPECT_TRUE(c->get_value(2, v));
+  EXPECT_EQ(v.get_text(), L"SPRINGFIELD");
+  EXPECT_FALSE(c->get_value(5, v));
+  EXPECT_EQ(v.type(), Variant_type::empty);
+  EXPECT_TRUE(c->get_value(0xFFFFFFFFu, v));
+  EXPECT_EQ(v.type(), Variant_type::geometry);
+  EXPECT_EQ(row->binds, 3);
+  EXPECT_FALSE(row->bound);
+  EXPECT_EQ(c->size(), 0u);
+  EXPECT_EQ(&c->get_value_ex(0), &s_null);
+
+  Candidate empty;
+  EXPECT_THROW(empty.get_value(0, v), Common::Internal_error_exception);
+  EXPECT_THROW(empty.get_source_candidate(0), std::out_of_range);
+}
+
+} // namespace
+} // namespace Geocoding
+} // namespace Wexo_ostrel
