@@ -1,0 +1,91 @@
+// Shared by the route task tests: the generated town and city network
+// datasets (index files in tests/data/network_index, made by the network
+// writer) stored in a new geodatabase, and stops placed on them as the
+// locator leaves located stops.
+//
+// Places used: street 20 is a two-way street with no restriction; street
+// 1 is one-way along its digitized direction; avenue 2 is soft-restricted
+// by AvoidAvenues (2.0); junction 50 is closed, junction 1 soft-restricted
+// by AvoidAvenues, junction 2 free. In the city, junction 1 lies in the
+// Eastern zone and junction 9 and street 8 in the Central zone.
+#pragma once
+
+#include "transportation_network_town.h"
+
+#include "trevan/route_settings.h"
+#include "trevan/route_task.h"
+
+#include "geometry/point.h"
+#include "geometry/spatial_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace route_test {
+
+namespace gdb = Wexo_ostrel::Geodatabase;
+namespace trevan = Wexo_ostrel::Trevan;
+using Definition = gdb::Transportation_network_definition;
+using network_test::Network;
+using network_test::Schema;
+using Wexo_ostrel::Common::Date_time;
+
+constexpr std::int32_t avenues = 0;
+constexpr std::int32_t streets = 1;
+constexpr std::int32_t junctions = 2;
+
+inline trevan::Stop located_stop(std::int32_t source, std::int64_t object_id, double position,
+                                 bool right_side = true)
+{
+  trevan::Stop stop("stop", std::make_shared<Wexo_ostrel::Geometry::Point>(0.0, 0.0));
+  stop.m_network_location = {source, object_id, position, right_side};
+  stop.m_location_status = trevan::Location_status::located;
+  return stop;
+}
+
+// "1970-01-01T08:00:00" and the like, as a time.
+inline Date_time at(const std::string& text)
+{
+  return Date_time::from_string(text);
+}
+
+class Route_network_test : public network_test::City_test {
+protected:
+  // The town, under the definition given; not stored in the catalog, so
+  // that any definition can be tried.
+  std::shared_ptr<Network> open_town(const Definition& definition = network_test::town_definition())
+  {
+    copy_town_index(definition.get_name());
+    return std::make_shared<Network>(db_, definition);
+  }
+  std::shared_ptr<Network> open_city_network(const Definition& definition)
+  {
+    copy_index(definition.get_name());
+    return std::make_shared<Network>(db_, definition);
+  }
+  void copy_town_index(const std::string& name)
+  {
+    for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
+                               "_edge_chains", "_source_data"})
+      std::filesystem::copy_file(network_test::index_data(std::string("Town_ND") + suffix),
+                                 index_folder_ / (name + suffix),
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Settings that pass every check on the town: Minutes, two located
+  // stops on a free street, defined spatial references.
+  static trevan::Route_settings town_settings()
+  {
+    trevan::Route_settings settings;
+    settings.m_impedance_attribute_name = "Minutes";
+    settings.m_stops = {located_stop(streets, 20, 0.25), located_stop(streets, 20, 0.75)};
+    settings.m_input_spatial_reference = Wexo_ostrel::Geometry::Spatial_reference::create(4326);
+    settings.m_output_spatial_reference = Wexo_ostrel::Geometry::Spatial_reference::create(4326);
+    return settings;
+  }
+};
+
+} // namespace route_test
