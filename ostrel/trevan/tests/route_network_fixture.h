@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,5 +89,42 @@ protected:
     return settings;
   }
 };
+
+} // namespace route_test
+
+namespace route_test {
+
+// The town's definition with its attributes changed (flags, units,
+// parameters; the weights the index stores stay those of the first
+// eight), and its directions settings replaced.
+inline Definition town_variant(const std::function<void(std::vector<Definition::Attribute>&)>& change,
+                               const Definition::Directions& directions = {},
+                               int spatial_reference_code = 0)
+{
+  const Definition town = network_test::town_definition();
+  Definition definition;
+  definition.set_name(town.get_name());
+  for (const auto& source : town.get_sources())
+    definition.add_source(source);
+  std::vector<Definition::Attribute> attributes = town.get_attributes();
+  change(attributes);
+  for (const auto& attribute : attributes)
+    definition.add_attribute(attribute);
+  for (const auto& assignment : town.get_assignments())
+    definition.add_assignment(assignment);
+  definition.set_traffic_data(town.get_traffic_data());
+  definition.set_directions(directions);
+  definition.set_spatial_reference_code(spatial_reference_code);
+  return definition;
+}
+
+inline Definition::Attribute& attribute_named(std::vector<Definition::Attribute>& attributes,
+                                              const std::string& name)
+{
+  for (auto& attribute : attributes)
+    if (attribute.name == name)
+      return attribute;
+  throw std::logic_error("no attribute " + name);
+}
 
 } // namespace route_test
