@@ -22,9 +22,20 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace Wexo_ostrel {
+namespace Common {
+// Failures show times as text.
+inline void PrintTo(const Date_time& time, std::ostream* out)
+{
+  *out << time.to_string();
+}
+} // namespace Common
+} // namespace Wexo_ostrel
 
 namespace route_test {
 
