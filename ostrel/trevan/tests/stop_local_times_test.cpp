@@ -123,7 +123,8 @@ TEST_F(Stop_local_times, a_stop_not_located_is_reported_not_converted)
   trevan::Route_task task(open_city());
   Route_settings settings;
   settings.m_impedance_attribute_name = "Minutes";
-  settings.m_stops = {located_stop(junctions, 9, 0.0), located_stop(streets, 8, 0.5)};
+  settings.m_stops = {located_stop(junctions, 9, 0.0),
+                      trevan::Stop("s", std::make_shared<Wexo_ostrel::Geometry::Point>(0.0, 0.0))};
   settings.m_stops[1].override_network_location("Nowhere", 8, 0.5, true);
   settings.m_stops[1].m_time_window_start = at("2026-06-01T08:00:00");
   settings.m_stops[1].m_time_window_end = at("2026-06-01T09:00:00");
