@@ -165,6 +165,41 @@ get_stop_sequence_and_assign_curb_approach_(Route_settings& settings, const View
   return sequence;
 }
 
+std::unique_ptr<Checked_settings>
+check_settings_(const std::shared_ptr<Geodatabase::Transportation_network>& network,
+                Route_settings& settings)
+{
+  const Definition& definition = network->get_definition();
+  auto checked = std::make_unique<Checked_settings>();
+  Search_settings& search = checked->search;
+  search.use_hierarchy = settings.m_use_hierarchy;
+  search.add_adjacent_edges = settings.m_return_directions;
+  Conditions errors;
+  Conditions& warnings = checked->warnings;
+
+  initialize_attribute_parameter_values_(definition, settings, checked->parameter_values, errors,
+                                         warnings);
+  initialize_impedance_attribute_(definition, settings, search, errors);
+  initialize_accumulate_attributes_(definition, settings, search, errors);
+  initialize_restriction_attributes_(definition, settings, search, errors);
+
+  checked->lifted_junctions = std::unordered_set<std::int64_t>(10);
+  checked->lifted_junctions.max_load_factor(1.0f);
+  initialize_barriers_(settings, checked->barriers, checked->adjustments,
+                       checked->lifted_junctions, errors, warnings);
+
+  checked->view = std::make_unique<View>(network, settings.m_uturn_policy,
+                                         &search.restriction_attribute_indices,
+                                         &checked->parameter_values, &checked->barriers,
+                                         &checked->adjustments);
+  initialize_stops_(settings, *checked->view, search, errors, warnings);
+  initialize_time_window_information(settings, *checked->view, search.impedance_time_factor(),
+                                     checked->info, errors);
+  if (!errors.empty())
+    throw Trevan_exception(Exception_value::invalid_route_settings, errors);
+  return checked;
+}
+
 void clear_stop_output_properties_(Stop& stop)
 {
   stop.m_sequence = -1;
@@ -316,37 +351,12 @@ void Route_task::set_directions_json_content(const std::string& json)
 Route_result Route_task::solve(Route_settings& settings, const Route_cancel& cancel)
 {
   using namespace Details;
-  const Definition& definition = m_network->get_definition();
-  Search_settings search;
-  search.use_hierarchy = settings.m_use_hierarchy;
-  search.add_adjacent_edges = settings.m_return_directions;
-  Conditions errors, warnings;
-
-  std::vector<View::Parameter_value> parameter_values;
-  initialize_attribute_parameter_values_(definition, settings, parameter_values, errors, warnings);
-  initialize_impedance_attribute_(definition, settings, search, errors);
-  initialize_accumulate_attributes_(definition, settings, search, errors);
-  initialize_restriction_attributes_(definition, settings, search, errors);
-
-  std::unordered_set<std::int64_t> lifted_junctions(10);
-  lifted_junctions.max_load_factor(1.0f);
-  View::Network_barriers barriers;
-  View::Network_cost_adjustments adjustments;
-  initialize_barriers_(settings, barriers, adjustments, lifted_junctions, errors, warnings);
-
-  const View view(m_network, settings.m_uturn_policy, &search.restriction_attribute_indices,
-                  &parameter_values, &barriers, &adjustments);
-  initialize_stops_(settings, view, search, errors, warnings);
-  Time_window_info info;
-  initialize_time_window_information(settings, view, search.impedance_time_factor(), info,
-                                     errors);
-  if (!errors.empty())
-    throw Trevan_exception(Exception_value::invalid_route_settings, errors);
-
+  const std::unique_ptr<Checked_settings> checked = check_settings_(m_network, settings);
   const std::vector<std::int32_t> sequence =
-      get_stop_sequence_and_assign_curb_approach_(settings, view, info, cancel);
-  return construct_and_output_path_(settings, view, lifted_junctions, info, cancel, sequence,
-                                    warnings, search, m_mutex);
+      get_stop_sequence_and_assign_curb_approach_(settings, *checked->view, checked->info, cancel);
+  return construct_and_output_path_(settings, *checked->view, checked->lifted_junctions,
+                                    checked->info, cancel, sequence, checked->warnings,
+                                    checked->search, m_mutex);
 }
 
 } // namespace Trevan

@@ -15,6 +15,7 @@
 #include "geodatabase/transportation_network_view.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -90,6 +91,23 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
                                         const std::vector<std::int32_t>& sequence,
                                         const Conditions& warnings, Search_settings& search,
                                         std::mutex& directions_mutex);
+
+// Everything a solve sets up before it searches: the steps above in
+// order, throwing every settings error at once; the view reads the
+// barriers, adjustments and parameter values held beside it.
+struct Checked_settings {
+  Search_settings search;
+  std::vector<View::Parameter_value> parameter_values;
+  std::unordered_set<std::int64_t> lifted_junctions;
+  View::Network_barriers barriers;
+  View::Network_cost_adjustments adjustments;
+  std::unique_ptr<View> view;
+  Time_window_info info;
+  Conditions warnings;
+};
+std::unique_ptr<Checked_settings>
+check_settings_(const std::shared_ptr<Geodatabase::Transportation_network>& network,
+                Route_settings& settings);
 
 // Empties what a solve writes into a stop.
 void clear_stop_output_properties_(Stop& stop);
