@@ -19,21 +19,34 @@ using View = Geodatabase::Transportation_network_view;
 using Element_type = View::Element_type;
 using Common::Date_time;
 
-// Which element's time zone holds at the position.
-std::pair<Element_type, std::int64_t> element_at(const View& view,
-                                                 const Source_object_position& position)
+// The element whose time zone holds at a position; none on a network
+// without time zones. Found once per stop, since a stop's times are all
+// read in the same zone.
+struct Zone_element {
+  bool zoned = false;
+  Element_type type = Element_type::junction;
+  std::int64_t eid = View::null_eid;
+};
+
+Zone_element zone_element_at(const View& view, const Source_object_position& position)
 {
-  const auto& sources = view.get_network()->get_definition().get_sources();
+  const auto& definition = view.get_network()->get_definition();
+  if (definition.get_time_zone_attribute_name().empty())
+    return {};
+  const auto& sources = definition.get_sources();
   const auto index = position.source_object.source_index;
   if (index >= 0 && static_cast<std::size_t>(index) < sources.size() &&
       sources[static_cast<std::size_t>(index)].element_type == Element_type::edge)
-    return {Element_type::edge, view.get_edges_for_source_object(position, false).front().eid};
-  return {Element_type::junction, view.get_junction_for_source_object(position.source_object)};
+    return {true, Element_type::edge,
+            view.get_edges_for_source_object(position, false).front().eid};
+  return {true, Element_type::junction,
+          view.get_junction_for_source_object(position.source_object)};
 }
 
-bool has_time_zones(const View& view)
+Date_time to_utc(const View& view, const Zone_element& element, Date_time local)
 {
-  return !view.get_network()->get_definition().get_time_zone_attribute_name().empty();
+  return element.zoned ? view.convert_local_time_to_utc_time(element.type, element.eid, local)
+                       : local;
 }
 
 double units_since_epoch(const Date_time& t, double x)
@@ -62,20 +75,15 @@ Date_time convert_source_object_local_time_to_utc_time(const View& view,
                                                        const Source_object_position& position,
                                                        Date_time local)
 {
-  if (!has_time_zones(view))
-    return local;
-  const auto element = element_at(view, position);
-  return view.convert_local_time_to_utc_time(element.first, element.second, local);
+  return to_utc(view, zone_element_at(view, position), local);
 }
 
 Date_time convert_source_object_utc_time_to_local_time(const View& view,
                                                        const Source_object_position& position,
                                                        Date_time utc)
 {
-  if (!has_time_zones(view))
-    return utc;
-  const auto element = element_at(view, position);
-  return view.convert_utc_time_to_local_time(element.first, element.second, utc);
+  const Zone_element element = zone_element_at(view, position);
+  return element.zoned ? view.convert_utc_time_to_local_time(element.type, element.eid, utc) : utc;
 }
 
 Date_time::Duration impedance_duration(double units, double x)
@@ -101,14 +109,13 @@ void initialize_time_window_information(const Route_settings& settings, const Vi
     // A stop that is not located has no time zone; the solve fails on it
     // anyway, so its times are taken as they are instead of asking the
     // network about a location it does not have.
-    const bool located = stop.m_location_status != Location_status::not_located;
-    const auto to_utc = [&](const Date_time& local) {
-      return located ? convert_source_object_local_time_to_utc_time(
-                           view, source_object_position(stop.m_network_location), local)
-                     : local;
-    };
+    const Zone_element zone =
+        stop.m_location_status == Location_status::not_located
+            ? Zone_element()
+            : zone_element_at(view, source_object_position(stop.m_network_location));
+    const auto utc_of = [&](const Date_time& local) { return to_utc(view, zone, local); };
     if (start && !before_epoch(*start)) {
-      const Date_time u = to_utc(*start);
+      const Date_time u = utc_of(*start);
       if (before_epoch(u))
         start_before_epoch.push_back(index);
       lists.m_start_times.push_back(units_since_epoch(u, x));
@@ -117,7 +124,7 @@ void initialize_time_window_information(const Route_settings& settings, const Vi
       any_window = true;
       if (before_epoch(*stop.m_time_window_start))
         local_window_before_epoch.push_back(index);
-      const Date_time s = to_utc(*stop.m_time_window_start);
+      const Date_time s = utc_of(*stop.m_time_window_start);
       if (before_epoch(s))
         utc_window_before_epoch.push_back(index);
       lists.m_window_starts.push_back(units_since_epoch(s, x));
@@ -129,7 +136,7 @@ void initialize_time_window_information(const Route_settings& settings, const Vi
       const Date_time earliest = stop.m_time_window_start ? *stop.m_time_window_start : Date_time();
       if (*stop.m_time_window_end < earliest)
         inverted.push_back(index);
-      lists.m_window_ends.push_back(units_since_epoch(to_utc(*stop.m_time_window_end), x));
+      lists.m_window_ends.push_back(units_since_epoch(utc_of(*stop.m_time_window_end), x));
     } else {
       lists.m_window_ends.push_back(std::numeric_limits<double>::max());
     }
