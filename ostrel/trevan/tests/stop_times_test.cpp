@@ -7,6 +7,9 @@
 #include "trevan/stop_times.h"
 
 #include <array>
+#include <cctype>
+#include <ostream>
+#include <string>
 #include <limits>
 
 namespace {
@@ -37,6 +40,22 @@ struct Arrival_case {
   double wait;
   double violation;
 };
+
+// Test names from the cases' labels.
+template <typename Case>
+std::string label_name(const testing::TestParamInfo<Case>& info)
+{
+  std::string name;
+  for (const char* c = info.param.label; *c; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+// Failures show the case by its label.
+void PrintTo(const Arrival_case& c, std::ostream* out)
+{
+  *out << c.label;
+}
 
 class Stop_arrival : public testing::TestWithParam<Arrival_case> {};
 
@@ -77,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "2026-06-01T07:00:00", 0.0, "2026-06-01T07:30:00", "2026-06-01T08:00:00",
                      30.0, 0.0},
         Arrival_case{"no window", nullptr, nullptr, 0.5, "2026-06-01T10:00:00",
-                     "2026-06-01T10:00:30", 0.0, 0.0}));
+                     "2026-06-01T10:00:30", 0.0, 0.0}),
+    label_name<Arrival_case>);
 
 class Stop_times : public Route_network_test {};
 
@@ -143,6 +163,11 @@ struct Start_case {
   std::vector<double> arrivals;
   std::vector<double> waits;
 };
+
+void PrintTo(const Start_case& c, std::ostream* out)
+{
+  *out << c.label;
+}
 
 class Route_start_from_windows : public Route_network_test,
                                  public testing::WithParamInterface<Start_case> {};
@@ -214,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 100, 0, 0}, {0, 10, 0, 20}, {60, -1, 0, 30}},
                    0,
                    {0, 20, 30},
-                   {0, 0, 30}}));
+                   {0, 0, 30}}),
+    label_name<Start_case>);
 
 } // namespace
