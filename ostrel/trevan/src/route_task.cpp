@@ -10,6 +10,7 @@
 #include "trevan/route_task.h"
 
 #include "route_task_steps.h"
+#include "traversal_result.h"
 
 #include "geodatabase/transportation_network.h"
 
@@ -38,19 +39,13 @@ void check_cancel_(const Route_cancel& cancel)
     throw Trevan_exception(Exception_value::task_canceled, {});
 }
 
-// One solved leg: the total of each cost attribute of the search, in the
-// search's order.
-struct Leg_result {
-  std::vector<double> totals;
-};
-
 // The least-cost path from one stop to the next (forward) or, for the
 // window pass, from the later stop back to the earlier one arriving at
 // the search's start time; false when there is none.
 bool find_shortest_path_(const View& /*view*/,
                          const std::unordered_set<std::int64_t>& /*lifted_junctions*/,
                          const Stop& /*from*/, const Stop& /*to*/,
-                         const Search_settings& /*search*/, Leg_result& /*leg*/,
+                         const Search_settings& /*search*/, Traversal_result& /*leg*/,
                          Conditions& /*warnings*/, bool /*forward*/)
 {
   not_built_yet_("Route_task::find_shortest_path_");
@@ -58,7 +53,7 @@ bool find_shortest_path_(const View& /*view*/,
 
 // Extends the result's shape by one leg (true shape) or draws straight
 // lines between the stops (after the last leg).
-void create_route_shape_(const Route_settings& /*settings*/, const Leg_result& /*leg*/,
+void create_route_shape_(const Route_settings& /*settings*/, const Traversal_result& /*leg*/,
                          Route_result& /*result*/, bool /*last_leg*/)
 {
   not_built_yet_("Route_task::create_route_shape_");
@@ -69,7 +64,7 @@ void create_route_shape_(const Route_settings& /*settings*/, const Leg_result& /
 // so a failing leg never leaves the mutex held, and the leg's start
 // length is put back however the leg ends.
 void generate_leg_directions_(std::mutex& directions_mutex, const Route_settings& /*settings*/,
-                              const Leg_result& /*leg*/, Route_result& /*result*/)
+                              const Traversal_result& /*leg*/, Route_result& /*result*/)
 {
   std::lock_guard<std::mutex> lock(directions_mutex);
   not_built_yet_("Route_task::generate_leg_directions_");
@@ -112,7 +107,8 @@ Stop& stop_at(Route_settings& settings, const std::vector<std::int32_t>& sequenc
 void tighten_window_ends_(Route_settings& settings, const View& view,
                           const std::unordered_set<std::int64_t>& lifted_junctions,
                           const std::vector<std::int32_t>& sequence, const Search_settings& search,
-                          double x, Time_window_info& windows, Conditions& warnings)
+                          double x, Traversal_result& leg, Time_window_info& windows,
+                          Conditions& warnings)
 {
   Search_settings backward;
   backward.use_hierarchy = settings.m_use_hierarchy;
@@ -124,7 +120,6 @@ void tighten_window_ends_(Route_settings& settings, const View& view,
   backward.time_factors.assign(1, search.time_factors.front());
   backward.restriction_names = search.restriction_names;
   backward.restriction_attribute_indices = search.restriction_attribute_indices;
-  Leg_result leg;
   for (std::size_t k = sequence.size() - 1; k-- > 0;) {
     const auto p = static_cast<std::size_t>(sequence[k]);
     const auto q = static_cast<std::size_t>(sequence[k + 1]);
@@ -136,7 +131,8 @@ void tighten_window_ends_(Route_settings& settings, const View& view,
                              stop_at(settings, sequence, k), backward, leg, warnings, false))
       report_invalid_path_(settings, sequence[k], sequence[k + 1]);
     windows.m_window_ends[p] = std::max(windows.m_window_starts[p],
-                                        std::min(windows.m_window_ends[p], end_q - leg.totals[0]));
+                                        std::min(windows.m_window_ends[p],
+                                                 end_q - leg.get_total_costs().front()));
   }
 }
 
@@ -257,7 +253,7 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
     update_outputs_relative_to_stop_arrive_time(result, first, *settings.m_start_time, impedance,
                                                 x);
 
-  Leg_result leg;
+  Traversal_result leg(view);
   for (std::size_t k = 1; k < n; ++k) {
     Stop& to = stop_at(settings, sequence, k);
     clear_stop_output_properties_(to);
@@ -273,11 +269,16 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
     if (settings.m_output_lines == Route_shape_type::true_shape)
       create_route_shape_(settings, leg, result, k + 1 == n);
     for (std::size_t a = 0; a < names.size(); ++a) {
-      total[a] += to.get_added_cost(names[a]) + leg.totals[a];
+      total[a] += to.get_added_cost(names[a]) +
+                  leg.get_total_costs()[static_cast<std::size_t>(leg.get_attribute_index(names[a]))];
       to.m_cumulative_costs[names[a]] = total[a];
     }
     if (search.time_dependent && x > 0) {
-      const Date_time arrival = search.start_times[0] + impedance_duration(leg.totals[0], x);
+      const Date_time arrival =
+          search.start_times[0] +
+          impedance_duration(
+              leg.get_total_costs()[static_cast<std::size_t>(leg.get_attribute_index(impedance))],
+              x);
       update_outputs_relative_to_stop_arrive_time(
           result, to,
           convert_source_object_utc_time_to_local_time(
@@ -298,7 +299,7 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
     const bool time_aware = is_time_aware(view, search.cost_attribute_indices.front());
     Time_window_info windows = info;
     if (time_aware)
-      tighten_window_ends_(settings, view, lifted_junctions, sequence, search, x, windows,
+      tighten_window_ends_(settings, view, lifted_junctions, sequence, search, x, leg, windows,
                            leg_warnings);
     compute_start_and_arrive_times(settings, result, view, windows, sequence, x);
     if (time_aware) {
