@@ -3,12 +3,13 @@
 // legs are routed in visiting order, accumulating the stops' costs and
 // times, and the warnings go into the result.
 //
-// The steps that the locator, the barrier preparation, the path search,
-// the route shapes, the stop sequencing and the directions provide are
-// the named operations below; until they are there, each refuses what it
-// cannot do yet (Not_implemented_exception) rather than invent a result.
+// The steps that the barrier preparation, the path search, the stop
+// sequencing and the directions provide are the named operations below;
+// until they are there, each refuses what it cannot do yet
+// (Not_implemented_exception) rather than invent a result.
 #include "trevan/route_task.h"
 
+#include "route_shape_creator.h"
 #include "route_task_steps.h"
 #include "traversal_result.h"
 
@@ -51,12 +52,14 @@ bool find_shortest_path_(const View& /*view*/,
   not_built_yet_("Route_task::find_shortest_path_");
 }
 
-// Extends the result's shape by one leg (true shape) or draws straight
-// lines between the stops (after the last leg).
-void create_route_shape_(const Route_settings& /*settings*/, const Traversal_result& /*leg*/,
-                         Route_result& /*result*/, bool /*last_leg*/)
+// Extends the result's shape by the leg just searched (true shape) or,
+// after the last leg, draws straight lines between the stops.
+void create_route_shape_(const View& view, const Route_settings& settings,
+                         const Traversal_result& leg, Route_result& result,
+                         const std::string& impedance, double added_cost, bool last_leg)
 {
-  not_built_yet_("Route_task::create_route_shape_");
+  Route_shape_creator(view.get_network(), settings.m_output_spatial_reference, last_leg)
+      .create_route_shape(leg, result, impedance, settings.m_stops, added_cost);
 }
 
 // The maneuvers of one leg. Generating them uses state the task shares
@@ -267,7 +270,8 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
                              search, leg, leg_warnings, true))
       report_invalid_path_(settings, sequence[k - 1], sequence[k]);
     if (settings.m_output_lines == Route_shape_type::true_shape)
-      create_route_shape_(settings, leg, result, k + 1 == n);
+      create_route_shape_(view, settings, leg, result, impedance, to.get_added_cost(impedance),
+                          k + 1 == n);
     for (std::size_t a = 0; a < names.size(); ++a) {
       total[a] += to.get_added_cost(names[a]) +
                   leg.get_total_costs()[static_cast<std::size_t>(leg.get_attribute_index(names[a]))];
@@ -324,7 +328,7 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
     }
   }
   if (settings.m_output_lines == Route_shape_type::straight_line)
-    create_route_shape_(settings, leg, result, true);
+    create_route_shape_(view, settings, leg, result, impedance, 0.0, true);
   result.m_conditions.insert(result.m_conditions.end(), leg_warnings.begin(), leg_warnings.end());
   return result;
 }
