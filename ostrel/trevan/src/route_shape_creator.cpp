@@ -41,13 +41,17 @@ double cost_at(const std::vector<double>& costs, std::int32_t k)
 void append_vertices(Polyline& shape, const Polyline& from, bool all)
 {
   const int end = from.get_path_end(0);
+  // A path just started holds no vertex until its next one comes.
+  bool started = !shape.is_empty();
   Point p;
   for (int v = all ? 0 : 1; v < end; ++v) {
     from.get_point_by_val(v, p);
-    if (shape.is_empty())
-      shape.start_path(p);
-    else
+    if (started) {
       shape.line_to(p);
+    } else {
+      shape.start_path(p);
+      started = true;
+    }
   }
 }
 
@@ -147,17 +151,18 @@ void Route_shape_creator::create_straight_line_route_shape(Route_result& result,
     order.emplace_back(stops[i].m_sequence, i);
   std::sort(order.begin(), order.end());
   Polyline& shape = *result.m_shape;
+  int visited = 0;
   for (const auto& visit : order) {
     const Stop& stop = stops[visit.second];
     if (visit.first < 0 || !stop.m_point)
       continue;
     const Geometry::Point_2D xy = stop.m_point->get_xy();
-    if (shape.is_empty())
+    if (visited++ == 0)
       shape.start_path(xy);
     else
       shape.line_to(xy);
   }
-  if (shape.get_point_count() == 1)
+  if (visited < 2)
     shape.set_empty();
 }
 
