@@ -32,16 +32,6 @@ double segment_length(const Multi_path& path, int k)
   return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
 }
 
-Point point_at(const Point_2D& xy, bool with_m, double m)
-{
-  Point p(xy);
-  if (with_m) {
-    p.add_attribute(measure);
-    p.set_m(m);
-  }
-  return p;
-}
-
 // A full vertex of the source (with its other attributes) at another
 // place, with the measure given.
 Point end_point(const Multi_path& source, int vertex, const Point_2D& xy, bool with_m, double m)
@@ -204,35 +194,47 @@ void get_partial_edge_geometry(Vertex_distances_cache& cache, const Source_objec
     else if (k1 > k0 + 1)
       walked += before(k1) - at(k0);
     rate = (m_to - m_from) / walked;
-    result->reserve(std::max(last - first, 0) + 4);
   } else {
     a = at(0);
     b = distances.size() >= 2 ? at(n - 2) - at(n - 3) : 0.0;
     rate = (m_to - m_from) / length;
-    result->reserve(n);
   }
 
+  // The vertices and their measures in travel order, then one path.
+  std::vector<Point_2D> xy;
+  std::vector<double> m;
+  xy.reserve(static_cast<std::size_t>(std::max(last - first, 0) + 2));
+  m.reserve(xy.capacity());
+  const auto segment = [&](int v) { return at(v) - before(v); };
   if (!reversed) {
-    result->start_path(end_point(*source, 0, start_xy, with_m, m_from));
+    xy.push_back(start_xy);
+    m.push_back(m_from);
     double walked = a;
     for (int v = first; v <= last; ++v) {
-      result->line_to(point_at(source->get_xy(v), with_m, m_from + walked * rate));
-      walked += segment_length(*source, v);
+      xy.push_back(source->get_xy(v));
+      m.push_back(m_from + walked * rate);
+      walked += segment(v);
     }
-    result->line_to(end_point(*source, n - 1, end_xy, with_m, m_to));
+    xy.push_back(end_xy);
   } else {
-    result->start_path(end_point(*source, n - 1, end_xy, with_m, m_from));
+    xy.push_back(end_xy);
+    m.push_back(m_from);
     double walked = b;
     for (int v = last; v >= first; --v) {
-      result->line_to(point_at(source->get_xy(v), with_m, m_from + walked * rate));
+      xy.push_back(source->get_xy(v));
+      m.push_back(m_from + walked * rate);
       if (v > 0)
-        walked += segment_length(*source, v - 1);
+        walked += segment(v - 1);
     }
-    result->line_to(end_point(*source, 0, start_xy, with_m, m_to));
+    xy.push_back(start_xy);
   }
+  m.push_back(m_to);
+  result->add_path(xy.data(), static_cast<int>(xy.size()), true);
   // The result carries M whatever was asked, m_from at its first vertex.
   result->add_attribute(measure);
-  result->set_attribute(measure, 0, 0, m_from);
+  const int count = with_m ? static_cast<int>(m.size()) : 1;
+  for (int i = 0; i < count; ++i)
+    result->set_attribute(measure, i, 0, m[static_cast<std::size_t>(i)]);
 }
 
 } // namespace Details
