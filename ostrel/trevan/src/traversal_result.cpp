@@ -5,6 +5,7 @@
 // every edge at a junction.
 #include "traversal_result.h"
 
+#include "geodatabase/bound_row_value.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/query_filter.h"
 #include "geodatabase/table.h"
@@ -137,6 +138,7 @@ void Traversal_result::run_batches_(std::vector<Batch>& batches, std::vector<Fie
 {
   const auto network = view_.get_network();
   const Definition& definition = network->get_definition();
+  const Row_value no_value = empty_text();
   for (std::size_t i = 0; i < batches.size(); ++i) {
     if (batches[i].object_ids.empty())
       continue;
@@ -164,10 +166,19 @@ void Traversal_result::run_batches_(std::vector<Batch>& batches, std::vector<Fie
       filter.set_where_clause(clause);
       filter.set_subfields(subfields);
       Geodatabase::Cursor rows = table->query(filter);
+      // The columns are bound once per statement, not looked up per row.
+      Geodatabase::Bound_row_value& oid = rows[oid_name];
+      std::vector<Geodatabase::Bound_row_value*> columns;
+      for (const std::string& name : names)
+        columns.push_back(&rows[name]);
+      Field_values& source_values = values[i];
+      source_values.names = names;
       while (rows.next()) {
-        auto& fields = values[i][static_cast<long long>(rows[oid_name])];
-        for (const std::string& name : names)
-          fields[name] = Row_value(rows[name], empty_text());
+        std::vector<Row_value>& fields = source_values.rows[static_cast<long long>(oid)];
+        fields.clear();
+        fields.reserve(names.size());
+        for (Geodatabase::Bound_row_value* column : columns)
+          fields.emplace_back(*column, no_value);
       }
     }
   }
@@ -197,12 +208,12 @@ Traversal_result::get_field_value(const View::Source_object& source,
     if (source.source_index < 0 || index >= values->size())
       break;
     const Field_values& cached = (*values)[index];
-    const auto feature = cached.find(source.object_id);
-    if (feature == cached.end())
+    const auto feature = cached.rows.find(source.object_id);
+    if (feature == cached.rows.end())
       continue;
-    const auto field = feature->second.find(field_name);
-    if (field != feature->second.end())
-      return field->second;
+    for (std::size_t f = 0; f < cached.names.size(); ++f)
+      if (cached.names[f] == field_name)
+        return feature->second[f];
   }
   const auto table = view_.get_network()->get_table_for_source(source.source_index);
   const std::string oid_name = table->describe().get_field_name(Value_type::OID);

@@ -108,7 +108,18 @@ public:
                                  double m_from, double m_to) const;
 
 private:
-  using Field_values = std::unordered_map<std::int64_t, std::unordered_map<std::string, Row_value>>;
+  // The values a batch read of one source: per feature, one value per
+  // field name, in the names' order.
+  struct Field_values {
+    std::vector<std::string> names;
+    std::unordered_map<std::int64_t, std::vector<Row_value>> rows;
+
+    void clear()
+    {
+      names.clear();
+      rows.clear();
+    }
+  };
   // The features of one source a batch reads, in the order added.
   struct Batch {
     std::vector<std::int64_t> object_ids;
