@@ -20,7 +20,9 @@ bool is_undefined(const std::shared_ptr<Geometry::Spatial_reference>& reference)
 }
 
 // Stops already located keep their location unless the settings ask for
-// all to be located again; the network locator fills in the others.
+// all to be located again. Locating the others on the network is the
+// network locator's; until it is there they stay not located, which the
+// solve reports.
 void locate_route_stops_(std::vector<Stop>& stops, bool relocate_all)
 {
   for (Stop& stop : stops)

@@ -122,3 +122,35 @@ TEST_F(Route_shapes, straight_lines_visit_the_stops_in_sequence_order)
 }
 
 } // namespace
+
+namespace {
+
+class Route_shape_projection : public Route_network_test {};
+
+TEST_F(Route_shape_projection, only_the_last_part_projects_and_no_reference_keeps_the_networks)
+{
+  // A network in WGS 84; stops at 10 and 11 degrees east.
+  const auto town = open_town(town_variant([](std::vector<Definition::Attribute>&) {}, {}, 4326));
+  const View view(town);
+  const Traversal_result traversal(view);
+  std::vector<trevan::Stop> stops;
+  for (int i = 0; i < 2; ++i) {
+    stops.emplace_back("s", std::make_shared<Point>(10.0 + i, 0.0));
+    stops.back().m_sequence = i + 1;
+  }
+  const auto shape_x = [&](std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> output,
+                           bool last) {
+    trevan::Route_result result;
+    result.m_shape_type = trevan::Route_shape_type::straight_line;
+    Route_shape_creator(town, std::move(output), last)
+        .create_route_shape(traversal, result, "Minutes", stops, 0.0);
+    return result.m_shape->get_xy(0).x;
+  };
+  const auto mercator = Wexo_ostrel::Geometry::Spatial_reference::create(3857);
+  // 10 degrees on the Web Mercator sphere: 6378137 x 10 x pi / 180.
+  EXPECT_NEAR(1113194.9079327357, shape_x(mercator, true), 1e-6);
+  EXPECT_EQ(10.0, shape_x(mercator, false));
+  EXPECT_EQ(10.0, shape_x(nullptr, true));
+}
+
+} // namespace
