@@ -98,13 +98,17 @@ TEST_F(Traversal_results, long_id_lists_are_split)
 
   Traversal_result result(*view_);
   result.start_editing({"Minutes"});
-  for (std::int64_t id = 1; id <= 380; ++id)
+  // Ids beyond the streets' 25 rows are asked for and not found.
+  for (std::int64_t id = 600; id >= 1; --id)
     result.add_record(street_record(id));
   for (std::int64_t id = 1; id <= 200; ++id)
     result.add_adjacent_record({avenues, id});
   const auto statements = traced([&] { result.stop_editing({1.0}); });
-  // 380 street ids in one statement, then the avenues.
-  ASSERT_EQ(2u, statements.size());
+  // 600 street ids in two statements, whose rows are merged, then the
+  // avenues.
+  ASSERT_EQ(3u, statements.size());
+  EXPECT_NE(std::string::npos, statements[1].find("IN (100, 99, 98,")) << statements[1];
+  EXPECT_EQ("street 1", text_of(result.get_field_value({streets, 1}, "NAME")));
   EXPECT_EQ("street 25", text_of(result.get_field_value({streets, 25}, "NAME")));
   EXPECT_EQ("avenue 25", text_of(result.get_field_value({avenues, 25}, "NAME")));
 }
