@@ -68,7 +68,8 @@ void cut_multi_part(const std::shared_ptr<Geometry::Geometry>& source_geometry,
 {
   const std::shared_ptr<Multi_path> whole(source_geometry, const_cast<Multi_path*>(&source));
   const std::shared_ptr<Multi_path> sub = Geometry::Operator_sub_curve::local()->get_sub_curve(
-      whole, std::min(from, to), std::max(from, to), true);
+      whole, std::clamp(std::min(from, to), 0.0, 1.0), std::clamp(std::max(from, to), 0.0, 1.0),
+      true);
   // The operator hands back the feature itself for a whole cut; the cut is
   // changed below, the feature never.
   std::shared_ptr<Polyline> cut;
@@ -138,7 +139,9 @@ void get_partial_edge_geometry(Vertex_distances_cache& cache, const Source_objec
   const auto& entry = cache.get(range.source_object, *source);
   const std::vector<double>& distances = entry.distances;
   const double length = entry.total;
-  const double lo = std::min(from, to), hi = std::max(from, to);
+  // Positions outside the feature count as its ends.
+  const double lo = std::clamp(std::min(from, to), 0.0, 1.0);
+  const double hi = std::clamp(std::max(from, to), 0.0, 1.0);
   const bool reversed = from > to;
   const double d0 = lo * length, d1 = hi * length;
   const auto before = [&](int k) { return k == 0 ? 0.0 : distances[static_cast<std::size_t>(k - 1)]; };

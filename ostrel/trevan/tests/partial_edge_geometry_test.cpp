@@ -135,6 +135,10 @@ TEST(Partial_edge_geometry, cuts_of_no_length_and_empty_sources)
   get_partial_edge_geometry(cache, {{1, 3}, 0.0, 1.0}, std::make_shared<Polyline>(), result, true,
                             1.0, 2.0);
   EXPECT_TRUE(result->is_empty());
+  // Positions beyond the ends are the ends.
+  get_partial_edge_geometry(cache, {{1, 1}, 1.5, -0.5}, corner, result, true, 0.0, 40.0);
+  expect_vertices({{30, 10, 0.0}, {10, 10, 20.0}, {10, 0, 30.0}, {0, 0, 40.0}}, *result,
+                  "beyond the ends");
 }
 
 TEST(Partial_edge_geometry, multi_part_features_are_cut_by_ratio_of_their_length)
