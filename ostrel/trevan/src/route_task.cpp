@@ -64,8 +64,7 @@ void create_route_shape_(const View& view, const Route_settings& settings,
 
 // The maneuvers of one leg. Generating them uses state the task shares
 // between solves, so it runs under the task's mutex; the lock is scoped,
-// so a failing leg never leaves the mutex held, and the leg's start
-// length is put back however the leg ends.
+// so a failing leg never leaves the mutex held.
 void generate_leg_directions_(std::mutex& directions_mutex, const Route_settings& /*settings*/,
                               const Traversal_result& /*leg*/, Route_result& /*result*/)
 {
