@@ -69,8 +69,8 @@ void Partial_cut_ours(benchmark::State& state)
   auto result = std::make_shared<Polyline>();
   for (auto _ : state) {
     for (const auto& range : ranges) {
-      trevan::Details::get_partial_edge_geometry(cache, {{1, 1}, range.first, range.second},
-                                                 source, result, true, 0.0, 100.0);
+      trevan::Details::get_partial_edge_geometry(cache, {{1, 1}, range.first, range.second}, source,
+                                                 result, true, 0.0, 100.0);
       benchmark::DoNotOptimize(result->get_point_count());
     }
   }
@@ -84,13 +84,16 @@ void Partial_cut_geos(benchmark::State& state)
   const auto points = feature_points();
   GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(context, vertex_count, 3);
   for (int i = 0; i < vertex_count; ++i)
-    GEOSCoordSeq_setXYZ_r(context, sequence, static_cast<unsigned>(i), points[static_cast<std::size_t>(i)].first,
+    GEOSCoordSeq_setXYZ_r(context, sequence, static_cast<unsigned>(i),
+                          points[static_cast<std::size_t>(i)].first,
                           points[static_cast<std::size_t>(i)].second, 0.0);
   GEOSGeometry* line = GEOSGeom_createLineString_r(context, sequence);
   std::vector<double> along(1, 0.0);
   for (int i = 1; i < vertex_count; ++i)
-    along.push_back(along.back() + std::hypot(points[static_cast<std::size_t>(i)].first - points[static_cast<std::size_t>(i - 1)].first,
-                                              points[static_cast<std::size_t>(i)].second - points[static_cast<std::size_t>(i - 1)].second));
+    along.push_back(along.back() + std::hypot(points[static_cast<std::size_t>(i)].first -
+                                                  points[static_cast<std::size_t>(i - 1)].first,
+                                              points[static_cast<std::size_t>(i)].second -
+                                                  points[static_cast<std::size_t>(i - 1)].second));
   double length = 0;
   GEOSLength_r(context, line, &length);
   const auto ranges = cut_ranges();
@@ -104,8 +107,10 @@ void Partial_cut_geos(benchmark::State& state)
     for (const auto& range : ranges) {
       const double d0 = std::min(range.first, range.second) * length;
       const double d1 = std::max(range.first, range.second) * length;
-      const auto first = static_cast<std::size_t>(std::upper_bound(along.begin(), along.end(), d0) - along.begin());
-      const auto last = static_cast<std::size_t>(std::lower_bound(along.begin(), along.end(), d1) - along.begin());
+      const auto first = static_cast<std::size_t>(std::upper_bound(along.begin(), along.end(), d0) -
+                                                  along.begin());
+      const auto last = static_cast<std::size_t>(std::lower_bound(along.begin(), along.end(), d1) -
+                                                 along.begin());
       const unsigned n = static_cast<unsigned>(last > first ? last - first : 0) + 2;
       GEOSCoordSequence* cut = GEOSCoordSeq_create_r(context, n, 3);
       double x = 0, y = 0;

@@ -42,8 +42,7 @@ class City_file {
 public:
   City_file()
   {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "trevan_bench_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "trevan_bench_XXXXXX").string();
     if (mkdtemp(&pattern[0]) == nullptr)
       std::abort();
     folder_ = pattern;
@@ -107,9 +106,8 @@ trevan::Route_settings many_stops()
   for (int i = 0; i < stop_count; ++i) {
     trevan::Stop stop("s", std::make_shared<Wexo_ostrel::Geometry::Point>(0.0, 0.0));
     // Junctions and street features in turn.
-    stop.m_network_location =
-        i % 2 ? trevan::Network_location{2, i % 400 + 1, 0.0, true}
-              : trevan::Network_location{1, i % 380 + 1, 0.5, i % 4 == 0};
+    stop.m_network_location = i % 2 ? trevan::Network_location{2, i % 400 + 1, 0.0, true}
+                                    : trevan::Network_location{1, i % 380 + 1, 0.5, i % 4 == 0};
     stop.m_location_status = trevan::Location_status::located;
     stop.m_time_window_start = eight + Date_time::Duration(60000LL * i);
     stop.m_time_window_end = eight + Date_time::Duration(60000LL * (i + 30));

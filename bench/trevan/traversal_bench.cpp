@@ -49,9 +49,9 @@ public:
       table.set_name(name);
       table.add_field(gdb::Field_definition("OBJECTID", gdb::Value_type::OID, 0),
                       gdb::Create_option::fail_existing);
-      table.add_field(gdb::Field_definition("NAME", gdb::Value_type::text,
-                                            gdb::Field_definition::nullable, 50),
-                      gdb::Create_option::fail_existing);
+      table.add_field(
+          gdb::Field_definition("NAME", gdb::Value_type::text, gdb::Field_definition::nullable, 50),
+          gdb::Create_option::fail_existing);
       gdb::create_table_basic(db_, table);
       db_->get_catalog_dataset_().create_item({gdb::Item_type::table_item_type, name}, table,
                                               nullptr);

@@ -144,7 +144,9 @@ void get_partial_edge_geometry(Vertex_distances_cache& cache, const Source_objec
   const double hi = std::clamp(std::max(from, to), 0.0, 1.0);
   const bool reversed = from > to;
   const double d0 = lo * length, d1 = hi * length;
-  const auto before = [&](int k) { return k == 0 ? 0.0 : distances[static_cast<std::size_t>(k - 1)]; };
+  const auto before = [&](int k) {
+    return k == 0 ? 0.0 : distances[static_cast<std::size_t>(k - 1)];
+  };
   const auto at = [&](int k) { return distances[static_cast<std::size_t>(k)]; };
 
   // A cut of no length has no measure rate: its point, twice, at m_from.
@@ -157,8 +159,8 @@ void get_partial_edge_geometry(Vertex_distances_cache& cache, const Source_objec
       const double segment = at(k) - before(k);
       xy = source->get_xy(k);
       if (segment > 0)
-        calculate_sub_curve_point(source->get_xy(k), source->get_xy(k + 1), d0, before(k),
-                                  segment, xy);
+        calculate_sub_curve_point(source->get_xy(k), source->get_xy(k + 1), d0, before(k), segment,
+                                  xy);
     }
     const Point p = end_point(*source, 0, xy, true, m_from);
     result->start_path(p);
@@ -170,8 +172,8 @@ void get_partial_edge_geometry(Vertex_distances_cache& cache, const Source_objec
   int first = 1, last = n - 2;
   double a = 0.0, b = 0.0, rate = 0.0;
   if (!(lo == 0.0 && hi == 1.0)) {
-    const int k0 = static_cast<int>(
-        std::lower_bound(distances.begin(), distances.end(), d0) - distances.begin());
+    const int k0 = static_cast<int>(std::lower_bound(distances.begin(), distances.end(), d0) -
+                                    distances.begin());
     a = at(k0) - d0;
     if (a > snap_distance)
       calculate_sub_curve_point(source->get_xy(k0), source->get_xy(k0 + 1), d0, before(k0),

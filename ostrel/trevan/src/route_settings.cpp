@@ -57,8 +57,8 @@ void Stop::override_network_location(const std::string& source_name, std::int64_
   m_location_status = Location_status::not_located;
 }
 
-void Stop::get_network_location(std::string& source_name, std::int64_t& object_id,
-                                double& position, bool& right_side) const
+void Stop::get_network_location(std::string& source_name, std::int64_t& object_id, double& position,
+                                bool& right_side) const
 {
   object_id = m_network_location.object_id;
   position = m_network_location.position;

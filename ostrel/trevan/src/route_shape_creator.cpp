@@ -32,7 +32,7 @@ constexpr double measure_step = 2.2737367544323206e-13;
 double cost_at(const std::vector<double>& costs, std::int32_t k)
 {
   return k >= 0 && static_cast<std::size_t>(k) < costs.size() ? costs[static_cast<std::size_t>(k)]
-                                                             : 0.0;
+                                                              : 0.0;
 }
 
 // The vertices of the first path of from after the first one, continuing
@@ -60,8 +60,7 @@ void append_vertices(Polyline& shape, const Polyline& from, bool all)
 Route_shape_creator::Route_shape_creator(
     std::shared_ptr<Geodatabase::Transportation_network> network,
     std::shared_ptr<Geometry::Spatial_reference> output_spatial_reference, bool project_when_done)
-    : network_(std::move(network)),
-      output_spatial_reference_(std::move(output_spatial_reference)),
+    : network_(std::move(network)), output_spatial_reference_(std::move(output_spatial_reference)),
       project_when_done_(project_when_done)
 {
 }
@@ -133,8 +132,7 @@ void Route_shape_creator::create_route_shape_with_measures(const Traversal_resul
     const bool step = !zero_length && first.get_m() - last.get_m() > measure_step;
     append_vertices(shape, *edge, step);
   }
-  const double final_cost =
-      added_cost + cost_at(traversal.get_record(count - 1).junction_costs, k);
+  const double final_cost = added_cost + cost_at(traversal.get_record(count - 1).junction_costs, k);
   if (final_cost > 0 && !shape.is_empty()) {
     Point last;
     shape.get_point_by_val(shape.get_point_count() - 1, last);

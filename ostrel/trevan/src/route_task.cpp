@@ -132,9 +132,9 @@ void tighten_window_ends_(Route_settings& settings, const View& view,
     if (!find_shortest_path_(view, lifted_junctions, stop_at(settings, sequence, k + 1),
                              stop_at(settings, sequence, k), backward, leg, warnings, false))
       report_invalid_path_(settings, sequence[k], sequence[k + 1]);
-    windows.m_window_ends[p] = std::max(windows.m_window_starts[p],
-                                        std::min(windows.m_window_ends[p],
-                                                 end_q - leg.get_total_costs().front()));
+    windows.m_window_ends[p] =
+        std::max(windows.m_window_starts[p],
+                 std::min(windows.m_window_ends[p], end_q - leg.get_total_costs().front()));
   }
 }
 
@@ -183,13 +183,12 @@ check_settings_(const std::shared_ptr<Geodatabase::Transportation_network>& netw
 
   checked->lifted_junctions = std::unordered_set<std::int64_t>(10);
   checked->lifted_junctions.max_load_factor(1.0f);
-  initialize_barriers_(settings, checked->barriers, checked->adjustments,
-                       checked->lifted_junctions, errors, warnings);
+  initialize_barriers_(settings, checked->barriers, checked->adjustments, checked->lifted_junctions,
+                       errors, warnings);
 
-  checked->view = std::make_unique<View>(network, settings.m_uturn_policy,
-                                         &search.restriction_attribute_indices,
-                                         &checked->parameter_values, &checked->barriers,
-                                         &checked->adjustments);
+  checked->view = std::make_unique<View>(
+      network, settings.m_uturn_policy, &search.restriction_attribute_indices,
+      &checked->parameter_values, &checked->barriers, &checked->adjustments);
   initialize_stops_(settings, *checked->view, search, errors, warnings);
   initialize_time_window_information(settings, *checked->view, search.impedance_time_factor(),
                                      checked->info, errors);
@@ -265,15 +264,16 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
         if (search.time_factors[i] > 0)
           search.start_times[i] = start_utc + impedance_duration(total[i], search.time_factors[i]);
     check_cancel_(cancel);
-    if (!find_shortest_path_(view, lifted_junctions, stop_at(settings, sequence, k - 1), to,
-                             search, leg, leg_warnings, true))
+    if (!find_shortest_path_(view, lifted_junctions, stop_at(settings, sequence, k - 1), to, search,
+                             leg, leg_warnings, true))
       report_invalid_path_(settings, sequence[k - 1], sequence[k]);
     if (settings.m_output_lines == Route_shape_type::true_shape)
       create_route_shape_(view, settings, leg, result, impedance, to.get_added_cost(impedance),
                           k + 1 == n);
     for (std::size_t a = 0; a < names.size(); ++a) {
-      total[a] += to.get_added_cost(names[a]) +
-                  leg.get_total_costs()[static_cast<std::size_t>(leg.get_attribute_index(names[a]))];
+      total[a] +=
+          to.get_added_cost(names[a]) +
+          leg.get_total_costs()[static_cast<std::size_t>(leg.get_attribute_index(names[a]))];
       to.m_cumulative_costs[names[a]] = total[a];
     }
     if (search.time_dependent && x > 0) {
@@ -310,9 +310,9 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
       // caller's (empty) start time comes back however this ends.
       const Start_time_restorer restore(settings);
       settings.m_start_time = result.m_local_start_time;
-      Route_result timed = construct_and_output_path_(settings, view, lifted_junctions, info,
-                                                      cancel, sequence, warnings, search,
-                                                      directions_mutex);
+      Route_result timed =
+          construct_and_output_path_(settings, view, lifted_junctions, info, cancel, sequence,
+                                     warnings, search, directions_mutex);
       result.m_shape = std::move(timed.m_shape);
       result.m_shape_type = timed.m_shape_type;
       result.m_total_costs = std::move(timed.m_total_costs);

@@ -73,9 +73,8 @@ bool Route_task_attribute_helper::update_time_distance_attributes(
   return !attributes.m_time_attribute_name.empty() && !attributes.m_distance_attribute_name.empty();
 }
 
-Route_task_augmented_attributes
-Route_task_attribute_helper::augment_attributes(const std::string& impedance,
-                                                const std::vector<std::string>& accumulate_names) const
+Route_task_augmented_attributes Route_task_attribute_helper::augment_attributes(
+    const std::string& impedance, const std::vector<std::string>& accumulate_names) const
 {
   Route_task_augmented_attributes result;
   if (!impedance.empty() || !accumulate_names.empty()) {

@@ -113,8 +113,7 @@ void initialize_attribute_parameter_values_(const Definition& definition,
                 std::move(unknown_attributes));
   add_condition(errors, Solve_code::invalid_attribute_parameter_parameter_name,
                 std::move(unknown_parameters));
-  add_condition(errors, Solve_code::invalid_attribute_parameter_value_type,
-                std::move(wrong_types));
+  add_condition(errors, Solve_code::invalid_attribute_parameter_value_type, std::move(wrong_types));
   add_condition(errors, Solve_code::invalid_attribute_parameter_restriction_usage_value,
                 std::move(zero_usages));
   add_condition(warnings, Solve_code::restriction_usage_value_ignored, std::move(ignored_usages));
@@ -133,9 +132,8 @@ void initialize_impedance_attribute_(const Definition& definition, const Route_s
   append_cost_attribute(search, settings.m_impedance_attribute_name, index, impedance->units);
 }
 
-void initialize_accumulate_attributes_(const Definition& definition,
-                                       const Route_settings& settings, Search_settings& search,
-                                       Conditions& errors)
+void initialize_accumulate_attributes_(const Definition& definition, const Route_settings& settings,
+                                       Search_settings& search, Conditions& errors)
 {
   const std::string& time_name = settings.m_directions_time_attribute_name;
   const std::string& length_name = definition.get_directions().length_attribute_name;

@@ -31,8 +31,7 @@ const std::array<std::pair<const char*, double>, 7> restriction_usage_values = {
     {"Prefer_High", 0.2},
 }};
 
-std::vector<Route_task_attribute_parameter>
-parameters_of(const Definition::Attribute& attribute)
+std::vector<Route_task_attribute_parameter> parameters_of(const Definition::Attribute& attribute)
 {
   std::vector<Route_task_attribute_parameter> parameters;
   for (const auto& parameter : attribute.parameters)

@@ -58,9 +58,8 @@ void initialize_attribute_parameter_values_(const Definition& definition,
                                             Conditions& errors, Conditions& warnings);
 void initialize_impedance_attribute_(const Definition& definition, const Route_settings& settings,
                                      Search_settings& search, Conditions& errors);
-void initialize_accumulate_attributes_(const Definition& definition,
-                                       const Route_settings& settings, Search_settings& search,
-                                       Conditions& errors);
+void initialize_accumulate_attributes_(const Definition& definition, const Route_settings& settings,
+                                       Search_settings& search, Conditions& errors);
 void initialize_restriction_attributes_(const Definition& definition,
                                         const Route_settings& settings, Search_settings& search,
                                         Conditions& errors);
@@ -77,10 +76,10 @@ void initialize_stops_(Route_settings& settings, const View& view, const Search_
                        Conditions& errors, Conditions& warnings);
 
 // The stops in visiting order, with the curb approach each is reached by.
-std::vector<std::int32_t>
-get_stop_sequence_and_assign_curb_approach_(Route_settings& settings, const View& view,
-                                            const Time_window_info& info,
-                                            const Route_cancel& cancel);
+std::vector<std::int32_t> get_stop_sequence_and_assign_curb_approach_(Route_settings& settings,
+                                                                      const View& view,
+                                                                      const Time_window_info& info,
+                                                                      const Route_cancel& cancel);
 
 // The solve's output after its checks passed: the legs, the stops'
 // costs and times, the shape and the warnings.

@@ -55,24 +55,22 @@ Reach reach_of_stop(const View& view, const Stop& stop)
   const Source_object_position position = source_object_position(location);
   const auto& sources = view.get_network()->get_definition().get_sources();
   const auto source = static_cast<std::size_t>(location.source_index);
-  if (source >= sources.size() ||
-      sources[source].element_type != Definition::Element_type::edge) {
-    return reach_of(
-        view.check_traversable_junction(view.get_junction_for_source_object(position.source_object)));
+  if (source >= sources.size() || sources[source].element_type != Definition::Element_type::edge) {
+    return reach_of(view.check_traversable_junction(
+        view.get_junction_for_source_object(position.source_object)));
   }
   const auto edges = view.get_edges_for_source_object(position, false);
   if (edges.size() != 2)
     throw std::runtime_error("Transportation_network_view::get_edges_for_source_object returned "
                              "an invalid number of Edge_position values");
-  const bool first_along =
-      view.get_edge_direction(edges[0].eid) == View::Edge_direction::along;
+  const bool first_along = view.get_edge_direction(edges[0].eid) == View::Edge_direction::along;
   const View::Edge_position& along_edge = first_along ? edges[0] : edges[1];
   const View::Edge_position& against_edge = first_along ? edges[1] : edges[0];
   bool along = false, against = false;
   tested_directions(stop.m_curb_approach, location.right_side, along, against);
   bool reachable = false, soft = false;
-  for (const auto& tested : {std::make_pair(along, &along_edge),
-                             std::make_pair(against, &against_edge)}) {
+  for (const auto& tested :
+       {std::make_pair(along, &along_edge), std::make_pair(against, &against_edge)}) {
     if (!tested.first)
       continue;
     const Reach reach = reach_of(view.get_traversable_edge_range(*tested.second).penalty_factor);
@@ -86,8 +84,8 @@ Reach reach_of_stop(const View& view, const Stop& stop)
 
 } // namespace
 
-void initialize_stops_(Route_settings& settings, const View& view, const Search_settings& /*search*/,
-                       Conditions& errors, Conditions& warnings)
+void initialize_stops_(Route_settings& settings, const View& view,
+                       const Search_settings& /*search*/, Conditions& errors, Conditions& warnings)
 {
   if (settings.m_stops.size() < 2) {
     errors.push_back({Solve_code::insufficient_number_of_stops, {}});

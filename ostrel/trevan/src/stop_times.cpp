@@ -91,8 +91,8 @@ Date_time::Duration impedance_duration(double units, double x)
   return Date_time::round_seconds_to_nearest_tick(units * x);
 }
 
-void initialize_time_window_information(const Route_settings& settings, const View& view,
-                                        double x, Time_window_info& info,
+void initialize_time_window_information(const Route_settings& settings, const View& view, double x,
+                                        Time_window_info& info,
                                         std::vector<Solve_condition>& errors)
 {
   const std::optional<Date_time>& start = settings.m_start_time;
@@ -100,8 +100,8 @@ void initialize_time_window_information(const Route_settings& settings, const Vi
     errors.push_back({Solve_code::route_local_start_time_before_epoch, {}});
 
   Time_window_info lists;
-  std::vector<std::int32_t> start_before_epoch, local_window_before_epoch,
-      utc_window_before_epoch, inverted;
+  std::vector<std::int32_t> start_before_epoch, local_window_before_epoch, utc_window_before_epoch,
+      inverted;
   bool any_window = false;
   for (std::size_t i = 0; i < settings.m_stops.size(); ++i) {
     const Stop& stop = settings.m_stops[i];
@@ -225,8 +225,10 @@ void compute_start_and_arrive_times(Route_settings& settings, Route_result& resu
     update_outputs_relative_to_stop_arrive_time(result, stop, local, impedance, x);
     later += wait[k];
   }
-  result.m_local_start_time = settings.m_stops[static_cast<std::size_t>(sequence.front())].m_arrive_time;
-  result.m_local_end_time = settings.m_stops[static_cast<std::size_t>(sequence.back())].m_depart_time;
+  result.m_local_start_time =
+      settings.m_stops[static_cast<std::size_t>(sequence.front())].m_arrive_time;
+  result.m_local_end_time =
+      settings.m_stops[static_cast<std::size_t>(sequence.back())].m_depart_time;
   result.m_has_output_times = true;
 }
 

@@ -283,10 +283,8 @@ Traversal_result::get_adjacent_edge_source_info(std::int32_t record_index,
       get_adjacent_edge_element_info(record_index, adjacent_index).eid);
 }
 
-const Traversal_result::Row_value&
-Traversal_result::get_adjacent_edge_field_value(std::int32_t record_index,
-                                                std::int32_t adjacent_index,
-                                                const std::string& field_name) const
+const Traversal_result::Row_value& Traversal_result::get_adjacent_edge_field_value(
+    std::int32_t record_index, std::int32_t adjacent_index, const std::string& field_name) const
 {
   return get_field_value(get_adjacent_edge_source_info(record_index, adjacent_index), field_name);
 }
@@ -355,9 +353,8 @@ void Traversal_result::get_partial_edge_geometry(std::int32_t record_index,
 {
   const View::Source_object_range range =
       get_adjacent_edge_source_range_info(record_index, adjacent_index);
-  const Row_value& shape =
-      get_adjacent_edge_field_value(record_index, adjacent_index,
-                                    geometry_field_name_(range.source_object.source_index));
+  const Row_value& shape = get_adjacent_edge_field_value(
+      record_index, adjacent_index, geometry_field_name_(range.source_object.source_index));
   Details::get_partial_edge_geometry(vertex_distances_, range,
                                      static_cast<std::shared_ptr<Geometry::Geometry>>(shape),
                                      result, with_m, m_from, m_to);

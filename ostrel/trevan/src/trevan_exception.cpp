@@ -78,10 +78,8 @@ Trevan_exception::Trevan_exception(Exception_value value,
 
 Trevan_exception::Trevan_exception(Exception_value value, const std::string& message,
                                    const std::vector<Solve_condition>& conditions)
-    : Common::Exception(std::string(), component_network_analysis),
-      m_value(value),
-      m_message(message),
-      m_conditions(conditions)
+    : Common::Exception(std::string(), component_network_analysis), m_value(value),
+      m_message(message), m_conditions(conditions)
 {
 }
 

@@ -91,8 +91,8 @@ TEST(Partial_edge_geometry, single_part_cuts_match_the_reference)
     const Source_object_range range{{1, ++object_id}, std::stod(fields[2]), std::stod(fields[3])};
     auto result = std::make_shared<Polyline>();
     const Polyline* given = result.get();
-    get_partial_edge_geometry(cache, range, source, result, fields[4] == "1",
-                              std::stod(fields[5]), std::stod(fields[6]));
+    get_partial_edge_geometry(cache, range, source, result, fields[4] == "1", std::stod(fields[5]),
+                              std::stod(fields[6]));
     EXPECT_EQ(given, result.get()) << "a single-part cut refills the given polyline";
     expect_vertices(numbers_of(fields[7]), *result, fields[0]);
     ++cases;

@@ -108,9 +108,9 @@ namespace route_test {
 // The town's definition with its attributes changed (flags, units,
 // parameters; the weights the index stores stay those of the first
 // eight), and its directions settings replaced.
-inline Definition town_variant(const std::function<void(std::vector<Definition::Attribute>&)>& change,
-                               const Definition::Directions& directions = {},
-                               int spatial_reference_code = 0)
+inline Definition
+town_variant(const std::function<void(std::vector<Definition::Attribute>&)>& change,
+             const Definition::Directions& directions = {}, int spatial_reference_code = 0)
 {
   const Definition town = network_test::town_definition();
   Definition definition;

@@ -16,7 +16,8 @@ namespace {
 using namespace Wexo_ostrel::Trevan;
 using Wexo_ostrel::Geometry::Point;
 using Wexo_ostrel::Geometry::Polyline;
-using Value_type = Wexo_ostrel::Geodatabase::Transportation_network_definition::Attribute_value_type;
+using Value_type =
+    Wexo_ostrel::Geodatabase::Transportation_network_definition::Attribute_value_type;
 
 template <typename Call>
 std::string runtime_error_of(Call call)
@@ -176,10 +177,10 @@ TEST(Route_records, attribute_parameter_values_from_text)
   const struct {
     const char* text;
     double value;
-  } cases[] = {{"Prohibited", -1.0},  {"Avoid_High", 5.0},    {"Avoid_Medium", 2.0},
-               {"Avoid_Low", 1.3},    {"Prefer_Low", 0.8},    {"Prefer_Medium", 0.5},
-               {"Prefer_High", 0.2},  {"avoid_high", 0.0},    {"AVOID_HIGH", 0.0},
-               {"2.5", 2.5},          {" -3e2xyz", -300.0},   {"", 0.0}};
+  } cases[] = {{"Prohibited", -1.0}, {"Avoid_High", 5.0},  {"Avoid_Medium", 2.0},
+               {"Avoid_Low", 1.3},   {"Prefer_Low", 0.8},  {"Prefer_Medium", 0.5},
+               {"Prefer_High", 0.2}, {"avoid_high", 0.0},  {"AVOID_HIGH", 0.0},
+               {"2.5", 2.5},         {" -3e2xyz", -300.0}, {"", 0.0}};
   for (const auto& c : cases) {
     Route_settings settings;
     settings.set_attribute_parameter_value("Oneway", "Restriction Usage", c.text);

@@ -27,8 +27,7 @@ protected:
     record.junction_costs = {junction};
     return record;
   }
-  std::vector<Vertex> shape_of(const std::vector<Record>& records, double before,
-                               double added_cost)
+  std::vector<Vertex> shape_of(const std::vector<Record>& records, double before, double added_cost)
   {
     Traversal_result traversal(*view_);
     traversal.start_editing({"Minutes"});
@@ -67,13 +66,13 @@ TEST_F(Route_shapes, measures_rise_along_consecutive_edges)
                shape_of({costed(20, 0, 1, 0), costed(21, 0, 2, 0), costed(22, 0, 3, 0)}, 5.0, 0.0),
                "plain");
   // A turn and a junction cost between edges: a step of its own.
-  expect_shape({{2000, 0}, {2100, 1}, {2100, 1.5}, {2200, 3.5}, {2200, 3.75}, {2300, 6.75}},
-               shape_of({costed(20, 0, 1, 0.5), costed(21, 0, 2, 0), costed(22, 0.25, 3, 0)}, 0.0,
-                        0.0),
-               "steps");
+  expect_shape(
+      {{2000, 0}, {2100, 1}, {2100, 1.5}, {2200, 3.5}, {2200, 3.75}, {2300, 6.75}},
+      shape_of({costed(20, 0, 1, 0.5), costed(21, 0, 2, 0), costed(22, 0.25, 3, 0)}, 0.0, 0.0),
+      "steps");
   // The stop's added cost and the last junction's end the shape.
-  expect_shape({{2000, 0}, {2100, 1}, {2100, 3.5}},
-               shape_of({costed(20, 0, 1, 0.5)}, 0.0, 2.0), "added cost");
+  expect_shape({{2000, 0}, {2100, 1}, {2100, 3.5}}, shape_of({costed(20, 0, 1, 0.5)}, 0.0, 2.0),
+               "added cost");
 }
 
 TEST_F(Route_shapes, a_start_at_a_junction_raises_only_the_first_measure)
@@ -99,7 +98,8 @@ TEST_F(Route_shapes, straight_lines_visit_the_stops_in_sequence_order)
   }
   trevan::Route_result result;
   result.m_shape_type = trevan::Route_shape_type::straight_line;
-  Route_shape_creator(town_, nullptr, true).create_route_shape(traversal, result, "Minutes", stops, 0.0);
+  Route_shape_creator(town_, nullptr, true)
+      .create_route_shape(traversal, result, "Minutes", stops, 0.0);
   ASSERT_EQ(3, result.m_shape->get_point_count());
   EXPECT_EQ(10.0, result.m_shape->get_xy(0).x);
   EXPECT_EQ(0.0, result.m_shape->get_xy(1).x);
@@ -111,13 +111,15 @@ TEST_F(Route_shapes, straight_lines_visit_the_stops_in_sequence_order)
   stops[2].m_sequence = 1;
   trevan::Route_result single;
   single.m_shape_type = trevan::Route_shape_type::straight_line;
-  Route_shape_creator(town_, nullptr, true).create_route_shape(traversal, single, "Minutes", stops, 0.0);
+  Route_shape_creator(town_, nullptr, true)
+      .create_route_shape(traversal, single, "Minutes", stops, 0.0);
   EXPECT_TRUE(single.m_shape->is_empty());
 
   // No shape asked for: the result keeps its empty polyline.
   trevan::Route_result none;
   none.m_shape_type = trevan::Route_shape_type::none;
-  Route_shape_creator(town_, nullptr, true).create_route_shape(traversal, none, "Minutes", stops, 0.0);
+  Route_shape_creator(town_, nullptr, true)
+      .create_route_shape(traversal, none, "Minutes", stops, 0.0);
   EXPECT_TRUE(none.m_shape->is_empty());
 }
 

@@ -60,7 +60,8 @@ TEST(Route_task_description, the_last_restriction_usage_parameter_names_the_usag
   const auto description = trevan::describe_network_attributes(definition);
   EXPECT_TRUE(description.m_cost_attributes.empty());
   ASSERT_EQ(2u, description.m_restriction_attributes.size());
-  EXPECT_EQ("Second usage", description.m_restriction_attributes[0].m_restriction_usage_parameter_name);
+  EXPECT_EQ("Second usage",
+            description.m_restriction_attributes[0].m_restriction_usage_parameter_name);
   EXPECT_EQ(3u, description.m_restriction_attributes[0].m_parameters.size());
   EXPECT_EQ("", description.m_restriction_attributes[1].m_restriction_usage_parameter_name);
 }
@@ -132,15 +133,35 @@ TEST(Route_task_attribute_helper, picks_time_and_distance_attributes)
   };
   const Case cases[] = {
       {"nothing named: the fallback", "", {}, "Hours", {"Meters"}, "Hours", "Meters"},
-      {"a time impedance gains the distance", "Minutes", {}, "Minutes", {"Meters"}, "Minutes",
+      {"a time impedance gains the distance",
+       "Minutes",
+       {},
+       "Minutes",
+       {"Meters"},
+       "Minutes",
        "Meters"},
       {"a length impedance gains the time", "Miles", {}, "Miles", {"Hours"}, "Hours", "Miles"},
-      {"both given: nothing added", "Minutes", {"Miles", "Meters"}, "Minutes",
-       {"Miles", "Meters"}, "Minutes", "Miles"},
-      {"accumulated only: the fallback becomes the impedance", "", {"Miles"}, "Hours", {"Miles"},
-       "Hours", "Miles"},
-      {"unknown names count for nothing", "Unknown", {"Nope"}, "Unknown",
-       {"Nope", "Hours", "Meters"}, "Hours", "Meters"},
+      {"both given: nothing added",
+       "Minutes",
+       {"Miles", "Meters"},
+       "Minutes",
+       {"Miles", "Meters"},
+       "Minutes",
+       "Miles"},
+      {"accumulated only: the fallback becomes the impedance",
+       "",
+       {"Miles"},
+       "Hours",
+       {"Miles"},
+       "Hours",
+       "Miles"},
+      {"unknown names count for nothing",
+       "Unknown",
+       {"Nope"},
+       "Unknown",
+       {"Nope", "Hours", "Meters"},
+       "Hours",
+       "Meters"},
   };
   for (const Case& c : cases) {
     const auto result = helper.augment_attributes(c.impedance, c.accumulate);

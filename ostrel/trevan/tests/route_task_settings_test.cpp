@@ -66,21 +66,29 @@ TEST_F(Route_task_settings, each_problem_is_thrown_with_its_indexes)
     return [i](Route_settings& s) -> trevan::Stop& { return s.m_stops[i]; };
   };
   const std::vector<Settings_case> cases = {
-      {"no stop", [](Route_settings& s) { s.m_stops.clear(); },
+      {"no stop",
+       [](Route_settings& s) { s.m_stops.clear(); },
        {{Solve_code::insufficient_number_of_stops, {}}}},
       {"one stop, not located",
        [](Route_settings& s) { s.m_stops = {unlocated_stop()}; },
        {{Solve_code::insufficient_number_of_stops, {}}, {Solve_code::stop_unlocated, {0}}}},
-      {"stops not located", [](Route_settings& s) { s.m_stops.push_back(unlocated_stop()); s.m_stops.insert(s.m_stops.begin(), unlocated_stop()); },
+      {"stops not located",
+       [](Route_settings& s) {
+         s.m_stops.push_back(unlocated_stop());
+         s.m_stops.insert(s.m_stops.begin(), unlocated_stop());
+       },
        {{Solve_code::stop_unlocated, {0, 3}}}},
-      {"unknown impedance", [](Route_settings& s) { s.m_impedance_attribute_name = "Length"; },
+      {"unknown impedance",
+       [](Route_settings& s) { s.m_impedance_attribute_name = "Length"; },
        {{Solve_code::invalid_impedance_attribute, {}}}},
       {"restriction as impedance",
        [](Route_settings& s) { s.m_impedance_attribute_name = "Oneway"; },
        {{Solve_code::invalid_impedance_attribute, {}}}},
-      {"no impedance", [](Route_settings& s) { s.m_impedance_attribute_name.clear(); },
+      {"no impedance",
+       [](Route_settings& s) { s.m_impedance_attribute_name.clear(); },
        {{Solve_code::invalid_impedance_attribute, {}}}},
-      {"impedance in other case", [](Route_settings& s) { s.m_impedance_attribute_name = "minutes"; },
+      {"impedance in other case",
+       [](Route_settings& s) { s.m_impedance_attribute_name = "minutes"; },
        {{Solve_code::invalid_impedance_attribute, {}}}},
       {"accumulated",
        [](Route_settings& s) {
@@ -197,9 +205,9 @@ TEST_F(Route_task_settings, directions_length_attribute_must_be_a_length_cost)
     Units units;
     const char* length;
     bool valid;
-  } cases[] = {{Units::meters, "Scaled", true},        {Units::decimal_degrees, "Scaled", true},
-               {Units::minutes, "Scaled", false},      {Units::hours, "Scaled", false},
-               {Units::unknown, "Scaled", false},      {Units::meters, "Oneway", false},
+  } cases[] = {{Units::meters, "Scaled", true},   {Units::decimal_degrees, "Scaled", true},
+               {Units::minutes, "Scaled", false}, {Units::hours, "Scaled", false},
+               {Units::unknown, "Scaled", false}, {Units::meters, "Oneway", false},
                {Units::meters, "scaled", false}};
   for (const auto& c : cases) {
     const auto town = network(c.units, c.length);
@@ -242,10 +250,23 @@ TEST_F(Route_task_settings, directions_attributes_are_accumulated_once)
     bool directions;
     std::vector<std::string> expected;
   } cases[] = {
-      {"the impedance is the time attribute", "Minutes", {}, "Minutes", true, {"Minutes", "Scaled"}},
-      {"accumulated already", "Minutes", {"Scaled", "TravelTime"}, "TravelTime", true,
+      {"the impedance is the time attribute",
+       "Minutes",
+       {},
+       "Minutes",
+       true,
+       {"Minutes", "Scaled"}},
+      {"accumulated already",
+       "Minutes",
+       {"Scaled", "TravelTime"},
+       "TravelTime",
+       true,
        {"Minutes", "Scaled", "TravelTime"}},
-      {"the impedance is the length attribute", "Scaled", {}, "TravelTime", true,
+      {"the impedance is the length attribute",
+       "Scaled",
+       {},
+       "TravelTime",
+       true,
        {"Scaled", "TravelTime"}},
       {"no time attribute", "Minutes", {}, "", true, {"Minutes", "Scaled"}},
       {"without directions", "Minutes", {"TravelTime"}, "Nope", false, {"Minutes", "TravelTime"}},

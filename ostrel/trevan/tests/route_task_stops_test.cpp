@@ -17,8 +17,7 @@ class Route_task_stops : public Route_network_test {
 protected:
   // Errors and warnings of the stop step under the restrictions named.
   void run(const std::shared_ptr<Network>& town, Route_settings& settings,
-           const std::vector<std::int32_t>& restrictions, Conditions& errors,
-           Conditions& warnings)
+           const std::vector<std::int32_t>& restrictions, Conditions& errors, Conditions& warnings)
   {
     const View view(town, 3, &restrictions);
     trevan::Details::Search_settings search;
@@ -49,8 +48,7 @@ TEST_F(Route_task_stops, curb_approach_and_side_choose_the_directions_tried)
     Conditions errors, warnings;
     run(town, settings, {network_test::oneway}, errors, warnings);
     const Conditions expected =
-        c.reachable ? Conditions{}
-                    : Conditions{{Solve_code::stop_on_non_traversable_element, {1}}};
+        c.reachable ? Conditions{} : Conditions{{Solve_code::stop_on_non_traversable_element, {1}}};
     EXPECT_EQ(expected, errors) << static_cast<int>(c.approach) << " " << c.right_side;
     EXPECT_EQ(Conditions{}, warnings);
   }

@@ -67,9 +67,10 @@ TEST_F(Stop_local_times, conversions_at_junction_and_edge_stops_match_zoneinfo)
       for (const trevan::Network_location& location : zone.second) {
         const auto position = trevan::source_object_position(location);
         const Date_time from = Date_time::from_unix_milliseconds(row.from);
-        const Date_time to = row.from_local
-                                 ? trevan::convert_source_object_local_time_to_utc_time(view, position, from)
-                                 : trevan::convert_source_object_utc_time_to_local_time(view, position, from);
+        const Date_time to =
+            row.from_local
+                ? trevan::convert_source_object_local_time_to_utc_time(view, position, from)
+                : trevan::convert_source_object_utc_time_to_local_time(view, position, from);
         EXPECT_EQ(row.to, to.to_unix_milliseconds())
             << row.zone << (row.from_local ? " local " : " utc ") << from.to_string() << " at "
             << location.source_index << "/" << location.object_id;

@@ -8,9 +8,9 @@
 
 #include <array>
 #include <cctype>
+#include <limits>
 #include <ostream>
 #include <string>
-#include <limits>
 
 namespace {
 
@@ -85,18 +85,17 @@ TEST_P(Stop_arrival, gives_departure_wait_and_violation)
 
 INSTANTIATE_TEST_SUITE_P(
     Stop_times, Stop_arrival,
-    testing::Values(
-        Arrival_case{"early: waits for the window", "2026-06-01T08:00:00", nullptr, 5.0,
-                     "2026-06-01T07:45:00", "2026-06-01T08:05:00", 15.0, 0.0},
-        Arrival_case{"late: violates the window", nullptr, "2026-06-01T09:00:00", 5.0,
-                     "2026-06-01T09:10:00", "2026-06-01T09:15:00", 0.0, 10.0},
-        Arrival_case{"inside the window", "2026-06-01T08:00:00", "2026-06-01T09:00:00", 2.5,
-                     "2026-06-01T08:00:00", "2026-06-01T08:02:30", 0.0, 0.0},
-        Arrival_case{"early for a window already closed", "2026-06-01T08:00:00",
-                     "2026-06-01T07:00:00", 0.0, "2026-06-01T07:30:00", "2026-06-01T08:00:00",
-                     30.0, 0.0},
-        Arrival_case{"no window", nullptr, nullptr, 0.5, "2026-06-01T10:00:00",
-                     "2026-06-01T10:00:30", 0.0, 0.0}),
+    testing::Values(Arrival_case{"early: waits for the window", "2026-06-01T08:00:00", nullptr, 5.0,
+                                 "2026-06-01T07:45:00", "2026-06-01T08:05:00", 15.0, 0.0},
+                    Arrival_case{"late: violates the window", nullptr, "2026-06-01T09:00:00", 5.0,
+                                 "2026-06-01T09:10:00", "2026-06-01T09:15:00", 0.0, 10.0},
+                    Arrival_case{"inside the window", "2026-06-01T08:00:00", "2026-06-01T09:00:00",
+                                 2.5, "2026-06-01T08:00:00", "2026-06-01T08:02:30", 0.0, 0.0},
+                    Arrival_case{"early for a window already closed", "2026-06-01T08:00:00",
+                                 "2026-06-01T07:00:00", 0.0, "2026-06-01T07:30:00",
+                                 "2026-06-01T08:00:00", 30.0, 0.0},
+                    Arrival_case{"no window", nullptr, nullptr, 0.5, "2026-06-01T10:00:00",
+                                 "2026-06-01T10:00:30", 0.0, 0.0}),
     label_name<Arrival_case>);
 
 class Stop_times : public Route_network_test {};
@@ -214,32 +213,31 @@ TEST_P(Route_start_from_windows, moves_the_start_by_the_first_window_slack)
 
 INSTANTIATE_TEST_SUITE_P(
     Stop_times, Route_start_from_windows,
-    testing::Values(
-        Start_case{"no waiting needed: the first window's start",
-                   {{0, 30, 0, 0}, {0, 240, 0, 20}, {-1, -1, 0, 50}},
-                   0,
-                   {0, 20, 50},
-                   {0, 0, 0}},
-        Start_case{"ten units early, ten of slack: start later, nobody waits",
-                   {{0, 10, 0, 0}, {30, 240, 0, 20}, {-1, -1, 0, 50}},
-                   10,
-                   {10, 30, 60},
-                   {0, 0, 0}},
-        Start_case{"four units of slack: the rest is waited",
-                   {{0, 4, 0, 0}, {30, 240, 0, 20}, {-1, -1, 0, 50}},
-                   4,
-                   {4, 24, 60},
-                   {0, 6, 0}},
-        Start_case{"services count between stops",
-                   {{0, 60, 5, 5}, {40, 240, 2, 32}, {-1, -1, 0, 62}},
-                   10,
-                   {10, 40, 72},
-                   {0, 0, 0}},
-        Start_case{"a late stop leaves no slack for the next",
-                   {{0, 100, 0, 0}, {0, 10, 0, 20}, {60, -1, 0, 30}},
-                   0,
-                   {0, 20, 30},
-                   {0, 0, 30}}),
+    testing::Values(Start_case{"no waiting needed: the first window's start",
+                               {{0, 30, 0, 0}, {0, 240, 0, 20}, {-1, -1, 0, 50}},
+                               0,
+                               {0, 20, 50},
+                               {0, 0, 0}},
+                    Start_case{"ten units early, ten of slack: start later, nobody waits",
+                               {{0, 10, 0, 0}, {30, 240, 0, 20}, {-1, -1, 0, 50}},
+                               10,
+                               {10, 30, 60},
+                               {0, 0, 0}},
+                    Start_case{"four units of slack: the rest is waited",
+                               {{0, 4, 0, 0}, {30, 240, 0, 20}, {-1, -1, 0, 50}},
+                               4,
+                               {4, 24, 60},
+                               {0, 6, 0}},
+                    Start_case{"services count between stops",
+                               {{0, 60, 5, 5}, {40, 240, 2, 32}, {-1, -1, 0, 62}},
+                               10,
+                               {10, 40, 72},
+                               {0, 0, 0}},
+                    Start_case{"a late stop leaves no slack for the next",
+                               {{0, 100, 0, 0}, {0, 10, 0, 20}, {60, -1, 0, 30}},
+                               0,
+                               {0, 20, 30},
+                               {0, 0, 30}}),
     label_name<Start_case>);
 
 } // namespace

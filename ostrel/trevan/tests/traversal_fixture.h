@@ -32,8 +32,8 @@ protected:
     Route_network_test::SetUp();
     for (const char* name : {"Avenue_lines", "Street_lines"}) {
       gdb::Table_definition definition = storage_test::feature_class(name, false);
-      auto table = gdb::Details::Table_schema::create(db_, definition,
-                                                      gdb::Create_option::fail_existing);
+      auto table =
+          gdb::Details::Table_schema::create(db_, definition, gdb::Create_option::fail_existing);
       const bool streets_table = std::string(name) == "Street_lines";
       for (int k = 1; k <= 25; ++k) {
         auto line = std::make_shared<Wexo_ostrel::Geometry::Polyline>();
@@ -67,7 +67,7 @@ protected:
   {
     const Definition town = network_test::town_definition();
     const auto renamed = [](const std::string& name) {
-      return name == "Avenues" ? std::string("Avenue_lines")
+      return name == "Avenues"   ? std::string("Avenue_lines")
              : name == "Streets" ? std::string("Street_lines")
                                  : std::string("Junction_points");
     };

@@ -91,9 +91,9 @@ TEST_F(Traversal_results, what_the_batches_did_not_read_is_read_alone)
 TEST_F(Traversal_results, long_id_lists_are_split)
 {
   const std::vector<std::int64_t> ids = {7, 8, 9, 10, 11};
-  EXPECT_EQ((std::vector<std::string>{"\"OID\" IN (7, 8)", "\"OID\" IN (9, 10)",
-                                      "\"OID\" IN (11)"}),
-            trevan::Details::in_list_where_clauses("OID", ids, 2));
+  EXPECT_EQ(
+      (std::vector<std::string>{"\"OID\" IN (7, 8)", "\"OID\" IN (9, 10)", "\"OID\" IN (11)"}),
+      trevan::Details::in_list_where_clauses("OID", ids, 2));
   EXPECT_TRUE(trevan::Details::in_list_where_clauses("OID", {}, 2).empty());
 
   Traversal_result result(*view_);

@@ -84,10 +84,9 @@ TEST(Trevan_exception, without_conditions_the_value_decides)
 
 TEST(Trevan_exception, the_first_condition_wins_even_a_warning_kind)
 {
-  const Trevan_exception mixed(
-      Exception_value::invalid_route_settings,
-      {{Solve_code::stop_on_soft_restricted_element, {2}},
-       {Solve_code::insufficient_number_of_stops, {}}});
+  const Trevan_exception mixed(Exception_value::invalid_route_settings,
+                               {{Solve_code::stop_on_soft_restricted_element, {2}},
+                                {Solve_code::insufficient_number_of_stops, {}}});
   EXPECT_EQ(5002, mixed.code());
   EXPECT_STREQ("No solution.", mixed.what());
 
@@ -113,8 +112,8 @@ TEST(Trevan_exception, a_given_message_wins_over_the_table)
 
 TEST(Trevan_exception, is_a_common_exception_of_component_12_and_copies_whole)
 {
-  const std::vector<Solve_condition> conditions = {
-      {Solve_code::stop_unlocated, {0, 3}}, {Solve_code::stop_time_window_inverted, {1}}};
+  const std::vector<Solve_condition> conditions = {{Solve_code::stop_unlocated, {0, 3}},
+                                                   {Solve_code::stop_time_window_inverted, {1}}};
   const Trevan_exception original(Exception_value::invalid_route_settings, conditions);
   try {
     throw Trevan_exception(original);

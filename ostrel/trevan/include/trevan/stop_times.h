@@ -45,12 +45,14 @@ Source_object_position source_object_position(const Network_location& location);
 
 // Local time and UTC at a position, with the time zone of the element
 // there; unchanged on a network without time zones.
-Common::Date_time convert_source_object_local_time_to_utc_time(
-    const Geodatabase::Transportation_network_view& view, const Source_object_position& position,
-    Common::Date_time local);
-Common::Date_time convert_source_object_utc_time_to_local_time(
-    const Geodatabase::Transportation_network_view& view, const Source_object_position& position,
-    Common::Date_time utc);
+Common::Date_time
+convert_source_object_local_time_to_utc_time(const Geodatabase::Transportation_network_view& view,
+                                             const Source_object_position& position,
+                                             Common::Date_time local);
+Common::Date_time
+convert_source_object_utc_time_to_local_time(const Geodatabase::Transportation_network_view& view,
+                                             const Source_object_position& position,
+                                             Common::Date_time utc);
 
 // The duration of a number of impedance units.
 Common::Date_time::Duration impedance_duration(double units, double x);
