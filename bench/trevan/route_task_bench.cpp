@@ -133,6 +133,8 @@ BENCHMARK(Route_task_check_1000_stops_50_parameters)->Unit(benchmark::kMicroseco
 
 } // namespace
 
+// The parts of the check, to see where its time goes: the view alone, the
+// time-window step and the stop step over the same stops.
 namespace {
 void Route_task_view_only(benchmark::State& state)
 {
