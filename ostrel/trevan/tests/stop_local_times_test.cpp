@@ -142,3 +142,37 @@ TEST_F(Stop_local_times, a_stop_not_located_is_reported_not_converted)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Stop_local_times, a_start_from_windows_is_given_in_each_stops_local_time)
+{
+  // Eastern and Central daylight time in June: UTC-4 and UTC-5. The
+  // second stop is 20 minutes on and opens at 07:30 Central (12:30 UTC),
+  // 10 minutes after the route would reach it from an 08:00 Eastern
+  // start, and the first window leaves 30 minutes: the route starts at
+  // 08:10 Eastern and nobody waits.
+  const auto city = open_city();
+  const View view(city);
+  Route_settings settings;
+  settings.m_impedance_attribute_name = "Minutes";
+  settings.m_stops = {located_stop(junctions, 1, 0.0), located_stop(junctions, 9, 0.0)};
+  settings.m_stops[0].m_time_window_start = at("2026-06-01T08:00:00");
+  settings.m_stops[0].m_time_window_end = at("2026-06-01T08:30:00");
+  settings.m_stops[1].m_time_window_start = at("2026-06-01T07:30:00");
+  settings.m_stops[0].m_cumulative_costs["Minutes"] = 0.0;
+  settings.m_stops[1].m_cumulative_costs["Minutes"] = 20.0;
+  trevan::Time_window_info info;
+  Conditions errors;
+  trevan::initialize_time_window_information(settings, view, 60.0, info, errors);
+  ASSERT_EQ(Conditions{}, errors);
+  trevan::Route_result result;
+  trevan::compute_start_and_arrive_times(settings, result, view, info, {0, 1}, 60.0);
+  EXPECT_EQ(at("2026-06-01T08:10:00"), *settings.m_stops[0].m_arrive_time);
+  EXPECT_EQ(at("2026-06-01T07:30:00"), *settings.m_stops[1].m_arrive_time);
+  EXPECT_EQ(0.0, result.m_total_wait_time);
+  EXPECT_EQ(at("2026-06-01T08:10:00"), *result.m_local_start_time);
+  EXPECT_EQ(at("2026-06-01T07:30:00"), *result.m_local_end_time);
+}
+
+} // namespace
