@@ -1,0 +1,367 @@
+// The route task and its solve: every settings check runs first and all
+// problems are thrown at once, before anything is searched; then the
+// legs are routed in visiting order, accumulating the stops' costs and
+// times, and the warnings go into the result.
+//
+// The steps that the barrier preparation, the path search, the stop
+// sequencing and the directions provide are the named operations below;
+// until they are there, each refuses what it cannot do yet
+// (Not_implemented_exception) rather than invent a result.
+#include "trevan/route_task.h"
+
+#include "route_shape_creator.h"
+#include "route_task_steps.h"
+#include "traversal_result.h"
+
+#include "geodatabase/transportation_network.h"
+
+#include "common/exception.h"
+
+#include <limits>
+#include <utility>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+namespace Details {
+
+namespace {
+
+using Common::Date_time;
+
+[[noreturn]] void not_built_yet_(const char* operation)
+{
+  throw Common::Not_implemented_exception(operation, component_network_analysis);
+}
+
+void check_cancel_(const Route_cancel& cancel)
+{
+  if (cancel.is_set())
+    throw Trevan_exception(Exception_value::task_canceled, {});
+}
+
+// The least-cost path from one stop to the next (forward) or, for the
+// window pass, from the later stop back to the earlier one arriving at
+// the search's start time; false when there is none.
+bool find_shortest_path_(const View& /*view*/,
+                         const std::unordered_set<std::int64_t>& /*lifted_junctions*/,
+                         const Stop& /*from*/, const Stop& /*to*/,
+                         const Search_settings& /*search*/, Traversal_result& /*leg*/,
+                         Conditions& /*warnings*/, bool /*forward*/)
+{
+  not_built_yet_("Route_task::find_shortest_path_");
+}
+
+// Extends the result's shape by the leg just searched (true shape) or,
+// after the last leg, draws straight lines between the stops.
+void create_route_shape_(const View& view, const Route_settings& settings,
+                         const Traversal_result& leg, Route_result& result,
+                         const std::string& impedance, double added_cost, bool last_leg)
+{
+  Route_shape_creator(view.get_network(), settings.m_output_spatial_reference, last_leg)
+      .create_route_shape(leg, result, impedance, settings.m_stops, added_cost);
+}
+
+// The maneuvers of one leg. Generating them uses state the task shares
+// between solves, so it runs under the task's mutex; the lock is scoped,
+// so a failing leg never leaves the mutex held.
+void generate_leg_directions_(std::mutex& directions_mutex, const Route_settings& /*settings*/,
+                              const Traversal_result& /*leg*/, Route_result& /*result*/)
+{
+  std::lock_guard<std::mutex> lock(directions_mutex);
+  not_built_yet_("Route_task::generate_leg_directions_");
+}
+
+// The caller's start time, put back on every exit of the window pass,
+// which sets one for its inner pass.
+class Start_time_restorer {
+public:
+  explicit Start_time_restorer(Route_settings& settings)
+      : settings_(settings), saved_(settings.m_start_time)
+  {
+  }
+  ~Start_time_restorer() { settings_.m_start_time = saved_; }
+  Start_time_restorer(const Start_time_restorer&) = delete;
+  Start_time_restorer& operator=(const Start_time_restorer&) = delete;
+
+private:
+  Route_settings& settings_;
+  std::optional<Date_time> saved_;
+};
+
+bool is_time_aware(const View& view, std::int32_t impedance)
+{
+  using Element_type = View::Element_type;
+  for (const Element_type type : {Element_type::edge, Element_type::junction, Element_type::turn})
+    if (view.are_attribute_values_time_aware(type, impedance))
+      return true;
+  return false;
+}
+
+Stop& stop_at(Route_settings& settings, const std::vector<std::int32_t>& sequence, std::size_t k)
+{
+  return settings.m_stops[static_cast<std::size_t>(sequence[k])];
+}
+
+// Window ends moved earlier, last stop to first, by what the legs
+// between them take at the times they would be driven, so the windows
+// the start time is derived from are ones the route can still meet.
+void tighten_window_ends_(Route_settings& settings, const View& view,
+                          const std::unordered_set<std::int64_t>& lifted_junctions,
+                          const std::vector<std::int32_t>& sequence, const Search_settings& search,
+                          double x, Traversal_result& leg, Time_window_info& windows,
+                          Conditions& warnings)
+{
+  Search_settings backward;
+  backward.use_hierarchy = settings.m_use_hierarchy;
+  backward.add_adjacent_edges = false;
+  backward.time_dependent = true;
+  backward.start_times.assign(1, Date_time());
+  backward.cost_attribute_names.assign(1, search.cost_attribute_names.front());
+  backward.cost_attribute_indices.assign(1, search.cost_attribute_indices.front());
+  backward.time_factors.assign(1, search.time_factors.front());
+  backward.restriction_names = search.restriction_names;
+  backward.restriction_attribute_indices = search.restriction_attribute_indices;
+  for (std::size_t k = sequence.size() - 1; k-- > 0;) {
+    const auto p = static_cast<std::size_t>(sequence[k]);
+    const auto q = static_cast<std::size_t>(sequence[k + 1]);
+    const double end_q = windows.m_window_ends[q];
+    if (end_q == std::numeric_limits<double>::max())
+      continue;
+    backward.start_times[0] = Date_time() + impedance_duration(end_q, x);
+    if (!find_shortest_path_(view, lifted_junctions, stop_at(settings, sequence, k + 1),
+                             stop_at(settings, sequence, k), backward, leg, warnings, false))
+      report_invalid_path_(settings, sequence[k], sequence[k + 1]);
+    windows.m_window_ends[p] =
+        std::max(windows.m_window_starts[p],
+                 std::min(windows.m_window_ends[p], end_q - leg.get_total_costs().front()));
+  }
+}
+
+} // namespace
+
+void initialize_barriers_(Route_settings& settings, View::Network_barriers& /*barriers*/,
+                          View::Network_cost_adjustments& /*adjustments*/,
+                          std::unordered_set<std::int64_t>& /*lifted_junctions*/,
+                          Conditions& /*errors*/, Conditions& /*warnings*/)
+{
+  if (!settings.m_point_barriers.empty() || !settings.m_line_barriers.empty() ||
+      !settings.m_polygon_barriers.empty())
+    not_built_yet_("Route_task::initialize_barriers_");
+}
+
+std::vector<std::int32_t>
+get_stop_sequence_and_assign_curb_approach_(Route_settings& settings, const View& /*view*/,
+                                            const Time_window_info& /*info*/,
+                                            const Route_cancel& /*cancel*/)
+{
+  if (settings.m_find_best_sequence)
+    not_built_yet_("Route_task::get_stop_sequence_and_assign_curb_approach_");
+  std::vector<std::int32_t> sequence;
+  for (std::size_t i = 0; i < settings.m_stops.size(); ++i)
+    sequence.push_back(static_cast<std::int32_t>(i));
+  return sequence;
+}
+
+std::unique_ptr<Checked_settings>
+check_settings_(const std::shared_ptr<Geodatabase::Transportation_network>& network,
+                Route_settings& settings)
+{
+  const Definition& definition = network->get_definition();
+  auto checked = std::make_unique<Checked_settings>();
+  Search_settings& search = checked->search;
+  search.use_hierarchy = settings.m_use_hierarchy;
+  search.add_adjacent_edges = settings.m_return_directions;
+  Conditions errors;
+  Conditions& warnings = checked->warnings;
+
+  initialize_attribute_parameter_values_(definition, settings, checked->parameter_values, errors,
+                                         warnings);
+  initialize_impedance_attribute_(definition, settings, search, errors);
+  initialize_accumulate_attributes_(definition, settings, search, errors);
+  initialize_restriction_attributes_(definition, settings, search, errors);
+
+  checked->lifted_junctions = std::unordered_set<std::int64_t>(10);
+  checked->lifted_junctions.max_load_factor(1.0f);
+  initialize_barriers_(settings, checked->barriers, checked->adjustments, checked->lifted_junctions,
+                       errors, warnings);
+
+  checked->view = std::make_unique<View>(
+      network, settings.m_uturn_policy, &search.restriction_attribute_indices,
+      &checked->parameter_values, &checked->barriers, &checked->adjustments);
+  initialize_stops_(settings, *checked->view, search, errors, warnings);
+  initialize_time_window_information(settings, *checked->view, search.impedance_time_factor(),
+                                     checked->info, errors);
+  if (!errors.empty())
+    throw Trevan_exception(Exception_value::invalid_route_settings, errors);
+  return checked;
+}
+
+void clear_stop_output_properties_(Stop& stop)
+{
+  stop.m_sequence = -1;
+  stop.m_cumulative_costs.clear();
+  stop.m_arrive_time.reset();
+  stop.m_depart_time.reset();
+  stop.m_wait_time = 0.0;
+  stop.m_violation_time = 0.0;
+}
+
+void report_invalid_path_(Route_settings& settings, std::int32_t from, std::int32_t to)
+{
+  for (Stop& stop : settings.m_stops)
+    clear_stop_output_properties_(stop);
+  throw Trevan_exception(Exception_value::no_solution,
+                         {{Solve_code::no_path_found_between_stops, {from, to}}});
+}
+
+Route_result construct_and_output_path_(Route_settings& settings, const View& view,
+                                        const std::unordered_set<std::int64_t>& lifted_junctions,
+                                        const Time_window_info& info, const Route_cancel& cancel,
+                                        const std::vector<std::int32_t>& sequence,
+                                        const Conditions& warnings, Search_settings& search,
+                                        std::mutex& directions_mutex)
+{
+  const double x = search.impedance_time_factor();
+  const std::size_t n = sequence.size();
+  const std::string& impedance = search.cost_attribute_names.front();
+  const auto& names = search.cost_attribute_names;
+  Conditions leg_warnings = warnings;
+
+  Route_result result;
+  result.m_shape_type = settings.m_output_lines;
+  for (const std::string& name : names)
+    result.m_total_costs[name] = 0.0;
+
+  Stop& first = stop_at(settings, sequence, 0);
+  clear_stop_output_properties_(first);
+  search.start_times.clear();
+  Date_time start_utc;
+  search.time_dependent = settings.m_start_time.has_value();
+  if (search.time_dependent) {
+    start_utc = convert_source_object_local_time_to_utc_time(
+        view, source_object_position(first.m_network_location), *settings.m_start_time);
+    search.start_times.assign(names.size(), start_utc);
+  }
+
+  std::vector<double> total(names.size(), 0.0);
+  for (std::size_t a = 0; a < names.size(); ++a) {
+    total[a] = first.get_added_cost(names[a]);
+    first.m_cumulative_costs[names[a]] = total[a];
+  }
+  first.m_sequence = 1;
+  if (settings.m_start_time && x > 0)
+    update_outputs_relative_to_stop_arrive_time(result, first, *settings.m_start_time, impedance,
+                                                x);
+
+  Traversal_result leg(view);
+  for (std::size_t k = 1; k < n; ++k) {
+    Stop& to = stop_at(settings, sequence, k);
+    clear_stop_output_properties_(to);
+    to.m_sequence = static_cast<std::int32_t>(k + 1);
+    if (search.time_dependent)
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (search.time_factors[i] > 0)
+          search.start_times[i] = start_utc + impedance_duration(total[i], search.time_factors[i]);
+    check_cancel_(cancel);
+    if (!find_shortest_path_(view, lifted_junctions, stop_at(settings, sequence, k - 1), to, search,
+                             leg, leg_warnings, true))
+      report_invalid_path_(settings, sequence[k - 1], sequence[k]);
+    if (settings.m_output_lines == Route_shape_type::true_shape)
+      create_route_shape_(view, settings, leg, result, impedance, to.get_added_cost(impedance),
+                          k + 1 == n);
+    for (std::size_t a = 0; a < names.size(); ++a) {
+      total[a] +=
+          to.get_added_cost(names[a]) +
+          leg.get_total_costs()[static_cast<std::size_t>(leg.get_attribute_index(names[a]))];
+      to.m_cumulative_costs[names[a]] = total[a];
+    }
+    if (search.time_dependent && x > 0) {
+      const Date_time arrival =
+          search.start_times[0] +
+          impedance_duration(
+              leg.get_total_costs()[static_cast<std::size_t>(leg.get_attribute_index(impedance))],
+              x);
+      update_outputs_relative_to_stop_arrive_time(
+          result, to,
+          convert_source_object_utc_time_to_local_time(
+              view, source_object_position(to.m_network_location), arrival),
+          impedance, x);
+    }
+    check_cancel_(cancel);
+    if (settings.m_return_directions)
+      generate_leg_directions_(directions_mutex, settings, leg, result);
+  }
+
+  result.m_has_output_times = false;
+  if (search.time_dependent && x > 0) {
+    result.m_local_start_time = first.m_arrive_time;
+    result.m_local_end_time = stop_at(settings, sequence, n - 1).m_depart_time;
+    result.m_has_output_times = true;
+  } else if (x > 0 && info.has_time_windows()) {
+    const bool time_aware = is_time_aware(view, search.cost_attribute_indices.front());
+    Time_window_info windows = info;
+    if (time_aware)
+      tighten_window_ends_(settings, view, lifted_junctions, sequence, search, x, leg, windows,
+                           leg_warnings);
+    compute_start_and_arrive_times(settings, result, view, windows, sequence, x);
+    if (time_aware) {
+      // Driven again from the derived start, now time-dependent; the
+      // caller's (empty) start time comes back however this ends.
+      const Start_time_restorer restore(settings);
+      settings.m_start_time = result.m_local_start_time;
+      Route_result timed =
+          construct_and_output_path_(settings, view, lifted_junctions, info, cancel, sequence,
+                                     warnings, search, directions_mutex);
+      result.m_shape = std::move(timed.m_shape);
+      result.m_shape_type = timed.m_shape_type;
+      result.m_total_costs = std::move(timed.m_total_costs);
+      result.m_has_output_times = timed.m_has_output_times;
+      result.m_local_start_time = timed.m_local_start_time;
+      result.m_local_end_time = timed.m_local_end_time;
+      result.m_total_wait_time = timed.m_total_wait_time;
+      result.m_total_violation_time = timed.m_total_violation_time;
+      result.m_conditions = std::move(timed.m_conditions);
+      result.m_directions = std::move(timed.m_directions);
+      return result;
+    }
+  }
+  if (settings.m_output_lines == Route_shape_type::straight_line)
+    create_route_shape_(view, settings, leg, result, impedance, 0.0, true);
+  result.m_conditions.insert(result.m_conditions.end(), leg_warnings.begin(), leg_warnings.end());
+  return result;
+}
+
+} // namespace Details
+
+Route_task::Route_task(std::shared_ptr<Geodatabase::Transportation_network> network)
+    : m_network(std::move(network))
+{
+  if (!m_network)
+    throw Common::Null_ptr_exception("Route_task::Route_task", component_network_analysis);
+}
+
+Route_task::~Route_task() = default;
+
+void Route_task::set_directions_json_content(const std::string& json)
+{
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (json.empty())
+    throw Trevan_exception(Exception_value::invalid_route_settings, "JSON-content is empty.",
+                           {{Solve_code::invalid_directions_language, {}}});
+  m_directions_json_content = json;
+}
+
+Route_result Route_task::solve(Route_settings& settings, const Route_cancel& cancel)
+{
+  using namespace Details;
+  const std::unique_ptr<Checked_settings> checked = check_settings_(m_network, settings);
+  const std::vector<std::int32_t> sequence =
+      get_stop_sequence_and_assign_curb_approach_(settings, *checked->view, checked->info, cancel);
+  return construct_and_output_path_(settings, *checked->view, checked->lifted_junctions,
+                                    checked->info, cancel, sequence, checked->warnings,
+                                    checked->search, m_mutex);
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

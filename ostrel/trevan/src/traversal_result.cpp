@@ -1,0 +1,365 @@
+// The traversal result: records kept as the search writes them, the
+// source features read in batches when editing stops, single reads for
+// what the batches did not cover, and the adjacency of one record at a
+// time, read through a view without restrictions so that directions see
+// every edge at a junction.
+#include "traversal_result.h"
+
+#include "geodatabase/bound_row_value.h"
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/query_filter.h"
+#include "geodatabase/table.h"
+#include "geodatabase/table_definition.h"
+#include "geodatabase/transportation_network.h"
+
+#include "geometry/polyline.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+namespace Details {
+
+namespace {
+
+using Geodatabase::Value_type;
+using Definition = Geodatabase::Transportation_network_definition;
+
+// Adds a field to a query's subfields once; empty names are skipped.
+void append_field_name(const std::string& name, std::vector<std::string>& names,
+                       std::string& subfields)
+{
+  if (name.empty())
+    return;
+  for (const std::string& known : names)
+    if (known == name)
+      return;
+  names.push_back(name);
+  if (!subfields.empty())
+    subfields += ",";
+  subfields += Geodatabase::quote_name(name);
+}
+
+void append_direction_fields(const Definition::Directions::Source_directions& directions,
+                             std::vector<std::string>& names, std::string& subfields)
+{
+  append_field_name(directions.admin_area_field_name, names, subfields);
+  for (const auto& fields : directions.street_name_fields) {
+    for (const std::string* name :
+         {&fields.prefix_direction_field_name, &fields.prefix_type_field_name,
+          &fields.street_name_field_name, &fields.suffix_direction_field_name,
+          &fields.suffix_type_field_name, &fields.highway_direction_field_name,
+          &fields.language_field_name, &fields.full_name_field_name})
+      append_field_name(*name, names, subfields);
+  }
+}
+
+Geodatabase::Row_value empty_text()
+{
+  return Geodatabase::Row_value(std::string());
+}
+
+} // namespace
+
+std::vector<std::string> in_list_where_clauses(const std::string& oid_field_name,
+                                               const std::vector<std::int64_t>& object_ids,
+                                               std::size_t in_list_size)
+{
+  std::vector<std::string> clauses;
+  const std::string head = Geodatabase::quote_name(oid_field_name) + " IN (";
+  for (std::size_t i = 0; i < object_ids.size(); ++i) {
+    if (i % in_list_size == 0) {
+      if (!clauses.empty())
+        clauses.back() += ")";
+      clauses.push_back(head);
+    } else {
+      clauses.back() += ", ";
+    }
+    clauses.back() += std::to_string(object_ids[i]);
+  }
+  if (!clauses.empty())
+    clauses.back() += ")";
+  return clauses;
+}
+
+Traversal_result::Traversal_result(const View& view)
+    : view_(view), adjacency_view_(view.get_network())
+{
+  const auto sources =
+      static_cast<std::size_t>(view.get_network()->get_definition().get_source_count());
+  batches_.resize(sources);
+  adjacent_batches_.resize(sources);
+  field_values_.resize(sources);
+  adjacent_field_values_.resize(sources);
+}
+
+void Traversal_result::start_editing(const std::vector<std::string>& attribute_names)
+{
+  records_.clear();
+  total_costs_.clear();
+  attribute_indexes_.clear();
+  for (std::size_t i = 0; i < attribute_names.size(); ++i)
+    attribute_indexes_[attribute_names[i]] = static_cast<std::int32_t>(i);
+  for (auto* batches : {&batches_, &adjacent_batches_})
+    for (Batch& batch : *batches)
+      batch = Batch();
+  for (auto* values : {&field_values_, &adjacent_field_values_})
+    for (Field_values& source : *values)
+      source.clear();
+  adjacency_record_ = -1;
+  adjacencies_.clear();
+  adjacency_outgoing_.clear();
+}
+
+void Traversal_result::add_to_batch_(std::vector<Batch>& batches, const View::Source_object& source)
+{
+  if (source.source_index < 0 || source.object_id < 0 ||
+      static_cast<std::size_t>(source.source_index) >= batches.size())
+    return;
+  Batch& batch = batches[static_cast<std::size_t>(source.source_index)];
+  if (batch.seen.insert(source.object_id).second)
+    batch.object_ids.push_back(source.object_id);
+}
+
+void Traversal_result::add_record(const Traversal_result_record& record)
+{
+  records_.push_back(record);
+  add_to_batch_(batches_, record.edge_source.source_object);
+}
+
+void Traversal_result::add_adjacent_record(const View::Source_object& source)
+{
+  add_to_batch_(adjacent_batches_, source);
+}
+
+void Traversal_result::run_batches_(std::vector<Batch>& batches, std::vector<Field_values>& values,
+                                    bool with_geometry)
+{
+  const auto network = view_.get_network();
+  const Definition& definition = network->get_definition();
+  const Row_value no_value = empty_text();
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    if (batches[i].object_ids.empty())
+      continue;
+    const auto source_index = static_cast<std::int32_t>(i);
+    const auto table = network->get_table_for_source(source_index);
+    const Geodatabase::Table_definition& table_definition = table->describe();
+    const std::string oid_name = table_definition.get_field_name(Value_type::OID);
+    const std::string geometry_name = table_definition.get_field_name(Value_type::geometry);
+    geometry_field_names_[source_index] = geometry_name;
+    if (with_geometry)
+      vertex_distances_.drop_source(source_index);
+
+    std::vector<std::string> names;
+    std::string subfields;
+    append_field_name(oid_name, names, subfields);
+    if (with_geometry)
+      append_field_name(geometry_name, names, subfields);
+    const auto& directions = definition.get_directions().source_directions;
+    if (i < directions.size())
+      append_direction_fields(directions[i], names, subfields);
+
+    for (const std::string& clause :
+         in_list_where_clauses(oid_name, batches[i].object_ids, in_list_size)) {
+      Geodatabase::Query_filter filter;
+      filter.set_where_clause(clause);
+      filter.set_subfields(subfields);
+      Geodatabase::Cursor rows = table->query(filter);
+      // The columns are bound once per statement, not looked up per row.
+      Geodatabase::Bound_row_value& oid = rows[oid_name];
+      std::vector<Geodatabase::Bound_row_value*> columns;
+      for (const std::string& name : names)
+        columns.push_back(&rows[name]);
+      Field_values& source_values = values[i];
+      source_values.names = names;
+      while (rows.next()) {
+        std::vector<Row_value>& fields = source_values.rows[static_cast<long long>(oid)];
+        fields.clear();
+        fields.reserve(names.size());
+        for (Geodatabase::Bound_row_value* column : columns)
+          fields.emplace_back(*column, no_value);
+      }
+    }
+  }
+}
+
+void Traversal_result::stop_editing(const std::vector<double>& total_costs)
+{
+  total_costs_ = total_costs;
+  run_batches_(batches_, field_values_, true);
+  run_batches_(adjacent_batches_, adjacent_field_values_, false);
+}
+
+std::int32_t Traversal_result::get_attribute_index(const std::string& name) const
+{
+  const auto found = attribute_indexes_.find(name);
+  if (found == attribute_indexes_.end())
+    throw std::runtime_error("Invalid cost attribute name.");
+  return found->second;
+}
+
+const Traversal_result::Row_value&
+Traversal_result::get_field_value(const View::Source_object& source,
+                                  const std::string& field_name) const
+{
+  const auto index = static_cast<std::size_t>(source.source_index);
+  for (const auto* values : {&field_values_, &adjacent_field_values_}) {
+    if (source.source_index < 0 || index >= values->size())
+      break;
+    const Field_values& cached = (*values)[index];
+    const auto feature = cached.rows.find(source.object_id);
+    if (feature == cached.rows.end())
+      continue;
+    for (std::size_t f = 0; f < cached.names.size(); ++f)
+      if (cached.names[f] == field_name)
+        return feature->second[f];
+  }
+  const auto table = view_.get_network()->get_table_for_source(source.source_index);
+  const std::string oid_name = table->describe().get_field_name(Value_type::OID);
+  Geodatabase::Query_filter filter;
+  filter.set_where_clause(Geodatabase::quote_name(oid_name) + " = " +
+                          std::to_string(source.object_id));
+  filter.set_subfields(Geodatabase::quote_name(field_name));
+  Geodatabase::Cursor rows = table->query(filter);
+  if (!rows.next())
+    throw std::runtime_error("Unable to retrieve the requested source object information");
+  last_field_value_ = Row_value(rows[field_name], empty_text());
+  return last_field_value_;
+}
+
+void Traversal_result::fill_adjacencies_(std::int32_t record_index) const
+{
+  if (record_index == adjacency_record_)
+    return;
+  adjacencies_.clear();
+  adjacency_outgoing_.clear();
+  const Traversal_result_record& record = get_record(record_index);
+  adjacency_record_ = record_index;
+  if (record.junction == View::null_eid)
+    return;
+  const std::int64_t next = record_index + 1 < get_record_count()
+                                ? get_record(record_index + 1).edge.eid
+                                : View::null_eid;
+  std::vector<View::Adjacency> found;
+  for (const auto& query : {std::make_pair(record.edge.eid, true), std::make_pair(next, false)}) {
+    std::int64_t edge = query.first;
+    if (edge != View::null_eid && adjacency_view_.get_turn_participation_type(edge) != 1)
+      edge = View::null_eid;
+    adjacency_view_.query_traversable_adjacencies(record.junction, edge, edge, query.second,
+                                                  std::numeric_limits<std::int32_t>::max(), found);
+    adjacencies_.insert(adjacencies_.end(), found.begin(), found.end());
+    adjacency_outgoing_.insert(adjacency_outgoing_.end(), found.size(), query.second);
+  }
+}
+
+std::int32_t Traversal_result::get_adjacent_edge_count(std::int32_t record_index) const
+{
+  fill_adjacencies_(record_index);
+  return static_cast<std::int32_t>(adjacencies_.size());
+}
+
+Traversal_result::View::Edge_range
+Traversal_result::get_adjacent_edge_element_info(std::int32_t record_index,
+                                                 std::int32_t adjacent_index) const
+{
+  fill_adjacencies_(record_index);
+  return adjacencies_.at(static_cast<std::size_t>(adjacent_index)).edge_range;
+}
+
+Traversal_result::View::Source_object_range
+Traversal_result::get_adjacent_edge_source_range_info(std::int32_t record_index,
+                                                      std::int32_t adjacent_index) const
+{
+  return view_.get_source_object_for_edge(
+      get_adjacent_edge_element_info(record_index, adjacent_index));
+}
+
+Traversal_result::View::Source_object
+Traversal_result::get_adjacent_edge_source_info(std::int32_t record_index,
+                                                std::int32_t adjacent_index) const
+{
+  return view_.get_source_object_for_edge(
+      get_adjacent_edge_element_info(record_index, adjacent_index).eid);
+}
+
+const Traversal_result::Row_value& Traversal_result::get_adjacent_edge_field_value(
+    std::int32_t record_index, std::int32_t adjacent_index, const std::string& field_name) const
+{
+  return get_field_value(get_adjacent_edge_source_info(record_index, adjacent_index), field_name);
+}
+
+bool Traversal_result::get_is_adjacent_edge_element_restricted(
+    std::int32_t record_index, std::int32_t adjacent_index,
+    std::int32_t restriction_attribute_index) const
+{
+  using Element_type = View::Element_type;
+  using Value_type_code = View::Attribute_value_type;
+  const View::Edge_range range = get_adjacent_edge_element_info(record_index, adjacent_index);
+  const View::Attribute_value edge =
+      view_.get_attribute_value(Element_type::edge, range.eid, restriction_attribute_index);
+  if (edge.type != Value_type_code::boolean)
+    throw std::runtime_error("Invalid restriction attribute index.");
+  if (edge.value.boolean)
+    return true;
+  const std::int64_t turn = adjacencies_[static_cast<std::size_t>(adjacent_index)].turn_eid;
+  if (turn < 0)
+    return false;
+  const View::Attribute_value taken =
+      view_.get_attribute_value(Element_type::turn, turn, restriction_attribute_index);
+  if (taken.type != Value_type_code::boolean)
+    throw std::runtime_error("Invalid restriction attribute index.");
+  return taken.value.boolean;
+}
+
+bool Traversal_result::get_is_adjacent_edge_element_outgoing(std::int32_t record_index,
+                                                             std::int32_t adjacent_index) const
+{
+  fill_adjacencies_(record_index);
+  return adjacency_outgoing_.at(static_cast<std::size_t>(adjacent_index));
+}
+
+const std::string& Traversal_result::geometry_field_name_(std::int32_t source_index) const
+{
+  // A source no batch read (an adjacent edge the search never took) gets
+  // its geometry field from its table's definition on first use.
+  auto found = geometry_field_names_.find(source_index);
+  if (found == geometry_field_names_.end())
+    found = geometry_field_names_
+                .emplace(source_index, view_.get_network()
+                                           ->get_table_for_source(source_index)
+                                           ->describe()
+                                           .get_field_name(Value_type::geometry))
+                .first;
+  return found->second;
+}
+
+void Traversal_result::get_partial_edge_geometry(std::int32_t record_index,
+                                                 std::shared_ptr<Geometry::Polyline>& result,
+                                                 bool with_m, double m_from, double m_to) const
+{
+  const View::Source_object_range& range = get_record(record_index).edge_source;
+  const Row_value& shape =
+      get_field_value(range.source_object, geometry_field_name_(range.source_object.source_index));
+  Details::get_partial_edge_geometry(vertex_distances_, range,
+                                     static_cast<std::shared_ptr<Geometry::Geometry>>(shape),
+                                     result, with_m, m_from, m_to);
+}
+
+void Traversal_result::get_partial_edge_geometry(std::int32_t record_index,
+                                                 std::int32_t adjacent_index,
+                                                 std::shared_ptr<Geometry::Polyline>& result,
+                                                 bool with_m, double m_from, double m_to) const
+{
+  const View::Source_object_range range =
+      get_adjacent_edge_source_range_info(record_index, adjacent_index);
+  const Row_value& shape = get_adjacent_edge_field_value(
+      record_index, adjacent_index, geometry_field_name_(range.source_object.source_index));
+  Details::get_partial_edge_geometry(vertex_distances_, range,
+                                     static_cast<std::shared_ptr<Geometry::Geometry>>(shape),
+                                     result, with_m, m_from, m_to);
+}
+
+} // namespace Details
+} // namespace Trevan
+} // namespace Wexo_ostrel

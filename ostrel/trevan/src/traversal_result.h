@@ -1,0 +1,160 @@
+// One solved leg as the records of the network elements it crosses
+// (turn, edge or part of an edge, junction, in travel order), with their
+// source features, costs and restrictions, and the answers directions ask
+// about it: the source features' attribute values, the other edges that
+// meet the path at each junction, and cuts of the travelled edges.
+//
+// The source features of a leg are read with one "IN" query per source
+// table when editing stops (at most in_list_size ids per statement) and
+// every later lookup is a hash lookup; only the adjacent edges of one
+// record are kept at a time. Not thread-safe: even the const reads fill
+// caches. The view must outlive the result.
+#pragma once
+
+#include "partial_edge_geometry.h"
+
+#include "geodatabase/row_value.h"
+#include "geodatabase/transportation_network_view.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+class Polyline;
+} // namespace Geometry
+
+namespace Trevan {
+namespace Details {
+
+class Traversal_result {
+public:
+  using View = Geodatabase::Transportation_network_view;
+  using Row_value = Geodatabase::Row_value;
+
+  // Ids per statement of a batched query, so a long route never makes a
+  // statement longer than SQLite takes.
+  static constexpr std::size_t in_list_size = 500;
+
+  struct Traversal_result_record {
+    std::int64_t junction = View::null_eid;
+    std::int64_t turn = View::null_eid;
+    View::Edge_range edge{View::null_eid, 0.0, 1.0};
+    View::Source_object junction_source;
+    View::Source_object turn_source;
+    View::Source_object_range edge_source{{-1, -1}, 0.0, 1.0};
+    std::vector<double> junction_costs;
+    std::vector<double> turn_costs;
+    std::vector<double> edge_costs;
+    std::vector<std::string> junction_restrictions;
+    std::vector<std::string> turn_restrictions;
+    std::vector<std::string> edge_restrictions;
+  };
+
+  explicit Traversal_result(const View& view);
+  Traversal_result(const Traversal_result&) = delete;
+  Traversal_result& operator=(const Traversal_result&) = delete;
+
+  // Editing: records and adjacent features in any order, then
+  // stop_editing, which reads the features' attribute values.
+  void start_editing(const std::vector<std::string>& attribute_names);
+  void add_record(const Traversal_result_record& record);
+  void add_adjacent_record(const View::Source_object& source);
+  void stop_editing(const std::vector<double>& total_costs);
+
+  std::int32_t get_record_count() const { return static_cast<std::int32_t>(records_.size()); }
+  const Traversal_result_record& get_record(std::int32_t index) const
+  {
+    return records_.at(static_cast<std::size_t>(index));
+  }
+  const std::vector<double>& get_total_costs() const { return total_costs_; }
+  // Raises std::runtime_error for a name editing did not start with.
+  std::int32_t get_attribute_index(const std::string& name) const;
+
+  // A null field reads as an empty text; a field or feature the batches
+  // did not read is queried on its own (valid until the next such read).
+  const Row_value& get_field_value(const View::Source_object& source,
+                                   const std::string& field_name) const;
+
+  // The edges meeting the path at the record's junction: those leaving it
+  // (seen from the record's edge), then those entering it (seen from the
+  // next record's edge).
+  std::int32_t get_adjacent_edge_count(std::int32_t record_index) const;
+  View::Edge_range get_adjacent_edge_element_info(std::int32_t record_index,
+                                                  std::int32_t adjacent_index) const;
+  View::Source_object_range get_adjacent_edge_source_range_info(std::int32_t record_index,
+                                                                std::int32_t adjacent_index) const;
+  View::Source_object get_adjacent_edge_source_info(std::int32_t record_index,
+                                                    std::int32_t adjacent_index) const;
+  const Row_value& get_adjacent_edge_field_value(std::int32_t record_index,
+                                                 std::int32_t adjacent_index,
+                                                 const std::string& field_name) const;
+  bool get_is_adjacent_edge_element_restricted(std::int32_t record_index,
+                                               std::int32_t adjacent_index,
+                                               std::int32_t restriction_attribute_index) const;
+  bool get_is_adjacent_edge_element_outgoing(std::int32_t record_index,
+                                             std::int32_t adjacent_index) const;
+
+  // The travelled part of the record's edge, or of an adjacent edge.
+  void get_partial_edge_geometry(std::int32_t record_index,
+                                 std::shared_ptr<Geometry::Polyline>& result, bool with_m,
+                                 double m_from, double m_to) const;
+  void get_partial_edge_geometry(std::int32_t record_index, std::int32_t adjacent_index,
+                                 std::shared_ptr<Geometry::Polyline>& result, bool with_m,
+                                 double m_from, double m_to) const;
+
+private:
+  // The values a batch read of one source: per feature, one value per
+  // field name, in the names' order.
+  struct Field_values {
+    std::vector<std::string> names;
+    std::unordered_map<std::int64_t, std::vector<Row_value>> rows;
+
+    void clear()
+    {
+      names.clear();
+      rows.clear();
+    }
+  };
+  // The features of one source a batch reads, in the order added.
+  struct Batch {
+    std::vector<std::int64_t> object_ids;
+    std::unordered_set<std::int64_t> seen;
+  };
+
+  void add_to_batch_(std::vector<Batch>& batches, const View::Source_object& source);
+  void run_batches_(std::vector<Batch>& batches, std::vector<Field_values>& values,
+                    bool with_geometry);
+  const std::string& geometry_field_name_(std::int32_t source_index) const;
+  void fill_adjacencies_(std::int32_t record_index) const;
+
+  const View& view_;
+  View adjacency_view_;
+  std::vector<Traversal_result_record> records_;
+  std::vector<double> total_costs_;
+  std::unordered_map<std::string, std::int32_t> attribute_indexes_;
+  std::vector<Batch> batches_;
+  std::vector<Batch> adjacent_batches_;
+  std::vector<Field_values> field_values_;
+  std::vector<Field_values> adjacent_field_values_;
+  mutable std::unordered_map<std::int32_t, std::string> geometry_field_names_;
+  mutable Vertex_distances_cache vertex_distances_;
+  mutable std::int32_t adjacency_record_ = -1;
+  mutable std::vector<View::Adjacency> adjacencies_;
+  mutable std::vector<bool> adjacency_outgoing_;
+  mutable Row_value last_field_value_;
+};
+
+// The where clauses that select the ids (decimal, in the order given)
+// by the named object-id field, at most in_list_size ids each.
+std::vector<std::string> in_list_where_clauses(const std::string& oid_field_name,
+                                               const std::vector<std::int64_t>& object_ids,
+                                               std::size_t in_list_size);
+
+} // namespace Details
+} // namespace Trevan
+} // namespace Wexo_ostrel
