@@ -195,11 +195,6 @@ void Database::update<Table_definition>(const Table_definition& definition)
 
 void Database::add_to_replica_(const Table_definition&, std::int32_t) {}
 
-Common::Date_time Database::get_last_upload_time_(const std::string&, std::int32_t)
-{
-  return Common::Date_time::from_time_t(0);
-}
-
 void Database::transaction_starting_(Transaction* transaction, bool outermost)
 {
   open_transactions_.push_back(transaction);

@@ -71,6 +71,7 @@ void Table::update_definition_(const Table_definition& definition, bool name_cha
   insert_command_.reset();
   update_command_.reset();
   generator_command_.reset();
+  edited_row_command_.reset();
   if (definition.get_attachments_enabled() != definition_.get_attachments_enabled()) {
     attachment_manager_.reset();
     if (definition.get_attachments_enabled())

@@ -156,16 +156,14 @@ long long Table::check_negative_id(long long object_id) const
   return found == assigned_ids_.end() ? object_id : found->second;
 }
 
-// Tracked rows are stamped with the clock; a row stamped with the moment of
+// Tracked rows are stamped with the clock; a row stamped within a hair of
 // the last upload would be taken for one that upload sent.
 void Table::wait_past_last_upload_()
 {
   if (!definition_.get_change_tracked() || last_upload_as_transaction_time_)
     return;
-  const std::string name = unquote_name(definition_.get_name());
-  while (Common::Date_time::now() ==
-         db_->get_last_upload_time_(name, static_cast<std::int32_t>(Difference_from::last_upload)))
-    std::this_thread::sleep_for(std::chrono::nanoseconds(10000000));
+  while (is_at_last_upload_())
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int index,

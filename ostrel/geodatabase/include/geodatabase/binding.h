@@ -93,6 +93,8 @@ public:
   {
   }
   Cursor(Cursor&&) = default;
+  // The statement goes first, then what it needed to stay alive.
+  ~Cursor() { command_.reset(); }
 
   std::vector<Field_definition> describe() const { return command_->describe(); }
   bool next() { return command_->next(); }
@@ -109,9 +111,17 @@ public:
   }
   // From the first row again, with the same bindings.
   void reset() { command_->reset(); }
+  // Something the statement reads and that must go only after it (a
+  // temporary table whose holder drops it): released with the cursor,
+  // after the statement.
+  void release_after_statement_(std::shared_ptr<void> holder)
+  {
+    after_statement_ = std::move(holder);
+  }
 
 protected:
   std::shared_ptr<Attachment_manager> attachment_manager_;
+  std::shared_ptr<void> after_statement_;
 };
 
 } // namespace Geodatabase

@@ -15,6 +15,7 @@
 #include "geodatabase/binding.h"
 #include "geodatabase/catalog_types.h"
 #include "geodatabase/database_command.h"
+#include "geodatabase/difference_cursor.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/row_value.h"
 #include "geodatabase/table_definition.h"
@@ -22,7 +23,10 @@
 #include "geometry/envelope.h"
 #include "geometry/geometry.h"
 
+#include "common/date_time.h"
+
 #include <boost/optional.hpp>
+#include <boost/uuid/uuid.hpp>
 
 #include <cstdint>
 #include <map>
@@ -157,6 +161,75 @@ public:
   std::shared_ptr<Geometry::Envelope> get_extent();
   long long get_row_count();
   bool has_spindex() const;
+
+  // --- Change queries (table_changes.cpp). A moment is given only with
+  // Difference_from::given_moment. Every operation that needs the moment
+  // raises Change_tracking_not_enabled_exception for an untracked table.
+  //
+  // Invalid_date_exception for a given moment before the last acknowledged
+  // upload, or none given.
+  Common::Date_time get_query_moment(Difference_from from,
+                                     const boost::optional<Common::Date_time>& moment =
+                                         boost::none) const;
+  bool has_changes(Difference_from from,
+                   const boost::optional<Common::Date_time>& moment = boost::none);
+  long long get_inserted_rows_count(Difference_from from,
+                                    const boost::optional<Common::Date_time>& moment = boost::none);
+  long long get_changed_rows_count(Difference_from from,
+                                   const boost::optional<Common::Date_time>& moment = boost::none);
+  long long get_deleted_rows_count(Difference_from from,
+                                   const boost::optional<Common::Date_time>& moment = boost::none);
+  // with_related_object_id: rows of an attachment table keyed by GlobalID
+  // also carry their feature's object id as "REL_OBJECTID" (and only rows
+  // whose feature is current are listed).
+  Difference_cursor get_inserted_rows(Difference_from from,
+                                      const boost::optional<Common::Date_time>& moment = boost::none,
+                                      bool with_related_object_id = false);
+  // Each row pairs its current version with the one in force at the moment.
+  Difference_cursor get_changed_rows(Difference_from from,
+                                     const boost::optional<Common::Date_time>& moment = boost::none,
+                                     bool with_related_object_id = false);
+  Difference_cursor get_deleted_rows(Difference_from from,
+                                     const boost::optional<Common::Date_time>& moment = boost::none,
+                                     bool with_related_object_id = false);
+  // A change cursor over the statement, every parameter bound in order.
+  Difference_cursor get_rows_(const std::vector<Common::Date_time>& parameters,
+                              const std::string& sql, const Common::Date_time& moment,
+                              Difference_cursor::Difference_type type);
+  // The latest version of every row edited after the moment: inserted,
+  // updated and deleted rows alike (also those inserted and deleted after
+  // it, which the counts leave out: the upload decides what to send).
+  // fields: the columns (all when empty); global_ids: only those rows
+  // (all when empty). The id table the query reads goes with the cursor.
+  Cursor get_all_edited_rows_(Difference_from from,
+                              const boost::optional<Common::Date_time>& moment,
+                              const std::vector<std::string>& fields,
+                              const std::vector<boost::uuids::uuid>& global_ids);
+
+  // --- Local edits (table_local_edits.cpp).
+  // Whether the row changed since the last upload; false for an untracked
+  // table. A temporary id answers for the row it was reassigned to.
+  bool is_edited(long long object_id);
+  // Back to the versions in force at the moment, in one transaction (a
+  // savepoint inside the caller's). Attachments are reverted on their own.
+  void revert_changes(Difference_from from,
+                      const boost::optional<Common::Date_time>& moment = boost::none);
+  // Removes the versions no local edit needs (those begun at or before the
+  // last acknowledged upload that ended by then or are current); the ids of
+  // the rows that lost versions, ascending.
+  std::vector<long long> delete_non_edited_rows();
+  // Keeps only the versions that ended at or after the last acknowledged
+  // upload.
+  void trim_history();
+  // While set, edits are stamped with the last acknowledged upload (so
+  // that downloaded changes are no local edits), the wait past the last
+  // upload is skipped and ownership checks pass. The stamping belongs to
+  // the connection: every table of the database is stamped so until it is
+  // cleared.
+  void use_last_upload_as_transaction_time(bool use);
+  // Whether now lies within a millionth of a day (about 86 ms) of the
+  // last upload.
+  bool is_at_last_upload_() const;
 
   // --- Validation (validation.cpp). Findings, never exceptions, for what
   // a caller may correct field by field.

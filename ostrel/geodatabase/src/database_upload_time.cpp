@@ -1,0 +1,35 @@
+// The moments the change queries of a tracked table compare with: the last
+// upload and the last acknowledged upload of the database's replica (or,
+// per layer, of the table's dataset in it). A database without a replica,
+// and a table that is no dataset of a per-layer replica, answer the unset
+// moment, so every change counts as after it.
+#include "geodatabase/database.h"
+
+#include "geodatabase/catalog_dataset.h"
+#include "geodatabase/sync_replica_definition.h"
+#include "geodatabase/sync_utility.h"
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+// The replica a database keeps for its own offline edits.
+constexpr char local_replica_name[] = "local replica";
+
+} // namespace
+
+Common::Date_time Database::get_last_upload_time_(const std::string& table,
+                                                  std::int32_t difference_from)
+{
+  if (!catalog_)
+    return Common::Date_time();
+  Sync_replica_definition replica;
+  if (!catalog_->get_replica_definition(replica))
+    return Common::Date_time();
+  const bool local = replica.get_name() == local_replica_name;
+  return get_last_upload_time(replica, table, static_cast<Difference_from>(difference_from), local);
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel
