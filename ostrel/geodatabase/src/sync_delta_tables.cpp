@@ -9,6 +9,7 @@
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/geometry_convert.h"
 #include "geodatabase/query_filter.h"
+#include "geodatabase/sync_utility.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
 
@@ -38,7 +39,74 @@ bool listed(const std::vector<std::string>& names, const std::string& name)
                      [&](const std::string& listed) { return same_letters(listed, name); });
 }
 
+// Creates the delta table of the kind, enters it in the delta's catalog and
+// copies the rows into it; nothing for a kind without rows.
+void write_delta_table(std::shared_ptr<Database>& delta_db, Catalog_delta_dataset& catalog,
+                       const Table_definition& table, const std::vector<std::string>& fields,
+                       std::int64_t id, DataChangesDelta_type kind, Cursor& rows,
+                       bool is_attachment)
+{
+  rows.reset();
+  if (!rows.next())
+    return;
+  const Table_definition delta = create_delta_table(delta_db, table, fields, id, kind);
+  catalog.create_delta_table_item(id, delta.get_name(), kind);
+  if (kind == DataChangesDelta_type::deletes) {
+    copy_deleted_rows(delta_db, delta.get_name(), rows);
+    return;
+  }
+  std::unique_ptr<Database_command> command = prepare_command(
+      delta_db, get_fields_to_copy(delta, false, false),
+      table.get_field_name(Value_type::globalID), table.get_field_name(Value_type::OID),
+      table.get_spatial_index_name(), delta.get_name(), Database_command::Type::insert);
+  Sync_properties properties;
+  properties.check_pending_edits = true;
+  properties.is_attachment = is_attachment;
+  properties.delta_type = kind;
+  // No pending ids and no continuing: a failed row ends the upload.
+  std::vector<Sync_error> dropped;
+  copy_rows(*command, delta, rows, properties, dropped, false, nullptr, nullptr);
+}
+
 } // namespace
+
+void create_delta_tables(std::shared_ptr<Database>& replica_db,
+                         std::shared_ptr<Database>& delta_db,
+                         std::unique_ptr<Catalog_delta_dataset>& catalog,
+                         const Sync_replica_definition& replica,
+                         const Sync_dataset_definition& dataset, const Common::Date_time& moment,
+                         bool snapshot, bool omit_read_only_fields)
+{
+  std::shared_ptr<Table> table = replica_db->open<Table>(dataset.get_name());
+  const Table_definition& definition = table->describe();
+  const DataChangesDatasets_type type = Catalog_delta_dataset::get_table_type(definition, replica_db);
+  const std::int64_t id = catalog->create_changes_dataset_item(definition, dataset.layer_id,
+                                                               dataset.replica_server_gen, type);
+  const std::vector<std::string> fields = get_delta_table_fields(table, type, omit_read_only_fields);
+  const bool attachment = is_attachment_table(replica, dataset.get_name());
+  if (snapshot) {
+    Cursor rows = get_current_rows(table, fields);
+    write_delta_table(delta_db, *catalog, definition, fields, id, DataChangesDelta_type::data, rows,
+                      attachment);
+    return;
+  }
+  const boost::optional<Common::Date_time> since = moment;
+  {
+    Cursor rows = table->get_inserted_rows(Difference_from::given_moment, since, false);
+    write_delta_table(delta_db, *catalog, definition, fields, id, DataChangesDelta_type::inserts,
+                      rows, attachment);
+  }
+  {
+    Cursor rows = table->get_changed_rows(Difference_from::given_moment, since, false);
+    write_delta_table(delta_db, *catalog, definition, fields, id, DataChangesDelta_type::updates,
+                      rows, attachment);
+  }
+  {
+    Cursor rows = table->get_deleted_rows(Difference_from::given_moment, since, false);
+    write_delta_table(delta_db, *catalog, definition, fields, id, DataChangesDelta_type::deletes,
+                      rows, attachment);
+  }
+}
 
 Table_definition create_delta_table(std::shared_ptr<Database>& delta_db,
                                     const Table_definition& table,

@@ -14,6 +14,7 @@
 #include "common/date_time.h"
 #include "common/exception.h"
 
+#include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>
@@ -61,6 +62,21 @@ bool is_attachment_table(const Sync_replica_definition& replica, const std::stri
 Common::Date_time get_last_upload_time(const Sync_replica_definition& replica,
                                        const std::string& name, Difference_from from,
                                        bool local_replica);
+
+// The datasets whose tables changed since the moment of the reference
+// (the given one for Difference_from::given_moment), each with the moment
+// its changes count from, in the replica's order. Datasets without a layer
+// are passed over, and so are, for an upload, those that may not send;
+// relationship classes without a table have nothing to send.
+std::vector<std::pair<Sync_dataset_definition, Common::Date_time>>
+get_sync_tables(std::shared_ptr<Database>& db, const Sync_replica_definition& replica,
+                Difference_from from, const boost::optional<Common::Date_time>& moment,
+                bool upload);
+
+// The exchange record of the replica; its geometry in the reference of the
+// first dataset whose table has a geometry field.
+Sync_replica_info get_sync_replica_info_from_replica_def(const Sync_replica_definition& replica,
+                                                         std::shared_ptr<Database>& db);
 
 // Records an upload at the moment, or with the zero moment acknowledges
 // the pending one: Replica_no_upload_to_acknowledge_exception when nothing
