@@ -24,6 +24,11 @@ bool letters_equal(char a, char b)
   return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
 }
 
+bool has_old_prefix(const std::string& name)
+{
+  return name.compare(0, old_prefix.size(), old_prefix) == 0;
+}
+
 } // namespace
 
 Difference_cursor::Difference_cursor(const std::string& table,
@@ -39,8 +44,7 @@ pair_fields(const std::vector<Field_definition>& fields)
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const Field_definition& field : fields) {
     const std::string& name = field.get_name();
-    const std::string base =
-        name.compare(0, old_prefix.size(), old_prefix) == 0 ? name.substr(old_prefix.size()) : name;
+    const std::string base = has_old_prefix(name) ? name.substr(old_prefix.size()) : name;
     bool seen = false;
     for (const auto& pair : pairs)
       if (pair.second == base) {
@@ -75,9 +79,21 @@ std::vector<std::string> Difference_cursor::get_changed_fields() const
   if (type_ != Difference_type::updates)
     return changed;
   const std::vector<Field_definition> columns = describe();
+  // Only the exact lower-case prefix marks a column of the moment, also
+  // when the names are found: "OLD$x" is a current column of its own and
+  // never stands in for the value of x at the moment.
+  std::vector<Field_definition> old_columns;
+  std::vector<Field_definition> current_columns;
+  for (const Field_definition& column : columns)
+    (has_old_prefix(column.get_name()) ? old_columns : current_columns).push_back(column);
+  // Names that differ in letter case alone find the same columns: each
+  // field is compared once.
+  std::vector<Field_definition> compared;
   for (const auto& pair : pair_fields(columns)) {
-    if (!field_exists(columns, pair.first) || !field_exists(columns, pair.second))
+    if (!field_exists(old_columns, pair.first) || !field_exists(current_columns, pair.second) ||
+        field_exists(compared, pair.second))
       continue;
+    compared.emplace_back(pair.second, Value_type::null, Field_definition::nullable, 0);
     if (Row_value((*this)[pair.first]) != Row_value((*this)[pair.second]))
       changed.push_back(pair.second);
   }

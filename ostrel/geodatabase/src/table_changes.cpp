@@ -35,6 +35,12 @@ const std::string infinite = ct::GDB_INFINITE_DATE;
 // tables went with it) or the caller's transaction may have rolled the
 // table back: nothing to drop then.
 struct Temp_table_holder {
+  Temp_table_holder(const std::shared_ptr<Database>& database, std::string table)
+      : db(database), name(std::move(table))
+  {
+  }
+  Temp_table_holder(const Temp_table_holder&) = delete;
+  Temp_table_holder& operator=(const Temp_table_holder&) = delete;
   std::weak_ptr<Database> db;
   std::string name;
   ~Temp_table_holder()
@@ -312,7 +318,7 @@ Cursor Table::get_all_edited_rows_(Difference_from from,
   const std::string ids = create_temp_table(db_, global_ids);
   std::shared_ptr<void> holder;
   if (!ids.empty())
-    holder = std::make_shared<Temp_table_holder>(Temp_table_holder{db_, ids});
+    holder = std::make_shared<Temp_table_holder>(db_, ids);
   // Field names may come from a downloaded service definition: every
   // identifier is quoted, quotes a name came with included.
   std::string list;
