@@ -27,6 +27,7 @@ namespace Wexo_ostrel {
 namespace Geodatabase {
 
 class Database;
+class Relationship_class;
 
 struct Sync_dataset_info {
   std::int64_t layer_id = -1;
@@ -115,6 +116,15 @@ void add_sync_error(std::vector<Sync_error>& errors, const Common::Exception& er
                     const std::vector<std::pair<boost::uuids::uuid, std::int64_t>>& rows,
                     const std::string& table_name, const std::string& description,
                     std::int16_t edit_type, bool is_attachment);
+// Completes every attachment error whose parent is not known yet through
+// the attachment relationship classes of its table: one related-row query
+// per attachment row.
+void add_parent_ids_for_attachments(std::shared_ptr<Database>& db,
+                                    std::vector<Sync_error>& errors);
+// The same through one attachment class, for those attachment rows.
+void add_parent_ids_for_attachments(const std::shared_ptr<Relationship_class>& relationship,
+                                    std::vector<Sync_error>& errors,
+                                    const std::vector<std::int64_t>& attachment_object_ids);
 // Gives the parent feature to every attachment error of that row.
 void add_parent_ids_for_attachments(std::vector<Sync_error>& errors,
                                     std::int64_t attachment_object_id,
