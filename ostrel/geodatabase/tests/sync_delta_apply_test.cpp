@@ -307,3 +307,50 @@ TEST_F(Sync_delta_apply, an_upload_applied_to_a_copy_leaves_both_with_the_same_r
 }
 
 } // namespace
+
+namespace {
+
+class Sync_delta_apply_more : public Sync_delta_apply {};
+
+TEST_F(Sync_delta_apply_more, a_failure_inside_a_snapshot_keeps_the_table_as_it_was)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}, {2, "b"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  db_->execute_sql_("create unique index Wells_code on Wells (Code)");
+  new_delta();
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::data});
+  delta_row("T_1_data", 1, 5, "s5", "50");
+  delta_row("T_1_data", 2, 6, "s6", "50");
+  std::vector<gdb::Sync_error> errors;
+  EXPECT_ANY_THROW(apply(replica, errors));
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ(guid(6), errors[0].global_id);
+  EXPECT_EQ((std::vector<std::string>{"1|a|1|1", "2|b|2|2"}), current("Wells"));
+  expect_ordinary_edits_count("Wells");
+}
+
+TEST_F(Sync_delta_apply_more, without_the_pending_check_the_services_rows_win)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}, {2, "b"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  now([&] {
+    std::shared_ptr<gdb::Table> wells = db_->open<gdb::Table>("Wells");
+    wells->update(1, {{"NAME", gdb::Row_value("local")}});
+    wells->insert(row(3, "local-new", 3));
+  });
+  new_delta();
+  const std::int64_t id = changed_dataset("Wells", 0, 11, {DataChangesDelta_type::updates});
+  delta_row("T_1_updates", 1, 1, "server", "11");
+  std::vector<gdb::Sync_error> errors;
+  now([&] {
+    gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, id, "Wells", errors, false,
+                           false);
+  });
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ((std::vector<std::string>{"1|server|11|1", "2|b|2|2"}), current("Wells"));
+  EXPECT_FALSE(has_changes("Wells"));
+}
+
+} // namespace

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 using namespace sync_test;
 using gdb::DataChangesDelta_type;
 
@@ -321,6 +325,74 @@ TEST(Sync_id_map, lookups_answer_the_first_pair_and_keep_the_order)
   ASSERT_EQ(3u, map.size());
   EXPECT_EQ(guid(3), map.pairs()[0].first);
   EXPECT_EQ(31, map.pairs()[2].second);
+}
+
+} // namespace
+
+namespace {
+
+class Sync_upload_database : public Sync_exchange_test {
+protected:
+  void SetUp() override
+  {
+    Sync_exchange_test::SetUp();
+    create(wells("Wells"));
+    load("Wells", {{1, "a"}, {2, "b"}});
+  }
+  static std::string contents(const std::string& file)
+  {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(Sync_upload_database, an_upload_builds_a_delta_database_of_the_changed_tables)
+{
+  create(wells("Pumps"));
+  const gdb::Sync_replica_definition replica = store_replica({"Wells", "Pumps"});
+  now([&] { db_->open<gdb::Table>("Wells")->insert(row(3, "c", 3)); });
+  delta_ = gdb::create_upload_delta_database(db_, replica, path("up.geodatabase"), false, false);
+  ASSERT_NE(nullptr, delta_);
+  EXPECT_TRUE(gdb::Catalog_delta_dataset::is_delta_database(delta_));
+  EXPECT_EQ((std::vector<std::string>{"7"}), delta_rows("select ServerGen from GDB_DataChanges"));
+  EXPECT_EQ((std::vector<std::string>{"1|Wells"}),
+            delta_rows("select ID, Name from GDB_DataChangesDatasets"));
+  EXPECT_EQ((std::vector<std::string>{"c"}), delta_rows("select NAME from T_1_inserts"));
+}
+
+TEST_F(Sync_upload_database, a_file_at_the_path_is_never_removed)
+{
+  const gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  now([&] { db_->open<gdb::Table>("Wells")->insert(row(3, "c", 3)); });
+  {
+    std::ofstream taken(path("taken.geodatabase"), std::ios::binary);
+    taken << "keep";
+  }
+  EXPECT_THROW(gdb::create_upload_delta_database(db_, replica, path("taken.geodatabase"), false,
+                                                 false),
+               gdb::Database_already_exists_exception);
+  EXPECT_EQ("keep", contents(path("taken.geodatabase")));
+}
+
+TEST_F(Sync_upload_database, a_failed_upload_leaves_no_file_and_edits_go_on_counting)
+{
+  create(wells("Loose", false));
+  const gdb::Sync_replica_definition replica = store_replica({"Wells", "Loose"});
+  // Nothing changed: no delta.
+  gdb::Sync_replica_definition wells_only = replica;
+  wells_only.sync_datasets.pop_back();
+  EXPECT_THROW(
+      gdb::create_upload_delta_database(db_, wells_only, path("none.geodatabase"), false, false),
+      gdb::Database_does_not_have_changes_exception);
+  EXPECT_FALSE(std::filesystem::exists(path("none.geodatabase")));
+  // A table that cannot tell its changes ends the build after the first.
+  now([&] { db_->open<gdb::Table>("Wells")->insert(row(3, "c", 3)); });
+  EXPECT_THROW(
+      gdb::create_upload_delta_database(db_, replica, path("failed.geodatabase"), false, false),
+      gdb::Change_tracking_not_enabled_exception);
+  EXPECT_FALSE(std::filesystem::exists(path("failed.geodatabase")));
+  EXPECT_FALSE(storage_test::connection_of(db_).save_clock().pinned);
+  EXPECT_TRUE(has_changes("Wells"));
 }
 
 } // namespace

@@ -118,6 +118,17 @@ Cursor get_current_rows(std::shared_ptr<Table>& table, const std::vector<std::st
 void copy_deleted_rows(std::shared_ptr<Database>& delta_db, const std::string& delta_table,
                        Cursor& rows);
 
+// A new delta database at the path holding every replicated table's
+// changes since its last acknowledged upload (or a snapshot of each
+// changed table). Database_already_exists_exception when the path is
+// taken, and that file stays as it was;
+// Database_does_not_have_changes_exception when nothing changed. A failure
+// removes the new file.
+std::shared_ptr<Database> create_upload_delta_database(std::shared_ptr<Database>& replica_db,
+                                                       const Sync_replica_definition& replica,
+                                                       const std::string& path, bool snapshot,
+                                                       bool omit_read_only_fields);
+
 // --- The row copy.
 
 // An insert or update of the fields into the table or view; an update
