@@ -10,7 +10,6 @@
 #include "geodatabase/database.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
-#include "geodatabase/query_filter.h"
 #include "geodatabase/sync_utility.h"
 #include "geodatabase/table.h"
 
@@ -39,20 +38,43 @@ std::vector<boost::uuids::uuid> global_ids_of(Cursor& rows)
   return global_ids;
 }
 
-// Calls back with each chunk's condition on the field.
-template <typename Callback>
-void for_each_chunk(const std::vector<boost::uuids::uuid>& global_ids, const std::string& field,
-                    Callback callback)
-{
-  for (std::size_t start = 0; start < global_ids.size(); start += global_ids_per_statement) {
-    const std::size_t end = std::min(global_ids.size(), start + global_ids_per_statement);
-    const std::vector<boost::uuids::uuid> chunk(global_ids.begin() + start,
-                                                global_ids.begin() + end);
-    callback(create_where_clause(chunk, field, true));
+// The GlobalIDs a lookup asks for, bound into a temporary table of the
+// connection: a statement names the table, never the ids, so a delta of
+// any size is matched with one read of the replica table. Dropped with the
+// object.
+class Global_id_table {
+public:
+  Global_id_table(std::shared_ptr<Database>& db, const std::vector<boost::uuids::uuid>& ids)
+      : db_(db)
+  {
+    name_ = "temp." + quote_name("sync_ids_" + to_string(db->create_guid(), Guid_option::digits_only));
+    db_->execute_sql_("create table " + name_ + " (id text primary key) without rowid");
+    Command insert = db_->create_command("insert or ignore into " + name_ + " values (?)");
+    for (const boost::uuids::uuid& id : ids) {
+      insert.clear_bindings();
+      insert.bind(1, id);
+      insert.execute();
+    }
   }
-}
+  ~Global_id_table()
+  {
+    try {
+      db_->execute_sql_("drop table if exists " + name_);
+    } catch (const std::exception&) {
+      // A connection that cannot drop it drops it when it closes.
+    }
+  }
+  Global_id_table(const Global_id_table&) = delete;
+  Global_id_table& operator=(const Global_id_table&) = delete;
 
-// Object id and GlobalID of the rows of the relation matching each chunk.
+  const std::string& name() const { return name_; }
+
+private:
+  std::shared_ptr<Database>& db_;
+  std::string name_;
+};
+
+// Object id and GlobalID of the rows of the relation with those GlobalIDs.
 Global_id_map select_pairs(std::shared_ptr<Database>& db, const Table_definition& definition,
                            const std::string& relation,
                            const std::vector<boost::uuids::uuid>& global_ids, bool distinct)
@@ -60,15 +82,47 @@ Global_id_map select_pairs(std::shared_ptr<Database>& db, const Table_definition
   const std::string oid = unquote_name(definition.get_field_name(Value_type::OID));
   const std::string global_id = unquote_name(definition.get_field_name(Value_type::globalID));
   Global_id_map map;
-  for_each_chunk(global_ids, global_id, [&](const std::string& where) {
-    Cursor rows = db->query(std::string("select ") + (distinct ? "distinct " : "") +
-                                quote_name(oid) + ", " + quote_name(global_id) + " from " +
-                                quote_name(relation) + " where " + where,
-                            oid, global_id);
-    while (rows.next())
-      map.add(rows.get_global_id(), rows.get_id());
-  });
+  if (global_ids.empty())
+    return map;
+  const Global_id_table ids(db, global_ids);
+  Cursor rows = db->query(std::string("select ") + (distinct ? "distinct " : "") +
+                              quote_name(oid) + ", " + quote_name(global_id) + " from " +
+                              quote_name(relation) + " where " + quote_name(global_id) +
+                              " in (select id from " + ids.name() + ")",
+                          oid, global_id);
+  while (rows.next())
+    map.add(rows.get_global_id(), rows.get_id());
   return map;
+}
+
+// Inserts rows with ids from the counter (only those known does not pair,
+// when given) and moves the generator past every id handed out, also when
+// a row fails.
+void insert_rows(std::shared_ptr<Database>& replica_db, const Table_definition& definition,
+                 Cursor& rows, std::int64_t& next_oid, std::vector<Sync_error>& errors,
+                 const Sync_properties& properties, const Global_id_map* known)
+{
+  const std::int64_t first = next_oid;
+  std::unique_ptr<Database_command> command = prepare_command(
+      replica_db, get_fields_to_copy(definition, false, false),
+      definition.get_field_name(Value_type::globalID), definition.get_field_name(Value_type::OID),
+      definition.get_spatial_index_name(), write_target(replica_db, definition),
+      Database_command::Type::insert);
+  const auto advance = [&] {
+    if (next_oid > first)
+      update_rowid_generator(replica_db.get(), unquote_name(definition.get_name()),
+                             static_cast<int>(next_oid - first));
+  };
+  try {
+    if (known != nullptr)
+      copy_new_rows(*command, definition, rows, properties, errors, &next_oid, *known);
+    else
+      copy_rows(*command, definition, rows, properties, errors, false, &next_oid, nullptr);
+  } catch (...) {
+    advance();
+    throw;
+  }
+  advance();
 }
 
 } // namespace
@@ -101,30 +155,12 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& replica_db,
                               std::int64_t& next_oid, std::vector<Sync_error>& errors,
                               const Sync_properties& properties)
 {
-  const std::int64_t first = next_oid;
-  std::unique_ptr<Database_command> command = prepare_command(
-      replica_db, get_fields_to_copy(definition, false, false),
-      definition.get_field_name(Value_type::globalID), definition.get_field_name(Value_type::OID),
-      definition.get_spatial_index_name(), write_target(replica_db, definition),
-      Database_command::Type::insert);
-  // The generator moves past every id handed out, also when a row fails.
-  const auto advance = [&] {
-    if (next_oid > first)
-      update_rowid_generator(replica_db.get(), unquote_name(definition.get_name()),
-                             static_cast<int>(next_oid - first));
-  };
-  try {
-    copy_rows(*command, definition, rows, properties, errors, false, &next_oid, nullptr);
-  } catch (...) {
-    advance();
-    throw;
-  }
-  advance();
+  insert_rows(replica_db, definition, rows, next_oid, errors, properties, nullptr);
 }
 
 void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
                               const Table_definition& definition, Cursor& rows,
-                              std::shared_ptr<Table>& delta_table, std::int64_t& next_oid,
+                              std::shared_ptr<Table>& /*delta_table*/, std::int64_t& next_oid,
                               std::vector<Sync_error>& errors, const Sync_properties& properties)
 {
   const std::string global_id = definition.get_field_name(Value_type::globalID);
@@ -135,17 +171,10 @@ void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
   std::vector<boost::uuids::uuid> missing;
   const Global_id_map map = get_id_map(replica_db, definition, rows, missing);
   copy_rows(*command, definition, rows, properties, errors, true, nullptr, &map);
-  // Rows the replica does not have yet are new to it.
-  const std::string delta_global_id =
-      delta_table->describe().get_field_name(Value_type::globalID);
-  for_each_chunk(missing, unquote_name(delta_global_id.empty() ? global_id : delta_global_id),
-                 [&](const std::string& where) {
-                   Query_filter filter;
-                   filter.set_where_clause(where);
-                   Cursor new_rows = delta_table->query(filter);
-                   copy_delta_table_inserts(replica_db, definition, new_rows, next_oid, errors,
-                                            properties);
-                 });
+  // Rows the replica does not have yet are new to it: a second pass over
+  // the delta rows takes them.
+  if (!missing.empty())
+    insert_rows(replica_db, definition, rows, next_oid, errors, properties, &map);
 }
 
 void copy_delta_table_deletes(std::shared_ptr<Database>& replica_db,

@@ -12,6 +12,7 @@
 #include "geodatabase/sync_utility.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
+#include "geodatabase/transaction.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,6 +69,36 @@ void write_delta_table(std::shared_ptr<Database>& delta_db, Catalog_delta_datase
   copy_rows(*command, delta, rows, properties, dropped, false, nullptr, nullptr);
 }
 
+// The delta tables of one table's changes, or of its snapshot.
+void write_changes(std::shared_ptr<Table>& table, std::shared_ptr<Database>& delta_db,
+                   Catalog_delta_dataset& catalog, const Table_definition& definition,
+                   const std::vector<std::string>& fields, std::int64_t id,
+                   const Common::Date_time& moment, bool snapshot, bool attachment)
+{
+  if (snapshot) {
+    Cursor rows = get_current_rows(table, fields);
+    write_delta_table(delta_db, catalog, definition, fields, id, DataChangesDelta_type::data, rows,
+                      attachment);
+    return;
+  }
+  const boost::optional<Common::Date_time> since = moment;
+  {
+    Cursor rows = table->get_inserted_rows(Difference_from::given_moment, since, false);
+    write_delta_table(delta_db, catalog, definition, fields, id, DataChangesDelta_type::inserts,
+                      rows, attachment);
+  }
+  {
+    Cursor rows = table->get_changed_rows(Difference_from::given_moment, since, false);
+    write_delta_table(delta_db, catalog, definition, fields, id, DataChangesDelta_type::updates,
+                      rows, attachment);
+  }
+  {
+    Cursor rows = table->get_deleted_rows(Difference_from::given_moment, since, false);
+    write_delta_table(delta_db, catalog, definition, fields, id, DataChangesDelta_type::deletes,
+                      rows, attachment);
+  }
+}
+
 } // namespace
 
 void create_delta_tables(std::shared_ptr<Database>& replica_db,
@@ -84,28 +115,17 @@ void create_delta_tables(std::shared_ptr<Database>& replica_db,
                                                                dataset.replica_server_gen, type);
   const std::vector<std::string> fields = get_delta_table_fields(table, type, omit_read_only_fields);
   const bool attachment = is_attachment_table(replica, dataset.get_name());
-  if (snapshot) {
-    Cursor rows = get_current_rows(table, fields);
-    write_delta_table(delta_db, *catalog, definition, fields, id, DataChangesDelta_type::data, rows,
-                      attachment);
-    return;
+  // One transaction for the table's delta rows: a statement of its own
+  // each would lock and write the file once per row.
+  std::unique_ptr<Transaction> transaction = delta_db->create_transaction();
+  transaction->start();
+  try {
+    write_changes(table, delta_db, *catalog, definition, fields, id, moment, snapshot, attachment);
+  } catch (...) {
+    transaction->abort();
+    throw;
   }
-  const boost::optional<Common::Date_time> since = moment;
-  {
-    Cursor rows = table->get_inserted_rows(Difference_from::given_moment, since, false);
-    write_delta_table(delta_db, *catalog, definition, fields, id, DataChangesDelta_type::inserts,
-                      rows, attachment);
-  }
-  {
-    Cursor rows = table->get_changed_rows(Difference_from::given_moment, since, false);
-    write_delta_table(delta_db, *catalog, definition, fields, id, DataChangesDelta_type::updates,
-                      rows, attachment);
-  }
-  {
-    Cursor rows = table->get_deleted_rows(Difference_from::given_moment, since, false);
-    write_delta_table(delta_db, *catalog, definition, fields, id, DataChangesDelta_type::deletes,
-                      rows, attachment);
-  }
+  transaction->commit();
 }
 
 Table_definition create_delta_table(std::shared_ptr<Database>& delta_db,

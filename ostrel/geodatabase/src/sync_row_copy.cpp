@@ -185,9 +185,13 @@ void copy_field_value(Database_command& command, const Field_definition& field, 
   }
 }
 
-void copy_rows(Database_command& command, const Table_definition& definition, Cursor& source,
-               const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
-               std::int64_t* next_oid, const Global_id_map* map)
+namespace {
+
+// The row copy; with known, the source rows whose GlobalID it pairs are
+// passed over.
+void copy_rows_(Database_command& command, const Table_definition& definition, Cursor& source,
+                const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
+                std::int64_t* next_oid, const Global_id_map* map, const Global_id_map* known)
 {
   const std::vector<Field_definition>& fields = definition.get_fields_();
   const Field_definition* global_id_field = field_of_type(definition, Value_type::globalID);
@@ -203,6 +207,8 @@ void copy_rows(Database_command& command, const Table_definition& definition, Cu
   source.reset();
   while (source.next()) {
     const boost::uuids::uuid global_id = source.get_global_id();
+    if (known != nullptr && known->contains(global_id))
+      continue;
     const std::int64_t target = map != nullptr ? map->find(global_id) : -1;
     if (update && target == -1)
       continue;
@@ -239,6 +245,22 @@ void copy_rows(Database_command& command, const Table_definition& definition, Cu
         throw;
     }
   }
+}
+
+} // namespace
+
+void copy_rows(Database_command& command, const Table_definition& definition, Cursor& source,
+               const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
+               std::int64_t* next_oid, const Global_id_map* map)
+{
+  copy_rows_(command, definition, source, properties, errors, update, next_oid, map, nullptr);
+}
+
+void copy_new_rows(Database_command& command, const Table_definition& definition, Cursor& source,
+                   const Sync_properties& properties, std::vector<Sync_error>& errors,
+                   std::int64_t* next_oid, const Global_id_map& known)
+{
+  copy_rows_(command, definition, source, properties, errors, false, next_oid, nullptr, &known);
 }
 
 } // namespace Geodatabase

@@ -260,6 +260,39 @@ TEST_F(Sync_row_copy, a_failed_row_is_recorded_and_ends_the_copy_unless_told_to_
   }
 }
 
+TEST_F(Sync_row_copy, an_attachment_rows_error_names_its_parent_where_the_row_keys_on_it)
+{
+  gdb::Table_definition attachments;
+  attachments.set_name("Photos");
+  attachments.add_field(gdb::Field_definition("ATTACHMENTID", gdb::Value_type::OID, 0),
+                        gdb::Create_option::fail_existing);
+  attachments.add_field(gdb::Field_definition("GLOBALID", gdb::Value_type::globalID, 0),
+                        gdb::Create_option::fail_existing);
+  attachments.add_field(gdb::Field_definition("REL_GLOBALID", gdb::Value_type::GUID,
+                                              gdb::Field_definition::nullable, 0),
+                        gdb::Create_option::fail_existing);
+  gdb::Table_definition copy = attachments;
+  copy.set_name("Photos_copy");
+  create(attachments);
+  std::shared_ptr<gdb::Table> target = create(copy);
+  db_->execute_sql_("insert into Photos values (1, '" + guid_text(31) + "', '" + guid_text(2) +
+                    "')");
+  db_->execute_sql_("insert into Photos_copy values (1, '" + guid_text(99) + "', NULL)");
+  std::unique_ptr<gdb::Database_command> command = gdb::prepare_command(
+      db_, gdb::get_fields_to_copy(copy, false, false), "GLOBALID", "ATTACHMENTID", "",
+      "Photos_copy", gdb::Database_command::Type::insert);
+  gdb::Cursor photos = db_->open<gdb::Table>("Photos")->query(gdb::Query_filter());
+  gdb::Sync_properties properties;
+  properties.continue_on_error = true;
+  properties.is_attachment = true;
+  std::vector<gdb::Sync_error> errors;
+  gdb::copy_rows(*command, target->describe(), photos, properties, errors, false, nullptr,
+                 nullptr);
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ(guid(31), errors[0].global_id);
+  EXPECT_EQ(guid(2), errors[0].parent_global_id);
+}
+
 TEST_F(Sync_row_copy, updates_write_mapped_rows_only_with_the_target_id_last)
 {
   db_->execute_sql_("insert into Copy (OBJECTID, NAME, GlobalID, Code) values (70, 'old', '" +

@@ -12,8 +12,9 @@
 // the rows that fail.
 //
 // GlobalID lookups are hashed (a delta may carry hundreds of thousands of
-// rows) and GlobalID lists are written into statements in chunks, so that
-// no statement reaches SQLite's length limit.
+// rows), and the GlobalIDs a delta table looks up in the replica are bound
+// into a temporary table, never written into a statement, so that no
+// statement reaches SQLite's length limit and each table is read once.
 //
 // Nothing here opens a transaction but the per-layer apply, which gives
 // each table a savepoint of its own; callers run the rest inside theirs.
@@ -80,11 +81,6 @@ struct Sync_properties {
   std::vector<boost::uuids::uuid> pending_edit_ids;
 };
 
-// How many GlobalIDs one statement names at most: 38-character braced
-// texts, quoted and separated, stay far below SQLite's 1,000,000-byte
-// statement limit.
-constexpr std::size_t global_ids_per_statement = 5000;
-
 // --- Upload: delta tables for one replicated table.
 
 // Registers the table as a changed dataset of the delta and writes its
@@ -149,6 +145,11 @@ std::vector<std::string> get_fields_to_copy(const Table_definition& definition,
 void copy_rows(Database_command& command, const Table_definition& definition, Cursor& source,
                const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
                std::int64_t* next_oid, const Global_id_map* map);
+// The insert of copy_rows for the source rows whose GlobalID the map does
+// not pair: one pass over the source, whatever its size.
+void copy_new_rows(Database_command& command, const Table_definition& definition, Cursor& source,
+                   const Sync_properties& properties, std::vector<Sync_error>& errors,
+                   std::int64_t* next_oid, const Global_id_map& known);
 // The source's value of the field at the position, by the field's type; a
 // raster is never bound.
 void copy_field_value(Database_command& command, const Field_definition& field, Cursor& source,
@@ -216,7 +217,8 @@ Global_id_map get_pending_edits(std::shared_ptr<Table>& table, const std::string
                                 const std::vector<boost::uuids::uuid>& restrict_to);
 std::int64_t get_oid(const Global_id_map& map, const boost::uuids::uuid& global_id);
 // field = / <> 'GUID', or field [not ]in ('GUID',...); empty without GUIDs.
-// The field name is quoted; the list is written whole (callers chunk it).
+// The field name is quoted; the list is written whole, so it suits short
+// lists only.
 std::string create_where_clause(const std::vector<boost::uuids::uuid>& global_ids,
                                 const std::string& field, bool in);
 
