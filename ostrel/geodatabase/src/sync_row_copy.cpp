@@ -131,36 +131,39 @@ std::vector<std::string> get_fields_to_copy(const Table_definition& definition, 
   return names;
 }
 
-void copy_field_value(Database_command& command, const Field_definition& field, Cursor& source,
-                      int position, bool update, std::int64_t* next_oid)
+namespace {
+
+// One field of the current row, by the field's type.
+void bind_field_value(Database_command& command, const Field_definition& field,
+                      const Bound_row_value& value, int position, bool update,
+                      std::int64_t* next_oid)
 {
-  const std::string name = unquote_name(field.get_name());
   switch (field.get_type()) {
   case Value_type::int16:
-    command.bind(position, static_cast<short>(source[name]));
+    command.bind(position, static_cast<short>(value));
     break;
   case Value_type::int32:
-    command.bind(position, static_cast<int>(source[name]));
+    command.bind(position, static_cast<int>(value));
     break;
   case Value_type::int64:
-    command.bind(position, static_cast<long long>(source[name]));
+    command.bind(position, static_cast<long long>(value));
     break;
   case Value_type::GUID:
   case Value_type::globalID:
-    command.bind(position, static_cast<boost::uuids::uuid>(source[name]));
+    command.bind(position, static_cast<boost::uuids::uuid>(value));
     break;
   case Value_type::float32:
-    command.bind(position, static_cast<float>(source[name]));
+    command.bind(position, static_cast<float>(value));
     break;
   case Value_type::float64:
-    command.bind(position, static_cast<double>(source[name]));
+    command.bind(position, static_cast<double>(value));
     break;
   case Value_type::date:
-    command.bind(position, static_cast<Common::Date_time>(source[name]), true);
+    command.bind(position, static_cast<Common::Date_time>(value), true);
     break;
   case Value_type::text:
   case Value_type::XML:
-    command.bind(position, static_cast<std::string>(source[name]));
+    command.bind(position, static_cast<std::string>(value));
     break;
   case Value_type::OID:
     if (update)
@@ -168,15 +171,15 @@ void copy_field_value(Database_command& command, const Field_definition& field, 
     if (next_oid != nullptr)
       command.bind(position, static_cast<long long>((*next_oid)++));
     else
-      command.bind(position, static_cast<long long>(source[name]));
+      command.bind(position, static_cast<long long>(value));
     break;
   case Value_type::blob:
-    command.bind(position, static_cast<std::vector<unsigned char>>(source[name]));
+    command.bind(position, static_cast<std::vector<unsigned char>>(value));
     break;
   case Value_type::geometry:
     command.set_spatial_ref(field.get_spatial_ref());
     command.set_geometry_storage(field.get_geometry_storage());
-    command.bind_geometry(position, static_cast<std::shared_ptr<Geometry::Geometry>>(source[name]),
+    command.bind_geometry(position, static_cast<std::shared_ptr<Geometry::Geometry>>(value),
                           false);
     break;
   default:
@@ -184,8 +187,6 @@ void copy_field_value(Database_command& command, const Field_definition& field, 
     break;
   }
 }
-
-namespace {
 
 // The row copy; with known, the source rows whose GlobalID it pairs are
 // passed over.
@@ -204,6 +205,9 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
   if (properties.check_pending_edits)
     pending.insert(properties.pending_edit_ids.begin(), properties.pending_edit_ids.end());
 
+  // Each field's column of the source, found by name once: the reference
+  // reads whichever row the cursor stands on.
+  std::vector<const Bound_row_value*> values;
   source.reset();
   while (source.next()) {
     const boost::uuids::uuid global_id = source.get_global_id();
@@ -216,13 +220,19 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
       command.clear_bindings();
       if (properties.check_pending_edits && pending.count(global_id) > 0)
         throw Feature_has_pending_edits_exception("", Common::component_geodatabase);
+      // A field the source lacks fails each row, as reading it would.
+      if (values.size() != fields.size()) {
+        values.clear();
+        for (const Field_definition& field : fields)
+          values.push_back(&source[unquote_name(field.get_name())]);
+      }
       int position = 1;
-      for (const Field_definition& field : fields) {
-        const bool oid = field.get_type() == Value_type::OID;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        const bool oid = fields[i].get_type() == Value_type::OID;
         if (oid && update)
           continue;
-        if (oid || !source[unquote_name(field.get_name())].is_null())
-          copy_field_value(command, field, source, position, update, next_oid);
+        if (oid || !values[i]->is_null())
+          bind_field_value(command, fields[i], *values[i], position, update, next_oid);
         ++position;
       }
       if (update)
@@ -248,6 +258,13 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
 }
 
 } // namespace
+
+void copy_field_value(Database_command& command, const Field_definition& field, Cursor& source,
+                      int position, bool update, std::int64_t* next_oid)
+{
+  bind_field_value(command, field, source[unquote_name(field.get_name())], position, update,
+                   next_oid);
+}
 
 void copy_rows(Database_command& command, const Table_definition& definition, Cursor& source,
                const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
