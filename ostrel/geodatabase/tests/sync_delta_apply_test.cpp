@@ -200,6 +200,31 @@ TEST_P(Sync_delta_apply_per_layer, a_failing_table_costs_only_itself)
   EXPECT_FALSE(storage_test::connection_of(db_).save_clock().pinned);
 }
 
+TEST_P(Sync_delta_apply_per_layer, a_failing_table_fails_a_per_replica_delta_whole)
+{
+  const int failing = GetParam();
+  const std::vector<std::string> tables = {"Wells", "Pumps", "Pipes"};
+  for (int i = 0; i < 3; ++i) {
+    create(wells(tables[i], i != failing));
+    load(tables[i], {{10 * i + 1, "a"}});
+  }
+  gdb::Sync_replica_definition replica = store_replica(tables);
+  new_delta();
+  for (int i = 0; i < 3; ++i) {
+    changed_dataset(tables[i], i, 21 + i, {DataChangesDelta_type::inserts});
+    delta_row("T_" + std::to_string(i + 1) + "_inserts", 1, 100 + i, "new", "1");
+  }
+  std::vector<gdb::Sync_error> errors;
+  EXPECT_THROW(apply(replica, errors), gdb::Change_tracking_not_enabled_exception);
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ("Failed to sync table.", errors[0].description);
+  EXPECT_EQ(tables[failing], errors[0].table_name);
+  for (const std::string& table : tables)
+    EXPECT_EQ("1", value("select count(*) from " + table)) << table;
+  EXPECT_EQ(7, replica.replica_server_gen);
+  EXPECT_FALSE(storage_test::connection_of(db_).save_clock().pinned);
+}
+
 INSTANTIATE_TEST_SUITE_P(Each_position, Sync_delta_apply_per_layer, ::testing::Values(0, 1, 2));
 
 TEST_F(Sync_delta_apply, a_table_the_replica_does_not_download_is_passed_over)
