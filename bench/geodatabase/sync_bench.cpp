@@ -2,14 +2,19 @@
 // 100,000 rows inserted since the last acknowledged upload, and applying a
 // delta of 10,000 and 100,000 new rows (GlobalID lookups, fresh ids, the
 // edit view's triggers), each beside a bare SQLite INSERT INTO ... SELECT
-// of the same rows into an attached database.
+// of the same rows into an attached database; and finding the 10 changed
+// tables of a 200-table replica beside the same change queries run by
+// SQLite alone.
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/catalog_dataset.h"
+#include "geodatabase/change_tracking.h"
+#include "geodatabase/difference_cursor.h"
 #include "geodatabase/database.h"
 #include "geodatabase/delta_database.h"
 #include "geodatabase/sqlite_database.h"
 #include "geodatabase/sync_exchange.h"
 #include "geodatabase/sync_replica_definition.h"
+#include "geodatabase/sync_utility.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
 #include "geodatabase/transaction.h"
@@ -23,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Wexo_ostrel::Geodatabase;
 using Wexo_ostrel::Common::Date_time;
@@ -209,5 +215,132 @@ void BM_sync_apply_delta(benchmark::State& state)
   std::remove(delta_path.c_str());
 }
 BENCHMARK(BM_sync_apply_delta)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
+
+constexpr int replica_tables = 200;
+constexpr int changed_tables = 10;
+
+// 200 tracked tables of 10 rows loaded two hours ago, acknowledged an hour
+// ago; every 20th table edited since.
+struct Wide_replica {
+  Wide_replica()
+  {
+    path = temp_file("wide");
+    std::remove(path.c_str());
+    db = create_database(path);
+    Sqlite_database& connection = dynamic_cast<Sqlite_database&>(db->connection());
+    const std::int64_t now = Date_time::now().to_unix_milliseconds();
+    const Date_time loaded(std::chrono::milliseconds(now - 7200 * 1000));
+    acknowledged = Date_time(std::chrono::milliseconds(now - 3600 * 1000));
+    replica.set_name("Field");
+    replica.replica_id = db->create_guid();
+    replica.replica_client_upload_gen = acknowledged.to_unix_milliseconds();
+    replica.replica_client_acknowledge_upload_gen = acknowledged.to_unix_milliseconds();
+    for (int i = 0; i < replica_tables; ++i) {
+      Table_definition definition = wells();
+      definition.set_name("Layer_" + std::to_string(i));
+      Details::Table_schema::create(db, definition, Create_option::fail_existing);
+      definitions.push_back(definition);
+      Sync_dataset_definition dataset;
+      dataset.set_name(definition.get_name());
+      dataset.dataset_type = dataset_type_table;
+      dataset.layer_id = i;
+      replica.sync_datasets.push_back(dataset);
+    }
+    connection.set_last_upload_time(loaded);
+    {
+      std::unique_ptr<Transaction> transaction = db->create_transaction();
+      transaction->start();
+      for (int i = 0; i < replica_tables; ++i)
+        db->execute_sql_("insert into Layer_" + std::to_string(i) +
+                         "_evw (NAME, GlobalID, Code, Depth) " +
+                         generated_rows(10, 10000000 + 100 * i));
+      transaction->commit();
+    }
+    connection.clear_last_upload_time();
+    db->get_catalog_dataset_().create_item({Item_type::sync_replica_item_type, "Field"}, replica,
+                                           nullptr);
+    db->get_catalog_dataset_().update_replica_definition(replica);
+    db->get_catalog_dataset_().get_replica_definition(replica);
+    std::unique_ptr<Transaction> transaction = db->create_transaction();
+    transaction->start();
+    for (int i = 0; i < replica_tables; i += replica_tables / changed_tables)
+      db->execute_sql_("update Layer_" + std::to_string(i) + "_evw set Code = 7 where OBJECTID = 3");
+    transaction->commit();
+  }
+  ~Wide_replica()
+  {
+    db.reset();
+    delete_database(path);
+  }
+  std::string path;
+  std::shared_ptr<Database> db;
+  Sync_replica_definition replica;
+  std::vector<Table_definition> definitions;
+  Date_time acknowledged;
+};
+
+void BM_sync_get_sync_tables(benchmark::State& state)
+{
+  Wide_replica wide;
+  // The application holds its tables open, as a map's layers do.
+  std::vector<std::shared_ptr<Table>> open;
+  for (const Table_definition& definition : wide.definitions)
+    open.push_back(wide.db->open<Table>(definition.get_name()));
+  for (auto _ : state) {
+    const auto tables = get_sync_tables(wide.db, wide.replica,
+                                        Difference_from::last_acknowledged_upload, boost::none, true);
+    if (tables.size() != changed_tables)
+      std::abort();
+    benchmark::DoNotOptimize(tables.data());
+  }
+}
+BENCHMARK(BM_sync_get_sync_tables)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same three change queries per table, prepared once, bound
+// to the moment as a day number and stepped until one finds a row.
+void BM_sync_bare_change_queries(benchmark::State& state)
+{
+  Wide_replica wide;
+  sqlite3* db = handle_of(*wide.db);
+  using Type = Difference_cursor::Difference_type;
+  struct Query {
+    sqlite3_stmt* statement;
+    int parameters;
+  };
+  std::vector<std::vector<Query>> queries;
+  for (const Table_definition& definition : wide.definitions) {
+    std::vector<Query> table;
+    for (Type type : {Type::inserts, Type::updates, Type::deletes}) {
+      int parameters = 0;
+      const std::string sql = change_query_sql(definition, type, parameters);
+      sqlite3_stmt* statement = nullptr;
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        std::abort();
+      table.push_back({statement, parameters});
+    }
+    queries.push_back(table);
+  }
+  const double moment = wide.acknowledged.to_julian_date();
+  for (auto _ : state) {
+    int changed = 0;
+    for (std::vector<Query>& table : queries)
+      for (Query& query : table) {
+        for (int i = 1; i <= query.parameters; ++i)
+          sqlite3_bind_double(query.statement, i, moment);
+        const bool found = sqlite3_step(query.statement) == SQLITE_ROW;
+        sqlite3_reset(query.statement);
+        if (found) {
+          ++changed;
+          break;
+        }
+      }
+    if (changed != changed_tables)
+      std::abort();
+  }
+  for (std::vector<Query>& table : queries)
+    for (Query& query : table)
+      sqlite3_finalize(query.statement);
+}
+BENCHMARK(BM_sync_bare_change_queries)->Unit(benchmark::kMicrosecond);
 
 } // namespace
