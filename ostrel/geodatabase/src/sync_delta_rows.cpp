@@ -1,8 +1,9 @@
 // Applying one delta table of a downloaded delta to its replica table:
 // inserts, updates, deletes and snapshots, every row matched by GlobalID.
 // Object ids are local to each file, so a new row takes the replica's next
-// id, never the delta's. GlobalID lists go into statements in chunks, and
-// the lookups are hashed, so a delta of any size applies in one pass.
+// id, never the delta's. The GlobalIDs looked up are bound into a
+// temporary table rather than written into statements, and the lookups are
+// hashed, so a delta of any size is matched with one read of each table.
 #include "geodatabase/sync_exchange.h"
 
 #include "geodatabase/catalog_lookup.h"

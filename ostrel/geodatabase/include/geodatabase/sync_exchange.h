@@ -185,7 +185,8 @@ void copy_delta_table_inserts(std::shared_ptr<Database>& replica_db,
                               const Table_definition& definition, Cursor& rows,
                               std::int64_t& next_oid, std::vector<Sync_error>& errors,
                               const Sync_properties& properties);
-// Rows whose GlobalID the replica has update it; the others are inserted.
+// Rows whose GlobalID the replica has update it; the others are inserted,
+// taken from the rows again (the delta table itself is not queried again).
 void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
                               const Table_definition& definition, Cursor& rows,
                               std::shared_ptr<Table>& delta_table, std::int64_t& next_oid,
