@@ -429,3 +429,22 @@ TEST_F(Sync_upload_database, a_failed_upload_leaves_no_file_and_edits_go_on_coun
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Sync_delta_tables, field_names_that_are_sql_words_are_quoted_in_a_snapshot)
+{
+  gdb::Table_definition definition = Sync_exchange_test::wells("Wells");
+  definition.add_field(gdb::Field_definition("Group", gdb::Value_type::text,
+                                             gdb::Field_definition::nullable, 20),
+                       gdb::Create_option::fail_existing);
+  std::shared_ptr<gdb::Table> wells = create(definition);
+  load("Wells", {{1, "a"}});
+  gdb::Cursor current = gdb::get_current_rows(wells, {"OBJECTID", "Group", "NAME"});
+  ASSERT_TRUE(current.next());
+  EXPECT_EQ("a", static_cast<std::string>(current["NAME"]));
+  EXPECT_TRUE(current["Group"].is_null());
+  EXPECT_FALSE(current.next());
+}
+
+} // namespace
