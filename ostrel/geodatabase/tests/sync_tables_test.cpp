@@ -117,7 +117,15 @@ TEST_F(Sync_tables, attachment_errors_get_the_feature_their_attachment_belongs_t
   errors[2].parent_table_name = "Other";
   gdb::add_sync_error(errors, pending, {{guid(2), 1}}, "Wells", "", 1, false);
 
+  storage_test::Sql_log log(handle());
   gdb::add_parent_ids_for_attachments(db_, errors);
+  // One related-row query per attachment still without its parent.
+  int queries = 0;
+  for (const std::string& statement : log.statements())
+    if (statement.find("select") != std::string::npos &&
+        statement.find(attachments) != std::string::npos)
+      ++queries;
+  EXPECT_EQ(2, queries);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(guid(2), errors[i].parent_global_id) << i;
     EXPECT_EQ(parent, errors[i].parent_object_id) << i;
