@@ -448,3 +448,56 @@ TEST_F(Sync_delta_tables, field_names_that_are_sql_words_are_quoted_in_a_snapsho
 }
 
 } // namespace
+
+namespace {
+
+// Every kind of column a delta carries, copied from one table into another
+// of the same fields: each value arrives as it was, nulls stay null.
+TEST_F(Sync_row_copy, every_field_type_is_copied_as_it_is)
+{
+  using gdb::Field_definition;
+  using gdb::Value_type;
+  gdb::Table_definition typed;
+  typed.set_name("Typed");
+  typed.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                  gdb::Create_option::fail_existing);
+  typed.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
+                  gdb::Create_option::fail_existing);
+  const struct {
+    const char* name;
+    Value_type type;
+  } columns[] = {{"Small", Value_type::int16},  {"Medium", Value_type::int32},
+                 {"Large", Value_type::int64},  {"Other", Value_type::GUID},
+                 {"Single", Value_type::float32}, {"Double", Value_type::float64},
+                 {"Stamp", Value_type::date},   {"Label", Value_type::text},
+                 {"Bytes", Value_type::blob}};
+  for (const auto& column : columns)
+    typed.add_field(Field_definition(column.name, column.type, Field_definition::nullable,
+                                     column.type == Value_type::text ? 20 : 0),
+                    gdb::Create_option::fail_existing);
+  gdb::Table_definition copy = typed;
+  copy.set_name("Typed_copy");
+  create(typed);
+  std::shared_ptr<gdb::Table> target = create(copy);
+  db_->execute_sql_("insert into Typed values (1, '" + guid_text(1) +
+                    "', -7, 70000, 9000000000, '" + guid_text(5) +
+                    "', 0.5, 2.25, julianday('2024-03-01 12:30:00'), 'text', x'00ff10'), (2, '" +
+                    guid_text(2) + "', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+  std::unique_ptr<gdb::Database_command> command = gdb::prepare_command(
+      db_, gdb::get_fields_to_copy(copy, false, false), "GlobalID", "OBJECTID", "", "Typed_copy",
+      gdb::Database_command::Type::insert);
+  gdb::Cursor typed_rows = db_->open<gdb::Table>("Typed")->query(gdb::Query_filter());
+  std::vector<gdb::Sync_error> errors;
+  gdb::copy_rows(*command, target->describe(), typed_rows, gdb::Sync_properties(), errors, false,
+                 nullptr, nullptr);
+  EXPECT_TRUE(errors.empty());
+  const std::string columns_sql =
+      "OBJECTID, GlobalID, Small, Medium, Large, Other, Single, Double, "
+      "strftime('%Y-%m-%d %H:%M:%S', Stamp), Label, hex(Bytes), typeof(Small), typeof(Stamp)";
+  EXPECT_EQ(rows("select " + columns_sql + " from Typed order by OBJECTID"),
+            rows("select " + columns_sql + " from Typed_copy order by OBJECTID"));
+  EXPECT_EQ("2024-03-01 12:30:00",
+            value("select strftime('%Y-%m-%d %H:%M:%S', Stamp) from Typed_copy where OBJECTID = 1"));
+}
+
+} // namespace
