@@ -379,3 +379,25 @@ TEST_F(Sync_delta_apply_more, without_the_pending_check_the_services_rows_win)
 }
 
 } // namespace
+
+namespace {
+
+// Delta files come from the service: a row whose GlobalID is no GUID ends
+// the apply, and the caller's rollback leaves the replica as it was.
+TEST_F(Sync_delta_apply_more, a_global_id_that_is_no_guid_fails_the_apply_cleanly)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"}, gdb::Sync_model::per_layer);
+  new_delta();
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::updates});
+  delta_row("T_1_updates", 1, 1, "server", "11");
+  delta_->execute_sql_("insert into T_1_updates (OBJECTID, NAME, GlobalID, Code) values (2, 'x', "
+                       "'not a guid'' or 1=1', 2)");
+  std::vector<gdb::Sync_error> errors;
+  EXPECT_ANY_THROW(apply(replica, errors));
+  EXPECT_EQ((std::vector<std::string>{"1|a|1|1"}), current("Wells"));
+  EXPECT_FALSE(storage_test::connection_of(db_).save_clock().pinned);
+}
+
+} // namespace
