@@ -216,6 +216,29 @@ void BM_sync_apply_delta(benchmark::State& state)
 }
 BENCHMARK(BM_sync_apply_delta)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
 
+// Where the apply's time goes: the same new rows written by SQLite alone
+// through the replica table's edit view (its insert trigger keeps the row
+// versions), in a transaction rolled back after each run.
+void BM_sync_bare_view_insert(benchmark::State& state)
+{
+  const int rows = static_cast<int>(state.range(0));
+  Replica_file replica("view_" + std::to_string(rows), 0);
+  sqlite3* db = handle_of(*replica.db);
+  const std::string sql = "insert into Wells_evw (OBJECTID, NAME, GlobalID, Code, Depth) select "
+                          "rowid, * from (" +
+                          generated_rows(rows, 20000000) + ")";
+  for (auto _ : state) {
+    std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
+    transaction->start();
+    exec(db, sql);
+    state.PauseTiming();
+    transaction->abort();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_sync_bare_view_insert)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
+
 constexpr int replica_tables = 200;
 constexpr int changed_tables = 10;
 
