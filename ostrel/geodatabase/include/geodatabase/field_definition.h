@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -93,6 +94,12 @@ public:
   std::string get_spatial_reference_text() const;
   std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const;
   std::shared_ptr<Spatial_ref> get_spatial_ref() const { return spatial_ref_; }
+  // Replaces the shared reference, for a copy of the field that must not
+  // change the original's.
+  void set_spatial_ref_(std::shared_ptr<Spatial_ref> spatial_ref)
+  {
+    spatial_ref_ = std::move(spatial_ref);
+  }
   // A new spatial reference read from the "Extent" and "SpatialReference"
   // elements of a table document.
   void read_spatial_ref(Xml_reader& reader);

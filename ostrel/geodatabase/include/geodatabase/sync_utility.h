@@ -14,6 +14,7 @@
 #include "common/date_time.h"
 #include "common/exception.h"
 
+#include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>
@@ -26,6 +27,7 @@ namespace Wexo_ostrel {
 namespace Geodatabase {
 
 class Database;
+class Relationship_class;
 
 struct Sync_dataset_info {
   std::int64_t layer_id = -1;
@@ -61,6 +63,21 @@ bool is_attachment_table(const Sync_replica_definition& replica, const std::stri
 Common::Date_time get_last_upload_time(const Sync_replica_definition& replica,
                                        const std::string& name, Difference_from from,
                                        bool local_replica);
+
+// The datasets whose tables changed since the moment of the reference
+// (the given one for Difference_from::given_moment), each with the moment
+// its changes count from, in the replica's order. Datasets without a layer
+// are passed over, and so are, for an upload, those that may not send;
+// relationship classes without a table have nothing to send.
+std::vector<std::pair<Sync_dataset_definition, Common::Date_time>>
+get_sync_tables(std::shared_ptr<Database>& db, const Sync_replica_definition& replica,
+                Difference_from from, const boost::optional<Common::Date_time>& moment,
+                bool upload);
+
+// The exchange record of the replica; its geometry in the reference of the
+// first dataset whose table has a geometry field.
+Sync_replica_info get_sync_replica_info_from_replica_def(const Sync_replica_definition& replica,
+                                                         std::shared_ptr<Database>& db);
 
 // Records an upload at the moment, or with the zero moment acknowledges
 // the pending one: Replica_no_upload_to_acknowledge_exception when nothing
@@ -99,6 +116,15 @@ void add_sync_error(std::vector<Sync_error>& errors, const Common::Exception& er
                     const std::vector<std::pair<boost::uuids::uuid, std::int64_t>>& rows,
                     const std::string& table_name, const std::string& description,
                     std::int16_t edit_type, bool is_attachment);
+// Completes every attachment error whose parent is not known yet through
+// the attachment relationship classes of its table: one related-row query
+// per attachment row.
+void add_parent_ids_for_attachments(std::shared_ptr<Database>& db,
+                                    std::vector<Sync_error>& errors);
+// The same through one attachment class, for those attachment rows.
+void add_parent_ids_for_attachments(const std::shared_ptr<Relationship_class>& relationship,
+                                    std::vector<Sync_error>& errors,
+                                    const std::vector<std::int64_t>& attachment_object_ids);
 // Gives the parent feature to every attachment error of that row.
 void add_parent_ids_for_attachments(std::vector<Sync_error>& errors,
                                     std::int64_t attachment_object_id,

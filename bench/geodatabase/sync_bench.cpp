@@ -1,0 +1,369 @@
+// A replica's exchange with its service: writing the delta table of
+// 100,000 rows inserted since the last acknowledged upload, and applying a
+// delta of 10,000 and 100,000 new rows (GlobalID lookups, fresh ids, the
+// edit view's triggers), each beside a bare SQLite INSERT INTO ... SELECT
+// of the same rows into an attached database; and finding the 10 changed
+// tables of a 200-table replica beside the same change queries run by
+// SQLite alone.
+#include "geodatabase/catalog_database.h"
+#include "geodatabase/catalog_dataset.h"
+#include "geodatabase/change_tracking.h"
+#include "geodatabase/difference_cursor.h"
+#include "geodatabase/database.h"
+#include "geodatabase/delta_database.h"
+#include "geodatabase/sqlite_database.h"
+#include "geodatabase/sync_exchange.h"
+#include "geodatabase/sync_replica_definition.h"
+#include "geodatabase/sync_utility.h"
+#include "geodatabase/table.h"
+#include "geodatabase/table_schema.h"
+#include "geodatabase/transaction.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel::Geodatabase;
+using Wexo_ostrel::Common::Date_time;
+
+namespace {
+
+constexpr int edited_rows = 100000;
+
+std::string temp_file(const std::string& name)
+{
+  return "/tmp/sync_bench_" + std::to_string(::getpid()) + "_" + name + ".geodatabase";
+}
+
+sqlite3* handle_of(Database& db)
+{
+  return dynamic_cast<Sqlite_database&>(db.connection()).handle();
+}
+
+void exec(sqlite3* db, const std::string& sql)
+{
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    std::abort();
+}
+
+Table_definition wells()
+{
+  Table_definition definition;
+  definition.set_name("Wells");
+  definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 50),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("Code", Value_type::int32, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
+  definition.add_field(
+      Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
+      Create_option::fail_existing);
+  definition.set_change_tracked(true);
+  return definition;
+}
+
+// The rows' values as SQL: name, braced GlobalID, code, depth.
+std::string generated_rows(int count, int first_guid)
+{
+  return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+         std::to_string(count) + ") select 'well ' || i, '{' || (" +
+         std::to_string(first_guid) +
+         " + i) || '-0000-4000-8000-000000000000}', i % 1000, i * 0.5 from n";
+}
+
+// A replica geodatabase with its tracked table, acknowledged an hour ago,
+// holding rows inserted since.
+struct Replica_file {
+  explicit Replica_file(const std::string& name, int rows)
+  {
+    path = temp_file(name);
+    std::remove(path.c_str());
+    db = create_database(path);
+    Table_definition definition = wells();
+    Details::Table_schema::create(db, definition, Create_option::fail_existing);
+    const Date_time acknowledged(std::chrono::milliseconds(
+        Date_time::now().to_unix_milliseconds() - 3600 * 1000));
+    replica.set_name("Field");
+    replica.replica_id = db->create_guid();
+    replica.replica_client_upload_gen = acknowledged.to_unix_milliseconds();
+    replica.replica_client_acknowledge_upload_gen = acknowledged.to_unix_milliseconds();
+    Sync_dataset_definition dataset;
+    dataset.set_name("Wells");
+    dataset.dataset_type = dataset_type_table;
+    dataset.layer_id = 0;
+    replica.sync_datasets.push_back(dataset);
+    db->get_catalog_dataset_().create_item({Item_type::sync_replica_item_type, "Field"}, replica,
+                                           nullptr);
+    db->get_catalog_dataset_().update_replica_definition(replica);
+    db->get_catalog_dataset_().get_replica_definition(replica);
+    if (rows > 0) {
+      std::unique_ptr<Transaction> transaction = db->create_transaction();
+      transaction->start();
+      db->execute_sql_("insert into Wells_evw (NAME, GlobalID, Code, Depth) " +
+                       generated_rows(rows, 10000000));
+      transaction->commit();
+    }
+    since = acknowledged;
+  }
+  ~Replica_file()
+  {
+    db.reset();
+    delete_database(path);
+  }
+  std::string path;
+  std::shared_ptr<Database> db;
+  Sync_replica_definition replica;
+  Date_time since;
+};
+
+void BM_sync_build_delta_tables(benchmark::State& state)
+{
+  Replica_file replica("build", edited_rows);
+  const std::string delta_path = temp_file("build_delta");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(delta_path.c_str());
+    std::shared_ptr<Database> delta = create_database(delta_path);
+    delta->execute_sql_("PRAGMA synchronous = OFF");
+    delta->execute_sql_("PRAGMA journal_mode = OFF");
+    auto catalog = std::make_unique<Catalog_delta_dataset>();
+    catalog->create_delta_dataset_tables(delta);
+    catalog->create_data_changes_item(replica.replica.replica_id, 0);
+    state.ResumeTiming();
+    create_delta_tables(replica.db, delta, catalog, replica.replica,
+                        replica.replica.sync_datasets[0], replica.since, false, false);
+    state.PauseTiming();
+    close(delta);
+    std::remove(delta_path.c_str());
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * edited_rows);
+}
+BENCHMARK(BM_sync_build_delta_tables)->Unit(benchmark::kMillisecond);
+
+// The peer of both: the same rows copied by SQLite alone into a table of an
+// attached file with the same columns.
+void BM_sync_bare_insert_select(benchmark::State& state)
+{
+  const int rows = static_cast<int>(state.range(0));
+  Replica_file replica("bare", rows);
+  sqlite3* db = handle_of(*replica.db);
+  const std::string copy_path = temp_file("bare_copy");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(copy_path.c_str());
+    exec(db, "attach database '" + copy_path + "' as copy");
+    exec(db, "PRAGMA copy.synchronous = OFF; PRAGMA copy.journal_mode = OFF");
+    exec(db, "create table copy.T (OBJECTID integer primary key, NAME text, GlobalID text, Code "
+             "integer, Depth double)");
+    state.ResumeTiming();
+    exec(db, "insert into copy.T select OBJECTID, NAME, GlobalID, Code, Depth from Wells_evw");
+    state.PauseTiming();
+    exec(db, "detach database copy");
+    std::remove(copy_path.c_str());
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_sync_bare_insert_select)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
+
+// A delta of new rows applied to an empty replica table inside a
+// transaction that is rolled back (untimed) after each run.
+void BM_sync_apply_delta(benchmark::State& state)
+{
+  const int rows = static_cast<int>(state.range(0));
+  Replica_file replica("apply_" + std::to_string(rows), 0);
+  const std::string delta_path = temp_file("apply_delta_" + std::to_string(rows));
+  std::remove(delta_path.c_str());
+  std::shared_ptr<Database> delta = create_database(delta_path);
+  auto catalog = std::make_unique<Catalog_delta_dataset>();
+  catalog->create_delta_dataset_tables(delta);
+  catalog->create_data_changes_item(replica.replica.replica_id, 5);
+  const Table_definition definition = replica.db->describe<Table>("Wells");
+  const std::int64_t id = catalog->create_changes_dataset_item(
+      definition, 0, 5, DataChangesDatasets_type::table);
+  const Table_definition table =
+      create_delta_table(delta, definition, get_fields_to_copy(definition, false, false), id,
+                         DataChangesDelta_type::inserts);
+  catalog->create_delta_table_item(id, table.get_name(), DataChangesDelta_type::inserts);
+  delta->execute_sql_("insert into " + table.get_name() +
+                      " (NAME, GlobalID, Code, Depth) " + generated_rows(rows, 20000000));
+  for (auto _ : state) {
+    std::vector<Sync_error> errors;
+    Sync_replica_definition definition_copy = replica.replica;
+    std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
+    transaction->start();
+    copy_delta_tables(replica.db, definition_copy, delta, catalog, Date_time::now(), errors);
+    state.PauseTiming();
+    if (!errors.empty())
+      std::abort();
+    transaction->abort();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+  close(delta);
+  std::remove(delta_path.c_str());
+}
+BENCHMARK(BM_sync_apply_delta)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
+
+// Where the apply's time goes: the same new rows written by SQLite alone
+// through the replica table's edit view (its insert trigger keeps the row
+// versions), in a transaction rolled back after each run.
+void BM_sync_bare_view_insert(benchmark::State& state)
+{
+  const int rows = static_cast<int>(state.range(0));
+  Replica_file replica("view_" + std::to_string(rows), 0);
+  sqlite3* db = handle_of(*replica.db);
+  const std::string sql = "insert into Wells_evw (OBJECTID, NAME, GlobalID, Code, Depth) select "
+                          "rowid, * from (" +
+                          generated_rows(rows, 20000000) + ")";
+  for (auto _ : state) {
+    std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
+    transaction->start();
+    exec(db, sql);
+    state.PauseTiming();
+    transaction->abort();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_sync_bare_view_insert)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
+
+constexpr int replica_tables = 200;
+constexpr int changed_tables = 10;
+
+// 200 tracked tables of 10 rows loaded two hours ago, acknowledged an hour
+// ago; every 20th table edited since.
+struct Wide_replica {
+  Wide_replica()
+  {
+    path = temp_file("wide");
+    std::remove(path.c_str());
+    db = create_database(path);
+    Sqlite_database& connection = dynamic_cast<Sqlite_database&>(db->connection());
+    const std::int64_t now = Date_time::now().to_unix_milliseconds();
+    const Date_time loaded(std::chrono::milliseconds(now - 7200 * 1000));
+    acknowledged = Date_time(std::chrono::milliseconds(now - 3600 * 1000));
+    replica.set_name("Field");
+    replica.replica_id = db->create_guid();
+    replica.replica_client_upload_gen = acknowledged.to_unix_milliseconds();
+    replica.replica_client_acknowledge_upload_gen = acknowledged.to_unix_milliseconds();
+    for (int i = 0; i < replica_tables; ++i) {
+      Table_definition definition = wells();
+      definition.set_name("Layer_" + std::to_string(i));
+      Details::Table_schema::create(db, definition, Create_option::fail_existing);
+      definitions.push_back(definition);
+      Sync_dataset_definition dataset;
+      dataset.set_name(definition.get_name());
+      dataset.dataset_type = dataset_type_table;
+      dataset.layer_id = i;
+      replica.sync_datasets.push_back(dataset);
+    }
+    connection.set_last_upload_time(loaded);
+    {
+      std::unique_ptr<Transaction> transaction = db->create_transaction();
+      transaction->start();
+      for (int i = 0; i < replica_tables; ++i)
+        db->execute_sql_("insert into Layer_" + std::to_string(i) +
+                         "_evw (NAME, GlobalID, Code, Depth) " +
+                         generated_rows(10, 10000000 + 100 * i));
+      transaction->commit();
+    }
+    connection.clear_last_upload_time();
+    db->get_catalog_dataset_().create_item({Item_type::sync_replica_item_type, "Field"}, replica,
+                                           nullptr);
+    db->get_catalog_dataset_().update_replica_definition(replica);
+    db->get_catalog_dataset_().get_replica_definition(replica);
+    std::unique_ptr<Transaction> transaction = db->create_transaction();
+    transaction->start();
+    for (int i = 0; i < replica_tables; i += replica_tables / changed_tables)
+      db->execute_sql_("update Layer_" + std::to_string(i) + "_evw set Code = 7 where OBJECTID = 3");
+    transaction->commit();
+  }
+  ~Wide_replica()
+  {
+    db.reset();
+    delete_database(path);
+  }
+  std::string path;
+  std::shared_ptr<Database> db;
+  Sync_replica_definition replica;
+  std::vector<Table_definition> definitions;
+  Date_time acknowledged;
+};
+
+void BM_sync_get_sync_tables(benchmark::State& state)
+{
+  Wide_replica wide;
+  // The application holds its tables open, as a map's layers do.
+  std::vector<std::shared_ptr<Table>> open;
+  for (const Table_definition& definition : wide.definitions)
+    open.push_back(wide.db->open<Table>(definition.get_name()));
+  for (auto _ : state) {
+    const auto tables = get_sync_tables(wide.db, wide.replica,
+                                        Difference_from::last_acknowledged_upload, boost::none, true);
+    if (tables.size() != changed_tables)
+      std::abort();
+    benchmark::DoNotOptimize(tables.data());
+  }
+}
+BENCHMARK(BM_sync_get_sync_tables)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same three change queries per table, prepared once, bound
+// to the moment as a day number and stepped until one finds a row.
+void BM_sync_bare_change_queries(benchmark::State& state)
+{
+  Wide_replica wide;
+  sqlite3* db = handle_of(*wide.db);
+  using Type = Difference_cursor::Difference_type;
+  struct Query {
+    sqlite3_stmt* statement;
+    int parameters;
+  };
+  std::vector<std::vector<Query>> queries;
+  for (const Table_definition& definition : wide.definitions) {
+    std::vector<Query> table;
+    for (Type type : {Type::inserts, Type::updates, Type::deletes}) {
+      int parameters = 0;
+      const std::string sql = change_query_sql(definition, type, parameters);
+      sqlite3_stmt* statement = nullptr;
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        std::abort();
+      table.push_back({statement, parameters});
+    }
+    queries.push_back(table);
+  }
+  const double moment = wide.acknowledged.to_julian_date();
+  for (auto _ : state) {
+    int changed = 0;
+    for (std::vector<Query>& table : queries)
+      for (Query& query : table) {
+        for (int i = 1; i <= query.parameters; ++i)
+          sqlite3_bind_double(query.statement, i, moment);
+        const bool found = sqlite3_step(query.statement) == SQLITE_ROW;
+        sqlite3_reset(query.statement);
+        if (found) {
+          ++changed;
+          break;
+        }
+      }
+    if (changed != changed_tables)
+      std::abort();
+  }
+  for (std::vector<Query>& table : queries)
+    for (Query& query : table)
+      sqlite3_finalize(query.statement);
+}
+BENCHMARK(BM_sync_bare_change_queries)->Unit(benchmark::kMicrosecond);
+
+} // namespace

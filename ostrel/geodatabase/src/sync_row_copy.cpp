@@ -1,0 +1,284 @@
+// The row copy both directions of a sync exchange share: a write command
+// configured for one table, and the loop that binds a cursor's rows into it
+// field by field. A row that fails is recorded as a sync error rather than
+// lost silently; whether the copy then goes on is the caller's choice, but
+// a row refused for pending local edits never ends it.
+#include "geodatabase/sync_exchange.h"
+
+#include "geodatabase/database.h"
+#include "geodatabase/field_definition.h"
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/table.h"
+
+#include "common/exception.h"
+
+#include <algorithm>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+// Attachment tables keyed on their parent's GlobalID carry it here; tables
+// keyed on the parent's object id do not have the field.
+constexpr char parent_global_id_field[] = "REL_GLOBALID";
+// The code of Feature_has_pending_edits_exception.
+constexpr std::int32_t pending_edits_code = 3070;
+
+const Field_definition* field_of_type(const Table_definition& definition, Value_type type)
+{
+  for (const Field_definition& field : definition.get_fields_())
+    if (field.get_type() == type)
+      return &field;
+  return nullptr;
+}
+
+const Field_definition* field_named(const Table_definition& definition, const std::string& name)
+{
+  for (const Field_definition& field : definition.get_fields_())
+    if (item_names_equal(field.get_name(), name))
+      return &field;
+  return nullptr;
+}
+
+// The GUID of a column, nil when the row has none there. Used while a
+// failure is being recorded, so it must not throw over a second failure.
+boost::uuids::uuid guid_or_nil(Cursor& source, const Field_definition* field)
+{
+  if (field == nullptr)
+    return {};
+  try {
+    Bound_row_value& value = source[unquote_name(field->get_name())];
+    if (value.is_null())
+      return {};
+    return value;
+  } catch (const Common::Exception&) {
+    return {};
+  }
+}
+
+} // namespace
+
+void Global_id_map::add(const boost::uuids::uuid& global_id, std::int64_t object_id)
+{
+  pairs_.emplace_back(global_id, object_id);
+  index_.emplace(global_id, object_id);
+}
+
+std::int64_t Global_id_map::find(const boost::uuids::uuid& global_id) const
+{
+  const auto found = index_.find(global_id);
+  return found == index_.end() ? -1 : found->second;
+}
+
+std::int64_t get_oid(const Global_id_map& map, const boost::uuids::uuid& global_id)
+{
+  return map.find(global_id);
+}
+
+std::string create_where_clause(const std::vector<boost::uuids::uuid>& global_ids,
+                                const std::string& field, bool in)
+{
+  if (global_ids.empty())
+    return std::string();
+  std::string clause = quote_name(field);
+  if (global_ids.size() == 1) {
+    clause += in ? " = '" : " <> '";
+    append_guid_text(global_ids.front(), Guid_option::braced, clause);
+    return clause + "'";
+  }
+  clause.reserve(clause.size() + 16 + global_ids.size() * 41);
+  if (!in)
+    clause += " not ";
+  clause += " in (";
+  for (const boost::uuids::uuid& global_id : global_ids) {
+    clause += '\'';
+    append_guid_text(global_id, Guid_option::braced, clause);
+    clause += "',";
+  }
+  clause.back() = ')';
+  return clause;
+}
+
+std::unique_ptr<Database_command>
+prepare_command(std::shared_ptr<Database>& db, const std::vector<std::string>& fields,
+                const std::string& global_id_field, const std::string& oid_field,
+                const std::string& spatial_index, const std::string& table_to_write,
+                Database_command::Type type)
+{
+  std::unique_ptr<Database_command> command = db->create_database_command_();
+  command->set_fields_to_write(fields);
+  command->set_global_id_field(unquote_name(global_id_field));
+  command->set_oid_field(unquote_name(oid_field));
+  command->set_spatial_index(spatial_index);
+  command->set_table_to_write(table_to_write);
+  command->prepare(type, nullptr);
+  return command;
+}
+
+std::vector<std::string> get_fields_to_copy(const Table_definition& definition, bool without_oid,
+                                            bool without_global_id)
+{
+  std::vector<std::string> names;
+  for (const Field_definition& field : definition.get_fields_()) {
+    if (without_oid && field.get_type() == Value_type::OID)
+      continue;
+    if (without_global_id && field.get_type() == Value_type::globalID)
+      continue;
+    names.push_back(field.get_name());
+  }
+  return names;
+}
+
+namespace {
+
+// One field of the current row, by the field's type.
+void bind_field_value(Database_command& command, const Field_definition& field,
+                      const Bound_row_value& value, int position, bool update,
+                      std::int64_t* next_oid)
+{
+  switch (field.get_type()) {
+  case Value_type::int16:
+    command.bind(position, static_cast<short>(value));
+    break;
+  case Value_type::int32:
+    command.bind(position, static_cast<int>(value));
+    break;
+  case Value_type::int64:
+    command.bind(position, static_cast<long long>(value));
+    break;
+  case Value_type::GUID:
+  case Value_type::globalID:
+    command.bind(position, static_cast<boost::uuids::uuid>(value));
+    break;
+  case Value_type::float32:
+    command.bind(position, static_cast<float>(value));
+    break;
+  case Value_type::float64:
+    command.bind(position, static_cast<double>(value));
+    break;
+  case Value_type::date:
+    command.bind(position, static_cast<Common::Date_time>(value), true);
+    break;
+  case Value_type::text:
+  case Value_type::XML:
+    command.bind(position, static_cast<std::string>(value));
+    break;
+  case Value_type::OID:
+    if (update)
+      break;
+    if (next_oid != nullptr)
+      command.bind(position, static_cast<long long>((*next_oid)++));
+    else
+      command.bind(position, static_cast<long long>(value));
+    break;
+  case Value_type::blob:
+    command.bind(position, static_cast<std::vector<unsigned char>>(value));
+    break;
+  case Value_type::geometry:
+    command.set_spatial_ref(field.get_spatial_ref());
+    command.set_geometry_storage(field.get_geometry_storage());
+    command.bind_geometry(position, static_cast<std::shared_ptr<Geometry::Geometry>>(value),
+                          false);
+    break;
+  default:
+    // Rasters have no stored form in a delta.
+    break;
+  }
+}
+
+// The row copy; with known, the source rows whose GlobalID it pairs are
+// passed over.
+void copy_rows_(Database_command& command, const Table_definition& definition, Cursor& source,
+                const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
+                std::int64_t* next_oid, const Global_id_map* map, const Global_id_map* known)
+{
+  const std::vector<Field_definition>& fields = definition.get_fields_();
+  const Field_definition* global_id_field = field_of_type(definition, Value_type::globalID);
+  const Field_definition* parent_field =
+      properties.is_attachment ? field_named(definition, parent_global_id_field) : nullptr;
+  if (parent_field != nullptr && parent_field->get_type() != Value_type::GUID &&
+      parent_field->get_type() != Value_type::globalID)
+    parent_field = nullptr;
+  std::unordered_set<boost::uuids::uuid, boost::hash<boost::uuids::uuid>> pending;
+  if (properties.check_pending_edits)
+    pending.insert(properties.pending_edit_ids.begin(), properties.pending_edit_ids.end());
+
+  // Each field's column of the source, found by name once: the reference
+  // reads whichever row the cursor stands on.
+  std::vector<const Bound_row_value*> values;
+  source.reset();
+  while (source.next()) {
+    const boost::uuids::uuid global_id = source.get_global_id();
+    if (known != nullptr && known->contains(global_id))
+      continue;
+    const std::int64_t target = map != nullptr ? map->find(global_id) : -1;
+    if (update && target == -1)
+      continue;
+    try {
+      command.clear_bindings();
+      if (properties.check_pending_edits && pending.count(global_id) > 0)
+        throw Feature_has_pending_edits_exception("", Common::component_geodatabase);
+      // A field the source lacks fails each row, as reading it would.
+      if (values.size() != fields.size()) {
+        values.clear();
+        for (const Field_definition& field : fields)
+          values.push_back(&source[unquote_name(field.get_name())]);
+      }
+      int position = 1;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        const bool oid = fields[i].get_type() == Value_type::OID;
+        if (oid && update)
+          continue;
+        if (oid || !values[i]->is_null())
+          bind_field_value(command, fields[i], *values[i], position, update, next_oid);
+        ++position;
+      }
+      if (update)
+        command.bind(position, static_cast<long long>(target));
+      command.execute();
+    } catch (const Common::Exception& failure) {
+      std::string description = update ? "Update failure. " : "Insert error. ";
+      description += failure.message();
+      const bool pending_row = failure.code() == pending_edits_code;
+      if (pending_row)
+        description += " There are pending edits on the feature. This feature will not be "
+                       "synchronized.";
+      Sync_error error(guid_or_nil(source, global_id_field), failure.code(),
+                       definition.get_name(), description, update ? target : -1,
+                       static_cast<std::int16_t>(properties.delta_type), properties.is_attachment);
+      if (properties.is_attachment)
+        error.parent_global_id = guid_or_nil(source, parent_field);
+      errors.push_back(std::move(error));
+      if (!properties.continue_on_error && !pending_row)
+        throw;
+    }
+  }
+}
+
+} // namespace
+
+void copy_field_value(Database_command& command, const Field_definition& field, Cursor& source,
+                      int position, bool update, std::int64_t* next_oid)
+{
+  bind_field_value(command, field, source[unquote_name(field.get_name())], position, update,
+                   next_oid);
+}
+
+void copy_rows(Database_command& command, const Table_definition& definition, Cursor& source,
+               const Sync_properties& properties, std::vector<Sync_error>& errors, bool update,
+               std::int64_t* next_oid, const Global_id_map* map)
+{
+  copy_rows_(command, definition, source, properties, errors, update, next_oid, map, nullptr);
+}
+
+void copy_new_rows(Database_command& command, const Table_definition& definition, Cursor& source,
+                   const Sync_properties& properties, std::vector<Sync_error>& errors,
+                   std::int64_t* next_oid, const Global_id_map& known)
+{
+  copy_rows_(command, definition, source, properties, errors, false, next_oid, nullptr, &known);
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

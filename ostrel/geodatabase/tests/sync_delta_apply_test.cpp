@@ -1,0 +1,403 @@
+// Applying delta databases to a replica on real files: new rows taking the
+// replica's next ids, rows matched by GlobalID whatever their kind, local
+// edits not yet acknowledged kept and reported, per-layer tables applied
+// and rolled back one by one, per-replica deltas taken whole or not at all,
+// snapshots, large deltas, and an upload of one replica applied to its
+// copy. After each, the applied rows are no local edits while ordinary
+// edits still are.
+#include "sync_exchange_fixture.h"
+
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/query_filter.h"
+#include "geodatabase/sync_utility.h"
+
+#include <gtest/gtest.h>
+
+using namespace sync_test;
+using gdb::DataChangesDelta_type;
+
+namespace {
+
+class Sync_delta_apply : public Sync_exchange_test {
+protected:
+  // Applies the delta inside a transaction of the caller's, committed
+  // unless the apply throws (then aborted, and the exception passed on).
+  void apply(gdb::Sync_replica_definition& replica, std::vector<gdb::Sync_error>& errors)
+  {
+    std::unique_ptr<gdb::Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    try {
+      gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, Date_time::now(), errors);
+    } catch (...) {
+      transaction->abort();
+      throw;
+    }
+    transaction->commit();
+  }
+  void set_generator(const std::string& table, int next)
+  {
+    db_->execute_sql_("update GDB_RowIDGenerators set base_id = " + std::to_string(next) +
+                      " where registration_id = (select registration_id from GDB_TableRegistry "
+                      "where table_name = '" +
+                      table + "')");
+  }
+  // An ordinary edit after the apply is a local change again.
+  void expect_ordinary_edits_count(const std::string& table)
+  {
+    EXPECT_FALSE(storage_test::connection_of(db_).save_clock().pinned);
+    now([&] { db_->open<gdb::Table>(table)->insert(row(500, "later", 5)); });
+    EXPECT_TRUE(has_changes(table));
+  }
+};
+
+TEST_F(Sync_delta_apply, new_rows_take_the_replicas_next_ids_and_are_no_local_edits)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}, {2, "b"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  set_generator("Wells", 50);
+  new_delta("delta.geodatabase", 12);
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::inserts});
+  delta_row("T_1_inserts", 900, 7, "x", "70");
+  delta_row("T_1_inserts", 901, 8, "y", "80");
+
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ((std::vector<std::string>{"1|a|1|1", "2|b|2|2", "50|x|70|7", "51|y|80|8"}),
+            current("Wells"));
+  EXPECT_EQ("52", generator("Wells"));
+  EXPECT_EQ(12, replica.replica_server_gen);
+  EXPECT_FALSE(has_changes("Wells"));
+  expect_ordinary_edits_count("Wells");
+}
+
+TEST_F(Sync_delta_apply, rows_are_matched_by_global_id_whatever_their_kind)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}, {2, "b"}, {3, "c"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  new_delta();
+  changed_dataset("Wells", 0, 11,
+                  {DataChangesDelta_type::inserts, DataChangesDelta_type::updates,
+                   DataChangesDelta_type::deletes});
+  // Object ids of the delta mean nothing here: 3 is another row.
+  delta_row("T_1_inserts", 3, 1, "a-server", "11");
+  delta_row("T_1_updates", 2, 9, "nine", "99");
+  delta_delete("T_1_deletes", 1, 3);
+  delta_delete("T_1_deletes", 2, 42);
+
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ((std::vector<std::string>{"1|a-server|11|1", "2|b|2|2", "4|nine|99|9"}),
+            current("Wells"));
+  // The deleted row leaves no archived version behind to upload.
+  EXPECT_EQ("0", value("select count(*) from Wells where OBJECTID = 3"));
+  EXPECT_FALSE(has_changes("Wells"));
+}
+
+TEST_F(Sync_delta_apply, rows_with_pending_edits_keep_their_local_values_and_are_reported)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}, {2, "b"}, {3, "c"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  now([&] {
+    std::shared_ptr<gdb::Table> wells = db_->open<gdb::Table>("Wells");
+    wells->update(2, {{"NAME", gdb::Row_value("local")}});
+    wells->update(3, {{"NAME", gdb::Row_value("local")}});
+  });
+  new_delta();
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::updates, DataChangesDelta_type::deletes});
+  delta_row("T_1_updates", 2, 2, "server", "22");
+  delta_row("T_1_updates", 1, 1, "a-server", "11");
+  delta_delete("T_1_deletes", 3, 3);
+
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+  EXPECT_EQ((std::vector<std::string>{"1|a-server|11|1", "2|local|2|2", "3|local|3|3"}),
+            current("Wells"));
+  ASSERT_EQ(2u, errors.size());
+  EXPECT_EQ(3070, errors[0].error_code);
+  EXPECT_EQ(guid(2), errors[0].global_id);
+  EXPECT_EQ(2, errors[0].object_id);
+  EXPECT_EQ(2, errors[0].edit_type);
+  EXPECT_EQ("Update failure.  There are pending edits on the feature. This feature will not be "
+            "synchronized.",
+            errors[0].description);
+  EXPECT_EQ(3070, errors[1].error_code);
+  EXPECT_EQ(guid(3), errors[1].global_id);
+  EXPECT_EQ(3, errors[1].object_id);
+  EXPECT_EQ(-1, errors[1].edit_type);
+  EXPECT_EQ("There are pending edits on the feature. This feature will not be synchronized.",
+            errors[1].description);
+  // The local edits are still to be uploaded, the applied row is not.
+  std::shared_ptr<gdb::Table> wells = db_->open<gdb::Table>("Wells");
+  EXPECT_EQ(2, wells->get_changed_rows_count(gdb::Difference_from::last_acknowledged_upload));
+}
+
+TEST_F(Sync_delta_apply, a_failing_row_of_a_per_replica_delta_applies_nothing)
+{
+  create(wells("Wells"));
+  create(wells("Pumps"));
+  load("Wells", {{1, "a"}});
+  load("Pumps", {{5, "p"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells", "Pumps"});
+  const gdb::Sync_replica_definition before = replica;
+  new_delta();
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::inserts});
+  changed_dataset("Pumps", 1, 12, {DataChangesDelta_type::inserts});
+  delta_row("T_1_inserts", 1, 7, "x", "70");
+  // A name the replica holds already is refused by its unique index.
+  db_->execute_sql_("create unique index Pumps_name on Pumps (NAME)");
+  delta_row("T_2_inserts", 1, 8, "p", "80");
+
+  std::vector<gdb::Sync_error> errors;
+  EXPECT_ANY_THROW(apply(replica, errors));
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ(0u, errors[0].description.rfind("Insert error. ", 0)) << errors[0].description;
+  EXPECT_EQ(guid(8), errors[0].global_id);
+  EXPECT_EQ("Pumps", errors[0].table_name);
+  EXPECT_EQ((std::vector<std::string>{"1|a|1|1"}), current("Wells"));
+  EXPECT_EQ((std::vector<std::string>{"1|p|5|5"}), current("Pumps"));
+  EXPECT_EQ(before, replica);
+  expect_ordinary_edits_count("Wells");
+}
+
+// A per-layer delta of three tables, the one at the position failing: an
+// untracked table cannot tell its pending edits.
+class Sync_delta_apply_per_layer : public Sync_delta_apply,
+                                   public ::testing::WithParamInterface<int> {};
+
+TEST_P(Sync_delta_apply_per_layer, a_failing_table_costs_only_itself)
+{
+  const int failing = GetParam();
+  const std::vector<std::string> tables = {"Wells", "Pumps", "Pipes"};
+  for (int i = 0; i < 3; ++i) {
+    create(wells(tables[i], i != failing));
+    load(tables[i], {{10 * i + 1, "a"}});
+  }
+  gdb::Sync_replica_definition replica = store_replica(tables, gdb::Sync_model::per_layer);
+  new_delta();
+  for (int i = 0; i < 3; ++i) {
+    changed_dataset(tables[i], i, 21 + i, {DataChangesDelta_type::inserts});
+    delta_row("T_" + std::to_string(i + 1) + "_inserts", 1, 100 + i, "new", "1");
+  }
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ("Failed to sync table.", errors[0].description);
+  EXPECT_EQ(tables[failing], errors[0].table_name);
+  EXPECT_EQ(3071, errors[0].error_code);
+  EXPECT_EQ(-1, errors[0].object_id);
+  EXPECT_EQ(-1, errors[0].edit_type);
+  for (int i = 0; i < 3; ++i) {
+    const std::string count = value("select count(*) from " + tables[i]);
+    EXPECT_EQ(i == failing ? "1" : "2", count) << tables[i];
+    EXPECT_EQ(i == failing ? 3 : 21 + i, replica.sync_datasets[i].replica_server_gen) << i;
+  }
+  EXPECT_FALSE(storage_test::connection_of(db_).save_clock().pinned);
+}
+
+TEST_P(Sync_delta_apply_per_layer, a_failing_table_fails_a_per_replica_delta_whole)
+{
+  const int failing = GetParam();
+  const std::vector<std::string> tables = {"Wells", "Pumps", "Pipes"};
+  for (int i = 0; i < 3; ++i) {
+    create(wells(tables[i], i != failing));
+    load(tables[i], {{10 * i + 1, "a"}});
+  }
+  gdb::Sync_replica_definition replica = store_replica(tables);
+  new_delta();
+  for (int i = 0; i < 3; ++i) {
+    changed_dataset(tables[i], i, 21 + i, {DataChangesDelta_type::inserts});
+    delta_row("T_" + std::to_string(i + 1) + "_inserts", 1, 100 + i, "new", "1");
+  }
+  std::vector<gdb::Sync_error> errors;
+  EXPECT_THROW(apply(replica, errors), gdb::Change_tracking_not_enabled_exception);
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ("Failed to sync table.", errors[0].description);
+  EXPECT_EQ(tables[failing], errors[0].table_name);
+  for (const std::string& table : tables)
+    EXPECT_EQ("1", value("select count(*) from " + table)) << table;
+  EXPECT_EQ(7, replica.replica_server_gen);
+  EXPECT_FALSE(storage_test::connection_of(db_).save_clock().pinned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each_position, Sync_delta_apply_per_layer, ::testing::Values(0, 1, 2));
+
+TEST_F(Sync_delta_apply, a_table_the_replica_does_not_download_is_passed_over)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"}, gdb::Sync_model::per_layer);
+  replica.sync_datasets[0].direction = gdb::Sync_direction::upload;
+  new_delta();
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::inserts});
+  delta_row("T_1_inserts", 1, 7, "x", "70");
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ((std::vector<std::string>{"1|a|1|1"}), current("Wells"));
+}
+
+TEST_F(Sync_delta_apply, a_snapshot_replaces_every_row_but_those_with_pending_edits)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}, {2, "b"}, {3, "c"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  now([&] { db_->open<gdb::Table>("Wells")->update(3, {{"NAME", gdb::Row_value("local")}}); });
+  new_delta();
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::data});
+  delta_row("T_1_data", 1, 1, "s1", "11");
+  delta_row("T_1_data", 2, 3, "s3", "33");
+  delta_row("T_1_data", 3, 7, "s7", "77");
+
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+  EXPECT_EQ((std::vector<std::string>{"3|local|3|3", "4|s1|11|1", "5|s7|77|7"}),
+            current("Wells"));
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ(guid(3), errors[0].global_id);
+  EXPECT_EQ(3070, errors[0].error_code);
+  EXPECT_EQ(4, errors[0].edit_type);
+  // Nothing the snapshot did is a local edit: no deletion, no insert.
+  std::shared_ptr<gdb::Table> wells = db_->open<gdb::Table>("Wells");
+  const auto since = gdb::Difference_from::last_acknowledged_upload;
+  EXPECT_EQ(0, wells->get_deleted_rows_count(since));
+  EXPECT_EQ(0, wells->get_inserted_rows_count(since));
+  EXPECT_EQ(1, wells->get_changed_rows_count(since));
+}
+
+TEST_F(Sync_delta_apply, a_delta_table_of_thirty_thousand_rows_applies_whole)
+{
+  create(wells("Wells"));
+  gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  new_delta();
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::updates});
+  // Unknown GlobalIDs: every row is looked up and then inserted.
+  delta_->execute_sql_("with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                       "30000) insert into T_1_updates (OBJECTID, NAME, GlobalID, Code) select i, "
+                       "'r' || i, '{' || (20000000 + i) || '-0000-4000-8000-000000000000}', i "
+                       "from n");
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ("30000", value("select count(distinct GlobalID) from Wells_evw"));
+  EXPECT_EQ("30001", generator("Wells"));
+  EXPECT_FALSE(has_changes("Wells"));
+}
+
+TEST_F(Sync_delta_apply, an_upload_applied_to_a_copy_leaves_both_with_the_same_rows)
+{
+  const auto make_replica = [&] {
+    create(wells("Wells"));
+    create(wells("Pumps"));
+    load("Wells", {{1, "a"}, {2, "b"}, {3, "c"}});
+    load("Pumps", {{5, "p"}, {6, "q"}});
+    return store_replica({"Wells", "Pumps"});
+  };
+  const gdb::Sync_replica_definition uploaded = make_replica();
+  std::shared_ptr<gdb::Database> a = db_;
+  db_ = gdb::create_database(path("copy.geodatabase"));
+  gdb::Sync_replica_definition copy = make_replica();
+  std::shared_ptr<gdb::Database> b = db_;
+
+  db_ = a;
+  now([&] {
+    std::shared_ptr<gdb::Table> wells = db_->open<gdb::Table>("Wells");
+    wells->insert(row(4, "d", 40));
+    wells->update(1, {{"NAME", gdb::Row_value("a2")}, {"Code", gdb::Row_value(12)}});
+    wells->delete_rows({2});
+    db_->open<gdb::Table>("Pumps")->delete_rows({1});
+  });
+  new_delta();
+  for (const auto& [dataset, since] : gdb::get_sync_tables(
+           db_, uploaded, gdb::Difference_from::last_acknowledged_upload, boost::none, true))
+    gdb::create_delta_tables(db_, delta_, delta_catalog_, uploaded, dataset, since, false, false);
+
+  db_ = b;
+  std::vector<gdb::Sync_error> errors;
+  apply(copy, errors);
+  EXPECT_TRUE(errors.empty());
+  for (const std::string table : {"Wells", "Pumps"}) {
+    const std::string sql = "select GlobalID, NAME, Code, hex(SHAPE) from " + table +
+                            "_evw order by GlobalID";
+    EXPECT_EQ(storage_test::rows_of(storage_test::connection_of(a).handle(), sql), rows(sql))
+        << table;
+  }
+  EXPECT_EQ(3u, rows("select 1 from Wells_evw").size());
+  db_ = a;
+}
+
+} // namespace
+
+namespace {
+
+class Sync_delta_apply_more : public Sync_delta_apply {};
+
+TEST_F(Sync_delta_apply_more, a_failure_inside_a_snapshot_keeps_the_table_as_it_was)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}, {2, "b"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  db_->execute_sql_("create unique index Wells_code on Wells (Code)");
+  new_delta();
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::data});
+  delta_row("T_1_data", 1, 5, "s5", "50");
+  delta_row("T_1_data", 2, 6, "s6", "50");
+  std::vector<gdb::Sync_error> errors;
+  EXPECT_ANY_THROW(apply(replica, errors));
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ(guid(6), errors[0].global_id);
+  EXPECT_EQ((std::vector<std::string>{"1|a|1|1", "2|b|2|2"}), current("Wells"));
+  expect_ordinary_edits_count("Wells");
+}
+
+TEST_F(Sync_delta_apply_more, without_the_pending_check_the_services_rows_win)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}, {2, "b"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  now([&] {
+    std::shared_ptr<gdb::Table> wells = db_->open<gdb::Table>("Wells");
+    wells->update(1, {{"NAME", gdb::Row_value("local")}});
+    wells->insert(row(3, "local-new", 3));
+  });
+  new_delta();
+  const std::int64_t id = changed_dataset("Wells", 0, 11, {DataChangesDelta_type::updates});
+  delta_row("T_1_updates", 1, 1, "server", "11");
+  std::vector<gdb::Sync_error> errors;
+  now([&] {
+    gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, id, "Wells", errors, false,
+                           false);
+  });
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ((std::vector<std::string>{"1|server|11|1", "2|b|2|2"}), current("Wells"));
+  EXPECT_FALSE(has_changes("Wells"));
+}
+
+} // namespace
+
+namespace {
+
+// Delta files come from the service: a row whose GlobalID is no GUID ends
+// the apply, and the caller's rollback leaves the replica as it was.
+TEST_F(Sync_delta_apply_more, a_global_id_that_is_no_guid_fails_the_apply_cleanly)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"}, gdb::Sync_model::per_layer);
+  new_delta();
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::updates});
+  delta_row("T_1_updates", 1, 1, "server", "11");
+  delta_->execute_sql_("insert into T_1_updates (OBJECTID, NAME, GlobalID, Code) values (2, 'x', "
+                       "'not a guid'' or 1=1', 2)");
+  std::vector<gdb::Sync_error> errors;
+  EXPECT_ANY_THROW(apply(replica, errors));
+  EXPECT_EQ((std::vector<std::string>{"1|a|1|1"}), current("Wells"));
+  EXPECT_FALSE(storage_test::connection_of(db_).save_clock().pinned);
+}
+
+} // namespace
