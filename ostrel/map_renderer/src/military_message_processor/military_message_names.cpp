@@ -39,5 +39,14 @@ std::string Military_message_processor::layer_name(const std::string& message_ty
   return message_type + layer_suffix_point;
 }
 
+Military_message_processor::Message_geometry Military_message_processor::message_geometry(Geometry_type type)
+{
+  if (type == geometry_area)
+    return Message_geometry::area;
+  if (type == geometry_line)
+    return Message_geometry::line;
+  return Message_geometry::point;
+}
+
 }  // namespace Map_renderer
 }  // namespace Wexo_ostrel
