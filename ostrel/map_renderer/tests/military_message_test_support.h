@@ -10,12 +10,15 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <chrono>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "geometry/geometry_exception.h"
+#include "map_renderer/graphics_layer.h"
 #include "map_renderer/group_layer_2d.h"
 #include "map_renderer/military_message_names.h"
 #include "map_renderer/property_set.h"
@@ -116,6 +119,15 @@ private:
 // layer bound to it.
 struct Bound_group {
   Bound_group() { running.map->add_layer(group); }
+  // The layers' sequence work is done before the map goes: a task that
+  // would schedule its successor with no map alive has no scheduler.
+  ~Bound_group()
+  {
+    for (const auto& layer : group->get_layers())
+      if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer))
+        for (int i = 0; i < 30000 && graphics->processing_(); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   Running_map running;
   std::shared_ptr<mr::Group_layer_2D> group = mr::Group_layer_2D::create(nullptr);
 };
