@@ -40,32 +40,45 @@ bool is_delimiter(char c)
   return c == ',' || c == ';';
 }
 
+bool ends_token(char c)
+{
+  return c == ',' || c == ';' || c == '\0';
+}
+
 // Beyond the range of a double from_chars gives up, where the C library
 // gives an infinity or a denormal: those rare numbers take the C library's
 // reading in the C locale.
 double c_locale_strtod(const char* first, const char* last)
 {
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-  const std::string token(first, last);
+  const char* token_end = first;
+  while (token_end < last && !ends_token(*token_end))
+    ++token_end;
+  const std::string token(first, token_end);
   return strtod_l(token.c_str(), nullptr, c_locale);
 }
 
-// The leading number of [first, last) as the C library reads it in the C
-// locale: blanks skipped, an optional sign, decimal or hexadecimal digits,
-// infinities and NaNs; 0 when there is no number.
-double read_number(const char* first, const char* last)
+// The leading number of the text at first as the C library reads it in
+// the C locale: blanks skipped, an optional sign, decimal or hexadecimal
+// digits, infinities and NaNs; 0 when there is no number. Numbers never
+// hold the separators, so reading stops before them by itself.
+// next is where the reading stopped (at most last).
+double read_number(const char* first, const char* last, const char*& next)
 {
+  next = first;
   while (first < last && is_c_space(*first))
     ++first;
   const char* number = first;
+  const char* digits = first;
   bool negative = false;
-  if (first < last && (*first == '+' || *first == '-')) {
-    negative = *first == '-';
-    ++first;
+  if (digits < last && (*digits == '+' || *digits == '-')) {
+    negative = *digits == '-';
+    ++digits;
   }
   double value = 0.0;
-  if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
-    const auto result = std::from_chars(first + 2, last, value, std::chars_format::hex);
+  if (last - digits > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    const auto result = std::from_chars(digits + 2, last, value, std::chars_format::hex);
+    next = result.ptr;
     if (result.ec == std::errc::result_out_of_range)
       return c_locale_strtod(number, last);
     // "0x" without hexadecimal digits reads as the 0 before it.
@@ -73,15 +86,16 @@ double read_number(const char* first, const char* last)
       return negative ? -0.0 : 0.0;
     return negative ? -value : value;
   }
-  // from_chars takes a minus itself but no plus.
-  if (first < last && (*first == '+' || *first == '-'))
+  // from_chars reads a minus itself, but no plus and no second sign.
+  if (digits < last && (*digits == '+' || *digits == '-'))
     return 0.0;
-  const auto result = std::from_chars(first, last, value);
+  const auto result = std::from_chars(negative ? number : digits, last, value);
+  next = result.ptr;
   if (result.ec == std::errc::result_out_of_range)
     return c_locale_strtod(number, last);
   if (result.ec != std::errc())
     return 0.0;
-  return negative ? -value : value;
+  return value;
 }
 
 void log_spatial_reference_failure(const Property_set& message, const char* reason_format, const Common::Exception* e,
@@ -268,20 +282,16 @@ void Message_processor::parse_control_points(const char* text, std::size_t lengt
 {
   coordinates.clear();
   // The text ends at its first NUL, as a C string would.
-  const char* end = static_cast<const char*>(std::memchr(text, '\0', length));
-  if (!end)
-    end = text + length;
   const char* p = text;
-  while (p < end) {
+  const char* end = text + length;
+  for (;;) {
     while (p < end && is_delimiter(*p))
       ++p;
-    if (p == end)
+    if (p == end || *p == '\0')
       break;
-    const char* token_end = p;
-    while (token_end < end && !is_delimiter(*token_end))
-      ++token_end;
-    coordinates.push_back(read_number(p, token_end));
-    p = token_end;
+    coordinates.push_back(read_number(p, end, p));
+    while (p < end && !ends_token(*p))
+      ++p;
   }
   if (coordinates.size() % 2 != 0)
     coordinates.pop_back();

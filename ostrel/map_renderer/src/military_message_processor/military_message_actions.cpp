@@ -28,10 +28,9 @@ using Attributes = Dictionary_adapter::Attributes;
 Attributes attributes_of(const Property_set& message)
 {
   Attributes attributes;
-  const auto names = message.names();
-  const auto values = message.values();
-  for (std::size_t i = 0; i < names.size(); ++i)
-    attributes[names[i]] = values[i].any_value();
+  message.for_each([&](const std::string& name, const Variant& value) {
+    attributes.emplace_hint(attributes.end(), name, value.any_value());
+  });
   return attributes;
 }
 
@@ -182,15 +181,17 @@ bool Military_message_processor::update_message_(const std::string& id, const st
       layer->get_attribute(graphic_id, message.name(msg_type)).value_as_string() != type)
     return false;
 
+  // All at once: one pass of the layer, one change reported.
   bool user_attribute_set = false;
-  const auto names = message.names();
-  const auto values = message.values();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (is_transient_property(names[i]))
-      continue;
-    user_attribute_set = user_attribute_set || !is_reserved_property(names[i]);
-    layer->set_attribute(graphic_id, names[i], values[i], Graphics_container::symbology_may_change);
-  }
+  Graphic_attributes changes;
+  message.for_each([&](const std::string& name, const Variant& value) {
+    if (is_transient_property(name))
+      return;
+    user_attribute_set = user_attribute_set || !is_reserved_property(name);
+    changes.emplace(name, value);
+  });
+  if (!changes.empty())
+    layer->set_attributes(graphic_id, changes, Graphics_container::symbology_may_change, false);
 
   if (m_update_callback) {
     if (new_geometry)
@@ -249,14 +250,12 @@ bool Military_message_processor::select_message_(const std::string& id, const st
 bool Military_message_processor::set_graphic_attributes_(Graphic_base& graphic, const Property_set& message)
 {
   bool user_attribute = false;
-  const auto names = message.names();
-  const auto values = message.values();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (is_transient_property(names[i]))
-      continue;
-    graphic.set_attribute(names[i], values[i]);
-    user_attribute = user_attribute || !is_reserved_property(names[i]);
-  }
+  message.for_each([&](const std::string& name, const Variant& value) {
+    if (is_transient_property(name))
+      return;
+    graphic.set_attribute(name, value);
+    user_attribute = user_attribute || !is_reserved_property(name);
+  });
   return user_attribute;
 }
 
