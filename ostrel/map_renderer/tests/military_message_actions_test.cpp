@@ -12,8 +12,11 @@
 #include <locale>
 
 #include "common/exception.h"
+#include "geometry/envelope.h"
 #include "geometry/multi_vertex_geometry.h"
 #include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 #include "map_renderer/symbol.h"
@@ -42,6 +45,49 @@ std::vector<double> vertices(const std::shared_ptr<geo::Geometry>& geometry)
       xy.push_back(many->get_xy(i).y);
     }
   return xy;
+}
+
+// The rule engine's stamp, vertex attribute 7 (three ordinates), ordinate 0
+// of vertex 0, read back through the geometry engine.
+TEST(Military_message_conversion_type, is_read_from_the_first_vertex_of_lines_areas_and_multipoints)
+{
+  constexpr auto semantics = geo::Vertex_description::enum_texture_3d;
+  auto stamped = [&](std::shared_ptr<geo::Multi_vertex_geometry> g, int kind) {
+    g->add_attribute(semantics);
+    g->set_attribute(semantics, 0, 0, kind);
+    g->set_attribute(semantics, 0, 1, 99);
+    return g;
+  };
+  auto line = std::make_shared<geo::Polyline>();
+  line->start_path(0, 0);
+  line->line_to(1, 1);
+  auto area = std::make_shared<geo::Polygon>();
+  area->start_path(0, 0);
+  area->line_to(1, 0);
+  area->line_to(1, 1);
+  auto points = std::make_shared<geo::Multi_point>();
+  points->add(1, 2);
+  points->add(3, 4);
+  auto unstamped = std::make_shared<geo::Polyline>(*line);
+  auto point = std::make_shared<geo::Point>(1, 2);
+  point->add_attribute(semantics);
+  point->set_attribute(semantics, 0, 7.0);
+  struct Case {
+    const char* what;
+    std::shared_ptr<geo::Geometry> geometry;
+    int kind;
+  };
+  const Case cases[] = {
+      {"line", stamped(line, 12), 12},
+      {"area", stamped(area, -3), -3},
+      {"multipoint", stamped(points, 5), 5},
+      {"no stamp", unstamped, 0},
+      {"empty line", std::make_shared<geo::Polyline>(), 0},
+      {"a point carries none", point, 0},
+      {"an envelope has no vertices", std::make_shared<geo::Envelope>(0, 0, 1, 1), 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(M::get_geometry_conversion_type_(*c.geometry), c.kind) << c.what;
 }
 
 class Military_messages : public ::testing::Test {
