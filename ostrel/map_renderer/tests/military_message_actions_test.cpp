@@ -90,6 +90,24 @@ TEST(Military_message_conversion_type, is_read_from_the_first_vertex_of_lines_ar
     EXPECT_EQ(M::get_geometry_conversion_type_(*c.geometry), c.kind) << c.what;
 }
 
+// Under a Turkish locale the C library's upper case of "i" is not "I", so
+// reserved names compared through the locale stopped matching.
+TEST(Military_message_names, reserved_names_and_actions_match_under_a_turkish_locale)
+{
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "tr_TR.UTF-8"))
+    GTEST_SKIP() << "tr_TR.UTF-8 is not installed";
+  const std::locale previous_global = std::locale::global(std::locale("tr_TR.UTF-8"));
+  const bool id = M::is_reserved_property("_id");
+  const bool wkid = M::is_reserved_property("_wkid");
+  const bool action = M::is_action("Un-Select", M::msg_action_unselect);
+  std::locale::global(previous_global);
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_TRUE(id);
+  EXPECT_TRUE(wkid);
+  EXPECT_TRUE(action);
+}
+
 class Military_messages : public ::testing::Test {
 protected:
   Military_messages()
