@@ -39,6 +39,18 @@ bool readable_file(const std::string& path)
 
 } // namespace
 
+std::shared_ptr<Geometry::Geometry> Rule_engine::derived_geometry(const Symbol_attributes&, const Geometry::Multi_point&,
+                                                                 const Spatial_reference_id&) const
+{
+  return nullptr;
+}
+
+std::shared_ptr<Geometry::Multi_point> Rule_engine::control_points(const Symbol_attributes&, const Geometry::Geometry&,
+                                                                   const Spatial_reference_id&) const
+{
+  return nullptr;
+}
+
 std::string Symbol_dictionary::rule_engine_name(const std::string& dictionary_name)
 {
   std::string name = dictionary_name;

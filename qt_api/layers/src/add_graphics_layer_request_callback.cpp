@@ -6,7 +6,8 @@
 
 namespace Gavlin {
 
-void Add_graphics_layer_request_callback::request_graphics_layer(const std::string& layer_name, int insert_at)
+void Add_graphics_layer_request_callback::request_graphics_layer(const std::string& layer_name, int insert_at,
+                                                                 std::string)
 {
   const QString name = QString::fromStdString(layer_name);
   if (QThread::currentThread() == thread()) {

@@ -18,8 +18,10 @@ class Add_graphics_layer_request_callback
 public:
   explicit Add_graphics_layer_request_callback(QObject* parent = nullptr) : QObject(parent) {}
 
-  // The name is UTF-8.
-  void request_graphics_layer(const std::string& layer_name, int insert_at) override;
+  // The name is UTF-8. The renderer is not used: the processor sets the
+  // layer's renderer itself.
+  void request_graphics_layer(const std::string& layer_name, int insert_at,
+                              std::string renderer_json = std::string()) override;
 
 signals:
   void graphics_layer_add_request(const QString& layer_name, int insertAt);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "geometry/geometry.h"
+#include "geometry/multi_point.h"
 
 #include <boost/any.hpp>
 
@@ -52,7 +53,23 @@ private:
 // Symbol name to piece, main piece first.
 using Symbol_pieces = std::vector<std::pair<std::string, std::shared_ptr<Cim_rule_symbol>>>;
 
+// The coordinate system control points and display geometries are given
+// in: a well-known id (0 or less when it has none) and the reference's text.
+struct Spatial_reference_id {
+  int wkid = 0;
+  std::string text;
+};
+
 // The rules of one symbology standard over its dictionary database.
+//
+// Control points are what a message gives of a symbol's place (a unit's
+// position, the corners of an area, the turns of a route); the display
+// geometry is what is drawn. An engine stamps the geometries and the
+// control points it returns with the integer kind of the conversion
+// between them, as the integer value of the vertex attribute
+// enum_texture_3d (semantics 7), ordinate 0, of vertex 0: callers compare
+// those integers to tell whether a symbol's conversion has changed.
+// The conversions are const and may run on several threads at once.
 class Rule_engine {
 public:
   virtual ~Rule_engine() = default;
@@ -61,6 +78,14 @@ public:
   virtual std::string version() const = 0;
   virtual Geometry::Geometry::Geometry_type geometry_type(const Symbol_attributes& attributes) const = 0;
   virtual Symbol_pieces construct_cim_symbol(const Symbol_attributes& attributes) const = 0;
+  // Empty when the engine cannot draw the symbol from those points; an
+  // engine without conversions answers empty for every symbol.
+  virtual std::shared_ptr<Geometry::Geometry> derived_geometry(const Symbol_attributes& attributes,
+                                                               const Geometry::Multi_point& control_points,
+                                                               const Spatial_reference_id& sr) const;
+  virtual std::shared_ptr<Geometry::Multi_point> control_points(const Symbol_attributes& attributes,
+                                                                const Geometry::Geometry& geometry,
+                                                                const Spatial_reference_id& sr) const;
 };
 
 using Rule_engine_factory = std::function<std::shared_ptr<Rule_engine>()>;
@@ -100,6 +125,18 @@ public:
   Symbol_pieces construct_cim_symbol(const Symbol_attributes& attributes) const
   {
     return engine_->construct_cim_symbol(attributes);
+  }
+  std::shared_ptr<Geometry::Geometry> derived_geometry(const Symbol_attributes& attributes,
+                                                       const Geometry::Multi_point& control_points,
+                                                       const Spatial_reference_id& sr) const
+  {
+    return engine_->derived_geometry(attributes, control_points, sr);
+  }
+  std::shared_ptr<Geometry::Multi_point> control_points(const Symbol_attributes& attributes,
+                                                        const Geometry::Geometry& geometry,
+                                                        const Spatial_reference_id& sr) const
+  {
+    return engine_->control_points(attributes, geometry, sr);
   }
 
 private:

@@ -29,6 +29,13 @@ public:
   // Copies in key order; names()[i] belongs to values()[i].
   std::vector<Variant> values() const;
   std::vector<std::string> names() const;
+  // Calls f(name, value) for each property in key order, copying nothing.
+  template <class F>
+  void for_each(F&& f) const
+  {
+    for (const auto& p : properties_)
+      f(p.first, p.second);
+  }
   bool remove(const std::string& key) { return properties_.erase(key) != 0; }
   Variant take(const std::string& key);
   // Replaces value and spelling of an existing key in any letter case.

@@ -9,6 +9,7 @@
 #include "cim_rasterizer/quorin_placement.h"
 #include "cim_rasterizer/text_layer.h"
 #include "hal/image_argb_32.h"
+#include "map_renderer/spatial_reference.h"
 #include "platform/system_log.h"
 
 #include <cctype>
@@ -31,6 +32,16 @@ std::string piece_key(const std::string& name, const rule::Cim_rule_symbol& piec
     key += label.id;
   }
   return key;
+}
+
+rule::Spatial_reference_id id_of(const std::shared_ptr<Spatial_reference>& sr)
+{
+  rule::Spatial_reference_id id;
+  if (sr) {
+    id.wkid = sr->get_ID();
+    id.text = sr->get_text();
+  }
+  return id;
 }
 
 } // namespace
@@ -214,6 +225,25 @@ bool Dictionary_adapter::construct_cim_symbol(const Attributes& attributes, cons
     target->append_symbol_part(part);
   }
   return true;
+}
+
+std::shared_ptr<Geometry::Geometry> Dictionary_adapter::get_derived_geometry_from_control_points(
+    const Attributes& attributes, const std::shared_ptr<Geometry::Multi_point>& control_points,
+    const std::shared_ptr<Spatial_reference>& sr) const
+{
+  if (!dictionary_ || !control_points || control_points->is_empty())
+    return nullptr;
+  return dictionary_->derived_geometry(attributes, *control_points, id_of(sr));
+}
+
+std::shared_ptr<Geometry::Multi_point>
+Dictionary_adapter::get_control_points_from_geometry(const Attributes& attributes,
+                                                     const std::shared_ptr<Geometry::Geometry>& geometry,
+                                                     const std::shared_ptr<Spatial_reference>& sr) const
+{
+  if (!dictionary_ || !geometry || geometry->is_empty())
+    return nullptr;
+  return dictionary_->control_points(attributes, *geometry, id_of(sr));
 }
 
 std::shared_ptr<HAL::Image_ARGB_32> Dictionary_adapter::get_symbol_image(const Attributes& attributes, int width,

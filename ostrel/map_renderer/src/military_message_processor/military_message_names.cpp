@@ -2,17 +2,31 @@
 // names, and the naming of the layers that hold each message type.
 #include "map_renderer/military_message_names.h"
 
+#include <algorithm>
+
+#include "common/string_utils.h"
 #include "map_renderer/message_processor_keys.h"
-#include "text_case.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
 std::mutex Military_message_processor::m_mutex;
 
+namespace {
+
+// The names and actions are ASCII: compared byte by byte on their upper
+// case forms, whatever the process's locale makes of other letters.
+bool equal_ascii_ignoring_case(const std::string& text, const char* name)
+{
+  const std::size_t length = std::char_traits<char>::length(name);
+  return text.size() == length && std::equal(text.begin(), text.end(), name, Common::No_case_equals());
+}
+
+} // namespace
+
 bool Military_message_processor::is_action(const std::string& action_value, const char* action)
 {
-  return equal_ignoring_case(action_value, action);
+  return equal_ascii_ignoring_case(action_value, action);
 }
 
 bool Military_message_processor::is_reserved_property(const std::string& name)
@@ -21,7 +35,7 @@ bool Military_message_processor::is_reserved_property(const std::string& name)
   static constexpr const char* reserved[] = {Message_processor::msg_id, msg_type, msg_controlpoints,
                                              Message_processor::msg_sr_WKID, Message_processor::msg_sr_WKT};
   for (const char* r : reserved)
-    if (equal_ignoring_case(name, r))
+    if (equal_ascii_ignoring_case(name, r))
       return true;
   return false;
 }
@@ -37,6 +51,15 @@ std::string Military_message_processor::layer_name(const std::string& message_ty
     break;
   }
   return message_type + layer_suffix_point;
+}
+
+Military_message_processor::Message_geometry Military_message_processor::message_geometry(Geometry_type type)
+{
+  if (type == geometry_area)
+    return Message_geometry::area;
+  if (type == geometry_line)
+    return Message_geometry::line;
+  return Message_geometry::point;
 }
 
 }  // namespace Map_renderer

@@ -31,6 +31,7 @@ class Text_placement;
 } // namespace Cim_rasterizer
 namespace Map_renderer {
 
+class Spatial_reference;
 class Symbol_draw_helper_dictionary;
 
 // A map of bounded size that forgets the entry used least recently.
@@ -108,6 +109,20 @@ public:
   // The symbol drawn into an image of the size; empty for sizes outside 10
   // to 10000 and for symbols of no point, line or polygon type.
   std::shared_ptr<HAL::Image_ARGB_32> get_symbol_image(const Attributes& attributes, int width, int height);
+
+  // The rule engine's display geometry for the symbol's control points
+  // and the control points of a display geometry, in the spatial
+  // reference (which may be null); each stamped with the conversion kind
+  // (see Cim_rule_engine::Rule_engine). Empty without a dictionary, for an
+  // empty input or when the engine has no answer. These take no cache and
+  // may run on several threads at once.
+  std::shared_ptr<Geometry::Geometry>
+  get_derived_geometry_from_control_points(const Attributes& attributes,
+                                           const std::shared_ptr<Geometry::Multi_point>& control_points,
+                                           const std::shared_ptr<Spatial_reference>& sr) const;
+  std::shared_ptr<Geometry::Multi_point> get_control_points_from_geometry(const Attributes& attributes,
+                                                                          const std::shared_ptr<Geometry::Geometry>& geometry,
+                                                                          const std::shared_ptr<Spatial_reference>& sr) const;
 
   // Sizes are bounded; the defaults suit a whole symbology in use.
   void set_cache_capacity(std::size_t symbols, std::size_t label_layers);

@@ -1,0 +1,291 @@
+// What the military processor does with one message: check it, then
+// insert, update, remove, select or un-select the message's graphic; and
+// the message written back from a graphic. The rule engine turns control
+// points into the geometry drawn and stamps both with the kind of that
+// conversion; an update whose kind would change is refused, since the
+// graphic would then stand for another kind of symbol.
+#include "map_renderer/military_message_names.h"
+
+#include "common/exception.h"
+#include "geometry/multi_point.h"
+#include "geometry/multi_vertex_geometry.h"
+#include "geometry/point.h"
+#include "geometry/vertex_description.h"
+#include "map_renderer/graphics_layer.h"
+#include "map_renderer/graphics_pipeline/dictionary_adapter.h"
+#include "map_renderer/graphics_pipeline/graphic_2d.h"
+#include "map_renderer/property_set.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+constexpr std::uint32_t component = Common::component_map_renderer;
+using Attributes = Dictionary_adapter::Attributes;
+
+// Every property, for the rule engine.
+Attributes attributes_of(const Property_set& message)
+{
+  Attributes attributes;
+  message.for_each([&](const std::string& name, const Variant& value) {
+    attributes.emplace_hint(attributes.end(), name, value.any_value());
+  });
+  return attributes;
+}
+
+// Properties that describe how to apply a message, never kept on a graphic.
+bool is_transient_property(const std::string& name)
+{
+  return Military_message_processor::is_action(name, Message_processor::msg_action) ||
+         Military_message_processor::is_action(name, Military_message_processor::msg_controlpoints);
+}
+
+Geometry_type geometry_kind(const Geometry::Geometry& geometry)
+{
+  switch (geometry.get_dimension()) {
+  case 1:
+    return Military_message_processor::geometry_line;
+  case 2:
+    return Military_message_processor::geometry_area;
+  default:
+    return Military_message_processor::geometry_point;
+  }
+}
+
+const std::string& text_property(const Property_set& message, const char* key)
+{
+  return message.property(key).value_as_const_string_ref();
+}
+
+} // namespace
+
+int Military_message_processor::get_geometry_conversion_type_(const Geometry::Geometry& geometry)
+{
+  constexpr auto semantics = Geometry::Vertex_description::enum_texture_3d;
+  if (geometry.get_dimension() == 0 && geometry.get_geometry_type() != Geometry::Geometry::enum_multi_point)
+    return 0;
+  const auto* vertices = dynamic_cast<const Geometry::Multi_vertex_geometry*>(&geometry);
+  // An envelope or an empty geometry has no first vertex to carry one.
+  if (!vertices || vertices->get_point_count() == 0 || !geometry.has_attribute(semantics))
+    return 0;
+  return vertices->get_attribute_as_int(semantics, 0, 0);
+}
+
+bool Military_message_processor::process_message(const Property_set& message)
+{
+  std::lock_guard<std::mutex> lock(m_message_mutex);
+  if (!try_initialize_())
+    throw Common::Internal_error_exception("Group layer is not bound to map, or map not initialized", component);
+  const std::string id = text_property(message, msg_id);
+  const std::string action = text_property(message, msg_action);
+  if (action.empty())
+    throw Common::Invalid_argument_exception("Missing _Action property", component);
+  const std::string type = text_property(message, msg_type);
+  if (!type.empty() && m_message_types.count(type) == 0)
+    throw Common::Internal_error_exception("Invalid _Type property", component);
+  if (m_sic_key.empty() && message.exists(msg_attr_sic))
+    m_sic_key = message.name(msg_attr_sic);
+
+  if (is_action(action, msg_action_update))
+    return update_message_(id, type, message);
+  if (is_action(action, msg_action_remove))
+    return remove_message_(id, type);
+  if (is_action(action, msg_action_select))
+    return select_message_(id, type, true);
+  if (is_action(action, msg_action_unselect))
+    return select_message_(id, type, false);
+  if (is_action(action, msg_action_none))
+    return false;
+  throw Common::Internal_error_exception("Invalid _Action property", component);
+}
+
+bool Military_message_processor::insert_message_(const std::string& id, const std::string& type,
+                                                 const Property_set& message)
+{
+  if (type.empty())
+    throw Common::Invalid_argument_exception("_Type property is required for update _Action", component);
+  // Only checked: the geometry is made in the default spatial reference.
+  if (!get_spatial_reference_for_(message))
+    throw Common::Invalid_argument_exception("Invalid spatial reference", component);
+  const Attributes attributes = attributes_of(message);
+  const std::string& text = text_property(message, msg_controlpoints);
+  if (text.empty())
+    return false;
+  std::shared_ptr<Geometry::Multi_point> points;
+  control_points_string_to_multi_points_(text, points);
+  if (points->is_empty())
+    return false;
+  auto geometry = m_data.dictionary->get_derived_geometry_from_control_points(
+      attributes, points, Message_processor::get_default_spatial_reference());
+  if (!geometry)
+    return false;
+  const Geometry_type kind = geometry_kind(*geometry);
+  auto graphic = Graphic_2D::create(nullptr, std::move(geometry));
+  if (!graphic)
+    return false;
+  auto layer = get_layer_for_(type, kind, true);
+  if (!layer)
+    return false;
+  set_graphic_attributes_(*graphic, message);
+  const std::int32_t graphic_id =
+      m_update_callback ? m_update_callback->request_graphic_add(layer, graphic) : layer->add_graphic(graphic);
+  if (!id.empty())
+    add_to_id_map_(id, graphic_id);
+  return true;
+}
+
+bool Military_message_processor::update_message_(const std::string& id, const std::string& type,
+                                                 const Property_set& message)
+{
+  std::int32_t graphic_id = -1;
+  if (id.empty() || !get_graphic_id(id, graphic_id))
+    return insert_message_(id, type, message);
+  auto layer = Message_processor::find_layer_containing_(graphic_id);
+  if (!layer)
+    return false;
+  const auto old_geometry = layer->get_geometry(graphic_id);
+  const int old_conversion = old_geometry ? get_geometry_conversion_type_(*old_geometry) : 0;
+
+  Attributes attributes = attributes_of(message);
+  // The rule engine needs the symbol id even when the update leaves it out.
+  const std::string sic_key = m_sic_key.empty() ? std::string(msg_attr_sic) : m_sic_key;
+  if (!message.exists(sic_key))
+    attributes[sic_key] = layer->get_attribute(graphic_id, sic_key).value_as_string();
+
+  const auto sr = Message_processor::get_default_spatial_reference();
+  std::shared_ptr<Geometry::Geometry> new_geometry;
+  int new_conversion = 0;
+  if (message.exists(msg_controlpoints)) {
+    const std::string& text = text_property(message, msg_controlpoints);
+    if (text.empty())
+      return false;
+    std::shared_ptr<Geometry::Multi_point> points;
+    control_points_string_to_multi_points_(text, points);
+    if (points->is_empty())
+      return false;
+    new_geometry = m_data.dictionary->get_derived_geometry_from_control_points(attributes, points, sr);
+    if (!new_geometry)
+      return false;
+    new_conversion = get_geometry_conversion_type_(*new_geometry);
+  } else {
+    const auto points = m_data.dictionary->get_control_points_from_geometry(attributes, old_geometry, sr);
+    new_conversion = points ? get_geometry_conversion_type_(*points) : 0;
+  }
+  if (new_conversion != old_conversion)
+    return false;
+  // A message cannot move its graphic to another type; names of graphic
+  // attributes are case-sensitive, so the stored type is looked up as
+  // this message spells the key.
+  if (message.exists(msg_type) &&
+      layer->get_attribute(graphic_id, message.name(msg_type)).value_as_string() != type)
+    return false;
+
+  // All at once: one pass of the layer, one change reported.
+  bool user_attribute_set = false;
+  Graphic_attributes changes;
+  message.for_each([&](const std::string& name, const Variant& value) {
+    if (is_transient_property(name))
+      return;
+    user_attribute_set = user_attribute_set || !is_reserved_property(name);
+    changes.emplace(name, value);
+  });
+  if (!changes.empty())
+    layer->set_attributes(graphic_id, changes, Graphics_container::symbology_may_change, false);
+
+  if (m_update_callback) {
+    if (new_geometry)
+      layer->set_geometry(graphic_id, new_geometry);
+    if (user_attribute_set)
+      layer->set_symbol(graphic_id, nullptr);
+    m_update_callback->request_graphic_change(Update_graphic_request_callback::update, layer, graphic_id, 0);
+    return true;
+  }
+  const auto* point = dynamic_cast<const Geometry::Point*>(new_geometry.get());
+  if (!user_attribute_set && point) {
+    layer->move_graphic(graphic_id, point->get_x(), point->get_y());
+    return true;
+  }
+  if (new_geometry)
+    layer->set_geometry(graphic_id, new_geometry);
+  if (user_attribute_set)
+    layer->set_symbol(graphic_id, nullptr);
+  return true;
+}
+
+bool Military_message_processor::remove_message_(const std::string& id, const std::string& type)
+{
+  std::int32_t graphic_id = -1;
+  if (!get_graphic_id(id, graphic_id))
+    return false;
+  if (auto layer = find_layer_containing_(type, graphic_id)) {
+    if (m_update_callback)
+      m_update_callback->request_graphic_change(Update_graphic_request_callback::remove, layer, -1, graphic_id);
+    else
+      layer->remove_graphic(graphic_id);
+  }
+  remove_from_id_map_(id);
+  return true;
+}
+
+bool Military_message_processor::select_message_(const std::string& id, const std::string& type, bool select)
+{
+  std::int32_t graphic_id = -1;
+  if (!get_graphic_id(id, graphic_id))
+    return false;
+  auto layer = find_layer_containing_(type, graphic_id);
+  if (!layer)
+    return true;
+  if (m_update_callback) {
+    const auto kind = select ? Update_graphic_request_callback::select : Update_graphic_request_callback::unselect;
+    m_update_callback->request_graphic_change(kind, layer, -1, graphic_id);
+    return true;
+  }
+  layer->select_graphic(graphic_id, select);
+  // The graphic selected last draws above those selected before it.
+  layer->set_graphic_draw_index(graphic_id, select ? m_selection_counter.fetch_add(1) : 0);
+  return true;
+}
+
+bool Military_message_processor::set_graphic_attributes_(Graphic_base& graphic, const Property_set& message)
+{
+  bool user_attribute = false;
+  message.for_each([&](const std::string& name, const Variant& value) {
+    if (is_transient_property(name))
+      return;
+    graphic.set_attribute(name, value);
+    user_attribute = user_attribute || !is_reserved_property(name);
+  });
+  return user_attribute;
+}
+
+bool Military_message_processor::create_message_from(std::int32_t graphic_id, Property_set& message)
+{
+  std::lock_guard<std::mutex> lock(m_message_mutex);
+  if (!try_initialize_())
+    throw Common::Internal_error_exception("Group layer is not bound to map, or map not initialized", component);
+  message = Property_set();
+  std::string message_id;
+  if (!get_message_id(graphic_id, message_id))
+    return false;
+  const auto layer = Message_processor::find_layer_containing_(graphic_id);
+  if (!layer)
+    return false;
+  Attributes attributes;
+  for (const auto& entry : layer->get_attributes(graphic_id)) {
+    message.set_property(entry.first, entry.second);
+    attributes[entry.first] = entry.second.any_value();
+  }
+  if (message.property(msg_controlpoints).value_as_string().empty()) {
+    const auto points = m_data.dictionary->get_control_points_from_geometry(
+        attributes, layer->get_geometry(graphic_id), Message_processor::get_default_spatial_reference());
+    if (!points)
+      return false;
+    message.set_property(msg_controlpoints, format_control_points(*points));
+  }
+  message.set_property(msg_action, msg_action_none);
+  return true;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

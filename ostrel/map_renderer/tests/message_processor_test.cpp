@@ -1,0 +1,369 @@
+// The base every message processor shares: control-point texts read and
+// written the same under any locale, the spatial reference a message names
+// (and the log lines when it cannot be built), the two id maps staying
+// inverse, the factory's refusal of unknown types, and the graphics layers
+// made in the group layer, by the client's callback or without one.
+#include "map_renderer/message_processor_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale>
+
+#include "common/exception.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "map_renderer/graphics_layer.h"
+#include "military_message_test_support.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+using map_renderer_test::Message_environment;
+using map_renderer_test::message;
+
+// Exposes what the processors build on.
+class Probe_processor : public mr::Message_processor {
+public:
+  explicit Probe_processor(const std::shared_ptr<mr::Group_layer>& group,
+                           const std::shared_ptr<Add_graphics_layer_request_callback>& callback = nullptr)
+      : Message_processor(group, callback, nullptr, Mil_2525c)
+  {
+  }
+  bool process_message(const mr::Property_set&) override { return false; }
+  void get_message_types(std::vector<std::string>&) const override {}
+  bool create_message_from(std::int32_t, mr::Property_set&) override { return false; }
+  using Message_processor::create_message_from;
+
+  using Message_processor::add_to_id_map_;
+  using Message_processor::control_points_string_to_multi_points_;
+  using Message_processor::create_graphics_layer_;
+  using Message_processor::find_layer_containing_;
+  using Message_processor::get_spatial_reference_for_;
+  using Message_processor::remove_from_id_map_;
+};
+
+// Switches the process, C library and C++ alike, to a decimal-comma locale.
+class Decimal_comma_locale {
+public:
+  Decimal_comma_locale()
+  {
+    previous_ = std::setlocale(LC_ALL, nullptr);
+    active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    if (active_)
+      previous_global_ = std::locale::global(std::locale("de_DE.UTF-8"));
+  }
+  ~Decimal_comma_locale()
+  {
+    if (active_)
+      std::locale::global(previous_global_);
+    std::setlocale(LC_ALL, previous_.c_str());
+  }
+  bool active() const { return active_; }
+
+private:
+  std::string previous_;
+  std::locale previous_global_;
+  bool active_ = false;
+};
+
+std::vector<double> parsed(const std::string& text)
+{
+  std::shared_ptr<geo::Multi_point> points;
+  Probe_processor::control_points_string_to_multi_points_(text, points);
+  std::vector<double> coordinates;
+  for (int i = 0; i < points->get_point_count(); ++i) {
+    coordinates.push_back(points->get_xy(i).x);
+    coordinates.push_back(points->get_xy(i).y);
+  }
+  return coordinates;
+}
+
+struct Control_point_case {
+  const char* text;
+  std::vector<double> coordinates;
+};
+
+const double inf = std::numeric_limits<double>::infinity();
+
+const Control_point_case control_point_cases[] = {
+    {"1,2;3,4", {1, 2, 3, 4}},
+    {"1,2;3", {1, 2}},
+    {";;1,,2;", {1, 2}},
+    {"", {}},
+    // Blanks do not separate: the number ends at the blank.
+    {"1 2;3 4", {1, 3}},
+    {"a,b", {0, 0}},
+    {"1.5,-2.25;1e3,0.125", {1.5, -2.25, 1000, 0.125}},
+    {" 7,\t8", {7, 8}},
+    {"+3,0x10", {3, 16}},
+    {"+-3,0x", {0, 0}},
+    {"1e400,-1e400", {inf, -inf}},
+    {"12abc,3.5.5", {12, 3.5}},
+};
+
+void expect_control_points_table()
+{
+  for (const auto& c : control_point_cases)
+    EXPECT_EQ(parsed(c.text), c.coordinates) << c.text;
+  // A text ends at its first NUL, as the C string it is for clients.
+  EXPECT_EQ(parsed(std::string("1,2;3,4\0;5,6", 12)), (std::vector<double>{1, 2, 3, 4}));
+}
+
+TEST(Message_processor_control_points, are_read_as_pairs_of_numbers)
+{
+  expect_control_points_table();
+}
+
+TEST(Message_processor_control_points, read_the_same_under_a_decimal_comma_locale)
+{
+  Decimal_comma_locale locale;
+  if (!locale.active())
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  // The locale is in force: the C library now stops at the point.
+  ASSERT_EQ(std::strtod("1.5", nullptr), 1.0);
+  expect_control_points_table();
+}
+
+TEST(Message_processor_control_points, are_written_with_twenty_digits_and_read_back_unchanged)
+{
+  geo::Multi_point points;
+  points.add(1, 2);
+  points.add(1.5, -0.25);
+  points.add(0.1, 1e21);
+  points.add(-123456.789, 6.02214076e-23);
+  // The numbers as Python's "%.20g" writes them.
+  const std::string expected =
+      "1,2;1.5,-0.25;0.10000000000000000555,1e+21;-123456.78900000000431,6.0221407599999999463e-23";
+  EXPECT_EQ(mr::Message_processor::format_control_points(points), expected);
+  {
+    Decimal_comma_locale locale;
+    if (locale.active()) {
+      EXPECT_EQ(mr::Message_processor::format_control_points(points), expected);
+      EXPECT_EQ(parsed(expected), (std::vector<double>{1, 2, 1.5, -0.25, 0.1, 1e21, -123456.789, 6.02214076e-23}));
+    }
+  }
+  EXPECT_EQ(mr::Message_processor::format_control_points(geo::Multi_point()), "");
+}
+
+class Message_processor_base : public ::testing::Test {
+protected:
+  Message_environment environment;
+  std::shared_ptr<mr::Group_layer_2D> group = mr::Group_layer_2D::create(nullptr);
+  Probe_processor processor{group};
+};
+
+TEST_F(Message_processor_base, spatial_reference_comes_from_id_then_text_then_default_then_4326)
+{
+  struct Case {
+    const char* what;
+    map_renderer_test::Pairs properties;
+    bool with_default;
+    int wkid;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"nothing named, no default", {}, false, 4326, "WKID 4326"},
+      {"nothing named", {}, true, 102100, "default"},
+      {"id 0", {{"_WKID", 0}}, true, 102100, "default"},
+      {"id -5", {{"_WKID", -5}}, false, 4326, "WKID 4326"},
+      {"id and text", {{"_WKID", 3857}, {"_WKT", "PROJCS[\"other\"]"}}, true, 3857, "WKID 3857"},
+      {"id as text, key in other case", {{"_wkid", "3857"}}, false, 3857, "WKID 3857"},
+      {"text", {{"_WKT", "PROJCS[\"other\"]"}}, true, 0, "PROJCS[\"other\"]"},
+      {"empty text", {{"_WKID", 0}, {"_WKT", ""}}, false, 4326, "WKID 4326"},
+  };
+  for (const auto& c : cases) {
+    processor.set_default_spatial_reference(c.with_default ? map_renderer_test::fake_sr(102100, "default")
+                                                           : nullptr);
+    const auto sr = processor.get_spatial_reference_for_(message(c.properties));
+    ASSERT_TRUE(sr) << c.what;
+    EXPECT_EQ(sr->get_ID(), c.wkid) << c.what;
+    EXPECT_EQ(sr->get_text(), c.text) << c.what;
+  }
+  EXPECT_TRUE(environment.lines().empty());
+}
+
+TEST_F(Message_processor_base, a_reference_that_fails_is_logged_and_gives_null)
+{
+  EXPECT_EQ(processor.get_spatial_reference_for_(message({{"_WKID", 999999}})), nullptr);
+  EXPECT_EQ(processor.get_spatial_reference_for_(message({{"_WKT", "BAD"}})), nullptr);
+  // The id's text is logged also when the text failed.
+  EXPECT_EQ(processor.get_spatial_reference_for_(message({{"_WKID", "-1"}, {"_WKT", "BAD"}})), nullptr);
+  const std::vector<std::string> expected = {
+      "Ostrel: Geometry  Exception constructing spatial reference from 999999: Error code=2000; Reason=no "
+      "coordinate system of that id",
+      "Ostrel: Geometry  Exception constructing spatial reference from .",
+      "Ostrel: Geometry  Exception constructing spatial reference from -1.",
+  };
+  EXPECT_EQ(environment.lines(), expected);
+}
+
+TEST_F(Message_processor_base, unknown_ids_are_reported_as_such)
+{
+  std::int32_t graphic_id = 17;
+  EXPECT_FALSE(processor.get_graphic_id("nobody", graphic_id));
+  EXPECT_EQ(graphic_id, -1);
+  std::string message_id = "left over";
+  EXPECT_FALSE(processor.get_message_id(4, message_id));
+  EXPECT_EQ(message_id, "");
+  EXPECT_EQ(processor.get_graphic("nobody"), nullptr);
+  mr::Property_set set;
+  EXPECT_FALSE(processor.create_message_from(std::string("nobody"), set));
+}
+
+TEST_F(Message_processor_base, id_maps_stay_inverse_when_either_id_is_given_again)
+{
+  auto graphic_of = [&](const std::string& id) {
+    std::int32_t g = -1;
+    processor.get_graphic_id(id, g);
+    return g;
+  };
+  auto message_of = [&](std::int32_t g) {
+    std::string id;
+    processor.get_message_id(g, id);
+    return id;
+  };
+  processor.add_to_id_map_("A", 1);
+  processor.add_to_id_map_("B", 2);
+  // A moves to graphic 3: graphic 1 no longer names A.
+  processor.add_to_id_map_("A", 3);
+  EXPECT_EQ(graphic_of("A"), 3);
+  EXPECT_EQ(message_of(1), "");
+  // Graphic 2 now belongs to C: B no longer names it.
+  processor.add_to_id_map_("C", 2);
+  EXPECT_EQ(graphic_of("B"), -1);
+  EXPECT_EQ(message_of(2), "C");
+  // Message ids are case-sensitive.
+  EXPECT_EQ(graphic_of("a"), -1);
+
+  processor.remove_from_id_map_("nobody");
+  processor.remove_from_id_map_("A");
+  EXPECT_EQ(graphic_of("A"), -1);
+  EXPECT_EQ(message_of(3), "");
+  EXPECT_EQ(graphic_of("C"), 2);
+}
+
+TEST_F(Message_processor_base, create_refuses_types_other_than_the_two_dictionaries)
+{
+  group->add_layer(mr::Graphics_layer::create(nullptr));
+  for (const auto type : {2u, 0xFFFFFFFFu})
+    EXPECT_EQ(mr::Message_processor::create(static_cast<mr::Message_processor::Processor_type>(type), nullptr,
+                                            nullptr, group, "/nowhere", 1.0),
+              nullptr);
+  EXPECT_EQ(group->layer_count(), 1);
+}
+
+// A client that makes what the test asks for when a layer is requested.
+class Scripted_client : public mr::Message_processor::Add_graphics_layer_request_callback {
+public:
+  void request_graphics_layer(const std::string& name, int index, std::string renderer) override
+  {
+    requests.push_back(name + "@" + std::to_string(index) + ":" + renderer);
+    if (make)
+      make(name, index);
+  }
+  std::function<void(const std::string&, int)> make;
+  std::vector<std::string> requests;
+};
+
+TEST_F(Message_processor_base, a_client_that_makes_no_graphics_layer_of_the_name_is_an_error)
+{
+  auto client = std::make_shared<Scripted_client>();
+  Probe_processor through_client(group, client);
+  auto expect_refused = [&](const char* what) {
+    try {
+      through_client.create_graphics_layer_("Units", 0, "{}");
+      ADD_FAILURE() << what;
+    } catch (const Wexo_ostrel::Common::Internal_error_exception& e) {
+      EXPECT_STREQ(e.message(), "Graphics layer not created by client.") << what;
+      EXPECT_EQ(e.component(), Wexo_ostrel::Common::component_map_renderer);
+    }
+  };
+  expect_refused("nothing made");
+  client->make = [&](const std::string& name, int) {
+    auto other = std::make_shared<map_renderer_test::Drawing_layer>();
+    other->set_name(name);
+    group->add_layer(other);
+  };
+  expect_refused("a layer of another kind");
+
+  group->clear();
+  client->make = [&](const std::string& name, int index) {
+    auto layer = mr::Graphics_layer::create(nullptr);
+    layer->set_name(name);
+    group->add_layer(layer);
+    (void)index;
+  };
+  const auto made = through_client.create_graphics_layer_("Units", 4, R"({"type":"simple"})");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made, group->get_layer_by_name("UNITS"));
+  EXPECT_EQ(client->requests.back(), R"(Units@4:{"type":"simple"})");
+}
+
+TEST_F(Message_processor_base, without_a_client_layers_go_to_the_index_or_last)
+{
+  auto named = [](const char* name) {
+    auto layer = std::make_shared<map_renderer_test::Drawing_layer>();
+    layer->set_name(name);
+    return layer;
+  };
+  group->add_layer(named("a"));
+  group->add_layer(named("b"));
+  processor.create_graphics_layer_("past", 7, "");
+  processor.create_graphics_layer_("at end", 3, "");
+  processor.create_graphics_layer_("first", 0, "");
+  processor.create_graphics_layer_("second", 1, "");
+  std::string order;
+  for (const auto& layer : group->get_layers())
+    order += layer->name() + "|";
+  EXPECT_EQ(order, "first|second|a|b|past|at end|");
+  const auto made = std::dynamic_pointer_cast<mr::Graphics_layer>(group->get_layer_by_name("past"));
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->is_initialized());
+}
+
+// Claims every graphic, as a layer could that holds a copy.
+class Claiming_layer : public mr::Graphics_layer {
+public:
+  explicit Claiming_layer(std::string name) : Graphics_layer(nullptr) { set_name(std::move(name)); }
+  bool has_graphic(int) const override { return true; }
+};
+
+TEST_F(Message_processor_base, the_layer_of_a_graphic_is_searched_from_the_last_child)
+{
+  auto holder = mr::Graphics_layer::create(nullptr);
+  holder->initialize(nullptr, nullptr, nullptr);
+  const auto graphic = mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(1, 2));
+  const int id = holder->add_graphic(graphic);
+  group->add_layer(std::make_shared<map_renderer_test::Drawing_layer>());
+  group->add_layer(holder);
+  processor.add_to_id_map_("m", id);
+  EXPECT_EQ(processor.find_layer_containing_(id), holder);
+  // A copy of the layer's graphic.
+  const auto found = processor.get_graphic("m");
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(found->geometry()->equals(*graphic->geometry()));
+  EXPECT_EQ(processor.find_layer_containing_(id + 1000), nullptr);
+
+  auto lower = std::make_shared<Claiming_layer>("lower");
+  auto upper = std::make_shared<Claiming_layer>("upper");
+  group->insert_layer(lower, 0);
+  group->add_layer(upper);
+  EXPECT_EQ(processor.find_layer_containing_(id), upper);
+  group->remove_layer(3);
+  group->remove_layer(0);
+  EXPECT_EQ(processor.find_layer_containing_(id), holder);
+
+  // A graphic removed behind the processor's back leaves its id, whose
+  // graphic is then not found.
+  holder->remove_graphic(id);
+  EXPECT_EQ(processor.get_graphic("m"), nullptr);
+  std::int32_t still = -1;
+  EXPECT_TRUE(processor.get_graphic_id("m", still));
+}
+
+} // namespace

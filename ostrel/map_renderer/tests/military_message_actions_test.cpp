@@ -1,0 +1,502 @@
+// Military messages applied: the checks every message passes, a scripted
+// run of messages with the layer, geometry and ids expected after each,
+// updates that move, restyle or are refused, selection order, removal
+// through another type, messages written back from graphics (also under a
+// decimal-comma locale), and clients that take the layer changes or make
+// the layers themselves.
+#include "map_renderer/military_message_names.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+
+#include "common/exception.h"
+#include "geometry/envelope.h"
+#include "geometry/multi_vertex_geometry.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "map_renderer/graphics_layer.h"
+#include "map_renderer/graphics_pipeline/simple_renderer.h"
+#include "map_renderer/symbol.h"
+#include "military_message_test_support.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace cm = Wexo_ostrel::Common;
+namespace geo = Wexo_ostrel::Geometry;
+using map_renderer_test::Bound_group;
+using map_renderer_test::Message_dictionary_folder;
+using map_renderer_test::Message_environment;
+using map_renderer_test::message;
+using map_renderer_test::Pairs;
+using M = mr::Military_message_processor;
+
+std::vector<double> vertices(const std::shared_ptr<geo::Geometry>& geometry)
+{
+  std::vector<double> xy;
+  if (const auto* point = dynamic_cast<const geo::Point*>(geometry.get()))
+    return {point->get_x(), point->get_y()};
+  if (const auto* many = dynamic_cast<const geo::Multi_vertex_geometry*>(geometry.get()))
+    for (int i = 0; i < many->get_point_count(); ++i) {
+      xy.push_back(many->get_xy(i).x);
+      xy.push_back(many->get_xy(i).y);
+    }
+  return xy;
+}
+
+// The rule engine's stamp, vertex attribute 7 (three ordinates), ordinate 0
+// of vertex 0, read back through the geometry engine.
+TEST(Military_message_conversion_type, is_read_from_the_first_vertex_of_lines_areas_and_multipoints)
+{
+  constexpr auto semantics = geo::Vertex_description::enum_texture_3d;
+  auto stamped = [&](std::shared_ptr<geo::Multi_vertex_geometry> g, int kind) {
+    g->add_attribute(semantics);
+    g->set_attribute(semantics, 0, 0, kind);
+    g->set_attribute(semantics, 0, 1, 99);
+    return g;
+  };
+  auto line = std::make_shared<geo::Polyline>();
+  line->start_path(0, 0);
+  line->line_to(1, 1);
+  auto area = std::make_shared<geo::Polygon>();
+  area->start_path(0, 0);
+  area->line_to(1, 0);
+  area->line_to(1, 1);
+  auto points = std::make_shared<geo::Multi_point>();
+  points->add(1, 2);
+  points->add(3, 4);
+  auto unstamped = std::make_shared<geo::Polyline>(*line);
+  auto point = std::make_shared<geo::Point>(1, 2);
+  point->add_attribute(semantics);
+  point->set_attribute(semantics, 0, 7.0);
+  struct Case {
+    const char* what;
+    std::shared_ptr<geo::Geometry> geometry;
+    int kind;
+  };
+  const Case cases[] = {
+      {"line", stamped(line, 12), 12},
+      {"area", stamped(area, -3), -3},
+      {"multipoint", stamped(points, 5), 5},
+      {"no stamp", unstamped, 0},
+      {"empty line", std::make_shared<geo::Polyline>(), 0},
+      {"a point carries none", point, 0},
+      {"an envelope has no vertices", std::make_shared<geo::Envelope>(0, 0, 1, 1), 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(M::get_geometry_conversion_type_(*c.geometry), c.kind) << c.what;
+}
+
+// Under a Turkish locale the C library's upper case of "i" is not "I", so
+// reserved names compared through the locale stopped matching.
+TEST(Military_message_names, reserved_names_and_actions_match_under_a_turkish_locale)
+{
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "tr_TR.UTF-8"))
+    GTEST_SKIP() << "tr_TR.UTF-8 is not installed";
+  const std::locale previous_global = std::locale::global(std::locale("tr_TR.UTF-8"));
+  const bool id = M::is_reserved_property("_id");
+  const bool wkid = M::is_reserved_property("_wkid");
+  const bool action = M::is_action("Un-Select", M::msg_action_unselect);
+  std::locale::global(previous_global);
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_TRUE(id);
+  EXPECT_TRUE(wkid);
+  EXPECT_TRUE(action);
+}
+
+class Military_messages : public ::testing::Test {
+protected:
+  Military_messages()
+  {
+    folder.write_type("unit.json", "Unit", "Units");
+    folder.write_type("route.json", "Route", "Routes");
+    processor = M::create(nullptr, nullptr, bound.group, folder.path(), M::Mil_2525c, 1.0);
+  }
+
+  std::shared_ptr<mr::Graphics_layer> layer(const std::string& name) const
+  {
+    return std::dynamic_pointer_cast<mr::Graphics_layer>(bound.group->get_layer_by_name(name));
+  }
+  std::int32_t graphic_of(const std::string& id) const
+  {
+    std::int32_t graphic = -1;
+    processor->get_graphic_id(id, graphic);
+    return graphic;
+  }
+  std::size_t graphics_in(const std::string& name) const
+  {
+    const auto found = layer(name);
+    return found ? found->graphics_count() : 0;
+  }
+  bool process(const Pairs& pairs) { return processor->process_message(message(pairs)); }
+  // Inserts a unit message: true when it was shown.
+  bool unit(const std::string& id, const std::string& points, Pairs more = {})
+  {
+    more.insert(more.begin(), {{"_ID", id}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", points}});
+    return process(more);
+  }
+
+  Message_environment environment;
+  Message_dictionary_folder folder;
+  Bound_group bound;
+  std::shared_ptr<M> processor;
+};
+
+TEST_F(Military_messages, messages_that_cannot_be_applied_raise_and_change_nothing)
+{
+  struct Case {
+    Pairs properties;
+    const char* text;
+  };
+  const Case invalid_argument[] = {
+      {{{"_ID", "a"}}, "Missing _Action property"},
+      {{{"_ID", "a"}, {"_Action", ""}}, "Missing _Action property"},
+      {{{"_ID", "new"}, {"_Action", "update"}, {"_control_points", "1,2"}},
+       "_Type property is required for update _Action"},
+      {{{"_ID", "new"}, {"_Action", "Update"}, {"_Type", "Unit"}, {"_WKID", 999999}, {"_control_points", "1,2"}},
+       "Invalid spatial reference"},
+  };
+  for (const auto& c : invalid_argument) {
+    try {
+      process(c.properties);
+      ADD_FAILURE() << c.text;
+    } catch (const cm::Invalid_argument_exception& e) {
+      EXPECT_STREQ(e.message(), c.text);
+      EXPECT_EQ(e.component(), cm::component_map_renderer);
+    }
+  }
+  const Case internal_error[] = {
+      {{{"_ID", "a"}, {"_Action", "update"}, {"_Type", "unit"}, {"_control_points", "1,2"}}, "Invalid _Type property"},
+      {{{"_ID", "a"}, {"_Action", "unselect"}}, "Invalid _Action property"},
+      {{{"_ID", "a"}, {"_Action", "updates"}}, "Invalid _Action property"},
+  };
+  for (const auto& c : internal_error) {
+    try {
+      process(c.properties);
+      ADD_FAILURE() << c.text;
+    } catch (const cm::Internal_error_exception& e) {
+      EXPECT_STREQ(e.message(), c.text);
+    }
+  }
+  EXPECT_THROW(process({{"_ID", "a"}, {"_Action", 5}}), cm::Conversion_failed_exception);
+  EXPECT_EQ(bound.group->layer_count(), 0);
+  EXPECT_EQ(graphic_of("new"), -1);
+
+  // A group that no map holds.
+  const auto unbound = M::create(nullptr, nullptr, mr::Group_layer_2D::create(nullptr), folder.path(),
+                                 M::Mil_2525c, 1.0);
+  mr::Property_set written;
+  for (const auto& call : std::vector<std::function<void()>>{
+           [&] { unbound->process_message(message({{"_Action", "update"}})); },
+           [&] { unbound->create_message_from(1, written); }}) {
+    try {
+      call();
+      ADD_FAILURE() << "unbound group accepted";
+    } catch (const cm::Internal_error_exception& e) {
+      EXPECT_STREQ(e.message(), "Group layer is not bound to map, or map not initialized");
+    }
+  }
+}
+
+TEST_F(Military_messages, messages_that_cannot_be_shown_give_false)
+{
+  const Pairs cases[] = {
+      {{"_ID", "a"}, {"_Action", "none"}, {"_Type", "Unit"}, {"_control_points", "1,2"}},
+      {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}},
+      {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", ""}},
+      {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", ";,;"}},
+      {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "7"}},
+      {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "1,2"}, {"SIC", "NONE1"}},
+      {{"_ID", "a"}, {"_Action", "remove"}},
+      {{"_ID", "a"}, {"_Action", "select"}},
+      {{"_ID", "a"}, {"_Action", "un-select"}, {"_Type", "Unit"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_FALSE(process(c)) << message(c).property("_Action").value_as_string();
+  EXPECT_EQ(bound.group->layer_count(), 0);
+  EXPECT_EQ(graphic_of("a"), -1);
+}
+
+TEST_F(Military_messages, a_run_of_messages_leaves_the_expected_graphics)
+{
+  struct Step {
+    const char* what;
+    Pairs properties;
+    bool result;
+    const char* id;    // whose graphic is checked; null: the id is unknown after the step
+    const char* layer; // the layer that holds it
+    std::vector<double> geometry;
+    std::size_t graphics; // in all the processor's layers
+  };
+  const Step steps[] = {
+      {"insert a point",
+       {{"_ID", "a"}, {"_Action", "UPDATE"}, {"_Type", "Unit"}, {"_control_points", "1,2"}, {"SIC", "SFGP"}},
+       true, "a", "Units", {1, 2}, 1},
+      {"the same again updates",
+       {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "1,2"}, {"SIC", "SFGP"}},
+       true, "a", "Units", {1, 2}, 1},
+      {"insert a line",
+       {{"_ID", "b"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,0;10,0;10,5"}},
+       true, "b", "Routes_Lines", {0, 0, 10, 0, 10, 5}, 2},
+      {"insert an area",
+       {{"_ID", "c"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "0,0;4,0;4,4;0,0"}},
+       true, "c", "Units_Areas", {0, 0, 4, 0, 4, 4}, 3},
+      {"new control points move the point", {{"_ID", "a"}, {"_Action", "update"}, {"_control_points", "3,4"}},
+       true, "a", "Units", {3, 4}, 3},
+      {"new control points reshape the line",
+       {{"_ID", "b"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "1,1;2,2"}},
+       true, "b", "Routes_Lines", {1, 1, 2, 2}, 3},
+      {"a change of conversion is refused", {{"_ID", "b"}, {"_Action", "update"}, {"Shape", "arc"}},
+       false, "b", "Routes_Lines", {1, 1, 2, 2}, 3},
+      {"a line cannot become a point", {{"_ID", "b"}, {"_Action", "update"}, {"_control_points", "5,5"}},
+       false, "b", "Routes_Lines", {1, 1, 2, 2}, 3},
+      {"another type is refused",
+       {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "9,9"}},
+       false, "a", "Units", {3, 4}, 3},
+      {"remove", {{"_ID", "b"}, {"_Action", "Remove"}}, true, nullptr, "Routes_Lines", {}, 2},
+      {"an update after removal inserts again",
+       {{"_ID", "b"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,1;2,3"}},
+       true, "b", "Routes_Lines", {0, 1, 2, 3}, 3},
+  };
+  std::map<std::string, std::int32_t> first_graphic;
+  for (const auto& step : steps) {
+    EXPECT_EQ(process(step.properties), step.result) << step.what;
+    const std::size_t total = graphics_in("Units") + graphics_in("Units_Areas") + graphics_in("Routes_Lines");
+    EXPECT_EQ(total, step.graphics) << step.what;
+    if (!step.id) {
+      EXPECT_EQ(graphic_of(step.properties.front().second.value_as_string()), -1) << step.what;
+      continue;
+    }
+    const std::int32_t graphic = graphic_of(step.id);
+    ASSERT_NE(graphic, -1) << step.what;
+    std::string back;
+    ASSERT_TRUE(processor->get_message_id(graphic, back)) << step.what;
+    EXPECT_EQ(back, step.id) << step.what;
+    const auto holder = layer(step.layer);
+    ASSERT_TRUE(holder && holder->has_graphic(graphic)) << step.what;
+    EXPECT_EQ(vertices(holder->get_geometry(graphic)), step.geometry) << step.what;
+    // Updates keep the graphic; only the insert after the removal makes one.
+    const auto first = first_graphic.emplace(step.id, graphic);
+    if (std::string(step.what) != "an update after removal inserts again") {
+      EXPECT_EQ(first.first->second, graphic) << step.what;
+    }
+  }
+  // Attributes are stored as spelled; the action and the points are not.
+  const auto units = layer("Units");
+  const auto attributes = units->get_attributes(graphic_of("a"));
+  EXPECT_EQ(attributes.at("SIC").value_as_string(), "SFGP");
+  EXPECT_EQ(attributes.at("_Type").value_as_string(), "Unit");
+  EXPECT_EQ(attributes.at("_ID").value_as_string(), "a");
+  EXPECT_EQ(attributes.count("_Action") + attributes.count("_control_points"), 0u);
+}
+
+TEST_F(Military_messages, a_message_without_an_id_is_shown_but_not_tracked)
+{
+  ASSERT_TRUE(unit("", "1,2"));
+  ASSERT_TRUE(unit("", "3,4"));
+  const auto units = layer("Units");
+  ASSERT_EQ(units->graphics_count(), 2u);
+  for (const int graphic : units->get_graphics_ids()) {
+    std::string id = "x";
+    EXPECT_FALSE(processor->get_message_id(graphic, id));
+  }
+  EXPECT_EQ(graphic_of(""), -1);
+}
+
+TEST_F(Military_messages, moving_keeps_the_symbol_and_a_user_attribute_clears_it)
+{
+  ASSERT_TRUE(unit("a", "1,2", {{"SIC", "SFGP"}}));
+  const auto units = layer("Units");
+  const std::int32_t graphic = graphic_of("a");
+  const std::shared_ptr<mr::Symbol> symbol =
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 8, {0, 0, 255, 255});
+  units->set_symbol(graphic, symbol);
+
+  ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "update"}, {"_control_points", "5,6"}}));
+  EXPECT_EQ(graphic_of("a"), graphic);
+  EXPECT_EQ(vertices(units->get_geometry(graphic)), (std::vector<double>{5, 6}));
+  EXPECT_TRUE(units->graphic(graphic)->symbol());
+
+  // Reserved properties are no user attributes: the symbol stays.
+  ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_WKID", 3857}}));
+  EXPECT_TRUE(units->graphic(graphic)->symbol());
+
+  ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "update"}, {"Name", "Alpha"}}));
+  EXPECT_EQ(units->get_attribute(graphic, "Name").value_as_string(), "Alpha");
+  EXPECT_EQ(units->graphic(graphic)->symbol(), nullptr);
+  EXPECT_EQ(vertices(units->get_geometry(graphic)), (std::vector<double>{5, 6}));
+}
+
+TEST_F(Military_messages, selection_draws_the_latest_on_top)
+{
+  ASSERT_TRUE(unit("A", "1,2"));
+  ASSERT_TRUE(unit("B", "3,4"));
+  const auto units = layer("Units");
+  struct Step {
+    const char* id;
+    const char* action;
+    int draw_index_a;
+    int draw_index_b;
+    bool selected_a;
+  };
+  const Step steps[] = {
+      {"A", "select", 1, 0, true},
+      {"B", "Select", 1, 2, true},
+      {"A", "select", 3, 2, true},
+      {"A", "un-select", 0, 2, false},
+  };
+  for (const auto& step : steps) {
+    EXPECT_TRUE(process({{"_ID", step.id}, {"_Action", step.action}})) << step.id << step.action;
+    EXPECT_EQ(units->graphic_draw_index(graphic_of("A")), step.draw_index_a) << step.id << step.action;
+    EXPECT_EQ(units->graphic_draw_index(graphic_of("B")), step.draw_index_b) << step.id << step.action;
+    EXPECT_EQ(units->is_graphic_selected(graphic_of("A")), step.selected_a) << step.id << step.action;
+  }
+  EXPECT_TRUE(units->is_graphic_selected(graphic_of("B")));
+}
+
+TEST_F(Military_messages, removing_through_another_type_forgets_the_id_and_leaves_the_graphic)
+{
+  ASSERT_TRUE(unit("a", "1,2"));
+  ASSERT_TRUE(process({{"_ID", "b"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "1,2"}}));
+  EXPECT_TRUE(process({{"_ID", "a"}, {"_Action", "remove"}, {"_Type", "Route"}}));
+  EXPECT_EQ(graphic_of("a"), -1);
+  EXPECT_EQ(graphics_in("Units"), 1u);
+  ASSERT_TRUE(unit("a", "1,2"));
+  EXPECT_EQ(graphics_in("Units"), 2u);
+  // Selecting through another type finds no layer but still succeeds.
+  EXPECT_TRUE(process({{"_ID", "a"}, {"_Action", "select"}, {"_Type", "Route"}}));
+  EXPECT_FALSE(layer("Units")->is_graphic_selected(graphic_of("a")));
+}
+
+TEST_F(Military_messages, a_message_is_written_back_from_its_graphic)
+{
+  ASSERT_TRUE(process({{"_ID", "r"},
+                       {"_Action", "update"},
+                       {"_Type", "Route"},
+                       {"_control_points", "0,0;10,0;10,5.5"},
+                       {"sic", "GFGP"},
+                       {"Name", "Road"},
+                       {"_WKID", 4326}}));
+  mr::Property_set written;
+  ASSERT_TRUE(processor->create_message_from(std::string("r"), written));
+  EXPECT_EQ(written.count(), 7u);
+  EXPECT_EQ(written.property("_ID").value_as_string(), "r");
+  EXPECT_EQ(written.property("_Type").value_as_string(), "Route");
+  EXPECT_EQ(written.property("_control_points").value_as_string(), "0,0;10,0;10,5.5");
+  EXPECT_EQ(written.property("_Action").value_as_string(), "None");
+  EXPECT_EQ(written.name("SIC"), "sic");
+  EXPECT_EQ(written.property("Name").value_as_string(), "Road");
+  EXPECT_EQ(written.property("_WKID").value_as_int32(), 4326);
+
+  // An area comes back as its closed ring.
+  ASSERT_TRUE(unit("c", "0,0;4,0;4,4;0,0"));
+  ASSERT_TRUE(processor->create_message_from(graphic_of("c"), written));
+  EXPECT_EQ(written.property("_control_points").value_as_string(), "0,0;4,0;4,4;0,0");
+
+  // A graphic no message made.
+  const auto units = layer("Units_Areas");
+  const int stranger = units->add_graphic(mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(1, 1)));
+  EXPECT_FALSE(processor->create_message_from(stranger, written));
+  EXPECT_EQ(written.count(), 0u);
+}
+
+TEST_F(Military_messages, control_points_read_and_write_the_same_under_a_decimal_comma_locale)
+{
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  const std::locale previous_global = std::locale::global(std::locale("de_DE.UTF-8"));
+  const bool shown = process(
+      {{"_ID", "r"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "1.5,2.25;-3.75,4e2"}});
+  mr::Property_set written;
+  const bool written_back = shown && processor->create_message_from(std::string("r"), written);
+  std::locale::global(previous_global);
+  std::setlocale(LC_ALL, previous.c_str());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(vertices(layer("Routes_Lines")->get_geometry(graphic_of("r"))),
+            (std::vector<double>{1.5, 2.25, -3.75, 400}));
+  ASSERT_TRUE(written_back);
+  EXPECT_EQ(written.property("_control_points").value_as_string(), "1.5,2.25;-3.75,400");
+}
+
+// A client that applies the graphic changes itself, recording them.
+class Recording_client : public mr::Message_processor::Update_graphic_request_callback {
+public:
+  void request_graphic_change(std::int32_t kind, const std::shared_ptr<mr::Graphics_layer>& layer,
+                              std::int32_t first, std::int32_t second) override
+  {
+    calls.push_back(std::to_string(kind) + " " + layer->name() + " " + std::to_string(first) + " " +
+                    std::to_string(second));
+  }
+  std::int32_t request_graphic_add(const std::shared_ptr<mr::Graphics_layer>& layer,
+                                   const std::shared_ptr<mr::Graphic>& graphic) override
+  {
+    const int id = layer->add_graphic(graphic);
+    calls.push_back("add " + layer->name() + " " + std::to_string(id));
+    return id;
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(Military_messages, a_client_with_an_update_callback_applies_the_changes)
+{
+  auto client = std::make_shared<Recording_client>();
+  processor = M::create(nullptr, client, bound.group, folder.path(), M::Mil_2525c, 1.0);
+  ASSERT_TRUE(unit("a", "1,2"));
+  const std::string g = std::to_string(graphic_of("a"));
+  ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "update"}, {"_control_points", "3,4"}}));
+  ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "select"}}));
+  ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "un-select"}}));
+  ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "remove"}}));
+  const std::vector<std::string> expected = {"add Units " + g, "1 Units " + g + " 0", "3 Units -1 " + g,
+                                             "4 Units -1 " + g, "2 Units -1 " + g};
+  EXPECT_EQ(client->calls, expected);
+  // The update's geometry is set by the processor, the rest left to the client.
+  const auto units = layer("Units");
+  EXPECT_EQ(vertices(units->get_geometry(std::stoi(g))), (std::vector<double>{3, 4}));
+  EXPECT_FALSE(units->is_graphic_selected(std::stoi(g)));
+  EXPECT_EQ(units->graphics_count(), 1u);
+}
+
+// Makes each requested layer at the requested index, as the public group does.
+class Layer_making_client : public mr::Message_processor::Add_graphics_layer_request_callback {
+public:
+  explicit Layer_making_client(std::shared_ptr<mr::Group_layer> group) : group_(std::move(group)) {}
+  void request_graphics_layer(const std::string& name, int index, std::string renderer) override
+  {
+    requests.push_back(name + "@" + std::to_string(index) + (renderer.empty() ? "" : " with renderer"));
+    auto layer = mr::Graphics_layer::create(nullptr);
+    layer->initialize(nullptr, nullptr, nullptr);
+    layer->set_name(name);
+    if (index < group_->layer_count())
+      group_->insert_layer(layer, index);
+    else
+      group_->add_layer(layer);
+  }
+  std::vector<std::string> requests;
+
+private:
+  std::shared_ptr<mr::Group_layer> group_;
+};
+
+TEST_F(Military_messages, a_client_may_make_the_layers)
+{
+  folder.write_type("styled.json", "Styled", "Styled", R"({"type":"simple"})");
+  auto client = std::make_shared<Layer_making_client>(bound.group);
+  processor = M::create(client, nullptr, bound.group, folder.path(), M::Mil_2525c, 1.0);
+  ASSERT_TRUE(unit("a", "1,2"));
+  ASSERT_TRUE(unit("b", "0,0;1,1"));
+  ASSERT_TRUE(process({{"_ID", "s"}, {"_Action", "update"}, {"_Type", "Styled"}, {"_control_points", "1,2"}}));
+  EXPECT_EQ(client->requests, (std::vector<std::string>{"Units@0", "Units_Lines@0", "Styled@2 with renderer"}));
+  EXPECT_TRUE(layer("Units")->has_graphic(graphic_of("a")));
+  EXPECT_TRUE(layer("Units_Lines")->has_graphic(graphic_of("b")));
+  // The processor applies the type's renderer to the client's layer.
+  ASSERT_TRUE(layer("Styled")->renderer());
+  EXPECT_EQ(layer("Styled")->geometry_type(), M::geometry_point);
+}
+
+} // namespace
