@@ -29,8 +29,8 @@ std::string quoted(const std::string& name)
 // is change-tracked, so archived versions are neither counted nor changed.
 std::string current_rows(std::shared_ptr<Database>& db, const std::string& table)
 {
-  const Table_definition& definition = db->open<Table>(table)->describe();
-  return definition.get_change_tracked() ? get_table_view(db, table) : unquote_name(table);
+  const std::shared_ptr<Table> open = db->open<Table>(table);
+  return open->describe().get_change_tracked() ? get_table_view(db, table) : unquote_name(table);
 }
 
 void copy_spatial_filter(const Query_filter& from, Query_filter& to)
