@@ -335,7 +335,9 @@ TEST_F(Relationship_rows, long_id_lists_are_bound_whole)
                     "30000) insert into Owners (OBJECTID, GlobalID) select i, "
                     "printf('{%08X-0000-4000-8000-000000000000}', i) from n;"
                     "insert into Parcels (OBJECTID, GlobalID, OwnerGUID) select OBJECTID, "
-                    "printf('{%08X-0000-4000-8000-000000000001}', OBJECTID), GlobalID from Owners");
+                    "printf('{%08X-0000-4000-8000-000000000001}', OBJECTID), GlobalID from Owners;"
+                    // Without it every owner would scan all parcels.
+                    "create index ParcelOwners on Parcels (OwnerGUID)");
   std::shared_ptr<Relationship_class> relationship =
       create(make_class("Owns", "Owners", "Parcels", Cardinality::one_to_many, false));
   std::vector<long long> ids;
