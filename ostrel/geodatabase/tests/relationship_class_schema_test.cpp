@@ -398,4 +398,33 @@ TEST_F(Relationship_class_schema_test, a_failing_step_of_an_update_or_delete_cha
   EXPECT_FALSE(Relationship_class_schema::exists(db_, "Portions"));
 }
 
+// A table's schema change reaches its classes: switching tracking on
+// rebuilds the relationship table tracked, and the open class takes the
+// renamed table.
+TEST_F(Relationship_class_schema_test, open_classes_and_relationship_tables_follow_a_table_update)
+{
+  make_table("Parcels", false);
+  make_table("Owners", false);
+  Relationship_class_definition definition = attributed("Shares", "Parcels", "Owners");
+  std::shared_ptr<Relationship_class> open =
+      Relationship_class_schema::create(db_, definition, Create_option::fail_existing);
+  Table_definition owners = Table_schema::describe(db_, "Owners");
+  owners.set_change_tracked(true);
+  Table_schema::update(db_, owners);
+  EXPECT_TRUE(Relationship_class_schema::describe(db_, "Shares").get_change_tracked());
+  EXPECT_TRUE(open->describe().get_change_tracked());
+  EXPECT_EQ("1", value("select count(*) from sqlite_master where name = 'Shares_evw'"));
+
+  Table_definition parcels = Table_schema::describe(db_, "Parcels");
+  parcels.set_name("Lots");
+  Table_schema::update(db_, parcels);
+  EXPECT_EQ("Lots", open->describe().get_origin_table());
+  const long long lot = db_->open<Table>("Lots")->insert({{"NAME", "lot"}});
+  const long long owner = db_->open<Table>("Owners")->insert({{"NAME", "owner"}});
+  open->create_relationship(lot, owner);
+  Cursor related = open->get_related("lots", {lot});
+  ASSERT_TRUE(related.next());
+  EXPECT_EQ(owner, related.get_id());
+}
+
 } // namespace
