@@ -349,11 +349,14 @@ Cursor Relationship_class::get_related(const std::string& source_table,
   std::shared_ptr<Database> db = database_();
   const Relationship_class_definition& d = definition_;
   const bool with_table = d.requires_table_();
-  const std::string o = quoted(d.get_origin_table());
-  const std::string dn = quoted(d.get_destination_table());
-  const std::string c = quoted(d.get_name());
-  // A class of a table to itself relates from origin to destination.
+  // A class of a table to itself relates from origin to destination; its
+  // related side is named apart from the source in the join.
   const bool from_origin = item_names_equal(source_table, d.get_origin_table());
+  std::string o = quoted(d.get_origin_table());
+  std::string dn = quoted(d.get_destination_table());
+  if (item_names_equal(o, dn))
+    dn = quote_name(unquote_name(dn) + "_related");
+  const std::string c = quoted(d.get_name());
   const std::string source = from_origin ? o : dn;
   const std::string target = from_origin ? dn : o;
 

@@ -259,11 +259,12 @@ TEST_F(Relationship_rows, every_inserted_row_advances_the_classs_generator)
     for (long long k = 1; k <= 3; ++k)
       relationship->create_relationship(k, 1);
     EXPECT_EQ(std::to_string(start + 3), generator()) << s;
-    if (tracked)
+    if (tracked) {
       // The tracked rows carry the ids the generator handed out.
       EXPECT_EQ((std::vector<std::string>{std::to_string(start), std::to_string(start + 1),
                                           std::to_string(start + 2)}),
                 rows("select RID from SharesT_evw order by RID"));
+    }
   }
 }
 
@@ -379,6 +380,22 @@ TEST_F(Relationship_rows, the_destination_side_of_a_simple_class_names_its_place
   EXPECT_THROW(parcels->get_related("Nowhere", {1}), Item_not_found_exception);
   EXPECT_THROW(parcels->get_related(7LL, {1}), Item_not_found_exception);
   EXPECT_TRUE(make_table("Alone", false, 0)->get_relationship_classes().empty());
+}
+
+TEST_F(Relationship_rows, a_class_of_a_table_to_itself_relates_its_rows)
+{
+  make_table("Loops", false, 3);
+  std::shared_ptr<Relationship_class> relationship =
+      create(make_class("LoopLoops", "Loops", "Loops", Cardinality::one_to_many, false));
+  relationship->create_relationship(1, 2);
+  relationship->create_relationship(1, 3);
+  Cursor related = relationship->get_related("Loops", {1, 2});
+  std::vector<std::string> found;
+  while (related.next())
+    found.push_back(std::to_string(static_cast<long long>(related["Loops.OBJECTID"])) + ">" +
+                    std::to_string(related.get_id()));
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ((std::vector<std::string>{"1>2", "1>3"}), found);
 }
 
 } // namespace
