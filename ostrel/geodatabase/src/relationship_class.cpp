@@ -375,6 +375,10 @@ Cursor Relationship_class::get_related(const std::string& source_table,
       qualify(o, d.get_origin_primary_key()) + " = " +
       qualify(with_table ? c : dn, d.get_origin_foreign_key());
 
+  // Alternative areas are matched through a spatial index only, which a
+  // join cannot use: refused rather than ignored.
+  if (filter != nullptr && !filter->get_search_envelopes_().empty())
+    throw Invalid_argument_exception("related-row queries take one search area", component);
   Query_filter related;
   if (filter != nullptr)
     copy_spatial_filter(*filter, related);

@@ -13,6 +13,7 @@
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
 
+#include "geometry/envelope.h"
 #include "geometry/point.h"
 
 #include <gtest/gtest.h>
@@ -396,6 +397,34 @@ TEST_F(Relationship_rows, a_class_of_a_table_to_itself_relates_its_rows)
                     std::to_string(related.get_id()));
   std::sort(found.begin(), found.end());
   EXPECT_EQ((std::vector<std::string>{"1>2", "1>3"}), found);
+}
+
+// The filter's spatial test applies to the related rows, one by one.
+TEST_F(Relationship_rows, a_spatial_filter_selects_among_the_related_rows)
+{
+  make_table("Owners", false, 1);
+  Table_definition sites = storage_test::feature_class("Sites", false, 513);
+  sites.add_field(Field_definition("OwnerGUID", Value_type::GUID, Field_definition::nullable, 0),
+                  Create_option::fail_existing);
+  std::shared_ptr<Table> table = Table_schema::create(db_, sites, Create_option::fail_existing);
+  for (int i = 1; i <= 4; ++i)
+    table->insert({{"NAME", "s" + std::to_string(i)},
+                   {"SHAPE", std::shared_ptr<Geometry::Geometry>(new Geometry::Point(i, i))}});
+  std::shared_ptr<Relationship_class> relationship =
+      create(make_class("OwnerSites", "Owners", "Sites", Cardinality::one_to_many, false));
+  for (long long site : {1LL, 2LL, 4LL})
+    relationship->create_relationship(1, site);
+  Query_filter near;
+  near.set_search_envelope(std::make_shared<Geometry::Envelope>(1.5, 1.5, 4.5, 4.5));
+  Cursor related = relationship->get_related("Owners", {1}, near);
+  std::vector<long long> found;
+  while (related.next())
+    found.push_back(related.get_id());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ((std::vector<long long>{2, 4}), found);
+  Query_filter areas;
+  areas.set_search_envelopes({Geometry::Envelope(0, 0, 1, 1), Geometry::Envelope(3, 3, 5, 5)});
+  EXPECT_THROW(relationship->get_related("Owners", {1}, areas), Invalid_argument_exception);
 }
 
 } // namespace
