@@ -122,9 +122,11 @@ void BM_relationship_get_related(benchmark::State& state)
   Related_file& file = related_file();
   for (auto _ : state) {
     Cursor cursor = file.relationship->get_related("Owners", file.ids);
+    // Found once: the column reads whatever row the cursor stands on.
+    Bound_row_value& owner = cursor["Owners.OBJECTID"];
     long long sum = 0;
     while (cursor.next())
-      sum += cursor.get_id() + static_cast<long long>(cursor["Owners.OBJECTID"]);
+      sum += cursor.get_id() + static_cast<long long>(owner);
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -154,8 +156,8 @@ void BM_relationship_join_by_hand(benchmark::State& state)
 }
 BENCHMARK(BM_relationship_join_by_hand)->Unit(benchmark::kMillisecond);
 
-// Wells with attachments (keyed by object id) and, beside it, a table of
-// the attachment table's columns that the bare statements write.
+// Wells with attachments (keyed by object id) and, beside it, a copy of
+// the attachment table that the bare statements write.
 struct Attachment_file {
   Attachment_file() : data(attachment_bytes)
   {
@@ -165,9 +167,15 @@ struct Attachment_file {
     wells = Table_schema::create(db, definition, Create_option::fail_existing);
     for (int i = 1; i <= 10; ++i)
       wells->insert({{"NAME", "w" + std::to_string(i)}});
-    db->execute_sql_("create table Blobs (ATTACHMENTID integer primary key, REL_OBJECTID int64 "
-                     "not null, CONTENT_TYPE text not null, ATT_NAME text not null, DATA_SIZE "
-                     "int32 not null, DATA blob)");
+    // Declared as the attachment table is (its autoincrement key included),
+    // so the two loops write the same storage.
+    std::string create;
+    {
+      Cursor schema = db->query("select sql from sqlite_master where name = 'Wells__ATTACH'");
+      schema.next();
+      create = static_cast<std::string>(schema["sql"]);
+    }
+    db->execute_sql_(create.replace(create.find("\"Wells__ATTACH\""), 15, "Blobs"));
     for (std::size_t i = 0; i < data.size(); ++i)
       data[i] = static_cast<unsigned char>(i * 31);
   }

@@ -229,7 +229,7 @@ void Attachment_manager::add_(long long parent_id, const boost::uuids::uuid* par
   values["ATT_NAME"] = attachment.get_name();
   values["CONTENT_TYPE"] = attachment.get_type();
   values["DATA_SIZE"] = static_cast<int>(attachment.get_size());
-  values["DATA"] = attachment.get_data();
+  values["DATA"] = attachment.holds_data_() ? attachment.get_held_data_() : attachment.get_data();
   if (parent_global_id != nullptr) {
     values["REL_GLOBALID"] = *parent_global_id;
     if (!attachment.get_global_id().is_nil())
