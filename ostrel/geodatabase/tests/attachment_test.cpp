@@ -19,8 +19,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <functional>
-#include <regex>
 #include <set>
 
 using namespace Wexo_ostrel;
@@ -167,9 +167,10 @@ TEST_F(Attachments, ids_are_assigned_unless_positive_and_bytes_read_back_whole)
       EXPECT_EQ(plain, attachment.get_global_id().is_nil());
       EXPECT_EQ(plain, attachment.get_parent_global_id().is_nil());
     }
-    if (!plain)
+    if (!plain) {
       EXPECT_EQ(value("select GlobalID from Wells where OBJECTID = 1"),
                 value("select distinct REL_GLOBALID from Wells__ATTACH"));
+    }
   }
 }
 
@@ -186,13 +187,25 @@ TEST_F(Attachments, bytes_are_read_only_when_asked_for)
     return 0;
   };
   ASSERT_EQ(SQLITE_OK, sqlite3_trace_v2(handle(), SQLITE_TRACE_STMT, trace, &statements));
-  // DATA in the select list (DATA_SIZE is another column; a test of DATA
-  // against NULL reads no bytes).
-  const std::regex reads_bytes("^select [^()]*\\bDATA\\b[^()]* from ");
+  // DATA in the select list, before the first " from " (DATA_SIZE is
+  // another column; a test of DATA against NULL reads no bytes).
+  const auto selects_bytes = [](const std::string& sql) {
+    const std::size_t from = sql.find(" from ");
+    for (std::size_t at = sql.find("DATA"); at != std::string::npos && at < from;
+         at = sql.find("DATA", at + 1)) {
+      const auto word = [&](std::size_t i) {
+        return i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_');
+      };
+      if ((at == 0 || !word(at - 1)) && !word(at + 4))
+        return true;
+    }
+    return false;
+  };
   const auto blob_reads = [&]() {
     int n = 0;
     for (const std::string& sql : statements)
-      if (std::regex_search(sql, reads_bytes) && sql.find("Wells__ATTACH") != std::string::npos)
+      if (sql.compare(0, 7, "select ") == 0 && selects_bytes(sql) &&
+          sql.find("Wells__ATTACH") != std::string::npos)
         ++n;
     return n;
   };
