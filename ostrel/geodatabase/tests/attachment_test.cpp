@@ -400,4 +400,26 @@ TEST_F(Attachments, a_deleted_row_takes_its_attachments_and_composite_children_a
             rows("select ATT_NAME from Kids__ATTACH order by 1"));
 }
 
+// The manager's own switches: the attachment table's change tracking, the
+// removal of unedited rows (nothing for an untracked table), and dropping
+// the companions.
+TEST_F(Attachments, the_manager_switches_tracking_and_drops_its_companions)
+{
+  std::shared_ptr<Table> table = make_table("Wells", false);
+  Attachment photo = with_data("photo", bytes(10));
+  row(table, 1).add_attachment(photo);
+  Attachment_manager& manager = *table->get_attachment_manager_();
+  manager.delete_non_edited_rows();
+  EXPECT_EQ("1", value("select count(*) from Wells__ATTACH"));
+  manager.set_change_tracked(true);
+  EXPECT_EQ("1", value("select count(*) from sqlite_master where name = 'Wells__ATTACH_evw'"));
+  EXPECT_EQ((std::vector<std::string>{"photo"}), rows("select ATT_NAME from Wells__ATTACH_evw"));
+  manager.disable_attachments();
+  EXPECT_EQ("0", value("select count(*) from sqlite_master where name like 'Wells\\_\\_ATTACH%' "
+                       "escape '\\'"));
+  EXPECT_FALSE(Relationship_class_schema::exists(db_, "Wells__ATTACHREL"));
+  EXPECT_TRUE(manager.get_attachments(1).empty());
+  EXPECT_EQ("", manager.get_attachment_table_name());
+}
+
 } // namespace
