@@ -311,6 +311,35 @@ TEST_F(Relationship_class_schema_test, updates_add_in_place_and_rewrite_for_drop
   }
 }
 
+TEST_F(Relationship_class_schema_test, an_update_keeps_the_tables_keys_and_cardinality)
+{
+  make_table("Parcels", false);
+  make_table("Owners", false);
+  make_table("Plain", true);
+  Relationship_class_definition definition = attributed("Shares", "Parcels", "Owners");
+  Relationship_class_schema::create(db_, definition, Create_option::fail_existing);
+  const std::vector<std::string> before = everything();
+  const std::vector<std::function<void(Relationship_class_definition&)>> edits = {
+      [](auto& d) { d.set_destination_table("Plain"); },
+      [](auto& d) { d.set_origin_foreign_key("Other"); },
+      [](auto& d) { d.set_destination_primary_key("OBJECTID"); },
+      [](auto& d) { d.set_cardinality(Cardinality::one_to_one); },
+  };
+  int n = 0;
+  for (const auto& edit : edits) {
+    ++n;
+    Relationship_class_definition changed = Relationship_class_schema::describe(db_, "Shares");
+    edit(changed);
+    EXPECT_THROW(Relationship_class_schema::update(db_, changed), Invalid_argument_exception)
+        << "edit " << n;
+    EXPECT_EQ(before, everything()) << "edit " << n;
+  }
+  // Letter case alone names the same table.
+  Relationship_class_definition same = Relationship_class_schema::describe(db_, "Shares");
+  same.set_origin_table("PARCELS");
+  EXPECT_NO_THROW(Relationship_class_schema::update(db_, same));
+}
+
 TEST_F(Relationship_class_schema_test, a_renamed_class_is_found_open_under_its_new_name_only)
 {
   make_table("Parcels", false);
