@@ -334,6 +334,9 @@ void Relationship_class_schema::update(std::shared_ptr<Database>& db,
       disable_change_tracking(db, name);
   }
   transaction->commit();
+  // The caller's definition starts afresh, its fields' renames included, so
+  // that storing it again changes nothing.
+  definition = describe(db, name);
 
   Cache<Relationship_class>& cache = class_cache(*db);
   if (std::shared_ptr<Relationship_class> live = cache.get(stored_name).lock()) {

@@ -293,6 +293,10 @@ TEST_F(Relationship_class_schema_test, updates_add_in_place_and_rewrite_for_drop
     c.edit(definition);
     Relationship_class_schema::update(db_, definition);
     EXPECT_EQ(c.rewrites, page != root_page(name)) << c.what;
+    // Stored again as it is, the definition changes nothing.
+    const std::string rewritten = root_page(name);
+    Relationship_class_schema::update(db_, definition);
+    EXPECT_EQ(rewritten, root_page(name)) << c.what;
     const std::string share = find_by_name(definition.get_fields_(), "Share") !=
                                       definition.get_fields_().end()
                                   ? "Share"
