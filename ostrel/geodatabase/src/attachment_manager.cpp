@@ -160,7 +160,8 @@ void Attachment_manager::check_can_update_(long long parent_id)
 bool Attachment_manager::stored_parent_(long long attachment_id, long long& parent_id)
 {
   const Relationship_class_definition& relationship = relationship_class_->describe();
-  const Table_definition& base = db_->open<Table>(table_name_)->describe();
+  const std::shared_ptr<Table> base_table = db_->open<Table>(table_name_);
+  const Table_definition& base = base_table->describe();
   const std::string base_oid = base.get_field_name(Value_type::OID);
   Cursor parent = db_->query(
       "select b." + quoted(base_oid.empty() ? std::string("rowid") : base_oid) + " from " +
@@ -228,7 +229,7 @@ void Attachment_manager::add_(long long parent_id, const boost::uuids::uuid* par
   values["ATT_NAME"] = attachment.get_name();
   values["CONTENT_TYPE"] = attachment.get_type();
   values["DATA_SIZE"] = static_cast<int>(attachment.get_size());
-  values["DATA"] = attachment.get_data();
+  values["DATA"] = attachment.holds_data_() ? attachment.get_held_data_() : attachment.get_data();
   if (parent_global_id != nullptr) {
     values["REL_GLOBALID"] = *parent_global_id;
     if (!attachment.get_global_id().is_nil())

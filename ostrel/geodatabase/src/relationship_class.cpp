@@ -29,8 +29,8 @@ std::string quoted(const std::string& name)
 // is change-tracked, so archived versions are neither counted nor changed.
 std::string current_rows(std::shared_ptr<Database>& db, const std::string& table)
 {
-  const Table_definition& definition = db->open<Table>(table)->describe();
-  return definition.get_change_tracked() ? get_table_view(db, table) : unquote_name(table);
+  const std::shared_ptr<Table> open = db->open<Table>(table);
+  return open->describe().get_change_tracked() ? get_table_view(db, table) : unquote_name(table);
 }
 
 void copy_spatial_filter(const Query_filter& from, Query_filter& to)
@@ -349,11 +349,14 @@ Cursor Relationship_class::get_related(const std::string& source_table,
   std::shared_ptr<Database> db = database_();
   const Relationship_class_definition& d = definition_;
   const bool with_table = d.requires_table_();
-  const std::string o = quoted(d.get_origin_table());
-  const std::string dn = quoted(d.get_destination_table());
-  const std::string c = quoted(d.get_name());
-  // A class of a table to itself relates from origin to destination.
+  // A class of a table to itself relates from origin to destination; its
+  // related side is named apart from the source in the join.
   const bool from_origin = item_names_equal(source_table, d.get_origin_table());
+  std::string o = quoted(d.get_origin_table());
+  std::string dn = quoted(d.get_destination_table());
+  if (item_names_equal(o, dn))
+    dn = quote_name(unquote_name(dn) + "_related");
+  const std::string c = quoted(d.get_name());
   const std::string source = from_origin ? o : dn;
   const std::string target = from_origin ? dn : o;
 
@@ -372,6 +375,10 @@ Cursor Relationship_class::get_related(const std::string& source_table,
       qualify(o, d.get_origin_primary_key()) + " = " +
       qualify(with_table ? c : dn, d.get_origin_foreign_key());
 
+  // Alternative areas are matched through a spatial index only, which a
+  // join cannot use: refused rather than ignored.
+  if (filter != nullptr && !filter->get_search_envelopes_().empty())
+    throw Invalid_argument_exception("related-row queries take one search area", component);
   Query_filter related;
   if (filter != nullptr)
     copy_spatial_filter(*filter, related);

@@ -278,6 +278,20 @@ void Relationship_class_schema::update(std::shared_ptr<Database>& db,
   Catalog_dataset_base& catalog = db->get_catalog_dataset_();
   std::unique_ptr<Transaction> transaction = begin(db);
   const Relationship_class_definition stored = describe(db, stored_name);
+  // An update changes the name, the attribute fields, the indexes and the
+  // tracking; a class between other tables or keys is another class.
+  if (!item_names_equal(definition.get_origin_table(), stored.get_origin_table()) ||
+      !item_names_equal(definition.get_destination_table(), stored.get_destination_table()) ||
+      !item_names_equal(definition.get_origin_primary_key(), stored.get_origin_primary_key()) ||
+      !item_names_equal(definition.get_origin_foreign_key(), stored.get_origin_foreign_key()) ||
+      !item_names_equal(definition.get_destination_primary_key(),
+                        stored.get_destination_primary_key()) ||
+      !item_names_equal(definition.get_destination_foreign_key(),
+                        stored.get_destination_foreign_key()) ||
+      definition.get_cardinality() != stored.get_cardinality() ||
+      definition.requires_table_() != stored.requires_table_())
+    throw Invalid_argument_exception("an update keeps the class's tables, keys and cardinality",
+                                     component);
   const bool tracked = definition.get_change_tracked();
   if (definition.requires_table_()) {
     if (name_changes)
@@ -320,6 +334,9 @@ void Relationship_class_schema::update(std::shared_ptr<Database>& db,
       disable_change_tracking(db, name);
   }
   transaction->commit();
+  // The caller's definition starts afresh, its fields' renames included, so
+  // that storing it again changes nothing.
+  definition = describe(db, name);
 
   Cache<Relationship_class>& cache = class_cache(*db);
   if (std::shared_ptr<Relationship_class> live = cache.get(stored_name).lock()) {

@@ -293,6 +293,10 @@ TEST_F(Relationship_class_schema_test, updates_add_in_place_and_rewrite_for_drop
     c.edit(definition);
     Relationship_class_schema::update(db_, definition);
     EXPECT_EQ(c.rewrites, page != root_page(name)) << c.what;
+    // Stored again as it is, the definition changes nothing.
+    const std::string rewritten = root_page(name);
+    Relationship_class_schema::update(db_, definition);
+    EXPECT_EQ(rewritten, root_page(name)) << c.what;
     const std::string share = find_by_name(definition.get_fields_(), "Share") !=
                                       definition.get_fields_().end()
                                   ? "Share"
@@ -309,6 +313,35 @@ TEST_F(Relationship_class_schema_test, updates_add_in_place_and_rewrite_for_drop
               stored)
         << c.what;
   }
+}
+
+TEST_F(Relationship_class_schema_test, an_update_keeps_the_tables_keys_and_cardinality)
+{
+  make_table("Parcels", false);
+  make_table("Owners", false);
+  make_table("Plain", true);
+  Relationship_class_definition definition = attributed("Shares", "Parcels", "Owners");
+  Relationship_class_schema::create(db_, definition, Create_option::fail_existing);
+  const std::vector<std::string> before = everything();
+  const std::vector<std::function<void(Relationship_class_definition&)>> edits = {
+      [](auto& d) { d.set_destination_table("Plain"); },
+      [](auto& d) { d.set_origin_foreign_key("Other"); },
+      [](auto& d) { d.set_destination_primary_key("OBJECTID"); },
+      [](auto& d) { d.set_cardinality(Cardinality::one_to_one); },
+  };
+  int n = 0;
+  for (const auto& edit : edits) {
+    ++n;
+    Relationship_class_definition changed = Relationship_class_schema::describe(db_, "Shares");
+    edit(changed);
+    EXPECT_THROW(Relationship_class_schema::update(db_, changed), Invalid_argument_exception)
+        << "edit " << n;
+    EXPECT_EQ(before, everything()) << "edit " << n;
+  }
+  // Letter case alone names the same table.
+  Relationship_class_definition same = Relationship_class_schema::describe(db_, "Shares");
+  same.set_origin_table("PARCELS");
+  EXPECT_NO_THROW(Relationship_class_schema::update(db_, same));
 }
 
 TEST_F(Relationship_class_schema_test, a_renamed_class_is_found_open_under_its_new_name_only)
@@ -396,6 +429,35 @@ TEST_F(Relationship_class_schema_test, a_failing_step_of_an_update_or_delete_cha
     }
   }
   EXPECT_FALSE(Relationship_class_schema::exists(db_, "Portions"));
+}
+
+// A table's schema change reaches its classes: switching tracking on
+// rebuilds the relationship table tracked, and the open class takes the
+// renamed table.
+TEST_F(Relationship_class_schema_test, open_classes_and_relationship_tables_follow_a_table_update)
+{
+  make_table("Parcels", false);
+  make_table("Owners", false);
+  Relationship_class_definition definition = attributed("Shares", "Parcels", "Owners");
+  std::shared_ptr<Relationship_class> open =
+      Relationship_class_schema::create(db_, definition, Create_option::fail_existing);
+  Table_definition owners = Table_schema::describe(db_, "Owners");
+  owners.set_change_tracked(true);
+  Table_schema::update(db_, owners);
+  EXPECT_TRUE(Relationship_class_schema::describe(db_, "Shares").get_change_tracked());
+  EXPECT_TRUE(open->describe().get_change_tracked());
+  EXPECT_EQ("1", value("select count(*) from sqlite_master where name = 'Shares_evw'"));
+
+  Table_definition parcels = Table_schema::describe(db_, "Parcels");
+  parcels.set_name("Lots");
+  Table_schema::update(db_, parcels);
+  EXPECT_EQ("Lots", open->describe().get_origin_table());
+  const long long lot = db_->open<Table>("Lots")->insert({{"NAME", "lot"}});
+  const long long owner = db_->open<Table>("Owners")->insert({{"NAME", "owner"}});
+  open->create_relationship(lot, owner);
+  Cursor related = open->get_related("lots", {lot});
+  ASSERT_TRUE(related.next());
+  EXPECT_EQ(owner, related.get_id());
 }
 
 } // namespace

@@ -55,6 +55,7 @@ public:
   bool has_data() const;
   // Whether the application set bytes (as opposed to their being stored).
   bool holds_data_() const { return !data_.empty(); }
+  const std::vector<unsigned char>& get_held_data_() const { return data_; }
   // Whether the attachment was read through a manager.
   bool is_read_() const { return manager_ != nullptr; }
   void set_id_(long long id) { id_ = id; }

@@ -146,7 +146,9 @@ public:
   // in one transaction (a savepoint inside the caller's): in place for
   // added fields and indexes, by rewriting the relationship table for
   // dropped or renamed fields and a change-tracking switch. The open class
-  // follows, under its new name.
+  // follows, under its new name. Invalid_argument_exception, nothing
+  // changed, for other tables, keys or cardinality, or a class that would
+  // gain or lose its relationship table.
   static void update(std::shared_ptr<Database>& db, Relationship_class_definition& definition);
   // Removes the class, its relationship table and its catalog item in one
   // transaction; an open class of the name is closed.
