@@ -325,7 +325,9 @@ private:
 
   // Hit tests. A request for one result waits for the next draw and is
   // answered by GPU picking there; the others are tested geometrically on
-  // a task the pulse starts. Layer mutex held for all but hit_test_.
+  // a task the pulse starts. hit_test_ takes the layer mutex; the callers
+  // of the other members below hold it (draw does for gpu_hit_tests_),
+  // but complete_gpu_hit_tests_ needs only the queue's own lock.
   void gpu_hit_tests_(const std::shared_ptr<HAL::Device>& device, const Display_properties& display);
   void gpu_hit_test_(const std::shared_ptr<HAL::Device>& device, const Display_properties& display,
                      Hit_test_request_details& request);
