@@ -21,6 +21,7 @@
 #include "common/exception.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/symbol.h"
@@ -142,6 +143,45 @@ TEST_F(Graphics_layer_hit_test, both_paths_answer_topmost_first)
   layer_->set_selectable(false);
   EXPECT_EQ(queued(box(100, 75), 1), Ids{high});
   EXPECT_EQ(queued(box(100, 75), 2), (Ids{high, later_low}));
+}
+
+TEST_F(Graphics_layer_hit_test, fills_lines_and_markers_are_found_by_both_paths)
+{
+  // A fill over x 40 ... 160, y 30 ... 120 at the bottom, a line along
+  // y = 75 from x 20 to 180 above it, a marker at (130, 75) on top.
+  auto area = std::make_shared<geo::Polygon>();
+  const Point_2D corners[] = {to_map(40, 120), to_map(40, 30), to_map(160, 30), to_map(160, 120)};
+  area->start_path(corners[0].x, corners[0].y);
+  for (int i = 1; i < 4; ++i)
+    area->line_to(corners[i].x, corners[i].y);
+  auto fill_symbol = mr::Simple_fill_symbol::create();
+  fill_symbol->set_color({200, 200, 0, 255});
+  fill_symbol->set_outline(nullptr);
+  auto fill = mr::Graphic_2D::create(fill_symbol, area);
+  const int fill_id = layer_->add_graphic(fill);
+  auto path = std::make_shared<geo::Polyline>();
+  const Point_2D from = to_map(20, 75), to = to_map(180, 75);
+  path->start_path(from.x, from.y);
+  path->line_to(to.x, to.y);
+  auto line = mr::Graphic_2D::create(
+      mr::Simple_line_symbol::create({0, 0, 255, 255}, 3, mr::Simple_line_symbol::Style::solid), path);
+  line->set_draw_index(1);
+  const int line_id = layer_->add_graphic(line);
+  const int marker_id = add_disc(130, 75, 2);
+  frame();
+  struct Case {
+    double x, y;
+    Ids expected;
+  } cases[] = {{60, 50, {fill_id}},
+               {60, 75, {line_id, fill_id}},
+               {130, 75, {marker_id, line_id, fill_id}},
+               {175, 75, {line_id}},
+               {10, 10, {}}};
+  for (const Case& c : cases) {
+    const Ids top = c.expected.empty() ? Ids{} : Ids{c.expected.front()};
+    EXPECT_EQ(queued(box(c.x, c.y), 1), top) << "GPU at " << c.x << ", " << c.y;
+    EXPECT_EQ(queued(box(c.x, c.y), 0), c.expected) << "geometric at " << c.x << ", " << c.y;
+  }
 }
 
 TEST_F(Graphics_layer_hit_test, the_gpu_answers_at_the_next_draw_the_geometric_test_at_the_next_pulse)
