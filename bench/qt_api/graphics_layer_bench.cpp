@@ -165,9 +165,12 @@ void wait_built(mr::Graphics_layer& layer)
 // Until the last batch is done: what an application waits for.
 void BM_build_points_in_background_batches(benchmark::State& state)
 {
-  auto map = bench_map();
   for (auto _ : state) {
     state.PauseTiming();
+    // A map of its own each round: without a render thread drawing, a map
+    // keeps the buffers of removed layers until it goes, and later rounds
+    // would build into fresh memory while the factory's reuse the last.
+    auto map = bench_map();
     auto layer = mr::Graphics_layer::create(nullptr);
     layer->initialize(nullptr, nullptr, nullptr);
     map->add_layer(layer);
@@ -189,6 +192,7 @@ void BM_build_points_in_background_batches(benchmark::State& state)
     graphics.clear();
     while (!gone.expired())
       std::this_thread::sleep_for(std::chrono::microseconds(100));
+    map.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * graphics_count);

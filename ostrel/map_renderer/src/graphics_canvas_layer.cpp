@@ -41,18 +41,6 @@ namespace {
                                          Common::component_map_renderer);
 }
 
-// Consecutive ids for one batch, taken in one step from the process-wide
-// counter, which stops short of the largest 32-bit value as single ids do.
-std::int32_t take_graphic_ids(std::int32_t count)
-{
-  std::int32_t first = Graphics_container::ms_graphic_id.load();
-  do {
-    if (first < 1 || first > std::numeric_limits<std::int32_t>::max() - count)
-      throw Common::Out_of_range_exception("No graphic ID left", Common::component_map_renderer);
-  } while (!Graphics_container::ms_graphic_id.compare_exchange_weak(first, first + count));
-  return first;
-}
-
 } // namespace
 
 std::shared_ptr<Graphics_canvas_layer>

@@ -9,6 +9,8 @@
 #include <limits>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "geometry/point.h"
 #include "geometry/polyline.h"
@@ -41,6 +43,41 @@ std::int64_t start_key(const Graphic& graphic, const std::string& start_field)
     return std::numeric_limits<std::int64_t>::min();
   }
 }
+
+// The ids of one notification, asked about once per observation: a flag
+// per id over their range when they lie close together (a batch takes
+// consecutive ids), a hash set otherwise.
+class Id_marks {
+public:
+  explicit Id_marks(const std::vector<int>& ids)
+  {
+    if (ids.empty())
+      return;
+    const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+    const std::int64_t span = std::int64_t(*high) - *low + 1;
+    if (span <= 8 * std::int64_t(ids.size()) + 64) {
+      first_ = *low;
+      flags_.assign(std::size_t(span), 0);
+      for (int id : ids)
+        flags_[std::size_t(std::int64_t(id) - first_)] = 1;
+    } else {
+      sparse_.insert(ids.begin(), ids.end());
+    }
+  }
+  bool has(int id) const
+  {
+    if (!flags_.empty()) {
+      const std::int64_t at = std::int64_t(id) - first_;
+      return at >= 0 && at < std::int64_t(flags_.size()) && flags_[std::size_t(at)];
+    }
+    return sparse_.count(id) != 0;
+  }
+
+private:
+  std::int64_t first_ = 0;
+  std::vector<char> flags_;
+  std::unordered_set<int> sparse_;
+};
 
 } // namespace
 
@@ -86,7 +123,7 @@ void Temporal_renderer_engine::arrange_graphics(Graphic_set& latest, Tracks& tra
   const std::int64_t offset = host->observation_time_offset_();
   const std::string& track_field = renderer->track_id_field();
   using Key = std::tuple<std::int64_t, std::int32_t, std::int32_t>;
-  std::map<std::string, std::vector<std::pair<Key, std::shared_ptr<Graphic>>>> keyed;
+  std::unordered_map<std::string, std::vector<std::pair<Key, std::shared_ptr<Graphic>>>> keyed;
   std::string number_track;
   host->visit_observations_([&](const std::shared_ptr<Graphic>& graphic) {
     if (!host->observation_shown_(*graphic, extent))
@@ -116,8 +153,9 @@ void Temporal_renderer_engine::arrange_graphics(Graphic_set& latest, Tracks& tra
                                graphic);
   });
   for (auto& [track, observations] : keyed) {
-    std::stable_sort(observations.begin(), observations.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Ids are unique, so no two keys are equal.
+    std::sort(observations.begin(), observations.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     Track& out = tracks[track];
     out.observations.reserve(observations.size());
     for (auto& entry : observations)
@@ -209,30 +247,19 @@ void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>
   std::vector<std::shared_ptr<Graphic>> redraw;
   settle_latest_(*host, std::move(latest), redraw);
 
-  std::unordered_map<const Graphic*, std::pair<const Track*, std::size_t>> places;
-  for (const auto& [id, track] : tracks)
-    for (std::size_t i = 0; i < track.observations.size(); ++i)
-      places.emplace(track.observations[i].get(), std::make_pair(&track, i));
-  // Neighbours that were added themselves are drawn once, as added.
-  std::unordered_set<const Graphic*> added;
-  added.reserve(ids.size());
-  const std::size_t first_added = redraw.size();
-  for (int id : ids) {
-    const std::shared_ptr<Graphic> g = host->find_observation_(id);
-    if (g && added.insert(g.get()).second)
-      redraw.push_back(g);
-  }
-  const std::size_t end_added = redraw.size();
-  for (std::size_t k = first_added; k < end_added; ++k) {
-    const auto place = places.find(redraw[k].get());
-    if (place == places.end())
-      continue;
-    const auto& observations = place->second.first->observations;
-    const std::size_t i = place->second.second;
-    if (i > 0 && !added.count(observations[i - 1].get()))
-      redraw.push_back(observations[i - 1]);
-    if (i + 1 < observations.size() && !added.count(observations[i + 1].get()))
-      redraw.push_back(observations[i + 1]);
+  // The layer draws what it adds. Of the rest, the track neighbours of
+  // each added observation are drawn again.
+  const Id_marks added(ids);
+  for (const auto& [name, track] : tracks) {
+    const auto& observations = track.observations;
+    for (std::size_t i = 0; i < observations.size(); ++i) {
+      if (!added.has(observations[i]->id()))
+        continue;
+      if (i > 0 && !added.has(observations[i - 1]->id()))
+        redraw.push_back(observations[i - 1]);
+      if (i + 1 < observations.size() && !added.has(observations[i + 1]->id()))
+        redraw.push_back(observations[i + 1]);
+    }
   }
   host->redraw_observations_(redraw);
   if (const auto renderer = std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))

@@ -457,7 +457,7 @@ TEST_F(Feature_layer_on_map, out_of_scale_range_completes_unrun)
   EXPECT_EQ(done.get_future().get(), 0u); // completed on a task, unrun
 }
 
-TEST(Graphics_layer_hit_test, queued_requests_are_completed_with_nothing_found)
+TEST(Graphics_layer_empty_hit_test, queued_requests_are_completed_with_nothing_found)
 {
   map_renderer_test::Running_map running;
   auto gps = running.map->GPS_layer();

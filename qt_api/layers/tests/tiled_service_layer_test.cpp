@@ -1,9 +1,12 @@
 // The main road: a map item showing an online tiled service from a local
-// server, tiles fetched once each and drawn where they belong; and the
-// tiled layers' initialisation answers and faults.
+// server, tiles fetched once each and drawn where they belong, with
+// dynamic graphics drawn over them; and the tiled layers' initialisation
+// answers and faults.
 #include "tile_service.h"
 #include "test_layers.h"
 
+#include "qt_api/graphics_layer.h"
+#include "qt_api/symbols/symbols.h"
 #include "qt_api/tile_handler.h"
 #include "qt_api/torvik_tiled_map_service_layer.h"
 #include "qt_api/json_conversion.h"
@@ -114,6 +117,45 @@ TEST_F(Tiled_service_in_map, shows_the_service_tiles_where_they_belong)
     EXPECT_TRUE(matches(q.x, q.y, layers_test::tile_colour(1, q.row, q.col)))
         << "tile " << q.row << "," << q.col << " shows " << shown.pixelColor(q.x, q.y).name().toStdString()
         << ", drawn " << drawn;
+}
+
+// Graphics of a dynamic graphics layer are drawn on the GPU over the
+// service's tiles: the marker at the map's origin sits at the window's
+// centre, where the four tiles meet, and the tiles show round it.
+TEST_F(Tiled_service_in_map, dynamic_graphics_are_drawn_over_the_service_tiles)
+{
+  Tile_service service(http);
+  auto* tiles = new Gavlin::TorvikTiledMapServiceLayer(service.url(), nullptr, map);
+  QSignalSpy complete(tiles, &Gavlin::Layer::layerCreateComplete);
+  ASSERT_TRUE(map->addLayer(tiles));
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; })) << tiles->status();
+  ASSERT_TRUE(wait_ready());
+  Gavlin::GraphicsLayer graphics(Gavlin::RenderingModeDynamic);
+  ASSERT_TRUE(map->addLayer(&graphics));
+  const Gavlin::SpatialReference mercator(3857);
+  graphics.addGraphic(
+      new Gavlin::Graphic(Gavlin::Point(0, 0, mercator), Gavlin::SimpleMarkerSymbol(QColor(255, 0, 0), 12)));
+  const Gavlin::Point centre = map->toScreenPoint(Gavlin::Point(0, 0, mercator));
+  const int cx = int(std::lround(centre.x())), cy = int(std::lround(centre.y()));
+
+  QImage shown;
+  auto near = [&shown](int x, int y, const QColor& want) {
+    const QColor got = shown.pixelColor(x, y);
+    return std::abs(got.red() - want.red()) <= 2 && std::abs(got.green() - want.green()) <= 2 &&
+           std::abs(got.blue() - want.blue()) <= 2;
+  };
+  const bool drawn = wait_for([&] {
+    shown = frame(50);
+    return near(cx, cy, QColor(255, 0, 0)) && near(128, 128, layers_test::tile_colour(1, 0, 0)) &&
+           near(384, 384, layers_test::tile_colour(1, 1, 1));
+  }, 8000);
+  EXPECT_TRUE(drawn);
+  EXPECT_NEAR(cx, 256, 1);
+  EXPECT_NEAR(cy, 256, 1);
+  EXPECT_TRUE(near(cx, cy, QColor(255, 0, 0))) << shown.pixelColor(cx, cy).name().toStdString();
+  EXPECT_TRUE(near(cx + 30, cy + 30, layers_test::tile_colour(1, 1, 1))) << "the marker stays small";
+  EXPECT_TRUE(near(128, 128, layers_test::tile_colour(1, 0, 0)));
+  map->removeLayer(&graphics);
 }
 
 // Failed tiles have no signal of their own: the layer logs each kind of

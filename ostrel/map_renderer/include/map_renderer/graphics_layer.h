@@ -93,7 +93,7 @@ public:
   // Null unless the extent given has a positive width and height.
   const Geometry::Envelope_2D* full_extent() const override;
 
-  // Hit tests: queued requests are completed with nothing found.
+  // Hit tests, topmost first (higher draw index, then higher id).
   using Hit_testable::hit_test;
   // Internal_error_exception "Graphics layer is not bound to a map" when
   // unbound; nothing is queued then.
@@ -322,6 +322,27 @@ private:
   std::atomic<std::thread::id> m_sequence_task_thread{};
   bool m_async_sequence_updates = true;
   Build_counts m_build_counts;
+
+  // Hit tests. A request for one result waits for the next draw and is
+  // answered by GPU picking there; the others are tested geometrically on
+  // a task the pulse starts. hit_test_ takes the layer mutex; the callers
+  // of the other members below hold it (draw does for gpu_hit_tests_),
+  // but complete_gpu_hit_tests_ needs only the queue's own lock.
+  void gpu_hit_tests_(const std::shared_ptr<HAL::Device>& device, const Display_properties& display);
+  void gpu_hit_test_(const std::shared_ptr<HAL::Device>& device, const Display_properties& display,
+                     Hit_test_request_details& request);
+  void answer_geometrically_(Hit_test_request_details& request, const Display_properties& display);
+  std::vector<std::int64_t> hit_test_(Hit_test_request_details& request,
+                                      const std::shared_ptr<Display_properties>& display);
+  std::vector<std::int64_t> geometric_hit_test_(Hit_test_request_details& request,
+                                                const std::shared_ptr<Display_properties>& display);
+  static std::vector<std::int64_t> topmost_first_(std::vector<std::shared_ptr<Graphic_2D>>& graphics,
+                                                  std::uint32_t max_results);
+  // How far symbols reach beyond their geometry, in pixels.
+  double symbol_reach_pixels_() const;
+  void complete_gpu_hit_tests_();
+
+  Hit_test_requests m_gpu_hit_test_requests;
 };
 
 class Label_layer : public Graphics_layer {

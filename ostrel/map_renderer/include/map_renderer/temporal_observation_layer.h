@@ -42,7 +42,9 @@ public:
   // Null for an id the layer does not hold.
   virtual std::shared_ptr<Graphic> find_observation_(int id) const = 0;
   // The graphics' symbols may have changed: draw them again (one call for
-  // all that one pass touched).
+  // all that one pass touched). Graphics the layer adds it draws without
+  // being asked: the engine asks only for those whose mark moved and for
+  // the track neighbours of added ones.
   virtual void redraw_observations_(const std::vector<std::shared_ptr<Graphic>>& graphics) = 0;
   virtual void redraw_all_observations_() = 0;
   // The latest observation of every track as the last pass found it.

@@ -25,6 +25,16 @@ std::int32_t Graphics_container::take_graphic_id()
   return id;
 }
 
+std::int32_t Graphics_container::take_graphic_ids(std::int32_t count)
+{
+  std::int32_t first = ms_graphic_id.load();
+  do {
+    if (first < 1 || count < 1 || first > std::numeric_limits<std::int32_t>::max() - count)
+      throw Common::Out_of_range_exception("No graphic ID left", Common::component_map_renderer);
+  } while (!ms_graphic_id.compare_exchange_weak(first, first + count));
+  return first;
+}
+
 bool Graphics_container::narrow_graphic_id(std::int64_t id, std::int32_t& out)
 {
   if (id < 1 || id > std::numeric_limits<std::int32_t>::max())

@@ -203,7 +203,11 @@ bool Graphics_layer::on_bind_to_map_()
   return true;
 }
 
-void Graphics_layer::complete_hit_tests_() { hit_test_requests_().execute_all(true); }
+void Graphics_layer::complete_hit_tests_()
+{
+  complete_gpu_hit_tests_();
+  hit_test_requests_().execute_all(true);
+}
 
 void Graphics_layer::on_unbind_from_map_()
 {

@@ -147,7 +147,8 @@ bool Graphics_layer::prepare(std::shared_ptr<Render_properties>&, const std::sha
     if (m_buffer->vbo_update_required())
       changed = true;
   }
-  return changed || hit_test_requests_().pending() > 0;
+  // A GPU pick waits for a draw.
+  return changed || hit_test_requests_().pending() > 0 || m_gpu_hit_test_requests.pending() > 0;
 }
 
 void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device, const std::shared_ptr<Render_properties>&,
@@ -196,6 +197,7 @@ void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device, const std:
     device->set_blend_function(Blend::src_alpha, Blend::inv_src_alpha, Blend::one, Blend::inv_src_alpha);
     offscreen->draw(device, Graphics_abstraction::Texture_sampling_mode::point, opacity);
   }
+  gpu_hit_tests_(device, *dp);
 }
 
 } // namespace Map_renderer

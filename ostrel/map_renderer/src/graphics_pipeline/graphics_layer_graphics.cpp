@@ -117,6 +117,7 @@ void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& g
   }
   first_id = last_id = -1;
   std::vector<std::shared_ptr<Graphic_2D>> batch;
+  batch.reserve(graphics.size());
   for (const auto& graphic : graphics)
     if (graphic)
       batch.push_back(as_2d(graphic));
@@ -136,8 +137,9 @@ void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& g
   m_graphics.reserve(m_graphics.size() + batch.size());
   if (m_buffer && m_async_sequence_updates)
     m_sequence_updates.reserve(m_sequence_updates.size() + batch.size());
+  std::int32_t next = batch.empty() ? 0 : take_graphic_ids(std::int32_t(batch.size()));
   for (const auto& g : batch) {
-    g->set_id(take_graphic_id());
+    g->set_id(next++);
     store_graphic_(g, true);
     ids.push_back(g->id());
   }

@@ -95,7 +95,24 @@ void Graphics_layer::sequence_update_batch_()
   Lock lock(m_mutex);
   const auto clock = Clock::current();
   const double start = clock->now_seconds();
-  while (!m_sequence_update_queue.empty() && clock->now_seconds() - start < batch_seconds) {
+  // Reading the clock costs about as much as building a point, so cheap
+  // graphics are built a few at a time between readings: never more than
+  // would take half of what is left of the batch at the pace so far.
+  std::size_t built = 0;
+  std::size_t next_reading = 0;
+  while (!m_sequence_update_queue.empty()) {
+    if (built == next_reading) {
+      const double elapsed = clock->now_seconds() - start;
+      if (elapsed >= batch_seconds)
+        break;
+      std::size_t stride = 1;
+      if (built > 0 && elapsed > 0)
+        stride = std::size_t(std::clamp((batch_seconds - elapsed) / (elapsed / double(built)) / 2, 1.0, 16.0));
+      else if (built > 0)
+        stride = 16;
+      next_reading = built + stride;
+    }
+    ++built;
     const std::shared_ptr<Graphic>& g = m_sequence_update_queue.front();
     auto entry = m_sequence_updates.find(g->id());
     const Sequence_update_type type = entry == m_sequence_updates.end() ? none : entry->second;

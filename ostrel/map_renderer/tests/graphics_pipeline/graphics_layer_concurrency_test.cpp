@@ -18,6 +18,7 @@
 #include "common/exception.h"
 #include "geometry/point.h"
 #include "geometry/polyline.h"
+#include "map_renderer/graphics_canvas_layer.h"
 #include "map_renderer/symbol.h"
 
 namespace {
@@ -128,6 +129,40 @@ TEST(Graphics_layer_concurrency, changes_from_four_threads_while_the_map_pulses_
   EXPECT_GE(layer->build_counts().full, layer->graphics_count());
   if (device)
     running.map->draw(device);
+}
+
+// Batches added to both kinds of layer at once, with single adds between:
+// each batch's ids are consecutive.
+TEST(Graphics_layer_concurrency, a_batch_takes_consecutive_ids_while_others_add)
+{
+  auto gpu = mr::Graphics_layer::create(nullptr);
+  auto canvas = mr::Graphics_canvas_layer::create(nullptr);
+  std::atomic<int> broken{0};
+  auto batches = [&](mr::Graphics_container& layer) {
+    for (int round = 0; round < 50; ++round) {
+      std::vector<std::shared_ptr<mr::Graphic>> batch;
+      for (int i = 0; i < 20; ++i)
+        batch.push_back(graphic_for(i));
+      int first = 0, last = 0;
+      layer.add_graphics(batch, first, last);
+      if (last - first != 19)
+        ++broken;
+      for (int i = 0; i < 20; ++i)
+        if (batch[std::size_t(i)]->id() != first + i)
+          ++broken;
+    }
+  };
+  std::thread a([&] { batches(*gpu); });
+  std::thread b([&] { batches(*canvas); });
+  std::thread c([&] {
+    for (int i = 0; i < 500; ++i)
+      gpu->add_graphic(graphic_for(i));
+  });
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(broken.load(), 0);
+  EXPECT_EQ(gpu->graphics_count(), 1500u);
 }
 
 } // namespace

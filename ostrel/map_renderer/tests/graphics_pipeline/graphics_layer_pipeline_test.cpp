@@ -20,6 +20,7 @@
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/multi_sequence.h"
+#include "graphics_pipeline/low_level_renderer/sequence.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/symbol.h"
@@ -369,6 +370,76 @@ TEST(Graphics_layer_bound, motion_keeps_sequences_until_it_ends)
   prepare(*b.layer, view(16.0, true));
   ASSERT_TRUE(wait_until_built(*b.layer));
   EXPECT_EQ(b.full(), full + 2);
+}
+
+// The vertices of a graphic's scale-dependent lines: map position, then
+// offset in pixels, for each vertex.
+std::vector<float> line_vertices(const mr::Graphic_2D& g)
+{
+  std::vector<float> out;
+  if (!g.multi_sequence())
+    return out;
+  g.multi_sequence()->for_each([&](const std::shared_ptr<mr::Sequence>& m) {
+    if (m->type() != mr::sequence_type_line || !m->scale_dependent())
+      return;
+    for (int i = 0, n = m->vertices().vertex_count(); i < n; ++i)
+      for (int word = 0; word < 4; ++word)
+        out.push_back(m->vertices().get_float(i, word));
+  });
+  return out;
+}
+
+bool offsets_in_pixels(const std::vector<float>& vertices)
+{
+  for (std::size_t i = 0; i + 3 < vertices.size(); i += 4)
+    if (vertices[i + 2] != 0.0f || vertices[i + 3] != 0.0f)
+      return true;
+  return false;
+}
+
+// While the map zooms out by animation, line widths and joins would grow
+// on screen with the pixels they are drawn in: their offsets go into map
+// units once, on the first step. Zooming in leaves them as built.
+TEST(Graphics_layer_bound, zooming_out_in_motion_puts_line_offsets_into_map_units_once)
+{
+  Bound_layer b;
+  b.bind();
+  auto line = line_across(100);
+  static_cast<geo::Polyline&>(*line->geometry()).line_to(600, 300);
+  line->set_selected(true);
+  b.layer->add_graphic(line);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  prepare(*b.layer, view(10.0));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  ASSERT_TRUE(line->has_scale_dependent_sequences());
+  const std::vector<float> built = line_vertices(*line);
+  ASSERT_TRUE(offsets_in_pixels(built));
+
+  auto moving = [](double upp) {
+    auto dp = view(upp);
+    dp->change_animating(1);
+    return dp;
+  };
+  for (double upp : {8.0, 6.0}) {
+    prepare(*b.layer, moving(upp));
+    EXPECT_EQ(line_vertices(*line), built) << "zooming in to " << upp;
+  }
+  prepare(*b.layer, view(6.0));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  ASSERT_TRUE(offsets_in_pixels(line_vertices(*line)));
+
+  prepare(*b.layer, moving(8.0));
+  const std::vector<float> converted = line_vertices(*line);
+  ASSERT_FALSE(converted.empty());
+  EXPECT_FALSE(offsets_in_pixels(converted));
+  for (double upp : {10.0, 12.0}) {
+    prepare(*b.layer, moving(upp));
+    EXPECT_EQ(line_vertices(*line), converted) << "zooming out to " << upp;
+  }
+  // The end of the motion builds them again for the new scale.
+  prepare(*b.layer, view(12.0));
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_TRUE(offsets_in_pixels(line_vertices(*line)));
 }
 
 TEST(Graphics_layer_bound, a_new_time_extent_hides_graphics_outside_it)

@@ -60,6 +60,9 @@ public:
   // Takes the next id (ids start at 1 and are never reused).
   // Out_of_range_exception once every positive 32-bit id has been given out.
   static std::int32_t take_graphic_id();
+  // The first of count consecutive ids, taken in one step, so that a batch
+  // gets consecutive ids whatever other containers store meanwhile.
+  static std::int32_t take_graphic_ids(std::int32_t count);
   // A 64-bit id as carried by the public API and hit tests: true with the
   // id when it lies within 1..INT32_MAX, false otherwise (never a cut).
   static bool narrow_graphic_id(std::int64_t id, std::int32_t& out);

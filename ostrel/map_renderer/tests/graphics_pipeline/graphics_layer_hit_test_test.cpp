@@ -1,0 +1,460 @@
+// Hit tests of the GPU graphics layer on the software rasteriser, with the
+// map drawing the layer: one-result requests answered by GPU picking at the
+// next draw, the others geometrically at the next pulse, both topmost first;
+// masks for round shapes, what is never reported, cancelled and pending
+// requests completed empty, shapes off screen, and ids past the 24 bits a
+// pick colour holds.
+#include "map_renderer/graphics_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <random>
+#include <thread>
+
+#include "../gl_host.h"
+#include "../map_test_support.h"
+#include "common/exception.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "map_renderer/graphics_pipeline/simple_renderer.h"
+#include "map_renderer/renderer_settings.h"
+#include "map_renderer/symbol.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+using geo::Point_2D;
+using Ids = std::vector<std::int64_t>;
+using Request = std::shared_ptr<mr::Hit_testable::Hit_test_request>;
+
+std::shared_ptr<mr::Simple_marker_symbol> disc(int size)
+{
+  auto m = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
+                                            Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 255});
+  m->set_outline(nullptr);
+  return m;
+}
+
+// A request's result once its callback has run.
+struct Answer {
+  std::promise<Ids> promise;
+  std::future<Ids> future = promise.get_future();
+  mr::Hit_testable::Callback callback()
+  {
+    return [this](const Request& r) { promise.set_value(r->results); };
+  }
+  bool ready() const { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+  Ids get()
+  {
+    if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+      return {-1};
+    return future.get();
+  }
+};
+
+// A GPU graphics layer on a running map with a 200 x 150 window at 10 map
+// units a pixel, drawn into the headless context.
+class Graphics_layer_hit_test : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    std::string why;
+    device_ = map_renderer_test::bind_gl_host(why);
+    if (!device_)
+      GTEST_SKIP() << why;
+    running_.map->set_size(200, 150);
+    layer_->initialize(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(running_.map->add_layer(layer_));
+    running_.map->on_pulse_();
+    display_ = running_.map->display_properties();
+  }
+  void TearDown() override
+  {
+    if (device_)
+      device_->unbind_objects();
+  }
+
+  Point_2D to_map(double sx, double sy) const
+  {
+    return display_->display_to_map(Point_2D(sx, display_->height() - sy));
+  }
+  int add_disc(double sx, double sy, int draw_index = 0, int size = 10)
+  {
+    const Point_2D p = to_map(sx, sy);
+    auto g = mr::Graphic_2D::create(disc(size), std::make_shared<geo::Point>(p.x, p.y));
+    g->set_draw_index(draw_index);
+    return layer_->add_graphic(g);
+  }
+  // Waits for the layer's builds, then pulses and draws a frame.
+  void frame()
+  {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (layer_->processing_() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 3; ++i)
+      running_.map->on_pulse_();
+    running_.map->draw(device_);
+  }
+  // The answer of a queued request after one frame.
+  Ids queued(const std::shared_ptr<geo::Multi_path>& shape, unsigned count)
+  {
+    Answer answer;
+    layer_->hit_test(shape, answer.callback(), count);
+    frame();
+    return answer.get();
+  }
+  static std::shared_ptr<geo::Multi_path> box(double sx, double sy, unsigned size = 4)
+  {
+    return mr::Hit_testable::construct_rect(Point_2D(sx, sy), size, size);
+  }
+
+  std::shared_ptr<Wexo_ostrel::HAL::Device> device_;
+  map_renderer_test::Running_map running_;
+  std::shared_ptr<mr::Graphics_layer> layer_ = mr::Graphics_layer::create(nullptr);
+  std::shared_ptr<mr::Display_properties> display_;
+};
+
+TEST_F(Graphics_layer_hit_test, both_paths_answer_topmost_first)
+{
+  const int low = add_disc(100, 75, 3);
+  const int high = add_disc(100, 75, 5);
+  const int later_low = add_disc(100, 75, 3);
+  add_disc(30, 30, 9); // elsewhere
+  frame();
+  // One result: GPU picking; more: the geometric test. Equal draw indexes
+  // put the higher id first.
+  struct Case {
+    unsigned count;
+    Ids expected;
+  } cases[] = {{1, {high}}, {2, {high, later_low}}, {0, {high, later_low, low}}, {3, {high, later_low, low}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(queued(box(100, 75), c.count), c.expected) << "queued, count " << c.count;
+    EXPECT_EQ(layer_->hit_test(box(100, 75), c.count), c.expected) << "at once, count " << c.count;
+  }
+  // Selection plays no part.
+  layer_->select_graphic(high, true);
+  layer_->set_selectable(false);
+  EXPECT_EQ(queued(box(100, 75), 1), Ids{high});
+  EXPECT_EQ(queued(box(100, 75), 2), (Ids{high, later_low}));
+}
+
+TEST_F(Graphics_layer_hit_test, fills_lines_and_markers_are_found_by_both_paths)
+{
+  // A fill over x 40 ... 160, y 30 ... 120 at the bottom, a line along
+  // y = 75 from x 20 to 180 above it, a marker at (130, 75) on top.
+  auto area = std::make_shared<geo::Polygon>();
+  const Point_2D corners[] = {to_map(40, 120), to_map(40, 30), to_map(160, 30), to_map(160, 120)};
+  area->start_path(corners[0].x, corners[0].y);
+  for (int i = 1; i < 4; ++i)
+    area->line_to(corners[i].x, corners[i].y);
+  auto fill_symbol = mr::Simple_fill_symbol::create();
+  fill_symbol->set_color({200, 200, 0, 255});
+  fill_symbol->set_outline(nullptr);
+  auto fill = mr::Graphic_2D::create(fill_symbol, area);
+  const int fill_id = layer_->add_graphic(fill);
+  auto path = std::make_shared<geo::Polyline>();
+  const Point_2D from = to_map(20, 75), to = to_map(180, 75);
+  path->start_path(from.x, from.y);
+  path->line_to(to.x, to.y);
+  auto line = mr::Graphic_2D::create(
+      mr::Simple_line_symbol::create({0, 0, 255, 255}, 3, mr::Simple_line_symbol::Style::solid), path);
+  line->set_draw_index(1);
+  const int line_id = layer_->add_graphic(line);
+  const int marker_id = add_disc(130, 75, 2);
+  frame();
+  struct Case {
+    double x, y;
+    Ids expected;
+  } cases[] = {{60, 50, {fill_id}},
+               {60, 75, {line_id, fill_id}},
+               {130, 75, {marker_id, line_id, fill_id}},
+               {175, 75, {line_id}},
+               {10, 10, {}}};
+  for (const Case& c : cases) {
+    const Ids top = c.expected.empty() ? Ids{} : Ids{c.expected.front()};
+    EXPECT_EQ(queued(box(c.x, c.y), 1), top) << "GPU at " << c.x << ", " << c.y;
+    EXPECT_EQ(queued(box(c.x, c.y), 0), c.expected) << "geometric at " << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(Graphics_layer_hit_test, the_gpu_answers_at_the_next_draw_the_geometric_test_at_the_next_pulse)
+{
+  const int id = add_disc(100, 75);
+  frame();
+  Answer gpu, geometric;
+  layer_->hit_test(box(100, 75), gpu.callback(), 1);
+  layer_->hit_test(box(100, 75), geometric.callback(), 2);
+  running_.map->on_pulse_();
+  EXPECT_EQ(geometric.get(), Ids{id});
+  EXPECT_FALSE(gpu.ready()) << "a pulse alone does not pick";
+  running_.map->draw(device_);
+  EXPECT_EQ(gpu.get(), Ids{id});
+}
+
+TEST_F(Graphics_layer_hit_test, five_under_the_shape_give_the_top_three_or_all)
+{
+  Ids all;
+  for (int i = 0; i < 5; ++i)
+    all.insert(all.begin(), add_disc(100 + i, 75, i));
+  frame();
+  EXPECT_EQ(queued(box(100, 75, 10), 3), Ids(all.begin(), all.begin() + 3));
+  EXPECT_EQ(queued(box(100, 75, 10), 0), all);
+  EXPECT_EQ(queued(box(100, 75, 10), 1), Ids{all.front()});
+}
+
+TEST_F(Graphics_layer_hit_test, a_round_shape_leaves_out_the_corners_of_its_envelope)
+{
+  // Small discs just inside the corners of a 40-pixel box around (100, 75):
+  // within the box, outside the circle it bounds.
+  const int corner = add_disc(100 - 17, 75 - 17, 0, 3);
+  frame();
+  const auto circle = mr::Hit_testable::construct_circle(Point_2D(100, 75), 40);
+  const auto square = mr::Hit_testable::construct_rect(Point_2D(100, 75), 40, 40);
+  for (unsigned count : {1u, 2u}) {
+    EXPECT_EQ(queued(circle, count), Ids{}) << count;
+    EXPECT_EQ(queued(square, count), Ids{corner}) << count;
+  }
+  // A tiny shape over the disc is picked as it is.
+  EXPECT_EQ(queued(box(100 - 17, 75 - 17, 2), 1), Ids{corner});
+}
+
+TEST_F(Graphics_layer_hit_test, hidden_bare_and_out_of_time_graphics_are_never_reported)
+{
+  const Point_2D spot = to_map(100, 75);
+  auto hidden = mr::Graphic_2D::create(disc(10), std::make_shared<geo::Point>(spot.x, spot.y));
+  hidden->set_visible(false);
+  layer_->add_graphic(hidden);
+  layer_->add_graphic(mr::Graphic_2D::create(disc(10), nullptr));
+  const int bare = layer_->add_graphic(mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(spot.x, spot.y)));
+  auto late = mr::Graphic_2D::create(disc(10), std::make_shared<geo::Point>(spot.x, spot.y));
+  late->set_attribute("t", mr::Variant(500));
+  const int late_id = layer_->add_graphic(late);
+  frame();
+  for (unsigned count : {1u, 0u})
+    EXPECT_EQ(queued(box(100, 75), count), Ids{late_id}) << count;
+
+  layer_->set_start_time_field("t");
+  layer_->set_time_aware(true);
+  running_.map->set_time_extent(mr::Time_extent{0, 100});
+  for (unsigned count : {1u, 0u})
+    EXPECT_EQ(queued(box(100, 75), count), Ids{}) << count;
+
+  // A renderer gives the bare graphic a symbol.
+  layer_->set_renderer(mr::Simple_renderer::create());
+  for (unsigned count : {1u, 0u})
+    EXPECT_EQ(queued(box(100, 75), count), Ids{bare}) << count;
+}
+
+TEST_F(Graphics_layer_hit_test, every_request_is_completed_once_even_unanswered)
+{
+  add_disc(100, 75);
+  frame();
+  // Cancelled before its test: still called back, with nothing.
+  for (unsigned count : {1u, 2u}) {
+    Answer answer;
+    auto request = layer_->hit_test(box(100, 75), answer.callback(), count);
+    request->canceled = true;
+    frame();
+    EXPECT_EQ(answer.get(), Ids{}) << count;
+  }
+  // Hiding the layer completes what waits, without a pulse or a draw.
+  {
+    Answer gpu, geometric;
+    layer_->hit_test(box(100, 75), gpu.callback(), 1);
+    layer_->hit_test(box(100, 75), geometric.callback(), 0);
+    layer_->set_visible(false);
+    EXPECT_EQ(gpu.get(), Ids{});
+    EXPECT_EQ(geometric.get(), Ids{});
+    layer_->set_visible(true);
+  }
+  // So does a pulse out of the layer's scale range.
+  {
+    Answer gpu;
+    layer_->hit_test(box(100, 75), gpu.callback(), 1);
+    layer_->set_minimum_scale(display_->scale() / 2);
+    running_.map->on_pulse_();
+    EXPECT_EQ(gpu.get(), Ids{});
+    layer_->set_minimum_scale(0);
+  }
+  // And unbinding.
+  {
+    Answer gpu, geometric;
+    layer_->hit_test(box(100, 75), gpu.callback(), 1);
+    layer_->hit_test(box(100, 75), geometric.callback(), 5);
+    running_.map->remove_layer(1);
+    EXPECT_EQ(gpu.get(), Ids{});
+    EXPECT_EQ(geometric.get(), Ids{});
+    // The render thread lets the buffer go.
+    running_.map->draw(device_);
+  }
+  try {
+    layer_->hit_test(box(100, 75), 1);
+    FAIL() << "an unbound layer answered";
+  } catch (const Wexo_ostrel::Common::Internal_error_exception& e) {
+    EXPECT_STREQ(e.message(), "Graphics layer is not bound to a map");
+  }
+  EXPECT_THROW(layer_->hit_test(box(100, 75), [](const Request&) {}, 1),
+               Wexo_ostrel::Common::Internal_error_exception);
+}
+
+TEST_F(Graphics_layer_hit_test, shapes_beyond_the_window_find_nothing_and_huge_ones_are_cut_to_it)
+{
+  const int id = add_disc(100, 75);
+  frame();
+  for (unsigned count : {1u, 2u}) {
+    EXPECT_EQ(queued(box(5000, -4000, 20), count), Ids{}) << count;
+    // A rectangle a million pixels wide around the window still finds what
+    // the window shows.
+    EXPECT_EQ(queued(mr::Hit_testable::construct_rect(Point_2D(100, 75), 1000000, 1000000), count), Ids{id})
+        << count;
+    EXPECT_EQ(queued(mr::Hit_testable::construct_circle(Point_2D(100, 75), 1000000), count), Ids{id}) << count;
+  }
+}
+
+// Once ids have gone past 24 bits, two graphics may share a pick colour.
+// The pick must name the graphic actually drawn under the shape.
+TEST_F(Graphics_layer_hit_test, ids_past_the_pick_colour_range_name_the_graphic_under_the_shape)
+{
+  const int elsewhere = add_disc(30, 30);
+  const int low_bits = elsewhere & 0xFFFFFF;
+  // The next id has the same lowest 24 bits as the first one.
+  auto& counter = mr::Graphics_container::ms_graphic_id;
+  if (counter.load() <= low_bits + 0x1000000)
+    counter.store(low_bits + 0x1000000);
+  const int under = add_disc(100, 75);
+  ASSERT_EQ(under & 0xFFFFFF, low_bits);
+  // And one past the range whose colour is its own.
+  const int alone = add_disc(160, 40);
+  frame();
+  EXPECT_EQ(queued(box(100, 75), 1), Ids{under});
+  EXPECT_EQ(layer_->hit_test(box(100, 75), 1), Ids{under});
+  EXPECT_EQ(queued(box(30, 30), 1), Ids{elsewhere});
+  EXPECT_EQ(queued(box(160, 40), 1), Ids{alone});
+}
+
+// Overlapping discs of many sizes and draw indexes, small boxes thrown
+// over them: both paths find what lies under the box, topmost first, as the
+// discs' own circles say (boxes near a disc's edge are left out).
+TEST_F(Graphics_layer_hit_test, both_paths_agree_with_the_discs_under_random_boxes)
+{
+  struct Disc {
+    double x, y, radius; // screen pixels
+    int draw_index;
+    int id;
+  };
+  std::vector<Disc> discs;
+  std::mt19937 random(140);
+  std::uniform_real_distribution<double> sx(10, 190), sy(10, 140);
+  std::uniform_int_distribution<int> size(6, 24), index(0, 3);
+  const double pixels_per_point = double(mr::pixels_per_inch()) / mr::points_conversion_factor();
+  for (int i = 0; i < 60; ++i) {
+    Disc d{std::round(sx(random)), std::round(sy(random)), 0, index(random), 0};
+    const int points = size(random);
+    d.radius = points * pixels_per_point / 2;
+    d.id = add_disc(d.x, d.y, d.draw_index, points);
+    discs.push_back(d);
+  }
+  frame();
+  int tested = 0;
+  for (int trial = 0; trial < 400 && tested < 60; ++trial) {
+    const double x = std::round(sx(random)), y = std::round(sy(random));
+    // The box is 4 x 4 pixels around (x, y); a disc is under it when its
+    // circle reaches the box.
+    bool tie = false;
+    std::vector<const Disc*> under;
+    for (const Disc& d : discs) {
+      const double dx = std::max(std::fabs(d.x - x) - 2, 0.0), dy = std::max(std::fabs(d.y - y) - 2, 0.0);
+      const double gap = std::hypot(dx, dy) - d.radius;
+      if (std::fabs(gap) < 2.5)
+        tie = true;
+      if (gap < 0)
+        under.push_back(&d);
+    }
+    if (tie)
+      continue;
+    ++tested;
+    std::sort(under.begin(), under.end(), [](const Disc* a, const Disc* b) {
+      return a->draw_index != b->draw_index ? a->draw_index > b->draw_index : a->id > b->id;
+    });
+    Ids all;
+    for (const Disc* d : under)
+      all.push_back(d->id);
+    const Ids top = all.empty() ? Ids{} : Ids{all.front()};
+    EXPECT_EQ(queued(box(x, y), 1), top) << "GPU at " << x << ", " << y;
+    EXPECT_EQ(layer_->hit_test(box(x, y), 1), top) << "GPU at once at " << x << ", " << y;
+    EXPECT_EQ(layer_->hit_test(box(x, y), 0), all) << "geometric at " << x << ", " << y;
+  }
+  EXPECT_GE(tested, 30);
+}
+
+// Hit tests of both kinds from four threads while graphics come and go and
+// move, the map pulsing and drawing on this thread: every request is
+// completed exactly once, and only with ids of the layer.
+class Graphics_layer_hit_test_concurrency : public Graphics_layer_hit_test {};
+
+TEST_F(Graphics_layer_hit_test_concurrency, requests_from_many_threads_while_graphics_change)
+{
+  for (int i = 0; i < 40; ++i)
+    add_disc(20 + (i % 8) * 20, 20 + (i / 8) * 25, i % 3);
+  frame();
+  std::atomic<int> issued{0}, completed{0}, twice{0}, strange{0};
+  std::atomic<bool> workers_done{false};
+  auto check = [&](const Ids& ids) {
+    for (std::int64_t id : ids)
+      if (id <= 0)
+        ++strange;
+  };
+  auto worker = [&](int seed) {
+    std::mt19937 random{unsigned(seed)};
+    std::uniform_real_distribution<double> sx(0, 200), sy(0, 150);
+    std::vector<int> mine;
+    for (int step = 0; step < 40; ++step) {
+      const double x = sx(random), y = sy(random);
+      for (unsigned count : {1u, 0u, 3u}) {
+        auto once = std::make_shared<std::atomic<bool>>(false);
+        ++issued;
+        layer_->hit_test(box(x, y, 12), [&, once](const Request& r) {
+          if (once->exchange(true))
+            ++twice;
+          check(r->results);
+          ++completed;
+        }, count);
+      }
+      check(layer_->hit_test(box(x, y, 12), 2));
+      mine.push_back(add_disc(x, y, step % 4));
+      const Point_2D to = to_map(sy(random), sy(random));
+      layer_->move_graphic(mine.back(), to.x, to.y);
+      if (mine.size() > 3) {
+        layer_->remove_graphic(mine.front());
+        mine.erase(mine.begin());
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back(worker, 90 + t);
+  std::thread joiner([&] {
+    for (auto& t : threads)
+      t.join();
+    workers_done = true;
+  });
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while ((!workers_done || completed < issued) && std::chrono::steady_clock::now() < give_up) {
+    running_.map->on_pulse_();
+    running_.map->draw(device_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  joiner.join();
+  EXPECT_EQ(completed.load(), issued.load());
+  EXPECT_EQ(twice.load(), 0);
+  EXPECT_EQ(strange.load(), 0);
+}
+
+} // namespace
