@@ -802,9 +802,18 @@ void Graphics_canvas_layer::on_visibility_changed_()
   hit_test_requests_().execute_all(true);
 }
 
-void Graphics_canvas_layer::on_opacity_changed_() { on_label_source_change_(opacity_changed); }
-void Graphics_canvas_layer::on_max_scale_changed_() { on_label_source_change_(scale_range_changed); }
-void Graphics_canvas_layer::on_min_scale_changed_() { on_label_source_change_(scale_range_changed); }
+void Graphics_canvas_layer::on_opacity_changed_()
+{
+  on_label_source_change_(opacity_changed);
+}
+void Graphics_canvas_layer::on_max_scale_changed_()
+{
+  on_label_source_change_(scale_range_changed);
+}
+void Graphics_canvas_layer::on_min_scale_changed_()
+{
+  on_label_source_change_(scale_range_changed);
+}
 
 std::shared_ptr<Labelable<2>::Engine> Graphics_canvas_layer::label_engine_()
 {
@@ -815,7 +824,8 @@ std::shared_ptr<Labelable<2>::Engine> Graphics_canvas_layer::label_engine_()
 int Graphics_canvas_layer::register_label_data_source_(const std::shared_ptr<Engine>& engine)
 {
   const std::shared_ptr<Graphics_canvas_layer> self = self_();
-  return label_registration_.register_with(engine, std::shared_ptr<Graphics_container>(self, self.get()));
+  return label_registration_.register_with(engine,
+                                           std::shared_ptr<Graphics_container>(self, self.get()));
 }
 
 void Graphics_canvas_layer::un_register_label_data_source_(const std::shared_ptr<Engine>& engine)
@@ -828,7 +838,10 @@ bool Graphics_canvas_layer::query_visibility_() const
   return is_visible() && group_visible() && opacity() * group_opacity() > 0.0f;
 }
 
-float Graphics_canvas_layer::query_opacity_() const { return opacity() * group_opacity(); }
+float Graphics_canvas_layer::query_opacity_() const
+{
+  return opacity() * group_opacity();
+}
 
 std::pair<double, double> Graphics_canvas_layer::query_scale_range_() const
 {

@@ -32,8 +32,8 @@
 #include "geometry/geometry.h"
 #include "geometry/point_2d.h"
 #include "map_renderer/graphics_pipeline/graphic_2d.h"
-#include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
 #include "map_renderer/graphics_pipeline/graphics_container.h"
+#include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/label_visibility_control.h"
 #include "map_renderer/labelable.h"
@@ -341,7 +341,6 @@ private:
   Build_counts m_build_counts;
   Graphics_label_registration m_label_registration;
 };
-
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

@@ -56,14 +56,16 @@ public:
   // Least time between two animation steps.
   static constexpr double min_step_interval_ms = 15.0;
 
-  using Engine_factory =
-      std::function<std::shared_ptr<Labeling::Label_engine<2>>(Labeling::Label_layer_interface<2>&)>;
+  using Engine_factory = std::function<std::shared_ptr<Labeling::Label_engine<2>>(
+      Labeling::Label_layer_interface<2>&)>;
 
   // The map's label layer with the label engine; tests hand in an engine
   // of their own through the factory.
-  static std::shared_ptr<Label_layer> create(std::shared_ptr<Spatial_reference_status_callback> callback);
-  static std::shared_ptr<Label_layer> create(std::shared_ptr<Spatial_reference_status_callback> callback,
-                                             const Engine_factory& make_engine);
+  static std::shared_ptr<Label_layer>
+  create(std::shared_ptr<Spatial_reference_status_callback> callback);
+  static std::shared_ptr<Label_layer>
+  create(std::shared_ptr<Spatial_reference_status_callback> callback,
+         const Engine_factory& make_engine);
   Label_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> callback);
   ~Label_layer() override;
 
@@ -81,7 +83,8 @@ public:
   void set_graphic_label_text(int id, const std::string& text) override;
   // Turned gradually with rotate frames.
   void set_graphic_label_angle(int id, double angle) override;
-  void set_graphic_label_graphemes(int id, const std::vector<Labeling::Grapheme_position<2>>& g) override;
+  void set_graphic_label_graphemes(int id,
+                                   const std::vector<Labeling::Grapheme_position<2>>& g) override;
   void set_graphic_label_visibility(int id, bool visible) override;
   // Kept to 0 ... 1.
   void set_graphic_label_opacity(int id, double opacity) override;
@@ -112,6 +115,7 @@ public:
 
   // Observation for tests and diagnostics.
   std::vector<int> animated_ids() const;
+  bool animating() const;
   std::uint32_t fade_word(int id) const;
   bool view_changed() const;
   std::pair<float, float> scale_thresholds() const;
@@ -125,7 +129,8 @@ protected:
 private:
   void step_animation_();
   // Under m_mutex; false when the label's animation is over.
-  bool step_label_(const std::shared_ptr<Graphic>& g, double elapsed_ms, std::vector<int>& removals);
+  bool step_label_(const std::shared_ptr<Graphic>& g, double elapsed_ms,
+                   std::vector<int>& removals);
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
   void add_to_animation_list_(int id);

@@ -72,15 +72,16 @@ Graphics_container_label_data_source::Graphics_container_label_data_source(
 {
 }
 
-void Graphics_container_label_data_source::set_query(const Labeling::Label_class& cls,
-                                                     const Labeling::Extent& extent,
-                                                     const std::vector<Labeling::Feature_id>& ids,
-                                                     const std::shared_ptr<Labeling::Feature_recognizer>& recognizer)
+void Graphics_container_label_data_source::set_query(
+    const Labeling::Label_class& cls, const Labeling::Extent& extent,
+    const std::vector<Labeling::Feature_id>& ids,
+    const std::shared_ptr<Labeling::Feature_recognizer>& recognizer)
 {
   m_label_class = &cls;
   m_recognizer = recognizer;
-  m_apply_where_clause = !cls.is_where_clause_empty() && cls.get_where_clause_status() == Labeling::Where_clause::ok &&
-                         cls.get_where_clause_evaluator().function_use() == Labeling::Where_clause::no_functions;
+  m_apply_where_clause =
+      !cls.is_where_clause_empty() && cls.get_where_clause_status() == Labeling::Where_clause::ok &&
+      cls.get_where_clause_evaluator().function_use() == Labeling::Where_clause::no_functions;
   m_cursor = -1;
   m_graphic_ids.clear();
 
@@ -90,8 +91,9 @@ void Graphics_container_label_data_source::set_query(const Labeling::Label_class
     const Geometry::Envelope_2D second =
         view->part_count() > 1 ? normalized(view->part(1)) : Geometry::Envelope_2D();
     m_extent = view->part_count() > 0
-                   ? Label_extent_2D(normalized(view->part(0)), second, view->get_scale(), view->get_units_per_pixel(),
-                                     view->get_orientation_deg(), view->get_wrap_around_width())
+                   ? Label_extent_2D(normalized(view->part(0)), second, view->get_scale(),
+                                     view->get_units_per_pixel(), view->get_orientation_deg(),
+                                     view->get_wrap_around_width())
                    : Label_extent_2D();
   } else {
     m_extent = Label_extent_2D();
@@ -127,19 +129,22 @@ bool Graphics_container_label_data_source::get_next_feature(Labeling::Feature_da
       if (get_feature_(container, id, out))
         return true;
     } catch (const Common::Exception& e) {
-      Platform::log_print(Platform::log_error, "Ostrel",
-                          "Exception thrown in Graphics_container_label_data_source::get_next_feature() - \"%s\" - "
-                          "\"%s\"",
-                          e.what(), e.message());
+      Platform::log_print(
+          Platform::log_error, "Ostrel",
+          "Exception thrown in Graphics_container_label_data_source::get_next_feature() - \"%s\" - "
+          "\"%s\"",
+          e.what(), e.message());
     } catch (const std::exception& e) {
-      Platform::log_print(Platform::log_error, "Ostrel",
-                          "Exception thrown in Graphics_container_label_data_source::get_next_feature() - \"%s\"",
-                          e.what());
+      Platform::log_print(
+          Platform::log_error, "Ostrel",
+          "Exception thrown in Graphics_container_label_data_source::get_next_feature() - \"%s\"",
+          e.what());
     }
   }
 }
 
-bool Graphics_container_label_data_source::passes_where_clause_(const Graphics_container& container, int id) const
+bool Graphics_container_label_data_source::passes_where_clause_(const Graphics_container& container,
+                                                                int id) const
 {
   if (!m_apply_where_clause)
     return true;
@@ -147,8 +152,8 @@ bool Graphics_container_label_data_source::passes_where_clause_(const Graphics_c
   return clause.eval(attributes_for(container, id, clause.attribute_names()));
 }
 
-bool Graphics_container_label_data_source::get_feature_(const std::shared_ptr<Graphics_container>& container, int id,
-                                                        Labeling::Feature_data<2>& out)
+bool Graphics_container_label_data_source::get_feature_(
+    const std::shared_ptr<Graphics_container>& container, int id, Labeling::Feature_data<2>& out)
 {
   if (!m_label_class || !container->has_graphic(id) || !container->is_graphic_visible(id))
     return false;
@@ -188,13 +193,15 @@ bool Graphics_container_label_data_source::get_feature_(const std::shared_ptr<Gr
   if (symbol.get() != m_last_symbol) {
     const Geometry::Envelope_2D inflate = symbol->get_inflate_envelope();
     const double size_points = std::max(inflate.get_width(), inflate.get_height());
-    m_last_width_pixel = size_points * static_cast<double>(pixels_per_inch() / points_conversion_factor());
+    m_last_width_pixel =
+        size_points * static_cast<double>(pixels_per_inch() / points_conversion_factor());
     m_last_symbol = symbol.get();
   }
 
   const Labeling::Label_expression& expression = m_label_class->get_label_expression();
   const std::string text =
-      expression.eval(attributes_for(*container, id, expression.attributes_used())).value_as_string();
+      expression.eval(attributes_for(*container, id, expression.attributes_used()))
+          .value_as_string();
 
   out.set_id(feature_id);
   out.set_width_pixel(m_last_width_pixel);
@@ -202,9 +209,9 @@ bool Graphics_container_label_data_source::get_feature_(const std::shared_ptr<Gr
   return true;
 }
 
-bool Graphics_container_label_data_source::add_paths_to_feature_(Labeling::Feature_data<2>& out,
-                                                                 const std::shared_ptr<Geometry::Geometry>& geometry,
-                                                                 int dimension) const
+bool Graphics_container_label_data_source::add_paths_to_feature_(
+    Labeling::Feature_data<2>& out, const std::shared_ptr<Geometry::Geometry>& geometry,
+    int dimension) const
 {
   std::vector<std::shared_ptr<Geometry::Geometry>> parts;
   if (dimension == 1 && geometry->get_geometry_type() == Geometry::Geometry::enum_polyline) {
@@ -226,7 +233,8 @@ bool Graphics_container_label_data_source::add_paths_to_feature_(Labeling::Featu
   bool added = false;
   for (const auto& part : parts)
     added = add_path_copies_to_feature_(out, part,
-                                        dimension == 1 ? Geometry::Geometry::enum_polyline : Geometry::Geometry::enum_polygon) ||
+                                        dimension == 1 ? Geometry::Geometry::enum_polyline
+                                                       : Geometry::Geometry::enum_polygon) ||
             added;
   return added;
 }
@@ -257,11 +265,13 @@ bool Graphics_container_label_data_source::add_point_to_feature_(Labeling::Featu
 }
 
 bool Graphics_container_label_data_source::add_path_copies_to_feature_(
-    Labeling::Feature_data<2>& out, const std::shared_ptr<Geometry::Geometry>& geometry, int accepted_type) const
+    Labeling::Feature_data<2>& out, const std::shared_ptr<Geometry::Geometry>& geometry,
+    int accepted_type) const
 {
   std::vector<std::shared_ptr<Geometry::Geometry>> copies;
-  if (m_extent.part_count() < 1 || !normalize_geometry(copies, geometry, m_extent.get_wrap_around_width(),
-                                                       m_extent.part(0), Geometry::Envelope_2D()))
+  if (m_extent.part_count() < 1 ||
+      !normalize_geometry(copies, geometry, m_extent.get_wrap_around_width(), m_extent.part(0),
+                          Geometry::Envelope_2D()))
     return false;
   bool added = false;
   for (const auto& copy : copies) {
@@ -285,7 +295,10 @@ Graphics_container_label_data_source_callback::Graphics_container_label_data_sou
 {
 }
 
-void Graphics_container_label_data_source_callback::on_graphics_added(const std::vector<int>& ids) { schedule_(ids); }
+void Graphics_container_label_data_source_callback::on_graphics_added(const std::vector<int>& ids)
+{
+  schedule_(ids);
+}
 void Graphics_container_label_data_source_callback::on_graphics_updated(const std::vector<int>& ids)
 {
   schedule_(ids);
@@ -307,20 +320,22 @@ void Graphics_container_label_data_source_callback::schedule_(const std::vector<
   engine->schedule_update_features(features, m_data_source_id);
 }
 
-int Graphics_label_registration::register_with(const std::shared_ptr<Labeling::Label_engine<2>>& engine,
-                                               const std::shared_ptr<Graphics_container>& container)
+int Graphics_label_registration::register_with(
+    const std::shared_ptr<Labeling::Label_engine<2>>& engine,
+    const std::shared_ptr<Graphics_container>& container)
 {
   auto source = std::make_shared<Graphics_container_label_data_source>(container);
   m_data_source_id = engine->schedule_add_data_source(source);
   if (m_callback)
     container->remove_content_changed_callback(m_callback);
-  m_callback = std::make_shared<Graphics_container_label_data_source_callback>(engine, m_data_source_id);
+  m_callback =
+      std::make_shared<Graphics_container_label_data_source_callback>(engine, m_data_source_id);
   container->add_content_changed_callback(m_callback);
   return m_data_source_id;
 }
 
-void Graphics_label_registration::unregister_from(const std::shared_ptr<Labeling::Label_engine<2>>& engine,
-                                                  Graphics_container& container)
+void Graphics_label_registration::unregister_from(
+    const std::shared_ptr<Labeling::Label_engine<2>>& engine, Graphics_container& container)
 {
   if (m_callback)
     container.remove_content_changed_callback(m_callback);

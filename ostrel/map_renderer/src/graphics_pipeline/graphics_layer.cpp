@@ -106,7 +106,8 @@ std::shared_ptr<Labelable<2>::Engine> Graphics_layer::label_engine_()
 int Graphics_layer::register_label_data_source_(const std::shared_ptr<Engine>& engine)
 {
   const std::shared_ptr<Graphics_layer> self = self_();
-  return m_label_registration.register_with(engine, std::shared_ptr<Graphics_container>(self, self.get()));
+  return m_label_registration.register_with(engine,
+                                            std::shared_ptr<Graphics_container>(self, self.get()));
 }
 
 void Graphics_layer::un_register_label_data_source_(const std::shared_ptr<Engine>& engine)

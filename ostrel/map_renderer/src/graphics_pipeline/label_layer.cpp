@@ -38,11 +38,18 @@ std::uint8_t alpha_of(double opacity)
 Geometry::Point_2D pixels_to_points(const Geometry::Point_2D& p)
 {
   const float factor = points_conversion_factor() / pixels_per_inch();
-  return {static_cast<double>(static_cast<float>(p.x) * factor), static_cast<double>(static_cast<float>(p.y) * factor)};
+  return {static_cast<double>(static_cast<float>(p.x) * factor),
+          static_cast<double>(static_cast<float>(p.y) * factor)};
 }
 
-std::uint32_t fade_word_of(const Graphic& g) { return g.get_attribute("f").value_as_uint32(); }
-void set_fade_word(Graphic& g, std::uint32_t word) { g.set_attribute("f", Variant(word)); }
+std::uint32_t fade_word_of(const Graphic& g)
+{
+  return g.get_attribute("f").value_as_uint32();
+}
+void set_fade_word(Graphic& g, std::uint32_t word)
+{
+  g.set_attribute("f", Variant(word));
+}
 
 } // namespace
 
@@ -54,13 +61,15 @@ constexpr std::uint32_t Label_layer::fade_running;
 constexpr double Label_layer::frame_ms;
 constexpr double Label_layer::min_step_interval_ms;
 
-std::shared_ptr<Label_layer> Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
+std::shared_ptr<Label_layer>
+Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
 {
   return create(std::move(callback), &Labeling::create_label_engine_2d);
 }
 
-std::shared_ptr<Label_layer> Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback,
-                                                 const Engine_factory& make_engine)
+std::shared_ptr<Label_layer>
+Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback,
+                    const Engine_factory& make_engine)
 {
   auto layer = std::make_shared<Label_layer>(Private_key{}, std::move(callback));
   layer->m_engine = make_engine(*layer);
@@ -142,7 +151,8 @@ bool Label_layer::is_graphic_visible(int id) const
   return g && (fade_word_of(*g) & fade_target_visible) != 0;
 }
 
-void Label_layer::set_label_visibility_(const std::shared_ptr<Graphic>& g, bool visible, bool is_explicit)
+void Label_layer::set_label_visibility_(const std::shared_ptr<Graphic>& g, bool visible,
+                                        bool is_explicit)
 {
   const std::uint32_t f = fade_word_of(*g);
   if (((f & fade_target_visible) != 0) == visible) {
@@ -152,7 +162,8 @@ void Label_layer::set_label_visibility_(const std::shared_ptr<Graphic>& g, bool 
   }
   if (f & fade_remove_pending)
     return;
-  std::uint32_t word = (visible ? fade_running | fade_target_visible : fade_running) | m_fade_frames.load();
+  std::uint32_t word =
+      (visible ? fade_running | fade_target_visible : fade_running) | m_fade_frames.load();
   if (is_explicit)
     word |= fade_explicit;
   set_fade_word(*g, word);
@@ -176,15 +187,18 @@ void Label_layer::take_from_animation_list_(int id)
 int Label_layer::add_graphic_label(const std::string& text, const Labeling::Label_class& cls,
                                    const Labeling::Render_position<2>& position)
 {
-  const auto label_symbol = std::dynamic_pointer_cast<Label_text_symbol_impl>(cls.get_label_symbol());
+  const auto label_symbol =
+      std::dynamic_pointer_cast<Label_text_symbol_impl>(cls.get_label_symbol());
   if (!label_symbol || !label_symbol->text_symbol())
     return -1;
-  auto symbol = std::dynamic_pointer_cast<Texture_font_symbol>(label_symbol->text_symbol()->clone());
+  auto symbol =
+      std::dynamic_pointer_cast<Texture_font_symbol>(label_symbol->text_symbol()->clone());
   if (!symbol)
     return -1;
   symbol->set_text(text);
-  symbol->set_alignment(position.get_align_to_map() ? Marker_symbol::Marker_angle_alignment::map
-                                                    : Marker_symbol::Marker_angle_alignment::screen);
+  symbol->set_alignment(position.get_align_to_map()
+                            ? Marker_symbol::Marker_angle_alignment::map
+                            : Marker_symbol::Marker_angle_alignment::screen);
   symbol->set_angle(0.0);
   const Geometry::Point_2D offset = pixels_to_points(position.get_offset());
   symbol->set_offset(static_cast<float>(offset.x), static_cast<float>(offset.y));
@@ -201,8 +215,9 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
     }
   }
 
-  auto graphic = Graphic_2D::create(symbol, std::make_shared<Geometry::Point>(position.get_feature_anchor().x,
-                                                                              position.get_feature_anchor().y));
+  auto graphic = Graphic_2D::create(
+      symbol, std::make_shared<Geometry::Point>(position.get_feature_anchor().x,
+                                                position.get_feature_anchor().y));
   const std::uint8_t alpha = alpha_of(position.get_opacity());
   graphic->set_attribute("o", Variant(static_cast<int>(alpha)));
   graphic->set_alpha(alpha);
@@ -244,7 +259,8 @@ void Label_layer::set_graphic_label_angle(int id, double angle)
     set_label_angle_(id, angle);
 }
 
-void Label_layer::set_graphic_label_graphemes(int id, const std::vector<Labeling::Grapheme_position<2>>& g)
+void Label_layer::set_graphic_label_graphemes(int id,
+                                              const std::vector<Labeling::Grapheme_position<2>>& g)
 {
   if (has_graphic(id))
     set_label_grapheme_layout_(id, g);
@@ -283,14 +299,35 @@ void Label_layer::set_graphic_label_maxscale(int id, double scale)
   track_nearest_scale_thresholds_(m_current_scale, static_cast<float>(scale));
 }
 
-void Label_layer::remove_graphic_label(int id) { remove_graphic(id); }
+void Label_layer::remove_graphic_label(int id)
+{
+  remove_graphic(id);
+}
 
-std::uint8_t Label_layer::animation_fade_frames() const { return m_fade_frames.load(); }
-void Label_layer::set_animation_fade_frames(std::uint8_t frames) { m_fade_frames = frames; }
-std::uint8_t Label_layer::animation_move_frames() const { return m_move_frames.load(); }
-void Label_layer::set_animation_move_frames(std::uint8_t frames) { m_move_frames = frames; }
-std::uint8_t Label_layer::animation_rotate_frames() const { return m_rotate_frames.load(); }
-void Label_layer::set_animation_rotate_frames(std::uint8_t frames) { m_rotate_frames = frames; }
+std::uint8_t Label_layer::animation_fade_frames() const
+{
+  return m_fade_frames.load();
+}
+void Label_layer::set_animation_fade_frames(std::uint8_t frames)
+{
+  m_fade_frames = frames;
+}
+std::uint8_t Label_layer::animation_move_frames() const
+{
+  return m_move_frames.load();
+}
+void Label_layer::set_animation_move_frames(std::uint8_t frames)
+{
+  m_move_frames = frames;
+}
+std::uint8_t Label_layer::animation_rotate_frames() const
+{
+  return m_rotate_frames.load();
+}
+void Label_layer::set_animation_rotate_frames(std::uint8_t frames)
+{
+  m_rotate_frames = frames;
+}
 
 // A move or turn starts at an elapsed time just above zero (positive marks
 // it running) and keeps the frame count it started with, whatever later
@@ -305,7 +342,8 @@ void Label_layer::set_label_offset_(int id, const Geometry::Point_2D& offset_poi
     return;
   }
   const Geometry::Point_2D current = get_graphic_symbol_offset(id);
-  if (std::fabs(current.x - offset_points.x) <= 0.001 && std::fabs(current.y - offset_points.y) <= 0.001)
+  if (std::fabs(current.x - offset_points.x) <= 0.001 &&
+      std::fabs(current.y - offset_points.y) <= 0.001)
     return;
   Graphic_attributes move;
   move["mf"] = Variant(static_cast<float>(animation_start_ms));
@@ -337,7 +375,8 @@ void Label_layer::set_label_angle_(int id, double angle)
   add_to_animation_list_(id);
 }
 
-void Label_layer::set_label_grapheme_layout_(int id, const std::vector<Labeling::Grapheme_position<2>>& positions)
+void Label_layer::set_label_grapheme_layout_(
+    int id, const std::vector<Labeling::Grapheme_position<2>>& positions)
 {
   Lock lock(m_mutex);
   const std::shared_ptr<Graphic> g = get_graphic_by_id_(id);
@@ -361,6 +400,12 @@ std::vector<int> Label_layer::animated_ids() const
   std::vector<int> ids(m_animated_ids.begin(), m_animated_ids.end());
   std::sort(ids.begin(), ids.end());
   return ids;
+}
+
+bool Label_layer::animating() const
+{
+  Lock lock(m_animation_mutex);
+  return !m_animated_ids.empty();
 }
 
 std::uint32_t Label_layer::fade_word(int id) const

@@ -44,13 +44,23 @@ double eased(double p, double from, double to)
   return tweened_value(Animation::Curve::ease_in_out_cubic, p, from, to - from, 1.0);
 }
 
-double attribute_or(const Graphic& g, const char* name, double otherwise)
+// The keys of the label attributes, made once: a step reads several per
+// label and would otherwise build each name anew.
+const std::string fade_key = "f", full_alpha_key = "o", move_time_key = "mf",
+                  move_frames_key = "ml", move_to_x_key = "nx", move_to_y_key = "ny",
+                  move_from_x_key = "ox", move_from_y_key = "oy", turn_time_key = "rf",
+                  turn_frames_key = "rl", turn_to_key = "na", turn_from_key = "oa";
+
+double attribute_or(const Graphic& g, const std::string& name, double otherwise)
 {
   const Variant& v = g.get_attribute(name);
   return v.is_empty() ? otherwise : v.value_as_double();
 }
 
-bool task_done(const pplx::task<void>& task) { return task.is_done(); }
+bool task_done(const pplx::task<void>& task)
+{
+  return task.is_done();
+}
 
 Geometry::Envelope_2D north_aligned_bounds(const Display_properties& dp)
 {
@@ -98,9 +108,11 @@ void Label_layer::track_nearest_scale_thresholds_(float scale, float limit)
   if (limit <= 0.0f)
     return;
   if (scale > limit || scale == 0.0f)
-    m_lower_scale_threshold = m_lower_scale_threshold == 0.0f ? limit : std::max(m_lower_scale_threshold, limit);
+    m_lower_scale_threshold =
+        m_lower_scale_threshold == 0.0f ? limit : std::max(m_lower_scale_threshold, limit);
   else if (scale < limit)
-    m_upper_scale_threshold = m_upper_scale_threshold == 0.0f ? limit : std::min(m_upper_scale_threshold, limit);
+    m_upper_scale_threshold =
+        m_upper_scale_threshold == 0.0f ? limit : std::min(m_upper_scale_threshold, limit);
 }
 
 void Label_layer::scale_pass_()
@@ -127,7 +139,8 @@ void Label_layer::scale_pass_()
   }
 }
 
-void Label_layer::reload_(const std::shared_ptr<Display_properties>& dp, const Geometry::Envelope_2D& bounds)
+void Label_layer::reload_(const std::shared_ptr<Display_properties>& dp,
+                          const Geometry::Envelope_2D& bounds)
 {
   m_engine->cancel_update_labels();
   m_reload_timer.restart();
@@ -159,8 +172,8 @@ void Label_layer::reload_(const std::shared_ptr<Display_properties>& dp, const G
     Lock lock(m_scale_mutex);
     scale = m_current_scale;
   }
-  auto label_extent = std::make_shared<const Label_extent_2D>(extent, scale, dp->units_per_pixel(), m_rotation.load(),
-                                                              wraps ? world_width : -1.0);
+  auto label_extent = std::make_shared<const Label_extent_2D>(
+      extent, scale, dp->units_per_pixel(), m_rotation.load(), wraps ? world_width : -1.0);
   if (m_engine->does_need_to_reload(label_extent))
     m_engine->schedule_reload_extent(label_extent);
 }
@@ -204,10 +217,11 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
     } else {
       const double waited_ms = m_reload_timer.get_milliseconds();
       const bool in_motion = dp->animating() > 0 || dp->interacting();
-      const bool reload =
-          (dp->animating() > 0 && m_throttle_in_motion && waited_ms > m_animation_reload_interval_ms) ||
-          (dp->interacting() && m_throttle_in_motion && waited_ms > m_interaction_reload_interval_ms) ||
-          (!in_motion && (labelling_done() || waited_ms > busy_engine_reload_ms));
+      const bool reload = (dp->animating() > 0 && m_throttle_in_motion &&
+                           waited_ms > m_animation_reload_interval_ms) ||
+                          (dp->interacting() && m_throttle_in_motion &&
+                           waited_ms > m_interaction_reload_interval_ms) ||
+                          (!in_motion && (labelling_done() || waited_ms > busy_engine_reload_ms));
       if (reload)
         reload_(dp, bounds);
     }
@@ -226,8 +240,8 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
             try {
               engine->update_labels();
             } catch (const std::exception& e) {
-              Platform::log_print(Platform::log_error, "Ostrel", "Exception thrown in Label_layer labelling - \"%s\"",
-                                  e.what());
+              Platform::log_print(Platform::log_error, "Ostrel",
+                                  "Exception thrown in Label_layer labelling - \"%s\"", e.what());
             }
           },
           pplx::task_options(Common::pplx_extensions::low_priority_scheduler()));
@@ -249,9 +263,10 @@ void Label_layer::pulse()
   Lock lock(m_task_mutex);
   if (!task_done(m_animation_task))
     return;
-  const std::shared_ptr<Label_layer> self = std::static_pointer_cast<Label_layer>(shared_from_this());
-  m_animation_task =
-      pplx::create_task([self] { self->step_animation_(); }, pplx::task_options(m_cancellation.get_token()));
+  const std::shared_ptr<Label_layer> self =
+      std::static_pointer_cast<Label_layer>(shared_from_this());
+  m_animation_task = pplx::create_task([self] { self->step_animation_(); },
+                                       pplx::task_options(m_cancellation.get_token()));
 }
 
 void Label_layer::step_animation_()
@@ -287,11 +302,13 @@ void Label_layer::step_animation_()
         try {
           running = step_label_(g, elapsed, removals);
         } catch (const Common::Exception& e) {
-          Platform::log_print(Platform::log_error, "Ostrel",
-                              "Exception thrown in Label_layer::step_animation_() - \"%s\" @ \"%s\"", e.what(),
-                              e.message());
+          Platform::log_print(
+              Platform::log_error, "Ostrel",
+              "Exception thrown in Label_layer::step_animation_() - \"%s\" @ \"%s\"", e.what(),
+              e.message());
         } catch (const std::exception& e) {
-          Platform::log_print(Platform::log_error, "Ostrel", "Exception thrown in Label_layer::step_animation_() - \"%s\"",
+          Platform::log_print(Platform::log_error, "Ostrel",
+                              "Exception thrown in Label_layer::step_animation_() - \"%s\"",
                               e.what());
         }
       }
@@ -309,40 +326,42 @@ void Label_layer::step_animation_()
   redraw_();
 }
 
-bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed, std::vector<int>& removals)
+bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
+                              std::vector<int>& removals)
 {
   // Move.
   bool move_done = true;
-  double t = attribute_or(*g, "mf", 0.0);
+  double t = attribute_or(*g, move_time_key, 0.0);
   if (t > 0.0) {
     t += elapsed;
-    const double frames = attribute_or(*g, "ml", m_move_frames.load());
+    const double frames = attribute_or(*g, move_frames_key, m_move_frames.load());
     double p = frames > 0.0 ? t / (frames * frame_ms) : 1.0;
     move_done = p >= 1.0;
     if (move_done)
       p = 1.0;
-    const Geometry::Point_2D offset{eased(p, attribute_or(*g, "ox", 0.0), attribute_or(*g, "nx", 0.0)),
-                                    eased(p, attribute_or(*g, "oy", 0.0), attribute_or(*g, "ny", 0.0))};
+    const Geometry::Point_2D offset{
+        eased(p, attribute_or(*g, move_from_x_key, 0.0), attribute_or(*g, move_to_x_key, 0.0)),
+        eased(p, attribute_or(*g, move_from_y_key, 0.0), attribute_or(*g, move_to_y_key, 0.0))};
     if (move_done)
       for (const auto& name : move_attribute_names())
         g->remove_attribute(name);
     else
-      g->set_attribute("mf", Variant(static_cast<float>(t)));
+      g->set_attribute(move_time_key, Variant(static_cast<float>(t)));
     Graphic_2D::Access::set_symbol_offset_(g, offset);
   }
 
   // Turn.
   bool turn_done = true;
-  double r = attribute_or(*g, "rf", 0.0);
+  double r = attribute_or(*g, turn_time_key, 0.0);
   if (r > 0.0) {
     r += elapsed;
-    const double frames = attribute_or(*g, "rl", m_rotate_frames.load());
+    const double frames = attribute_or(*g, turn_frames_key, m_rotate_frames.load());
     double p = frames > 0.0 ? r / (frames * frame_ms) : 1.0;
     turn_done = p >= 1.0;
     if (turn_done)
       p = 1.0;
-    const double a = Angle_deg(attribute_or(*g, "oa", 0.0)).value();
-    const double b = Angle_deg(attribute_or(*g, "na", 0.0)).value();
+    const double a = Angle_deg(attribute_or(*g, turn_from_key, 0.0)).value();
+    const double b = Angle_deg(attribute_or(*g, turn_to_key, 0.0)).value();
     const double d = a - b;
     const double d_positive = d < 0.0 ? d + 360.0 : d;
     double angle;
@@ -356,22 +375,24 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
       const double change = e_positive < 180.0 ? -magnitude : magnitude;
       angle = a + tweened_value(Animation::Curve::ease_in_out_cubic, p, 0.0, change, 1.0);
     } else {
-      angle = a + normalize_angle_deg(b - a) * tweened_value(Animation::Curve::ease_in_out_cubic, p, 0.0, 1.0, 1.0);
+      angle = a + normalize_angle_deg(b - a) *
+                      tweened_value(Animation::Curve::ease_in_out_cubic, p, 0.0, 1.0, 1.0);
     }
     angle = normalize_angle_deg(angle);
     if (turn_done)
       for (const auto& name : turn_attribute_names())
         g->remove_attribute(name);
     else
-      g->set_attribute("rf", Variant(static_cast<float>(r)));
-    Graphic_2D::Access::rotate_(g, static_cast<float>(angle < 0.0 ? angle + 360.0 : angle), {0.0, 0.0});
+      g->set_attribute(turn_time_key, Variant(static_cast<float>(r)));
+    Graphic_2D::Access::rotate_(g, static_cast<float>(angle < 0.0 ? angle + 360.0 : angle),
+                                {0.0, 0.0});
   }
 
   // Fade.
   bool fade_done = true;
-  std::uint32_t f = g->get_attribute("f").value_as_uint32();
+  std::uint32_t f = g->get_attribute(fade_key).value_as_uint32();
   if (f & fade_running) {
-    const float v = g->get_attribute("o").value_as_float();
+    const float v = g->get_attribute(full_alpha_key).value_as_float();
     const std::uint8_t full = static_cast<std::uint8_t>(std::min(std::max(v, 0.0f), 255.0f));
     const bool fading_in = (f & fade_target_visible) != 0;
     const float d = static_cast<float>((f & fade_frames_mask) * frame_ms);
@@ -391,7 +412,7 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
     fade_done = fading_in ? alpha >= full : alpha == 0;
     if (fade_done) {
       f &= ~fade_running;
-      g->set_attribute("f", Variant(f));
+      g->set_attribute(fade_key, Variant(f));
       if (f & fade_remove_pending)
         removals.push_back(g->id());
     }

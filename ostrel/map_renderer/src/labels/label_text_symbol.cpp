@@ -7,11 +7,13 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 
 Label_text_symbol_impl::Label_text_symbol_impl()
-    : symbol_(Texture_font_symbol::create(std::string(), Text_symbol::Font_info(), Text_symbol::Text_info()))
+    : symbol_(Texture_font_symbol::create(std::string(), Text_symbol::Font_info(),
+                                          Text_symbol::Text_info()))
 {
 }
 
-Label_text_symbol_impl::Label_text_symbol_impl(const Text_symbol::Font_info& font, const Text_symbol::Text_info& info)
+Label_text_symbol_impl::Label_text_symbol_impl(const Text_symbol::Font_info& font,
+                                               const Text_symbol::Text_info& info)
     : symbol_(Texture_font_symbol::create(std::string(), font, info))
 {
 }
@@ -34,9 +36,11 @@ bool Label_text_symbol_impl::equal(std::shared_ptr<const Label_symbol_interface>
     return false;
   const auto& x = symbol_->text_info();
   const auto& y = that->symbol_->text_info();
-  return x.horizontal_alignment == y.horizontal_alignment && x.vertical_alignment == y.vertical_alignment &&
-         x.outline_width == y.outline_width && x.color == y.color && x.outline_color == y.outline_color &&
-         symbol_->background_color() == that->symbol_->background_color() && x.right_to_left == y.right_to_left;
+  return x.horizontal_alignment == y.horizontal_alignment &&
+         x.vertical_alignment == y.vertical_alignment && x.outline_width == y.outline_width &&
+         x.color == y.color && x.outline_color == y.outline_color &&
+         symbol_->background_color() == that->symbol_->background_color() &&
+         x.right_to_left == y.right_to_left;
 }
 
 void Label_text_symbol_impl::init_from_JSON(Common::JSON_parser& parser)
@@ -46,11 +50,26 @@ void Label_text_symbol_impl::init_from_JSON(Common::JSON_parser& parser)
   symbol_ = std::move(symbol);
 }
 
-float Label_text_symbol_impl::get_text_size() const { return symbol_->font_info().size; }
-const std::string& Label_text_symbol_impl::get_font_name() const { return symbol_->font_info().family_name; }
-int Label_text_symbol_impl::get_horizontal_alignment() const { return symbol_->text_info().horizontal_alignment; }
-double Label_text_symbol_impl::get_line_spacing() const { return Map_renderer::get_line_spacing(*symbol_); }
-double Label_text_symbol_impl::get_descender() const { return Map_renderer::get_descender(*symbol_); }
+float Label_text_symbol_impl::get_text_size() const
+{
+  return symbol_->font_info().size;
+}
+const std::string& Label_text_symbol_impl::get_font_name() const
+{
+  return symbol_->font_info().family_name;
+}
+int Label_text_symbol_impl::get_horizontal_alignment() const
+{
+  return symbol_->text_info().horizontal_alignment;
+}
+double Label_text_symbol_impl::get_line_spacing() const
+{
+  return Map_renderer::get_line_spacing(*symbol_);
+}
+double Label_text_symbol_impl::get_descender() const
+{
+  return Map_renderer::get_descender(*symbol_);
+}
 double Label_text_symbol_impl::get_text_outline_width() const
 {
   return Map_renderer::get_text_outline_width(*symbol_);
@@ -59,7 +78,8 @@ double Label_text_symbol_impl::get_text_outline_width() const
 std::uint32_t Label_text_symbol_impl::get_text_color_RGBA() const
 {
   const Cim_rasterizer::Color_RGBA c = Map_renderer::get_text_color_RGBA(*symbol_);
-  return std::uint32_t(c.r) << 24 | std::uint32_t(c.g) << 16 | std::uint32_t(c.b) << 8 | std::uint32_t(c.a);
+  return std::uint32_t(c.r) << 24 | std::uint32_t(c.g) << 16 | std::uint32_t(c.b) << 8 |
+         std::uint32_t(c.a);
 }
 
 Geometry::Envelope_2D Label_text_symbol_impl::measure_text(const std::string& text) const
@@ -67,7 +87,8 @@ Geometry::Envelope_2D Label_text_symbol_impl::measure_text(const std::string& te
   return symbol_ ? symbol_->measure_text(text, 1.0) : Geometry::Envelope_2D(0, 0, 0, 0);
 }
 
-Labeling::Grapheme_metrics Label_text_symbol_impl::calc_grapheme_metrics(const std::string& text) const
+Labeling::Grapheme_metrics
+Label_text_symbol_impl::calc_grapheme_metrics(const std::string& text) const
 {
   const auto metrics = Map_renderer::calc_grapheme_metrics(*symbol_, text);
   return metrics ? Labeling::Grapheme_metrics(*metrics) : Labeling::Grapheme_metrics();

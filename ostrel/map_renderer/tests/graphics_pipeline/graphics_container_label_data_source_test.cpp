@@ -31,10 +31,12 @@ using Parts = std::vector<std::vector<geo::Point_2D>>;
 
 std::shared_ptr<mr::Symbol> marker(float size = 12) // points
 {
-  return mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size, {0, 0, 255, 255});
+  return mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
+                                          {0, 0, 255, 255});
 }
 
-std::shared_ptr<mr::Graphic_2D> graphic(std::shared_ptr<geo::Geometry> geometry, const std::string& name = "a",
+std::shared_ptr<mr::Graphic_2D> graphic(std::shared_ptr<geo::Geometry> geometry,
+                                        const std::string& name = "a",
                                         std::shared_ptr<mr::Symbol> symbol = marker())
 {
   auto g = mr::Graphic_2D::create(std::move(symbol), std::move(geometry));
@@ -42,17 +44,22 @@ std::shared_ptr<mr::Graphic_2D> graphic(std::shared_ptr<geo::Geometry> geometry,
   return g;
 }
 
-std::shared_ptr<geo::Point> point(double x, double y) { return std::make_shared<geo::Point>(x, y); }
+std::shared_ptr<geo::Point> point(double x, double y)
+{
+  return std::make_shared<geo::Point>(x, y);
+}
 
 struct Fixture {
   explicit Fixture(std::shared_ptr<mr::Graphics_container> c = mr::Graphics_layer::create(nullptr))
-      : container(std::move(c)), source(std::make_shared<mr::Graphics_container_label_data_source>(container))
+      : container(std::move(c)),
+        source(std::make_shared<mr::Graphics_container_label_data_source>(container))
   {
     source->m_id = 7;
   }
   // Every feature the source hands out for one query, in order.
-  std::vector<L::Feature_parts<2>> query(const std::vector<L::Feature_id>& ids = {}, double wrap = -1.0,
-                                         const geo::Envelope_2D& view = geo::Envelope_2D(-180, -90, 180, 90))
+  std::vector<L::Feature_parts<2>>
+  query(const std::vector<L::Feature_id>& ids = {}, double wrap = -1.0,
+        const geo::Envelope_2D& view = geo::Envelope_2D(-180, -90, 180, 90))
   {
     const mr::Label_extent_2D extent(view, geo::Envelope_2D(), 10000.0, 1.0, 0.0, wrap);
     source->set_query(*cls, extent, ids, nullptr);
@@ -75,7 +82,8 @@ struct Fixture {
   std::shared_ptr<L::Label_class> cls = label_test::text_class();
 };
 
-TEST(Graphics_container_label_data_source, hands_out_every_graphic_or_the_listed_ones_in_their_order)
+TEST(Graphics_container_label_data_source,
+     hands_out_every_graphic_or_the_listed_ones_in_their_order)
 {
   Fixture f;
   std::vector<int> ids;
@@ -85,7 +93,8 @@ TEST(Graphics_container_label_data_source, hands_out_every_graphic_or_the_listed
   const auto all = f.query();
   ASSERT_EQ(all.size(), 4u);
   const auto all_ids = f.ids_of(all);
-  EXPECT_EQ(std::set<std::int64_t>(all_ids.begin(), all_ids.end()), std::set<std::int64_t>(ids.begin(), ids.end()));
+  EXPECT_EQ(std::set<std::int64_t>(all_ids.begin(), all_ids.end()),
+            std::set<std::int64_t>(ids.begin(), ids.end()));
   for (const auto& feature : all) {
     EXPECT_EQ(feature.get_id().data_source_id, 7);
     EXPECT_EQ(feature.get_text(), "g" + std::to_string(feature.get_id().object_id - ids[0]));
@@ -102,10 +111,12 @@ TEST(Graphics_container_label_data_source, hands_out_every_graphic_or_the_listed
   f.container->set_graphic_visibility(ids[0], false);
   f.container->set_symbol(ids[2], nullptr);
   const auto shown = f.ids_of(f.query());
-  EXPECT_EQ(std::set<std::int64_t>(shown.begin(), shown.end()), (std::set<std::int64_t>{ids[1], ids[3]}));
+  EXPECT_EQ(std::set<std::int64_t>(shown.begin(), shown.end()),
+            (std::set<std::int64_t>{ids[1], ids[3]}));
 
   // A source whose layer has gone yields nothing.
-  auto orphan = std::make_shared<mr::Graphics_container_label_data_source>(mr::Graphics_layer::create(nullptr));
+  auto orphan = std::make_shared<mr::Graphics_container_label_data_source>(
+      mr::Graphics_layer::create(nullptr));
   L::Feature_parts<2> feature;
   orphan->set_query(*f.cls, mr::Label_extent_2D(), {}, nullptr);
   EXPECT_FALSE(orphan->get_next_feature(feature));
@@ -204,12 +215,9 @@ TEST(Graphics_container_label_data_source, where_clauses_filter_by_the_graphics_
     bool labelled;
   };
   const Case cases[] = {
-      {"text TRUE", mr::Variant("TRUE"), true},
-      {"text true", mr::Variant("true"), true},
-      {"text yes", mr::Variant("yes"), false},
-      {"number 2", mr::Variant(2), true},
-      {"number 0", mr::Variant(0), false},
-      {"empty", mr::Variant(), false},
+      {"text TRUE", mr::Variant("TRUE"), true}, {"text true", mr::Variant("true"), true},
+      {"text yes", mr::Variant("yes"), false},  {"number 2", mr::Variant(2), true},
+      {"number 0", mr::Variant(0), false},      {"empty", mr::Variant(), false},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -242,22 +250,24 @@ TEST(Graphics_container_label_data_source, a_failing_graphic_is_logged_and_skipp
   const int good_id = f.container->add_graphic(good);
 
   std::vector<std::string> lines;
-  Wexo_ostrel::Platform::set_log_hook(
-      [&](int, const std::string& tag, const std::string& message) { lines.push_back(tag + ": " + message); });
+  Wexo_ostrel::Platform::set_log_hook([&](int, const std::string& tag, const std::string& message) {
+    lines.push_back(tag + ": " + message);
+  });
   const auto features = f.query();
   Wexo_ostrel::Platform::set_log_hook({});
 
   EXPECT_EQ(f.ids_of(features), (std::vector<std::int64_t>{good_id}));
-  EXPECT_EQ(lines,
-            (std::vector<std::string>{
-                "Ostrel: Exception thrown in Graphics_container_label_data_source::get_next_feature() - \"abc\""}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Ostrel: Exception thrown in "
+                       "Graphics_container_label_data_source::get_next_feature() - \"abc\""}));
 }
 
 TEST(Graphics_container_label_data_source, the_width_is_the_symbols_larger_side_in_pixels)
 {
   // A marker of 12 points: 16 pixels at 96 pixels per inch and 72 points.
-  for (auto container : {std::shared_ptr<mr::Graphics_container>(mr::Graphics_layer::create(nullptr)),
-                         std::shared_ptr<mr::Graphics_container>(mr::Graphics_canvas_layer::create(nullptr))}) {
+  for (auto container :
+       {std::shared_ptr<mr::Graphics_container>(mr::Graphics_layer::create(nullptr)),
+        std::shared_ptr<mr::Graphics_container>(mr::Graphics_canvas_layer::create(nullptr))}) {
     Fixture f(container);
     const auto shared = marker(12);
     const auto envelope = shared->get_inflate_envelope();

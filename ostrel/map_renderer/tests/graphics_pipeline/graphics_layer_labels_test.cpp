@@ -23,7 +23,8 @@ namespace geo = Wexo_ostrel::Geometry;
 
 std::shared_ptr<mr::Graphic_2D> text_graphic()
 {
-  return mr::Graphic_2D::create(mr::Text_symbol::create("label", {}, {}), std::make_shared<geo::Point>(320, 240));
+  return mr::Graphic_2D::create(mr::Text_symbol::create("label", {}, {}),
+                                std::make_shared<geo::Point>(320, 240));
 }
 
 class Graphics_layer_text : public testing::Test {
@@ -104,7 +105,8 @@ struct Labelled_layer {
 };
 
 template <class Layer>
-class Graphics_layers_label_source : public testing::Test {};
+class Graphics_layers_label_source : public testing::Test {
+};
 using Both_layers = testing::Types<mr::Graphics_layer, mr::Graphics_canvas_layer>;
 TYPED_TEST_SUITE(Graphics_layers_label_source, Both_layers);
 
@@ -116,7 +118,8 @@ TYPED_TEST(Graphics_layers_label_source, registers_while_enabled_and_bound_with_
   layer.set_labels_enabled(false);
   layer.set_labels_enabled(true);
   f.engine->update_labels();
-  ASSERT_EQ(f.engine->applied, (std::vector<std::string>{"add_source 0", "remove_source 0", "add_source 1"}));
+  ASSERT_EQ(f.engine->applied,
+            (std::vector<std::string>{"add_source 0", "remove_source 0", "add_source 1"}));
 
   // Changes reach the engine once, under the newer id.
   const int id = layer.add_graphic(text_graphic());

@@ -81,8 +81,8 @@ protected:
   map_renderer_test::Installed_fake_clock clock;
   map_renderer_test::Running_map running;
   std::shared_ptr<label_test::Engine> engine = std::make_shared<label_test::Engine>();
-  std::shared_ptr<mr::Label_layer> layer =
-      mr::Label_layer::create(nullptr, [this](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return engine; });
+  std::shared_ptr<mr::Label_layer> layer = mr::Label_layer::create(
+      nullptr, [this](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return engine; });
   std::shared_ptr<Wexo_ostrel::Labeling::Label_class> cls = label_test::text_class();
 };
 
@@ -114,7 +114,8 @@ TEST_F(Label_layer_test, opacity_becomes_the_full_alpha_at_once_and_is_held_to_i
     int alpha;
   };
   // Opacities outside 0 ... 1 used to wrap around in 8 bits.
-  for (const Case c : {Case{0.5, 127}, Case{1.0, 255}, Case{1.5, 255}, Case{-0.25, 0}, Case{NAN, 0}}) {
+  for (const Case c :
+       {Case{0.5, 127}, Case{1.0, 255}, Case{1.5, 255}, Case{-0.25, 0}, Case{NAN, 0}}) {
     layer->set_graphic_label_opacity(id, c.opacity);
     EXPECT_EQ(layer->get_attribute(id, "o").value_as_int32(), c.alpha) << c.opacity;
     EXPECT_EQ(alpha(id), c.alpha) << c.opacity;
@@ -239,6 +240,33 @@ TEST_F(Label_layer_test, angles_turn_at_once_or_over_their_frames)
     step(21);
   EXPECT_FLOAT_EQ(layer->get_graphic_rotation(id), -170.0f);
   EXPECT_FALSE(layer->has_attribute(id, "rf"));
+}
+
+TEST_F(Label_layer_test, a_half_turn_goes_the_way_the_map_rotation_decides)
+{
+  struct Case {
+    double map_rotation;
+    double halfway;
+  };
+  for (const Case c : {Case{0, -80}, Case{180, 100}}) {
+    auto dp = view(20000);
+    dp->set_orientation(mr::Angle_deg(c.map_rotation), 32, 24);
+    prepare(dp);
+    layer->wait_for_tasks();
+    prepare(dp);
+    layer->set_animation_rotate_frames(0);
+    const int id = add();
+    animate_to_rest(id);
+    layer->set_graphic_label_angle(id, 10);
+    layer->set_animation_rotate_frames(10);
+    layer->set_graphic_label_angle(id, -170);
+    for (int i = 0; i < 5; ++i)
+      step();
+    EXPECT_NEAR(layer->get_graphic_rotation(id), c.halfway, 0.5) << c.map_rotation;
+    for (int i = 0; i < 5; ++i)
+      step(21);
+    EXPECT_FLOAT_EQ(layer->get_graphic_rotation(id), -170.0f) << c.map_rotation;
+  }
 }
 
 TEST_F(Label_layer_test, steps_are_at_least_15_ms_apart)

@@ -112,7 +112,10 @@ public:
   bool uses_exact_positioning() const override { return false; }
   double get_minscale() const override { return min_scale; }
   double get_maxscale() const override { return max_scale; }
-  const std::vector<L::Grapheme_position<2>>& get_grapheme_positions() const override { return graphemes_; }
+  const std::vector<L::Grapheme_position<2>>& get_grapheme_positions() const override
+  {
+    return graphemes_;
+  }
   const L::Grapheme_metrics& get_grapheme_metrics() const override { return metrics_; }
 
 private:

@@ -25,9 +25,9 @@ namespace geo = Wexo_ostrel::Geometry;
 
 std::shared_ptr<mr::Graphic_2D> labelled_point(int i)
 {
-  auto g = mr::Graphic_2D::create(mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 4,
-                                                                   {0, 0, 0, 255}),
-                                  std::make_shared<geo::Point>(50 + (i * 37) % 6300, 50 + (i * 53) % 4700));
+  auto g = mr::Graphic_2D::create(
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 4, {0, 0, 0, 255}),
+      std::make_shared<geo::Point>(50 + (i * 37) % 6300, 50 + (i * 53) % 4700));
   g->set_attribute("NAME", mr::Variant("P" + std::to_string(i)));
   return g;
 }
@@ -121,7 +121,8 @@ TEST(Labels_concurrency, graphics_change_on_four_threads_while_labels_are_placed
     const auto g = labels->graphic(id);
     const auto* text = dynamic_cast<const mr::Text_symbol*>(g->symbol().get());
     ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(names.count(text->text())) << text->text() << " is labelled but not a graphic any more";
+    EXPECT_TRUE(names.count(text->text()))
+        << text->text() << " is labelled but not a graphic any more";
   }
   // The points crowd the view, so few labels find room; some must.
   EXPECT_GT(shown, 0);

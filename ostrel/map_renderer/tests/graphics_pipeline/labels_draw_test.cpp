@@ -56,10 +56,12 @@ TEST(Labels_draw, a_placed_label_is_drawn_at_its_graphic_and_a_hidden_one_nowher
   mr::Text_symbol::Text_info text;
   text.color = {255, 255, 255, 255};
   text.outline_width = 0;
-  layer->add_label_class(L::Label_class::create(std::make_shared<mr::Label_text_symbol_impl>(font, text), "[NAME]"));
+  layer->add_label_class(
+      L::Label_class::create(std::make_shared<mr::Label_text_symbol_impl>(font, text), "[NAME]"));
   layer->set_labels_enabled(true);
   // The view is 0 ... 640 by 0 ... 480 map units at 10 per pixel.
-  const auto invisible = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 2, {0, 0, 0, 0});
+  const auto invisible =
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 2, {0, 0, 0, 0});
   auto shown = mr::Graphic_2D::create(invisible, std::make_shared<geo::Point>(320, 360));
   shown->set_attribute("NAME", mr::Variant("HH"));
   auto hidden = mr::Graphic_2D::create(invisible, std::make_shared<geo::Point>(320, 100));
@@ -83,8 +85,8 @@ TEST(Labels_draw, a_placed_label_is_drawn_at_its_graphic_and_a_hidden_one_nowher
   Frame frame;
   frame.rgba.resize(map_renderer_test::gl_host_width * map_renderer_test::gl_host_height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, map_renderer_test::gl_host_width, map_renderer_test::gl_host_height, GL_RGBA, GL_UNSIGNED_BYTE,
-               frame.rgba.data());
+  glReadPixels(0, 0, map_renderer_test::gl_host_width, map_renderer_test::gl_host_height, GL_RGBA,
+               GL_UNSIGNED_BYTE, frame.rgba.data());
 
   // The label's footprint in pixels, from the top left: its anchor is the
   // graphic at (32, 12), its box the text's as the symbol measures it.

@@ -42,7 +42,8 @@ protected:
   void SetUp() override
   {
     map = map_renderer_test::make_map();
-    auto base = std::make_shared<map_renderer_test::Drawing_layer>(map_renderer_test::web_mercator());
+    auto base =
+        std::make_shared<map_renderer_test::Drawing_layer>(map_renderer_test::web_mercator());
     base->set_initial_extent(geo::Envelope_2D(0, 0, 6400, 4800));
     map->add_layer(base);
     map->set_size(640, 480);
@@ -55,7 +56,8 @@ protected:
     canvas->initialize(nullptr, nullptr, nullptr);
     ASSERT_TRUE(map->add_layer(gpu));
     ASSERT_TRUE(map->add_layer(canvas));
-    for (mr::Labelable<2>* layer : {static_cast<mr::Labelable<2>*>(gpu.get()), static_cast<mr::Labelable<2>*>(canvas.get())}) {
+    for (mr::Labelable<2>* layer : {static_cast<mr::Labelable<2>*>(gpu.get()),
+                                    static_cast<mr::Labelable<2>*>(canvas.get())}) {
       layer->add_label_class(label_test::text_class());
       layer->set_labels_enabled(true);
     }
@@ -97,7 +99,8 @@ protected:
       const double ys[] = {box.ymin, box.ymin, box.ymax, box.ymax, box.ymin};
       for (int k = 0; k < 5; ++k) {
         const double x = xs[k] + ox, y = ys[k] + oy;
-        wkt << (k ? "," : "") << cx + x * std::cos(a) - y * std::sin(a) << " " << cy + x * std::sin(a) + y * std::cos(a);
+        wkt << (k ? "," : "") << cx + x * std::cos(a) - y * std::sin(a) << " "
+            << cy + x * std::sin(a) + y * std::cos(a);
       }
       wkt << "))";
       label.footprint = wkt.str();
@@ -113,29 +116,37 @@ protected:
   std::shared_ptr<mr::Graphics_canvas_layer> canvas = mr::Graphics_canvas_layer::create(nullptr);
 };
 
-std::shared_ptr<mr::Graphic_2D> named(std::shared_ptr<geo::Geometry> geometry, std::shared_ptr<mr::Symbol> symbol,
-                                      const std::string& name)
+std::shared_ptr<mr::Graphic_2D> named(std::shared_ptr<geo::Geometry> geometry,
+                                      std::shared_ptr<mr::Symbol> symbol, const std::string& name)
 {
   auto g = mr::Graphic_2D::create(std::move(symbol), std::move(geometry));
   g->set_attribute("NAME", mr::Variant(name));
   return g;
 }
 
-std::shared_ptr<mr::Symbol> dot() { return mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 4, {0, 0, 0, 255}); }
+std::shared_ptr<mr::Symbol> dot()
+{
+  return mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 4,
+                                          {0, 0, 0, 255});
+}
 
 TEST_F(Labels_end_to_end, graphics_of_both_layers_are_labelled_without_overlaps)
 {
   // Far apart: every one has room. (Map units: 10 per pixel; the view is
   // 0 ... 6400 by 0 ... 4800.)
-  std::map<std::string, geo::Point_2D> roomy = {
-      {"Alder", {800, 800}}, {"Birch", {3200, 800}}, {"Cedar", {5600, 800}}, {"Damson", {800, 4000}}};
+  std::map<std::string, geo::Point_2D> roomy = {{"Alder", {800, 800}},
+                                                {"Birch", {3200, 800}},
+                                                {"Cedar", {5600, 800}},
+                                                {"Damson", {800, 4000}}};
   for (const auto& entry : roomy)
-    gpu->add_graphic(named(std::make_shared<geo::Point>(entry.second.x, entry.second.y), dot(), entry.first));
+    gpu->add_graphic(
+        named(std::make_shared<geo::Point>(entry.second.x, entry.second.y), dot(), entry.first));
   canvas->add_graphic(named(std::make_shared<geo::Point>(5600, 4000), dot(), "Elm"));
   roomy["Elm"] = {5600, 4000};
   // A crowd in one spot: not all of them fit.
   for (int i = 0; i < 6; ++i)
-    canvas->add_graphic(named(std::make_shared<geo::Point>(3200 + i * 20, 2400), dot(), "Crowd" + std::to_string(i)));
+    canvas->add_graphic(named(std::make_shared<geo::Point>(3200 + i * 20, 2400), dot(),
+                              "Crowd" + std::to_string(i)));
   // A line and a polygon.
   auto line = std::make_shared<geo::Polyline>();
   line->start_path(1600, 2400);
@@ -183,8 +194,8 @@ TEST_F(Labels_end_to_end, graphics_of_both_layers_are_labelled_without_overlaps)
   for (std::size_t i = 0; i < footprints.size(); ++i)
     for (std::size_t j = i + 1; j < footprints.size(); ++j)
       EXPECT_EQ(GEOSIntersects_r(h, footprints[i], footprints[j]), 0)
-          << labels_shown[i].text << " " << labels_shown[i].footprint << " and " << labels_shown[j].text << " "
-          << labels_shown[j].footprint;
+          << labels_shown[i].text << " " << labels_shown[i].footprint << " and "
+          << labels_shown[j].text << " " << labels_shown[j].footprint;
   for (GEOSGeometry* g : footprints)
     GEOSGeom_destroy_r(h, g);
   GEOSWKTReader_destroy_r(h, reader);

@@ -34,7 +34,8 @@ class Symbol;
 
 class Graphics_container_label_data_source : public Labeling::Label_data_source<2> {
 public:
-  explicit Graphics_container_label_data_source(const std::shared_ptr<Graphics_container>& container);
+  explicit Graphics_container_label_data_source(
+      const std::shared_ptr<Graphics_container>& container);
 
   // An empty id list asks for every graphic; object ids outside the range
   // of graphic ids name none and are left out.
@@ -51,10 +52,12 @@ private:
   // Hands the geometry and its wrap-around copies in the view to the
   // engine; a copy that is not of the accepted type, curved or shorter than
   // two points ends the call with false.
-  bool add_path_copies_to_feature_(Labeling::Feature_data<2>& out, const std::shared_ptr<Geometry::Geometry>& geometry,
+  bool add_path_copies_to_feature_(Labeling::Feature_data<2>& out,
+                                   const std::shared_ptr<Geometry::Geometry>& geometry,
                                    int accepted_type) const;
   bool add_paths_to_feature_(Labeling::Feature_data<2>& out,
-                             const std::shared_ptr<Geometry::Geometry>& geometry, int dimension) const;
+                             const std::shared_ptr<Geometry::Geometry>& geometry,
+                             int dimension) const;
 
   std::weak_ptr<Graphics_container> m_container;
   const Labeling::Label_class* m_label_class = nullptr;
@@ -72,10 +75,11 @@ private:
 
 // Tells the engine about added, changed and removed graphics; each call
 // schedules an update of exactly those features.
-class Graphics_container_label_data_source_callback : public Graphics_container::Content_changed_callback {
+class Graphics_container_label_data_source_callback
+    : public Graphics_container::Content_changed_callback {
 public:
-  Graphics_container_label_data_source_callback(const std::shared_ptr<Labeling::Label_engine<2>>& engine,
-                                                int data_source_id);
+  Graphics_container_label_data_source_callback(
+      const std::shared_ptr<Labeling::Label_engine<2>>& engine, int data_source_id);
 
   void on_graphics_added(const std::vector<int>& ids) override;
   void on_graphics_updated(const std::vector<int>& ids) override;
@@ -99,7 +103,8 @@ public:
   int register_with(const std::shared_ptr<Labeling::Label_engine<2>>& engine,
                     const std::shared_ptr<Graphics_container>& container);
   // Takes nothing out of an engine the layer was never registered with.
-  void unregister_from(const std::shared_ptr<Labeling::Label_engine<2>>& engine, Graphics_container& container);
+  void unregister_from(const std::shared_ptr<Labeling::Label_engine<2>>& engine,
+                       Graphics_container& container);
 
   int data_source_id() const { return m_data_source_id; }
 
