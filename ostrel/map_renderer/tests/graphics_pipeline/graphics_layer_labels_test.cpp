@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "../map_test_support.h"
 #include "geometry/point.h"
 #include "label_test_support.h"
@@ -127,8 +130,12 @@ TYPED_TEST(Graphics_layers_label_source, registers_while_enabled_and_bound_with_
   ASSERT_EQ(updates.size(), 1u);
   EXPECT_EQ(updates[0], (std::vector<label_test::L::Feature_id>{{1, id}}));
 
-  // Unbinding ends the registration; binding again starts a new one.
+  // Unbinding ends the registration. (An unbind asked for while the GPU
+  // layer's update task holds the binding runs when the task lets go.)
   f.running.map->remove_layer(f.running.map->layer_count() - 1);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (layer.is_bound() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   f.engine->update_labels();
   EXPECT_EQ(f.engine->applied.back(), "remove_source 1");
   layer.add_graphic(text_graphic());

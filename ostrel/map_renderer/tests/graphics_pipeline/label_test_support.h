@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,15 @@ inline std::shared_ptr<L::Label_class> text_class(const std::string& expression 
   if (!where.empty())
     cls->set_where_clause(where);
   return cls;
+}
+
+// A label class read from the tests' label JSON (tests/data/labels).
+inline std::shared_ptr<L::Label_class> json_class(const std::string& file)
+{
+  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/labels/" + file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return L::Label_class::create(text.str(), std::make_shared<M::Label_text_symbol_impl>());
 }
 
 class Position : public L::Render_position<2> {

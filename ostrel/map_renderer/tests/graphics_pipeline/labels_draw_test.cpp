@@ -51,13 +51,9 @@ TEST(Labels_draw, a_placed_label_is_drawn_at_its_graphic_and_a_hidden_one_nowher
   auto layer = mr::Graphics_layer::create(nullptr);
   layer->initialize(nullptr, nullptr, nullptr);
   ASSERT_TRUE(map.add_layer(layer));
-  mr::Text_symbol::Font_info font;
-  font.size = 10;
-  mr::Text_symbol::Text_info text;
-  text.color = {255, 255, 255, 255};
-  text.outline_width = 0;
-  layer->add_label_class(
-      L::Label_class::create(std::make_shared<mr::Label_text_symbol_impl>(font, text), "[NAME]"));
+  const auto cls = label_test::json_class("white_names.json");
+  ASSERT_TRUE(cls);
+  layer->add_label_class(cls);
   layer->set_labels_enabled(true);
   // The view is 0 ... 640 by 0 ... 480 map units at 10 per pixel.
   const auto invisible =

@@ -58,7 +58,9 @@ protected:
     ASSERT_TRUE(map->add_layer(canvas));
     for (mr::Labelable<2>* layer : {static_cast<mr::Labelable<2>*>(gpu.get()),
                                     static_cast<mr::Labelable<2>*>(canvas.get())}) {
-      layer->add_label_class(label_test::text_class());
+      const auto cls = label_test::json_class("names.json");
+      ASSERT_TRUE(cls);
+      layer->add_label_class(cls);
       layer->set_labels_enabled(true);
     }
   }
