@@ -99,12 +99,14 @@ std::vector<std::shared_ptr<mr::Graphic>> labelled_points()
   return graphics;
 }
 
+// Fade frames 0 (the second run) shows what the fading itself costs.
 void label_layer_place_and_fade_10000(benchmark::State& state)
 {
   std::size_t placed = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto setup = std::make_unique<Labelled_map>();
+    setup->labels->set_animation_fade_frames(static_cast<std::uint8_t>(state.range(0)));
     setup->pulse_until_settled();
     auto graphics = labelled_points();
     state.ResumeTiming();
@@ -221,7 +223,11 @@ void label_layer_step_2000_moves(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(label_layer_place_and_fade_10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(label_layer_place_and_fade_10000)
+    ->Arg(18)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(engine_reload_and_pass_10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(label_layer_idle_prepare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(label_layer_step_2000_moves)->Unit(benchmark::kMillisecond);
