@@ -13,6 +13,7 @@
 #include "../map_test_support.h"
 #include "label_test_support.h"
 #include "map_renderer/display_properties.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -278,6 +279,24 @@ TEST_F(Label_layer_test, steps_are_at_least_15_ms_apart)
   EXPECT_EQ(alpha(id), after_one);
   step(10);
   EXPECT_GT(alpha(id), after_one);
+}
+
+TEST_F(Label_layer_test, a_failing_label_is_logged_and_leaves_the_others_animating)
+{
+  const int broken = add();
+  const int fine = add();
+  layer->set_attribute(broken, "mf", mr::Variant("oops"),
+                       mr::Graphics_container::symbology_unchanged);
+  std::vector<std::string> lines;
+  Wexo_ostrel::Platform::set_log_hook([&](int, const std::string& tag, const std::string& message) {
+    lines.push_back(tag + ": " + message);
+  });
+  step();
+  Wexo_ostrel::Platform::set_log_hook({});
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Ostrel: Exception thrown in Label_layer::step_animation_() - \"oops\""}));
+  EXPECT_EQ(layer->animated_ids(), std::vector<int>{fine});
+  EXPECT_GT(alpha(fine), 0);
 }
 
 TEST_F(Label_layer_test, unknown_ids_change_nothing)
