@@ -37,6 +37,15 @@ protected:
     layer->initialize(nullptr, nullptr, nullptr);
     ASSERT_TRUE(running.map->add_layer(layer));
     layer->add_graphic(text_graphic());
+    wait_for_sequences();
+  }
+  // The update task must not outlive the map's schedulers.
+  void TearDown() override { wait_for_sequences(); }
+  void wait_for_sequences()
+  {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (layer->processing_() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   bool prepare_at(double scale)
   {
