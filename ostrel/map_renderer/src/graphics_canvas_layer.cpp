@@ -64,7 +64,11 @@ Graphics_canvas_layer::Graphics_canvas_layer(Private_key,
   latest_graphics_.reserve(10);
 }
 
-Graphics_canvas_layer::~Graphics_canvas_layer() = default;
+Graphics_canvas_layer::~Graphics_canvas_layer()
+{
+  // The refresh calls this layer's own operations.
+  cancel_label_refresh_();
+}
 
 std::shared_ptr<Graphics_canvas_layer> Graphics_canvas_layer::self_()
 {
@@ -761,13 +765,76 @@ bool Graphics_canvas_layer::graphic_intersects_time_extent(int id, const Time_ex
   return span_meets_(*find_(id)->second, extent);
 }
 
+bool Graphics_canvas_layer::on_bind_to_map_()
+{
+  {
+    std::lock_guard<std::mutex> labels(labelable_mutex());
+    set_labeling_state_(labels_enabled_(), labels_enabled_(), bound_(), true);
+  }
+  return Canvas_layer::on_bind_to_map_();
+}
+
 void Graphics_canvas_layer::on_unbind_from_map_()
 {
+  {
+    std::lock_guard<std::mutex> labels(labelable_mutex());
+    set_labeling_state_(labels_enabled_(), labels_enabled_(), bound_(), false);
+  }
   hit_test_requests_().execute_all(true);
   Canvas_layer::on_unbind_from_map_();
 }
 
-void Graphics_canvas_layer::on_visibility_changed_() { hit_test_requests_().execute_all(true); }
+void Graphics_canvas_layer::on_visibility_changed_()
+{
+  on_label_source_change_(visibility_changed);
+  hit_test_requests_().execute_all(true);
+}
+
+void Graphics_canvas_layer::on_opacity_changed_()
+{
+  on_label_source_change_(opacity_changed);
+}
+void Graphics_canvas_layer::on_max_scale_changed_()
+{
+  on_label_source_change_(scale_range_changed);
+}
+void Graphics_canvas_layer::on_min_scale_changed_()
+{
+  on_label_source_change_(scale_range_changed);
+}
+
+std::shared_ptr<Labelable<2>::Engine> Graphics_canvas_layer::label_engine_()
+{
+  Layer_2D::Map_binding_locker binding(shared_from_this());
+  return binding.map() ? binding.map()->label_engine() : nullptr;
+}
+
+int Graphics_canvas_layer::register_label_data_source_(const std::shared_ptr<Engine>& engine)
+{
+  const std::shared_ptr<Graphics_canvas_layer> self = self_();
+  return label_registration_.register_with(engine,
+                                           std::shared_ptr<Graphics_container>(self, self.get()));
+}
+
+void Graphics_canvas_layer::un_register_label_data_source_(const std::shared_ptr<Engine>& engine)
+{
+  label_registration_.unregister_from(engine, *this);
+}
+
+bool Graphics_canvas_layer::query_visibility_() const
+{
+  return is_visible() && group_visible() && opacity() * group_opacity() > 0.0f;
+}
+
+float Graphics_canvas_layer::query_opacity_() const
+{
+  return opacity() * group_opacity();
+}
+
+std::pair<double, double> Graphics_canvas_layer::query_scale_range_() const
+{
+  return {effective_minimum_scale(), effective_maximum_scale()};
+}
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

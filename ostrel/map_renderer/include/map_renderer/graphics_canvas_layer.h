@@ -30,7 +30,9 @@
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/geometry_type.h"
 #include "map_renderer/graphics_pipeline/graphics_container.h"
+#include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
 #include "map_renderer/hit_testable.h"
+#include "map_renderer/labelable.h"
 #include "map_renderer/symbol_resource_bind.h"
 #include "map_renderer/temporal_observation_layer.h"
 
@@ -42,6 +44,7 @@ class Renderer;
 class Symbol;
 
 class Graphics_canvas_layer final : public Canvas_layer,
+                                    public Labelable<2>,
                                     public Hit_testable,
                                     public Symbol_resource_bind,
                                     public Graphics_container,
@@ -200,8 +203,21 @@ public:
   Graphic_set& latest_observations_() override { return latest_graphics_; }
 
 protected:
+  bool on_bind_to_map_() override;
   void on_unbind_from_map_() override;
   void on_visibility_changed_() override;
+  void on_opacity_changed_() override;
+  void on_max_scale_changed_() override;
+  void on_min_scale_changed_() override;
+
+  // Labels placed by the map's label engine (the labels-enabled switch is
+  // the Labelable base's).
+  std::shared_ptr<Engine> label_engine_() override;
+  int register_label_data_source_(const std::shared_ptr<Engine>& engine) override;
+  void un_register_label_data_source_(const std::shared_ptr<Engine>& engine) override;
+  bool query_visibility_() const override;
+  float query_opacity_() const override;
+  std::pair<double, double> query_scale_range_() const override;
 
 private:
   using Id_map = std::unordered_map<int, Graphics_map::iterator>;
@@ -242,6 +258,7 @@ private:
   std::string start_time_field_;
   std::string end_time_field_;
   std::int64_t time_offset_ = 0;
+  Graphics_label_registration label_registration_;
 };
 
 } // namespace Map_renderer

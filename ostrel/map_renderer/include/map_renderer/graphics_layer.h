@@ -33,6 +33,7 @@
 #include "geometry/point_2d.h"
 #include "map_renderer/graphics_pipeline/graphic_2d.h"
 #include "map_renderer/graphics_pipeline/graphics_container.h"
+#include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/label_visibility_control.h"
 #include "map_renderer/labelable.h"
@@ -208,6 +209,17 @@ public:
 
   void on_map_pause_() override;
 
+  // Whether and within which scales the text of the graphics shows. While
+  // the renderer has label settings of its own (the dictionary renderer),
+  // these read and write the renderer's; the layer's own come back with a
+  // renderer that has none. The next prepare applies a change.
+  bool labels_visible() const override;
+  void set_labels_visible(bool visible) override;
+  double min_label_scale() const override;
+  void set_min_label_scale(double scale) override;
+  double max_label_scale() const override;
+  void set_max_label_scale(double scale) override;
+
   // Observation for tests and diagnostics.
   std::shared_ptr<Graphic_buffer> graphic_buffer() const;
   std::size_t pending_sequence_updates() const;
@@ -241,6 +253,7 @@ protected:
   std::shared_ptr<Graphic> get_graphic_by_id_(int id) const;
   std::shared_ptr<Graphic> try_get_graphic_by_id_(int id) const;
   bool has_graphic_(int id) const { return m_graphics.count(id) != 0; }
+  std::vector<int> graphic_ids_() const;
   void create_or_replace_sequences_for_graphic_async_(const std::shared_ptr<Graphic>& graphic,
                                                       Sequence_update_type type);
   void create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic>& graphic, Sequence_update_type type);
@@ -253,7 +266,11 @@ protected:
   Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Graphic>& graphic) const;
   void replace_placeholder_sequences_(const Common::Fixed_128& glyph_id);
   void convert_line_sequences_to_map_coordinates_();
+  // Shows or hides the text of every graphic; the caller holds m_mutex
+  // and the map binding.
   void set_labels_visibility_(bool visible);
+  // The renderer when it has label settings of its own, else null.
+  std::shared_ptr<Label_visibility_control> renderer_label_control_() const;
   void filter_for_time_extent_();
 
   std::shared_ptr<Graphics_layer> self_();
@@ -343,15 +360,7 @@ private:
   void complete_gpu_hit_tests_();
 
   Hit_test_requests m_gpu_hit_test_requests;
-};
-
-class Label_layer : public Graphics_layer {
-public:
-  static std::shared_ptr<Label_layer> create(std::shared_ptr<Spatial_reference_status_callback> callback);
-  explicit Label_layer(std::shared_ptr<Spatial_reference_status_callback> callback);
-
-  // Advances label placement and fading, once per map pulse.
-  virtual void pulse() {}
+  Graphics_label_registration m_label_registration;
 };
 
 } // namespace Map_renderer

@@ -29,6 +29,8 @@ public:
   // positions are copied.
   static std::shared_ptr<Label_layout> create(const Labeling::Grapheme_metrics& metrics, Positions positions);
   static bool can_layout(const std::string&) { return true; }
+  // The same metrics with new grapheme positions.
+  std::shared_ptr<Label_layout> with_positions(Positions positions) const;
 
   // Runs without grapheme flags, or no positions to put them on, fall back
   // to the plain layout of the text. Glyphs past the last position carry on

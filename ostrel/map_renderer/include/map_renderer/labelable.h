@@ -70,6 +70,11 @@ public:
   // with same id already added" and changes nothing.
   int add_label_class(const std::shared_ptr<Labeling::Label_class>& cls);
 
+  // Whether the layer wants its labels placed; registration follows while
+  // the layer is also bound to a map.
+  void set_labels_enabled(bool enabled);
+  bool labels_enabled() const;
+
   // The attribute names the label expressions and where clauses read,
   // sorted, each once, case kept.
   std::set<std::string> labeling_attributes() const;

@@ -9,6 +9,7 @@
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/shaders_manager.h"
 #include "map_renderer/map.h"
+#include "map_renderer/renderer.h"
 #include "map_renderer/vector_pipeline.h"
 #include "platform/system_log.h"
 
@@ -98,14 +99,84 @@ std::pair<double, double> Graphics_layer::query_scale_range_() const
 
 std::shared_ptr<Labelable<2>::Engine> Graphics_layer::label_engine_()
 {
-  const std::shared_ptr<Map> map = this->map();
-  return map ? map->label_engine() : nullptr;
+  Layer_2D::Map_binding_locker binding(shared_from_this());
+  return binding.map() ? binding.map()->label_engine() : nullptr;
 }
 
-// Graphics feed the label engine once they have a label data source of
-// their own; until then the layer registers none.
-int Graphics_layer::register_label_data_source_(const std::shared_ptr<Engine>&) { return -1; }
-void Graphics_layer::un_register_label_data_source_(const std::shared_ptr<Engine>&) {}
+int Graphics_layer::register_label_data_source_(const std::shared_ptr<Engine>& engine)
+{
+  const std::shared_ptr<Graphics_layer> self = self_();
+  return m_label_registration.register_with(engine,
+                                            std::shared_ptr<Graphics_container>(self, self.get()));
+}
+
+void Graphics_layer::un_register_label_data_source_(const std::shared_ptr<Engine>& engine)
+{
+  m_label_registration.unregister_from(engine, *this);
+}
+
+std::shared_ptr<Label_visibility_control> Graphics_layer::renderer_label_control_() const
+{
+  std::shared_ptr<Renderer> renderer;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    renderer = m_renderer;
+  }
+  // Aliased on the renderer, so it stays alive for the forwarded call.
+  auto* control = dynamic_cast<Label_visibility_control*>(renderer.get());
+  return control ? std::shared_ptr<Label_visibility_control>(renderer, control) : nullptr;
+}
+
+bool Graphics_layer::labels_visible() const
+{
+  const auto control = renderer_label_control_();
+  return control ? control->labels_visible() : Label_visibility_control::labels_visible();
+}
+
+void Graphics_layer::set_labels_visible(bool visible)
+{
+  if (const auto control = renderer_label_control_())
+    control->set_labels_visible(visible);
+  else
+    Label_visibility_control::set_labels_visible(visible);
+}
+
+double Graphics_layer::min_label_scale() const
+{
+  const auto control = renderer_label_control_();
+  return control ? control->min_label_scale() : Label_visibility_control::min_label_scale();
+}
+
+void Graphics_layer::set_min_label_scale(double scale)
+{
+  if (const auto control = renderer_label_control_())
+    control->set_min_label_scale(scale);
+  else
+    Label_visibility_control::set_min_label_scale(scale);
+}
+
+double Graphics_layer::max_label_scale() const
+{
+  const auto control = renderer_label_control_();
+  return control ? control->max_label_scale() : Label_visibility_control::max_label_scale();
+}
+
+void Graphics_layer::set_max_label_scale(double scale)
+{
+  if (const auto control = renderer_label_control_())
+    control->set_max_label_scale(scale);
+  else
+    Label_visibility_control::set_max_label_scale(scale);
+}
+
+std::vector<int> Graphics_layer::graphic_ids_() const
+{
+  std::vector<int> ids;
+  ids.reserve(m_graphics.size());
+  for (const auto& entry : m_graphics)
+    ids.push_back(entry.first);
+  return ids;
+}
 
 std::size_t Graphics_layer::graphics_count() const
 {
@@ -287,17 +358,6 @@ void Graphics_layer::init_graphics_hardware_resources_(const std::shared_ptr<HAL
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_buffer)
     m_buffer->init_graphics_hardware_resources(device);
-}
-
-std::shared_ptr<Label_layer> Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
-{
-  return std::make_shared<Label_layer>(std::move(callback));
-}
-
-Label_layer::Label_layer(std::shared_ptr<Spatial_reference_status_callback> callback)
-    : Graphics_layer(std::move(callback))
-{
-  set_asynchronous_rebuild(0);
 }
 
 } // namespace Map_renderer

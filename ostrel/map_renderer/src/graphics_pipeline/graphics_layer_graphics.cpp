@@ -160,11 +160,7 @@ bool Graphics_layer::has_graphic(int id) const
 std::vector<int> Graphics_layer::get_graphics_ids() const
 {
   Lock lock(m_mutex);
-  std::vector<int> ids;
-  ids.reserve(m_graphics.size());
-  for (const auto& entry : m_graphics)
-    ids.push_back(entry.first);
-  return ids;
+  return graphic_ids_();
 }
 
 std::shared_ptr<Graphic> Graphics_layer::graphic(int id) const

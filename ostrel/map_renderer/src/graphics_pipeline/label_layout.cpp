@@ -43,6 +43,11 @@ std::shared_ptr<Label_layout> Label_layout::create(const Labeling::Grapheme_metr
   return std::make_shared<Label_layout>(&ours, std::move(positions));
 }
 
+std::shared_ptr<Label_layout> Label_layout::with_positions(Positions positions) const
+{
+  return std::make_shared<Label_layout>(metrics_, std::move(positions));
+}
+
 Label_layout::Label_layout(const Grapheme_metrics* metrics, Positions positions)
     : metrics_(metrics), positions_(std::move(positions))
 {

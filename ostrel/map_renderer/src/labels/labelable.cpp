@@ -36,6 +36,19 @@ int Labelable<2>::add_label_class(const std::shared_ptr<Labeling::Label_class>& 
   return id;
 }
 
+void Labelable<2>::set_labels_enabled(bool enabled)
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (enabled != labels_enabled_flag_)
+    set_labeling_state_(labels_enabled_flag_, enabled, bound_flag_, bound_flag_);
+}
+
+bool Labelable<2>::labels_enabled() const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  return labels_enabled_flag_;
+}
+
 std::set<std::string> Labelable<2>::labeling_attributes() const
 {
   std::lock_guard<std::mutex> lock(mutex_);

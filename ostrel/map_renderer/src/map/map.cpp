@@ -20,10 +20,10 @@
 #include "hal/magnifier.h"
 #include "hal/offscreen_buffer.h"
 #include "map_renderer/display_properties.h"
-#include "map_renderer/graphics_layer.h"
 #include "map_renderer/grid_layer.h"
 #include "map_renderer/group_layer.h"
 #include "map_renderer/hit_testable.h"
+#include "map_renderer/label_layer.h"
 #include "map_renderer/layer_2d.h"
 #include "map_renderer/location_display.h"
 #include "map_renderer/map_animator.h"
@@ -138,6 +138,8 @@ Map::~Map()
       special->unbind_from_map_(false);
   gps_layer_.reset();
   sketch_layer_.reset();
+  // The engine refers to its label layer: both go together.
+  set_label_engine_(nullptr);
   label_layer_.reset();
   grid_layer_.reset();
   // Only a map made by create has set the schedulers up.

@@ -8,8 +8,8 @@
 #include "labeling/label_engine.h"
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/display_properties.h"
-#include "map_renderer/graphics_layer.h"
 #include "map_renderer/grid_layer.h"
+#include "map_renderer/label_layer.h"
 #include "map_renderer/map.h"
 #include "map_renderer/map_layer_manager.h"
 #include "map_renderer/map_screen_overlay.h"
@@ -185,7 +185,12 @@ std::shared_ptr<Graphics_layer> Map::sketch_layer()
 std::shared_ptr<Label_layer> Map::label_layer()
 {
   std::lock_guard<Common::Mutex> lock(state_mutex_);
-  return make_special_layer(label_layer_, shared_from_this());
+  const bool made = !label_layer_;
+  std::shared_ptr<Label_layer> layer = make_special_layer(label_layer_, shared_from_this());
+  // Every labelled layer of the map registers with this layer's engine.
+  if (made)
+    set_label_engine_(layer->label_engine());
+  return layer;
 }
 
 std::shared_ptr<Labeling::Label_engine<2>> Map::label_engine() const

@@ -223,13 +223,6 @@ public:
   explicit Test_layer(std::shared_ptr<Engine> engine = nullptr) : engine_(std::move(engine)) {}
   ~Test_layer() { cancel_label_refresh_(); }
 
-  // What the public layer's labels-enabled setter does.
-  void set_labels_enabled(bool enabled)
-  {
-    std::lock_guard<std::mutex> lock(labelable_mutex());
-    if (enabled != labels_enabled_())
-      set_labeling_state_(labels_enabled_(), enabled, bound_(), bound_());
-  }
   void set_engine(std::shared_ptr<Engine> engine)
   {
     std::lock_guard<std::mutex> lock(engine_mutex_);

@@ -1,0 +1,233 @@
+// What the label layer costs on top of the label engine, on the fake clock:
+// from adding 10,000 labelled point graphics to a graphics layer until
+// every label is placed and faded in, against the engine alone reloading
+// and placing the same 10,000 points from a plain data source into a label
+// layer that keeps nothing; a prepare of the label layer with nothing
+// changed; and one animation step over 2,000 moving labels.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../ostrel/map_renderer/tests/fake_clock.h"
+#include "../../ostrel/map_renderer/tests/map_test_support.h"
+#include "geometry/point.h"
+#include "labeling/label_class.h"
+#include "labeling/label_data_source.h"
+#include "labeling/label_engine.h"
+#include "labeling/label_layer_interface.h"
+#include "map_renderer/label_extent_2d.h"
+#include "map_renderer/label_layer.h"
+#include "map_renderer/label_text_symbol.h"
+#include "map_renderer/symbol.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+namespace L = Wexo_ostrel::Labeling;
+
+constexpr int point_count = 10000;
+constexpr int view_width = 12000, view_height = 6000;
+
+// Points on a 100 x 100 grid, 120 pixels apart across and 60 down, so that
+// every label has room, inside the view at 10 map units per pixel.
+geo::Point_2D grid_point(int i)
+{
+  return {600.0 + (i % 100) * 1200.0, 300.0 + (i / 100) * 600.0};
+}
+std::string name_of(int i)
+{
+  return "N" + std::to_string(i);
+}
+
+std::shared_ptr<L::Label_class> label_class()
+{
+  return L::Label_class::create(std::make_shared<mr::Label_text_symbol_impl>(), "[NAME]");
+}
+
+struct Labelled_map {
+  Labelled_map()
+  {
+    map = map_renderer_test::make_map();
+    auto base =
+        std::make_shared<map_renderer_test::Drawing_layer>(map_renderer_test::web_mercator());
+    base->set_initial_extent(geo::Envelope_2D(0, 0, view_width * 10.0, view_height * 10.0));
+    map->add_layer(base);
+    map->set_size(view_width, view_height);
+    map->un_pause(nullptr);
+    map->on_pulse_();
+    labels = map->label_layer();
+    layer->initialize(nullptr, nullptr, nullptr);
+    map->add_layer(layer);
+    layer->add_label_class(label_class());
+    layer->set_labels_enabled(true);
+  }
+  bool settled() const
+  {
+    return labels->labelling_done() && !labels->animating() &&
+           !map->label_engine()->has_pending_events();
+  }
+  void pulse_until_settled()
+  {
+    for (int quiet = 0; quiet < 3;) {
+      clock->advance(0.020);
+      map->on_pulse_();
+      labels->wait_for_tasks();
+      quiet = settled() ? quiet + 1 : 0;
+    }
+  }
+
+  map_renderer_test::Installed_fake_clock clock;
+  std::shared_ptr<mr::Map> map;
+  std::shared_ptr<mr::Label_layer> labels;
+  std::shared_ptr<mr::Graphics_layer> layer = mr::Graphics_layer::create(nullptr);
+};
+
+std::vector<std::shared_ptr<mr::Graphic>> labelled_points()
+{
+  const auto dot =
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 2, {0, 0, 0, 255});
+  std::vector<std::shared_ptr<mr::Graphic>> graphics;
+  for (int i = 0; i < point_count; ++i) {
+    const geo::Point_2D p = grid_point(i);
+    auto g = mr::Graphic_2D::create(dot, std::make_shared<geo::Point>(p.x, p.y));
+    g->set_attribute("NAME", mr::Variant(name_of(i)));
+    graphics.push_back(g);
+  }
+  return graphics;
+}
+
+// Fade frames 0 (the second run) shows what the fading itself costs.
+void label_layer_place_and_fade_10000(benchmark::State& state)
+{
+  std::size_t placed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto setup = std::make_unique<Labelled_map>();
+    setup->labels->set_animation_fade_frames(static_cast<std::uint8_t>(state.range(0)));
+    setup->pulse_until_settled();
+    auto graphics = labelled_points();
+    state.ResumeTiming();
+    int first = 0, last = 0;
+    setup->layer->add_graphics(graphics, first, last);
+    setup->pulse_until_settled();
+    state.PauseTiming();
+    placed = setup->labels->graphics_count();
+    setup.reset();
+    state.ResumeTiming();
+  }
+  state.counters["labels"] = static_cast<double>(placed);
+}
+
+// The engine's side alone: the same points from a data source into a label
+// layer that only counts.
+class Counting_layer : public L::Label_layer_interface<2> {
+public:
+  int add_graphic_label(const std::string&, const L::Label_class&,
+                        const L::Render_position<2>&) override
+  {
+    return ++added;
+  }
+  void set_graphic_label_position(int, const geo::Point_2D&) override {}
+  void set_graphic_label_offset(int, const geo::Point_2D&) override {}
+  void set_graphic_label_text(int, const std::string&) override {}
+  void set_graphic_label_angle(int, double) override {}
+  void set_graphic_label_graphemes(int, const std::vector<L::Grapheme_position<2>>&) override {}
+  void set_graphic_label_visibility(int, bool) override {}
+  void set_graphic_label_opacity(int, double) override {}
+  void remove_graphic_label(int) override {}
+  int added = 0;
+};
+
+class Point_source : public L::Label_data_source<2> {
+public:
+  void set_query(const L::Label_class&, const L::Extent&, const std::vector<L::Feature_id>&,
+                 const std::shared_ptr<L::Feature_recognizer>&) override
+  {
+    next_ = 0;
+  }
+  bool get_next_feature(L::Feature_data<2>& out) override
+  {
+    out.clear();
+    if (next_ >= point_count)
+      return false;
+    out.set_id(L::Feature_id(m_id, next_));
+    out.add_point(grid_point(next_));
+    out.set_width_pixel(2.0 * 96.0 / 72.0);
+    out.set_text(name_of(next_));
+    ++next_;
+    return true;
+  }
+
+private:
+  int next_ = 0;
+};
+
+void engine_reload_and_pass_10000(benchmark::State& state)
+{
+  int placed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Counting_layer layer;
+    auto engine = L::create_label_engine_2d(layer);
+    state.ResumeTiming();
+    const int source = engine->schedule_add_data_source(std::make_shared<Point_source>());
+    engine->schedule_add_label_class(label_class(), source);
+    const geo::Envelope_2D view(0, 0, view_width * 10.0, view_height * 10.0);
+    engine->schedule_reload_extent(std::make_shared<const mr::Label_extent_2D>(
+        view, geo::Envelope_2D(), 37795.0, 10.0, 0.0, -1.0));
+    engine->update_labels();
+    placed = layer.added;
+  }
+  state.counters["labels"] = placed;
+}
+
+void label_layer_idle_prepare(benchmark::State& state)
+{
+  Labelled_map setup;
+  int first = 0, last = 0;
+  setup.layer->add_graphics(labelled_points(), first, last);
+  setup.pulse_until_settled();
+  auto dp = setup.map->copy_display_properties();
+  std::shared_ptr<mr::Drawable::Render_properties> rp;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(setup.labels->prepare(rp, dp));
+}
+
+void label_layer_step_2000_moves(benchmark::State& state)
+{
+  Labelled_map setup;
+  std::vector<std::shared_ptr<mr::Graphic>> graphics = labelled_points();
+  graphics.resize(2000);
+  int first = 0, last = 0;
+  setup.layer->add_graphics(graphics, first, last);
+  setup.pulse_until_settled();
+  setup.labels->set_animation_move_frames(255);
+  const std::vector<int> ids = setup.labels->get_graphics_ids();
+  double dx = 1.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Every label starts a move (255 frames: it runs through the step).
+    for (const int id : ids)
+      setup.labels->set_graphic_label_offset(id, {dx, 0});
+    dx = -dx;
+    setup.clock->advance(0.020);
+    state.ResumeTiming();
+    setup.labels->pulse();
+    setup.labels->wait_for_tasks();
+  }
+  state.counters["labels"] = static_cast<double>(ids.size());
+}
+
+} // namespace
+
+BENCHMARK(label_layer_place_and_fade_10000)
+    ->Arg(18)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(engine_reload_and_pass_10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(label_layer_idle_prepare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(label_layer_step_2000_moves)->Unit(benchmark::kMillisecond);

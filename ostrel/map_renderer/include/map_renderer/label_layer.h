@@ -1,0 +1,175 @@
+// The map's label layer: a GPU graphics layer whose graphics are the labels
+// the map's label engine placed. It owns the engine, hands it the view as
+// the map moves (not more often than motion allows), shows each placed
+// label as a point graphic with its own copy of the class's text symbol,
+// and fades labels in and out, moves them and turns them smoothly as the
+// engine changes its placements.
+//
+// Label state lives in graphic attributes: "o" full alpha, "smn"/"smx" the
+// label's scale range, "f" the fade word, and "mf nx ny ox oy" and
+// "rf na oa" a running move and turn. Fade word bits: 0-7 the fade's
+// length in frames, 28 hidden on request, 29 remove when faded out, 30
+// target visible, 31 fading.
+//
+// Threads: the pulse runs pulse and prepare; the engine's labelling task
+// (low-priority scheduler) calls the label interface; one animation task
+// at a time steps the animation. Locks: the layer mutex before the
+// animation mutex, never the other way round.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <pplx/pplxtasks.h>
+
+#include "geometry/envelope_2d.h"
+#include "labeling/label_layer_interface.h"
+#include "map_renderer/graphics_layer.h"
+#include "map_renderer/timer.h"
+
+namespace Wexo_ostrel {
+namespace Labeling {
+template <int D>
+class Label_engine;
+}
+namespace Map_renderer {
+
+class Label_layer : public Graphics_layer, public Labeling::Label_layer_interface<2> {
+  struct Private_key {};
+
+public:
+  // Fade word bits.
+  static constexpr std::uint32_t fade_frames_mask = 0xFFu;
+  static constexpr std::uint32_t fade_explicit = 1u << 28;
+  static constexpr std::uint32_t fade_remove_pending = 1u << 29;
+  static constexpr std::uint32_t fade_target_visible = 1u << 30;
+  static constexpr std::uint32_t fade_running = 1u << 31;
+  // One animation frame.
+  static constexpr double frame_ms = 20.0;
+  // Least time between two animation steps.
+  static constexpr double min_step_interval_ms = 15.0;
+
+  using Engine_factory = std::function<std::shared_ptr<Labeling::Label_engine<2>>(
+      Labeling::Label_layer_interface<2>&)>;
+
+  // The map's label layer with the label engine; tests hand in an engine
+  // of their own through the factory.
+  static std::shared_ptr<Label_layer>
+  create(std::shared_ptr<Spatial_reference_status_callback> callback);
+  static std::shared_ptr<Label_layer>
+  create(std::shared_ptr<Spatial_reference_status_callback> callback,
+         const Engine_factory& make_engine);
+  Label_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> callback);
+  ~Label_layer() override;
+
+  const std::shared_ptr<Labeling::Label_engine<2>>& label_engine() const { return m_engine; }
+
+  // Starts one animation step when labels animate and no step runs.
+  void pulse();
+
+  // The label interface, called by the engine while it places labels.
+  int add_graphic_label(const std::string& text, const Labeling::Label_class& cls,
+                        const Labeling::Render_position<2>& position) override;
+  void set_graphic_label_position(int id, const Geometry::Point_2D& p) override;
+  // Pixels; moved gradually with move frames.
+  void set_graphic_label_offset(int id, const Geometry::Point_2D& offset) override;
+  void set_graphic_label_text(int id, const std::string& text) override;
+  // Turned gradually with rotate frames.
+  void set_graphic_label_angle(int id, double angle) override;
+  void set_graphic_label_graphemes(int id,
+                                   const std::vector<Labeling::Grapheme_position<2>>& g) override;
+  void set_graphic_label_visibility(int id, bool visible) override;
+  // Kept to 0 ... 1.
+  void set_graphic_label_opacity(int id, double opacity) override;
+  void set_graphic_label_minscale(int id, double scale) override;
+  void set_graphic_label_maxscale(int id, double scale) override;
+  void remove_graphic_label(int id) override;
+  void before_add_update_label_class(const std::shared_ptr<Labeling::Label_class>&) override {}
+  void before_remove_label_class(const std::shared_ptr<Labeling::Label_class>&) override {}
+  std::uint8_t animation_fade_frames() const override;
+  void set_animation_fade_frames(std::uint8_t frames) override;
+  std::uint8_t animation_move_frames() const override;
+  void set_animation_move_frames(std::uint8_t frames) override;
+  std::uint8_t animation_rotate_frames() const override;
+  void set_animation_rotate_frames(std::uint8_t frames) override;
+
+  // Graphics come in transparent and fade in; removing a shown label fades
+  // it out first; visibility fades. is_graphic_visible answers the target
+  // state. Unknown ids do nothing (remove_graphic does not throw).
+  int add_graphic(const std::shared_ptr<Graphic>& graphic) override;
+  void remove_graphic(int id) override;
+  void set_graphic_visibility(int id, bool visible) override;
+  bool is_graphic_visible(int id) const override;
+
+  bool prepare(std::shared_ptr<Render_properties>& render_properties,
+               const std::shared_ptr<Display_properties>& display_properties) override;
+
+  void on_map_pause_() override;
+
+  // Observation for tests and diagnostics.
+  std::vector<int> animated_ids() const;
+  bool animating() const;
+  std::uint32_t fade_word(int id) const;
+  bool view_changed() const;
+  std::pair<float, float> scale_thresholds() const;
+  // Finished when no labelling runs.
+  bool labelling_done() const;
+  void wait_for_tasks();
+
+protected:
+  void on_unbind_from_map_() override;
+
+private:
+  void step_animation_();
+  // Under m_mutex; false when the label's animation is over.
+  bool step_label_(const std::shared_ptr<Graphic>& g, double elapsed_ms,
+                   std::vector<int>& removals);
+  void stop_labeling_();
+  void track_nearest_scale_thresholds_(float scale, float limit);
+  void add_to_animation_list_(int id);
+  void take_from_animation_list_(int id);
+  // Under m_mutex.
+  void set_label_visibility_(const std::shared_ptr<Graphic>& g, bool visible, bool is_explicit);
+  void scale_pass_();
+  void set_label_offset_(int id, const Geometry::Point_2D& offset_points);
+  void set_label_angle_(int id, double angle);
+  void set_label_grapheme_layout_(int id, const std::vector<Labeling::Grapheme_position<2>>& g);
+  void reload_(const std::shared_ptr<Display_properties>& dp, const Geometry::Envelope_2D& bounds);
+
+  std::shared_ptr<Labeling::Label_engine<2>> m_engine;
+  Timer m_reload_timer;
+  bool m_throttle_in_motion = true;
+  float m_animation_reload_interval_ms = 200.0f;
+  float m_interaction_reload_interval_ms = 200.0f;
+  Geometry::Envelope_2D m_reloaded_bounds{0, 0, 0, 0};
+  bool m_view_changed = true;
+  // Written by the pulse, read by the animation task.
+  std::atomic<float> m_rotation{0.0f};
+  // The scale fields are read by the labelling task (thresholds of new
+  // labels) while the pulse writes them: guarded by m_scale_mutex.
+  mutable std::mutex m_scale_mutex;
+  float m_current_scale = 0.0f;
+  float m_upper_scale_threshold = 0.0f;
+  float m_lower_scale_threshold = 0.0f;
+  Timer m_animation_clock;
+  double m_last_step_time_ms = 0.0;
+  std::atomic<std::uint8_t> m_fade_frames{18};
+  std::atomic<std::uint8_t> m_move_frames{0};
+  std::atomic<std::uint8_t> m_rotate_frames{0};
+  mutable std::mutex m_task_mutex;
+  pplx::cancellation_token_source m_cancellation;
+  pplx::task<void> m_animation_task;
+  mutable std::mutex m_animation_mutex;
+  std::unordered_set<int> m_animated_ids;
+  pplx::task<void> m_labelling_task;
+};
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -1,0 +1,349 @@
+// The graphics of a graphics layer as label features, and the observer that
+// turns graphic changes into feature updates of the label engine.
+#include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/exception.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "labeling/attribute_map.h"
+#include "labeling/label_class.h"
+#include "labeling/label_engine.h"
+#include "labeling/label_expression.h"
+#include "labeling/where_clause.h"
+#include "map_renderer/renderer_settings.h"
+#include "map_renderer/support.h"
+#include "map_renderer/symbol.h"
+#include "platform/system_log.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+Labeling::Attribute_map attributes_for(const Graphics_container& container, int id,
+                                       const std::set<std::string>& names)
+{
+  Labeling::Attribute_map attributes;
+  for (const std::string& name : names)
+    attributes.emplace(name, container.get_attribute(id, name));
+  return attributes;
+}
+
+Geometry::Envelope_2D normalized(Geometry::Envelope_2D e)
+{
+  if (!e.is_empty())
+    e.normalize();
+  return e;
+}
+
+// Exterior rings are clockwise, which this geometry model counts as a
+// positive area. A polygon whose rings all turn the other way was never
+// simplified; each of its rings is then taken as drawn.
+std::vector<int> exterior_rings(const Geometry::Polygon& polygon)
+{
+  std::vector<int> rings;
+  for (int ring = 0; ring < polygon.get_path_count(); ++ring)
+    if (polygon.calculate_ring_area_2D(ring) > 0.0)
+      rings.push_back(ring);
+  if (rings.empty())
+    for (int ring = 0; ring < polygon.get_path_count(); ++ring)
+      rings.push_back(ring);
+  return rings;
+}
+
+template <class Path_geometry>
+std::shared_ptr<Geometry::Geometry> copy_of_path(const Path_geometry& source, int path)
+{
+  auto part = std::make_shared<Path_geometry>();
+  part->add_path(source, path, true);
+  return part;
+}
+
+} // namespace
+
+Graphics_container_label_data_source::Graphics_container_label_data_source(
+    const std::shared_ptr<Graphics_container>& container)
+    : m_container(container)
+{
+}
+
+void Graphics_container_label_data_source::set_query(
+    const Labeling::Label_class& cls, const Labeling::Extent& extent,
+    const std::vector<Labeling::Feature_id>& ids,
+    const std::shared_ptr<Labeling::Feature_recognizer>& recognizer)
+{
+  m_label_class = &cls;
+  m_recognizer = recognizer;
+  m_apply_where_clause =
+      !cls.is_where_clause_empty() && cls.get_where_clause_status() == Labeling::Where_clause::ok &&
+      cls.get_where_clause_evaluator().function_use() == Labeling::Where_clause::no_functions;
+  m_cursor = -1;
+  m_graphic_ids.clear();
+
+  // The parts are kept with their minimum below their maximum, whichever
+  // way round the view handed them over.
+  if (const auto* view = dynamic_cast<const Label_extent_2D*>(&extent)) {
+    const Geometry::Envelope_2D second =
+        view->part_count() > 1 ? normalized(view->part(1)) : Geometry::Envelope_2D();
+    m_extent = view->part_count() > 0
+                   ? Label_extent_2D(normalized(view->part(0)), second, view->get_scale(),
+                                     view->get_units_per_pixel(), view->get_orientation_deg(),
+                                     view->get_wrap_around_width())
+                   : Label_extent_2D();
+  } else {
+    m_extent = Label_extent_2D();
+  }
+
+  const std::shared_ptr<Graphics_container> container = m_container.lock();
+  if (!container)
+    return;
+  if (ids.empty()) {
+    m_graphic_ids = container->get_graphics_ids();
+    return;
+  }
+  m_graphic_ids.reserve(ids.size());
+  for (const Labeling::Feature_id& id : ids) {
+    std::int32_t graphic_id = -1;
+    if (Graphics_container::narrow_graphic_id(id.object_id, graphic_id))
+      m_graphic_ids.push_back(graphic_id);
+  }
+}
+
+bool Graphics_container_label_data_source::get_next_feature(Labeling::Feature_data<2>& out)
+{
+  const std::shared_ptr<Graphics_container> container = m_container.lock();
+  if (!container)
+    return false;
+  for (;;) {
+    out.clear();
+    ++m_cursor;
+    if (m_cursor < 0 || static_cast<std::size_t>(m_cursor) >= m_graphic_ids.size())
+      return false;
+    const int id = m_graphic_ids[static_cast<std::size_t>(m_cursor)];
+    try {
+      if (get_feature_(container, id, out))
+        return true;
+    } catch (const Common::Exception& e) {
+      Platform::log_print(
+          Platform::log_error, "Ostrel",
+          "Exception thrown in Graphics_container_label_data_source::get_next_feature() - \"%s\" - "
+          "\"%s\"",
+          e.what(), e.message());
+    } catch (const std::exception& e) {
+      Platform::log_print(
+          Platform::log_error, "Ostrel",
+          "Exception thrown in Graphics_container_label_data_source::get_next_feature() - \"%s\"",
+          e.what());
+    }
+  }
+}
+
+bool Graphics_container_label_data_source::passes_where_clause_(const Graphics_container& container,
+                                                                int id) const
+{
+  if (!m_apply_where_clause)
+    return true;
+  const Labeling::Where_clause& clause = m_label_class->get_where_clause_evaluator();
+  return clause.eval(attributes_for(container, id, clause.attribute_names()));
+}
+
+bool Graphics_container_label_data_source::get_feature_(
+    const std::shared_ptr<Graphics_container>& container, int id, Labeling::Feature_data<2>& out)
+{
+  if (!m_label_class || !container->has_graphic(id) || !container->is_graphic_visible(id))
+    return false;
+  const std::shared_ptr<Geometry::Geometry> geometry = container->get_geometry(id);
+  if (!geometry || geometry->is_empty())
+    return false;
+  const int dimension = geometry->get_dimension();
+  if (dimension < 0 || dimension > 2)
+    return false;
+  if (!passes_where_clause_(*container, id))
+    return false;
+  const Labeling::Feature_id feature_id(m_id, id);
+  if (m_recognizer && m_recognizer->is_feature_known(feature_id))
+    return false;
+
+  bool added = false;
+  if (dimension == 0) {
+    if (geometry->get_geometry_type() == Geometry::Geometry::enum_multi_point) {
+      const auto& points = static_cast<const Geometry::Multi_point&>(*geometry);
+      for (int i = 0; i < points.get_point_count(); ++i) {
+        Geometry::Point_2D p = points.get_xy(i);
+        added = add_point_to_feature_(out, p) || added;
+      }
+    } else if (geometry->get_geometry_type() == Geometry::Geometry::enum_point) {
+      Geometry::Point_2D p = static_cast<const Geometry::Point&>(*geometry).get_xy();
+      added = add_point_to_feature_(out, p);
+    }
+  } else {
+    added = add_paths_to_feature_(out, geometry, dimension);
+  }
+  if (!added)
+    return false;
+
+  const std::shared_ptr<Symbol> symbol = container->query_symbol(id);
+  if (!symbol)
+    return false;
+  if (symbol.get() != m_last_symbol) {
+    const Geometry::Envelope_2D inflate = symbol->get_inflate_envelope();
+    const double size_points = std::max(inflate.get_width(), inflate.get_height());
+    m_last_width_pixel =
+        size_points * static_cast<double>(pixels_per_inch() / points_conversion_factor());
+    m_last_symbol = symbol.get();
+  }
+
+  const Labeling::Label_expression& expression = m_label_class->get_label_expression();
+  const std::string text =
+      expression.eval(attributes_for(*container, id, expression.attributes_used()))
+          .value_as_string();
+
+  out.set_id(feature_id);
+  out.set_width_pixel(m_last_width_pixel);
+  out.set_text(text);
+  return true;
+}
+
+bool Graphics_container_label_data_source::add_paths_to_feature_(
+    Labeling::Feature_data<2>& out, const std::shared_ptr<Geometry::Geometry>& geometry,
+    int dimension) const
+{
+  std::vector<std::shared_ptr<Geometry::Geometry>> parts;
+  if (dimension == 1 && geometry->get_geometry_type() == Geometry::Geometry::enum_polyline) {
+    const auto& line = static_cast<const Geometry::Polyline&>(*geometry);
+    if (line.get_path_count() > 1)
+      for (int path = 0; path < line.get_path_count(); ++path)
+        parts.push_back(copy_of_path(line, path));
+  } else if (dimension == 2 && geometry->get_geometry_type() == Geometry::Geometry::enum_polygon) {
+    // Holes never go to the engine: as polygons of their own they would
+    // draw labels into the holes.
+    const auto& polygon = static_cast<const Geometry::Polygon&>(*geometry);
+    if (polygon.get_path_count() > 1)
+      for (int ring : exterior_rings(polygon))
+        parts.push_back(copy_of_path(polygon, ring));
+  }
+  if (parts.empty())
+    parts.push_back(geometry);
+
+  bool added = false;
+  for (const auto& part : parts)
+    added = add_path_copies_to_feature_(out, part,
+                                        dimension == 1 ? Geometry::Geometry::enum_polyline
+                                                       : Geometry::Geometry::enum_polygon) ||
+            added;
+  return added;
+}
+
+bool Graphics_container_label_data_source::add_point_to_feature_(Labeling::Feature_data<2>& out,
+                                                                 Geometry::Point_2D& p) const
+{
+  const auto inside = [this](const Geometry::Point_2D& q) {
+    if (m_extent.part_count() < 1)
+      return false;
+    if (m_extent.part(0).contains(q.x, q.y))
+      return true;
+    return m_extent.part_count() > 1 && m_extent.part(1).contains(q.x, q.y);
+  };
+  bool in_view = inside(p);
+  const double w = m_extent.get_wrap_around_width();
+  if (!in_view && w > 0.0) {
+    if (p.x > w / 2)
+      p.x -= w * std::floor((p.x + w / 2) / w);
+    else if (p.x < -w / 2)
+      p.x += w * std::floor((w / 2 - p.x) / w);
+    in_view = inside(p);
+  }
+  if (!in_view)
+    return false;
+  out.add_point(p);
+  return true;
+}
+
+bool Graphics_container_label_data_source::add_path_copies_to_feature_(
+    Labeling::Feature_data<2>& out, const std::shared_ptr<Geometry::Geometry>& geometry,
+    int accepted_type) const
+{
+  std::vector<std::shared_ptr<Geometry::Geometry>> copies;
+  if (m_extent.part_count() < 1 ||
+      !normalize_geometry(copies, geometry, m_extent.get_wrap_around_width(), m_extent.part(0),
+                          Geometry::Envelope_2D()))
+    return false;
+  bool added = false;
+  for (const auto& copy : copies) {
+    if (copy->get_geometry_type() != accepted_type || copy->is_empty())
+      return false;
+    const auto& path = static_cast<const Geometry::Multi_path&>(*copy);
+    if (path.has_non_linear_segments() || path.get_point_count() < 2)
+      return false;
+    std::vector<Geometry::Point_2D> points;
+    points.reserve(static_cast<std::size_t>(path.get_point_count()));
+    for (int i = 0; i < path.get_point_count(); ++i)
+      points.push_back(path.get_xy(i));
+    added = out.add_geometry(points) || added;
+  }
+  return added;
+}
+
+Graphics_container_label_data_source_callback::Graphics_container_label_data_source_callback(
+    const std::shared_ptr<Labeling::Label_engine<2>>& engine, int data_source_id)
+    : m_label_engine(engine), m_data_source_id(data_source_id)
+{
+}
+
+void Graphics_container_label_data_source_callback::on_graphics_added(const std::vector<int>& ids)
+{
+  schedule_(ids);
+}
+void Graphics_container_label_data_source_callback::on_graphics_updated(const std::vector<int>& ids)
+{
+  schedule_(ids);
+}
+void Graphics_container_label_data_source_callback::on_graphics_removed(const std::vector<int>& ids)
+{
+  schedule_(ids);
+}
+
+void Graphics_container_label_data_source_callback::schedule_(const std::vector<int>& ids) const
+{
+  const std::shared_ptr<Labeling::Label_engine<2>> engine = m_label_engine.lock();
+  if (!engine)
+    return;
+  std::vector<Labeling::Feature_id> features;
+  features.reserve(ids.size());
+  for (int id : ids)
+    features.emplace_back(m_data_source_id, id);
+  engine->schedule_update_features(features, m_data_source_id);
+}
+
+int Graphics_label_registration::register_with(
+    const std::shared_ptr<Labeling::Label_engine<2>>& engine,
+    const std::shared_ptr<Graphics_container>& container)
+{
+  auto source = std::make_shared<Graphics_container_label_data_source>(container);
+  m_data_source_id = engine->schedule_add_data_source(source);
+  if (m_callback)
+    container->remove_content_changed_callback(m_callback);
+  m_callback =
+      std::make_shared<Graphics_container_label_data_source_callback>(engine, m_data_source_id);
+  container->add_content_changed_callback(m_callback);
+  return m_data_source_id;
+}
+
+void Graphics_label_registration::unregister_from(
+    const std::shared_ptr<Labeling::Label_engine<2>>& engine, Graphics_container& container)
+{
+  if (m_callback)
+    container.remove_content_changed_callback(m_callback);
+  m_callback.reset();
+  if (m_data_source_id != -1 && engine)
+    engine->schedule_remove_data_source(m_data_source_id);
+  m_data_source_id = -1;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

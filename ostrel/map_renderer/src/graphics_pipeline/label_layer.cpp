@@ -1,0 +1,419 @@
+// The label layer's graphics: one point graphic per placed label, made and
+// changed by the label engine through the label interface, and the label
+// rules of adding, removing and showing graphics (they fade), of offsets
+// (they move) and of angles (they turn).
+#include "map_renderer/label_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "common/exception.h"
+#include "common/pplx_extensions.h"
+#include "geometry/point.h"
+#include "labeling/label_class.h"
+#include "labeling/label_engine.h"
+#include "labeling/render_position.h"
+#include "map_renderer/label_layout.h"
+#include "map_renderer/label_text_symbol.h"
+#include "map_renderer/renderer_settings.h"
+#include "platform/system_log.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+
+// Opacity 0 ... 1 as an 8-bit alpha; out-of-range and NaN opacities are
+// held to the ends instead of wrapping.
+std::uint8_t alpha_of(double opacity)
+{
+  if (!(opacity > 0.0))
+    return 0;
+  return static_cast<std::uint8_t>(std::min(opacity * 255.0, 255.0));
+}
+
+Geometry::Point_2D pixels_to_points(const Geometry::Point_2D& p)
+{
+  const float factor = points_conversion_factor() / pixels_per_inch();
+  return {static_cast<double>(static_cast<float>(p.x) * factor),
+          static_cast<double>(static_cast<float>(p.y) * factor)};
+}
+
+std::uint32_t fade_word_of(const Graphic& g)
+{
+  return g.get_attribute("f").value_as_uint32();
+}
+void set_fade_word(Graphic& g, std::uint32_t word)
+{
+  g.set_attribute("f", Variant(word));
+}
+
+} // namespace
+
+constexpr std::uint32_t Label_layer::fade_frames_mask;
+constexpr std::uint32_t Label_layer::fade_explicit;
+constexpr std::uint32_t Label_layer::fade_remove_pending;
+constexpr std::uint32_t Label_layer::fade_target_visible;
+constexpr std::uint32_t Label_layer::fade_running;
+constexpr double Label_layer::frame_ms;
+constexpr double Label_layer::min_step_interval_ms;
+
+std::shared_ptr<Label_layer>
+Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
+{
+  return create(std::move(callback), &Labeling::create_label_engine_2d);
+}
+
+std::shared_ptr<Label_layer>
+Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback,
+                    const Engine_factory& make_engine)
+{
+  auto layer = std::make_shared<Label_layer>(Private_key{}, std::move(callback));
+  layer->m_engine = make_engine(*layer);
+  return layer;
+}
+
+Label_layer::Label_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> callback)
+    : Graphics_layer(std::move(callback), 1), m_animation_task(pplx::task_from_result()),
+      m_labelling_task(pplx::task_from_result())
+{
+  m_animated_ids.reserve(10);
+  // Labels are built by the thread that places them, at once.
+  set_asynchronous_rebuild(0);
+}
+
+Label_layer::~Label_layer()
+{
+  // The labelling task holds the engine, which calls this layer: it must
+  // not outlive the layer. The animation task holds the layer itself, so
+  // it has finished (or is the caller) by now and is not waited for.
+  if (m_engine)
+    m_engine->cancel_update_labels();
+  pplx::task<void> labelling;
+  {
+    Lock lock(m_task_mutex);
+    labelling = m_labelling_task;
+  }
+  labelling.wait();
+}
+
+// Graphics
+
+int Label_layer::add_graphic(const std::shared_ptr<Graphic>& graphic)
+{
+  if (!graphic)
+    return -1;
+  graphic->set_alpha(0);
+  set_fade_word(*graphic, fade_running | fade_target_visible | m_fade_frames.load());
+  const int id = Graphics_layer::add_graphic(graphic);
+  add_to_animation_list_(id);
+  return id;
+}
+
+void Label_layer::remove_graphic(int id)
+{
+  enum class Then { nothing, animate, remove } then = Then::nothing;
+  {
+    Lock lock(m_mutex);
+    const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+    if (!g)
+      return;
+    const std::uint32_t f = fade_word_of(*g);
+    if (f & fade_target_visible) {
+      set_fade_word(*g, fade_running | fade_remove_pending | fade_explicit | m_fade_frames.load());
+      then = Then::animate;
+    } else if (f & fade_running) {
+      set_fade_word(*g, f | fade_remove_pending);
+    } else {
+      then = Then::remove;
+    }
+  }
+  if (then == Then::animate)
+    add_to_animation_list_(id);
+  else if (then == Then::remove)
+    Graphics_layer::remove_graphic(id);
+}
+
+void Label_layer::set_graphic_visibility(int id, bool visible)
+{
+  Lock lock(m_mutex);
+  if (const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id))
+    set_label_visibility_(g, visible, !visible);
+}
+
+bool Label_layer::is_graphic_visible(int id) const
+{
+  Lock lock(m_mutex);
+  const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+  return g && (fade_word_of(*g) & fade_target_visible) != 0;
+}
+
+void Label_layer::set_label_visibility_(const std::shared_ptr<Graphic>& g, bool visible,
+                                        bool is_explicit)
+{
+  const std::uint32_t f = fade_word_of(*g);
+  if (((f & fade_target_visible) != 0) == visible) {
+    if (!(f & fade_remove_pending) && ((f & fade_explicit) != 0) != is_explicit)
+      set_fade_word(*g, is_explicit ? f | fade_explicit : f & ~fade_explicit);
+    return;
+  }
+  if (f & fade_remove_pending)
+    return;
+  std::uint32_t word =
+      (visible ? fade_running | fade_target_visible : fade_running) | m_fade_frames.load();
+  if (is_explicit)
+    word |= fade_explicit;
+  set_fade_word(*g, word);
+  add_to_animation_list_(g->id());
+}
+
+void Label_layer::add_to_animation_list_(int id)
+{
+  Lock lock(m_animation_mutex);
+  m_animated_ids.insert(id);
+}
+
+void Label_layer::take_from_animation_list_(int id)
+{
+  Lock lock(m_animation_mutex);
+  m_animated_ids.erase(id);
+}
+
+// The label interface
+
+int Label_layer::add_graphic_label(const std::string& text, const Labeling::Label_class& cls,
+                                   const Labeling::Render_position<2>& position)
+{
+  const auto label_symbol =
+      std::dynamic_pointer_cast<Label_text_symbol_impl>(cls.get_label_symbol());
+  if (!label_symbol || !label_symbol->text_symbol())
+    return -1;
+  auto symbol =
+      std::dynamic_pointer_cast<Texture_font_symbol>(label_symbol->text_symbol()->clone());
+  if (!symbol)
+    return -1;
+  symbol->set_text(text);
+  symbol->set_alignment(position.get_align_to_map()
+                            ? Marker_symbol::Marker_angle_alignment::map
+                            : Marker_symbol::Marker_angle_alignment::screen);
+  symbol->set_angle(0.0);
+  const Geometry::Point_2D offset = pixels_to_points(position.get_offset());
+  symbol->set_offset(static_cast<float>(offset.x), static_cast<float>(offset.y));
+
+  // Text along a line follows its graphemes; metrics that the map core did
+  // not make cannot place glyphs, and such a label is turned as a whole.
+  bool laid_out_by_graphemes = false;
+  if (position.uses_exact_positioning()) {
+    try {
+      symbol->set_layout_object(
+          Label_layout::create(position.get_grapheme_metrics(), position.get_grapheme_positions()));
+      laid_out_by_graphemes = true;
+    } catch (const std::bad_cast&) {
+    }
+  }
+
+  auto graphic = Graphic_2D::create(
+      symbol, std::make_shared<Geometry::Point>(position.get_feature_anchor().x,
+                                                position.get_feature_anchor().y));
+  const std::uint8_t alpha = alpha_of(position.get_opacity());
+  graphic->set_attribute("o", Variant(static_cast<int>(alpha)));
+  graphic->set_alpha(alpha);
+  const float min_scale = static_cast<float>(position.get_minscale());
+  const float max_scale = static_cast<float>(position.get_maxscale());
+  graphic->set_attribute("smn", Variant(min_scale));
+  graphic->set_attribute("smx", Variant(max_scale));
+  {
+    Lock lock(m_scale_mutex);
+    track_nearest_scale_thresholds_(m_current_scale, min_scale);
+    track_nearest_scale_thresholds_(m_current_scale, max_scale);
+  }
+  if (!laid_out_by_graphemes)
+    Graphic_2D::Access::rotate_(graphic, static_cast<float>(position.get_angle_deg()), {0.0, 0.0});
+  return add_graphic(graphic);
+}
+
+void Label_layer::set_graphic_label_position(int id, const Geometry::Point_2D& p)
+{
+  if (has_graphic(id))
+    move_graphic(id, p.x, p.y);
+}
+
+void Label_layer::set_graphic_label_offset(int id, const Geometry::Point_2D& offset)
+{
+  if (has_graphic(id))
+    set_label_offset_(id, pixels_to_points(offset));
+}
+
+void Label_layer::set_graphic_label_text(int id, const std::string& text)
+{
+  if (has_graphic(id))
+    set_graphic_symbol_text(id, text);
+}
+
+void Label_layer::set_graphic_label_angle(int id, double angle)
+{
+  if (has_graphic(id))
+    set_label_angle_(id, angle);
+}
+
+void Label_layer::set_graphic_label_graphemes(int id,
+                                              const std::vector<Labeling::Grapheme_position<2>>& g)
+{
+  if (has_graphic(id))
+    set_label_grapheme_layout_(id, g);
+}
+
+void Label_layer::set_graphic_label_visibility(int id, bool visible)
+{
+  if (has_graphic(id))
+    set_graphic_visibility(id, visible);
+}
+
+void Label_layer::set_graphic_label_opacity(int id, double opacity)
+{
+  if (!has_graphic(id))
+    return;
+  const std::uint8_t alpha = alpha_of(opacity);
+  set_attribute(id, "o", Variant(static_cast<int>(alpha)), symbology_unchanged);
+  set_graphic_alpha(id, alpha);
+}
+
+void Label_layer::set_graphic_label_minscale(int id, double scale)
+{
+  if (!has_graphic(id))
+    return;
+  set_attribute(id, "smn", Variant(static_cast<float>(scale)), symbology_unchanged);
+  Lock lock(m_scale_mutex);
+  track_nearest_scale_thresholds_(m_current_scale, static_cast<float>(scale));
+}
+
+void Label_layer::set_graphic_label_maxscale(int id, double scale)
+{
+  if (!has_graphic(id))
+    return;
+  set_attribute(id, "smx", Variant(static_cast<float>(scale)), symbology_unchanged);
+  Lock lock(m_scale_mutex);
+  track_nearest_scale_thresholds_(m_current_scale, static_cast<float>(scale));
+}
+
+void Label_layer::remove_graphic_label(int id)
+{
+  remove_graphic(id);
+}
+
+std::uint8_t Label_layer::animation_fade_frames() const
+{
+  return m_fade_frames.load();
+}
+void Label_layer::set_animation_fade_frames(std::uint8_t frames)
+{
+  m_fade_frames = frames;
+}
+std::uint8_t Label_layer::animation_move_frames() const
+{
+  return m_move_frames.load();
+}
+void Label_layer::set_animation_move_frames(std::uint8_t frames)
+{
+  m_move_frames = frames;
+}
+std::uint8_t Label_layer::animation_rotate_frames() const
+{
+  return m_rotate_frames.load();
+}
+void Label_layer::set_animation_rotate_frames(std::uint8_t frames)
+{
+  m_rotate_frames = frames;
+}
+
+// A move or turn starts at an elapsed time just above zero (positive marks
+// it running) and keeps the frame count it started with, whatever later
+// changes to the layer's counts.
+constexpr double animation_start_ms = 1.1920928955078125e-7;
+
+void Label_layer::set_label_offset_(int id, const Geometry::Point_2D& offset_points)
+{
+  const std::uint8_t frames = m_move_frames.load();
+  if (frames == 0) {
+    set_graphic_symbol_offset(id, offset_points);
+    return;
+  }
+  const Geometry::Point_2D current = get_graphic_symbol_offset(id);
+  if (std::fabs(current.x - offset_points.x) <= 0.001 &&
+      std::fabs(current.y - offset_points.y) <= 0.001)
+    return;
+  Graphic_attributes move;
+  move["mf"] = Variant(static_cast<float>(animation_start_ms));
+  move["ml"] = Variant(static_cast<int>(frames));
+  move["nx"] = Variant(offset_points.x);
+  move["ny"] = Variant(offset_points.y);
+  move["ox"] = Variant(current.x);
+  move["oy"] = Variant(current.y);
+  set_attributes(id, move, symbology_unchanged, false);
+  add_to_animation_list_(id);
+}
+
+void Label_layer::set_label_angle_(int id, double angle)
+{
+  const std::uint8_t frames = m_rotate_frames.load();
+  if (frames == 0) {
+    rotate_graphic(id, static_cast<float>(angle));
+    return;
+  }
+  const float current = get_graphic_rotation(id);
+  if (std::fabs(static_cast<double>(current) - angle) <= static_cast<double>(0.01f))
+    return;
+  Graphic_attributes turn;
+  turn["rf"] = Variant(static_cast<float>(animation_start_ms));
+  turn["rl"] = Variant(static_cast<int>(frames));
+  turn["na"] = Variant(angle);
+  turn["oa"] = Variant(static_cast<double>(current));
+  set_attributes(id, turn, symbology_unchanged, false);
+  add_to_animation_list_(id);
+}
+
+void Label_layer::set_label_grapheme_layout_(
+    int id, const std::vector<Labeling::Grapheme_position<2>>& positions)
+{
+  Lock lock(m_mutex);
+  const std::shared_ptr<Graphic> g = get_graphic_by_id_(id);
+  auto* symbol = dynamic_cast<Texture_font_symbol*>(g->symbol().get());
+  if (!symbol)
+    return;
+  const auto layout = std::dynamic_pointer_cast<const Label_layout>(symbol->layout_object());
+  if (!layout)
+    return;
+  symbol->set_layout_object(layout->with_positions(positions));
+  graphic_updated_(id);
+  create_or_update_sequences_for_graphic_(g, create_or_replace);
+  redraw_();
+}
+
+// Observation
+
+std::vector<int> Label_layer::animated_ids() const
+{
+  Lock lock(m_animation_mutex);
+  std::vector<int> ids(m_animated_ids.begin(), m_animated_ids.end());
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+bool Label_layer::animating() const
+{
+  Lock lock(m_animation_mutex);
+  return !m_animated_ids.empty();
+}
+
+std::uint32_t Label_layer::fade_word(int id) const
+{
+  Lock lock(m_mutex);
+  const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+  return g ? fade_word_of(*g) : 0;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -1,0 +1,452 @@
+// The label layer on the pulse: when the engine gets a new view (as soon as
+// it is idle, at most every 200 ms while the map moves, never while the
+// scale keeps changing), when labels' scale ranges are checked again (only
+// when the scale crosses the nearest limit), the labelling task, and the
+// animation steps that fade, move and turn label graphics.
+#include "map_renderer/label_layer.h"
+
+#include <cmath>
+
+#include "common/exception.h"
+#include "common/pplx_extensions.h"
+#include "labeling/label_engine.h"
+#include "map_renderer/angle_deg.h"
+#include "map_renderer/animation.h"
+#include "map_renderer/display_properties.h"
+#include "map_renderer/label_extent_2d.h"
+#include "map_renderer/support.h"
+#include "platform/system_log.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+
+constexpr double busy_engine_reload_ms = 150.0;
+constexpr double half_turn_tolerance = 0.009999999776482582;
+
+const std::set<std::string>& move_attribute_names()
+{
+  static const std::set<std::string> names{"mf", "ml", "nx", "ny", "ox", "oy"};
+  return names;
+}
+
+const std::set<std::string>& turn_attribute_names()
+{
+  static const std::set<std::string> names{"rf", "rl", "na", "oa"};
+  return names;
+}
+
+double eased(double p, double from, double to)
+{
+  return tweened_value(Animation::Curve::ease_in_out_cubic, p, from, to - from, 1.0);
+}
+
+// The keys of the label attributes, made once: a step reads several per
+// label and would otherwise build each name anew.
+const std::string fade_key = "f", full_alpha_key = "o", move_time_key = "mf",
+                  move_frames_key = "ml", move_to_x_key = "nx", move_to_y_key = "ny",
+                  move_from_x_key = "ox", move_from_y_key = "oy", turn_time_key = "rf",
+                  turn_frames_key = "rl", turn_to_key = "na", turn_from_key = "oa";
+
+double attribute_or(const Graphic& g, const std::string& name, double otherwise)
+{
+  const Variant& v = g.get_attribute(name);
+  return v.is_empty() ? otherwise : v.value_as_double();
+}
+
+bool task_done(const pplx::task<void>& task)
+{
+  return task.is_done();
+}
+
+Geometry::Envelope_2D north_aligned_bounds(const Display_properties& dp)
+{
+  Geometry::Point_2D min, max;
+  dp.query_north_aligned_visible_bounds(min, max);
+  Geometry::Envelope_2D bounds(min.x, min.y, max.x, max.y);
+  bounds.normalize();
+  return bounds;
+}
+
+} // namespace
+
+bool Label_layer::labelling_done() const
+{
+  Lock lock(m_task_mutex);
+  return task_done(m_labelling_task);
+}
+
+void Label_layer::wait_for_tasks()
+{
+  pplx::task<void> animation, labelling;
+  {
+    Lock lock(m_task_mutex);
+    animation = m_animation_task;
+    labelling = m_labelling_task;
+  }
+  animation.wait();
+  labelling.wait();
+}
+
+bool Label_layer::view_changed() const
+{
+  Lock lock(m_scale_mutex);
+  return m_view_changed;
+}
+
+std::pair<float, float> Label_layer::scale_thresholds() const
+{
+  Lock lock(m_scale_mutex);
+  return {m_lower_scale_threshold, m_upper_scale_threshold};
+}
+
+void Label_layer::track_nearest_scale_thresholds_(float scale, float limit)
+{
+  if (limit <= 0.0f)
+    return;
+  if (scale > limit || scale == 0.0f)
+    m_lower_scale_threshold =
+        m_lower_scale_threshold == 0.0f ? limit : std::max(m_lower_scale_threshold, limit);
+  else if (scale < limit)
+    m_upper_scale_threshold =
+        m_upper_scale_threshold == 0.0f ? limit : std::min(m_upper_scale_threshold, limit);
+}
+
+void Label_layer::scale_pass_()
+{
+  Lock lock(m_mutex);
+  float s;
+  {
+    Lock scale(m_scale_mutex);
+    s = m_current_scale;
+  }
+  for (const int id : graphic_ids_()) {
+    const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+    const std::uint32_t f = g->get_attribute("f").value_as_uint32();
+    if (f & (fade_explicit | fade_remove_pending))
+      continue;
+    const float mn = g->get_attribute("smn").value_as_float();
+    const float mx = g->get_attribute("smx").value_as_float();
+    const bool visible = (mn == 0.0f || mn >= s) && (mx == 0.0f || mx <= s);
+    if (visible != ((f & fade_target_visible) != 0))
+      set_label_visibility_(g, visible, false);
+    Lock scale(m_scale_mutex);
+    track_nearest_scale_thresholds_(s, mn);
+    track_nearest_scale_thresholds_(s, mx);
+  }
+}
+
+void Label_layer::reload_(const std::shared_ptr<Display_properties>& dp,
+                          const Geometry::Envelope_2D& bounds)
+{
+  m_engine->cancel_update_labels();
+  m_reload_timer.restart();
+  m_reloaded_bounds = bounds;
+  {
+    Lock lock(m_scale_mutex);
+    m_view_changed = false;
+  }
+  const Geometry::Envelope_2D view = north_aligned_bounds(*dp);
+  const double world_width = dp->wrap_around_boundary();
+  const bool wraps = dp->is_wrap_around() && world_width > 0.0;
+  Normalized_extent_2D extent;
+  if (wraps) {
+    std::vector<Geometry::Envelope_2D> parts = normalize_envelope(view, world_width);
+    for (auto& part : parts)
+      part.normalize();
+    if (!parts.empty())
+      extent.part_one = parts[0];
+    if (parts.size() > 1)
+      extent.part_two = parts[1];
+    extent.number_of_parts = static_cast<std::int32_t>(std::min<std::size_t>(parts.size(), 2));
+  } else {
+    extent.part_one = view;
+    extent.number_of_parts = 1;
+  }
+  m_rotation = static_cast<float>(dp->rotation());
+  float scale;
+  {
+    Lock lock(m_scale_mutex);
+    scale = m_current_scale;
+  }
+  auto label_extent = std::make_shared<const Label_extent_2D>(
+      extent, scale, dp->units_per_pixel(), m_rotation.load(), wraps ? world_width : -1.0);
+  if (m_engine->does_need_to_reload(label_extent))
+    m_engine->schedule_reload_extent(label_extent);
+}
+
+bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
+                          const std::shared_ptr<Display_properties>& dp)
+{
+  const Geometry::Envelope_2D bounds = north_aligned_bounds(*dp);
+  const float s = static_cast<float>(dp->scale());
+  bool was_changing, view_changing, scale_changed;
+  {
+    Lock lock(m_scale_mutex);
+    was_changing = m_view_changed;
+    if (!bounds.equals(m_reloaded_bounds))
+      m_view_changed = true;
+    view_changing = m_view_changed;
+    scale_changed = std::fabs(s - m_current_scale) > 0.001f;
+    m_current_scale = s;
+  }
+
+  const auto check_thresholds = [this, s] {
+    bool crossed;
+    {
+      Lock lock(m_scale_mutex);
+      crossed = (m_lower_scale_threshold != 0.0f && m_lower_scale_threshold > s) ||
+                (m_upper_scale_threshold != 0.0f && m_upper_scale_threshold < s);
+      if (crossed)
+        m_lower_scale_threshold = m_upper_scale_threshold = 0.0f;
+    }
+    if (crossed)
+      scale_pass_();
+  };
+
+  if (view_changing) {
+    if (!was_changing)
+      m_reload_timer.restart();
+    if (scale_changed) {
+      // No placement for a scale the view only passes through.
+      m_engine->cancel_update_labels();
+      check_thresholds();
+    } else {
+      const double waited_ms = m_reload_timer.get_milliseconds();
+      const bool in_motion = dp->animating() > 0 || dp->interacting();
+      const bool reload = (dp->animating() > 0 && m_throttle_in_motion &&
+                           waited_ms > m_animation_reload_interval_ms) ||
+                          (dp->interacting() && m_throttle_in_motion &&
+                           waited_ms > m_interaction_reload_interval_ms) ||
+                          (!in_motion && (labelling_done() || waited_ms > busy_engine_reload_ms));
+      if (reload)
+        reload_(dp, bounds);
+    }
+  } else if (scale_changed) {
+    check_thresholds();
+  }
+
+  if (m_engine->has_pending_events()) {
+    Lock lock(m_task_mutex);
+    if (task_done(m_labelling_task)) {
+      std::shared_ptr<Labeling::Label_engine<2>> engine = m_engine;
+      m_labelling_task = pplx::create_task(
+          [engine] {
+            // Placement never throws into the task: a failure costs this
+            // round of labels only.
+            try {
+              engine->update_labels();
+            } catch (const std::exception& e) {
+              Platform::log_print(Platform::log_error, "Ostrel",
+                                  "Exception thrown in Label_layer labelling - \"%s\"", e.what());
+            }
+          },
+          pplx::task_options(Common::pplx_extensions::low_priority_scheduler()));
+    }
+  }
+  return Graphics_layer::prepare(render_properties, dp);
+}
+
+void Label_layer::pulse()
+{
+  {
+    Lock lock(m_animation_mutex);
+    if (m_animated_ids.empty()) {
+      m_animation_clock.restart();
+      m_last_step_time_ms = 0.0;
+      return;
+    }
+  }
+  Lock lock(m_task_mutex);
+  if (!task_done(m_animation_task))
+    return;
+  const std::shared_ptr<Label_layer> self =
+      std::static_pointer_cast<Label_layer>(shared_from_this());
+  m_animation_task = pplx::create_task([self] { self->step_animation_(); },
+                                       pplx::task_options(m_cancellation.get_token()));
+}
+
+void Label_layer::step_animation_()
+{
+  std::vector<int> ids;
+  double elapsed;
+  {
+    Lock lock(m_animation_mutex);
+    const double now = m_animation_clock.get_milliseconds();
+    elapsed = now - m_last_step_time_ms;
+    if (elapsed < min_step_interval_ms)
+      return;
+    m_last_step_time_ms = now;
+    ids.assign(m_animated_ids.begin(), m_animated_ids.end());
+  }
+  if (ids.empty())
+    return;
+
+  pplx::cancellation_token token = pplx::cancellation_token::none();
+  {
+    Lock lock(m_task_mutex);
+    token = m_cancellation.get_token();
+  }
+  std::vector<int> removals;
+  {
+    Lock lock(m_mutex);
+    for (const int id : ids) {
+      if (token.is_canceled())
+        break;
+      const std::shared_ptr<Graphic> g = try_get_graphic_by_id_(id);
+      bool running = false;
+      if (g) {
+        try {
+          running = step_label_(g, elapsed, removals);
+        } catch (const Common::Exception& e) {
+          Platform::log_print(
+              Platform::log_error, "Ostrel",
+              "Exception thrown in Label_layer::step_animation_() - \"%s\" @ \"%s\"", e.what(),
+              e.message());
+        } catch (const std::exception& e) {
+          Platform::log_print(Platform::log_error, "Ostrel",
+                              "Exception thrown in Label_layer::step_animation_() - \"%s\"",
+                              e.what());
+        }
+      }
+      if (!running)
+        take_from_animation_list_(id);
+    }
+  }
+  // A label removed by other means meanwhile keeps the others from nothing.
+  for (const int id : removals) {
+    try {
+      Graphics_layer::remove_graphic(id);
+    } catch (const Common::Exception&) {
+    }
+  }
+  redraw_();
+}
+
+bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
+                              std::vector<int>& removals)
+{
+  // Move.
+  bool move_done = true;
+  double t = attribute_or(*g, move_time_key, 0.0);
+  if (t > 0.0) {
+    t += elapsed;
+    const double frames = attribute_or(*g, move_frames_key, m_move_frames.load());
+    double p = frames > 0.0 ? t / (frames * frame_ms) : 1.0;
+    move_done = p >= 1.0;
+    if (move_done)
+      p = 1.0;
+    const Geometry::Point_2D offset{
+        eased(p, attribute_or(*g, move_from_x_key, 0.0), attribute_or(*g, move_to_x_key, 0.0)),
+        eased(p, attribute_or(*g, move_from_y_key, 0.0), attribute_or(*g, move_to_y_key, 0.0))};
+    if (move_done)
+      for (const auto& name : move_attribute_names())
+        g->remove_attribute(name);
+    else
+      g->set_attribute(move_time_key, Variant(static_cast<float>(t)));
+    Graphic_2D::Access::set_symbol_offset_(g, offset);
+  }
+
+  // Turn.
+  bool turn_done = true;
+  double r = attribute_or(*g, turn_time_key, 0.0);
+  if (r > 0.0) {
+    r += elapsed;
+    const double frames = attribute_or(*g, turn_frames_key, m_rotate_frames.load());
+    double p = frames > 0.0 ? r / (frames * frame_ms) : 1.0;
+    turn_done = p >= 1.0;
+    if (turn_done)
+      p = 1.0;
+    const double a = Angle_deg(attribute_or(*g, turn_from_key, 0.0)).value();
+    const double b = Angle_deg(attribute_or(*g, turn_to_key, 0.0)).value();
+    const double d = a - b;
+    const double d_positive = d < 0.0 ? d + 360.0 : d;
+    double angle;
+    if (std::fabs(d_positive - 180.0) < half_turn_tolerance) {
+      // A half turn goes the way that keeps the text's top up on screen.
+      const double e0 = normalize_angle_deg(90.0 - static_cast<double>(m_rotation.load()));
+      const double e1 = normalize_angle_deg(e0 + a);
+      const double e = normalize_angle_deg(e1 - 90.0);
+      const double e_positive = e < 0.0 ? e + 360.0 : e;
+      const double magnitude = std::trunc(std::fabs(d_positive));
+      const double change = e_positive < 180.0 ? -magnitude : magnitude;
+      angle = a + tweened_value(Animation::Curve::ease_in_out_cubic, p, 0.0, change, 1.0);
+    } else {
+      angle = a + normalize_angle_deg(b - a) *
+                      tweened_value(Animation::Curve::ease_in_out_cubic, p, 0.0, 1.0, 1.0);
+    }
+    angle = normalize_angle_deg(angle);
+    if (turn_done)
+      for (const auto& name : turn_attribute_names())
+        g->remove_attribute(name);
+    else
+      g->set_attribute(turn_time_key, Variant(static_cast<float>(r)));
+    Graphic_2D::Access::rotate_(g, static_cast<float>(angle < 0.0 ? angle + 360.0 : angle),
+                                {0.0, 0.0});
+  }
+
+  // Fade.
+  bool fade_done = true;
+  std::uint32_t f = g->get_attribute(fade_key).value_as_uint32();
+  if (f & fade_running) {
+    const float v = g->get_attribute(full_alpha_key).value_as_float();
+    const std::uint8_t full = static_cast<std::uint8_t>(std::min(std::max(v, 0.0f), 255.0f));
+    const bool fading_in = (f & fade_target_visible) != 0;
+    const float d = static_cast<float>((f & fade_frames_mask) * frame_ms);
+    std::uint8_t amount;
+    // A label of full alpha 0 has nothing to fade: its fade ends at once.
+    if (d == 0.0f || full == 0) {
+      amount = full;
+    } else {
+      const std::uint8_t current = g->alpha();
+      const float a = fading_in ? current : static_cast<std::uint8_t>(full - current);
+      const float so_far = d * a / v;
+      const float value = v * (so_far + static_cast<float>(elapsed)) / d;
+      amount = value < 0.0f ? 0 : value > v ? full : static_cast<std::uint8_t>(value);
+    }
+    const std::uint8_t alpha = fading_in ? amount : static_cast<std::uint8_t>(full - amount);
+    g->set_alpha(alpha);
+    fade_done = fading_in ? alpha >= full : alpha == 0;
+    if (fade_done) {
+      f &= ~fade_running;
+      g->set_attribute(fade_key, Variant(f));
+      if (f & fade_remove_pending)
+        removals.push_back(g->id());
+    }
+  }
+  return !(move_done && turn_done && fade_done);
+}
+
+void Label_layer::stop_labeling_()
+{
+  m_engine->cancel_update_labels();
+  pplx::task<void> animation, labelling;
+  {
+    Lock lock(m_task_mutex);
+    m_cancellation.cancel();
+    animation = m_animation_task;
+    labelling = m_labelling_task;
+  }
+  animation.wait();
+  labelling.wait();
+  Lock lock(m_task_mutex);
+  m_cancellation = pplx::cancellation_token_source();
+}
+
+void Label_layer::on_unbind_from_map_()
+{
+  stop_labeling_();
+  Graphics_layer::on_unbind_from_map_();
+}
+
+void Label_layer::on_map_pause_()
+{
+  stop_labeling_();
+  Graphics_layer::on_map_pause_();
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -1,0 +1,308 @@
+// The label data source over a graphics layer: which graphics it hands to
+// the label engine and in which order, the label geometry inside the view
+// (wrap-around copies, multipoints, paths, exterior rings only), where
+// clauses, the symbol's width in pixels, logged failures, and the callback
+// that schedules feature updates.
+#include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "geometry/cubic_bezier.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "label_test_support.h"
+#include "labeling/where_clause.h"
+#include "map_renderer/graphics_canvas_layer.h"
+#include "map_renderer/graphics_layer.h"
+#include "map_renderer/symbol.h"
+#include "platform/system_log.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+namespace L = Wexo_ostrel::Labeling;
+using Parts = std::vector<std::vector<geo::Point_2D>>;
+
+std::shared_ptr<mr::Symbol> marker(float size = 12) // points
+{
+  return mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
+                                          {0, 0, 255, 255});
+}
+
+std::shared_ptr<mr::Graphic_2D> graphic(std::shared_ptr<geo::Geometry> geometry,
+                                        const std::string& name = "a",
+                                        std::shared_ptr<mr::Symbol> symbol = marker())
+{
+  auto g = mr::Graphic_2D::create(std::move(symbol), std::move(geometry));
+  g->set_attribute("NAME", mr::Variant(name));
+  return g;
+}
+
+std::shared_ptr<geo::Point> point(double x, double y)
+{
+  return std::make_shared<geo::Point>(x, y);
+}
+
+struct Fixture {
+  explicit Fixture(std::shared_ptr<mr::Graphics_container> c = mr::Graphics_layer::create(nullptr))
+      : container(std::move(c)),
+        source(std::make_shared<mr::Graphics_container_label_data_source>(container))
+  {
+    source->m_id = 7;
+  }
+  // Every feature the source hands out for one query, in order.
+  std::vector<L::Feature_parts<2>>
+  query(const std::vector<L::Feature_id>& ids = {}, double wrap = -1.0,
+        const geo::Envelope_2D& view = geo::Envelope_2D(-180, -90, 180, 90))
+  {
+    const mr::Label_extent_2D extent(view, geo::Envelope_2D(), 10000.0, 1.0, 0.0, wrap);
+    source->set_query(*cls, extent, ids, nullptr);
+    std::vector<L::Feature_parts<2>> out;
+    L::Feature_parts<2> feature;
+    while (source->get_next_feature(feature))
+      out.push_back(feature);
+    return out;
+  }
+  std::vector<std::int64_t> ids_of(const std::vector<L::Feature_parts<2>>& features) const
+  {
+    std::vector<std::int64_t> ids;
+    for (const auto& f : features)
+      ids.push_back(f.get_id().object_id);
+    return ids;
+  }
+
+  std::shared_ptr<mr::Graphics_container> container;
+  std::shared_ptr<mr::Graphics_container_label_data_source> source;
+  std::shared_ptr<L::Label_class> cls = label_test::text_class();
+};
+
+TEST(Graphics_container_label_data_source,
+     hands_out_every_graphic_or_the_listed_ones_in_their_order)
+{
+  Fixture f;
+  std::vector<int> ids;
+  for (int i = 0; i < 4; ++i)
+    ids.push_back(f.container->add_graphic(graphic(point(i, 0), "g" + std::to_string(i))));
+
+  const auto all = f.query();
+  ASSERT_EQ(all.size(), 4u);
+  const auto all_ids = f.ids_of(all);
+  EXPECT_EQ(std::set<std::int64_t>(all_ids.begin(), all_ids.end()),
+            std::set<std::int64_t>(ids.begin(), ids.end()));
+  for (const auto& feature : all) {
+    EXPECT_EQ(feature.get_id().data_source_id, 7);
+    EXPECT_EQ(feature.get_text(), "g" + std::to_string(feature.get_id().object_id - ids[0]));
+  }
+
+  // Listed ids in the list's order; an unknown id and ids that no 32-bit
+  // graphic id can be (they used to be cut to their low 32 bits, naming
+  // another graphic) are left out.
+  const std::int64_t aliased = (std::int64_t(1) << 32) + ids[0];
+  const auto listed = f.query({{7, ids[3]}, {7, 999999999}, {7, aliased}, {7, -1}, {7, ids[1]}});
+  EXPECT_EQ(f.ids_of(listed), (std::vector<std::int64_t>{ids[3], ids[1]}));
+
+  // Hidden graphics and graphics without symbol get no label.
+  f.container->set_graphic_visibility(ids[0], false);
+  f.container->set_symbol(ids[2], nullptr);
+  const auto shown = f.ids_of(f.query());
+  EXPECT_EQ(std::set<std::int64_t>(shown.begin(), shown.end()),
+            (std::set<std::int64_t>{ids[1], ids[3]}));
+
+  // A source whose layer has gone yields nothing.
+  auto orphan = std::make_shared<mr::Graphics_container_label_data_source>(
+      mr::Graphics_layer::create(nullptr));
+  L::Feature_parts<2> feature;
+  orphan->set_query(*f.cls, mr::Label_extent_2D(), {}, nullptr);
+  EXPECT_FALSE(orphan->get_next_feature(feature));
+}
+
+TEST(Graphics_container_label_data_source, points_inside_the_view_with_their_wrap_around_copy)
+{
+  struct Case {
+    const char* what;
+    double x;
+    double wrap;
+    bool labelled;
+    double labelled_x;
+  };
+  const Case cases[] = {
+      {"inside", 100, -1, true, 100},
+      {"on the edge", 180, -1, true, 180},
+      {"east of the view, no wrap-around", 190, -1, false, 0},
+      {"east of the view, one world east", 190, 360, true, -170},
+      {"west, two worlds away", -190 - 360, 360, true, 170},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.container->add_graphic(graphic(point(c.x, 10)));
+    const auto features = f.query({}, c.wrap);
+    ASSERT_EQ(features.size(), c.labelled ? 1u : 0u) << c.what;
+    if (c.labelled) {
+      ASSERT_EQ(features[0].parts(), (Parts{{{c.labelled_x, 10}}})) << c.what;
+    }
+  }
+
+  Fixture f;
+  auto points = std::make_shared<geo::Multi_point>();
+  points->add(1, 1);
+  points->add(500, 1);
+  points->add(2, 2);
+  f.container->add_graphic(graphic(points));
+  const auto features = f.query();
+  ASSERT_EQ(features.size(), 1u);
+  EXPECT_EQ(features[0].parts(), (Parts{{{1, 1}}, {{2, 2}}}));
+}
+
+TEST(Graphics_container_label_data_source, lines_by_path_and_polygons_by_exterior_ring)
+{
+  Fixture f;
+  auto two_paths = std::make_shared<geo::Polyline>();
+  two_paths->start_path(0, 0);
+  two_paths->line_to(10, 0);
+  two_paths->start_path(0, 5);
+  two_paths->line_to(10, 5);
+  two_paths->line_to(10, 9);
+  const int lines = f.container->add_graphic(graphic(two_paths));
+
+  // The second path curves: only the first reaches the engine.
+  auto curved = std::make_shared<geo::Polyline>();
+  curved->start_path(0, 0);
+  curved->line_to(10, 0);
+  curved->add_segment(geo::Cubic_bezier({20, 20}, {25, 30}, {35, 30}, {40, 20}), true);
+  const int part_curved = f.container->add_graphic(graphic(curved));
+
+  auto only_curve = std::make_shared<geo::Polyline>();
+  only_curve->add_segment(geo::Cubic_bezier({20, 20}, {25, 30}, {35, 30}, {40, 20}), true);
+  const int all_curved = f.container->add_graphic(graphic(only_curve));
+
+  // A ring with a hole: the hole never becomes a label polygon of its own,
+  // which would put labels into it.
+  auto holed = std::make_shared<geo::Polygon>();
+  holed->start_path(0, 0);
+  holed->line_to(0, 40);
+  holed->line_to(40, 40);
+  holed->line_to(40, 0);
+  holed->start_path(10, 10);
+  holed->line_to(30, 10);
+  holed->line_to(30, 30);
+  holed->line_to(10, 30);
+  ASSERT_GT(holed->calculate_ring_area_2D(0), 0.0);
+  ASSERT_LT(holed->calculate_ring_area_2D(1), 0.0);
+  const int polygon = f.container->add_graphic(graphic(holed));
+
+  const auto parts_of = [&](int id) {
+    for (const auto& feature : f.query({{7, id}}))
+      return feature.parts();
+    return Parts{};
+  };
+  EXPECT_EQ(parts_of(lines), (Parts{{{0, 0}, {10, 0}}, {{0, 5}, {10, 5}, {10, 9}}}));
+  EXPECT_EQ(parts_of(part_curved), (Parts{{{0, 0}, {10, 0}}}));
+  EXPECT_EQ(parts_of(all_curved), Parts{});
+  EXPECT_EQ(parts_of(polygon), (Parts{{{0, 0}, {0, 40}, {40, 40}, {40, 0}}}));
+}
+
+TEST(Graphics_container_label_data_source, where_clauses_filter_by_the_graphics_attributes)
+{
+  struct Case {
+    const char* what;
+    mr::Variant flag;
+    bool labelled;
+  };
+  const Case cases[] = {
+      {"text TRUE", mr::Variant("TRUE"), true}, {"text true", mr::Variant("true"), true},
+      {"text yes", mr::Variant("yes"), false},  {"number 2", mr::Variant(2), true},
+      {"number 0", mr::Variant(0), false},      {"empty", mr::Variant(), false},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.cls = label_test::text_class("[NAME]", "FLAG");
+    ASSERT_EQ(f.cls->get_where_clause_status(), L::Where_clause::ok);
+    auto g = graphic(point(1, 1));
+    g->set_attribute("FLAG", c.flag);
+    f.container->add_graphic(g);
+    EXPECT_EQ(f.query().size(), c.labelled ? 1u : 0u) << c.what;
+  }
+
+  // A clause that calls functions is not applied at all.
+  Fixture f;
+  f.cls = label_test::text_class("[NAME]", "UPPER(NAME) = 'X'");
+  ASSERT_EQ(f.cls->get_where_clause_evaluator().function_use(), L::Where_clause::has_functions);
+  f.container->add_graphic(graphic(point(1, 1), "a"));
+  f.container->add_graphic(graphic(point(2, 1), "x"));
+  EXPECT_EQ(f.query().size(), 2u);
+}
+
+TEST(Graphics_container_label_data_source, a_failing_graphic_is_logged_and_skipped)
+{
+  Fixture f;
+  f.cls = label_test::text_class("[NAME]", "POP = 'abc'");
+  auto bad = graphic(point(1, 1), "bad");
+  bad->set_attribute("POP", mr::Variant(1500));
+  auto good = graphic(point(2, 2), "good");
+  good->set_attribute("POP", mr::Variant("abc"));
+  f.container->add_graphic(bad);
+  const int good_id = f.container->add_graphic(good);
+
+  std::vector<std::string> lines;
+  Wexo_ostrel::Platform::set_log_hook([&](int, const std::string& tag, const std::string& message) {
+    lines.push_back(tag + ": " + message);
+  });
+  const auto features = f.query();
+  Wexo_ostrel::Platform::set_log_hook({});
+
+  EXPECT_EQ(f.ids_of(features), (std::vector<std::int64_t>{good_id}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Ostrel: Exception thrown in "
+                       "Graphics_container_label_data_source::get_next_feature() - \"abc\""}));
+}
+
+TEST(Graphics_container_label_data_source, the_width_is_the_symbols_larger_side_in_pixels)
+{
+  // A marker of 12 points: 16 pixels at 96 pixels per inch and 72 points.
+  for (auto container :
+       {std::shared_ptr<mr::Graphics_container>(mr::Graphics_layer::create(nullptr)),
+        std::shared_ptr<mr::Graphics_container>(mr::Graphics_canvas_layer::create(nullptr))}) {
+    Fixture f(container);
+    const auto shared = marker(12);
+    const auto envelope = shared->get_inflate_envelope();
+    const double expected = std::max(envelope.get_width(), envelope.get_height()) * 96.0 / 72.0;
+    f.container->add_graphic(graphic(point(1, 1), "a", shared));
+    f.container->add_graphic(graphic(point(2, 1), "b", shared));
+    f.container->add_graphic(graphic(point(3, 1), "c", marker(24)));
+    std::vector<double> widths;
+    for (const auto& feature : f.query())
+      widths.push_back(feature.get_width_pixel());
+    std::sort(widths.begin(), widths.end());
+    ASSERT_EQ(widths.size(), 3u);
+    // Sizes become pixels in single precision.
+    EXPECT_NEAR(widths[0], expected, 1e-5);
+    EXPECT_NEAR(widths[1], expected, 1e-5);
+    EXPECT_GT(widths[2], expected * 1.9);
+  }
+}
+
+TEST(Graphics_container_label_data_source, changes_schedule_updates_of_exactly_those_features)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  auto engine = std::make_shared<label_test::Engine>();
+  auto callback = std::make_shared<mr::Graphics_container_label_data_source_callback>(engine, 7);
+  const int a = layer->add_graphic(graphic(point(1, 1)));
+  const int b = layer->add_graphic(graphic(point(2, 1)));
+  layer->add_content_changed_callback(callback);
+  layer->remove_graphics({a, b});
+  const auto updates = engine->updates();
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0], (std::vector<L::Feature_id>{{7, a}, {7, b}}));
+
+  // Once the engine has gone the callback does nothing.
+  engine.reset();
+  EXPECT_NO_THROW(layer->add_graphic(graphic(point(3, 1))));
+}
+
+} // namespace

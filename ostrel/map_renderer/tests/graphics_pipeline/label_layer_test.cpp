@@ -1,0 +1,461 @@
+// The map's label layer against a recording label engine, on the map's
+// fake clock: label graphics made and changed through the label
+// interface (fade word, opacity, offsets in points, moves and turns),
+// removal and visibility by fading, when the engine gets a new view, the
+// scale-limit checks, and the animation steps' timing.
+#include "map_renderer/label_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../fake_clock.h"
+#include "../map_test_support.h"
+#include "label_test_support.h"
+#include "map_renderer/display_properties.h"
+#include "platform/system_log.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+using label_test::Position;
+
+constexpr std::uint32_t fade_in = 0xC0000000u;
+constexpr std::uint32_t fade_out = 0x80000000u;
+constexpr std::uint32_t explicit_bit = 1u << 28;
+constexpr std::uint32_t visible_bit = 1u << 30;
+constexpr std::uint32_t fading_bit = 1u << 31;
+
+class Label_layer_test : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    layer->initialize(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(layer->bind_to_map_(running.map));
+    // An empty pulse starts the animation clock now.
+    layer->pulse();
+  }
+  void TearDown() override { layer->unbind_from_map_(true); }
+
+  int add(Position p = Position(), const std::string& text = "label")
+  {
+    if (p.anchor.x == 0 && p.anchor.y == 0)
+      p.anchor = {320, 240};
+    return layer->add_graphic_label(text, *cls, p);
+  }
+  // Advances the clock and runs the animation step the pulse starts.
+  void step(double ms = 20)
+  {
+    clock->advance(ms / 1000.0);
+    layer->pulse();
+    layer->wait_for_tasks();
+  }
+  // Steps of 20 ms until the label stops animating; the time it took.
+  double animate_to_rest(int id, double limit_ms = 5000)
+  {
+    double t = 0;
+    while (contains(layer->animated_ids(), id) && t < limit_ms) {
+      step(20);
+      t += 20;
+    }
+    return t;
+  }
+  static bool contains(const std::vector<int>& ids, int id)
+  {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+  int alpha(int id) const { return layer->graphic(id)->alpha(); }
+  std::shared_ptr<mr::Display_properties> view(double scale = 0) const
+  {
+    auto dp = running.map->copy_display_properties();
+    if (scale > 0)
+      dp->set_scale(scale);
+    return dp;
+  }
+  void prepare(const std::shared_ptr<mr::Display_properties>& dp)
+  {
+    std::shared_ptr<mr::Drawable::Render_properties> rp;
+    layer->prepare(rp, dp);
+  }
+
+  map_renderer_test::Installed_fake_clock clock;
+  map_renderer_test::Running_map running;
+  std::shared_ptr<label_test::Engine> engine = std::make_shared<label_test::Engine>();
+  std::shared_ptr<mr::Label_layer> layer = mr::Label_layer::create(
+      nullptr, [this](Wexo_ostrel::Labeling::Label_layer_interface<2>&) { return engine; });
+  std::shared_ptr<Wexo_ostrel::Labeling::Label_class> cls = label_test::text_class();
+};
+
+TEST_F(Label_layer_test, a_new_label_starts_transparent_and_fades_in)
+{
+  EXPECT_EQ(layer->add_graphic_label("x", *labelable_fakes::make_class(), Position()), -1)
+      << "only texture-font text symbols make labels";
+  EXPECT_EQ(layer->graphics_count(), 0u);
+
+  const int id = add();
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(alpha(id), 0);
+  EXPECT_EQ(layer->fade_word(id), fade_in + 18);
+  EXPECT_TRUE(contains(layer->animated_ids(), id));
+  EXPECT_TRUE(layer->is_graphic_visible(id));
+
+  const double took = animate_to_rest(id);
+  EXPECT_EQ(alpha(id), 255);
+  EXPECT_EQ(layer->fade_word(id), visible_bit + 18);
+  EXPECT_GE(took, 360);
+  EXPECT_LE(took, 380);
+}
+
+TEST_F(Label_layer_test, opacity_becomes_the_full_alpha_at_once_and_is_held_to_its_range)
+{
+  const int id = add();
+  struct Case {
+    double opacity;
+    int alpha;
+  };
+  // Opacities outside 0 ... 1 used to wrap around in 8 bits.
+  for (const Case c :
+       {Case{0.5, 127}, Case{1.0, 255}, Case{1.5, 255}, Case{-0.25, 0}, Case{NAN, 0}}) {
+    layer->set_graphic_label_opacity(id, c.opacity);
+    EXPECT_EQ(layer->get_attribute(id, "o").value_as_int32(), c.alpha) << c.opacity;
+    EXPECT_EQ(alpha(id), c.alpha) << c.opacity;
+  }
+}
+
+TEST_F(Label_layer_test, fades_of_any_length_end_at_the_full_alpha)
+{
+  struct Case {
+    std::uint8_t frames;
+    double opacity;
+    int full;
+    double min_ms, max_ms;
+  };
+  const Case cases[] = {
+      {18, 1.0, 255, 360, 380},
+      {18, 0.5, 127, 360, 380},
+      {0, 0.5, 127, 20, 20},
+      // A label of full alpha 0 has nothing to fade (its fade divided by 0).
+      {18, 0.0, 0, 20, 20},
+  };
+  for (const Case& c : cases) {
+    layer->set_animation_fade_frames(c.frames);
+    Position p;
+    p.opacity = c.opacity;
+    const int id = add(p);
+    const double took = animate_to_rest(id);
+    EXPECT_EQ(alpha(id), c.full) << int(c.frames) << " " << c.opacity;
+    EXPECT_GE(took, c.min_ms) << int(c.frames) << " " << c.opacity;
+    EXPECT_LE(took, c.max_ms) << int(c.frames) << " " << c.opacity;
+  }
+}
+
+TEST_F(Label_layer_test, removing_fades_a_shown_label_out_and_drops_a_hidden_one_at_once)
+{
+  const int shown = add();
+  const int hidden = add();
+  animate_to_rest(shown);
+  layer->set_graphic_label_visibility(hidden, false);
+  EXPECT_FALSE(layer->is_graphic_visible(hidden)) << "false as soon as the fade-out starts";
+  animate_to_rest(hidden);
+  EXPECT_EQ(alpha(hidden), 0);
+
+  layer->remove_graphic_label(hidden);
+  EXPECT_FALSE(layer->has_graphic(hidden));
+
+  layer->remove_graphic_label(shown);
+  EXPECT_TRUE(layer->has_graphic(shown));
+  EXPECT_FALSE(layer->is_graphic_visible(shown));
+  EXPECT_EQ(layer->fade_word(shown), 0xB0000000u + 18);
+  step();
+  EXPECT_TRUE(layer->has_graphic(shown)) << "still drawn while it fades";
+  EXPECT_LT(alpha(shown), 255);
+  animate_to_rest(shown);
+  EXPECT_FALSE(layer->has_graphic(shown));
+
+  // Fade frames 0: gone in the first step whatever its opacity.
+  layer->set_animation_fade_frames(0);
+  Position faint;
+  faint.opacity = 0.3;
+  const int quick = add(faint);
+  step();
+  EXPECT_EQ(alpha(quick), 76);
+  layer->remove_graphic_label(quick);
+  step();
+  EXPECT_FALSE(layer->has_graphic(quick));
+}
+
+TEST_F(Label_layer_test, offsets_become_points_and_move_with_their_own_length)
+{
+  const int id = add();
+  layer->set_graphic_label_offset(id, {8, -4});
+  EXPECT_EQ(layer->get_graphic_symbol_offset(id).x, 6.0);
+  EXPECT_EQ(layer->get_graphic_symbol_offset(id).y, -3.0);
+  EXPECT_FALSE(layer->has_attribute(id, "mf"));
+  animate_to_rest(id);
+
+  layer->set_animation_move_frames(5);
+  layer->set_graphic_label_offset(id, {8.001, -4});
+  EXPECT_FALSE(layer->has_attribute(id, "mf")) << "within 0.001 points";
+
+  // Another label fades meanwhile: a move started now starts from its
+  // beginning (it used to start at the clock's reading and jump to its end).
+  const int busy = add();
+  step();
+  step();
+  layer->set_graphic_label_offset(id, {0, 4});
+  EXPECT_TRUE(layer->has_attribute(id, "mf"));
+  // A later frame count leaves the running move at 5 frames (100 ms).
+  layer->set_animation_move_frames(50);
+  step();
+  const geo::Point_2D early = layer->get_graphic_symbol_offset(id);
+  EXPECT_GT(early.x, 5.5);
+  EXPECT_LT(early.y, -2.5);
+  // (21 ms steps: the clock's sums of 20 ms may fall a hair short.)
+  for (int i = 0; i < 4; ++i)
+    step(21);
+  EXPECT_EQ(layer->get_graphic_symbol_offset(id).x, 0.0);
+  EXPECT_EQ(layer->get_graphic_symbol_offset(id).y, 3.0);
+  EXPECT_FALSE(layer->has_attribute(id, "mf"));
+  EXPECT_TRUE(contains(layer->animated_ids(), busy));
+}
+
+TEST_F(Label_layer_test, angles_turn_at_once_or_over_their_frames)
+{
+  const int id = add();
+  animate_to_rest(id);
+  layer->set_graphic_label_angle(id, 170);
+  EXPECT_FLOAT_EQ(layer->get_graphic_rotation(id), 170.0f);
+
+  layer->set_animation_rotate_frames(3);
+  layer->set_graphic_label_angle(id, 170.005);
+  EXPECT_FALSE(layer->has_attribute(id, "rf"));
+
+  // 170 to -170 over 10 frames: 20 degrees through 180 in 200 ms.
+  layer->set_animation_rotate_frames(10);
+  layer->set_graphic_label_angle(id, -170);
+  for (int i = 0; i < 5; ++i)
+    step();
+  EXPECT_NEAR(std::fabs(layer->get_graphic_rotation(id)), 180.0, 0.5);
+  for (int i = 0; i < 5; ++i)
+    step(21);
+  EXPECT_FLOAT_EQ(layer->get_graphic_rotation(id), -170.0f);
+  EXPECT_FALSE(layer->has_attribute(id, "rf"));
+}
+
+TEST_F(Label_layer_test, a_half_turn_goes_the_way_the_map_rotation_decides)
+{
+  struct Case {
+    double map_rotation;
+    double halfway;
+  };
+  for (const Case c : {Case{0, -80}, Case{180, 100}}) {
+    auto dp = view(20000);
+    dp->set_orientation(mr::Angle_deg(c.map_rotation), 32, 24);
+    prepare(dp);
+    layer->wait_for_tasks();
+    prepare(dp);
+    layer->set_animation_rotate_frames(0);
+    const int id = add();
+    animate_to_rest(id);
+    layer->set_graphic_label_angle(id, 10);
+    layer->set_animation_rotate_frames(10);
+    layer->set_graphic_label_angle(id, -170);
+    for (int i = 0; i < 5; ++i)
+      step();
+    EXPECT_NEAR(layer->get_graphic_rotation(id), c.halfway, 0.5) << c.map_rotation;
+    for (int i = 0; i < 5; ++i)
+      step(21);
+    EXPECT_FLOAT_EQ(layer->get_graphic_rotation(id), -170.0f) << c.map_rotation;
+  }
+}
+
+TEST_F(Label_layer_test, steps_are_at_least_15_ms_apart)
+{
+  const int id = add();
+  step(20);
+  const int after_one = alpha(id);
+  step(10);
+  EXPECT_EQ(alpha(id), after_one);
+  step(10);
+  EXPECT_GT(alpha(id), after_one);
+}
+
+TEST_F(Label_layer_test, a_failing_label_is_logged_and_leaves_the_others_animating)
+{
+  const int broken = add();
+  const int fine = add();
+  layer->set_attribute(broken, "mf", mr::Variant("oops"),
+                       mr::Graphics_container::symbology_unchanged);
+  std::vector<std::string> lines;
+  Wexo_ostrel::Platform::set_log_hook([&](int, const std::string& tag, const std::string& message) {
+    lines.push_back(tag + ": " + message);
+  });
+  step();
+  Wexo_ostrel::Platform::set_log_hook({});
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Ostrel: Exception thrown in Label_layer::step_animation_() - \"oops\""}));
+  EXPECT_EQ(layer->animated_ids(), std::vector<int>{fine});
+  EXPECT_GT(alpha(fine), 0);
+}
+
+TEST_F(Label_layer_test, unknown_ids_change_nothing)
+{
+  const int id = add();
+  const int unknown = id + 1000;
+  layer->set_graphic_label_position(unknown, {1, 1});
+  layer->set_graphic_label_offset(unknown, {1, 1});
+  layer->set_graphic_label_text(unknown, "x");
+  layer->set_graphic_label_angle(unknown, 10);
+  layer->set_graphic_label_visibility(unknown, false);
+  layer->set_graphic_label_opacity(unknown, 0.5);
+  layer->set_graphic_label_minscale(unknown, 10);
+  layer->set_graphic_label_maxscale(unknown, 10);
+  layer->set_graphic_label_graphemes(unknown, {});
+  layer->remove_graphic_label(unknown);
+  EXPECT_EQ(layer->graphics_count(), 1u);
+  EXPECT_EQ(layer->animated_ids(), std::vector<int>{id});
+}
+
+TEST_F(Label_layer_test, label_scale_limits_hide_and_show_labels_as_the_scale_crosses_them)
+{
+  prepare(view(20000));
+  Position limited;
+  limited.min_scale = 50000;
+  limited.max_scale = 10000;
+  const int id = add(limited);
+  const int hidden = add(limited);
+  layer->set_graphic_label_visibility(hidden, false);
+  EXPECT_EQ(layer->scale_thresholds(), (std::pair<float, float>{10000.0f, 50000.0f}));
+
+  prepare(view(50000));
+  EXPECT_TRUE(layer->is_graphic_visible(id));
+  prepare(view(50001));
+  EXPECT_FALSE(layer->is_graphic_visible(id));
+  EXPECT_EQ(layer->fade_word(id), fade_out + 18);
+  prepare(view(40000));
+  EXPECT_TRUE(layer->is_graphic_visible(id));
+  prepare(view(5000));
+  EXPECT_FALSE(layer->is_graphic_visible(id));
+  prepare(view(20000));
+  EXPECT_TRUE(layer->is_graphic_visible(id));
+
+  EXPECT_FALSE(layer->is_graphic_visible(hidden)) << "a label hidden on request stays hidden";
+  EXPECT_EQ(layer->fade_word(hidden) & explicit_bit, explicit_bit);
+  layer->set_graphic_label_visibility(hidden, true);
+  EXPECT_TRUE(layer->is_graphic_visible(hidden));
+  EXPECT_EQ(layer->fade_word(hidden) & (explicit_bit | fading_bit), fading_bit);
+}
+
+TEST_F(Label_layer_test, above_ten_million_the_text_goes_while_placement_goes_on)
+{
+  prepare(view(20000));
+  layer->wait_for_tasks();
+  const int reloads = engine->reloads;
+  prepare(view(20000000));
+  EXPECT_FALSE(layer->text_visible());
+  auto dp = view(20000000);
+  dp->center_at({1000, 1000});
+  layer->wait_for_tasks();
+  prepare(dp);
+  EXPECT_GT(engine->reloads, reloads);
+  prepare(view(5000));
+  EXPECT_TRUE(layer->text_visible());
+}
+
+TEST_F(Label_layer_test, a_paused_map_stops_the_steps_and_they_go_on_after)
+{
+  const int id = add();
+  step();
+  layer->on_map_pause_();
+  EXPECT_TRUE(contains(layer->animated_ids(), id));
+  animate_to_rest(id);
+  EXPECT_EQ(alpha(id), 255);
+}
+
+// When the engine gets a new view, by the motion of the map.
+class Label_layer_reload : public Label_layer_test {
+protected:
+  std::shared_ptr<mr::Display_properties> at(double x, double scale = 20000, int animating = 0,
+                                             bool interacting = false)
+  {
+    auto dp = view(scale);
+    dp->center_at({x, 240});
+    dp->change_animating(animating - dp->animating());
+    dp->set_interacting(interacting);
+    return dp;
+  }
+  // The first prepare only learns the scale; the second gives the engine
+  // its first view.
+  void settle()
+  {
+    prepare(at(320));
+    prepare(at(320));
+    layer->wait_for_tasks();
+    ASSERT_EQ(engine->reloads, 1);
+  }
+};
+
+TEST_F(Label_layer_reload, the_same_bounds_start_no_reload)
+{
+  settle();
+  EXPECT_FALSE(layer->view_changed());
+  layer->wait_for_tasks();
+  prepare(at(320));
+  EXPECT_EQ(engine->reloads, 1);
+}
+
+TEST_F(Label_layer_reload, a_jump_reloads_at_once_when_idle_and_after_150_ms_when_busy)
+{
+  settle();
+  // The reload queues an event, and the same prepare starts labelling it,
+  // which stalls: the engine is busy at the next jump.
+  engine->stall();
+  prepare(at(900));
+  EXPECT_EQ(engine->reloads, 2) << "idle engine";
+  ASSERT_FALSE(layer->labelling_done());
+  struct Step {
+    double advance_ms;
+    int reloads;
+  };
+  prepare(at(1500));
+  EXPECT_EQ(engine->reloads, 2);
+  for (const Step s : {Step{100, 2}, Step{49, 2}, Step{2, 3}}) {
+    clock->advance(s.advance_ms / 1000);
+    prepare(at(1500));
+    EXPECT_EQ(engine->reloads, s.reloads) << s.advance_ms;
+  }
+  engine->release();
+  layer->wait_for_tasks();
+}
+
+TEST_F(Label_layer_reload, a_pinch_reloads_only_once_the_scale_rests_for_200_ms)
+{
+  settle();
+  const int cancels = engine->cancels;
+  double scale = 20000;
+  for (int i = 0; i < 10; ++i) {
+    scale *= 1.05;
+    clock->advance(0.016);
+    prepare(at(320, scale, 0, true));
+  }
+  EXPECT_EQ(engine->reloads, 1) << "no reload while the scale changes";
+  EXPECT_GE(engine->cancels - cancels, 10) << "every prepare cancels the placement";
+
+  // The finger rests: 144 ms have passed since the view began changing.
+  clock->advance(0.040);
+  prepare(at(320, scale, 0, true));
+  EXPECT_EQ(engine->reloads, 1);
+  clock->advance(0.020);
+  prepare(at(320, scale, 0, true));
+  EXPECT_EQ(engine->reloads, 2);
+
+  // While animating, at most one reload per 200 ms.
+  for (int i = 1; i <= 12; ++i) {
+    clock->advance(0.020);
+    prepare(at(320 + i, scale, 1));
+  }
+  EXPECT_EQ(engine->reloads, 3);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// Labels under load: graphics of a GPU and a canvas graphics layer change
+// on four threads while the map pulses (label layer prepare and animation
+// steps), the real label engine places labels on its task, and both
+// layers are unbound and bound again. Afterwards the label layer settles
+// with labels only for graphics that still exist.
+#include "map_renderer/label_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "../map_test_support.h"
+#include "geometry/point.h"
+#include "label_test_support.h"
+#include "map_renderer/graphics_canvas_layer.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
+#include "map_renderer/symbol.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+
+std::shared_ptr<mr::Graphic_2D> labelled_point(int i)
+{
+  auto g = mr::Graphic_2D::create(
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 4, {0, 0, 0, 255}),
+      std::make_shared<geo::Point>(50 + (i * 37) % 6300, 50 + (i * 53) % 4700));
+  g->set_attribute("NAME", mr::Variant("P" + std::to_string(i)));
+  return g;
+}
+
+TEST(Labels_concurrency, graphics_change_on_four_threads_while_labels_are_placed_and_animated)
+{
+  auto map = map_renderer_test::make_map();
+  auto base = std::make_shared<map_renderer_test::Drawing_layer>(map_renderer_test::web_mercator());
+  base->set_initial_extent(geo::Envelope_2D(0, 0, 6400, 4800));
+  map->add_layer(base);
+  map->set_size(640, 480);
+  map->un_pause(nullptr);
+  map->on_pulse_();
+  auto labels = map->label_layer();
+  labels->set_animation_move_frames(3);
+  labels->set_animation_rotate_frames(3);
+
+  auto gpu = mr::Graphics_layer::create(nullptr);
+  auto canvas = mr::Graphics_canvas_layer::create(nullptr);
+  gpu->initialize(nullptr, nullptr, nullptr);
+  canvas->initialize(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(map->add_layer(gpu));
+  ASSERT_TRUE(map->add_layer(canvas));
+  gpu->add_label_class(label_test::text_class());
+  canvas->add_label_class(label_test::text_class());
+  gpu->set_labels_enabled(true);
+  canvas->set_labels_enabled(true);
+  const std::vector<mr::Graphics_container*> containers{gpu.get(), canvas.get()};
+
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      mr::Graphics_container& layer = *containers[t % 2];
+      std::vector<int> mine;
+      for (int i = 0; !stop && i < 400; ++i) {
+        mine.push_back(layer.add_graphic(labelled_point(t * 1000 + i)));
+        if (i % 3 == 0)
+          layer.move_graphic(mine[mine.size() / 2], 100 + i, 200 + t * 10);
+        if (i % 5 == 0)
+          layer.set_attribute(mine.front(), "NAME", mr::Variant("Q" + std::to_string(i)),
+                              mr::Graphics_container::symbology_may_change);
+        if (i % 7 == 0) {
+          layer.remove_graphic(mine.back());
+          mine.pop_back();
+        }
+        std::this_thread::yield();
+      }
+    });
+  std::thread pulse([&] {
+    while (!stop) {
+      map->on_pulse_();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  std::thread rebind([&] {
+    for (int i = 0; i < 4 && !stop; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const int index = map->layer_count() - 1;
+      map->remove_layer(index);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      map->add_layer(canvas);
+    }
+  });
+  for (int t = 0; t < 4; ++t)
+    threads[t].join();
+  rebind.join();
+  stop = true;
+  pulse.join();
+
+  // Let the engine and the animation finish (on the real clock, slow
+  // under the race detector).
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int quiet = 0; quiet < 50 && std::chrono::steady_clock::now() < give_up;) {
+    map->on_pulse_();
+    labels->wait_for_tasks();
+    const bool settled = labels->labelling_done() && labels->animated_ids().empty() &&
+                         !map->label_engine()->has_pending_events();
+    quiet = settled ? quiet + 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::set<std::string> names;
+  for (auto* layer : containers)
+    for (const int id : layer->get_graphics_ids())
+      names.insert(layer->get_attribute(id, "NAME").value_as_string());
+  int shown = 0;
+  for (const int id : labels->get_graphics_ids()) {
+    if (!labels->is_graphic_visible(id))
+      continue;
+    ++shown;
+    const auto g = labels->graphic(id);
+    const auto* text = dynamic_cast<const mr::Text_symbol*>(g->symbol().get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(names.count(text->text()))
+        << text->text() << " is labelled but not a graphic any more";
+  }
+  // The points crowd the view, so few labels find room; some must.
+  EXPECT_GT(shown, 0);
+}
+
+} // namespace

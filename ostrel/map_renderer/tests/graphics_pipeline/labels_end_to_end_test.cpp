@@ -1,0 +1,207 @@
+// Labels of graphics with the real label engine: a map with a GPU and a
+// canvas graphics layer of point, line and polygon graphics, pulsed on the
+// fake clock until labelling and fading are done. The label layer's
+// graphics are read back: their texts, anchors and angles, and, with GEOS
+// as the judge, that no two shown labels' footprints intersect while every
+// graphic with room around it is labelled.
+#include "map_renderer/label_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <geos_c.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "../fake_clock.h"
+#include "../map_test_support.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "label_test_support.h"
+#include "labeling/label_engine.h"
+#include "map_renderer/graphics_canvas_layer.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
+#include "map_renderer/symbol.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+
+struct Shown_label {
+  std::string text;
+  geo::Point_2D anchor;
+  float angle;
+  std::string footprint; // well-known text, pixels
+};
+
+class Labels_end_to_end : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    map = map_renderer_test::make_map();
+    auto base =
+        std::make_shared<map_renderer_test::Drawing_layer>(map_renderer_test::web_mercator());
+    base->set_initial_extent(geo::Envelope_2D(0, 0, 6400, 4800));
+    map->add_layer(base);
+    map->set_size(640, 480);
+    map->un_pause(nullptr);
+    map->on_pulse_();
+    labels = map->label_layer();
+    ASSERT_TRUE(labels);
+    ASSERT_EQ(map->label_engine(), labels->label_engine());
+    gpu->initialize(nullptr, nullptr, nullptr);
+    canvas->initialize(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(map->add_layer(gpu));
+    ASSERT_TRUE(map->add_layer(canvas));
+    for (mr::Labelable<2>* layer : {static_cast<mr::Labelable<2>*>(gpu.get()),
+                                    static_cast<mr::Labelable<2>*>(canvas.get())}) {
+      const auto cls = label_test::json_class("names.json");
+      ASSERT_TRUE(cls);
+      layer->add_label_class(cls);
+      layer->set_labels_enabled(true);
+    }
+  }
+  void TearDown() override { map.reset(); }
+
+  void pulse_until_settled()
+  {
+    for (int i = 0; i < 100; ++i) {
+      clock->advance(0.020);
+      map->on_pulse_();
+      labels->wait_for_tasks();
+    }
+  }
+  std::vector<Shown_label> shown() const
+  {
+    std::vector<Shown_label> out;
+    const auto dp = map->copy_display_properties();
+    const double upp = dp->units_per_pixel();
+    for (const int id : labels->get_graphics_ids()) {
+      if (!labels->is_graphic_visible(id))
+        continue;
+      const auto g = labels->graphic(id);
+      const auto* symbol = dynamic_cast<const mr::Text_symbol*>(g->symbol().get());
+      const auto* point = dynamic_cast<const geo::Point*>(g->geometry().get());
+      if (!symbol || !point)
+        continue;
+      Shown_label label{symbol->text(), point->get_xy(), labels->get_graphic_rotation(id), {}};
+      // The text's box around the anchor in pixels (y up), turned by the
+      // label's angle (clockwise) about the anchor.
+      const geo::Envelope_2D box = symbol->measure_text(symbol->text(), 1.0);
+      const double ox = symbol->offset_x() * 96.0 / 72.0, oy = symbol->offset_y() * 96.0 / 72.0;
+      const double a = -label.angle * M_PI / 180.0;
+      const double cx = label.anchor.x / upp, cy = label.anchor.y / upp;
+      std::ostringstream wkt;
+      wkt.precision(10);
+      wkt << "POLYGON((";
+      const double xs[] = {box.xmin, box.xmax, box.xmax, box.xmin, box.xmin};
+      const double ys[] = {box.ymin, box.ymin, box.ymax, box.ymax, box.ymin};
+      for (int k = 0; k < 5; ++k) {
+        const double x = xs[k] + ox, y = ys[k] + oy;
+        wkt << (k ? "," : "") << cx + x * std::cos(a) - y * std::sin(a) << " "
+            << cy + x * std::sin(a) + y * std::cos(a);
+      }
+      wkt << "))";
+      label.footprint = wkt.str();
+      out.push_back(label);
+    }
+    return out;
+  }
+
+  map_renderer_test::Installed_fake_clock clock;
+  std::shared_ptr<mr::Map> map;
+  std::shared_ptr<mr::Label_layer> labels;
+  std::shared_ptr<mr::Graphics_layer> gpu = mr::Graphics_layer::create(nullptr);
+  std::shared_ptr<mr::Graphics_canvas_layer> canvas = mr::Graphics_canvas_layer::create(nullptr);
+};
+
+std::shared_ptr<mr::Graphic_2D> named(std::shared_ptr<geo::Geometry> geometry,
+                                      std::shared_ptr<mr::Symbol> symbol, const std::string& name)
+{
+  auto g = mr::Graphic_2D::create(std::move(symbol), std::move(geometry));
+  g->set_attribute("NAME", mr::Variant(name));
+  return g;
+}
+
+std::shared_ptr<mr::Symbol> dot()
+{
+  return mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 4,
+                                          {0, 0, 0, 255});
+}
+
+TEST_F(Labels_end_to_end, graphics_of_both_layers_are_labelled_without_overlaps)
+{
+  // Far apart: every one has room. (Map units: 10 per pixel; the view is
+  // 0 ... 6400 by 0 ... 4800.)
+  std::map<std::string, geo::Point_2D> roomy = {{"Alder", {800, 800}},
+                                                {"Birch", {3200, 800}},
+                                                {"Cedar", {5600, 800}},
+                                                {"Damson", {800, 4000}}};
+  for (const auto& entry : roomy)
+    gpu->add_graphic(
+        named(std::make_shared<geo::Point>(entry.second.x, entry.second.y), dot(), entry.first));
+  canvas->add_graphic(named(std::make_shared<geo::Point>(5600, 4000), dot(), "Elm"));
+  roomy["Elm"] = {5600, 4000};
+  // A crowd in one spot: not all of them fit.
+  for (int i = 0; i < 6; ++i)
+    canvas->add_graphic(named(std::make_shared<geo::Point>(3200 + i * 20, 2400), dot(),
+                              "Crowd" + std::to_string(i)));
+  // A line and a polygon.
+  auto line = std::make_shared<geo::Polyline>();
+  line->start_path(1600, 2400);
+  line->line_to(2600, 2400);
+  gpu->add_graphic(named(line, mr::Simple_line_symbol::create(), "Road"));
+  auto area = std::make_shared<geo::Polygon>();
+  area->start_path(4200, 1800);
+  area->line_to(4200, 3000);
+  area->line_to(5400, 3000);
+  area->line_to(5400, 1800);
+  canvas->add_graphic(named(area, mr::Simple_fill_symbol::create(), "Park"));
+
+  pulse_until_settled();
+  const std::vector<Shown_label> labels_shown = shown();
+  std::map<std::string, Shown_label> by_text;
+  for (const auto& l : labels_shown)
+    by_text[l.text] = l;
+
+  for (const auto& entry : roomy) {
+    ASSERT_TRUE(by_text.count(entry.first)) << entry.first << " has room but no label";
+    const auto& l = by_text[entry.first];
+    EXPECT_NEAR(l.anchor.x, entry.second.x, 1e-6) << entry.first;
+    EXPECT_NEAR(l.anchor.y, entry.second.y, 1e-6) << entry.first;
+    EXPECT_FLOAT_EQ(l.angle, 0.0f) << entry.first;
+  }
+  EXPECT_TRUE(by_text.count("Road"));
+  EXPECT_TRUE(by_text.count("Park"));
+  int crowd = 0;
+  for (const auto& l : labels_shown)
+    crowd += l.text.compare(0, 5, "Crowd") == 0;
+  EXPECT_GE(crowd, 1);
+  EXPECT_LT(crowd, 6);
+
+  // Faded in completely.
+  for (const int id : labels->get_graphics_ids())
+    if (labels->is_graphic_visible(id)) {
+      EXPECT_EQ(labels->graphic(id)->alpha(), 255);
+    }
+
+  GEOSContextHandle_t h = GEOS_init_r();
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(h);
+  std::vector<GEOSGeometry*> footprints;
+  for (const auto& l : labels_shown)
+    footprints.push_back(GEOSWKTReader_read_r(h, reader, l.footprint.c_str()));
+  for (std::size_t i = 0; i < footprints.size(); ++i)
+    for (std::size_t j = i + 1; j < footprints.size(); ++j)
+      EXPECT_EQ(GEOSIntersects_r(h, footprints[i], footprints[j]), 0)
+          << labels_shown[i].text << " " << labels_shown[i].footprint << " and "
+          << labels_shown[j].text << " " << labels_shown[j].footprint;
+  for (GEOSGeometry* g : footprints)
+    GEOSGeom_destroy_r(h, g);
+  GEOSWKTReader_destroy_r(h, reader);
+  GEOS_finish_r(h);
+}
+
+} // namespace
