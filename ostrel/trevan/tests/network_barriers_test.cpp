@@ -356,3 +356,31 @@ TEST_F(Barrier_step_test, a_small_region_lifts_exactly_its_reachable_junctions)
 
 } // namespace
 } // namespace route_test
+
+namespace route_test {
+namespace {
+
+TEST_F(Barrier_step_test, the_solve_locates_its_stops_around_the_barriers_it_prepared)
+{
+  trevan::Route_settings s = settings();
+  s.m_use_hierarchy = true;
+  s.m_stops = {trevan::Stop("a", point_at(1030, 5110)), trevan::Stop("b", point_at(1030, 5210))};
+  auto checked = details::check_settings_(town_, s);
+  EXPECT_EQ(20, s.m_stops[0].m_network_location.object_id);
+  EXPECT_EQ(39, s.m_stops[1].m_network_location.object_id);
+  EXPECT_TRUE(checked->lifted_junctions.empty());
+
+  // Street 20 closed along its whole length: the first stop goes to the
+  // nearest feature that can still be driven.
+  s.m_relocate_stops = true;
+  s.m_line_barriers.emplace_back(line_through({{1000, 5100}, {1100, 5100}}));
+  checked = details::check_settings_(town_, s);
+  EXPECT_EQ(2u, checked->barriers.edge_eids.size());
+  EXPECT_FALSE(checked->lifted_junctions.empty());
+  const trevan::Network_location& moved = s.m_stops[0].m_network_location;
+  EXPECT_FALSE(moved.source_index == streets && moved.object_id == 20);
+  EXPECT_NE(trevan::Location_status::not_located, s.m_stops[0].m_location_status);
+}
+
+} // namespace
+} // namespace route_test

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
+#include <map>
 #include <optional>
 
 namespace route_test {
@@ -288,6 +291,67 @@ TEST_F(Network_locator_test, the_first_stop_advances_only_with_a_length_attribut
   std::vector<trevan::Stop> unmoved{trevan::Stop("a", point_at(1030, 5110))};
   no_length.locate_route_stops(unmoved, false);
   EXPECT_NEAR(0.3, unmoved[0].m_network_location.position, 1e-12);
+}
+
+// The statements that read a source table while the action runs.
+std::vector<std::string> table_reads(sqlite3* handle, const std::function<void()>& action)
+{
+  std::vector<std::string> statements;
+  sqlite3_trace_v2(
+      handle, SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void*, void* text) {
+        const std::string sql = static_cast<const char*>(text);
+        for (const char* table : {"Avenue_lines", "Street_lines", "Junction_points"})
+          if (sql.find(std::string("FROM \"") + table + "\"") != std::string::npos ||
+              sql.find(std::string("from \"") + table + "\"") != std::string::npos)
+            static_cast<std::vector<std::string>*>(context)->push_back(sql);
+        return 0;
+      },
+      &statements);
+  action();
+  sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+  return statements;
+}
+
+TEST_F(Network_locator_test, each_pass_reads_each_table_it_reaches_once_with_two_fields)
+{
+  const auto town = network();
+  const View view(town);
+  // 300 m south of the grid: the squares of 50, 100 and 200 m miss every
+  // table's extent and read nothing; the 400 m square reads each table.
+  trevan::Stop stop("stop", point_at(1030, 4700));
+  const std::vector<std::string> reads =
+      table_reads(handle(), [&] { stop = locate(view, 1030, 4700); });
+  EXPECT_EQ(1, stop.m_network_location.object_id);
+  EXPECT_EQ(streets, stop.m_network_location.source_index);
+  std::map<std::string, int> per_table;
+  for (const std::string& sql : reads) {
+    SCOPED_TRACE(sql);
+    // The extent of each table is scanned once, apart from the searches.
+    if (sql.find("maxx >= :xmin") == std::string::npos)
+      continue;
+    for (const char* table : {"Avenue_lines", "Street_lines", "Junction_points"})
+      if (sql.find(table) != std::string::npos)
+        ++per_table[table];
+    EXPECT_EQ(0u, sql.find("select \"SHAPE\",\"OBJECTID\" from"))
+        << "only the shape and object id are read";
+  }
+  EXPECT_EQ((std::map<std::string, int>{
+                {"Avenue_lines", 1}, {"Junction_points", 1}, {"Street_lines", 1}}),
+            per_table);
+}
+
+TEST_F(Network_locator_test, a_geographic_network_searches_in_degrees)
+{
+  const auto town = open_town(town_variant([](std::vector<Definition::Attribute>&) {}, {}, 4326));
+  const View view(town);
+  const Network_locator locator(view, "Minutes", {}, nullptr, nullptr);
+  EXPECT_DOUBLE_EQ(50 * 8.98312e-6, locator.convert_meters_to_native_distance(50));
+  EXPECT_DOUBLE_EQ(1600.0, locator.convert_native_distance_to_meters(1600 * 8.98312e-6));
+  const auto projected = network();
+  const View projected_view(projected);
+  const Network_locator metres(projected_view, "Minutes", {}, nullptr, nullptr);
+  EXPECT_DOUBLE_EQ(50.0, metres.convert_meters_to_native_distance(50));
 }
 
 TEST(Network_locator_angles, differences_fold_into_half_a_circle)
