@@ -209,17 +209,24 @@ void Network_locator::for_each_feature_(
     Source_table& entry, const Geometry::Envelope_2D& envelope,
     const std::function<void(const std::shared_ptr<Geometry::Geometry>&, std::int64_t)>& visit)
 {
-  Geodatabase::Query_filter filter = basic_filter(entry.shape_field, entry.oid_field);
-  filter.set_search_envelope(std::make_shared<Geometry::Envelope>(envelope));
-  Geodatabase::Cursor cursor = entry.table->query(filter);
-  Geodatabase::Bound_row_value& shape_value = cursor[entry.shape_field];
-  Geodatabase::Bound_row_value& oid_value = cursor[entry.oid_field];
+  if (!entry.envelope_cursor) {
+    Geodatabase::Query_filter filter = basic_filter(entry.shape_field, entry.oid_field);
+    filter.set_will_bind_spatial(true);
+    entry.envelope_cursor = std::make_shared<Geodatabase::Cursor>(entry.table->query(filter));
+    entry.shape_value = &(*entry.envelope_cursor)[entry.shape_field];
+    entry.oid_value = &(*entry.envelope_cursor)[entry.oid_field];
+  }
+  Geodatabase::Cursor& cursor = *entry.envelope_cursor;
+  // A run left part-way by an exception starts over.
+  cursor.reset();
+  cursor.clear_bindings();
+  cursor.bind_search_envelope(std::make_shared<Geometry::Envelope>(envelope));
   while (cursor.next()) {
-    if (shape_value.is_null())
+    if (entry.shape_value->is_null())
       continue;
-    const std::shared_ptr<Geometry::Geometry> shape = shape_value;
+    const std::shared_ptr<Geometry::Geometry> shape = *entry.shape_value;
     if (shape && !shape->is_empty())
-      visit(shape, static_cast<long long>(oid_value));
+      visit(shape, static_cast<long long>(*entry.oid_value));
   }
 }
 

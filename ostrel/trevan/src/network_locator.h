@@ -23,6 +23,8 @@
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
+class Bound_row_value;
+class Cursor;
 class Table;
 } // namespace Geodatabase
 namespace Geometry {
@@ -99,6 +101,10 @@ private:
     std::string shape_field;
     std::string oid_field;
     int geometry_type = 0;
+    // One prepared envelope search, bound to each new square in turn.
+    std::shared_ptr<Geodatabase::Cursor> envelope_cursor;
+    Geodatabase::Bound_row_value* shape_value = nullptr;
+    Geodatabase::Bound_row_value* oid_value = nullptr;
   };
 
   bool is_searched_source_(std::size_t source) const;
