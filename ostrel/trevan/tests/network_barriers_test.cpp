@@ -258,6 +258,27 @@ TEST_F(Barrier_step_test, point_barriers_restrict_by_curb_approach_or_add_costs)
   EXPECT_TRUE(p.warnings.empty());
 }
 
+TEST_F(Barrier_step_test, point_barriers_on_junctions_restrict_or_add_to_the_junction)
+{
+  const std::int32_t minutes = town_->get_definition().find_attribute("Minutes");
+  trevan::Route_settings s = settings();
+  s.m_use_hierarchy = true;
+  s.m_point_barriers.emplace_back(point_at(0, 0));
+  s.m_point_barriers[0].override_network_location("Junction_points", 22, 0.0, true);
+  s.m_point_barriers.emplace_back(point_at(0, 0));
+  s.m_point_barriers[1].override_network_location("Junction_points", 23, 0.0, true);
+  s.m_point_barriers[1].m_barrier_type = 1;
+  s.m_point_barriers[1].set_added_cost("Minutes", 3.0);
+  const Prepared p = prepare(s);
+  EXPECT_EQ((std::vector<std::int64_t>{22}), p.barriers.junction_eids);
+  ASSERT_EQ(1u, p.adjustments.junction_adjustments.size());
+  EXPECT_EQ(23, p.adjustments.junction_adjustments[0].first);
+  EXPECT_EQ(minutes, p.adjustments.junction_adjustments[0].second.attribute_index);
+  EXPECT_EQ(3.0, p.adjustments.junction_adjustments[0].second.value);
+  EXPECT_TRUE(p.lifted.count(22) && p.lifted.count(23)) << "both gathered for the detour";
+  EXPECT_TRUE(p.errors.empty());
+}
+
 TEST_F(Barrier_step_test, line_and_polygon_barriers_restrict_or_scale_and_warn_when_empty)
 {
   const auto [along, against] = street_elements(20);
