@@ -512,6 +512,8 @@ Network_locator::query_sources_with_point_(bool check, bool advance, const Point
 {
   Point_match found;
   found.distance = -1.0;
+  if (!std::isfinite(point.x) || !std::isfinite(point.y))
+    return found;
   double r = 50.0, best = largest;
   while (found.status == Location_status::not_located) {
     const double s = convert_meters_to_native_distance(r);
@@ -541,6 +543,12 @@ Network_locator::query_sources_with_point_(bool check, bool advance, const Point
     const std::optional<Geometry::Envelope_2D>& everything = searched_extent_();
     if (!everything || square.contains(*everything) || r >= max_search_distance)
       break;
+    // Far from every table: straight to the radius that first reaches one.
+    if (!square.is_intersecting(*everything)) {
+      const double dx = std::max({everything->xmin - point.x, 0.0, point.x - everything->xmax});
+      const double dy = std::max({everything->ymin - point.y, 0.0, point.y - everything->ymax});
+      r = std::max(r, convert_native_distance_to_meters(std::hypot(dx, dy)));
+    }
     if (max_search_distance < r + 1600.0)
       r = max_search_distance;
     else

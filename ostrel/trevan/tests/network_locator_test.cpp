@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -167,6 +168,22 @@ TEST_F(Network_locator_test, a_point_with_nothing_usable_anywhere_ends_unlocated
   EXPECT_EQ(-1.0, stop.m_distance_to_network);
   EXPECT_EQ(-1, stop.m_network_location.source_index);
   EXPECT_TRUE(stop.m_located_source_name.empty());
+}
+
+TEST_F(Network_locator_test, a_point_far_from_every_table_is_placed_without_growing_pass_by_pass)
+{
+  const auto town = network();
+  const View view(town);
+  const auto start = std::chrono::steady_clock::now();
+  const trevan::Stop far = locate(view, 1e12, 1e12);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(Location_status::located, far.m_location_status);
+  const auto [x, y] = junction_xy(grid_size - 1, grid_size - 1);
+  EXPECT_NEAR(x, far.m_located_point->get_x(), 1e-3);
+  EXPECT_NEAR(y, far.m_located_point->get_xy().y, 1e-3);
+
+  const trevan::Stop nowhere = locate(view, std::nan(""), 5000);
+  EXPECT_EQ(Location_status::not_located, nowhere.m_location_status);
 }
 
 TEST_F(Network_locator_test, locations_given_by_source)
