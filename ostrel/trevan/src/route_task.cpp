@@ -3,7 +3,7 @@
 // legs are routed in visiting order, accumulating the stops' costs and
 // times, and the warnings go into the result.
 //
-// The steps that the barrier preparation, the path search, the stop
+// The steps that the path search, the stop
 // sequencing and the directions provide are the named operations below;
 // until they are there, each refuses what it cannot do yet
 // (Not_implemented_exception) rather than invent a result.
@@ -140,16 +140,6 @@ void tighten_window_ends_(Route_settings& settings, const View& view,
 
 } // namespace
 
-void initialize_barriers_(Route_settings& settings, View::Network_barriers& /*barriers*/,
-                          View::Network_cost_adjustments& /*adjustments*/,
-                          std::unordered_set<std::int64_t>& /*lifted_junctions*/,
-                          Conditions& /*errors*/, Conditions& /*warnings*/)
-{
-  if (!settings.m_point_barriers.empty() || !settings.m_line_barriers.empty() ||
-      !settings.m_polygon_barriers.empty())
-    not_built_yet_("Route_task::initialize_barriers_");
-}
-
 std::vector<std::int32_t>
 get_stop_sequence_and_assign_curb_approach_(Route_settings& settings, const View& /*view*/,
                                             const Time_window_info& /*info*/,
@@ -183,8 +173,8 @@ check_settings_(const std::shared_ptr<Geodatabase::Transportation_network>& netw
 
   checked->lifted_junctions = std::unordered_set<std::int64_t>(10);
   checked->lifted_junctions.max_load_factor(1.0f);
-  initialize_barriers_(settings, checked->barriers, checked->adjustments, checked->lifted_junctions,
-                       errors, warnings);
+  initialize_barriers_(network, settings, checked->barriers, checked->adjustments,
+                       checked->lifted_junctions, errors, warnings);
 
   checked->view = std::make_unique<View>(
       network, settings.m_uturn_policy, &search.restriction_attribute_indices,

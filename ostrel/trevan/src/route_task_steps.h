@@ -65,7 +65,8 @@ void initialize_restriction_attributes_(const Definition& definition,
                                         Conditions& errors);
 
 // Barriers become network barriers and cost adjustments.
-void initialize_barriers_(Route_settings& settings, View::Network_barriers& barriers,
+void initialize_barriers_(const std::shared_ptr<Geodatabase::Transportation_network>& network,
+                          Route_settings& settings, View::Network_barriers& barriers,
                           View::Network_cost_adjustments& adjustments,
                           std::unordered_set<std::int64_t>& lifted_junctions, Conditions& errors,
                           Conditions& warnings);

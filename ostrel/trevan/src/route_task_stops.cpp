@@ -2,6 +2,7 @@
 // must be reachable in a direction its curb approach allows under the
 // restrictions and barriers of the solve's view. A stop that can only be
 // reached over a soft restriction is still routed, with a warning.
+#include "network_locator.h"
 #include "route_task_steps.h"
 
 #include "geometry/spatial_reference.h"
@@ -17,17 +18,6 @@ namespace {
 bool is_undefined(const std::shared_ptr<Geometry::Spatial_reference>& reference)
 {
   return !reference || reference->get_ID() == 0;
-}
-
-// Stops already located keep their location unless the settings ask for
-// all to be located again. Locating the others on the network is the
-// network locator's; until it is there they stay not located, which the
-// solve reports.
-void locate_route_stops_(std::vector<Stop>& stops, bool relocate_all)
-{
-  for (Stop& stop : stops)
-    if (relocate_all || !stop.m_override_source_name.empty())
-      stop.m_location_status = Location_status::not_located;
 }
 
 enum class Reach { no, yes, soft };
@@ -105,7 +95,12 @@ void initialize_stops_(Route_settings& settings, const View& view,
                            Definition::Attribute_type::cost)
     return;
 
-  locate_route_stops_(settings.m_stops, settings.m_relocate_stops);
+  // Stops are placed under the solve's own restrictions and barriers.
+  Network_locator locator(
+      view, settings.m_impedance_attribute_name, settings.m_restriction_attribute_names,
+      settings.m_input_spatial_reference, settings.m_output_spatial_reference, settings.m_heading,
+      settings.m_heading_tolerance, settings.m_advance_factor_1, settings.m_advance_factor_2);
+  locator.locate_route_stops(settings.m_stops, settings.m_relocate_stops);
 
   std::vector<std::int32_t> unlocated, unreachable, soft;
   for (std::size_t i = 0; i < settings.m_stops.size(); ++i) {
