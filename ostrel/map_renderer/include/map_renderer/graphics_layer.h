@@ -284,7 +284,8 @@ private:
 
   void create_or_recreate_graphic_buffer_(const std::shared_ptr<Map>& map);
   void drop_factories_();
-  void sequence_update_batch_();
+  // Builds one batch; false when the layer has no map to build for.
+  bool sequence_update_batch_();
   void sequence_update_task_();
   void start_sequence_update_task_();
   void select_graphic_(const std::shared_ptr<Graphic>& graphic, bool selected);

@@ -64,10 +64,14 @@ void Graphics_layer::sequence_update_task_()
 {
   m_sequence_task_thread = std::this_thread::get_id();
   try {
-    sequence_update_batch_();
+    const bool bound = sequence_update_batch_();
     m_sequence_task_thread = std::thread::id();
     Lock lock(m_mutex);
-    if (m_sequence_update_queue.empty())
+    // Without a map nothing can be built: the chain ends here, and the next
+    // binding queues every graphic again and starts a new task. Going on
+    // would spin until the layer went, and a task scheduled while the
+    // process tears its schedulers down is lost with its memory.
+    if (!bound || m_sequence_update_queue.empty())
       m_sequence_task_active = false;
     else
       start_sequence_update_task_();
@@ -87,11 +91,11 @@ void Graphics_layer::sequence_update_task_()
   }
 }
 
-void Graphics_layer::sequence_update_batch_()
+bool Graphics_layer::sequence_update_batch_()
 {
   Layer_2D::Map_binding_locker binding(shared_from_this());
   if (!binding.map())
-    return;
+    return false;
   Lock lock(m_mutex);
   const auto clock = Clock::current();
   const double start = clock->now_seconds();
@@ -127,6 +131,7 @@ void Graphics_layer::sequence_update_batch_()
       break;
     }
   }
+  return true;
 }
 
 void Graphics_layer::create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic>& graphic,

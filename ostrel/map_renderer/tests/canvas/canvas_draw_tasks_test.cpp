@@ -13,9 +13,12 @@ using namespace canvas_test;
 
 class Canvas_draw_tasks_concurrency : public Drawable_on_map {};
 
-TEST_F(Canvas_draw_tasks_concurrency, ten_layers_on_four_tasks_wait_in_order)
+TEST_F(Canvas_draw_tasks_concurrency, ten_layers_on_two_tasks_wait_in_order)
 {
-  drawable->set_task_limit(4);
+  // Two tasks, not four: each layer's task starts a drawing task beside it,
+  // and the engine has at most four workers, so held loads of more than two
+  // layers could leave no worker for the next task to start on.
+  drawable->set_task_limit(2);
   std::mutex order_mutex;
   std::vector<int> order;
   std::vector<std::shared_ptr<Box_layer>> layers;
@@ -31,19 +34,19 @@ TEST_F(Canvas_draw_tasks_concurrency, ten_layers_on_four_tasks_wait_in_order)
     layers.push_back(layer);
   }
   start(view_at(0, 0, 1));
-  ASSERT_TRUE(gate.wait_for_arrivals(4));
+  ASSERT_TRUE(gate.wait_for_arrivals(2));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(gate.arrived(), 4);
-  EXPECT_EQ(drawable->running_tasks(), 4u);
-  EXPECT_EQ(drawable->waiting_requests(), 6u);
+  EXPECT_EQ(gate.arrived(), 2);
+  EXPECT_EQ(drawable->running_tasks(), 2u);
+  EXPECT_EQ(drawable->waiting_requests(), 8u);
   gate.open();
   ASSERT_TRUE(settle());
 
   ASSERT_EQ(order.size(), 10u);
-  // The first four requests took the tasks; the rest waited for them.
-  std::vector<int> first(order.begin(), order.begin() + 4);
+  // The first two requests took the tasks; the rest waited for them.
+  std::vector<int> first(order.begin(), order.begin() + 2);
   std::sort(first.begin(), first.end());
-  EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(first, (std::vector<int>{0, 1}));
   const auto drawings = drawable->drawings();
   EXPECT_TRUE(drawings.empty() || drawings.back()->state() == mr::Canvas_layer::Render_properties::finished);
   EXPECT_FALSE(drawable->chunks().empty());
