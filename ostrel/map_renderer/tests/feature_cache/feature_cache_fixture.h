@@ -5,6 +5,9 @@
 
 #include "map_renderer/feature_cache.h"
 
+#include "geodatabase/sqlite_database.h"
+
+#include "common/exception.h"
 #include "common/json_value.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +107,47 @@ private:
   std::mutex mutex_;
   std::vector<Notification> seen_;
 };
+
+// Refuses the n-th insert, update or delete the connection prepares, so a
+// step in the middle of an operation fails as a full disk or a constraint
+// would; cleared when it goes.
+class Refuse_nth_write {
+public:
+  Refuse_nth_write(const std::shared_ptr<Wexo_ostrel::Geodatabase::Database>& db, int n)
+      : handle_(dynamic_cast<Wexo_ostrel::Geodatabase::Sqlite_database&>(db->connection()).handle()),
+        countdown_(n)
+  {
+    sqlite3_set_authorizer(handle_, &Refuse_nth_write::check, this);
+  }
+  ~Refuse_nth_write() { sqlite3_set_authorizer(handle_, nullptr, nullptr); }
+  Refuse_nth_write(const Refuse_nth_write&) = delete;
+  Refuse_nth_write& operator=(const Refuse_nth_write&) = delete;
+  bool refused() const { return countdown_ <= 0; }
+
+private:
+  static int check(void* self, int action, const char*, const char*, const char*, const char*)
+  {
+    if (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE &&
+        action != SQLITE_CREATE_TABLE)
+      return SQLITE_OK;
+    return --static_cast<Refuse_nth_write*>(self)->countdown_ == 0 ? SQLITE_DENY : SQLITE_OK;
+  }
+  sqlite3* handle_;
+  int countdown_;
+};
+
+template <typename F>
+std::string message_of(F&& action)
+{
+  try {
+    action();
+  } catch (const Wexo_ostrel::Common::Exception& e) {
+    return e.message();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no exception";
+}
 
 class Cache_test : public ::testing::Test {
 protected:

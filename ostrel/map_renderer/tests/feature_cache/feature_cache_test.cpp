@@ -23,19 +23,6 @@ namespace gdb = Wexo_ostrel::Geodatabase;
 
 namespace {
 
-template <typename F>
-std::string message_of(F&& action)
-{
-  try {
-    action();
-  } catch (const Common::Exception& e) {
-    return e.message();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no exception";
-}
-
 void close_cache(std::shared_ptr<Feature_cache>& cache)
 {
   auto db = cache->get_database();
@@ -267,6 +254,47 @@ TEST(Feature_cache_names, set_temp_folder_sets_and_clears_the_setting)
   EXPECT_STREQ(sqlite3_temp_directory, "/tmp");
   Feature_cache::set_temp_folder("");
   EXPECT_EQ(sqlite3_temp_directory, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The insert of a source and the creation of a cache, each refused at
+// every write in turn: the file keeps what it had, and a retry succeeds.
+TEST_F(Feature_cache_db, a_failed_source_insert_leaves_nothing_and_a_retry_succeeds)
+{
+  const std::string file = path("retry.geodatabase");
+  auto cache = Feature_cache::create(file, false);
+  const auto tables = [&] {
+    return rows_of(file, "select name from sqlite_master where type = 'table' order by name");
+  };
+  const auto items = [&] { return rows_of(file, "select Name from GDB_Items order by Name"); };
+  const std::vector<std::string> tables_before = tables();
+  const std::vector<std::string> items_before = items();
+  int n = 1;
+  for (;; ++n) {
+    ASSERT_LT(n, 500) << "the insert never got through";
+    bool failed = false;
+    {
+      Refuse_nth_write refusal(cache->get_database(), n);
+      try {
+        cache->insert_feature_source(json_fixture("wells_layer.json"), 0, nullptr);
+      } catch (const std::exception&) {
+        failed = true;
+      }
+    }
+    if (!failed)
+      break;
+    ASSERT_TRUE(cache->get_feature_sources().empty()) << "write " << n;
+    ASSERT_EQ(tables(), tables_before) << "write " << n;
+    ASSERT_EQ(items(), items_before) << "write " << n;
+  }
+  EXPECT_GT(n, 3);
+  EXPECT_EQ(cache->get_feature_sources().size(), 1u);
+  close_cache(cache);
+  EXPECT_EQ(rows_of(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  EXPECT_EQ(rows_of(file, "select DatasetName from GDB_ServiceItems"), std::vector<std::string>{"Wells"});
 }
 
 }  // namespace
