@@ -7,12 +7,14 @@
 // Threads. The cache object has no lock: its lists change only in create,
 // open and the insert operations. A data source guards its listener list,
 // its list of open bulk-change logs and its cached row count with mutexes
-// of its own. The database connection is not shared between threads: a
-// connection is used by one thread at a time, so a thread that reads while
-// another imports opens the file itself (Feature_cache::open on that
-// thread gets a database of its own from the geodatabase layer's
-// per-thread cache). In-memory and temporary caches cannot be opened
-// twice and are meant for the thread that made them.
+// of its own. Use of the cache's one database connection is serialised by
+// the cache's connection lock (a second connection would not help: the
+// process's connections share one SQLite cache, whose table locks refuse a
+// reader while another connection writes). Every operation of a source
+// takes the lock while it runs, a bulk Transaction holds it from start to
+// end, and a caller that reads a cursor of query() on a thread of its own
+// holds lock_connection() from the query to the cursor's end. Lock order:
+// the connection lock before a source's listener and row-count mutexes.
 #pragma once
 
 #include "map_renderer/feature_cache_tables.h"
@@ -117,6 +119,12 @@ public:
   }
   const std::shared_ptr<Geodatabase::Database>& get_database() const { return db_; }
   const std::string& get_service_description() const { return service_description_; }
+  // Held while the database is used (see the top of this file).
+  std::unique_lock<std::recursive_mutex> lock_connection() const
+  {
+    return std::unique_lock<std::recursive_mutex>(*connection_mutex_);
+  }
+  const std::shared_ptr<std::recursive_mutex>& get_connection_mutex_() const { return connection_mutex_; }
 
   // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case digits.
   static std::string guid_to_string(const boost::uuids::uuid& guid);
@@ -157,6 +165,7 @@ private:
   std::vector<std::shared_ptr<Feature_source>> feature_sources_;
   std::shared_ptr<Geodatabase::Database> db_;
   std::string service_description_;
+  std::shared_ptr<std::recursive_mutex> connection_mutex_ = std::make_shared<std::recursive_mutex>();
 };
 
 // The local copy of one service layer or table: its table, the names of
@@ -272,6 +281,11 @@ public:
   const std::string& get_geometry_field_name() const { return geometry_field_; }
   const std::shared_ptr<Geodatabase::Table>& get_table() const { return table_; }
   std::shared_ptr<Feature_cache> get_cache() const { return cache_.lock(); }
+  // The cache's connection lock (see the top of this file).
+  std::unique_lock<std::recursive_mutex> lock_connection() const
+  {
+    return std::unique_lock<std::recursive_mutex>(*connection_mutex_);
+  }
 
 protected:
   // Builds or opens the table from the description; fills the names, the
@@ -299,6 +313,7 @@ private:
   std::weak_ptr<Feature_cache> cache_;
   std::shared_ptr<Geodatabase::Table> table_;
   std::shared_ptr<Geodatabase::Database> db_;
+  std::shared_ptr<std::recursive_mutex> connection_mutex_;
   std::mutex listener_mutex_;
   std::list<std::weak_ptr<Data_changed_callback>> listeners_;
   // Newest first. Guarded: a commit on one thread and edits on another
@@ -365,6 +380,7 @@ public:
   void commit();
 
 private:
+  std::unique_lock<std::recursive_mutex> connection_;
   std::shared_ptr<Geodatabase::Transaction> transaction_;
   std::vector<std::shared_ptr<Data_source::Change_log>> logs_;
 };

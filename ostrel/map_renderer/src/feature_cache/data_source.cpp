@@ -111,7 +111,7 @@ std::string quoted_ids(const gdb::Table& table, const std::vector<long long>& id
 // --- Making a source
 
 Feature_cache::Data_source::Data_source(const std::shared_ptr<Feature_cache>& cache)
-    : cache_(cache), db_(cache->get_database())
+    : cache_(cache), db_(cache->get_database()), connection_mutex_(cache->get_connection_mutex_())
 {
 }
 
@@ -149,6 +149,7 @@ void Feature_cache::Data_source::initialize_(std::shared_ptr<gdb::Database>& db,
 
 gdb::Cursor Feature_cache::Data_source::query(gdb::Query_filter& filter)
 {
+  const auto connection = lock_connection();
   return table_->query(filter);
 }
 
@@ -165,6 +166,7 @@ std::string Feature_cache::Data_source::get_row_id_where_clause(const std::vecto
 
 gdb::Cursor Feature_cache::Data_source::query(const std::vector<long long>& ids)
 {
+  const auto connection = lock_connection();
   gdb::Query_filter filter;
   filter.set_where_clause(get_row_id_where_clause(ids));
   return table_->query(filter);
@@ -172,6 +174,7 @@ gdb::Cursor Feature_cache::Data_source::query(const std::vector<long long>& ids)
 
 bool Feature_cache::Data_source::query_schema_info(std::string& info, std::string& advanced) const
 {
+  const auto connection = lock_connection();
   if (service_item_id_ < 0)
     return false;
   std::string table_name, id_column, info_column;
@@ -203,6 +206,7 @@ bool Feature_cache::Data_source::query_schema_info(std::string& info, std::strin
 
 void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool replace)
 {
+  const auto connection = lock_connection();
   if (!table_)
     throw Common::Internal_error_exception("Cannot add rows to an uninitialized data source.",
                                            component_map_renderer);
@@ -239,6 +243,7 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
 long long Feature_cache::Data_source::import_row(const std::shared_ptr<Common::JSON_object>& feature,
                                                  bool replace)
 {
+  const auto connection = lock_connection();
   if (!table_)
     throw Common::Internal_error_exception("Data source is not initialized.", component_map_renderer);
   gdb::Row_values row;
@@ -344,6 +349,7 @@ void Feature_cache::Data_source::check_replica_extent_(const Geometry::Geometry&
 
 long long Feature_cache::Data_source::insert_row_(const gdb::Row_values& row, bool import)
 {
+  const auto connection = lock_connection();
   if (!import && (capabilities_ & capability_create) == 0)
     throw gdb::Access_control_denied("The service does not have \"create\" capability.",
                                      component_map_renderer);
@@ -365,6 +371,7 @@ long long Feature_cache::Data_source::insert_row_(const gdb::Row_values& row, bo
 
 void Feature_cache::Data_source::update_row(long long object_id, const gdb::Row_values& row)
 {
+  const auto connection = lock_connection();
   if (object_id >= 0 && (capabilities_ & capability_update) == 0)
     throw gdb::Access_control_denied("The service does not have \"update\" capability.",
                                      component_map_renderer);
@@ -392,6 +399,7 @@ void Feature_cache::Data_source::update_row(long long object_id, const gdb::Row_
 
 void Feature_cache::Data_source::delete_rows_(const std::vector<long long>& object_ids, bool force)
 {
+  const auto connection = lock_connection();
   if (object_ids.empty())
     return;
   if (!force && (capabilities_ & capability_delete) == 0)
@@ -427,6 +435,7 @@ void Feature_cache::Data_source::delete_rows_(const std::vector<long long>& obje
 
 void Feature_cache::Data_source::delete_all_rows(bool all)
 {
+  const auto connection = lock_connection();
   const bool keep_edits = !all && table_->describe().get_change_tracked();
   std::vector<long long> ids;
   {
@@ -465,6 +474,7 @@ void Feature_cache::Data_source::delete_all_rows(bool all)
 void Feature_cache::Data_source::enable_change_tracking(bool on, const std::string& /*replica_name*/,
                                                         gdb::Sync_model /*model*/)
 {
+  const auto connection = lock_connection();
   if (table_->describe().get_change_tracked() == on)
     return;
   gdb::Table_definition definition = table_->describe();
@@ -551,6 +561,7 @@ void Feature_cache::Data_source::deliver_(const Changes& changes, const Geometry
 
 long long Feature_cache::Data_source::get_row_count()
 {
+  const auto connection = lock_connection();
   std::lock_guard<std::mutex> lock(row_count_mutex_);
   if (row_count_ < 0)
     row_count_ = table_->get_row_count();

@@ -277,6 +277,7 @@ void Feature_cache::insert_(std::vector<std::shared_ptr<Source>>& list, std::siz
                             const char* message, const std::shared_ptr<Common::JSON_object>& json,
                             Make make)
 {
+  const auto connection = lock_connection();
   if (index > list.size())
     throw Common::Invalid_argument_exception(message, component_map_renderer);
   auto info = std::make_shared<Service_info>(json);
@@ -316,6 +317,7 @@ void Feature_cache::insert_shapefile(const std::string& path, std::size_t index)
 {
   if (index > feature_sources_.size())
     throw Common::Invalid_argument_exception("Invalid feature source index.", component_map_renderer);
+  const auto connection = lock_connection();
   std::shared_ptr<gdb::Table> table = Data_sources::add_shapefile(db_, path);
   auto source = Feature_source::Feature_cache_access::attach(shared_from_this(), table);
   feature_sources_.insert(feature_sources_.begin() + static_cast<std::ptrdiff_t>(index),
@@ -377,7 +379,7 @@ void Feature_cache::set_temp_folder(const std::string& path)
 // --- The bulk-change transaction
 
 Feature_cache::Transaction::Transaction(const std::shared_ptr<Feature_cache>& cache)
-    : transaction_(cache->db_->create_transaction())
+    : connection_(cache->lock_connection()), transaction_(cache->db_->create_transaction())
 {
   for (const auto& source : cache->feature_sources_)
     logs_.push_back(std::make_shared<Data_source::Change_log>(source));
@@ -392,6 +394,7 @@ Feature_cache::Transaction::~Transaction()
   // database transaction, which aborts when it was not committed.
   logs_.clear();
   transaction_.reset();
+  // The lock goes last, as the member declared first.
 }
 
 void Feature_cache::Transaction::commit()
