@@ -406,7 +406,9 @@ TEST_F(Data_source_rows, a_failed_bulk_commit_keeps_the_file_and_a_retry_succeed
 // An importing thread and a reading thread on one cache: the reader holds
 // the connection lock while its cursor lives, the importer's bulk
 // transactions hold it from start to commit.
-TEST_F(Data_source_rows, Reading_while_importing_concurrency)
+class Data_source_concurrency : public Data_source_rows {};
+
+TEST_F(Data_source_concurrency, a_reader_sees_whole_pages_while_another_thread_imports)
 {
   std::atomic<bool> done{false};
   std::atomic<int> reads{0};

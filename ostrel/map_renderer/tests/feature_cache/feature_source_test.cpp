@@ -174,4 +174,23 @@ TEST_F(Feature_source_test, geometries_outside_the_replica_extent_are_refused)
   EXPECT_EQ(wells->get_row_count(), 1);
 }
 
+TEST_F(Feature_source_test, an_attached_shape_file_is_a_source_without_description)
+{
+  const std::string set = std::string(GAVLIN_FEATURE_CACHE_SHAPE_DATA) + "/polygons.shp";
+  EXPECT_EQ(message_of([&] { cache_->insert_shapefile(set, 2); }), "Invalid feature source index.");
+  cache_->insert_shapefile(set, 0);
+  ASSERT_EQ(cache_->get_feature_sources().size(), 2u);
+  const auto& shapes = cache_->get_feature_sources().at(0);
+  EXPECT_EQ(shapes->get_geometry_type(), Geometry::Geometry::enum_polygon);
+  EXPECT_TRUE(shapes->get_spatial_reference());
+  EXPECT_EQ(shapes->get_service_item_id(), -1);
+  std::string info, advanced;
+  EXPECT_FALSE(shapes->query_schema_info(info, advanced));
+  shapes->load_renderer_();
+  EXPECT_FALSE(shapes->get_renderer());
+  gdb::Query_filter filter;
+  gdb::Cursor cursor = shapes->query(filter);
+  EXPECT_TRUE(cursor.next());
+}
+
 }  // namespace
