@@ -252,6 +252,14 @@ public:
   // kept as it is.
   long long import_row(const std::shared_ptr<Common::JSON_object>& feature, bool replace);
 
+  // --- Attachments of service rows; they send no notification.
+  // Placeholders (no bytes) for a page of attachment descriptions; an
+  // empty list marks the row as having none.
+  void import_attachment_infos(Common::JSON_parser& parser, long long object_id);
+  // The bytes of one attachment the row already lists.
+  void import_attachment_data(long long object_id, long long attachment_id,
+                              std::vector<unsigned char>&& data);
+
   // --- Edits under the service's capabilities.
   static std::int32_t parse_service_capabilities_(const std::string& text);
   long long insert_row_(const Geodatabase::Row_values& row, bool import);
@@ -301,6 +309,9 @@ private:
   friend class Change_log;
   friend class Feature_cache::Transaction;
   void check_replica_extent_(const Geometry::Geometry& geometry, const char* message) const;
+  void check_attachment_table_();
+  // Positioned on the row; Not_found_exception without one.
+  Geodatabase::Cursor find_row_(long long object_id);
   void deliver_(const Changes& changes, const Geometry::Envelope& envelope, bool full_change);
 
   std::int32_t service_item_id_ = -1;
@@ -312,6 +323,7 @@ private:
   std::string geometry_field_;
   std::weak_ptr<Feature_cache> cache_;
   std::shared_ptr<Geodatabase::Table> table_;
+  std::shared_ptr<Geodatabase::Table> attachment_table_;
   std::shared_ptr<Geodatabase::Database> db_;
   std::shared_ptr<std::recursive_mutex> connection_mutex_;
   std::mutex listener_mutex_;

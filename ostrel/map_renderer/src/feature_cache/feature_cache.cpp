@@ -152,10 +152,17 @@ std::shared_ptr<Feature_cache> Feature_cache::create(const std::string& path, bo
   std::shared_ptr<gdb::Database> db =
       temporary ? gdb::create_temp_database(path, gdb::default_page_size)
                 : gdb::create_database(path, gdb::Create_option::fail_existing, gdb::default_page_size);
-  auto cache = make_(std::move(db));
-  cache->set_journal_mode_();
-  cache->initialize_();
-  return cache;
+  try {
+    auto cache = make_(db);
+    cache->set_journal_mode_();
+    cache->initialize_();
+    return cache;
+  } catch (...) {
+    // The file did not exist before: a half-made cache would only block
+    // the retry with "already exists".
+    gdb::delete_database(db);
+    throw;
+  }
 }
 
 std::shared_ptr<Feature_cache> Feature_cache::create()

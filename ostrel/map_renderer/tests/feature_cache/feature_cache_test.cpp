@@ -297,4 +297,45 @@ TEST_F(Feature_cache_db, a_failed_source_insert_leaves_nothing_and_a_retry_succe
   EXPECT_EQ(rows_of(file, "select DatasetName from GDB_ServiceItems"), std::vector<std::string>{"Wells"});
 }
 
+// Every connection opened while it is set refuses its n-th write.
+int g_refuse_countdown = 0;
+int refuse_counted(void*, int action, const char*, const char*, const char*, const char*)
+{
+  if (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE &&
+      action != SQLITE_CREATE_TABLE)
+    return SQLITE_OK;
+  return --g_refuse_countdown == 0 ? SQLITE_DENY : SQLITE_OK;
+}
+int install_refusal(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+  sqlite3_set_authorizer(db, &refuse_counted, nullptr);
+  return SQLITE_OK;
+}
+
+TEST_F(Feature_cache_db, a_failed_create_leaves_no_file_and_a_retry_succeeds)
+{
+  const std::string file = path("failing.geodatabase");
+  int n = 1;
+  for (;; ++n) {
+    ASSERT_LT(n, 2000) << "the create never got through";
+    g_refuse_countdown = n;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install_refusal));
+    std::shared_ptr<Feature_cache> cache;
+    bool failed = false;
+    try {
+      cache = Feature_cache::create(file, false);
+    } catch (const std::exception&) {
+      failed = true;
+    }
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install_refusal));
+    if (!failed) {
+      close_cache(cache);
+      break;
+    }
+    ASSERT_FALSE(std::filesystem::exists(file)) << "write " << n;
+  }
+  EXPECT_GT(n, 1);
+  EXPECT_EQ(rows_of(file, "select count(*) from GDB_ServiceItems"), std::vector<std::string>{"0"});
+}
+
 }  // namespace
