@@ -440,7 +440,8 @@ void Feature_cache::Data_source::delete_all_rows(bool all)
   std::vector<long long> ids;
   {
     gdb::Query_filter filter;
-    filter.set_subfields(oid_field_);
+    // Service names reach SQL text only quoted.
+    filter.set_subfields(quote_identifier(oid_field_));
     gdb::Cursor cursor = table_->query(filter);
     while (cursor.next())
       ids.push_back(cursor.get_id());
