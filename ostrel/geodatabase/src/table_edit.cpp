@@ -93,7 +93,12 @@ void bind_value(Database_command& command, int index, const Row_value& value, Va
     command.bind(index, static_cast<std::string>(value));
     return;
   case Value_type::blob:
-    command.bind(index, static_cast<std::vector<unsigned char>>(value));
+    // A blob value is bound from where it is held: attachments of
+    // megabytes are not copied once more on their way.
+    if (value.get_type() == Value_type::blob)
+      command.bind(index, value.get_blob_());
+    else
+      command.bind(index, static_cast<std::vector<unsigned char>>(value));
     return;
   case Value_type::raster:
     throw Raster_not_supported_exception("", component);

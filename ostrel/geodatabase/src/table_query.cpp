@@ -91,6 +91,21 @@ Cursor Table::query_(const Query_filter& filter, const std::string& table_expres
         filter.get_sql_(table_expression, oid.empty() ? "rowid" : oid, global_id, geometry, ""));
   else
     command->set_sql(filter.get_sql_(table_expression, "", "", "", ""));
+  return prepare_query_(filter, command);
+}
+
+Cursor Table::query_(const Query_filter& filter, const std::string& table_expression,
+                     std::unique_ptr<Database_command>& command)
+{
+  filter.set_spindex_name_("");
+  command->set_sql(filter.get_sql_(table_expression, "", "", "", ""));
+  return prepare_query_(filter, command);
+}
+
+Cursor Table::prepare_query_(const Query_filter& filter, std::unique_ptr<Database_command>& command)
+{
+  const std::string geometry = definition_.get_field_name(Value_type::geometry);
+  const std::string oid = definition_.get_field_name(Value_type::OID);
   for (const Field_definition& field : definition_.get_fields_()) {
     if (field.get_type() == Value_type::geometry && item_names_equal(field.get_name(), geometry)) {
       command->set_spatial_ref(field.get_spatial_ref());

@@ -257,7 +257,35 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
   catalog.update_item(before, definition, nullptr);
   if (tracked)
     setup_change_tracking(db, definition, Database::table_item_type);
+  Catalog_item_reference after{Item_type::table_item_type, name};
+  if (was_tracked != tracked) {
+    // Relationship tables follow the tracking of their tables. Collected
+    // first: storing a class rewrites the catalog rows the walk reads.
+    std::vector<Relationship_class_definition> with_tables;
+    catalog.for_each_relationship_class(after, [&](Relationship_class_definition& relationship) {
+      if (relationship.requires_table_() && relationship.get_change_tracked() != tracked)
+        with_tables.push_back(relationship);
+      return false;
+    });
+    for (Relationship_class_definition& relationship : with_tables) {
+      relationship.set_change_tracked(tracked);
+      Relationship_class_schema::update(db, relationship);
+    }
+  }
   transaction->commit();
+
+  // Open relationship classes take their stored definitions and the
+  // table's key fields.
+  Cache<Relationship_class>& classes =
+      get_cache<Relationship_class, Item_type::relationship_class_item_type>(*db);
+  catalog.for_each_relationship_class(after, [&](Relationship_class_definition& relationship) {
+    if (std::shared_ptr<Relationship_class> open = classes.get(relationship.get_name()).lock()) {
+      open->update_definition_(relationship, false);
+      open->update_ids_(name, definition.get_field_name(Value_type::OID),
+                        definition.get_field_name(Value_type::globalID));
+    }
+    return false;
+  });
 
   // The open table takes the stored definition, under its new name only
   // (a rename in letter case alone included).

@@ -21,6 +21,7 @@ class Point;
 
 namespace Geodatabase {
 
+class Attachment;
 class Attachment_manager;
 
 class Binding {
@@ -118,6 +119,16 @@ public:
   {
     after_statement_ = std::move(holder);
   }
+
+  // --- The attachments of the current row (attachment_cursor.cpp). A
+  // cursor of a table without attachments lists none, reports none and
+  // changes nothing.
+  std::vector<Attachment> get_attachments() const;
+  void add_attachment(Attachment& attachment);
+  void update_attachment(Attachment& attachment);
+  void delete_attachment(Attachment& attachment);
+  void mark_no_attachments();
+  bool has_no_attachments() const;
 
 protected:
   std::shared_ptr<Attachment_manager> attachment_manager_;

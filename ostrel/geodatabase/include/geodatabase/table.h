@@ -156,6 +156,11 @@ public:
   // columns are added to a plain select list.
   Cursor query_(const Query_filter& filter, const std::string& table_expression,
                 bool system_fields);
+  // The same over a command made by the caller (one that binds a row set
+  // of ids); the table's spatial index is not used, the rows are tested
+  // one by one.
+  Cursor query_(const Query_filter& filter, const std::string& table_expression,
+                std::unique_ptr<Database_command>& command);
   // Empty without a geometry field or geometries; computed once from the
   // geometries and stored when the catalog holds none.
   std::shared_ptr<Geometry::Envelope> get_extent();
@@ -230,6 +235,20 @@ public:
   // Whether now lies within a millionth of a day (about 86 ms) of the
   // last upload.
   bool is_at_last_upload_() const;
+  // --- Relationship classes and attachments (table_relationships.cpp).
+  // The rows related to the listed rows of this table through the class of
+  // that name; Item_not_found_exception for an unknown class.
+  Cursor get_related(const std::string& relationship_class, const std::vector<long long>& object_ids,
+                     const boost::optional<const Query_filter&>& filter = boost::none);
+  // By the relationship id of the service the table came from;
+  // Item_not_found_exception for an id the service does not map.
+  Cursor get_related(long long service_relationship_id, const std::vector<long long>& object_ids,
+                     const boost::optional<const Query_filter&>& filter = boost::none);
+  // The classes in which the table is origin or destination, in the
+  // catalog's order.
+  std::vector<std::string> get_relationship_classes();
+  // Empty without attachments.
+  std::string get_attachment_table_name() const;
 
   // --- Validation (validation.cpp). Findings, never exceptions, for what
   // a caller may correct field by field.
@@ -279,6 +298,8 @@ private:
   void cascade_visiting_(const std::vector<long long>& object_ids, bool through_view,
                          Visited_rows_& visited);
   std::string write_target_();
+  // Configures and prepares a query command whose SQL is set.
+  Cursor prepare_query_(const Query_filter& filter, std::unique_ptr<Database_command>& command);
   // Binds the geometry value for the table's geometry field; the envelope
   // of what was stored comes back.
   Geometry::Envelope bind_geometry_value_(Database_command& command, int index,
