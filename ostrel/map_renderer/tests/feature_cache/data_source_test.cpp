@@ -204,6 +204,22 @@ TEST_F(Data_source_rows, a_replacement_whose_insert_fails_keeps_the_old_row)
   EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
+TEST_F(Data_source_rows, features_without_an_id_get_one_and_a_null_description_reads_as_none)
+{
+  import_page(*wells_, read_fixture("wells_page.json"));
+  auto feature = std::make_shared<Common::JSON_object>(
+      "{\"attributes\":{\"Name\":\"fresh\"},\"geometry\":{\"x\":5,\"y\":5}}");
+  EXPECT_EQ(wells_->import_row(feature, true), 4);
+  // A row without attributes or geometry object is refused by the reader.
+  EXPECT_THROW(wells_->import_row(std::make_shared<Common::JSON_object>("{\"geometry\":{\"x\":1,\"y\":1}}"), false),
+               std::exception);
+
+  cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = NULL WHERE ItemId = 1");
+  std::string info = "untouched", advanced;
+  EXPECT_TRUE(inspections_->query_schema_info(info, advanced));
+  EXPECT_EQ(info, "untouched");
+}
+
 // --- Capabilities and edits
 
 TEST(Data_source_capabilities, parse_service_capabilities)
