@@ -15,7 +15,7 @@
 namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
-using mr::Feature_cache;
+using Feature_cache = mr::Feature_cache_tables;
 using mr::Military_message_processor;
 using Gt = Wexo_ostrel::Geometry::Geometry;
 

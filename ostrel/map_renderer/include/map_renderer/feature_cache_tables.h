@@ -13,7 +13,9 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-class Feature_cache {
+// The feature cache (feature_cache.h) derives from this class, so the
+// tables are reached as members of the cache.
+class Feature_cache_tables {
 public:
   // Table of a cache database that holds the service information.
   static constexpr const char* ms_service_info_table_name = "GDB_ServiceItems";

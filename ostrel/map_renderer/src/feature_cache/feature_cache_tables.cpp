@@ -15,7 +15,7 @@ namespace {
 using Gt = Geometry::Geometry;
 
 // Kept sorted by name so look-ups can bisect and iteration matches map order.
-constexpr Feature_cache::Field_type_row k_field_types[] = {
+constexpr Feature_cache_tables::Field_type_row k_field_types[] = {
     {"wexoFieldTypeBlob", 11},      {"wexoFieldTypeDate", 7},     {"wexoFieldTypeDouble", 6},
     {"wexoFieldTypeGUID", 4},       {"wexoFieldTypeGeometry", 12}, {"wexoFieldTypeGlobalID", 10},
     {"wexoFieldTypeInteger", 2},    {"wexoFieldTypeOID", 9},      {"wexoFieldTypeRaster", 13},
@@ -23,7 +23,7 @@ constexpr Feature_cache::Field_type_row k_field_types[] = {
     {"wexoFieldTypeXML", 14},
 };
 
-constexpr Feature_cache::Geometry_type_row k_geometry_types[] = {
+constexpr Feature_cache_tables::Geometry_type_row k_geometry_types[] = {
     {"wexoGeometryEnvelope", Gt::enum_envelope},     {"wexoGeometryMultipoint", Gt::enum_multi_point},
     {"wexoGeometryPoint", Gt::enum_point},           {"wexoGeometryPolygon", Gt::enum_polygon},
     {"wexoGeometryPolyline", Gt::enum_polyline},
@@ -39,18 +39,18 @@ const Row* find_row(const Row* begin, const Row* end, std::string_view name)
 
 }  // namespace
 
-const Feature_cache::Field_type_row* Feature_cache::field_types_begin() { return std::begin(k_field_types); }
-const Feature_cache::Field_type_row* Feature_cache::field_types_end() { return std::end(k_field_types); }
-const Feature_cache::Geometry_type_row* Feature_cache::geometry_types_begin() { return std::begin(k_geometry_types); }
-const Feature_cache::Geometry_type_row* Feature_cache::geometry_types_end() { return std::end(k_geometry_types); }
+const Feature_cache_tables::Field_type_row* Feature_cache_tables::field_types_begin() { return std::begin(k_field_types); }
+const Feature_cache_tables::Field_type_row* Feature_cache_tables::field_types_end() { return std::end(k_field_types); }
+const Feature_cache_tables::Geometry_type_row* Feature_cache_tables::geometry_types_begin() { return std::begin(k_geometry_types); }
+const Feature_cache_tables::Geometry_type_row* Feature_cache_tables::geometry_types_end() { return std::end(k_geometry_types); }
 
-std::optional<int> Feature_cache::find_field_type(std::string_view name)
+std::optional<int> Feature_cache_tables::find_field_type(std::string_view name)
 {
   const Field_type_row* row = find_row(std::begin(k_field_types), std::end(k_field_types), name);
   return row ? std::optional<int>(row->value_type) : std::nullopt;
 }
 
-std::optional<Geometry::Geometry::Geometry_type> Feature_cache::find_geometry_type(std::string_view name)
+std::optional<Geometry::Geometry::Geometry_type> Feature_cache_tables::find_geometry_type(std::string_view name)
 {
   const Geometry_type_row* row = find_row(std::begin(k_geometry_types), std::end(k_geometry_types), name);
   return row ? std::optional<Gt::Geometry_type>(row->type) : std::nullopt;

@@ -1,0 +1,468 @@
+// Rows of a cache's sources: page imports with their spatial-reference
+// check and replacement, edits under the service's capabilities, the
+// notifications listeners receive (held back by a bulk transaction), the
+// cached row count, and an importing and a reading thread on one file.
+#include "feature_cache_fixture.h"
+
+#include "geodatabase/catalog_database.h"
+#include "geodatabase/catalog_dataset.h"
+#include "geodatabase/sync_replica_definition.h"
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/table.h"
+
+#include "geometry/point.h"
+
+#include "common/json_parser.h"
+
+#include <boost/uuid/string_generator.hpp>
+
+#include <atomic>
+#include <thread>
+
+using namespace feature_cache_test;
+using namespace Wexo_ostrel;
+namespace gdb = Wexo_ostrel::Geodatabase;
+using Changes = Data_source::Changes;
+
+namespace {
+
+std::shared_ptr<Geometry::Geometry> point(double x, double y)
+{
+  return std::make_shared<Geometry::Point>(x, y);
+}
+
+class Data_source_rows : public Cache_test {
+protected:
+  void SetUp() override
+  {
+    Cache_test::SetUp();
+    file_ = path("rows.geodatabase");
+    cache_ = Feature_cache::create(file_, false);
+    cache_->insert_feature_source(json_fixture("wells_layer.json"), 0, nullptr);
+    cache_->insert_data_source(json_fixture("inspections_table.json"), 0);
+    wells_ = cache_->get_feature_sources().at(0);
+    inspections_ = cache_->get_data_sources().at(0);
+    recorder_ = std::make_shared<Recorder>();
+    wells_->add_data_changed_callback(recorder_);
+  }
+  void TearDown() override
+  {
+    close();
+    Cache_test::TearDown();
+  }
+  void close()
+  {
+    if (!cache_)
+      return;
+    auto db = cache_->get_database();
+    wells_.reset();
+    inspections_.reset();
+    cache_.reset();
+    gdb::close(db);
+  }
+  // The replica a download from the service leaves, so that imported rows
+  // (stamped with its last upload) are told from local edits.
+  void store_replica()
+  {
+    gdb::Sync_replica_definition replica;
+    replica.set_name("Field");
+    replica.clear_change_tracking_();
+    replica.replica_id = boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+    replica.sync_model = gdb::Sync_model::per_replica;
+    replica.replica_client_acknowledge_upload_gen = 1577836800000;  // 2020-01-01
+    replica.replica_client_upload_gen = 1577836800000;
+    gdb::Sync_dataset_definition dataset;
+    dataset.set_name("Wells");
+    dataset.dataset_type = gdb::dataset_type_feature_class;
+    replica.sync_datasets.push_back(dataset);
+    auto& catalog = cache_->get_database()->get_catalog_dataset_();
+    catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
+    catalog.update_replica_definition(replica);
+  }
+  void import_page(Data_source& source, const std::string& text, bool replace = false)
+  {
+    Common::JSON_parser parser(text);
+    source.import_rows(parser, replace);
+  }
+  std::vector<long long> ids(Data_source& source)
+  {
+    std::vector<long long> all;
+    gdb::Query_filter filter;
+    gdb::Cursor cursor = source.query(filter);
+    while (cursor.next())
+      all.push_back(cursor.get_id());
+    return all;
+  }
+  std::string file_;
+  std::shared_ptr<Feature_cache> cache_;
+  std::shared_ptr<Feature_cache::Feature_source> wells_;
+  std::shared_ptr<Data_source> inspections_;
+  std::shared_ptr<Recorder> recorder_;
+};
+
+// --- Imports
+
+TEST_F(Data_source_rows, a_page_is_imported_through_a_capitalised_features_key)
+{
+  import_page(*wells_, read_fixture("wells_page.json"));
+  EXPECT_EQ(ids(*wells_), (std::vector<long long>{1, 2, 3}));
+  const auto seen = recorder_->seen();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].changes, (Changes{{1, Change_type::inserted}}));
+  EXPECT_DOUBLE_EQ(seen[0].xmin, 10);
+  EXPECT_DOUBLE_EQ(seen[0].ymax, 20);
+  close();
+  EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  // A key of the wrong case names no field; null leaves the field out;
+  // service rows are stored as given, without the table's defaults.
+  EXPECT_EQ(rows_of(file_, "select OBJECTID, Name, Kind, Depth from Wells order by OBJECTID"),
+            (std::vector<std::string>{"1|north|1|120.5", "2|south|2|", "3|||"}));
+  // python3 -c "print(1700000000000/86400000 + 2440587.5)" -> 2460263.425925926
+  EXPECT_EQ(rows_of(file_, "select printf('%.9f', julianday(Drilled)) from Wells where OBJECTID = 3"),
+            std::vector<std::string>{"2460263.425925926"});
+  EXPECT_EQ(rows_of(file_, "select GlobalID from Wells where OBJECTID = 1"),
+            std::vector<std::string>{"{11111111-2222-4333-8444-555555555501}"});
+}
+
+TEST_F(Data_source_rows, page_spatial_references_are_checked_on_feature_sources_only)
+{
+  EXPECT_EQ(message_of([&] { import_page(*wells_, read_fixture("utm_page.json")); }),
+            "spatial reference does not match the feature source.");
+  EXPECT_NO_THROW(import_page(*inspections_, read_fixture("utm_page.json")));
+  EXPECT_EQ(message_of([&] { import_page(*wells_, "{\"features\": {}}"); }), "Invalid JSON.");
+  EXPECT_EQ(message_of([&] { import_page(*wells_, "[]"); }), "Invalid JSON.");
+
+  // 3857 and 102100 are one coordinate system.
+  auto mercator = json_fixture("wells_layer.json");
+  mercator->put_pair_string("name", "Mercator");
+  mercator->put_pair_int32("id", 4);
+  cache_->insert_feature_source(mercator, 1, Geometry::Spatial_reference::create(3857));
+  EXPECT_NO_THROW(import_page(*cache_->get_feature_sources().at(1), read_fixture("mercator_page.json")));
+}
+
+TEST_F(Data_source_rows, replacing_an_unedited_row_notifies_deleted_then_inserted)
+{
+  store_replica();
+  wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+  import_page(*wells_, read_fixture("wells_page.json"));
+  recorder_->clear();
+  import_page(*wells_,
+              "{\"features\":[{\"attributes\":{\"OBJECTID\":1,\"Name\":\"renamed\"},"
+              "\"geometry\":{\"x\":11,\"y\":21}}]}",
+              true);
+  const auto seen = recorder_->seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].changes, (Changes{{1, Change_type::deleted}, {1, Change_type::inserted}}));
+  EXPECT_NEAR(seen[0].xmin, 10, 1e-9);
+  EXPECT_NEAR(seen[0].xmax, 11, 1e-9);
+
+  // A local edit is kept: the import returns the id and changes nothing.
+  wells_->update_row(2, {{"Name", "mine"}});
+  recorder_->clear();
+  auto feature = std::make_shared<Common::JSON_object>(
+      "{\"attributes\":{\"OBJECTID\":2,\"Name\":\"theirs\"},\"geometry\":{\"x\":1,\"y\":1}}");
+  EXPECT_EQ(wells_->import_row(feature, true), 2);
+  EXPECT_TRUE(recorder_->seen().empty());
+  close();
+  // Current versions only: a tracked table keeps the earlier ones.
+  EXPECT_EQ(rows_of(file_, "select Name from Wells where OBJECTID in (1, 2) and gdb_to_date > 5000000 order by OBJECTID"),
+            (std::vector<std::string>{"renamed", "mine"}));
+}
+
+TEST_F(Data_source_rows, a_replacement_whose_insert_fails_keeps_the_old_row)
+{
+  import_page(*wells_, read_fixture("wells_page.json"));
+  recorder_->clear();
+  // A SmallInteger value beyond 16 bits is refused after the delete would
+  // have run.
+  auto feature = std::make_shared<Common::JSON_object>(
+      "{\"attributes\":{\"OBJECTID\":1,\"Name\":\"x\",\"Kind\":40000},\"geometry\":{\"x\":1,\"y\":1}}");
+  EXPECT_THROW(wells_->import_row(feature, true), Common::Out_of_range_exception);
+  auto second = std::make_shared<Common::JSON_object>(
+      "{\"attributes\":{\"OBJECTID\":1,\"Name\":\"x\",\"Status\":\"closed\"},\"geometry\":{\"x\":1,\"y\":1}}");
+  EXPECT_THROW(wells_->import_row(second, true), Common::Invalid_argument_exception);
+  // A refused insert inside the replacement (the n-th write refused).
+  for (int n = 1; n < 50; ++n) {
+    auto again = std::make_shared<Common::JSON_object>(
+        "{\"attributes\":{\"OBJECTID\":1,\"Name\":\"new\"},\"geometry\":{\"x\":1,\"y\":1}}");
+    bool failed = false;
+    {
+      Refuse_nth_write refusal(cache_->get_database(), n);
+      try {
+        wells_->import_row(again, true);
+      } catch (const std::exception&) {
+        failed = true;
+      }
+    }
+    if (!failed)
+      break;
+    ASSERT_EQ(ids(*wells_), (std::vector<long long>{1, 2, 3})) << "write " << n;
+    ASSERT_TRUE(recorder_->seen().empty()) << "write " << n;
+  }
+  close();
+  EXPECT_EQ(rows_of(file_, "select Name from Wells where OBJECTID = 1"), std::vector<std::string>{"new"});
+  EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+TEST_F(Data_source_rows, features_without_an_id_get_one_and_a_null_description_reads_as_none)
+{
+  import_page(*wells_, read_fixture("wells_page.json"));
+  auto feature = std::make_shared<Common::JSON_object>(
+      "{\"attributes\":{\"Name\":\"fresh\"},\"geometry\":{\"x\":5,\"y\":5}}");
+  EXPECT_EQ(wells_->import_row(feature, true), 4);
+  // A row without attributes or geometry object is refused by the reader.
+  EXPECT_THROW(wells_->import_row(std::make_shared<Common::JSON_object>("{\"geometry\":{\"x\":1,\"y\":1}}"), false),
+               std::exception);
+
+  cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = NULL WHERE ItemId = 1");
+  std::string info = "untouched", advanced;
+  EXPECT_TRUE(inspections_->query_schema_info(info, advanced));
+  EXPECT_EQ(info, "untouched");
+}
+
+// --- Capabilities and edits
+
+TEST(Data_source_capabilities, parse_service_capabilities)
+{
+  struct Case {
+    const char* text;
+    int flags;
+  } cases[] = {
+      {"Query,Editing", 15}, {"Create,Query,Editing", 3}, {"Editing", 14}, {"Create,Editing", 2},
+      // Blanks around a token are not part of it.
+      {"Query, Update", 5},  {" Create", 2},            {"", 0},        {"Query", 1},
+      {"query,UPDATE,Delete,Uploads,Sync", 1 | 4 | 8 | 16 | 32}, {",,Editing,", 14}, {"Editor", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Data_source::parse_service_capabilities_(c.text), c.flags) << '"' << c.text << '"';
+}
+
+TEST_F(Data_source_rows, refused_edits_change_nothing_and_notify_nobody)
+{
+  import_page(*inspections_, "{\"features\":[{\"attributes\":{\"FID\":1,\"Note\":\"a\"}}]}");
+  auto listener = std::make_shared<Recorder>();
+  inspections_->add_data_changed_callback(listener);
+  // "Query" alone: user edits refused, imports still insert.
+  auto query_only = json_fixture("inspections_table.json");
+  query_only->put_pair_string("capabilities", "Query");
+  query_only->put_pair_string("name", "Readings");
+  query_only->put_pair_int32("id", 8);
+  cache_->insert_data_source(query_only, 1);
+  auto readings = cache_->get_data_sources().at(1);
+  readings->add_data_changed_callback(listener);
+  EXPECT_EQ(message_of([&] { readings->insert_row_({{"Note", "x"}}, false); }),
+            "The service does not have \"create\" capability.");
+  EXPECT_THROW(readings->insert_row_({{"Note", "x"}}, false), gdb::Access_control_denied);
+  EXPECT_EQ(readings->insert_row_({{"FID", 5LL}, {"Note", "imported"}}, true), 5);
+  listener->clear();
+  EXPECT_EQ(message_of([&] { readings->update_row(5, {{"Note", "y"}}); }),
+            "The service does not have \"update\" capability.");
+  EXPECT_EQ(message_of([&] { readings->delete_rows_({5}, false); }),
+            "The service does not have \"delete\" capability.");
+  EXPECT_TRUE(listener->seen().empty());
+  EXPECT_EQ(ids(*readings), std::vector<long long>{5});
+  // A row the service has never seen may always change.
+  readings->get_table()->describe();
+  EXPECT_NO_THROW(readings->update_row(-5, {{"Note", "local"}}));
+}
+
+TEST_F(Data_source_rows, counts_follow_inserts_and_deletes_and_an_empty_notification_resets)
+{
+  for (int i = 1; i <= 10; ++i)
+    wells_->insert_row_({{"Name", "w" + std::to_string(i)}, {"SHAPE", point(i, i)}}, false);
+  EXPECT_EQ(wells_->get_row_count(), 10);
+  recorder_->clear();
+  const long long added = wells_->insert_row_({{"Name", "new"}, {"SHAPE", point(50, 50)}}, false);
+  EXPECT_EQ(wells_->get_row_count(), 11);
+  wells_->update_row(added, {{"SHAPE", point(60, 70)}});
+  EXPECT_EQ(wells_->get_row_count(), 11);
+  wells_->delete_rows_({1, 2, 999}, false);
+  EXPECT_EQ(wells_->get_row_count(), 9);
+  const auto seen = recorder_->seen();
+  ASSERT_EQ(seen.size(), 3u);
+  // The update's envelope covers where the row was and where it is.
+  EXPECT_EQ(seen[1].changes, (Changes{{added, Change_type::updated}}));
+  // (the stored geometry sits on the storage grid)
+  EXPECT_NEAR(seen[1].xmin, 50, 1e-9);
+  EXPECT_NEAR(seen[1].ymax, 70, 1e-9);
+  // Missing ids are dropped silently.
+  EXPECT_EQ(seen[2].changes, (Changes{{1, Change_type::deleted}, {2, Change_type::deleted}}));
+  wells_->delete_rows_({500, 501}, false);
+  EXPECT_EQ(recorder_->seen().size(), 3u);
+
+  wells_->dispatch_data_changed_({}, Geometry::Envelope(), false);
+  wells_->get_table()->insert({{"Name", "behind the cache's back"}});
+  EXPECT_EQ(wells_->get_row_count(), 10);
+}
+
+TEST_F(Data_source_rows, where_clauses_of_ids)
+{
+  EXPECT_EQ(wells_->get_row_id_where_clause({3, 7}), "OBJECTID in (3, 7)");
+  EXPECT_EQ(wells_->get_row_id_where_clause({}), "OBJECTID in ()");
+  import_page(*wells_, read_fixture("wells_page.json"));
+  gdb::Cursor none = wells_->query(std::vector<long long>{});
+  EXPECT_FALSE(none.next());
+  gdb::Cursor two = wells_->query(std::vector<long long>{3, 1});
+  int count = 0;
+  while (two.next())
+    ++count;
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(Data_source_rows, delete_all_rows_keeps_local_edits_and_names_only_the_removed)
+{
+  store_replica();
+  wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+  // Turning it on again changes nothing.
+  wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+  import_page(*wells_, read_fixture("wells_page.json"));
+  wells_->update_row(2, {{"Name", "edited"}});
+  recorder_->clear();
+  wells_->delete_all_rows(false);
+  auto seen = recorder_->seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].changes, (Changes{{1, Change_type::deleted}, {3, Change_type::deleted}}));
+  EXPECT_EQ(ids(*wells_), std::vector<long long>{2});
+  recorder_->clear();
+  wells_->delete_all_rows(true);
+  EXPECT_TRUE(ids(*wells_).empty());
+  seen = recorder_->seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].changes, (Changes{{2, Change_type::deleted}}));
+}
+
+// --- Listeners and bulk transactions
+
+class Throwing_listener : public Data_source::Data_changed_callback {
+public:
+  void on_rows_changed_(const Changes&, const Geometry::Envelope&) override
+  {
+    throw std::runtime_error("listener failed");
+  }
+};
+
+TEST_F(Data_source_rows, listeners_that_throw_or_are_gone_do_not_stop_delivery)
+{
+  auto thrower = std::make_shared<Throwing_listener>();
+  auto gone = std::make_shared<Recorder>();
+  auto last = std::make_shared<Recorder>();
+  wells_->add_data_changed_callback(thrower);
+  wells_->add_data_changed_callback(gone);
+  wells_->add_data_changed_callback(last);
+  std::weak_ptr<Recorder> watch = gone;
+  gone.reset();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_NO_THROW(wells_->insert_row_({{"Name", "a"}, {"SHAPE", point(1, 1)}}, false));
+  EXPECT_EQ(last->seen().size(), 1u);
+  EXPECT_EQ(ids(*wells_).size(), 1u);
+  // Removing one listener leaves the others; a listener added twice hears twice.
+  wells_->remove_data_changed_callback(thrower);
+  wells_->add_data_changed_callback(last);
+  wells_->insert_row_({{"Name", "b"}, {"SHAPE", point(2, 2)}}, false);
+  EXPECT_EQ(last->seen().size(), 3u);
+}
+
+TEST_F(Data_source_rows, a_bulk_transaction_holds_notifications_until_commit)
+{
+  auto table_listener = std::make_shared<Recorder>();
+  inspections_->add_data_changed_callback(table_listener);
+  {
+    Feature_cache::Transaction bulk(cache_);
+    import_page(*wells_, read_fixture("wells_page.json"));
+    inspections_->insert_row_({{"Note", "n"}}, false);
+    wells_->delete_rows_({2}, false);
+    EXPECT_TRUE(recorder_->seen().empty());
+    EXPECT_TRUE(table_listener->seen().empty());
+    bulk.commit();
+    EXPECT_THROW(bulk.commit(), Common::Null_value_exception);
+  }
+  auto seen = recorder_->seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].changes, (Changes{{1, Change_type::inserted}, {2, Change_type::inserted},
+                                      {3, Change_type::inserted}, {2, Change_type::deleted}}));
+  EXPECT_NEAR(seen[0].xmin, 10, 1e-9);
+  EXPECT_NEAR(seen[0].ymin, 5, 1e-9);
+  EXPECT_NEAR(seen[0].xmax, 50, 1e-9);
+  EXPECT_NEAR(seen[0].ymax, 60, 1e-9);
+  EXPECT_EQ(table_listener->seen().size(), 1u);
+
+  recorder_->clear();
+  {
+    Feature_cache::Transaction dropped(cache_);
+    wells_->insert_row_({{"Name", "never"}, {"SHAPE", point(1, 1)}}, false);
+  }
+  EXPECT_TRUE(recorder_->seen().empty());
+  EXPECT_EQ(ids(*wells_), (std::vector<long long>{1, 3}));
+  // Edits after the transaction reach the listeners again.
+  wells_->insert_row_({{"Name", "after"}, {"SHAPE", point(1, 1)}}, false);
+  EXPECT_EQ(recorder_->seen().size(), 1u);
+}
+
+TEST_F(Data_source_rows, a_failed_bulk_commit_keeps_the_file_and_a_retry_succeeds)
+{
+  for (int n = 1; n < 50; ++n) {
+    bool failed = false;
+    try {
+      Feature_cache::Transaction bulk(cache_);
+      Refuse_nth_write refusal(cache_->get_database(), n);
+      import_page(*wells_, read_fixture("wells_page.json"));
+      bulk.commit();
+    } catch (const std::exception&) {
+      failed = true;
+    }
+    if (!failed)
+      break;
+    ASSERT_TRUE(ids(*wells_).empty()) << "write " << n;
+    ASSERT_TRUE(recorder_->seen().empty()) << "write " << n;
+  }
+  EXPECT_EQ(ids(*wells_), (std::vector<long long>{1, 2, 3}));
+  EXPECT_EQ(recorder_->seen().size(), 1u);
+}
+
+// An importing thread and a reading thread on one cache: the reader holds
+// the connection lock while its cursor lives, the importer's bulk
+// transactions hold it from start to commit.
+class Data_source_concurrency : public Data_source_rows {};
+
+TEST_F(Data_source_concurrency, a_reader_sees_whole_pages_while_another_thread_imports)
+{
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::string failure;
+  std::thread reader([&] {
+    try {
+      while (!done) {
+        const auto connection = wells_->lock_connection();
+        gdb::Query_filter filter;
+        gdb::Cursor cursor = wells_->query(filter);
+        int rows = 0;
+        while (cursor.next())
+          ++rows;
+        // Whole pages only: a transaction is never seen half done.
+        if (rows % 10 != 0)
+          throw std::runtime_error("a page read half imported: " + std::to_string(rows));
+        ++reads;
+      }
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  });
+  for (int page = 0; page < 20; ++page) {
+    Feature_cache::Transaction bulk(cache_);
+    std::string text = "{\"features\":[";
+    for (int i = 0; i < 10; ++i)
+      text += std::string(i ? "," : "") + "{\"attributes\":{\"Name\":\"p" + std::to_string(page) +
+              "\"},\"geometry\":{\"x\":" + std::to_string(i) + ",\"y\":1}}";
+    import_page(*wells_, text + "]}");
+    bulk.commit();
+    std::this_thread::yield();
+  }
+  while (reads.load() == 0 && failure.empty())
+    std::this_thread::yield();
+  done = true;
+  reader.join();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(wells_->get_row_count(), 200);
+}
+
+}  // namespace
