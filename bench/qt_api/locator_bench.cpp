@@ -6,12 +6,13 @@
 // same core geocoder directly.
 //
 // Run (release tree):
-//   taskset -c 9 build/release/bench/qt_api/locator_bench --benchmark_repetitions=5 \
+//   taskset -c 9 build/release/bench/qt_api/locator_bench --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "local_service.h"
 
 #include "qt_api/local_locator.h"
 #include "qt_api/service_locator.h"
+#include "qt_api/service_text.h"
 #include "qt_api/url_query_item.h"
 
 #include "local_locator_impl.h"
@@ -125,6 +126,20 @@ void BM_plain_geocode_get(benchmark::State& state)
   }
 }
 BENCHMARK(BM_plain_geocode_get)->Unit(benchmark::kMicrosecond);
+
+// The network layer's exchange alone, for the share of the geocode above.
+void BM_service_text_only(benchmark::State& state)
+{
+  QUrl url(service().url("/geo/findAddressCandidates"));
+  QUrlQuery query;
+  query.addQueryItem("Address", "1 Main St");
+  query.addQueryItem("City", "Town");
+  query.addQueryItem("outFields", "*");
+  url.setQuery(query);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Gavlin::fetch_service_text(url, nullptr).size());
+}
+BENCHMARK(BM_service_text_only)->Unit(benchmark::kMicrosecond);
 
 QList<QMap<QString, QString>> batch_addresses()
 {
