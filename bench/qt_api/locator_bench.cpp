@@ -127,6 +127,24 @@ void BM_plain_geocode_get(benchmark::State& state)
 }
 BENCHMARK(BM_plain_geocode_get)->Unit(benchmark::kMicrosecond);
 
+// The same GET on a manager made for it, as every locator request is.
+void BM_plain_geocode_get_own_manager(benchmark::State& state)
+{
+  QUrl url(service().url("/geo/findAddressCandidates"));
+  QUrlQuery query;
+  query.addQueryItem("Address", "1 Main St");
+  query.addQueryItem("City", "Town");
+  query.addQueryItem("outFields", "*");
+  query.addQueryItem("f", "json");
+  url.setQuery(query);
+  for (auto _ : state) {
+    QNetworkAccessManager manager;
+    const QJsonDocument reply = QJsonDocument::fromJson(plain_get(manager, url));
+    benchmark::DoNotOptimize(reply.object().value("candidates").toArray().size());
+  }
+}
+BENCHMARK(BM_plain_geocode_get_own_manager)->Unit(benchmark::kMicrosecond);
+
 // The network layer's exchange alone, for the share of the geocode above.
 void BM_service_text_only(benchmark::State& state)
 {
