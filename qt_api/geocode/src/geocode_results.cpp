@@ -92,6 +92,11 @@ void LocatorGeocodeResult::fromJson(const QString& json)
 {
   QVariantMap map;
   json_to_variant_map(map, json);
+  read_map(map);
+}
+
+void LocatorGeocodeResult::read_map(const QVariantMap& map)
+{
   auto& r = *impl_;
   if (map.contains(QStringLiteral("address")))
     r.address = map.value(QStringLiteral("address")).toString();
@@ -230,7 +235,7 @@ void BatchGeocodeResult::fromJson(const QString& json)
     if (object.isEmpty())
       continue;
     auto* location = new LocatorGeocodeResult(nullptr);
-    location->fromJson(variant_map_to_json(object));
+    location->read_map(object);
     impl_->locations.append(location);
   }
   read_reference(map, impl_->spatial_reference);

@@ -186,7 +186,7 @@ private:
       if (object.isEmpty())
         continue;
       auto* result = new LocatorGeocodeResult(nullptr);
-      result->fromJson(variant_map_to_json(object));
+      result->read_map(object);
       if (!sr.isEmpty())
         result->setSpatialReference(sr);
       hand_over(result);

@@ -8,6 +8,7 @@
 #include "qt_api/spatial_reference.h"
 
 #include <QMap>
+#include <QVariantMap>
 #include <QString>
 
 namespace Gavlin {
@@ -39,6 +40,10 @@ public:
 
 private:
   friend class Local_locator_impl;
+  friend class Service_locator_impl;
+  friend class BatchGeocodeResult;
+  // fromJson's reading, for a reply already parsed.
+  void read_map(const QVariantMap& map);
   void setAddress(const QString& address);
   void setExtent(const Envelope& extent);
   void setScore(int score);
