@@ -18,9 +18,29 @@ QVariantMap object_member(const QVariantMap& map, const QString& name)
   return map.value(name).toMap();
 }
 
+bool is_number(const QVariant& value)
+{
+  const int type = value.userType();
+  return type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
+         type == QMetaType::UInt || type == QMetaType::ULongLong;
+}
+
 Geometry read_geometry(const QVariantMap& object)
 {
   return GeometryEngine::fromJsonToGeometry(variant_map_to_json(object));
+}
+
+// Candidate locations are nearly always a bare {"x", "y"} pair: those are
+// made directly; anything else goes through the geometry reader.
+Point read_point(const QVariantMap& object)
+{
+  if (object.size() == 2) {
+    const auto x = object.constFind(QStringLiteral("x"));
+    const auto y = object.constFind(QStringLiteral("y"));
+    if (x != object.cend() && y != object.cend() && is_number(x.value()) && is_number(y.value()))
+      return Point(x.value().toDouble(), y.value().toDouble());
+  }
+  return Point(read_geometry(object));
 }
 
 void read_texts(const QVariantMap& object, QMap<QString, QString>& into)
@@ -109,7 +129,7 @@ void LocatorGeocodeResult::read_map(const QVariantMap& map)
   if (!feature.isEmpty()) {
     const QVariantMap geometry = object_member(feature, QStringLiteral("geometry"));
     if (!geometry.isEmpty())
-      r.location = Point(read_geometry(geometry));
+      r.location = read_point(geometry);
     r.attributes.clear();
     read_texts(object_member(feature, QStringLiteral("attributes")), r.attributes);
     // Find replies carry the score as an attribute; only a whole number
@@ -120,7 +140,7 @@ void LocatorGeocodeResult::read_map(const QVariantMap& map)
   }
   const QVariantMap location = object_member(map, QStringLiteral("location"));
   if (!location.isEmpty())
-    r.location = Point(read_geometry(location));
+    r.location = read_point(location);
   if (map.contains(QStringLiteral("score")))
     r.score = map.value(QStringLiteral("score")).toInt();
   if (map.contains(QStringLiteral("attributes"))) {
@@ -189,7 +209,7 @@ void LocatorReverseGeocodeResult::fromJson(const QString& json)
   read_texts(object_member(map, QStringLiteral("address")), impl_->address_fields);
   const QVariantMap location = object_member(map, QStringLiteral("location"));
   if (!location.isEmpty())
-    impl_->location = Point(read_geometry(location));
+    impl_->location = read_point(location);
   read_reference(map, impl_->spatial_reference);
 }
 

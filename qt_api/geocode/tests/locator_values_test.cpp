@@ -2,6 +2,7 @@
 // descriptions, opening settings, and the result objects read from
 // service replies.
 #include "qt_api/batch_geocode_result.h"
+#include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/locator_field_info.h"
 #include "qt_api/locator_find_parameters.h"
 #include "qt_api/locator_geocode_result.h"
@@ -207,6 +208,25 @@ TEST(Locator_geocode_result, reads_candidates_and_find_locations)
   EXPECT_EQ(find.toString(),
             "GeocodeResult [address=Oslo, location=[10.7, 59.9], score=100, attributes=[(Score,100)], "
             "spatialReference=[]]");
+}
+
+TEST(Locator_geocode_result, locations_read_as_the_geometry_reader_reads_them)
+{
+  const char* locations[] = {
+      R"({"x":1.5,"y":-2})", R"({"x":3,"y":4})", R"({"x":1e300,"y":-0.0})", R"({"x":1,"y":2,"z":3})",
+      R"({"x":1,"y":2,"spatialReference":{"wkid":4326}})", R"({"x":null,"y":2})", R"({"x":"1","y":2})",
+      R"({"y":2,"m":5})"};
+  for (const char* location : locations) {
+    LocatorGeocodeResult result;
+    result.fromJson(QStringLiteral(R"({"location":%1})").arg(QString::fromUtf8(location)));
+    const Point expected(GeometryEngine::fromJsonToGeometry(QString::fromUtf8(location)));
+    EXPECT_EQ(result.location().isEmpty(), expected.isEmpty()) << location;
+    if (!expected.isEmpty()) {
+      EXPECT_TRUE(result.location() == expected) << location;
+      EXPECT_EQ(result.location().hasZ(), expected.hasZ()) << location;
+      EXPECT_EQ(result.location().spatialReference(), expected.spatialReference()) << location;
+    }
+  }
 }
 
 TEST(Locator_geocode_result, spatial_reference_tags_or_projects)
