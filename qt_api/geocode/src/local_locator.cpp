@@ -121,6 +121,7 @@ Local_locator_impl::Local_locator_impl(const QString& file_path, const LocatorSe
   try {
     geocoder = core::Geocoder::create(utf8(file_path), core_settings(settings));
     valid = geocoder != nullptr;
+    read_own_reference_();
   } catch (const core::Geocode_exception&) {
     qWarning("Geocode exception");
   } catch (const std::exception&) {
@@ -131,12 +132,13 @@ Local_locator_impl::Local_locator_impl(const QString& file_path, const LocatorSe
 Local_locator_impl::Local_locator_impl(std::shared_ptr<core::Geocoder> given)
     : geocoder(std::move(given)), valid(geocoder != nullptr)
 {
+  read_own_reference_();
 }
 
-SpatialReference Local_locator_impl::own_reference() const
+void Local_locator_impl::read_own_reference_()
 {
   const auto sr = geocoder ? geocoder->get_spatial_reference() : nullptr;
-  return sr ? SpatialReference(text_of(sr->get_text())) : SpatialReference();
+  own_reference_ = sr ? SpatialReference(text_of(sr->get_text())) : SpatialReference();
 }
 
 template <typename Own_error>

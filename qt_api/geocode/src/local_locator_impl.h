@@ -46,7 +46,10 @@ private:
                                         const SpatialReference& out_sr, int max_results);
   LocatorReverseGeocodeResult* reverse_geocode_(const Point& point, double distance,
                                                 const SpatialReference& out_sr);
-  SpatialReference own_reference() const;
+  // The geocoder's reference never changes: read from its text once.
+  SpatialReference own_reference() const { return own_reference_; }
+  void read_own_reference_();
+  SpatialReference own_reference_;
   // Sends the general notice and the operation's own error.
   template <typename Own_error>
   void fail_(const QString& message, Own_error own_error);

@@ -199,7 +199,8 @@ TEST(Local_locator, geocode_takes_at_most_ten_and_cuts_scores)
 
   // A locator without a reference of its own leaves the results without.
   geocoder->reference = nullptr;
-  results = locator.geocodeAndWait({{"Street", "1 Main St"}}, {}, SpatialReference());
+  Test_locator plain(geocoder);
+  results = plain.geocodeAndWait({{"Street", "1 Main St"}}, {}, SpatialReference());
   EXPECT_TRUE(results[0]->spatialReference().isEmpty());
   destroy(results);
 }
