@@ -102,6 +102,8 @@
 #include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_status.h>
 #include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_task.h>
+#include <TorvikRuntimeLib/Geocode/qml_locator.h>
+#include <TorvikRuntimeLib/Geocode/qml_locator_values.h>
 #include <TorvikRuntimeLib/Tasks/qml_find_parameters.h>
 #include <TorvikRuntimeLib/Tasks/qml_find_result.h>
 #include <TorvikRuntimeLib/Tasks/qml_find_task.h>
@@ -303,16 +305,16 @@ const Row table[] = {
     {"RelatedRecordGroup", Kind::creatable, &creatable<QmlRelatedRecordGroup>},  // 148 QmlRelatedRecordGroup
     {"QueryRelatedRecordsParameters", Kind::creatable, &creatable<QmlQueryRelatedRecordsParameters>},  // 149 QmlQueryRelatedRecordsParameters
     {"OutStatistics", Kind::creatable, &creatable<QmlOutStatistics>},  // 150 QmlOutStatistics
-    {"Locator", Kind::uncreatable, nullptr},  // 151 QmlLocator
-    {"LocalLocator", Kind::creatable, nullptr},  // 152 QmlLocalLocator
-    {"ServiceLocator", Kind::creatable, nullptr},  // 153 QmlServiceLocator
-    {"LocatorFieldInfo", Kind::creatable, nullptr},  // 154 QmlLocatorFieldInfo
-    {"LocatorSettings", Kind::creatable, nullptr},  // 155 QmlLocatorSettings
-    {"LocatorFindParameters", Kind::creatable, nullptr},  // 156 QmlLocatorFindParameters
-    {"LocatorGeocodeResult", Kind::creatable, nullptr},  // 157 QmlLocatorGeocodeResult
-    {"LocatorReverseGeocodeResult", Kind::creatable, nullptr},  // 158 QmlLocatorReverseGeocodeResult
-    {"BatchGeocodeResult", Kind::creatable, nullptr},  // 159 QmlBatchGeocodeResult
-    {"LocatorServiceInfo", Kind::creatable, nullptr},  // 160 QmlLocatorServiceInfo
+    {"Locator", Kind::uncreatable, &uncreatable<QmlLocator>},  // 151 QmlLocator
+    {"LocalLocator", Kind::creatable, &creatable<QmlLocalLocator>},  // 152 QmlLocalLocator
+    {"ServiceLocator", Kind::creatable, &creatable<QmlServiceLocator>},  // 153 QmlServiceLocator
+    {"LocatorFieldInfo", Kind::creatable, &creatable<QmlLocatorFieldInfo>},  // 154 QmlLocatorFieldInfo
+    {"LocatorSettings", Kind::creatable, &creatable<QmlLocatorSettings>},  // 155 QmlLocatorSettings
+    {"LocatorFindParameters", Kind::creatable, &creatable<QmlLocatorFindParameters>},  // 156 QmlLocatorFindParameters
+    {"LocatorGeocodeResult", Kind::creatable, &creatable<QmlLocatorGeocodeResult>},  // 157 QmlLocatorGeocodeResult
+    {"LocatorReverseGeocodeResult", Kind::creatable, &creatable<QmlLocatorReverseGeocodeResult>},  // 158 QmlLocatorReverseGeocodeResult
+    {"BatchGeocodeResult", Kind::creatable, &creatable<QmlBatchGeocodeResult>},  // 159 QmlBatchGeocodeResult
+    {"LocatorServiceInfo", Kind::creatable, &creatable<QmlLocatorServiceInfo>},  // 160 QmlLocatorServiceInfo
     {"TNMessage", Kind::creatable, nullptr},  // 161 QmlTNMessage
     {"TNResult", Kind::uncreatable, nullptr},  // 162 QmlTNResult
     {"RoutingResult", Kind::creatable, nullptr},  // 163 QmlRoutingResult

@@ -13,6 +13,9 @@
 #include "qt_api/feature_result.h"
 #include "qt_api/feature_set.h"
 #include "qt_api/find_task.h"
+#include "qt_api/local_locator.h"
+#include "qt_api/service_locator.h"
+#include "locator_impl.h"
 #include "qt_api/field.h"
 #include "qt_api/export_tile_cache_task.h"
 #include "qt_api/geoprocessor.h"
@@ -184,6 +187,10 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Find_task_impl::staticMetaObject, &FindResult::staticMetaObject,
         &ExportTileCacheTask::staticMetaObject, &Export_tile_cache_task_impl::staticMetaObject,
         &ServiceInfoTask::staticMetaObject, &Service_info_task_impl::staticMetaObject,
+        // locators
+        &Locator::staticMetaObject, &Locator_impl::staticMetaObject, &ServiceLocator::staticMetaObject,
+        &LocalLocator::staticMetaObject, &LocatorGeocodeResult::staticMetaObject,
+        &LocatorReverseGeocodeResult::staticMetaObject, &BatchGeocodeResult::staticMetaObject,
         // geoprocessing
         &GPParameter::staticMetaObject, &GPString::staticMetaObject, &GPLong::staticMetaObject,
         &GPDouble::staticMetaObject, &GPBoolean::staticMetaObject, &GPDate::staticMetaObject,

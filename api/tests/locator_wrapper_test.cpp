@@ -1,0 +1,206 @@
+// The locators from QML: the online locator over the local test service
+// (addresses sent as text, the refused second geocode, results that
+// outlive the next answer, batch elements that are no map), the on-device
+// locator rebuilt for every path and settings assignment, and the value
+// wrappers' caches and list accessors.
+#include "declaring_test.h"
+#include "local_service.h"
+
+#include <TorvikRuntimeLib/Geocode/qml_locator.h>
+#include <TorvikRuntimeLib/Geocode/qml_locator_values.h>
+#include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace Quenfel_test;
+using Gavlin_test::Http_response;
+
+namespace {
+
+const QByteArray candidates_reply = R"({"spatialReference":{"wkid":4326},"candidates":[
+  {"address":"1 Main St","location":{"x":10,"y":60},"score":100,"attributes":{"Loc_name":"Town","Rank":20}}]})";
+const QByteArray batch_reply =
+    R"({"locations":[{"address":"a","score":90},{"address":"b","score":80}],"spatialReference":{"wkid":4326}})";
+const QByteArray reverse_reply = R"({"address":{"Street":"1 Main St"},"location":{"x":10,"y":60}})";
+const QByteArray description_reply = R"({"serviceDescription":"Town",
+  "addressFields":[{"name":"Street"},{"name":"City"},{"name":"Zip"}],"locatorProperties":{"MaxBatchSize":1000}})";
+
+class Quenfel_service_locator : public Declaring_test {
+protected:
+  void SetUp() override {
+    Declaring_test::SetUp();
+    ASSERT_TRUE(http_.start_on_own_thread());
+    Http_response reply = Http_response::json(candidates_reply);
+    reply.delay_ms = 50;
+    http_.route(QStringLiteral("/geo/findAddressCandidates"), reply);
+    http_.route(QStringLiteral("/geo/geocodeAddresses"), Http_response::json(batch_reply));
+    http_.route(QStringLiteral("/geo/reverseGeocode"), Http_response::json(reverse_reply));
+    http_.route(QStringLiteral("/geo"), Http_response::json(description_reply));
+  }
+
+  std::unique_ptr<QmlServiceLocator> declareLocator() {
+    auto locator = declare<QmlServiceLocator>(QStringLiteral("ServiceLocator {}"));
+    locator->setUrl(http_.url(QStringLiteral("/geo")));
+    return locator;
+  }
+
+  Gavlin_test::Local_service http_;
+};
+
+TEST_F(Quenfel_service_locator, geocode_sends_texts_and_refuses_a_second_start) {
+  auto locator = declareLocator();
+  EXPECT_EQ(eval(locator.get(), "geocodeResults.length").toInt(), 0);
+  EXPECT_EQ(eval(locator.get(), "findResults.length").toInt(), 0);
+  EXPECT_TRUE(eval(locator.get(), "reverseGeocodeResult === null").toBool());
+  QSignalSpy status(locator.get(), &QmlLocator::geocodeStatusChanged);
+  Log_capture log;
+  eval(locator.get(), "geocode({Street: '1 Main St', Zip: 150, Unit: 2.5}, [], null); geocode({Street: 'x'}, [], null)");
+  EXPECT_EQ(log.count(QStringLiteral(
+                "There is a geocode operation currently in progress. Please try again after the current operation completes.")),
+            1);
+  // InProgress shows only through the value: the signal waits for the answer.
+  EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
+  EXPECT_EQ(status.size(), 0);
+  ASSERT_TRUE(status.wait(5000));
+  EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusCompleted);
+  const auto requests = http_.log_of(QStringLiteral("/geo/findAddressCandidates"));
+  ASSERT_EQ(requests.size(), 1);
+  EXPECT_EQ(requests[0].item(QStringLiteral("Zip")), QStringLiteral("150"));
+  EXPECT_EQ(requests[0].item(QStringLiteral("Unit")), QStringLiteral("2.5"));
+
+  EXPECT_EQ(eval(locator.get(), "geocodeResults[0].address").toString(), QStringLiteral("1 Main St"));
+  EXPECT_EQ(eval(locator.get(), "geocodeResults[0].score").toInt(), 100);
+  EXPECT_EQ(eval(locator.get(), "typeof geocodeResults[0].attributes.Rank").toString(), QStringLiteral("string"));
+  EXPECT_EQ(eval(locator.get(), "geocodeResults[0].spatialReference.wkid").toInt(), 4326);
+
+  // A result QML holds stays readable after the next answer.
+  std::unique_ptr<QObject> held(eval(locator.get(), "geocodeResults[0]").value<QObject*>());
+  ASSERT_TRUE(held);
+  QQmlEngine::setObjectOwnership(held.get(), QQmlEngine::CppOwnership);
+  eval(locator.get(), "geocode({Street: 'again'}, ['Loc_name'], null)");
+  ASSERT_TRUE(status.wait(5000));
+  EXPECT_EQ(held->property("address").toString(), QStringLiteral("1 Main St"));
+  EXPECT_EQ(http_.log_of(QStringLiteral("/geo/findAddressCandidates"))[1].item(QStringLiteral("outFields")),
+            QStringLiteral("Loc_name"));
+}
+
+TEST_F(Quenfel_service_locator, batch_reverse_and_description) {
+  auto locator = declareLocator();
+  QSignalSpy batch(locator.get(), &QmlLocator::batchGeocodeStatusChanged);
+  eval(locator.get(), "batchGeocode([{Street: 'a', Zip: 7}, 'not a map'], null)");
+  EXPECT_EQ(locator->batchGeocodeStatus(), QmlEnums::BatchGeocodeStatusReady) << "no status change on the start";
+  ASSERT_TRUE(batch.wait(5000));
+  EXPECT_EQ(locator->batchGeocodeStatus(), QmlEnums::BatchGeocodeStatusCompleted);
+  const auto sent = QJsonDocument::fromJson(
+      http_.log_of(QStringLiteral("/geo/geocodeAddresses"))[0].item(QStringLiteral("addresses")).toUtf8());
+  EXPECT_EQ(sent, QJsonDocument::fromJson(R"({"records":[{"attributes":{"OBJECTID":0,"Street":"a","Zip":"7"}},
+                                                          {"attributes":{"OBJECTID":1}}]})"));
+  EXPECT_EQ(eval(locator.get(), "batchGeocodeResult.locations.length").toInt(), 2);
+  EXPECT_EQ(eval(locator.get(), "batchGeocodeResult.locations[1].address").toString(), QStringLiteral("b"));
+
+  QSignalSpy reverse(locator.get(), &QmlLocator::reverseGeocodeStatusChanged);
+  eval(locator.get(), "reverseGeocode(null, 10, null)");
+  ASSERT_TRUE(reverse.wait(5000));
+  EXPECT_EQ(eval(locator.get(), "reverseGeocodeResult.addressFields.Street").toString(), QStringLiteral("1 Main St"));
+  EXPECT_NE(eval(locator.get(), "reverseGeocodeResult").value<QObject*>(),
+            eval(locator.get(), "reverseGeocodeResult").value<QObject*>())
+      << "a new wrapper per read";
+
+  EXPECT_EQ(eval(locator.get(), "locatorServiceInfo.serviceDescription").toString(), QStringLiteral("Town"));
+  EXPECT_EQ(eval(locator.get(), "locatorServiceInfo.addressFields.length").toInt(), 3);
+  EXPECT_EQ(eval(locator.get(), "locatorServiceInfo.addressFields[2].name").toString(), QStringLiteral("Zip"));
+  EXPECT_EQ(eval(locator.get(), "locatorServiceInfo.locatorProperties.MaxBatchSize").toString(),
+            QStringLiteral("1000"));
+}
+
+class Quenfel_local_locator : public Declaring_test {
+protected:
+  void SetUp() override {
+    Declaring_test::SetUp();
+    ASSERT_TRUE(folder_.isValid());
+    QFile::copy(QStringLiteral(GEOCODING_DATA_DIR "/locb_plain_locator.locb"), folder_.filePath("Town.locb"));
+    QFile description(folder_.filePath("Town.loc"));
+    ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+    description.write("Description = Plain town\n");
+  }
+  QTemporaryDir folder_;
+};
+
+TEST_F(Quenfel_local_locator, path_and_settings_each_build_a_locator) {
+  const QString path = folder_.filePath("Town.loc");
+  auto locator = declare<QmlLocalLocator>(
+      QStringLiteral("LocalLocator { path: '%1'; settings: LocatorSettings { memoryLimit: 64 } }").arg(path));
+  ASSERT_TRUE(locator);
+  EXPECT_EQ(locator->path(), path) << "the last locator has the path";
+  EXPECT_EQ(eval(locator.get(), "settings.memoryLimit").toInt(), 64) << "and the settings";
+  EXPECT_EQ(eval(locator.get(), "locatorServiceInfo.serviceDescription").toString(), QStringLiteral("Plain town"));
+
+  // Every assignment rebuilds; a path variable is resolved first.
+  FileUtility::setPathVariable("HOME", folder_.path());
+  QSignalSpy changed(locator.get(), &QmlLocalLocator::pathChanged);
+  const Gavlin::Locator* before = locator->rtLocator();
+  eval(locator.get(), "path = '$HOME/Town.loc'");
+  EXPECT_EQ(changed.size(), 1);
+  EXPECT_NE(locator->rtLocator(), before);
+  EXPECT_EQ(locator->path(), path);
+  EXPECT_EQ(eval(locator.get(), "settings.memoryLimit").toInt(), 64) << "the settings go to the new locator";
+}
+
+TEST_F(Quenfel_local_locator, an_unopened_locator_errors_every_operation) {
+  auto locator = declare<QmlLocalLocator>(QStringLiteral("LocalLocator {}"));
+  QSignalSpy geocoded(locator.get(), &QmlLocator::geocodeStatusChanged);
+  QSignalSpy found(locator.get(), &QmlLocator::findStatusChanged);
+  eval(locator.get(), "geocode({Street: 'x'}, [], null)");
+  ASSERT_TRUE(geocoded.size() > 0 || geocoded.wait(5000));
+  EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusErrored);
+  EXPECT_EQ(eval(locator.get(), "geocodeError.message").toString(), QStringLiteral("Locator not initialized."));
+  EXPECT_EQ(eval(locator.get(), "geocodeError.code").toInt(), -1);
+  auto parameters = declare<QmlLocatorFindParameters>(QStringLiteral("LocatorFindParameters { text: 'x' }"));
+  locator->find(parameters.get());
+  ASSERT_TRUE(found.size() > 0 || found.wait(5000));
+  EXPECT_EQ(locator->findStatus(), QmlEnums::FindStatusErrored);
+}
+
+using Quenfel_locator_values = Declaring_test;
+
+TEST_F(Quenfel_locator_values, convert_on_access) {
+  auto parameters = declare<QmlLocatorFindParameters>(
+      QStringLiteral("LocatorFindParameters { text: 'Main'; maxLocations: 3; outFields: ['A'] }"));
+  ASSERT_TRUE(parameters);
+  EXPECT_EQ(eval(parameters.get(), "json.maxLocations").toInt(), 3);
+  EXPECT_EQ(eval(parameters.get(), "json.outFields").toString(), QStringLiteral("A"));
+  QSignalSpy sr(parameters.get(), &QmlLocatorFindParameters::outSRChanged);
+  Log_capture log;
+  eval(parameters.get(), "outSR = null");
+  EXPECT_EQ(sr.size(), 1);
+  EXPECT_TRUE(parameters->rtLocatorFindParameters().outSR().isEmpty());
+  QSignalSpy text(parameters.get(), &QmlLocatorFindParameters::textChanged);
+  eval(parameters.get(), "text = 'Main'");
+  EXPECT_EQ(text.size(), 0) << "an unchanged text sends nothing";
+  eval(parameters.get(), "location = null");
+  EXPECT_NE(eval(parameters.get(), "location").value<QObject*>(), eval(parameters.get(), "location").value<QObject*>())
+      << "two reads, two points";
+
+  auto info = declare<QmlLocatorServiceInfo>(QStringLiteral("LocatorServiceInfo {}"));
+  info->setJson(QVariantMap{{"addressFields", QVariantList{QVariantMap{{"name", "Street"}}, QVariantMap{{"name", "City"}},
+                                                           QVariantMap{{"name", "Zip"}}}}});
+  EXPECT_EQ(eval(info.get(), "addressFields.length").toInt(), 3);
+  auto fields = info->addressFields();
+  std::unique_ptr<QmlLocatorFieldInfo> outside(fields.at(&fields, 5));
+  ASSERT_TRUE(outside) << "never null";
+  EXPECT_TRUE(outside->name().isEmpty());
+  std::unique_ptr<QmlLocatorFieldInfo> last(fields.at(&fields, 2));
+  EXPECT_EQ(last->name(), QStringLiteral("Zip"));
+
+  // Locations read from JSON go with the batch result that read them.
+  auto batch = declare<QmlBatchGeocodeResult>(QStringLiteral("BatchGeocodeResult {}"));
+  batch->setJson(QVariantMap{{"locations", QVariantList{QVariantMap{{"address", "a"}}}}});
+  batch->setJson(QVariantMap{{"locations", QVariantList{QVariantMap{{"address", "b"}}, QVariantMap{{"address", "c"}}}}});
+  EXPECT_EQ(eval(batch.get(), "locations.length").toInt(), 2);
+  EXPECT_EQ(eval(batch.get(), "locations[1].address").toString(), QStringLiteral("c"));
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// The locators beside plain Qt and the core doing the same work: one
+// online geocode against a QNetworkAccessManager GET of the same URL with
+// a QJsonDocument parse; a batch of 1,000 addresses against building the
+// same "addresses" JSON with QJsonDocument, the same GET and reading the
+// reply with QJsonDocument; and the on-device geocode against calling the
+// same core geocoder directly.
+//
+// Run (release tree):
+//   taskset -c 9 build/release/bench/qt_api/locator_bench --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "local_service.h"
+
+#include "qt_api/local_locator.h"
+#include "qt_api/service_locator.h"
+#include "qt_api/service_text.h"
+#include "qt_api/url_query_item.h"
+
+#include "local_locator_impl.h"
+
+#include "geocoding/geocoder.h"
+#include "geometry/point.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using Gavlin_test::Http_response;
+using Gavlin_test::Local_service;
+namespace core = Wexo_ostrel::Geocoding;
+
+QCoreApplication& application()
+{
+  static int argc = 1;
+  static char name[] = "locator_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+QByteArray candidates_reply()
+{
+  QByteArray out = R"({"spatialReference":{"wkid":4326},"candidates":[)";
+  for (int i = 0; i < 10; ++i) {
+    if (i)
+      out += ',';
+    out += R"({"address":")" + QByteArray::number(i) + R"( Main St, Town","location":{"x":10.)" +
+           QByteArray::number(i) + R"(,"y":60.5},"score":)" + QByteArray::number(100 - i) +
+           R"(,"attributes":{"Loc_name":"Town","Match_addr":"Main St"}})";
+  }
+  return out + "]}";
+}
+
+QByteArray batch_reply()
+{
+  QByteArray out = R"({"spatialReference":{"wkid":4326},"locations":[)";
+  for (int i = 0; i < 1000; ++i) {
+    if (i)
+      out += ',';
+    out += R"({"address":")" + QByteArray::number(i) + R"( Main St","location":{"x":)" + QByteArray::number(i) +
+           R"(,"y":1},"score":90,"attributes":{"ResultID":)" + QByteArray::number(i) + "}}";
+  }
+  return out + "]}";
+}
+
+Local_service& service()
+{
+  static Local_service* s = [] {
+    application();
+    auto* made = new Local_service;
+    made->route("/geo/findAddressCandidates", Http_response::json(candidates_reply()));
+    made->route("/geo/geocodeAddresses", Http_response::json(batch_reply()));
+    made->start_on_own_thread();
+    return made;
+  }();
+  return *s;
+}
+
+QByteArray plain_get(QNetworkAccessManager& manager, const QUrl& url)
+{
+  QNetworkReply* reply = manager.get(QNetworkRequest(url));
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  const QByteArray body = reply->readAll();
+  reply->deleteLater();
+  return body;
+}
+
+const QMap<QString, QString> address{{"Address", "1 Main St"}, {"City", "Town"}};
+
+void BM_service_geocode(benchmark::State& state)
+{
+  Gavlin::ServiceLocator locator(service().url("/geo"));
+  for (auto _ : state) {
+    auto results = locator.geocodeAndWait(address, {}, Gavlin::SpatialReference());
+    benchmark::DoNotOptimize(results.size());
+    qDeleteAll(results);
+  }
+}
+BENCHMARK(BM_service_geocode)->Unit(benchmark::kMicrosecond);
+
+void BM_plain_geocode_get(benchmark::State& state)
+{
+  QNetworkAccessManager manager;
+  QUrl url(service().url("/geo/findAddressCandidates"));
+  QUrlQuery query;
+  query.addQueryItem("Address", "1 Main St");
+  query.addQueryItem("City", "Town");
+  query.addQueryItem("outFields", "*");
+  query.addQueryItem("f", "json");
+  url.setQuery(query);
+  for (auto _ : state) {
+    const QJsonDocument reply = QJsonDocument::fromJson(plain_get(manager, url));
+    benchmark::DoNotOptimize(reply.object().value("candidates").toArray().size());
+  }
+}
+BENCHMARK(BM_plain_geocode_get)->Unit(benchmark::kMicrosecond);
+
+// The same GET on a manager made for it, as every locator request is.
+void BM_plain_geocode_get_own_manager(benchmark::State& state)
+{
+  QUrl url(service().url("/geo/findAddressCandidates"));
+  QUrlQuery query;
+  query.addQueryItem("Address", "1 Main St");
+  query.addQueryItem("City", "Town");
+  query.addQueryItem("outFields", "*");
+  query.addQueryItem("f", "json");
+  url.setQuery(query);
+  for (auto _ : state) {
+    QNetworkAccessManager manager;
+    const QJsonDocument reply = QJsonDocument::fromJson(plain_get(manager, url));
+    benchmark::DoNotOptimize(reply.object().value("candidates").toArray().size());
+  }
+}
+BENCHMARK(BM_plain_geocode_get_own_manager)->Unit(benchmark::kMicrosecond);
+
+// The network layer's exchange alone, for the share of the geocode above.
+void BM_service_text_only(benchmark::State& state)
+{
+  QUrl url(service().url("/geo/findAddressCandidates"));
+  QUrlQuery query;
+  query.addQueryItem("Address", "1 Main St");
+  query.addQueryItem("City", "Town");
+  query.addQueryItem("outFields", "*");
+  url.setQuery(query);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Gavlin::fetch_service_text(url, nullptr).size());
+}
+BENCHMARK(BM_service_text_only)->Unit(benchmark::kMicrosecond);
+
+QList<QMap<QString, QString>> batch_addresses()
+{
+  QList<QMap<QString, QString>> addresses;
+  for (int i = 0; i < 1000; ++i)
+    addresses.append({{"Address", QString::number(i) + " Main St"}, {"City", "Town"}});
+  return addresses;
+}
+
+void BM_service_batch_1000(benchmark::State& state)
+{
+  Gavlin::ServiceLocator locator(service().url("/geo"));
+  const auto addresses = batch_addresses();
+  for (auto _ : state) {
+    std::unique_ptr<Gavlin::BatchGeocodeResult> result(
+        locator.batchGeocodeAndWait(addresses, Gavlin::SpatialReference()));
+    benchmark::DoNotOptimize(result->locations().size());
+    qDeleteAll(result->locations());
+  }
+}
+BENCHMARK(BM_service_batch_1000)->Unit(benchmark::kMillisecond);
+
+void BM_plain_batch_1000(benchmark::State& state)
+{
+  QNetworkAccessManager manager;
+  const auto addresses = batch_addresses();
+  for (auto _ : state) {
+    QJsonArray records;
+    int id = 0;
+    for (const auto& a : addresses) {
+      QJsonObject attributes;
+      attributes.insert("OBJECTID", id++);
+      for (auto it = a.cbegin(); it != a.cend(); ++it)
+        attributes.insert(it.key(), it.value());
+      records.append(QJsonObject{{"attributes", attributes}});
+    }
+    QUrl url(service().url("/geo/geocodeAddresses"));
+    QUrlQuery query;
+    query.addQueryItem("addresses",
+                       QString::fromUtf8(QJsonDocument(QJsonObject{{"records", records}}).toJson(QJsonDocument::Compact)));
+    query.addQueryItem("f", "json");
+    url.setQuery(query);
+    const QJsonDocument reply = QJsonDocument::fromJson(plain_get(manager, url));
+    int read = 0;
+    for (const QJsonValue& location : reply.object().value("locations").toArray()) {
+      const QJsonObject object = location.toObject();
+      read += object.value("address").toString().size() + object.value("attributes").toObject().size();
+    }
+    benchmark::DoNotOptimize(read);
+  }
+}
+BENCHMARK(BM_plain_batch_1000)->Unit(benchmark::kMillisecond);
+
+// A core geocoder whose answers cost what the wrapping costs to read:
+// ten candidates with a point and two attributes each.
+class Answering_geocoder final : public core::Geocoder {
+public:
+  Answering_geocoder()
+  {
+    for (int i = 0; i < 10; ++i) {
+      core::Address_candidate c;
+      c.address = std::to_string(i) + " Main St, Town";
+      c.score = 100 - i;
+      c.location = std::make_shared<Wexo_ostrel::Geometry::Point>(10 + i, 60);
+      c.attributes["Loc_name"] = "Town";
+      c.attributes["Match_addr"] = "Main St";
+      answer_.push_back(c);
+    }
+  }
+  const std::vector<core::Field>& get_address_fields() const override { return fields_; }
+  const std::vector<core::Field>& get_candidate_fields() const override { return fields_; }
+  const std::vector<core::Field>& get_intersection_candidate_fields() const override { return fields_; }
+  const core::Field* get_single_line_field() const override { return nullptr; }
+  const std::string& get_geocoder_description() const override { return description_; }
+  std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> get_spatial_reference() const override
+  {
+    return nullptr;
+  }
+  void geocode_address(const Address& address, bool, bool, const std::vector<std::string>*,
+                       const std::shared_ptr<Wexo_ostrel::Geometry::Envelope>&,
+                       const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>&,
+                       std::vector<core::Address_candidate>& out) override
+  {
+    // Stands for the search: the address is read and every candidate made.
+    benchmark::DoNotOptimize(address.size());
+    out = answer_;
+  }
+  void reverse_geocode(const Wexo_ostrel::Geometry::Point&, double, bool, const std::vector<std::string>*,
+                       const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>&,
+                       std::vector<core::Address_candidate>& out) override
+  {
+    out.clear();
+  }
+
+private:
+  std::vector<core::Field> fields_;
+  std::string description_;
+  std::vector<core::Address_candidate> answer_;
+};
+
+class Bench_locator : public Gavlin::LocalLocator {
+public:
+  explicit Bench_locator(std::shared_ptr<core::Geocoder> geocoder)
+      : LocalLocator(new Gavlin::Local_locator_impl(std::move(geocoder)), nullptr)
+  {
+  }
+};
+
+void BM_local_geocode(benchmark::State& state)
+{
+  application();
+  Bench_locator locator(std::make_shared<Answering_geocoder>());
+  for (auto _ : state) {
+    auto results = locator.geocodeAndWait(address, {}, Gavlin::SpatialReference());
+    benchmark::DoNotOptimize(results.size());
+    qDeleteAll(results);
+  }
+}
+BENCHMARK(BM_local_geocode)->Unit(benchmark::kMicrosecond);
+
+void BM_core_geocode_direct(benchmark::State& state)
+{
+  Answering_geocoder geocoder;
+  const std::vector<std::string> fields{"*"};
+  for (auto _ : state) {
+    core::Geocoder::Address core_address;
+    for (auto it = address.cbegin(); it != address.cend(); ++it)
+      core_address[it.key().toStdString()] = it.value().toStdString();
+    std::vector<core::Address_candidate> candidates;
+    geocoder.geocode_address(core_address, true, false, &fields, nullptr, nullptr, candidates);
+    benchmark::DoNotOptimize(candidates.size());
+  }
+}
+BENCHMARK(BM_core_geocode_direct)->Unit(benchmark::kMicrosecond);
+
+} // namespace

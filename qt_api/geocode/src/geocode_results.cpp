@@ -1,0 +1,272 @@
+// Geocode, reverse geocode and batch geocode results, read from service
+// replies or filled by the on-device locator.
+#include "qt_api/batch_geocode_result.h"
+#include "qt_api/locator_geocode_result.h"
+#include "qt_api/locator_reverse_geocode_result.h"
+
+#include "number_text.h"
+
+#include "qt_api/geometry/geometry_engine.h"
+#include "qt_api/json_conversion.h"
+
+namespace Gavlin {
+
+namespace {
+
+QVariantMap object_member(const QVariantMap& map, const QString& name)
+{
+  return map.value(name).toMap();
+}
+
+bool is_number(const QVariant& value)
+{
+  const int type = value.userType();
+  return type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
+         type == QMetaType::UInt || type == QMetaType::ULongLong;
+}
+
+Geometry read_geometry(const QVariantMap& object)
+{
+  return GeometryEngine::fromJsonToGeometry(variant_map_to_json(object));
+}
+
+// Candidate locations are nearly always a bare {"x", "y"} pair: those are
+// made directly; anything else goes through the geometry reader.
+Point read_point(const QVariantMap& object)
+{
+  if (object.size() == 2) {
+    const auto x = object.constFind(QStringLiteral("x"));
+    const auto y = object.constFind(QStringLiteral("y"));
+    if (x != object.cend() && y != object.cend() && is_number(x.value()) && is_number(y.value()))
+      return Point(x.value().toDouble(), y.value().toDouble());
+  }
+  return Point(read_geometry(object));
+}
+
+void read_texts(const QVariantMap& object, QMap<QString, QString>& into)
+{
+  for (auto it = object.cbegin(); it != object.cend(); ++it)
+    into.insert(it.key(), it.value().toString());
+}
+
+void read_reference(const QVariantMap& map, SpatialReference& sr)
+{
+  const QVariantMap object = object_member(map, QStringLiteral("spatialReference"));
+  if (!object.isEmpty())
+    sr.fromJson(variant_map_to_json(object));
+}
+
+QString point_text(const Point& point)
+{
+  if (point.isEmpty())
+    return QString();
+  return display_number_text(point.x()) + QStringLiteral(", ") + display_number_text(point.y());
+}
+
+QString pairs_text(const QMap<QString, QString>& map)
+{
+  QString out = QStringLiteral("[");
+  for (auto it = map.cbegin(); it != map.cend(); ++it)
+    out += QLatin1Char('(') + it.key() + QLatin1Char(',') + it.value() + QLatin1Char(')');
+  return out + QLatin1Char(']');
+}
+
+Point projected_as(const Point&, const Geometry& projected) { return Point(projected); }
+// An envelope may come back from the projection as a polygon.
+Envelope projected_as(const Envelope&, const Geometry& projected) { return projected.queryEnvelope(); }
+
+// A geometry without a reference is tagged with the new one; one with
+// another reference is projected into it.
+template <typename Handle>
+void carry_into(Handle& geometry, const SpatialReference& sr)
+{
+  if (geometry.isEmpty() || geometry.spatialReference() == sr)
+    return;
+  if (geometry.spatialReference().isEmpty()) {
+    geometry.setSpatialReference(sr);
+    return;
+  }
+  geometry = projected_as(geometry, GeometryEngine::project(geometry, sr));
+}
+
+} // namespace
+
+class Locator_geocode_result_impl : public Object_impl {
+public:
+  explicit Locator_geocode_result_impl(QObject* parent) : Object_impl(parent) {}
+  QString address;
+  Envelope extent;
+  int score = 0;
+  QMap<QString, QString> attributes;
+  Point location;
+  SpatialReference spatial_reference;
+};
+
+LocatorGeocodeResult::LocatorGeocodeResult(QObject* parent)
+    : Object(parent), impl_(new Locator_geocode_result_impl(this))
+{
+}
+LocatorGeocodeResult::~LocatorGeocodeResult() = default;
+
+void LocatorGeocodeResult::fromJson(const QString& json)
+{
+  QVariantMap map;
+  json_to_variant_map(map, json);
+  read_map(map);
+}
+
+void LocatorGeocodeResult::read_map(const QVariantMap& map)
+{
+  auto& r = *impl_;
+  if (map.contains(QStringLiteral("address")))
+    r.address = map.value(QStringLiteral("address")).toString();
+  else if (map.contains(QStringLiteral("name")))
+    r.address = map.value(QStringLiteral("name")).toString();
+  const QVariantMap extent = object_member(map, QStringLiteral("extent"));
+  if (!extent.isEmpty())
+    r.extent = read_geometry(extent).queryEnvelope();
+  const QVariantMap feature = object_member(map, QStringLiteral("feature"));
+  if (!feature.isEmpty()) {
+    const QVariantMap geometry = object_member(feature, QStringLiteral("geometry"));
+    if (!geometry.isEmpty())
+      r.location = read_point(geometry);
+    r.attributes.clear();
+    read_texts(object_member(feature, QStringLiteral("attributes")), r.attributes);
+    // Find replies carry the score as an attribute; only a whole number
+    // reads as one, anything else gives 0.
+    const QString score = r.attributes.value(QStringLiteral("Score"));
+    if (!score.isEmpty())
+      r.score = score.toInt();
+  }
+  const QVariantMap location = object_member(map, QStringLiteral("location"));
+  if (!location.isEmpty())
+    r.location = read_point(location);
+  if (map.contains(QStringLiteral("score")))
+    r.score = map.value(QStringLiteral("score")).toInt();
+  if (map.contains(QStringLiteral("attributes"))) {
+    r.attributes.clear();
+    read_texts(object_member(map, QStringLiteral("attributes")), r.attributes);
+  }
+  read_reference(map, r.spatial_reference);
+}
+
+QString LocatorGeocodeResult::address() const { return impl_->address; }
+Envelope LocatorGeocodeResult::extent() const { return impl_->extent; }
+int LocatorGeocodeResult::score() const { return impl_->score; }
+QMap<QString, QString> LocatorGeocodeResult::attributes() const { return impl_->attributes; }
+Point LocatorGeocodeResult::location() const { return impl_->location; }
+SpatialReference LocatorGeocodeResult::spatialReference() const { return impl_->spatial_reference; }
+
+void LocatorGeocodeResult::setSpatialReference(const SpatialReference& sr)
+{
+  impl_->spatial_reference = sr;
+  if (sr.isEmpty())
+    return;
+  carry_into(impl_->extent, sr);
+  carry_into(impl_->location, sr);
+}
+
+void LocatorGeocodeResult::setAddress(const QString& address) { impl_->address = address; }
+void LocatorGeocodeResult::setExtent(const Envelope& extent) { impl_->extent = extent; }
+void LocatorGeocodeResult::setScore(int score) { impl_->score = score; }
+void LocatorGeocodeResult::setAttributes(const QMap<QString, QString>& attributes)
+{
+  impl_->attributes = attributes;
+}
+void LocatorGeocodeResult::setLocation(const Point& location) { impl_->location = location; }
+
+QString LocatorGeocodeResult::toString() const
+{
+  const auto& r = *impl_;
+  QString out = QStringLiteral("GeocodeResult [address=") + r.address + QStringLiteral(", location=[") +
+                point_text(r.location) + QStringLiteral("], score=") + QString::number(r.score) +
+                QStringLiteral(", attributes=") + pairs_text(r.attributes) +
+                QStringLiteral(", spatialReference=[");
+  if (!r.spatial_reference.isEmpty())
+    out += QString::number(r.spatial_reference.wkid()) + QLatin1Char(',') + r.spatial_reference.text();
+  return out + QStringLiteral("]]");
+}
+
+class Locator_reverse_geocode_result_impl : public Object_impl {
+public:
+  explicit Locator_reverse_geocode_result_impl(QObject* parent) : Object_impl(parent) {}
+  QMap<QString, QString> address_fields;
+  Point location;
+  SpatialReference spatial_reference;
+};
+
+LocatorReverseGeocodeResult::LocatorReverseGeocodeResult(QObject* parent)
+    : Object(parent), impl_(new Locator_reverse_geocode_result_impl(this))
+{
+}
+LocatorReverseGeocodeResult::~LocatorReverseGeocodeResult() = default;
+
+void LocatorReverseGeocodeResult::fromJson(const QString& json)
+{
+  QVariantMap map;
+  json_to_variant_map(map, json);
+  impl_->address_fields.clear();
+  read_texts(object_member(map, QStringLiteral("address")), impl_->address_fields);
+  const QVariantMap location = object_member(map, QStringLiteral("location"));
+  if (!location.isEmpty())
+    impl_->location = read_point(location);
+  read_reference(map, impl_->spatial_reference);
+}
+
+QMap<QString, QString> LocatorReverseGeocodeResult::addressFields() const { return impl_->address_fields; }
+Point LocatorReverseGeocodeResult::location() const { return impl_->location; }
+SpatialReference LocatorReverseGeocodeResult::spatialReference() const { return impl_->spatial_reference; }
+void LocatorReverseGeocodeResult::setSpatialReference(const SpatialReference& sr)
+{
+  impl_->spatial_reference = sr;
+}
+void LocatorReverseGeocodeResult::setAddressFields(const QMap<QString, QString>& fields)
+{
+  impl_->address_fields = fields;
+}
+void LocatorReverseGeocodeResult::setLocation(const Point& location) { impl_->location = location; }
+
+QString LocatorReverseGeocodeResult::toString() const
+{
+  return QStringLiteral("LocatorReverseGeocodeResult [addressFields=") + pairs_text(impl_->address_fields) +
+         QStringLiteral(", location=[") + point_text(impl_->location) + QStringLiteral("]]");
+}
+
+class Batch_geocode_result_impl : public Object_impl {
+public:
+  explicit Batch_geocode_result_impl(QObject* parent) : Object_impl(parent) {}
+  SpatialReference spatial_reference;
+  QList<LocatorGeocodeResult*> locations;
+};
+
+BatchGeocodeResult::BatchGeocodeResult(QObject* parent)
+    : Object(parent), impl_(new Batch_geocode_result_impl(this))
+{
+}
+BatchGeocodeResult::~BatchGeocodeResult() = default;
+
+void BatchGeocodeResult::fromJson(const QString& json)
+{
+  QVariantMap map;
+  json_to_variant_map(map, json);
+  impl_->locations.clear();
+  for (const QVariant& element : map.value(QStringLiteral("locations")).toList()) {
+    const QVariantMap object = element.toMap();
+    if (object.isEmpty())
+      continue;
+    auto* location = new LocatorGeocodeResult(nullptr);
+    location->read_map(object);
+    impl_->locations.append(location);
+  }
+  read_reference(map, impl_->spatial_reference);
+}
+
+QList<LocatorGeocodeResult*> BatchGeocodeResult::locations() const { return impl_->locations; }
+SpatialReference BatchGeocodeResult::spatialReference() const { return impl_->spatial_reference; }
+void BatchGeocodeResult::setSpatialReference(const SpatialReference& sr) { impl_->spatial_reference = sr; }
+void BatchGeocodeResult::setLocations(const QList<LocatorGeocodeResult*>& locations)
+{
+  impl_->locations = locations;
+}
+
+} // namespace Gavlin

@@ -1,0 +1,243 @@
+// The online locator: one blocking request per operation to a geocode
+// service, its reply read into results or reported as an error.
+#include "qt_api/service_locator.h"
+
+#include "locator_impl.h"
+#include "number_text.h"
+
+#include "qt_api/geometry/geometry_engine.h"
+#include "qt_api/json_conversion.h"
+#include "qt_api/service_text.h"
+#include "qt_api/torvik_runtime.h"
+#include "qt_api/url_query_item.h"
+#include "qt_api/user_credentials.h"
+
+#include <QUrl>
+
+namespace Gavlin {
+
+namespace {
+
+const QString object_id_key = QStringLiteral("OBJECTID");
+
+QString out_fields_text(const QStringList& fields)
+{
+  return fields.isEmpty() ? QStringLiteral("*") : fields.join(QLatin1Char(','));
+}
+
+void add_out_sr(QUrl& url, const SpatialReference& sr)
+{
+  if (!sr.isEmpty())
+    add_url_query_item(url, QStringLiteral("outSR"), QString::number(sr.wkid()));
+}
+
+// The "addresses" item of a batch: every address as the attributes of
+// one record. Only the exact key "OBJECTID" gives a record its id; the
+// others get running numbers, and keys that differ from it only in case
+// are left out, since the service would read them as a second id.
+QString batch_addresses_json(const QList<QMap<QString, QString>>& addresses)
+{
+  QVariantList records;
+  records.reserve(addresses.size());
+  int next_id = 0;
+  for (const auto& address : addresses) {
+    QVariantMap attributes;
+    const auto id = address.constFind(object_id_key);
+    attributes.insert(object_id_key, id != address.cend() ? id.value().toInt() : next_id++);
+    for (auto it = address.cbegin(); it != address.cend(); ++it)
+      if (it.key().compare(object_id_key, Qt::CaseInsensitive) != 0)
+        attributes.insert(it.key(), it.value());
+    records.append(QVariantMap{{QStringLiteral("attributes"), attributes}});
+  }
+  return variant_map_to_json(QVariantMap{{QStringLiteral("records"), records}});
+}
+
+} // namespace
+
+class Service_locator_impl : public Locator_impl {
+public:
+  Service_locator_impl(const QString& service_url, UserCredentials* given)
+      : url(service_url), credentials(given ? given : new UserCredentials(this))
+  {
+  }
+
+  LocatorServiceInfo locator_service_info() override
+  {
+    const QString reply = fetch_service_text(QUrl(url, QUrl::TolerantMode), credentials);
+    LocatorServiceInfo info;
+    if (const ServiceError error = error_of(reply); !error.isEmpty()) {
+      emit geocode_error(error.message(), error);
+      return info;
+    }
+    info.fromJson(reply);
+    return info;
+  }
+
+  QList<LocatorGeocodeResult*> geocode_and_wait(const QMap<QString, QString>& address_fields,
+                                                const QStringList& out_fields,
+                                                const SpatialReference& out_sr) override
+  {
+    QUrl request = operation_url(QStringLiteral("/findAddressCandidates"));
+    for (auto it = address_fields.cbegin(); it != address_fields.cend(); ++it)
+      add_url_query_item(request, it.key(), it.value());
+    add_url_query_item(request, QStringLiteral("outFields"), out_fields_text(out_fields));
+    add_out_sr(request, out_sr);
+    const QString reply = fetch_service_text(request, credentials);
+    if (const ServiceError error = error_of(reply); !error.isEmpty()) {
+      emit geocode_error(error.message(), error);
+      emit geocode_error(error);
+      return {};
+    }
+    const auto results = read_candidates(reply, QStringLiteral("candidates"));
+    emit geocode_complete(results);
+    return results;
+  }
+
+  BatchGeocodeResult* batch_geocode_and_wait(const QList<QMap<QString, QString>>& addresses,
+                                             const SpatialReference& out_sr) override
+  {
+    QUrl request = operation_url(QStringLiteral("/geocodeAddresses"));
+    add_url_query_item(request, QStringLiteral("addresses"), batch_addresses_json(addresses));
+    add_out_sr(request, out_sr);
+    const QString reply = fetch_service_text(request, credentials);
+    if (const ServiceError error = error_of(reply); !error.isEmpty()) {
+      emit geocode_error(error.message(), error);
+      emit batch_geocode_error(error);
+      return nullptr;
+    }
+    auto* result = new BatchGeocodeResult(nullptr);
+    result->fromJson(reply);
+    hand_over(result);
+    for (LocatorGeocodeResult* location : result->locations())
+      hand_over(location);
+    emit batch_geocode_complete(result);
+    return result;
+  }
+
+  QList<LocatorGeocodeResult*> find_and_wait(const LocatorFindParameters& parameters) override
+  {
+    if (parameters.isEmpty())
+      return {};
+    QUrl request = operation_url(QStringLiteral("/find"));
+    const auto fields = parameters.generateRequestParams();
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+      add_url_query_item(request, it.key(), request_item_text(it.value()));
+    const QString reply = fetch_service_text(request, credentials);
+    if (const ServiceError error = error_of(reply); !error.isEmpty()) {
+      emit geocode_error(error.message(), error);
+      emit find_error(error);
+      return {};
+    }
+    const auto results = read_candidates(reply, QStringLiteral("locations"));
+    emit find_complete(results);
+    return results;
+  }
+
+  LocatorReverseGeocodeResult* reverse_geocode_and_wait(const Point& point, double distance,
+                                                        const SpatialReference& out_sr) override
+  {
+    QUrl request = operation_url(QStringLiteral("/reverseGeocode"));
+    // Coordinates and distance as texts that read back exactly: rounded
+    // ones would move the query by as much as the rounding step.
+    const QString location =
+        point.spatialReference().isEmpty()
+            ? exact_number_text(point.x()) + QLatin1Char(',') + exact_number_text(point.y())
+            : GeometryEngine::geometryToJson(point);
+    add_url_query_item(request, QStringLiteral("location"), location);
+    add_url_query_item(request, QStringLiteral("distance"), exact_number_text(distance));
+    add_out_sr(request, out_sr);
+    const QString reply = fetch_service_text(request, credentials);
+    if (const ServiceError error = error_of(reply); !error.isEmpty()) {
+      emit geocode_error(error.message(), error);
+      emit reverse_geocode_error(error);
+      return nullptr;
+    }
+    auto* result = new LocatorReverseGeocodeResult(nullptr);
+    result->fromJson(reply);
+    hand_over(result);
+    emit reverse_geocode_complete(result);
+    return result;
+  }
+
+  const QString url;
+  UserCredentials* const credentials;
+
+private:
+  QUrl operation_url(const QString& path) const { return QUrl(url + path, QUrl::TolerantMode); }
+
+  static ServiceError error_of(const QString& reply)
+  {
+    ServiceError error;
+    error.fromJson(reply);
+    return error;
+  }
+
+  QList<LocatorGeocodeResult*> read_candidates(const QString& reply, const QString& list_name)
+  {
+    QVariantMap map;
+    json_to_variant_map(map, reply);
+    SpatialReference sr;
+    const QVariantMap sr_object = map.value(QStringLiteral("spatialReference")).toMap();
+    if (!sr_object.isEmpty())
+      sr.fromJson(variant_map_to_json(sr_object));
+    QList<LocatorGeocodeResult*> results;
+    for (const QVariant& element : map.value(list_name).toList()) {
+      const QVariantMap object = element.toMap();
+      if (object.isEmpty())
+        continue;
+      auto* result = new LocatorGeocodeResult(nullptr);
+      result->read_map(object);
+      if (!sr.isEmpty())
+        result->setSpatialReference(sr);
+      hand_over(result);
+      results.append(result);
+    }
+    return results;
+  }
+};
+
+ServiceLocator::ServiceLocator(QObject* parent) : Locator(new Service_locator_impl(QString(), nullptr), parent)
+{
+  initConnections();
+}
+
+ServiceLocator::ServiceLocator(const QString& url, QObject* parent) : ServiceLocator(url, nullptr, parent) {}
+
+ServiceLocator::ServiceLocator(const QString& url, UserCredentials* credentials, QObject* parent)
+    : Locator((TorvikRuntime::initialize(), new Service_locator_impl(url, credentials)), parent)
+{
+  initConnections();
+}
+
+ServiceLocator::~ServiceLocator() = default;
+
+namespace {
+Service_locator_impl* service_impl(Locator_impl* impl) { return static_cast<Service_locator_impl*>(impl); }
+} // namespace
+
+QString ServiceLocator::url() const { return service_impl(impl())->url; }
+UserCredentials* ServiceLocator::credentials() const { return service_impl(impl())->credentials; }
+
+LocatorServiceInfo ServiceLocator::locatorServiceInfo() const { return impl()->locator_service_info(); }
+QList<LocatorGeocodeResult*> ServiceLocator::geocodeAndWait(const QMap<QString, QString>& addressFields,
+                                                            const QStringList& outFields,
+                                                            const SpatialReference& outSR) const
+{
+  return impl()->geocode_and_wait(addressFields, outFields, outSR);
+}
+BatchGeocodeResult* ServiceLocator::batchGeocodeAndWait(const QList<QMap<QString, QString>>& addresses,
+                                                        const SpatialReference& outSR) const
+{
+  return impl()->batch_geocode_and_wait(addresses, outSR);
+}
+QList<LocatorGeocodeResult*> ServiceLocator::findAndWait(const LocatorFindParameters& parameters) const
+{
+  return impl()->find_and_wait(parameters);
+}
+LocatorReverseGeocodeResult* ServiceLocator::reverseGeocodeAndWait(const Point& point, const double& distance,
+                                                                   const SpatialReference& outSR) const
+{
+  return impl()->reverse_geocode_and_wait(point, distance, outSR);
+}
+
+} // namespace Gavlin

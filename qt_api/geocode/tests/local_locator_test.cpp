@@ -1,0 +1,538 @@
+// The on-device locator: over a scripted core geocoder (what the core is
+// asked, how many results come back, scores, extents, references and every
+// failure text) and opened from locator files written by the test.
+#include "qt_api/geometry/geometry_engine.h"
+#include "qt_api/local_locator.h"
+
+#include "local_locator_impl.h"
+
+#include "geometry/envelope.h"
+#include "geometry/point.h"
+#include "geometry/spatial_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+// Readable failure messages for texts and lists of texts.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+using namespace Gavlin;
+namespace core = Wexo_ostrel::Geocoding;
+namespace core_geometry = Wexo_ostrel::Geometry;
+
+namespace {
+
+core::Field field(const std::string& name, core::Field_type type, bool required = false)
+{
+  core::Field f;
+  f.name = name;
+  f.alias = name + " alias";
+  f.type = type;
+  f.required = required;
+  return f;
+}
+
+core::Address_candidate candidate(double score, const std::string& address, double x = 10, double y = 60)
+{
+  core::Address_candidate c;
+  c.score = score;
+  c.address = address;
+  c.location = std::make_shared<core_geometry::Point>(x, y);
+  c.attributes["Match_addr"] = address;
+  return c;
+}
+
+class Scripted_geocoder final : public core::Geocoder {
+public:
+  std::vector<core::Field> address_fields{field("Street", core::Field_type::string, true),
+                                          field("Zip", core::Field_type::integer)};
+  std::vector<core::Field> candidate_fields{field("Score", core::Field_type::number),
+                                            field("Shape", core::Field_type::geometry),
+                                            field("Odd", static_cast<core::Field_type>(9))};
+  std::vector<core::Field> intersection_fields;
+  std::unique_ptr<core::Field> single_line = std::make_unique<core::Field>(field("SingleLine", core::Field_type::string));
+  std::string description = "Scripted town";
+  std::shared_ptr<core_geometry::Spatial_reference> reference = core_geometry::Spatial_reference::create(4326);
+  // Answers by the first address value (or the reverse answer).
+  std::map<std::string, std::vector<core::Address_candidate>> answers;
+  std::vector<core::Address_candidate> reverse_answer;
+  bool fail = false;
+  std::atomic<int> delay_ms{0};
+
+  // What the last call was given.
+  Address last_address;
+  std::vector<std::string> last_fields;
+  std::shared_ptr<core_geometry::Envelope> last_extent;
+  std::shared_ptr<core_geometry::Spatial_reference> last_sr;
+  double last_x = 0, last_y = 0, last_distance = 0;
+
+  const std::vector<core::Field>& get_address_fields() const override { return address_fields; }
+  const std::vector<core::Field>& get_candidate_fields() const override { return candidate_fields; }
+  const std::vector<core::Field>& get_intersection_candidate_fields() const override { return intersection_fields; }
+  const core::Field* get_single_line_field() const override { return single_line.get(); }
+  const std::string& get_geocoder_description() const override { return description; }
+  std::shared_ptr<core_geometry::Spatial_reference> get_spatial_reference() const override { return reference; }
+
+  void geocode_address(const Address& address, bool, bool, const std::vector<std::string>* fields,
+                       const std::shared_ptr<core_geometry::Envelope>& extent,
+                       const std::shared_ptr<core_geometry::Spatial_reference>& sr,
+                       std::vector<core::Address_candidate>& out) override
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms.load()));
+    out.clear();
+    last_address = address;
+    last_fields = fields ? *fields : std::vector<std::string>();
+    last_extent = extent;
+    last_sr = sr;
+    if (fail)
+      throw std::runtime_error("Street is required");
+    const auto key = address.count("SingleLine") ? address.at("SingleLine")
+                     : address.count("Street")   ? address.at("Street")
+                                                 : std::string();
+    const auto found = answers.find(key);
+    if (found != answers.end())
+      out = found->second;
+  }
+  void reverse_geocode(const core_geometry::Point& location, double distance, bool,
+                       const std::vector<std::string>* fields,
+                       const std::shared_ptr<core_geometry::Spatial_reference>& sr,
+                       std::vector<core::Address_candidate>& out) override
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex());
+    out.clear();
+    last_x = location.get_x();
+    last_y = location.get_y();
+    last_distance = distance;
+    last_fields = fields ? *fields : std::vector<std::string>();
+    last_sr = sr;
+    if (fail)
+      throw std::runtime_error("reverse failed");
+    out = reverse_answer;
+  }
+};
+
+// A locator over a geocoder the test holds.
+class Test_locator : public LocalLocator {
+public:
+  explicit Test_locator(std::shared_ptr<core::Geocoder> geocoder)
+      : LocalLocator(new Local_locator_impl(std::move(geocoder)), nullptr)
+  {
+  }
+};
+
+std::vector<core::Address_candidate> many(int count)
+{
+  std::vector<core::Address_candidate> out;
+  for (int i = 0; i < count; ++i)
+    out.push_back(candidate(100 - i, std::to_string(i) + " Main St"));
+  return out;
+}
+
+// Every error signal of a locator, in the order sent.
+struct Error_log {
+  QStringList order;
+  explicit Error_log(Locator& locator)
+  {
+    QObject::connect(&locator, qOverload<const QString&, const ServiceError&>(&Locator::geocodeError),
+                     [this](const QString& m, const ServiceError& e) {
+                       order << "general:" + m + ":" + QString::number(e.code()) + ":" + e.message();
+                     });
+    const auto own = [this](const char* name) {
+      return [this, name](const ServiceError& e) {
+        order << QString(name) + ":" + e.message() + ":" + QString::number(e.code());
+      };
+    };
+    QObject::connect(&locator, qOverload<const ServiceError&>(&Locator::geocodeError), own("geocode"));
+    QObject::connect(&locator, &Locator::findError, own("find"));
+    QObject::connect(&locator, &Locator::reverseGeocodeError, own("reverse"));
+    QObject::connect(&locator, &Locator::batchGeocodeError, own("batch"));
+  }
+};
+
+template <typename List>
+void destroy(List& list)
+{
+  qDeleteAll(list);
+  list.clear();
+}
+
+TEST(Local_locator, geocode_takes_at_most_ten_and_cuts_scores)
+{
+  auto geocoder = std::make_shared<Scripted_geocoder>();
+  geocoder->answers["1 Main St"] = many(14);
+  geocoder->answers["1 Main St"][0].score = 87.9;
+  Test_locator locator(geocoder);
+  ASSERT_TRUE(locator.isValid());
+  QSignalSpy complete(&locator, &Locator::geocodeComplete);
+  auto results = locator.geocodeAndWait({{"Street", "1 Main St"}, {"Zip", "0150"}}, {}, SpatialReference());
+  ASSERT_EQ(results.size(), 10);
+  ASSERT_EQ(complete.size(), 1) << "the complete signal comes before the call returns";
+  EXPECT_EQ(complete[0][0].value<QList<LocatorGeocodeResult*>>(), results);
+  EXPECT_EQ(results[0]->score(), 87) << "scores are cut toward zero";
+  EXPECT_EQ(results[0]->address(), "0 Main St");
+  EXPECT_EQ(results[0]->attributes().value("Match_addr"), "0 Main St");
+  EXPECT_TRUE(results[0]->extent().isEmpty());
+  EXPECT_EQ(results[0]->spatialReference().wkid(), 4326) << "the locator's own reference";
+  EXPECT_EQ(results[0]->location().spatialReference().wkid(), 4326);
+  EXPECT_DOUBLE_EQ(results[0]->location().x(), 10);
+  EXPECT_EQ(geocoder->last_address.size(), 2u);
+  EXPECT_EQ(geocoder->last_fields, std::vector<std::string>{"*"});
+  EXPECT_EQ(geocoder->last_extent, nullptr);
+  EXPECT_EQ(geocoder->last_sr, nullptr);
+  destroy(results);
+
+  results = locator.geocodeAndWait({{"Street", "1 Main St"}}, {"Score"}, SpatialReference(3857));
+  EXPECT_EQ(geocoder->last_fields, std::vector<std::string>{"Score"});
+  ASSERT_NE(geocoder->last_sr, nullptr);
+  EXPECT_EQ(results[0]->spatialReference().wkid(), 3857);
+  destroy(results);
+
+  // A locator without a reference of its own leaves the results without.
+  geocoder->reference = nullptr;
+  Test_locator plain(geocoder);
+  results = plain.geocodeAndWait({{"Street", "1 Main St"}}, {}, SpatialReference());
+  EXPECT_TRUE(results[0]->spatialReference().isEmpty());
+  destroy(results);
+}
+
+TEST(Local_locator, find_honours_max_locations_and_the_search_extent)
+{
+  auto geocoder = std::make_shared<Scripted_geocoder>();
+  geocoder->answers["Town Hall"] = many(5);
+  Test_locator locator(geocoder);
+  QSignalSpy complete(&locator, &Locator::findComplete);
+
+  LocatorFindParameters p("Town Hall");
+  p.setMaxLocations(3);
+  auto results = locator.findAndWait(p);
+  EXPECT_EQ(results.size(), 3);
+  ASSERT_EQ(geocoder->last_address.count("SingleLine"), 1u);
+  EXPECT_EQ(geocoder->last_address.at("SingleLine"), "Town Hall");
+  destroy(results);
+
+  p.setMaxLocations(0);
+  EXPECT_TRUE(locator.findAndWait(p).isEmpty());
+  ASSERT_EQ(complete.size(), 2);
+  EXPECT_TRUE(complete[1][0].value<QList<LocatorGeocodeResult*>>().isEmpty());
+
+  // The extent goes to the core, projected into the output reference, and
+  // becomes each result's extent.
+  p.setMaxLocations(2);
+  p.setSearchExtent(Envelope(10, 60, 11, 61, SpatialReference(4326)));
+  p.setOutSR(SpatialReference(3857));
+  results = locator.findAndWait(p);
+  ASSERT_EQ(results.size(), 2);
+  ASSERT_NE(geocoder->last_extent, nullptr);
+  // cs2cs EPSG:4326 EPSG:3857 of (60, 10) and (61, 11), as in the values test.
+  EXPECT_NEAR(geocoder->last_extent->get_xmin(), 1113194.9079327357, 1e-6);
+  EXPECT_NEAR(geocoder->last_extent->get_ymax(), 8625823.2002035938, 1e-6);
+  EXPECT_EQ(results[0]->extent().spatialReference().wkid(), 3857);
+  EXPECT_NEAR(results[0]->extent().xMin(), 1113194.9079327357, 1e-6);
+  destroy(results);
+
+  // Without an output reference the extent stays as given.
+  p.setOutSR(SpatialReference());
+  results = locator.findAndWait(p);
+  EXPECT_DOUBLE_EQ(geocoder->last_extent->get_xmin(), 10);
+  EXPECT_DOUBLE_EQ(results[0]->extent().xMin(), 10);
+  destroy(results);
+}
+
+TEST(Local_locator, batch_gathers_every_address)
+{
+  auto geocoder = std::make_shared<Scripted_geocoder>();
+  geocoder->answers["a"] = many(3);
+  Test_locator locator(geocoder);
+  Error_log errors(locator);
+  std::unique_ptr<BatchGeocodeResult> result(
+      locator.batchGeocodeAndWait({{{"Street", "a"}}, {{"Street", "nothing"}}}, SpatialReference()));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->locations().size(), 3);
+  EXPECT_TRUE(result->spatialReference().isEmpty()) << "the output reference as given";
+  for (auto* location : result->locations())
+    EXPECT_EQ(location->spatialReference().wkid(), 4326);
+  qDeleteAll(result->locations());
+
+  EXPECT_EQ(locator.batchGeocodeAndWait({{{"Street", "nothing"}}}, SpatialReference()), nullptr);
+  EXPECT_EQ(errors.order, QStringList({"batch:Unable to batch geocode.:-1"}));
+
+  // One address the core fails on is noticed and skipped.
+  errors.order.clear();
+  geocoder->fail = true;
+  EXPECT_EQ(locator.batchGeocodeAndWait({{{"Street", "a"}}}, SpatialReference()), nullptr);
+  ASSERT_EQ(errors.order.size(), 2);
+  EXPECT_TRUE(errors.order[0].startsWith("general:Street is required")) << errors.order[0].toStdString();
+  EXPECT_EQ(errors.order[1], "batch:Unable to batch geocode.:-1");
+}
+
+TEST(Local_locator, reverse_geocode_projects_the_point_and_takes_the_first_candidate)
+{
+  auto geocoder = std::make_shared<Scripted_geocoder>();
+  geocoder->reverse_answer = {candidate(100, "1 Main St", 10, 60), candidate(90, "2 Main St")};
+  Test_locator locator(geocoder);
+  std::unique_ptr<LocatorReverseGeocodeResult> result(
+      locator.reverseGeocodeAndWait(Point(10, 60), 50, SpatialReference()));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->addressFields().value("Match_addr"), "1 Main St");
+  EXPECT_EQ(result->spatialReference().wkid(), 4326);
+  EXPECT_TRUE(result->location().spatialReference().isEmpty());
+  EXPECT_EQ(geocoder->last_distance, 50);
+  EXPECT_EQ(geocoder->last_fields, std::vector<std::string>{"*"});
+
+  result.reset(locator.reverseGeocodeAndWait(Point(10, 60, SpatialReference(4326)), 5, SpatialReference(3857)));
+  EXPECT_NEAR(geocoder->last_x, 1113194.9079327357, 1e-6);
+  EXPECT_NEAR(geocoder->last_y, 8399737.8898183573, 1e-6);
+  EXPECT_EQ(result->spatialReference().wkid(), 3857);
+  EXPECT_EQ(result->location().spatialReference().wkid(), 3857);
+
+  Error_log errors(locator);
+  geocoder->reverse_answer.clear();
+  EXPECT_EQ(locator.reverseGeocodeAndWait(Point(1, 2), 5, SpatialReference()), nullptr);
+  geocoder->fail = true;
+  EXPECT_EQ(locator.reverseGeocodeAndWait(Point(1, 2), 5, SpatialReference()), nullptr);
+  EXPECT_EQ(errors.order, QStringList({"reverse:Unable to find the address.:-1", "general:reverse failed:-1:",
+                                       "reverse:reverse failed:-1"}));
+}
+
+TEST(Local_locator, failure_texts_and_signal_order)
+{
+  auto geocoder = std::make_shared<Scripted_geocoder>();
+  Test_locator locator(geocoder);
+  Error_log errors(locator);
+  const auto general = [](const QString& m) { return "general:" + m + ":-1:"; };
+
+  EXPECT_TRUE(locator.geocodeAndWait({}, {}, SpatialReference()).isEmpty());
+  EXPECT_TRUE(locator.findAndWait(LocatorFindParameters()).isEmpty());
+  EXPECT_EQ(locator.batchGeocodeAndWait({}, SpatialReference()), nullptr);
+  geocoder->fail = true;
+  EXPECT_TRUE(locator.geocodeAndWait({{"Street", "x"}}, {}, SpatialReference()).isEmpty());
+  EXPECT_TRUE(locator.findAndWait(LocatorFindParameters("x")).isEmpty());
+  geocoder->single_line.reset();
+  EXPECT_TRUE(locator.findAndWait(LocatorFindParameters("x")).isEmpty());
+  EXPECT_EQ(errors.order,
+            QStringList({general("Required address fields are missing."),
+                         "geocode:Required address fields are missing.:-1",
+                         general("Required search text string is missing."),
+                         "find:Required search text string is missing.:-1",
+                         general("Required addresses are missing."), "batch:Required addresses are missing.:-1",
+                         general("Street is required"), "geocode:Street is required:-1",
+                         general("Street is required"), "find:Street is required:-1",
+                         general("The locator takes no single-line address."),
+                         "find:The locator takes no single-line address.:-1"}));
+}
+
+TEST(Local_locator, description_from_the_core_fields)
+{
+  auto geocoder = std::make_shared<Scripted_geocoder>();
+  Test_locator locator(geocoder);
+  const LocatorServiceInfo info = locator.locatorServiceInfo();
+  ASSERT_EQ(info.addressFields().size(), 2);
+  EXPECT_EQ(info.addressFields()[0].toString(),
+            "LocatorFieldInfo [alias=Street alias, name=Street, required=true, type=wexoFieldTypeString]");
+  EXPECT_EQ(info.addressFields()[1].type(), "wexoFieldTypeInteger");
+  ASSERT_EQ(info.candidateFields().size(), 3);
+  EXPECT_EQ(info.candidateFields()[1].type(), "wexoFeildTypeGeometry");
+  EXPECT_EQ(info.candidateFields()[2].type(), "") << "an unknown code has no name";
+  EXPECT_EQ(info.singleLineAddressField().name(), "SingleLine");
+  EXPECT_EQ(info.spatialReference().wkid(), 4326);
+  EXPECT_EQ(info.serviceDescription(), "Scripted town");
+  EXPECT_TRUE(info.locatorProperties().isEmpty());
+}
+
+TEST(Local_locator, memory_limit_is_held_to_the_core_count)
+{
+  struct Case {
+    int megabytes;
+    std::uint32_t bytes;
+  };
+  const Case cases[] = {{200, 209715200u}, {2047, 2146435072u}, {2048, 2147483648u},
+                        {4095, 4293918720u}, {4096, 4294967295u}, {1 << 30, 4294967295u}, {-1, 209715200u}};
+  for (const auto& c : cases) {
+    LocatorSettings settings;
+    settings.setMemoryLimit(c.megabytes);
+    EXPECT_EQ(Local_locator_impl::core_settings(settings).memory_limit, c.bytes) << c.megabytes;
+  }
+  LocatorSettings settings;
+  settings.setPreloadDictionaries(true);
+  const auto given = Local_locator_impl::core_settings(settings);
+  EXPECT_TRUE(given.preload_dictionaries);
+  EXPECT_FALSE(given.cache_relations);
+  EXPECT_TRUE(given.exclude_redundant_relations);
+  LocatorSettings moved(std::move(settings));
+  const auto empty = Local_locator_impl::core_settings(settings);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(empty.memory_limit, 419430400u);
+  EXPECT_TRUE(empty.preload_dictionaries);
+  EXPECT_TRUE(empty.cache_relations);
+  EXPECT_FALSE(empty.exclude_redundant_relations);
+}
+
+// Warnings written while it lives.
+struct Warning_log {
+  static QStringList& lines()
+  {
+    static QStringList l;
+    return l;
+  }
+  QtMessageHandler previous;
+  Warning_log()
+  {
+    lines().clear();
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg)
+        lines() << text;
+    });
+  }
+  ~Warning_log() { qInstallMessageHandler(previous); }
+};
+
+TEST(Local_locator, opened_from_files)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString data = QStringLiteral(GEOCODING_DATA_DIR) + "/";
+
+  {
+    Warning_log warnings;
+    LocalLocator missing(folder.filePath("none.loc"));
+    EXPECT_FALSE(missing.isValid());
+    EXPECT_EQ(missing.path(), "");
+    EXPECT_EQ(missing.settings().memoryLimit(), 200);
+    EXPECT_TRUE(missing.locatorServiceInfo().isEmpty());
+    Error_log errors(missing);
+    EXPECT_TRUE(missing.geocodeAndWait({{"a", "b"}}, {}, SpatialReference()).isEmpty());
+    EXPECT_TRUE(missing.findAndWait(LocatorFindParameters("x")).isEmpty());
+    EXPECT_EQ(missing.batchGeocodeAndWait({{{"a", "b"}}}, SpatialReference()), nullptr);
+    EXPECT_EQ(missing.reverseGeocodeAndWait(Point(1, 2), 1, SpatialReference()), nullptr);
+    const QString general = "general:Locator not initialized.:-1:";
+    EXPECT_EQ(errors.order, QStringList({general, "geocode:Locator not initialized.:-1", general,
+                                         "find:Locator not initialized.:-1", general,
+                                         "batch:Locator not initialized.:-1", general,
+                                         "reverse:Locator not initialized.:-1"}));
+    EXPECT_TRUE(warnings.lines().isEmpty());
+  }
+
+  // A real configuration beside its description file opens.
+  QFile::copy(data + "locb_plain_locator.locb", folder.filePath("Town.locb"));
+  QFile description(folder.filePath("Town.loc"));
+  ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+  description.write("Description = Plain town\n");
+  description.close();
+  LocatorSettings settings;
+  settings.setMemoryLimit(64);
+  LocalLocator town(folder.filePath("Town.loc"), settings);
+  EXPECT_TRUE(town.isValid());
+  EXPECT_EQ(town.path(), folder.filePath("Town.loc"));
+  EXPECT_EQ(town.settings().memoryLimit(), 64);
+  const LocatorServiceInfo info = town.locatorServiceInfo();
+  EXPECT_EQ(info.serviceDescription(), "Plain town");
+  EXPECT_FALSE(info.spatialReference().isEmpty());
+  EXPECT_FALSE(info.singleLineAddressField().isEmpty());
+
+  // Files that exist but do not open keep their path and log why.
+  QFile::copy(data + "locb_plain_locator_with_data.locb", folder.filePath("Data.locb"));
+  QFile::copy(folder.filePath("Town.loc"), folder.filePath("Data.loc"));
+  QFile corrupt(folder.filePath("Corrupt.loc"));
+  ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+  corrupt.write("CL.Locator = Gone\nCL.Gone.Name = Gone\n");
+  corrupt.close();
+  QFile garbage(folder.filePath("Garbage.locb"));
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write(QByteArray(300, '\x7f'));
+  garbage.close();
+  QFile::copy(folder.filePath("Town.loc"), folder.filePath("Garbage.loc"));
+  for (const char* name : {"Data.loc", "Corrupt.loc", "Garbage.loc"}) {
+    Warning_log warnings;
+    LocalLocator broken(folder.filePath(name));
+    EXPECT_FALSE(broken.isValid()) << name;
+    EXPECT_EQ(broken.path(), folder.filePath(name));
+    ASSERT_EQ(warnings.lines().size(), 1) << name;
+    EXPECT_TRUE(warnings.lines()[0] == "Geocode exception" || warnings.lines()[0] == "Exception.")
+        << warnings.lines()[0].toStdString();
+  }
+}
+
+TEST(Plain_locator, warns_and_does_no_work)
+{
+  Locator locator;
+  QSignalSpy complete(&locator, &Locator::findComplete);
+  Warning_log warnings;
+  EXPECT_TRUE(locator.locatorServiceInfo().isEmpty());
+  EXPECT_TRUE(locator.geocodeAndWait({{"a", "b"}}, {}, SpatialReference()).isEmpty());
+  EXPECT_EQ(locator.batchGeocodeAndWait({}, SpatialReference()), nullptr);
+  EXPECT_TRUE(locator.findAndWait(LocatorFindParameters("x")).isEmpty());
+  EXPECT_EQ(locator.reverseGeocodeAndWait(Point(1, 2), 1, SpatialReference()), nullptr);
+  EXPECT_EQ(warnings.lines(), QStringList({"Locator::locatorServiceInfo() called", "Locator::geocodeAndWait() called",
+                                           "Locator::batchGeocodeAndWait() called", "Locator::findAndWait() called",
+                                           "Locator::reverseGeocodeAndWait() called"}));
+  EXPECT_EQ(complete.size(), 0);
+}
+
+// Exposes the connection set-up.
+class Reconnected_locator : public LocalLocator {
+public:
+  explicit Reconnected_locator(std::shared_ptr<core::Geocoder> geocoder)
+      : LocalLocator(new Local_locator_impl(std::move(geocoder)), nullptr)
+  {
+    initConnections();
+    initConnections();
+  }
+};
+
+TEST(Plain_locator, connections_are_made_once)
+{
+  auto geocoder = std::make_shared<Scripted_geocoder>();
+  geocoder->answers["x"] = many(1);
+  Reconnected_locator locator(geocoder);
+  int seen = 0;
+  QObject::connect(&locator, &Locator::geocodeComplete, [&](const QList<LocatorGeocodeResult*>&) { ++seen; });
+  auto results = locator.geocodeAndWait({{"Street", "x"}}, {}, SpatialReference());
+  EXPECT_EQ(seen, 1);
+  destroy(results);
+}
+
+TEST(Locator_concurrency, asynchronous_calls_and_destruction_wait_for_workers)
+{
+  auto geocoder = std::make_shared<Scripted_geocoder>();
+  geocoder->answers["x"] = many(2);
+  QList<LocatorGeocodeResult*> kept;
+  {
+    Test_locator locator(geocoder);
+    QSignalSpy complete(&locator, &Locator::geocodeComplete);
+    locator.geocode({{"Street", "x"}}, {}, SpatialReference());
+    ASSERT_TRUE(complete.wait(10000));
+    kept = complete[0][0].value<QList<LocatorGeocodeResult*>>();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0]->thread(), locator.thread());
+
+    // A plain locator's worker warns and sends nothing.
+    Locator plain;
+    QSignalSpy found(&plain, &Locator::findComplete);
+    plain.find(LocatorFindParameters("x"));
+  }
+  // Results nobody deleted are still there: the locator never frees them.
+  EXPECT_EQ(kept[1]->address(), "1 Main St");
+  destroy(kept);
+
+  geocoder->delay_ms = 200;
+  const auto started = std::chrono::steady_clock::now();
+  {
+    Test_locator locator(geocoder);
+    locator.geocode({{"Street", "none"}}, {}, SpatialReference());
+    locator.reverseGeocode(Point(1, 2), 5, SpatialReference());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(190))
+      << "destruction returns only after the running worker";
+}
+
+} // namespace
