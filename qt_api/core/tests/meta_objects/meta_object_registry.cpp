@@ -33,7 +33,7 @@
 #include "qt_api/layer_time_options.h"
 #include "qt_api/map.h"
 #include "qt_api/map_service_layer_info.h"
-#include "qt_api/message_processor.h"
+#include "qt_api/symbols/message_processor.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/network_reply.h"
 #include "qt_api/open_street_map_layer.h"
