@@ -6,6 +6,7 @@
 #include "add_graphics_layer_request_callback.h"
 #include "attribute_conversion.h"
 #include "group_layer_impl.h"
+#include "map_spatial_reference.h"
 #include "qt_api/graphic.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
@@ -170,6 +171,25 @@ QStringList MessageProcessor::messageTypesSupported()
       message_types_ << QString::fromStdString(type);
   }
   return message_types_;
+}
+
+SpatialReference MessageProcessor::defaultMessageSpatialReference() const
+{
+  if (!core_)
+    return SpatialReference();
+  try {
+    return SpatialReference::fromCore(Map_spatial_reference::to_geometry(core_->get_default_spatial_reference()));
+  } catch (...) {
+    return SpatialReference();
+  }
+}
+
+void MessageProcessor::setDefaultMessageSpatialReference(const SpatialReference& spatialReference)
+{
+  if (!core_)
+    return;
+  const auto& geometry = core_reference_of(spatialReference);
+  core_->set_default_spatial_reference(geometry ? std::make_shared<Map_spatial_reference>(geometry) : nullptr);
 }
 
 }  // namespace Gavlin

@@ -79,6 +79,8 @@ void expect_invalid(MessageProcessor& processor)
   EXPECT_TRUE(processor.createMessageFrom(static_cast<Graphic*>(nullptr)).isEmpty());
   EXPECT_TRUE(processor.messageTypesSupported().isEmpty());
   EXPECT_TRUE(processor.messageTypesSupported().isEmpty());
+  processor.setDefaultMessageSpatialReference(SpatialReference(3857));
+  EXPECT_TRUE(processor.defaultMessageSpatialReference().isEmpty());
 }
 
 TEST_F(Message_processor_test, scale_factors_from_a_tenth_to_ten_make_a_valid_processor)
@@ -131,6 +133,15 @@ TEST_F(Message_processor_test, an_update_draws_a_graphic_that_reads_back_as_its_
   EXPECT_EQ(message.property("_type").toString(), "Unit");
   EXPECT_EQ(message.property("uniquedesignation").toString(), "First");
   EXPECT_TRUE(processor->createMessageFrom(QString("unknown")).isEmpty());
+}
+
+TEST_F(Message_processor_test, the_default_message_spatial_reference_is_kept_by_the_engine)
+{
+  auto processor = make();
+  processor->setDefaultMessageSpatialReference(SpatialReference(3857));
+  EXPECT_EQ(processor->defaultMessageSpatialReference().wkid(), 3857);
+  processor->setDefaultMessageSpatialReference(SpatialReference());
+  EXPECT_TRUE(processor->defaultMessageSpatialReference().isEmpty());
 }
 
 TEST_F(Message_processor_test, refused_messages_return_false_and_remove_takes_any_case)

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "qt_api/object.h"
+#include "qt_api/spatial_reference.h"
 #include "qt_api/symbols/message.h"
 #include "qt_api/symbols/symbol_dictionary_type.h"
 
@@ -60,6 +61,11 @@ public:
   // The graphic drawn for the message id in the group's graphics layers.
   Graphic* graphic(const QString& messageId);
   QStringList messageTypesSupported();
+
+  // The reference of control points of messages naming none; empty for an
+  // invalid processor, whose setter does nothing.
+  SpatialReference defaultMessageSpatialReference() const;
+  void setDefaultMessageSpatialReference(const SpatialReference& spatialReference);
 
   // What the processor calls for a new graphics layer of its group; null
   // without a group.
