@@ -23,13 +23,20 @@ namespace {
 using namespace Gavlin;
 namespace mr = Wexo_ostrel::Map_renderer;
 
-// The layers' queued work ends before the map goes.
+// The layers' queued work ends before the map goes. A layer's task says
+// it is done just before it returns, so it is given a moment to return:
+// a task still on its thread when the process ends shows as a leak.
 void wait_for_layers(const std::shared_ptr<mr::Group_layer_2D>& core_group)
 {
+  bool waited = false;
   for (const auto& layer : core_group->get_layers())
-    if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer))
+    if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer)) {
+      waited = true;
       for (int i = 0; i < 30000 && graphics->processing_(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  if (waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 class Message_processor_test : public ::testing::Test {
