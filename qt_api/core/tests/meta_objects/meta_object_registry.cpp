@@ -173,7 +173,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Draw_request_callback::staticMetaObject, &Callback_spatial_reference_initialized::staticMetaObject,
         &Resource_download_callback::staticMetaObject, &Renderer::staticMetaObject,
         &SimpleRenderer::staticMetaObject, &UniqueValueRenderer::staticMetaObject,
-        &ClassBreaksRenderer::staticMetaObject,
+        &ClassBreaksRenderer::staticMetaObject, &DictionaryRenderer::staticMetaObject,
         &Renderer_impl::staticMetaObject,
         &Simple_renderer_impl::staticMetaObject, &Unique_value_renderer_impl::staticMetaObject,
         &Class_breaks_renderer_impl::staticMetaObject,
