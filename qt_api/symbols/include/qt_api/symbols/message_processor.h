@@ -58,7 +58,8 @@ public:
   // The message that would produce the graphic, or an empty message.
   Message createMessageFrom(Graphic* graphic);
   Message createMessageFrom(const QString& messageId);
-  // The graphic drawn for the message id in the group's graphics layers.
+  // The graphic drawn for the message id, as the group's graphics layers
+  // answer for the engine's graphic id (the first layer that has it).
   Graphic* graphic(const QString& messageId);
   QStringList messageTypesSupported();
 
