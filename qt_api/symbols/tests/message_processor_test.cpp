@@ -190,6 +190,12 @@ TEST_F(Message_processor_test, a_key_held_twice_sends_the_value_the_message_repo
   ASSERT_EQ(message.property("uniquedesignation").toString(), "new");
   ASSERT_TRUE(processor->processMessage(message));
   EXPECT_EQ(processor->createMessageFrom(QString("a")).property("uniquedesignation").toString(), "new");
+
+  // Keys equal but for case reach the engine as one, the later in key order.
+  ASSERT_TRUE(processor->processMessage(update("b", {{"Echelon", "first"}, {"echelon", "second"}})));
+  const Message read = processor->createMessageFrom(QString("b"));
+  EXPECT_EQ(read.property("echelon").toString(), "second");
+  EXPECT_FALSE(read.property("Echelon").isValid());
 }
 
 // A graphic whose id is past the engine's 32-bit ids by a whole 2^32.
