@@ -10,7 +10,7 @@
 
 #include "add_graphics_layer_request_callback.h"
 #include "layer_impl.h"
-#include "qt_api/message_processor.h"
+#include "qt_api/symbols/message_processor.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {

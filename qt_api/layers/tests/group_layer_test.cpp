@@ -227,7 +227,10 @@ TEST(Group_layer, a_message_group_makes_the_graphics_layers_its_processor_asks_f
   ASSERT_NE(processor, nullptr);
   EXPECT_EQ(group.messageProcessor(), processor);
   EXPECT_EQ(processor->parent(), impl);
-  EXPECT_EQ(processor->messageGroupLayer(), &group);
+  // No dictionary folder at that path: the processor is invalid and
+  // answers for no group, while its group still serves layer requests.
+  EXPECT_FALSE(processor->isValid());
+  EXPECT_EQ(processor->messageGroupLayer(), nullptr);
   EXPECT_EQ(processor->symbolDictionaryType(), 2);
   EXPECT_EQ(processor->path(), "/symbols");
   EXPECT_EQ(processor->scaleFactor(), 1.5);

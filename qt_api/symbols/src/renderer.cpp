@@ -5,6 +5,7 @@
 #include "qt_api/symbols/renderer.h"
 
 #include "qt_api/symbols/class_breaks_renderer.h"
+#include "qt_api/symbols/dictionary_renderer.h"
 #include "qt_api/symbols/unique_value_renderer.h"
 
 #include "feature_impl.h"
@@ -143,6 +144,8 @@ Renderer* Renderer::createFromJson(const QString& json, QObject* parent)
       renderer = new UniqueValueRenderer(parent);
     else if (is("classBreaks"))
       renderer = new ClassBreaksRenderer(parent);
+    else if (is("dictionary"))
+      renderer = new DictionaryRenderer(parent);
     else
       return nullptr;
   } catch (const std::exception&) {
@@ -198,6 +201,8 @@ Renderer* create_renderer_from_impl(Renderer_impl* impl, int type, QObject* pare
     return new UniqueValueRenderer(impl, parent);
   case 3:
     return new ClassBreaksRenderer(impl, parent);
+  case 4:
+    return new DictionaryRenderer(impl, parent);
   default:
     delete impl;
     return nullptr;
@@ -215,8 +220,9 @@ Renderer* create_renderer_from_core(const Core_renderer& core, QObject* parent)
     return create_renderer_from_impl(new Unique_value_renderer_impl(core), 2, parent);
   case mr::Renderer_type::class_breaks:
     return create_renderer_from_impl(new Class_breaks_renderer_impl(core), 3, parent);
+  case mr::Renderer_type::dictionary:
+    return create_renderer_from_impl(make_dictionary_renderer_impl(core), 4, parent);
   default:
-    // The dictionary renderer has no public class yet.
     return nullptr;
   }
 }

@@ -62,6 +62,8 @@ std::shared_ptr<Wexo_ostrel::Map_renderer::Graphic_base> core_graphic_of(Feature
 // The public class of the core renderer's kind over it (shared, not
 // copied); null for null and for kinds without a public class.
 Renderer* create_renderer_from_core(const Core_renderer& core, QObject* parent);
+// The dictionary renderer's implementation over a core dictionary renderer.
+Renderer_impl* make_dictionary_renderer_impl(const Core_renderer& core);
 // The class for the kind code over the implementation.
 Renderer* create_renderer_from_impl(Renderer_impl* impl, int type, QObject* parent);
 

@@ -125,7 +125,11 @@ TEST(Renderer, wrapping_a_core_renderer_shares_it)
 {
   EXPECT_EQ(create_renderer_from_core(nullptr, nullptr), nullptr);
   EXPECT_EQ(create_renderer_from_core(mr::Renderer::create(mr::Renderer_type::temporal), nullptr), nullptr);
-  EXPECT_EQ(create_renderer_from_core(mr::Renderer::create(mr::Renderer_type::dictionary), nullptr), nullptr);
+  const auto dictionary = mr::Renderer::create(mr::Renderer_type::dictionary);
+  std::unique_ptr<Renderer> wrapped_dictionary(create_renderer_from_core(dictionary, nullptr));
+  ASSERT_NE(wrapped_dictionary, nullptr);
+  EXPECT_EQ(wrapped_dictionary->rendererType(), RendererType::Dictionary);
+  EXPECT_EQ(core_renderer_of(wrapped_dictionary.get()), dictionary);
 
   const auto layer_own = mr::Simple_renderer::create();
   std::unique_ptr<Renderer> wrapped(create_renderer_from_core(layer_own, nullptr));

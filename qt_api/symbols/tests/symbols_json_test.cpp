@@ -100,8 +100,10 @@ TEST(Renderer_json, every_kind_is_read_written_and_read_again)
     EXPECT_NE(Gavlin::core_renderer_of(copy.get()), Gavlin::core_renderer_of(renderer));
     EXPECT_STREQ(copy->metaObject()->className(), renderer->metaObject()->className());
   }
-  // Dictionary renderers have no public class yet.
-  for (const char* json : {R"({"type":"dictionary"})", R"({"type":"heatmap"})", "{}", "[]"})
+  std::unique_ptr<Gavlin::Renderer> dictionary(Gavlin::Renderer::createFromJson(R"({"type":"Dictionary"})", &owner));
+  ASSERT_NE(dictionary, nullptr);
+  EXPECT_STREQ(dictionary->metaObject()->className(), "Gavlin::DictionaryRenderer");
+  for (const char* json : {R"({"type":"heatmap"})", "{}", "[]"})
     EXPECT_EQ(Gavlin::Renderer::createFromJson(json, &owner), nullptr) << json;
 
   Gavlin::SimpleRenderer simple;

@@ -36,7 +36,7 @@
 #include "qt_api/layer_time_options.h"
 #include "qt_api/map.h"
 #include "qt_api/map_service_layer_info.h"
-#include "qt_api/message_processor.h"
+#include "qt_api/symbols/message_processor.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/network_reply.h"
 #include "qt_api/open_street_map_layer.h"
@@ -176,7 +176,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Draw_request_callback::staticMetaObject, &Callback_spatial_reference_initialized::staticMetaObject,
         &Resource_download_callback::staticMetaObject, &Renderer::staticMetaObject,
         &SimpleRenderer::staticMetaObject, &UniqueValueRenderer::staticMetaObject,
-        &ClassBreaksRenderer::staticMetaObject,
+        &ClassBreaksRenderer::staticMetaObject, &DictionaryRenderer::staticMetaObject,
         &Renderer_impl::staticMetaObject,
         &Simple_renderer_impl::staticMetaObject, &Unique_value_renderer_impl::staticMetaObject,
         &Class_breaks_renderer_impl::staticMetaObject,

@@ -25,7 +25,7 @@ class Renderer : public Object {
 public:
   ~Renderer() override;
 
-  // The class named by "type" ("simple", "uniqueValue", "classBreaks",
+  // The class named by "type" ("simple", "uniqueValue", "classBreaks", "dictionary",
   // compared without regard to case) with the given parent, read from the
   // whole text; null for any other type. A reading error is dropped and
   // the renderer keeps what was read.

@@ -1,0 +1,235 @@
+// The message processor over the engine's military processor, with the
+// engine tests' rule engine and dictionary folder: a message group layer
+// whose core group is bound to a running map, graphics read back from the
+// group's graphics layers.
+#include "qt_api/symbols/message_helper.h"
+#include "qt_api/symbols/message_processor.h"
+
+#include "feature_impl.h"
+#include "group_layer_impl.h"
+#include "qt_api/graphic.h"
+#include "qt_api/graphics_layer.h"
+#include "qt_api/group_layer.h"
+
+#include "map_renderer/graphics_layer.h"
+#include "military_message_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace Gavlin;
+namespace mr = Wexo_ostrel::Map_renderer;
+
+// The layers' queued work ends before the map goes. A layer's task says
+// it is done just before it returns, so it is given a moment to return:
+// a task still on its thread when the process ends shows as a leak.
+void wait_for_layers(const std::shared_ptr<mr::Group_layer_2D>& core_group)
+{
+  bool waited = false;
+  for (const auto& layer : core_group->get_layers())
+    if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer)) {
+      waited = true;
+      for (int i = 0; i < 30000 && graphics->processing_(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  if (waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+class Message_processor_test : public ::testing::Test {
+protected:
+  Message_processor_test()
+  {
+    folder.write_type("unit.json", "Unit", "Units");
+    running.map->add_layer(static_cast<Message_group_layer_impl*>(group->getImpl())->core_group());
+  }
+  ~Message_processor_test() override { wait_for_layers(core_group()); }
+
+  std::shared_ptr<mr::Group_layer_2D> core_group() const
+  {
+    return static_cast<Message_group_layer_impl*>(group->getImpl())->core_group();
+  }
+  // The ids of the graphics drawn in the core layer of that name.
+  std::vector<int> drawn(const std::string& layer) const
+  {
+    auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(core_group()->get_layer_by_name(layer));
+    return graphics ? graphics->get_graphics_ids() : std::vector<int>();
+  }
+
+  std::unique_ptr<MessageProcessor> make(double scale = 1.0)
+  {
+    return std::make_unique<MessageProcessor>(SymbolDictionaryType::Mil2525C, group.get(),
+                                              QString::fromStdString(folder.path()), scale);
+  }
+  static Message update(const QString& id, const QMap<QString, QVariant>& attributes = {})
+  {
+    return MessageHelper::createUpdateMessage(SymbolDictionaryType::Mil2525C, id, "Unit", {Point(10, 20)},
+                                              attributes);
+  }
+
+  map_renderer_test::Message_environment environment;
+  map_renderer_test::Message_dictionary_folder folder;
+  map_renderer_test::Running_map running;
+  std::unique_ptr<MessageGroupLayer> group = std::make_unique<MessageGroupLayer>();
+};
+
+void expect_invalid(MessageProcessor& processor)
+{
+  EXPECT_FALSE(processor.isValid());
+  EXPECT_FALSE(processor.processMessage(MessageHelper::createUpdateMessage(SymbolDictionaryType::Mil2525C, "a",
+                                                                           "Unit", {Point(1, 2)})));
+  EXPECT_EQ(processor.graphic("a"), nullptr);
+  EXPECT_TRUE(processor.createMessageFrom(QString("a")).isEmpty());
+  EXPECT_TRUE(processor.createMessageFrom(static_cast<Graphic*>(nullptr)).isEmpty());
+  EXPECT_TRUE(processor.messageTypesSupported().isEmpty());
+  EXPECT_TRUE(processor.messageTypesSupported().isEmpty());
+  processor.setDefaultMessageSpatialReference(SpatialReference(3857));
+  EXPECT_TRUE(processor.defaultMessageSpatialReference().isEmpty());
+}
+
+TEST_F(Message_processor_test, scale_factors_from_a_tenth_to_ten_make_a_valid_processor)
+{
+  const struct {
+    double scale;
+    bool valid;
+  } cases[] = {{0.1, true}, {10, true}, {1, true}, {0.09, false}, {10.01, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    auto processor = make(c.scale);
+    if (c.valid) {
+      EXPECT_TRUE(processor->isValid());
+      EXPECT_EQ(processor->messageGroupLayer(), group.get());
+      EXPECT_EQ(processor->messageTypesSupported(), QStringList({"Unit"}));
+    } else {
+      expect_invalid(*processor);
+    }
+  }
+}
+
+TEST_F(Message_processor_test, processors_without_group_folder_or_settings_are_invalid)
+{
+  MessageProcessor bare;
+  EXPECT_EQ(bare.dictionaryType(), SymbolDictionaryType::Mil2525C);
+  expect_invalid(bare);
+
+  MessageProcessor no_group(SymbolDictionaryType::App6B, nullptr, QString::fromStdString(folder.path()), 1.0);
+  EXPECT_EQ(no_group.dictionaryType(), SymbolDictionaryType::App6B);
+  expect_invalid(no_group);
+
+  MessageProcessor no_folder(SymbolDictionaryType::Mil2525C, group.get(), "/no/such/folder", 1.0);
+  expect_invalid(no_folder);
+  EXPECT_EQ(no_folder.messageGroupLayer(), nullptr);
+}
+
+TEST_F(Message_processor_test, an_update_draws_a_graphic_that_reads_back_as_its_message)
+{
+  auto processor = make();
+  ASSERT_TRUE(processor->processMessage(update("a", {{"uniquedesignation", "First"}})));
+  ASSERT_EQ(group->size(), 1);
+  EXPECT_EQ(group->get(0)->name(), "Units");
+  EXPECT_NE(qobject_cast<GraphicsLayer*>(group->get(0)), nullptr);
+  EXPECT_EQ(drawn("Units").size(), 1u);
+  EXPECT_EQ(processor->graphic("unknown"), nullptr);
+  EXPECT_EQ(processor->graphic(""), nullptr);
+
+  const Message message = processor->createMessageFrom(QString("a"));
+  EXPECT_EQ(message.messageId(), "a");
+  EXPECT_EQ(message.property("_type").toString(), "Unit");
+  EXPECT_EQ(message.property("uniquedesignation").toString(), "First");
+  EXPECT_TRUE(processor->createMessageFrom(QString("unknown")).isEmpty());
+}
+
+TEST_F(Message_processor_test, the_default_message_spatial_reference_is_kept_by_the_engine)
+{
+  auto processor = make();
+  processor->setDefaultMessageSpatialReference(SpatialReference(3857));
+  EXPECT_EQ(processor->defaultMessageSpatialReference().wkid(), 3857);
+  processor->setDefaultMessageSpatialReference(SpatialReference());
+  EXPECT_TRUE(processor->defaultMessageSpatialReference().isEmpty());
+}
+
+TEST_F(Message_processor_test, refused_messages_return_false_and_remove_takes_any_case)
+{
+  auto processor = make();
+  ASSERT_TRUE(processor->processMessage(update("a")));
+
+  Message no_action = update("a");
+  no_action.setProperty("_action", QVariant());
+  QMap<QString, QVariant> without = no_action.properties();
+  without.remove("_action");
+  EXPECT_FALSE(processor->processMessage(Message(without)));
+
+  const struct {
+    const char* action;
+    const char* type;
+  } refused[] = {{"None", "Unit"}, {"jump", "Unit"}, {"update", "NoSuchType"}, {"", "Unit"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.action);
+    Message message = update("a");
+    message.setProperty("_action", r.action);
+    message.setProperty("_type", r.type);
+    EXPECT_FALSE(processor->processMessage(message));
+  }
+  EXPECT_EQ(drawn("Units").size(), 1u);
+
+  Message remove = MessageHelper::createRemoveMessage(SymbolDictionaryType::Mil2525C, "a", "Unit");
+  remove.setProperty("_action", "REMOVE");
+  EXPECT_TRUE(processor->processMessage(remove));
+  EXPECT_TRUE(drawn("Units").empty());
+  EXPECT_TRUE(processor->createMessageFrom(QString("a")).isEmpty());
+}
+
+TEST_F(Message_processor_test, a_key_held_twice_sends_the_value_the_message_reports)
+{
+  auto processor = make();
+  Message message = update("a", {{"uniquedesignation", "old"}});
+  message.addProperties({{"uniquedesignation", "new"}});
+  ASSERT_EQ(message.property("uniquedesignation").toString(), "new");
+  ASSERT_TRUE(processor->processMessage(message));
+  EXPECT_EQ(processor->createMessageFrom(QString("a")).property("uniquedesignation").toString(), "new");
+
+  // Keys equal but for case reach the engine as one, the later in key order.
+  ASSERT_TRUE(processor->processMessage(update("b", {{"Echelon", "first"}, {"echelon", "second"}})));
+  const Message read = processor->createMessageFrom(QString("b"));
+  EXPECT_EQ(read.property("echelon").toString(), "second");
+  EXPECT_FALSE(read.property("Echelon").isValid());
+}
+
+// A graphic whose id is past the engine's 32-bit ids by a whole 2^32.
+class Wide_id_impl : public Graphic_impl {
+public:
+  explicit Wide_id_impl(qint64 id) : wide_id(id) {}
+  qint64 unique_id() const override { return wide_id; }
+  qint64 wide_id;
+};
+
+TEST_F(Message_processor_test, a_graphic_id_beyond_the_engines_range_names_no_message)
+{
+  auto processor = make();
+  ASSERT_TRUE(processor->processMessage(update("a")));
+  const std::vector<int> ids = drawn("Units");
+  ASSERT_EQ(ids.size(), 1u);
+  Graphic exact(new Wide_id_impl(ids[0]), nullptr);
+  EXPECT_EQ(processor->createMessageFrom(&exact).messageId(), "a");
+  // Cut to 32 bits this id would name the graphic of "a".
+  Graphic wide(new Wide_id_impl(ids[0] + (qint64(1) << 32)), nullptr);
+  EXPECT_TRUE(processor->createMessageFrom(&wide).isEmpty());
+}
+
+TEST_F(Message_processor_test, after_the_group_is_destroyed_no_graphic_is_found)
+{
+  auto processor = make();
+  ASSERT_TRUE(processor->processMessage(update("a")));
+  const auto core_group = this->core_group();
+  group.reset();
+  EXPECT_EQ(processor->messageGroupLayer(), nullptr);
+  EXPECT_EQ(processor->graphic("a"), nullptr);
+  EXPECT_EQ(processor->graphic("b"), nullptr);
+  group = std::make_unique<MessageGroupLayer>();  // for the fixture's tear-down
+  wait_for_layers(core_group);
+}
+
+}  // namespace
