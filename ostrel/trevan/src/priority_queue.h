@@ -95,19 +95,24 @@ private:
   std::size_t slots_handed_out_ = 0;
 };
 
+// Outside the queue, so that a record can point to the element of another
+// record before the queue's type is complete.
+template <typename Record, typename Key>
+struct Queue_element {
+  Record record;
+  Key key;
+  // Position in the heap; -1 once popped.
+  int heap_index;
+};
+
 template <typename Record, typename Hash, typename Equal, typename Key>
 class Priority_queue {
 public:
-  struct Element_info {
-    Record record;
-    Key key;
-    // Position in the heap; -1 once popped.
-    int heap_index;
-  };
-  static_assert(alignof(Element_info) <= 8, "pool slots are aligned on 8 bytes");
+  using Element_info = Queue_element<Record, Key>;
 
   explicit Priority_queue(bool reopen_settled)
       : reopen_settled_(reopen_settled), pool_(sizeof(Element_info)), map_(10) {
+    static_assert(alignof(Element_info) <= 8, "pool slots are aligned on 8 bytes");
     map_.max_load_factor(1.0f);
   }
   ~Priority_queue() { clear(); }

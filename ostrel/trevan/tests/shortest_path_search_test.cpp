@@ -1,0 +1,262 @@
+// The two-sided search between stops on the generated town: its costs
+// against a one-sided Dijkstra over the same view's adjacencies (which
+// has no meeting rule to get wrong), the stops that share a junction or
+// an edge, the curb approach, and the settings it refuses.
+#include "route_network_fixture.h"
+#include "shortest_path_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <queue>
+#include <random>
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+
+using namespace route_test;
+using Wexo_ostrel::Trevan::Details::Search_settings;
+using Wexo_ostrel::Trevan::Details::Shortest_path_search;
+using View = gdb::Transportation_network_view;
+
+// The least cost from one junction to another, found one-sided: states
+// are (edge, turn anchor) as the search keeps them; -1.0 when unreachable.
+double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std::int32_t impedance)
+{
+  if (view.check_traversable_junction(from) < 0.0 || view.check_traversable_junction(to) < 0.0)
+    return -1.0;
+  const double start = view.get_junction_cost(from, impedance);
+  if (start < 0.0 || view.get_junction_cost(to, impedance) < 0.0)
+    return -1.0;
+  if (from == to)
+    return start;
+  using State = std::tuple<double, std::int64_t, std::int64_t, std::int64_t>; // cost, junction, edge, anchor
+  std::priority_queue<State, std::vector<State>, std::greater<State>> open;
+  std::map<std::pair<std::int64_t, std::int64_t>, bool> settled;
+  open.push({start, from, View::null_eid, View::null_eid});
+  std::vector<View::Adjacency> adjacencies;
+  while (!open.empty()) {
+    const auto [cost, junction, edge, anchor] = open.top();
+    open.pop();
+    if (edge != View::null_eid) {
+      if (settled[{edge, anchor}])
+        continue;
+      settled[{edge, anchor}] = true;
+    }
+    if (junction == to)
+      return cost;
+    if (junction == View::null_eid)
+      continue;
+    view.query_traversable_adjacencies(junction, edge, anchor, true, INT_MAX, adjacencies);
+    for (const auto& adjacency : adjacencies) {
+      const double t = adjacency.turn_eid >= 0 ? view.get_turn_cost(adjacency.turn_eid, impedance) : 0.0;
+      const double e = view.get_edge_cost(adjacency.edge_range, impedance);
+      if (t < 0.0 || e < 0.0)
+        continue;
+      std::int64_t next = View::null_eid;
+      double j = 0.0;
+      if (adjacency.junction_eid != View::null_eid) {
+        j = view.get_junction_cost(adjacency.junction_eid, impedance);
+        if (j >= 0.0)
+          next = adjacency.junction_eid;
+        else
+          j = 0.0;
+      }
+      const std::int64_t e_id = adjacency.edge_range.eid;
+      const std::int32_t type = view.get_turn_participation_type(e_id);
+      const std::int64_t next_anchor = type == 0 ? View::null_eid : type == 1 ? e_id : anchor;
+      open.push({cost + t + e + j, next, e_id, next_anchor});
+    }
+  }
+  return -1.0;
+}
+
+class Shortest_path_search_test : public Route_network_test {
+protected:
+  void SetUp() override
+  {
+    Route_network_test::SetUp();
+    town_ = open_town();
+    impedance_ = town_->get_definition().find_attribute("Minutes");
+    ASSERT_GE(impedance_, 0);
+    restrictions_ = {town_->get_definition().find_attribute("Oneway")};
+    ASSERT_GE(restrictions_.front(), 0);
+    settings_.use_hierarchy = false;
+    settings_.cost_attribute_names = {"Minutes"};
+    settings_.cost_attribute_indices = {impedance_};
+    settings_.time_factors = {60.0};
+  }
+
+  std::shared_ptr<Network> town_;
+  std::int32_t impedance_ = -1;
+  std::vector<std::int32_t> restrictions_;
+  Search_settings settings_;
+};
+
+TEST_F(Shortest_path_search_test, junction_pairs_cost_what_a_one_sided_search_finds)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  std::mt19937 random(157);
+  std::uniform_int_distribution<std::int64_t> pick(1, network_test::town_junctions);
+  int reached = 0;
+  for (int pair = 0; pair < 150; ++pair) {
+    const std::int64_t from = pick(random);
+    const std::int64_t to = pick(random);
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    const std::int64_t from_eid = view.get_junction_for_source_object({junctions, from});
+    const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
+    const double expected = one_sided_cost(view, from_eid, to_eid, impedance_);
+    const bool found = search.search(located_stop(junctions, from, 0.0),
+                                     located_stop(junctions, to, 0.0), settings_, true);
+    ASSERT_EQ(found, expected >= 0.0);
+    if (!found)
+      continue;
+    ++reached;
+    EXPECT_NEAR(search.best_cost(), expected, 1e-9 * std::max(1.0, expected));
+    // No soft restriction is in use: the key is the cost.
+    EXPECT_NEAR(search.best_key(), search.best_cost(), 1e-9 * std::max(1.0, expected));
+    // The forward half starts at the origin, the backward half ends at the destination.
+    const auto forward = search.forward_chain();
+    const auto backward = search.backward_chain();
+    if (!forward.empty()) {
+      EXPECT_EQ(forward.front()->record.predecessor, nullptr);
+    }
+    if (!backward.empty()) {
+      EXPECT_EQ(backward.back()->record.predecessor, nullptr);
+    }
+  }
+  EXPECT_GT(reached, 100);
+}
+
+TEST_F(Shortest_path_search_test, the_hierarchy_never_finds_less_than_the_exact_cost)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  Search_settings hierarchical = settings_;
+  hierarchical.use_hierarchy = true;
+  for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {3, 398}, {21, 380}, {200, 5}, {77, 303}}) {
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    if (!search.search(located_stop(junctions, from, 0.0), located_stop(junctions, to, 0.0),
+                       settings_, true))
+      continue;
+    const double exact = search.best_cost();
+    ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0),
+                              located_stop(junctions, to, 0.0), hierarchical, true));
+    EXPECT_GE(search.best_cost(), exact - 1e-9 * exact);
+  }
+}
+
+TEST_F(Shortest_path_search_test, stops_sharing_a_junction_or_an_edge)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  {
+    SCOPED_TRACE("one junction: a single junction record");
+    ASSERT_TRUE(search.search(located_stop(junctions, 2, 0.0), located_stop(junctions, 2, 0.0),
+                              settings_, true));
+    const std::int64_t junction = view.get_junction_for_source_object({junctions, 2});
+    EXPECT_DOUBLE_EQ(search.best_cost(), view.get_junction_cost(junction, impedance_));
+    auto chain = search.forward_chain();
+    const auto backward = search.backward_chain();
+    chain.insert(chain.end(), backward.begin(), backward.end());
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(chain.front()->record.edge_eid, View::null_eid);
+  }
+  {
+    SCOPED_TRACE("destination ahead on a two-way street: the part between the stops");
+    ASSERT_TRUE(search.search(located_stop(streets, 20, 0.25), located_stop(streets, 20, 0.75),
+                              settings_, true));
+    const auto positions =
+        view.get_edges_for_source_object(View::Source_object_position{{streets, 20}, 0.25}, false);
+    std::int64_t along = positions[0].eid;
+    if (view.get_edge_direction(along) != View::Edge_direction::along)
+      along = positions[1].eid;
+    EXPECT_NEAR(search.best_cost(), view.get_edge_cost(View::Edge_range{along, 0.25, 0.75}, impedance_),
+                1e-12);
+    auto chain = search.forward_chain();
+    const auto backward = search.backward_chain();
+    chain.insert(chain.end(), backward.begin(), backward.end());
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(chain.front()->record.edge_eid, along);
+  }
+  {
+    SCOPED_TRACE("destination behind on the one-way street: around the block and back on");
+    const bool found = search.search(located_stop(streets, 1, 0.75),
+                                     located_stop(streets, 1, 0.25), settings_, true);
+    ASSERT_TRUE(found);
+    const auto positions =
+        view.get_edges_for_source_object(View::Source_object_position{{streets, 1}, 0.25}, false);
+    std::int64_t along = positions[0].eid;
+    if (view.get_edge_direction(along) != View::Edge_direction::along)
+      along = positions[1].eid;
+    // More than the street itself: the path leaves the edge and re-enters it.
+    EXPECT_GT(search.best_cost(), view.get_edge_cost(along, impedance_));
+    auto chain = search.forward_chain();
+    const auto backward = search.backward_chain();
+    chain.insert(chain.end(), backward.begin(), backward.end());
+    ASSERT_GT(chain.size(), 2u);
+    EXPECT_EQ(chain.front()->record.edge_eid, along);
+    EXPECT_EQ(chain.back()->record.edge_eid, along);
+  }
+}
+
+TEST_F(Shortest_path_search_test, curb_approach_decides_which_directions_of_the_stop_edge_start)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  struct Case {
+    const char* name;
+    trevan::Curb_approach curb;
+    bool right_side;
+    bool found;
+  };
+  // Street 1 is one-way along its digitized direction: only its along
+  // edge can start, and only from its right side.
+  const std::vector<Case> cases = {
+      {"either side", trevan::Curb_approach::either_side, false, true},
+      {"no U-turn", trevan::Curb_approach::no_uturn, false, true},
+      {"right of vehicle, right side", trevan::Curb_approach::right_of_vehicle, true, true},
+      {"right of vehicle, left side", trevan::Curb_approach::right_of_vehicle, false, false},
+      {"left of vehicle, right side", trevan::Curb_approach::left_of_vehicle, true, false},
+      {"left of vehicle, left side", trevan::Curb_approach::left_of_vehicle, false, true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    trevan::Stop origin = located_stop(streets, 1, 0.5, test.right_side);
+    origin.m_solved_curb_approach = test.curb;
+    EXPECT_EQ(search.search(origin, located_stop(junctions, 2, 0.0), settings_, true), test.found);
+  }
+}
+
+TEST_F(Shortest_path_search_test, empty_attribute_vectors_are_refused_by_name)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  struct Case {
+    const char* vector;
+    std::function<void(Search_settings&)> empty;
+  };
+  const std::vector<Case> cases = {
+      {"cost_attribute_indices", [](Search_settings& s) { s.cost_attribute_indices.clear(); }},
+      {"time_factors", [](Search_settings& s) { s.time_factors.clear(); }},
+      {"start_times", [](Search_settings& s) { s.time_dependent = true; }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.vector);
+    Search_settings settings = settings_;
+    test.empty(settings);
+    try {
+      search.search(located_stop(junctions, 1, 0.0), located_stop(junctions, 5, 0.0), settings,
+                    true);
+      ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find(test.vector), std::string::npos) << error.what();
+    }
+  }
+}
+
+} // namespace
