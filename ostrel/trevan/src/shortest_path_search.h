@@ -19,6 +19,7 @@
 #include "common/date_time.h"
 
 #include <climits>
+#include <set>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -26,6 +27,8 @@
 namespace Wexo_ostrel {
 namespace Trevan {
 namespace Details {
+
+class Traversal_result;
 
 class Shortest_path_search {
 public:
@@ -70,6 +73,18 @@ public:
   bool search(const Stop& first, const Stop& second, const Search_settings& settings,
               bool time_forward);
 
+  // The search, and when it finds a path, the path written into result
+  // (with a soft-restrictions condition appended when it uses any).
+  bool find_shortest_path(const Stop& first, const Stop& second, const Search_settings& settings,
+                          Traversal_result& result, Conditions& conditions, bool time_forward);
+
+  // The soft restrictions (penalty factor above 1) in force on an
+  // element; their positions in the settings' restrictions join applied.
+  std::vector<std::string> get_applicable_restriction_names(const Search_settings& settings,
+                                                            View::Element_type type,
+                                                            std::int64_t eid,
+                                                            std::set<std::int32_t>& applied) const;
+
   // After a successful search: the unscaled cost and the scaled key of
   // the path found, and its elements from the forward stop to the
   // backward stop (each element's record as its own side reached it).
@@ -101,6 +116,8 @@ private:
   bool origin_can_access_destination_(Element* element, const View::Edge_range& range,
                                       Search_direction direction);
   void offer_meeting_(Element* element, Search_direction direction);
+  void populate_traversal_result_(const Search_settings& settings, Traversal_result& result,
+                                  Conditions& conditions);
 
   bool timed_(Search_direction direction) const
   {

@@ -4,6 +4,7 @@
 // an edge, the curb approach, and the settings it refuses.
 #include "route_network_fixture.h"
 #include "shortest_path_search.h"
+#include "traversal_result.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 using namespace route_test;
 using Wexo_ostrel::Trevan::Details::Search_settings;
 using Wexo_ostrel::Trevan::Details::Shortest_path_search;
+using Wexo_ostrel::Trevan::Details::Traversal_result;
 using View = gdb::Transportation_network_view;
 
 // The least cost from one junction to another, found one-sided: states
@@ -257,6 +259,138 @@ TEST_F(Shortest_path_search_test, empty_attribute_vectors_are_refused_by_name)
       EXPECT_NE(std::string(error.what()).find(test.vector), std::string::npos) << error.what();
     }
   }
+}
+
+// The path written into a traversal result, with Minutes and Scaled.
+class Shortest_path_result_test : public Shortest_path_search_test {
+protected:
+  void SetUp() override
+  {
+    Shortest_path_search_test::SetUp();
+    const std::int32_t scaled = town_->get_definition().find_attribute("Scaled");
+    ASSERT_GE(scaled, 0);
+    settings_.cost_attribute_names = {"Minutes", "Scaled"};
+    settings_.cost_attribute_indices = {impedance_, scaled};
+    settings_.time_factors = {60.0, 60.0};
+  }
+};
+
+TEST_F(Shortest_path_result_test, records_run_in_travel_order_and_their_costs_make_the_totals)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {3, 398}, {21, 380}, {200, 5}, {77, 303}, {400, 1}}) {
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    Traversal_result result(view);
+    Wexo_ostrel::Trevan::Details::Conditions conditions;
+    ASSERT_TRUE(search.find_shortest_path(located_stop(junctions, from, 0.0),
+                                          located_stop(junctions, to, 0.0), settings_, result,
+                                          conditions, true));
+    ASSERT_GT(result.get_record_count(), 1);
+    std::vector<double> sums(2, 0.0);
+    const std::int64_t from_eid = view.get_junction_for_source_object({junctions, from});
+    const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
+    EXPECT_EQ(result.get_record(0).junction, from_eid);
+    EXPECT_EQ(result.get_record(0).edge.eid, View::null_eid);
+    for (std::int32_t n = 0; n < result.get_record_count(); ++n) {
+      const auto& record = result.get_record(n);
+      for (std::size_t i = 0; i < 2; ++i)
+        sums[i] += record.turn_costs[i] + record.edge_costs[i] + record.junction_costs[i];
+      if (n == 0)
+        continue;
+      // Each edge leaves the junction the record before reached.
+      EXPECT_EQ(view.get_from_to_junctions(record.edge.eid).first,
+                result.get_record(n - 1).junction);
+      EXPECT_EQ(view.get_from_to_junctions(record.edge.eid).second, record.junction);
+      EXPECT_EQ(record.edge.from_position, 0.0);
+      EXPECT_EQ(record.edge.to_position, 1.0);
+    }
+    EXPECT_EQ(result.get_record(result.get_record_count() - 1).junction, to_eid);
+    ASSERT_EQ(result.get_total_costs().size(), 2u);
+    EXPECT_NEAR(result.get_total_costs()[0], search.best_cost(), 1e-9 * search.best_cost());
+    for (std::size_t i = 0; i < 2; ++i)
+      EXPECT_NEAR(result.get_total_costs()[i], sums[i], 1e-9 * sums[i]);
+    EXPECT_TRUE(conditions.empty());
+  }
+}
+
+TEST_F(Shortest_path_result_test, stops_on_one_junction_or_one_edge_give_one_record)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  {
+    SCOPED_TRACE("one junction");
+    Traversal_result result(view);
+    Wexo_ostrel::Trevan::Details::Conditions conditions;
+    ASSERT_TRUE(search.find_shortest_path(located_stop(junctions, 2, 0.0),
+                                          located_stop(junctions, 2, 0.0), settings_, result,
+                                          conditions, true));
+    ASSERT_EQ(result.get_record_count(), 1);
+    const auto& record = result.get_record(0);
+    EXPECT_EQ(record.edge.eid, View::null_eid);
+    EXPECT_EQ(record.edge_source.from_position, -1.0);
+    EXPECT_EQ(record.edge_source.to_position, -1.0);
+    EXPECT_EQ(record.turn, View::null_eid);
+    EXPECT_EQ(record.junction, view.get_junction_for_source_object({junctions, 2}));
+  }
+  {
+    SCOPED_TRACE("one edge, destination ahead");
+    Traversal_result result(view);
+    Wexo_ostrel::Trevan::Details::Conditions conditions;
+    ASSERT_TRUE(search.find_shortest_path(located_stop(streets, 20, 0.25),
+                                          located_stop(streets, 20, 0.75), settings_, result,
+                                          conditions, true));
+    ASSERT_EQ(result.get_record_count(), 1);
+    const auto& record = result.get_record(0);
+    EXPECT_EQ(record.junction, View::null_eid);
+    EXPECT_DOUBLE_EQ(record.edge.from_position, 0.25);
+    EXPECT_DOUBLE_EQ(record.edge.to_position, 0.75);
+    EXPECT_DOUBLE_EQ(record.edge_source.from_position, 0.25);
+    EXPECT_DOUBLE_EQ(record.edge_source.to_position, 0.75);
+    EXPECT_NEAR(result.get_total_costs()[0], search.best_cost(), 1e-12);
+  }
+}
+
+TEST_F(Shortest_path_result_test, soft_restrictions_used_are_named_and_reported_once)
+{
+  const std::int32_t avoid = town_->get_definition().find_attribute("AvoidAvenues");
+  std::vector<std::int32_t> restrictions = {restrictions_.front(), avoid};
+  const View view(town_, 3, &restrictions);
+  Shortest_path_search search(view, {});
+  settings_.restriction_names = {"Oneway", "AvoidAvenues"};
+  settings_.restriction_attribute_indices = restrictions;
+  // Junction 1 is soft-restricted by AvoidAvenues.
+  Traversal_result result(view);
+  Wexo_ostrel::Trevan::Details::Conditions conditions;
+  ASSERT_TRUE(search.find_shortest_path(located_stop(junctions, 1, 0.0),
+                                        located_stop(junctions, 45, 0.0), settings_, result,
+                                        conditions, true));
+  EXPECT_EQ(result.get_record(0).junction_restrictions, std::vector<std::string>{"AvoidAvenues"});
+  ASSERT_EQ(conditions.size(), 1u);
+  EXPECT_EQ(conditions[0].m_code, trevan::Solve_code::soft_restrictions_traversed);
+  EXPECT_EQ(conditions[0].m_indexes, std::vector<std::int32_t>{1});
+  // The key is scaled by the restriction, the reported cost is not.
+  EXPECT_GT(search.best_key(), search.best_cost());
+}
+
+TEST_F(Shortest_path_result_test, a_backward_timed_search_takes_a_single_cost_attribute)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  settings_.time_dependent = true;
+  settings_.start_times = {at("1970-01-05T08:00:00"), at("1970-01-05T08:00:00")};
+  Traversal_result result(view);
+  Wexo_ostrel::Trevan::Details::Conditions conditions;
+  try {
+    search.find_shortest_path(located_stop(junctions, 22, 0.0), located_stop(junctions, 128, 0.0),
+                              settings_, result, conditions, false);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("single cost attribute"), std::string::npos);
+  }
+  EXPECT_EQ(result.get_record_count(), 0);
+  EXPECT_TRUE(conditions.empty());
 }
 
 } // namespace
