@@ -6,6 +6,8 @@
 #include "shortest_path_search.h"
 #include "traversal_result.h"
 
+#include "geometry/polyline.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -391,6 +393,32 @@ TEST_F(Shortest_path_result_test, a_backward_timed_search_takes_a_single_cost_at
   }
   EXPECT_EQ(result.get_record_count(), 0);
   EXPECT_TRUE(conditions.empty());
+}
+
+TEST_F(Shortest_path_search_test, a_solve_returns_the_route_its_legs_found)
+{
+  trevan::Route_task task(town_);
+  trevan::Route_cancel cancel;
+  trevan::Route_settings settings = town_settings();
+  // Out along street 20 and back to where the route began.
+  settings.m_stops.push_back(located_stop(streets, 20, 0.25));
+  // The fixture's geodatabase holds no street features to cut shapes from.
+  settings.m_output_lines = trevan::Route_shape_type::straight_line;
+  const trevan::Route_result result = task.solve(settings, cancel);
+
+  const View view(town_);
+  const auto positions =
+      view.get_edges_for_source_object(View::Source_object_position{{streets, 20}, 0.25}, false);
+  const bool first_along = view.get_edge_direction(positions[0].eid) == View::Edge_direction::along;
+  const double out = view.get_edge_cost(
+      View::Edge_range{positions[first_along ? 0 : 1].eid, 0.25, 0.75}, impedance_);
+  const double half =
+      out + view.get_edge_cost(View::Edge_range{positions[first_along ? 1 : 0].eid, 0.25, 0.75},
+                               impedance_);
+  EXPECT_NEAR(settings.m_stops[1].get_cumulative_cost("Minutes"), out, 1e-9 * half);
+  EXPECT_NEAR(settings.m_stops[2].get_cumulative_cost("Minutes"), half, 1e-9 * half);
+  ASSERT_NE(result.m_shape, nullptr);
+  EXPECT_EQ(result.m_shape->get_point_count(), 3);
 }
 
 } // namespace
