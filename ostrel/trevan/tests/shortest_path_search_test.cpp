@@ -27,11 +27,22 @@ using View = gdb::Transportation_network_view;
 
 // The least cost from one junction to another, found one-sided: states
 // are (edge, turn anchor) as the search keeps them; -1.0 when unreachable.
-double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std::int32_t impedance)
+// With a departure time, every element costs what it costs when it is
+// entered (impedance in minutes).
+double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std::int32_t impedance,
+                      const Date_time* departure = nullptr)
 {
+  const auto before = View::Time_usage::query_time_is_before_traversal;
+  const auto when = [&](double cost) {
+    return *departure + Date_time::round_seconds_to_nearest_tick(cost * 60.0);
+  };
+  const auto junction_cost = [&](std::int64_t j, double cost) {
+    return departure ? view.get_junction_cost_at_time(j, impedance, when(cost), before)
+                     : view.get_junction_cost(j, impedance);
+  };
   if (view.check_traversable_junction(from) < 0.0 || view.check_traversable_junction(to) < 0.0)
     return -1.0;
-  const double start = view.get_junction_cost(from, impedance);
+  const double start = junction_cost(from, 0.0);
   if (start < 0.0 || view.get_junction_cost(to, impedance) < 0.0)
     return -1.0;
   if (from == to)
@@ -55,14 +66,21 @@ double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std:
       continue;
     view.query_traversable_adjacencies(junction, edge, anchor, true, INT_MAX, adjacencies);
     for (const auto& adjacency : adjacencies) {
-      const double t = adjacency.turn_eid >= 0 ? view.get_turn_cost(adjacency.turn_eid, impedance) : 0.0;
-      const double e = view.get_edge_cost(adjacency.edge_range, impedance);
-      if (t < 0.0 || e < 0.0)
+      double t = 0.0;
+      if (adjacency.turn_eid >= 0)
+        t = departure ? view.get_turn_cost_at_time(adjacency.turn_eid, impedance, when(cost), before)
+                      : view.get_turn_cost(adjacency.turn_eid, impedance);
+      if (t < 0.0)
+        continue;
+      const double e =
+          departure ? view.get_edge_cost_at_time(adjacency.edge_range, impedance, when(cost + t), before)
+                    : view.get_edge_cost(adjacency.edge_range, impedance);
+      if (e < 0.0)
         continue;
       std::int64_t next = View::null_eid;
       double j = 0.0;
       if (adjacency.junction_eid != View::null_eid) {
-        j = view.get_junction_cost(adjacency.junction_eid, impedance);
+        j = junction_cost(adjacency.junction_eid, cost + t + e);
         if (j >= 0.0)
           next = adjacency.junction_eid;
         else
@@ -133,6 +151,43 @@ TEST_F(Shortest_path_search_test, junction_pairs_cost_what_a_one_sided_search_fi
     }
   }
   EXPECT_GT(reached, 100);
+}
+
+TEST_F(Shortest_path_search_test, timed_costs_are_those_of_each_element_when_it_is_entered)
+{
+  const std::int32_t travel_time = town_->get_definition().find_attribute("TravelTime");
+  ASSERT_GE(travel_time, 0);
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  Search_settings timed = settings_;
+  timed.cost_attribute_names = {"TravelTime"};
+  timed.cost_attribute_indices = {travel_time};
+  timed.time_dependent = true;
+  std::mt19937 random(1570);
+  std::uniform_int_distribution<std::int64_t> pick(1, network_test::town_junctions);
+  int differs = 0;
+  for (const char* departure : {"1970-01-05T08:00:00", "1970-01-05T03:00:00"}) {
+    timed.start_times = {at(departure)};
+    for (int pair = 0; pair < 25; ++pair) {
+      const std::int64_t from = pick(random);
+      const std::int64_t to = pick(random);
+      SCOPED_TRACE(std::string(departure) + " " + std::to_string(from) + " -> " + std::to_string(to));
+      const std::int64_t from_eid = view.get_junction_for_source_object({junctions, from});
+      const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
+      const Date_time start = at(departure);
+      const double expected = one_sided_cost(view, from_eid, to_eid, travel_time, &start);
+      const bool found = search.search(located_stop(junctions, from, 0.0),
+                                       located_stop(junctions, to, 0.0), timed, true);
+      ASSERT_EQ(found, expected >= 0.0);
+      if (!found)
+        continue;
+      EXPECT_NEAR(search.best_cost(), expected, 1e-9 * std::max(1.0, expected));
+      if (std::abs(expected - one_sided_cost(view, from_eid, to_eid, travel_time)) > 1e-9)
+        ++differs;
+    }
+  }
+  // The times matter on some of these paths.
+  EXPECT_GT(differs, 0);
 }
 
 TEST_F(Shortest_path_search_test, the_hierarchy_never_finds_less_than_the_exact_cost)
