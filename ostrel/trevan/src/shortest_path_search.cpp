@@ -292,10 +292,8 @@ void Shortest_path_search::expand_search_(const Element* element)
                                       d == Direction::forward, limit, adjacencies_);
   Queue& queue = queues_[index_(d)];
   const Queue& other_queue = queues_[index_(opposite_(d))];
-  // The scratch vector is reused by the access test's own queries.
-  const std::vector<View::Adjacency> adjacencies = adjacencies_;
   const double v = from.cost;
-  for (const View::Adjacency& adjacency : adjacencies) {
+  for (const View::Adjacency& adjacency : adjacencies_) {
     double t = 0.0;
     if (adjacency.turn_eid >= 0) {
       t = turn_cost_(adjacency.turn_eid, v, d);
@@ -417,8 +415,9 @@ bool Shortest_path_search::origin_can_access_destination_(Element* element,
     view_.query_traversable_adjacencies(predecessor->record.at_junction_eid,
                                         predecessor->record.edge_eid,
                                         predecessor->record.turn_anchor_eid,
-                                        d == Direction::forward, max_hierarchy_, adjacencies_);
-    for (const View::Adjacency& adjacency : adjacencies_) {
+                                        d == Direction::forward, max_hierarchy_,
+                                        access_adjacencies_);
+    for (const View::Adjacency& adjacency : access_adjacencies_) {
       if (adjacency.edge_range.eid == record.edge_eid && adjacency.turn_eid >= 0) {
         const double t = turn_cost_(adjacency.turn_eid, cost, d);
         cost += t;

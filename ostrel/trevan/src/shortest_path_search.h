@@ -129,7 +129,10 @@ private:
   double turn_cost_(std::int64_t turn, double cost_so_far, Search_direction d) const;
 
   const View& view_;
+  // Scratch vectors reused by every adjacency query: one for the
+  // expansion, one for the access test it runs inside its loop.
   std::vector<View::Adjacency> adjacencies_;
+  std::vector<View::Adjacency> access_adjacencies_;
   Search_direction current_ = Search_direction::forward;
   Search_direction time_direction_ = Search_direction::forward;
   Search_direction other_direction_ = Search_direction::backward;
