@@ -194,18 +194,27 @@ TEST_F(Shortest_path_search_test, the_hierarchy_never_finds_less_than_the_exact_
 {
   const View view(town_, 3, &restrictions_);
   Shortest_path_search search(view, {});
-  Search_settings hierarchical = settings_;
-  hierarchical.use_hierarchy = true;
-  for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
-           {3, 398}, {21, 380}, {200, 5}, {77, 303}}) {
-    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
-    if (!search.search(located_stop(junctions, from, 0.0), located_stop(junctions, to, 0.0),
-                       settings_, true))
-      continue;
-    const double exact = search.best_cost();
-    ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0),
-                              located_stop(junctions, to, 0.0), hierarchical, true));
-    EXPECT_GE(search.best_cost(), exact - 1e-9 * exact);
+  const std::int32_t travel_time = town_->get_definition().find_attribute("TravelTime");
+  Search_settings timed = settings_;
+  timed.cost_attribute_names = {"TravelTime"};
+  timed.cost_attribute_indices = {travel_time};
+  timed.time_dependent = true;
+  timed.start_times = {at("1970-01-05T08:00:00")};
+  for (const Search_settings& exact_settings : {settings_, timed}) {
+    SCOPED_TRACE(exact_settings.time_dependent ? "timed" : "plain");
+    Search_settings hierarchical = exact_settings;
+    hierarchical.use_hierarchy = true;
+    for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+             {3, 398}, {21, 380}, {200, 5}, {77, 303}}) {
+      SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+      if (!search.search(located_stop(junctions, from, 0.0), located_stop(junctions, to, 0.0),
+                         exact_settings, true))
+        continue;
+      const double exact = search.best_cost();
+      ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0),
+                                located_stop(junctions, to, 0.0), hierarchical, true));
+      EXPECT_GE(search.best_cost(), exact - 1e-9 * exact);
+    }
   }
 }
 
