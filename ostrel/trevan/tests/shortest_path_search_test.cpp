@@ -28,13 +28,16 @@ using View = gdb::Transportation_network_view;
 // The least cost from one junction to another, found one-sided: states
 // are (edge, turn anchor) as the search keeps them; -1.0 when unreachable.
 // With a departure time, every element costs what it costs when it is
-// entered (impedance in minutes).
+// entered (impedance in minutes); against travel, with an arrival time,
+// what it costs when it is left.
 double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std::int32_t impedance,
-                      const Date_time* departure = nullptr)
+                      const Date_time* departure = nullptr, bool forward = true)
 {
-  const auto before = View::Time_usage::query_time_is_before_traversal;
+  const auto before = forward ? View::Time_usage::query_time_is_before_traversal
+                              : View::Time_usage::query_time_is_after_traversal;
   const auto when = [&](double cost) {
-    return *departure + Date_time::round_seconds_to_nearest_tick(cost * 60.0);
+    const auto span = Date_time::round_seconds_to_nearest_tick(cost * 60.0);
+    return forward ? *departure + span : *departure - span;
   };
   const auto junction_cost = [&](std::int64_t j, double cost) {
     return departure ? view.get_junction_cost_at_time(j, impedance, when(cost), before)
@@ -64,7 +67,7 @@ double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std:
       return cost;
     if (junction == View::null_eid)
       continue;
-    view.query_traversable_adjacencies(junction, edge, anchor, true, INT_MAX, adjacencies);
+    view.query_traversable_adjacencies(junction, edge, anchor, forward, INT_MAX, adjacencies);
     for (const auto& adjacency : adjacencies) {
       double t = 0.0;
       if (adjacency.turn_eid >= 0)
@@ -153,7 +156,7 @@ TEST_F(Shortest_path_search_test, junction_pairs_cost_what_a_one_sided_search_fi
   EXPECT_GT(reached, 100);
 }
 
-TEST_F(Shortest_path_search_test, timed_costs_are_those_of_each_element_when_it_is_entered)
+TEST_F(Shortest_path_search_test, timed_costs_are_those_of_each_element_when_it_is_entered_or_left)
 {
   const std::int32_t travel_time = town_->get_definition().find_attribute("TravelTime");
   ASSERT_GE(travel_time, 0);
@@ -166,24 +169,29 @@ TEST_F(Shortest_path_search_test, timed_costs_are_those_of_each_element_when_it_
   std::mt19937 random(1570);
   std::uniform_int_distribution<std::int64_t> pick(1, network_test::town_junctions);
   int differs = 0;
-  for (const char* departure : {"1970-01-05T08:00:00", "1970-01-05T03:00:00"}) {
-    timed.start_times = {at(departure)};
-    for (int pair = 0; pair < 25; ++pair) {
-      const std::int64_t from = pick(random);
-      const std::int64_t to = pick(random);
-      SCOPED_TRACE(std::string(departure) + " " + std::to_string(from) + " -> " + std::to_string(to));
-      const std::int64_t from_eid = view.get_junction_for_source_object({junctions, from});
-      const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
-      const Date_time start = at(departure);
-      const double expected = one_sided_cost(view, from_eid, to_eid, travel_time, &start);
-      const bool found = search.search(located_stop(junctions, from, 0.0),
-                                       located_stop(junctions, to, 0.0), timed, true);
-      ASSERT_EQ(found, expected >= 0.0);
-      if (!found)
-        continue;
-      EXPECT_NEAR(search.best_cost(), expected, 1e-9 * std::max(1.0, expected));
-      if (std::abs(expected - one_sided_cost(view, from_eid, to_eid, travel_time)) > 1e-9)
-        ++differs;
+  for (bool forward : {true, false}) {
+    for (const char* time : {"1970-01-05T08:00:00", "1970-01-05T03:00:00"}) {
+      timed.start_times = {at(time)};
+      for (int pair = 0; pair < 25; ++pair) {
+        const std::int64_t from = pick(random);
+        const std::int64_t to = pick(random);
+        SCOPED_TRACE(std::string(forward ? "depart " : "arrive ") + time + " " +
+                     std::to_string(from) + " -> " + std::to_string(to));
+        const std::int64_t from_eid = view.get_junction_for_source_object({junctions, from});
+        const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
+        const Date_time start = at(time);
+        // Arriving at the first stop: the one-sided search runs from it against travel.
+        const double expected = one_sided_cost(view, from_eid, to_eid, travel_time, &start, forward);
+        const bool found = search.search(located_stop(junctions, from, 0.0),
+                                         located_stop(junctions, to, 0.0), timed, forward);
+        ASSERT_EQ(found, expected >= 0.0);
+        if (!found)
+          continue;
+        EXPECT_NEAR(search.best_cost(), expected, 1e-9 * std::max(1.0, expected));
+        if (std::abs(expected - one_sided_cost(view, from_eid, to_eid, travel_time, nullptr,
+                                               forward)) > 1e-9)
+          ++differs;
+      }
     }
   }
   // The times matter on some of these paths.
