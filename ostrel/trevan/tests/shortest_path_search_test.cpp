@@ -29,9 +29,11 @@ using View = gdb::Transportation_network_view;
 // are (edge, turn anchor) as the search keeps them; -1.0 when unreachable.
 // With a departure time, every element costs what it costs when it is
 // entered (impedance in minutes); against travel, with an arrival time,
-// what it costs when it is left.
+// what it costs when it is left. Scaled (untimed only): the least key,
+// every cost times the soft-restriction factor the view gives it.
 double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std::int32_t impedance,
-                      const Date_time* departure = nullptr, bool forward = true)
+                      const Date_time* departure = nullptr, bool forward = true,
+                      bool scaled = false)
 {
   const auto before = forward ? View::Time_usage::query_time_is_before_traversal
                               : View::Time_usage::query_time_is_after_traversal;
@@ -53,7 +55,8 @@ double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std:
   using State = std::tuple<double, std::int64_t, std::int64_t, std::int64_t>; // cost, junction, edge, anchor
   std::priority_queue<State, std::vector<State>, std::greater<State>> open;
   std::map<std::pair<std::int64_t, std::int64_t>, bool> settled;
-  open.push({start, from, View::null_eid, View::null_eid});
+  open.push({scaled ? start * view.check_traversable_junction(from) : start, from, View::null_eid,
+             View::null_eid});
   std::vector<View::Adjacency> adjacencies;
   while (!open.empty()) {
     const auto [cost, junction, edge, anchor] = open.top();
@@ -92,7 +95,12 @@ double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std:
       const std::int64_t e_id = adjacency.edge_range.eid;
       const std::int32_t type = view.get_turn_participation_type(e_id);
       const std::int64_t next_anchor = type == 0 ? View::null_eid : type == 1 ? e_id : anchor;
-      open.push({cost + t + e + j, next, e_id, next_anchor});
+      if (scaled)
+        open.push({cost + t * adjacency.turn_penalty_factor + e * adjacency.edge_penalty_factor +
+                       (next != View::null_eid ? j * adjacency.junction_penalty_factor : 0.0),
+                   next, e_id, next_anchor});
+      else
+        open.push({cost + t + e + j, next, e_id, next_anchor});
     }
   }
   return -1.0;
@@ -446,6 +454,17 @@ TEST_F(Shortest_path_result_test, soft_restrictions_used_are_named_and_reported_
   EXPECT_EQ(conditions[0].m_indexes, std::vector<std::int32_t>{1});
   // The key is scaled by the restriction, the reported cost is not.
   EXPECT_GT(search.best_key(), search.best_cost());
+  EXPECT_NEAR(result.get_total_costs()[0], search.best_cost(), 1e-9 * search.best_cost());
+  for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {1, 45}, {3, 398}, {21, 380}, {200, 5}, {77, 303}}) {
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0),
+                              located_stop(junctions, to, 0.0), settings_, true));
+    const double expected = one_sided_cost(view, view.get_junction_for_source_object({junctions, from}),
+                                           view.get_junction_for_source_object({junctions, to}),
+                                           impedance_, nullptr, true, true);
+    EXPECT_NEAR(search.best_key(), expected, 1e-9 * expected);
+  }
 }
 
 TEST_F(Shortest_path_result_test, a_backward_timed_search_takes_a_single_cost_attribute)
