@@ -3,14 +3,15 @@
 // legs are routed in visiting order, accumulating the stops' costs and
 // times, and the warnings go into the result.
 //
-// The steps that the path search, the stop
-// sequencing and the directions provide are the named operations below;
+// The steps that the stop sequencing and the directions provide are the
+// named operations below;
 // until they are there, each refuses what it cannot do yet
 // (Not_implemented_exception) rather than invent a result.
 #include "trevan/route_task.h"
 
 #include "route_shape_creator.h"
 #include "route_task_steps.h"
+#include "shortest_path_search.h"
 #include "traversal_result.h"
 
 #include "geodatabase/transportation_network.h"
@@ -43,13 +44,13 @@ void check_cancel_(const Route_cancel& cancel)
 // The least-cost path from one stop to the next (forward) or, for the
 // window pass, from the later stop back to the earlier one arriving at
 // the search's start time; false when there is none.
-bool find_shortest_path_(const View& /*view*/,
-                         const std::unordered_set<std::int64_t>& /*lifted_junctions*/,
-                         const Stop& /*from*/, const Stop& /*to*/,
-                         const Search_settings& /*search*/, Traversal_result& /*leg*/,
-                         Conditions& /*warnings*/, bool /*forward*/)
+bool find_shortest_path_(const View& view,
+                         const std::unordered_set<std::int64_t>& lifted_junctions,
+                         const Stop& from, const Stop& to, const Search_settings& search,
+                         Traversal_result& leg, Conditions& warnings, bool forward)
 {
-  not_built_yet_("Route_task::find_shortest_path_");
+  Shortest_path_search searcher(view, lifted_junctions);
+  return searcher.find_shortest_path(from, to, search, leg, warnings, forward);
 }
 
 // Extends the result's shape by the leg just searched (true shape) or,

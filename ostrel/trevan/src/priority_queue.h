@@ -1,0 +1,246 @@
+// The open list of the network searches: an indexed 4-ary min-heap over
+// elements taken from a slab pool, with a hash map from a search state to
+// its element.
+//
+// The searches keep raw pointers to elements as predecessor links and
+// meeting points and read them after the element has left the heap, so an
+// element keeps its address until the queue is cleared. Taking elements
+// from 8176-byte chunks makes one allocation per chunk rather than per
+// state and lets a search drop everything at once; the element's heap
+// position lets a key be lowered without looking for it in the heap.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+namespace Details {
+
+// Fixed-size slots carved out of chunks; slots are never given back one by
+// one, only all together.
+class Memory_pool {
+public:
+  static constexpr std::size_t chunk_bytes = 8176;
+
+  explicit Memory_pool(std::size_t slot_size)
+      : slot_size_(round_up_(slot_size < sizeof(void*) ? sizeof(void*) : slot_size)) {}
+  ~Memory_pool() { clear(); }
+  Memory_pool(const Memory_pool&) = delete;
+  Memory_pool& operator=(const Memory_pool&) = delete;
+
+  // Throws std::bad_alloc when a chunk cannot be had: callers read a null
+  // element as "this state is known", so null is never an answer here.
+  void* allocate() {
+    if (free_list_ == nullptr)
+      add_chunk_();
+    void* slot = free_list_;
+    std::memcpy(&free_list_, slot, sizeof(void*));
+    ++slots_handed_out_;
+    return slot;
+  }
+
+  void clear() noexcept {
+    while (chunks_ != nullptr) {
+      Chunk* next = chunks_->next;
+      std::free(chunks_);
+      chunks_ = next;
+    }
+    free_list_ = nullptr;
+  }
+
+  std::size_t slot_size() const { return slot_size_; }
+  std::size_t slots_per_chunk() const { return chunk_bytes / slot_size_; }
+  std::size_t chunks_allocated() const { return chunks_allocated_; }
+  std::size_t slots_handed_out() const { return slots_handed_out_; }
+
+private:
+  // Slot memory first, so that it starts on the chunk's own (at least
+  // 8-byte) boundary; elements hold doubles.
+  struct Chunk {
+    alignas(8) unsigned char slots[chunk_bytes];
+    Chunk* next;
+  };
+
+  static std::size_t round_up_(std::size_t size) { return (size + 7) / 8 * 8; }
+
+  void add_chunk_() {
+    if (slots_per_chunk() == 0)
+      throw std::bad_alloc();
+    auto* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk)));
+    if (chunk == nullptr)
+      throw std::bad_alloc();
+    chunk->next = chunks_;
+    chunks_ = chunk;
+    ++chunks_allocated_;
+    // Chain the slots in address order, the last one ending the list.
+    const std::size_t count = slots_per_chunk();
+    for (std::size_t i = 0; i < count; ++i) {
+      void* next = i + 1 < count ? chunk->slots + (i + 1) * slot_size_ : nullptr;
+      std::memcpy(chunk->slots + i * slot_size_, &next, sizeof(void*));
+    }
+    free_list_ = chunk->slots;
+  }
+
+  std::size_t slot_size_;
+  Chunk* chunks_ = nullptr;
+  void* free_list_ = nullptr;
+  std::size_t chunks_allocated_ = 0;
+  std::size_t slots_handed_out_ = 0;
+};
+
+// Outside the queue, so that a record can point to the element of another
+// record before the queue's type is complete.
+template <typename Record, typename Key>
+struct Queue_element {
+  Record record;
+  Key key;
+  // Position in the heap; -1 once popped.
+  int heap_index;
+};
+
+template <typename Record, typename Hash, typename Equal, typename Key>
+class Priority_queue {
+public:
+  using Element_info = Queue_element<Record, Key>;
+
+  explicit Priority_queue(bool reopen_settled)
+      : reopen_settled_(reopen_settled), pool_(sizeof(Element_info)), map_(10) {
+    static_assert(alignof(Element_info) <= 8, "pool slots are aligned on 8 bytes");
+    map_.max_load_factor(1.0f);
+  }
+  ~Priority_queue() { clear(); }
+  Priority_queue(const Priority_queue&) = delete;
+  Priority_queue& operator=(const Priority_queue&) = delete;
+
+  // Inserts a new record, or lowers the key of a known one (with force,
+  // sets a key that is not smaller and moves the element down). Returns
+  // null, changing nothing, when the record is known with a key that is
+  // not greater and force is off.
+  Element_info* push(const Record& record, Key key, bool force = false) {
+    auto found = map_.find(record);
+    if (found == map_.end()) {
+      void* slot = pool_.allocate();
+      auto* element = new (slot) Element_info{record, key, static_cast<int>(heap_.size())};
+      try {
+        map_.emplace(record, element);
+        heap_.push_back(element);
+      } catch (...) {
+        map_.erase(record);
+        element->~Element_info();
+        throw;
+      }
+      sift_up_(element);
+      return element;
+    }
+    Element_info* element = found->second;
+    if (key < element->key) {
+      element->key = key;
+      if (element->heap_index < 0 && reopen_settled_) {
+        element->heap_index = static_cast<int>(heap_.size());
+        heap_.push_back(element);
+      }
+      if (element->heap_index >= 0)
+        sift_up_(element);
+      return element;
+    }
+    if (force) {
+      element->key = key;
+      if (element->heap_index >= 0)
+        sift_down_(element, static_cast<std::size_t>(element->heap_index));
+      return element;
+    }
+    return nullptr;
+  }
+
+  // The element of least key, or null on an empty heap; it stays valid
+  // until clear.
+  Element_info* pop() {
+    if (heap_.empty())
+      return nullptr;
+    Element_info* top = heap_.front();
+    top->heap_index = -1;
+    Element_info* last = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) {
+      last->heap_index = 0;
+      sift_down_(last, 0);
+    }
+    return top;
+  }
+
+  // The element of an equal record, popped or not.
+  Element_info* find(const Record& record) const {
+    auto found = map_.find(record);
+    return found == map_.end() ? nullptr : found->second;
+  }
+
+  bool empty() const { return heap_.empty(); }
+  std::size_t size() const { return heap_.size(); }
+  bool reopen_settled() const { return reopen_settled_; }
+
+  // Every element pointer handed out before is invalid afterwards.
+  void clear() noexcept {
+    for (auto& entry : map_)
+      entry.second->~Element_info();
+    map_.clear();
+    heap_.clear();
+    pool_.clear();
+  }
+
+  const Memory_pool& pool() const { return pool_; }
+
+private:
+  void place_(Element_info* element, std::size_t position) {
+    heap_[position] = element;
+    element->heap_index = static_cast<int>(position);
+  }
+
+  void sift_up_(Element_info* element) {
+    auto position = static_cast<std::size_t>(element->heap_index);
+    while (position > 0) {
+      const std::size_t parent = (position - 1) / 4;
+      if (!(element->key < heap_[parent]->key))
+        break;
+      place_(heap_[parent], position);
+      position = parent;
+    }
+    place_(element, position);
+  }
+
+  void sift_down_(Element_info* element, std::size_t position) {
+    const std::size_t count = heap_.size();
+    for (;;) {
+      const std::size_t first_child = 4 * position + 1;
+      if (first_child >= count)
+        break;
+      std::size_t best = first_child;
+      const std::size_t end = first_child + 4 < count ? first_child + 4 : count;
+      // Of equal children the one at the lower position wins.
+      for (std::size_t child = first_child + 1; child < end; ++child) {
+        if (heap_[child]->key < heap_[best]->key)
+          best = child;
+      }
+      if (!(heap_[best]->key < element->key))
+        break;
+      place_(heap_[best], position);
+      position = best;
+    }
+    place_(element, position);
+  }
+
+  bool reopen_settled_;
+  std::vector<Element_info*> heap_;
+  Memory_pool pool_;
+  std::unordered_map<Record, Element_info*, Hash, Equal> map_;
+};
+
+} // namespace Details
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,467 @@
+// The bidirectional search between two stops; see shortest_path_search.h.
+//
+// Each side keeps its own queue of states. A side's state that reaches the
+// other side's stop without leaving its edge becomes a terminal state and
+// a candidate connection; a state entering an edge the other side has
+// entered too (at a turn boundary) joins the two halves. The search ends
+// when the least key popped can no longer beat the best connection.
+#include "shortest_path_search.h"
+
+#include "geodatabase/transportation_network.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+namespace Details {
+
+using Direction = Shortest_path_search::Search_direction;
+
+std::size_t Shortest_path_search::Search_record_hash::operator()(const Search_record& r) const
+{
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(r.edge_eid) & 0xffffffffu);
+}
+
+bool Shortest_path_search::Search_record_equal::operator()(const Search_record& a,
+                                                           const Search_record& b) const
+{
+  return a.edge_eid == b.edge_eid && a.turn_anchor_eid == b.turn_anchor_eid &&
+         (a.predecessor == nullptr) == (b.predecessor == nullptr);
+}
+
+Shortest_path_search::Shortest_path_search(const View& view,
+                                           const std::unordered_set<std::int64_t>& junctions)
+    : view_(view), junctions_(junctions)
+{
+}
+
+Common::Date_time Shortest_path_search::time_after_(double cost) const
+{
+  const auto span = Common::Date_time::round_seconds_to_nearest_tick(cost * time_factor_);
+  return time_usage_ == View::Time_usage::query_time_is_before_traversal ? search_time_ + span
+                                                                         : search_time_ - span;
+}
+
+double Shortest_path_search::junction_cost_(std::int64_t junction, double cost_so_far,
+                                            Direction d) const
+{
+  if (timed_(d))
+    return view_.get_junction_cost_at_time(junction, impedance_, time_after_(cost_so_far),
+                                           time_usage_);
+  return view_.get_junction_cost(junction, impedance_);
+}
+
+double Shortest_path_search::edge_cost_(const View::Edge_range& range, double cost_so_far,
+                                        Direction d) const
+{
+  if (timed_(d))
+    return view_.get_edge_cost_at_time(range, impedance_, time_after_(cost_so_far), time_usage_);
+  return view_.get_edge_cost(range, impedance_);
+}
+
+double Shortest_path_search::turn_cost_(std::int64_t turn, double cost_so_far, Direction d) const
+{
+  if (timed_(d))
+    return view_.get_turn_cost_at_time(turn, impedance_, time_after_(cost_so_far), time_usage_);
+  return view_.get_turn_cost(turn, impedance_);
+}
+
+bool Shortest_path_search::search(const Stop& first, const Stop& second,
+                                  const Search_settings& settings, bool time_forward)
+{
+  if (settings.cost_attribute_indices.empty())
+    throw std::invalid_argument("Shortest_path_search: cost_attribute_indices is empty");
+  if (settings.time_factors.empty())
+    throw std::invalid_argument("Shortest_path_search: time_factors is empty");
+  if (settings.time_dependent && settings.start_times.empty())
+    throw std::invalid_argument("Shortest_path_search: start_times is empty");
+
+  if (!initialize_search_(first, second, settings, time_forward))
+    return false;
+  while (!queues_[index_(current_)].empty()) {
+    Element* element = queues_[index_(current_)].pop();
+    if (can_terminate_search_(element))
+      break;
+    update_hierarchical_filtering_(element);
+    expand_search_(element);
+    adjust_search_direction_();
+  }
+  return meeting_[0] != nullptr || meeting_[1] != nullptr;
+}
+
+bool Shortest_path_search::initialize_search_(const Stop& first, const Stop& second,
+                                              const Search_settings& settings, bool time_forward)
+{
+  for (auto& queue : queues_)
+    queue.clear();
+  lifted_junctions_.clear();
+  for (auto& elements : stop_elements_)
+    elements.clear();
+  meeting_[0] = meeting_[1] = nullptr;
+  stop_on_junction_[0] = stop_on_junction_[1] = false;
+  stop_position_[0] = stop_position_[1] = 0.0;
+  best_cost_ = best_key_ = DBL_MAX;
+
+  use_hierarchy_ = settings.use_hierarchy;
+  max_hierarchy_ = use_hierarchy_ ? view_.get_max_edge_hierarchy_value() : INT_MAX;
+  level_[0] = level_[1] = max_hierarchy_;
+  entries_[0] = entries_[1] = pops_[0] = pops_[1] = total_pops_ = 0;
+
+  time_direction_ = time_forward ? Direction::forward : Direction::backward;
+  other_direction_ = opposite_(time_direction_);
+  time_usage_ = static_cast<View::Time_usage>(index_(time_direction_));
+  current_ = use_hierarchy_ ? other_direction_ : time_direction_;
+
+  impedance_ = settings.cost_attribute_indices.front();
+  time_factor_ = settings.time_factors.front();
+  search_time_ = settings.time_dependent ? settings.start_times.front() : Common::Date_time();
+  time_dependent_ = settings.time_dependent && time_factor_ > 0.0;
+
+  populate_search_space_(second, other_direction_);
+  if (queues_[index_(other_direction_)].empty() || stop_elements_[index_(other_direction_)].empty())
+    return false;
+  populate_search_space_(first, time_direction_);
+  if (queues_[index_(time_direction_)].empty() || stop_elements_[index_(time_direction_)].empty())
+    return false;
+
+  if (use_hierarchy_)
+    lifted_junctions_ = junctions_;
+  return true;
+}
+
+void Shortest_path_search::offer_meeting_(Element* element, Direction direction)
+{
+  if (element->key < best_key_) {
+    meeting_[index_(direction)] = element;
+    meeting_[index_(opposite_(direction))] = nullptr;
+    best_key_ = element->key;
+    best_cost_ = element->record.cost;
+  }
+}
+
+void Shortest_path_search::populate_search_space_(const Stop& stop, Direction direction)
+{
+  const int d = index_(direction);
+  Queue& queue = queues_[d];
+  const auto& location = stop.m_network_location;
+  const View::Source_object source{location.source_index, location.object_id};
+  const auto& sources = view_.get_network()->get_definition().get_sources();
+  if (location.source_index < 0 || location.source_index >= static_cast<int>(sources.size()))
+    return;
+
+  if (sources[static_cast<std::size_t>(location.source_index)].element_type ==
+      View::Element_type::junction) {
+    stop_on_junction_[d] = true;
+    const std::int64_t junction = view_.get_junction_for_source_object(source);
+    const double factor = view_.check_traversable_junction(junction);
+    if (factor < 0.0)
+      return;
+    const double cost = junction_cost_(junction, 0.0, direction);
+    if (cost < 0.0)
+      return;
+    Search_record record;
+    record.at_junction_eid = junction;
+    Element* element = queue.push(record, cost * factor);
+    if (element == nullptr)
+      return;
+    element->record.cost = cost;
+    element->record.predecessor = nullptr;
+    stop_elements_[d].insert(junction);
+    if (origin_can_access_destination_(element, {View::null_eid, 0.0, 1.0}, direction))
+      offer_meeting_(element, direction);
+    return;
+  }
+
+  stop_on_junction_[d] = false;
+  const auto positions = view_.get_edges_for_source_object(
+      View::Source_object_position{source, location.position}, false);
+  if (positions.size() != 2)
+    throw std::runtime_error("Transportation_network_view::get_edges_for_source_object returned "
+                             "an invalid number of Edge_position values");
+  const bool along_first = view_.get_edge_direction(positions[0].eid) == View::Edge_direction::along;
+  const View::Edge_position along = along_first ? positions[0] : positions[1];
+  const View::Edge_position against = along_first ? positions[1] : positions[0];
+  stop_position_[d] = along.position;
+
+  const Curb_approach curb = stop.m_solved_curb_approach;
+  const bool right = location.right_side;
+  const bool use_along = !((curb == Curb_approach::right_of_vehicle && !right) ||
+                           (curb == Curb_approach::left_of_vehicle && right));
+  const bool use_against = !((curb == Curb_approach::right_of_vehicle && right) ||
+                             (curb == Curb_approach::left_of_vehicle && !right));
+
+  for (const auto& [position, usable] : {std::pair{along, use_along}, std::pair{against, use_against}}) {
+    if (!usable)
+      continue;
+    const View::Traversable_edge_range traversable = view_.get_traversable_edge_range(position);
+    View::Edge_range range = traversable.edge_range;
+    if (range.from_position == range.to_position && !traversable.includes_from_end &&
+        !traversable.includes_to_end)
+      continue;
+    if (direction == Direction::forward)
+      range.from_position = position.position;
+    else
+      range.to_position = position.position;
+    const double h = edge_cost_(range, 0.0, direction);
+    if (h < 0.0)
+      continue;
+
+    const auto ends = view_.get_from_to_junctions(position.eid);
+    const bool forward = direction == Direction::forward;
+    const std::int64_t far = forward ? ends.second : ends.first;
+    const bool reaches_far = forward ? traversable.includes_to_end : traversable.includes_from_end;
+    std::int64_t junction = View::null_eid;
+    double m = 0.0;
+    double junction_factor = 0.0;
+    if (reaches_far) {
+      junction_factor = view_.check_traversable_junction(far);
+      if (junction_factor >= 0.0) {
+        m = junction_cost_(far, h, direction);
+        if (m >= 0.0)
+          junction = far;
+        else
+          m = 0.0;
+      }
+    }
+    if (junction == View::null_eid)
+      junction_factor = 0.0;
+
+    Search_record record;
+    record.at_junction_eid = junction;
+    record.edge_eid = position.eid;
+    record.turn_anchor_eid =
+        view_.get_turn_participation_type(position.eid) == 1 ? position.eid : View::null_eid;
+    Element* element =
+        queue.push(record, h * traversable.penalty_factor + m * junction_factor);
+    if (element == nullptr)
+      continue;
+    element->record.cost = h + m;
+    element->record.predecessor = nullptr;
+    stop_elements_[d].insert(position.eid);
+    if (origin_can_access_destination_(element, range, direction))
+      offer_meeting_(element, direction);
+  }
+}
+
+bool Shortest_path_search::can_terminate_search_(const Element* element) const
+{
+  // Nothing popped later can beat the best connection. A state that both
+  // sides have settled is no reason to stop: the connections through the
+  // states still open can be cheaper (one pair in sixty on the town was).
+  if (time_dependent_)
+    return current_ == time_direction_ && element->key >= best_key_;
+  return element->key >= best_key_;
+}
+
+void Shortest_path_search::update_hierarchical_filtering_(const Element* element)
+{
+  ++total_pops_;
+  if (!use_hierarchy_)
+    return;
+  const int d = index_(current_);
+  const std::int32_t level = level_[d];
+  const Search_record& record = element->record;
+  if (level <= 1 || record.hierarchy_level > level)
+    return;
+  ++pops_[d];
+  if (record.predecessor != nullptr && record.predecessor->record.hierarchy_level >= level &&
+      record.hierarchy_level < level && record.at_turn_boundary())
+    ++entries_[d];
+  if (entries_[d] >= entry_threshold_ && pops_[d] >= pop_threshold_) {
+    --level_[d];
+    entries_[d] = pops_[d] = 0;
+  }
+}
+
+void Shortest_path_search::expand_search_(const Element* element)
+{
+  const Search_record& from = element->record;
+  if (best_key_ <= element->key || from.at_junction_eid == View::null_eid)
+    return;
+  const Direction d = current_;
+  std::int32_t limit = level_[index_(d)];
+  if (time_dependent_ && use_hierarchy_) {
+    if (d != time_direction_)
+      lifted_junctions_.insert(from.at_junction_eid);
+    else if (limit < max_hierarchy_ && lifted_junctions_.count(from.at_junction_eid))
+      limit = max_hierarchy_;
+  }
+  view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
+                                      d == Direction::forward, limit, adjacencies_);
+  Queue& queue = queues_[index_(d)];
+  const Queue& other_queue = queues_[index_(opposite_(d))];
+  const double v = from.cost;
+  for (const View::Adjacency& adjacency : adjacencies_) {
+    double t = 0.0;
+    if (adjacency.turn_eid >= 0) {
+      t = turn_cost_(adjacency.turn_eid, v, d);
+      if (t < 0.0)
+        continue;
+    }
+    const double e = edge_cost_(adjacency.edge_range, v + t, d);
+    if (e < 0.0)
+      continue;
+    std::int64_t junction = View::null_eid;
+    double j = 0.0;
+    if (adjacency.junction_eid != View::null_eid) {
+      j = junction_cost_(adjacency.junction_eid, v + t + e, d);
+      if (j < 0.0)
+        j = 0.0;
+      else
+        junction = adjacency.junction_eid;
+    }
+    const std::int64_t edge = adjacency.edge_range.eid;
+    Search_record record;
+    record.at_junction_eid = junction;
+    record.edge_eid = edge;
+    switch (view_.get_turn_participation_type(edge)) {
+    case 0: record.turn_anchor_eid = View::null_eid; break;
+    case 1: record.turn_anchor_eid = edge; break;
+    default: record.turn_anchor_eid = from.turn_anchor_eid; break;
+    }
+    record.hierarchy_level = adjacency.edge_hierarchy_value;
+    record.predecessor = element;
+    const double turn_factor = adjacency.turn_eid >= 0 ? adjacency.turn_penalty_factor : 0.0;
+    const double junction_factor = junction != View::null_eid ? adjacency.junction_penalty_factor : 0.0;
+    const double key = element->key + turn_factor * t + e * adjacency.edge_penalty_factor +
+                       j * junction_factor;
+    Element* reached = queue.push(record, key);
+    if (reached == nullptr)
+      continue;
+    reached->record.predecessor = element;
+    reached->record.cost = v + t + e + j;
+    reached->record.at_junction_eid = junction;
+    reached->record.hierarchy_level = record.hierarchy_level;
+
+    if (origin_can_access_destination_(reached, adjacency.edge_range, d))
+      offer_meeting_(reached, d);
+
+    if (!time_dependent_ && reached->record.at_junction_eid != View::null_eid &&
+        reached->record.at_turn_boundary()) {
+      Element* other = other_queue.find(reached->record);
+      if (other != nullptr) {
+        const double junction_cost = view_.get_junction_cost(from.at_junction_eid, impedance_);
+        const double factor = view_.check_traversable_junction(from.at_junction_eid);
+        const double total = element->key + turn_factor * t + other->key - junction_cost * factor;
+        if (best_key_ > total) {
+          best_key_ = total;
+          best_cost_ = v + t + other->record.cost - junction_cost;
+          meeting_[index_(d)] = const_cast<Element*>(element);
+          meeting_[index_(opposite_(d))] = other;
+        }
+      }
+    }
+  }
+}
+
+void Shortest_path_search::adjust_search_direction_()
+{
+  if (!time_dependent_ || queues_[index_(current_)].empty()) {
+    current_ = opposite_(current_);
+    return;
+  }
+  if (!use_hierarchy_)
+    current_ = time_direction_;
+  else if (current_ == other_direction_ && level_[index_(other_direction_)] <= 1)
+    current_ = time_direction_;
+}
+
+bool Shortest_path_search::origin_can_access_destination_(Element* element,
+                                                          const View::Edge_range& range,
+                                                          Direction d)
+{
+  if (time_dependent_ && d != time_direction_)
+    return false;
+  const int other = index_(opposite_(d));
+  Search_record& record = element->record;
+  if (stop_on_junction_[other])
+    return stop_elements_[other].count(record.at_junction_eid) != 0 &&
+           record.at_junction_eid != View::null_eid;
+  if (record.edge_eid == View::null_eid || !stop_elements_[other].count(record.edge_eid))
+    return false;
+
+  const bool against = view_.get_edge_direction(record.edge_eid) == View::Edge_direction::against;
+  auto travel = [against](double stored) { return against ? 1.0 - stored : stored; };
+  const int fw = index_(Direction::forward);
+  const int bw = index_(Direction::backward);
+  const double s_o = travel(stop_position_[fw]);
+  const double s_d = travel(stop_position_[bw]);
+  double start = 0.0;
+  if (d == Direction::backward ||
+      (record.predecessor == nullptr && !stop_on_junction_[fw])) {
+    start = s_o;
+    if (start < range.from_position)
+      return false;
+  }
+  double end;
+  if (d == Direction::backward && (record.predecessor != nullptr || stop_on_junction_[bw])) {
+    end = 1.0;
+  } else {
+    end = s_d;
+    if (end > range.to_position)
+      return false;
+  }
+  if (start > end)
+    return false;
+
+  double cost = 0.0;
+  double key = 0.0;
+  if (record.predecessor != nullptr) {
+    const Element* predecessor = record.predecessor;
+    cost = predecessor->record.cost;
+    key = predecessor->key;
+    view_.query_traversable_adjacencies(predecessor->record.at_junction_eid,
+                                        predecessor->record.edge_eid,
+                                        predecessor->record.turn_anchor_eid,
+                                        d == Direction::forward, max_hierarchy_,
+                                        access_adjacencies_);
+    for (const View::Adjacency& adjacency : access_adjacencies_) {
+      if (adjacency.edge_range.eid == record.edge_eid && adjacency.turn_eid >= 0) {
+        const double t = turn_cost_(adjacency.turn_eid, cost, d);
+        cost += t;
+        key += t * adjacency.turn_penalty_factor;
+        break;
+      }
+    }
+  }
+  const View::Edge_range part{record.edge_eid, start, end};
+  const double a = edge_cost_(part, cost, d);
+  const double factor =
+      view_.get_traversable_edge_range({record.edge_eid, start}).penalty_factor;
+  record.at_junction_eid = View::null_eid;
+  record.cost = cost + a;
+  queues_[index_(d)].push(record, key + a * factor);
+  return true;
+}
+
+namespace {
+
+// From an element back to the stop its side started at.
+std::vector<const Shortest_path_search::Element*>
+chain_to_stop_(const Shortest_path_search::Element* element)
+{
+  std::vector<const Shortest_path_search::Element*> chain;
+  for (; element != nullptr; element = element->record.predecessor)
+    chain.push_back(element);
+  return chain;
+}
+
+} // namespace
+
+std::vector<const Shortest_path_search::Element*> Shortest_path_search::forward_chain() const
+{
+  auto chain = chain_to_stop_(meeting_[index_(Direction::forward)]);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+std::vector<const Shortest_path_search::Element*> Shortest_path_search::backward_chain() const
+{
+  return chain_to_stop_(meeting_[index_(Direction::backward)]);
+}
+
+} // namespace Details
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,165 @@
+// The least-cost path between two located stops: Dijkstra from both ends
+// at once over directed-edge states (an edge entered, possibly in the
+// middle of a turn over several edges), meeting where the two sides touch.
+//
+// Costs may be evaluated at the time each element is reached (on the side
+// whose time is known only), minor roads are dropped as each side grows
+// when the hierarchy is used, and soft restrictions scale the keys the
+// queues order by while the costs reported stay unscaled. Prohibitions,
+// barriers and the U-turn policy are the network view's: the search sees
+// only traversable adjacencies and cost factors.
+#pragma once
+
+#include "priority_queue.h"
+#include "route_task_steps.h"
+
+#include "geodatabase/transportation_network_view.h"
+#include "trevan/route_settings.h"
+
+#include "common/date_time.h"
+
+#include <climits>
+#include <set>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+namespace Details {
+
+class Traversal_result;
+
+class Shortest_path_search {
+public:
+  enum class Search_direction : std::int32_t { forward = 0, backward = 1 };
+
+  struct Search_record;
+  using Element = Queue_element<Search_record, double>;
+
+  struct Search_record {
+    // Unscaled impedance from this side's stop to the end of the record.
+    double cost = 0.0;
+    // -1 when the record ends inside an edge or at a junction that may
+    // not be passed.
+    std::int64_t at_junction_eid = View::null_eid;
+    // -1 for a stop standing on a junction.
+    std::int64_t edge_eid = View::null_eid;
+    // Where a turn still in progress began; -1 when none.
+    std::int64_t turn_anchor_eid = View::null_eid;
+    std::int32_t hierarchy_level = INT_MAX;
+    const Element* predecessor = nullptr;
+
+    bool at_turn_boundary() const
+    {
+      return turn_anchor_eid == View::null_eid || turn_anchor_eid == edge_eid;
+    }
+  };
+  struct Search_record_hash {
+    std::size_t operator()(const Search_record& record) const;
+  };
+  struct Search_record_equal {
+    bool operator()(const Search_record& a, const Search_record& b) const;
+  };
+  using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double>;
+
+  // junctions: where the side whose time is known may use every road
+  // class again (the barrier preparation's lifted junctions).
+  Shortest_path_search(const View& view, const std::unordered_set<std::int64_t>& junctions);
+
+  // Time forward: first to second, the start times are departures at
+  // first. Otherwise second to first, arriving at first at the start
+  // times. False when a stop has no start record or nothing connects them.
+  bool search(const Stop& first, const Stop& second, const Search_settings& settings,
+              bool time_forward);
+
+  // The search, and when it finds a path, the path written into result
+  // (with a soft-restrictions condition appended when it uses any).
+  bool find_shortest_path(const Stop& first, const Stop& second, const Search_settings& settings,
+                          Traversal_result& result, Conditions& conditions, bool time_forward);
+
+  // The soft restrictions (penalty factor above 1) in force on an
+  // element; their positions in the settings' restrictions join applied.
+  std::vector<std::string> get_applicable_restriction_names(const Search_settings& settings,
+                                                            View::Element_type type,
+                                                            std::int64_t eid,
+                                                            std::set<std::int32_t>& applied) const;
+
+  // After a successful search: the unscaled cost and the scaled key of
+  // the path found, and its elements from the forward stop to the
+  // backward stop (each element's record as its own side reached it).
+  double best_cost() const { return best_cost_; }
+  double best_key() const { return best_key_; }
+  std::vector<const Element*> forward_chain() const;
+  std::vector<const Element*> backward_chain() const;
+  const Element* meeting_element(Search_direction direction) const
+  {
+    return meeting_[index_(direction)];
+  }
+  std::int32_t total_pops() const { return total_pops_; }
+
+private:
+  static int index_(Search_direction direction) { return static_cast<int>(direction); }
+  static Search_direction opposite_(Search_direction direction)
+  {
+    return direction == Search_direction::forward ? Search_direction::backward
+                                                  : Search_direction::forward;
+  }
+
+  bool initialize_search_(const Stop& first, const Stop& second, const Search_settings& settings,
+                          bool time_forward);
+  void populate_search_space_(const Stop& stop, Search_direction direction);
+  bool can_terminate_search_(const Element* element) const;
+  void update_hierarchical_filtering_(const Element* element);
+  void expand_search_(const Element* element);
+  void adjust_search_direction_();
+  bool origin_can_access_destination_(Element* element, const View::Edge_range& range,
+                                      Search_direction direction);
+  void offer_meeting_(Element* element, Search_direction direction);
+  void populate_traversal_result_(const Search_settings& settings, Traversal_result& result,
+                                  Conditions& conditions);
+
+  bool timed_(Search_direction direction) const
+  {
+    return time_dependent_ && direction == time_direction_;
+  }
+  Common::Date_time time_after_(double cost) const;
+  double junction_cost_(std::int64_t junction, double cost_so_far, Search_direction d) const;
+  double edge_cost_(const View::Edge_range& range, double cost_so_far, Search_direction d) const;
+  double turn_cost_(std::int64_t turn, double cost_so_far, Search_direction d) const;
+
+  const View& view_;
+  // Scratch vectors reused by every adjacency query: one for the
+  // expansion, one for the access test it runs inside its loop.
+  std::vector<View::Adjacency> adjacencies_;
+  std::vector<View::Adjacency> access_adjacencies_;
+  Search_direction current_ = Search_direction::forward;
+  Search_direction time_direction_ = Search_direction::forward;
+  Search_direction other_direction_ = Search_direction::backward;
+  std::int32_t impedance_ = -1;
+  bool time_dependent_ = false;
+  View::Time_usage time_usage_ = View::Time_usage::query_time_is_before_traversal;
+  Common::Date_time search_time_;
+  double time_factor_ = 0.0;
+  double best_cost_ = 0.0;
+  double best_key_ = 0.0;
+  Element* meeting_[2] = {nullptr, nullptr};
+  Queue queues_[2] = {Queue(false), Queue(false)};
+  std::unordered_set<std::int64_t> lifted_junctions_;
+  std::unordered_set<std::int64_t> stop_elements_[2];
+  bool stop_on_junction_[2] = {false, false};
+  double stop_position_[2] = {0.0, 0.0};
+  bool use_hierarchy_ = false;
+  std::int32_t max_hierarchy_ = INT_MAX;
+  std::int32_t level_[2] = {INT_MAX, INT_MAX};
+  static constexpr std::int32_t entry_threshold_ = 16;
+  static constexpr std::int32_t pop_threshold_ = 2000;
+  std::int32_t entries_[2] = {0, 0};
+  std::int32_t pops_[2] = {0, 0};
+  std::int32_t total_pops_ = 0;
+  const std::unordered_set<std::int64_t> junctions_;
+};
+
+} // namespace Details
+} // namespace Trevan
+} // namespace Wexo_ostrel

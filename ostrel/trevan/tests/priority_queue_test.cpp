@@ -1,0 +1,205 @@
+// The searches' open list: its order against the standard library's heap
+// over a long random run, the tie rules that make a search's pops
+// reproducible, and the element lifetime the searches rely on.
+#include "priority_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <queue>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Wexo_ostrel::Trevan::Details::Priority_queue;
+using Queue = Priority_queue<int, std::hash<int>, std::equal_to<int>, double>;
+using Element = Queue::Element_info;
+
+// Keys as an element list, in push order.
+std::vector<Element*> push_all(Queue& queue, const std::vector<double>& keys) {
+  std::vector<Element*> elements;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    elements.push_back(queue.push(static_cast<int>(i), keys[i]));
+  return elements;
+}
+
+TEST(Priority_queue, random_pushes_lowerings_and_pops_follow_a_lazy_reference_heap) {
+  std::mt19937 random(157);
+  std::uniform_int_distribution<int> pick_record(0, 4999);
+  std::uniform_int_distribution<int> pick_key(0, 1000); // coarse: many ties
+  std::uniform_int_distribution<int> pick_op(0, 9);
+
+  Queue queue(false);
+  std::map<int, double> best;          // every record ever pushed
+  std::set<int> settled;               // popped records
+  std::map<int, Element*> address;     // first element seen per record
+  using Entry = std::pair<double, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> reference;
+  std::size_t live = 0;
+
+  for (int op = 0; op < 100000; ++op) {
+    if (pick_op(random) < 6) {
+      const int record = pick_record(random);
+      const double key = pick_key(random);
+      Element* element = queue.push(record, key);
+      auto known = best.find(record);
+      if (known == best.end()) {
+        ASSERT_NE(element, nullptr);
+        best[record] = key;
+        address[record] = element;
+        reference.push({key, record});
+        ++live;
+      } else if (key < known->second) {
+        ASSERT_EQ(element, address[record]);
+        known->second = key;
+        if (!settled.count(record))
+          reference.push({key, record});
+      } else {
+        ASSERT_EQ(element, nullptr);
+      }
+      if (element != nullptr) {
+        ASSERT_EQ(element->key, best[record]);
+      }
+    } else {
+      Element* element = queue.pop();
+      while (!reference.empty() &&
+             (settled.count(reference.top().second) ||
+              reference.top().first != best[reference.top().second]))
+        reference.pop();
+      if (reference.empty()) {
+        ASSERT_EQ(element, nullptr);
+        continue;
+      }
+      ASSERT_NE(element, nullptr);
+      // Of tied keys either record may come first; the key may not differ.
+      ASSERT_EQ(element->key, reference.top().first);
+      ASSERT_EQ(element->heap_index, -1);
+      ASSERT_FALSE(settled.count(element->record));
+      ASSERT_EQ(element->key, best[element->record]);
+      ASSERT_EQ(element, address[element->record]);
+      settled.insert(element->record);
+      --live;
+    }
+    ASSERT_EQ(queue.size(), live);
+  }
+  // Popped elements are still where they were, with their last key.
+  for (const auto& [record, element] : address) {
+    ASSERT_EQ(queue.find(record), element);
+    EXPECT_EQ(element->record, record);
+    EXPECT_EQ(element->key, best[record]);
+    EXPECT_EQ(element->heap_index < 0, settled.count(record) == 1);
+  }
+}
+
+TEST(Priority_queue, a_known_record_with_a_key_not_smaller_changes_nothing) {
+  struct Case {
+    std::string name;
+    double first;
+    double second;
+    bool force;
+    bool changed;
+  };
+  const std::vector<Case> cases = {
+      {"equal key", 5.0, 5.0, false, false},
+      {"greater key", 5.0, 7.0, false, false},
+      {"smaller key", 5.0, 3.0, false, true},
+      {"greater key forced", 5.0, 7.0, true, true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    Queue queue(false);
+    push_all(queue, {1.0, 6.0});
+    Element* element = queue.push(7, test.first);
+    Element* again = queue.push(7, test.second, test.force);
+    EXPECT_EQ(again, test.changed ? element : nullptr);
+    EXPECT_EQ(element->key, test.changed ? test.second : test.first);
+    EXPECT_EQ(queue.size(), 3u);
+    // The forced greater key moved the element below the record of key 6.
+    std::vector<int> order;
+    while (Element* popped = queue.pop())
+      order.push_back(popped->record);
+    if (test.force)
+      EXPECT_EQ(order, (std::vector<int>{0, 1, 7}));
+    else
+      EXPECT_EQ(order, (std::vector<int>{0, 7, 1}));
+  }
+}
+
+TEST(Priority_queue, a_popped_element_returns_only_when_reopening_is_on) {
+  for (bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "reopen" : "settled stays settled");
+    Queue queue(reopen);
+    push_all(queue, {1.0, 4.0, 5.0});
+    Element* first = queue.pop();
+    ASSERT_EQ(first->record, 0);
+    EXPECT_EQ(queue.push(0, 0.5), first);
+    EXPECT_EQ(first->key, 0.5);
+    EXPECT_EQ(queue.size(), reopen ? 3u : 2u);
+    std::vector<int> order;
+    while (Element* popped = queue.pop())
+      order.push_back(popped->record);
+    EXPECT_EQ(order, reopen ? (std::vector<int>{0, 1, 2}) : (std::vector<int>{1, 2}));
+  }
+}
+
+TEST(Priority_queue, ties_keep_elements_in_place_and_the_lower_position_wins) {
+  {
+    SCOPED_TRACE("two least children: the lower position moves up");
+    Queue queue(false);
+    // Root 0, children at positions 1 to 4 in push order.
+    auto elements = push_all(queue, {0.0, 5.0, 3.0, 3.0, 4.0});
+    queue.pop(); // the key-4 element sifts down from the root
+    EXPECT_EQ(elements[2]->heap_index, 0);
+    EXPECT_EQ(elements[3]->heap_index, 3);
+    EXPECT_EQ(elements[4]->heap_index, 2);
+    EXPECT_EQ(queue.pop(), elements[2]);
+  }
+  {
+    SCOPED_TRACE("equal to its least child: no sift-down");
+    Queue queue(false);
+    auto elements = push_all(queue, {0.0, 2.0, 5.0, 2.0});
+    queue.pop(); // the last key-2 element lands on the root and stays
+    EXPECT_EQ(elements[3]->heap_index, 0);
+    EXPECT_EQ(elements[1]->heap_index, 1);
+    EXPECT_EQ(queue.pop(), elements[3]);
+  }
+  {
+    SCOPED_TRACE("equal to its parent: no sift-up, on push or on lowering");
+    Queue queue(false);
+    auto elements = push_all(queue, {1.0, 1.0, 6.0});
+    EXPECT_EQ(elements[1]->heap_index, 1);
+    EXPECT_EQ(queue.push(2, 1.0), elements[2]);
+    EXPECT_EQ(elements[2]->heap_index, 2);
+    EXPECT_EQ(queue.pop(), elements[0]);
+  }
+}
+
+TEST(Priority_queue, elements_come_from_chunks_that_clear_gives_back) {
+  Queue queue(false);
+  EXPECT_EQ(queue.pop(), nullptr);
+  EXPECT_EQ(queue.pool().chunks_allocated(), 0u);
+
+  const std::size_t per_chunk = queue.pool().slots_per_chunk();
+  ASSERT_GT(per_chunk, 1u);
+  EXPECT_EQ(per_chunk, 8176u / queue.pool().slot_size());
+  for (std::size_t i = 0; i < per_chunk; ++i)
+    queue.push(static_cast<int>(i), static_cast<double>(i));
+  EXPECT_EQ(queue.pool().chunks_allocated(), 1u);
+  Element* next_chunk = queue.push(static_cast<int>(per_chunk), 0.0);
+  EXPECT_EQ(queue.pool().chunks_allocated(), 2u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(next_chunk) % 8, 0u);
+
+  queue.clear();
+  EXPECT_TRUE(queue.empty());
+  EXPECT_EQ(queue.find(0), nullptr);
+  EXPECT_EQ(queue.pop(), nullptr);
+  queue.push(0, 1.0);
+  EXPECT_EQ(queue.pool().chunks_allocated(), 3u);
+  EXPECT_EQ(queue.size(), 1u);
+}
+
+} // namespace

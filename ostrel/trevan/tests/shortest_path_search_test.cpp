@@ -1,0 +1,515 @@
+// The two-sided search between stops on the generated town: its costs
+// against a one-sided Dijkstra over the same view's adjacencies (which
+// has no meeting rule to get wrong), the stops that share a junction or
+// an edge, the curb approach, and the settings it refuses.
+#include "route_network_fixture.h"
+#include "shortest_path_search.h"
+#include "traversal_result.h"
+
+#include "geometry/polyline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <queue>
+#include <random>
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+
+using namespace route_test;
+using Wexo_ostrel::Trevan::Details::Search_settings;
+using Wexo_ostrel::Trevan::Details::Shortest_path_search;
+using Wexo_ostrel::Trevan::Details::Traversal_result;
+using View = gdb::Transportation_network_view;
+
+// The least cost from one junction to another, found one-sided: states
+// are (edge, turn anchor) as the search keeps them; -1.0 when unreachable.
+// With a departure time, every element costs what it costs when it is
+// entered (impedance in minutes); against travel, with an arrival time,
+// what it costs when it is left. Scaled (untimed only): the least key,
+// every cost times the soft-restriction factor the view gives it.
+double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std::int32_t impedance,
+                      const Date_time* departure = nullptr, bool forward = true,
+                      bool scaled = false)
+{
+  const auto before = forward ? View::Time_usage::query_time_is_before_traversal
+                              : View::Time_usage::query_time_is_after_traversal;
+  const auto when = [&](double cost) {
+    const auto span = Date_time::round_seconds_to_nearest_tick(cost * 60.0);
+    return forward ? *departure + span : *departure - span;
+  };
+  const auto junction_cost = [&](std::int64_t j, double cost) {
+    return departure ? view.get_junction_cost_at_time(j, impedance, when(cost), before)
+                     : view.get_junction_cost(j, impedance);
+  };
+  if (view.check_traversable_junction(from) < 0.0 || view.check_traversable_junction(to) < 0.0)
+    return -1.0;
+  const double start = junction_cost(from, 0.0);
+  if (start < 0.0 || view.get_junction_cost(to, impedance) < 0.0)
+    return -1.0;
+  if (from == to)
+    return start;
+  using State = std::tuple<double, std::int64_t, std::int64_t, std::int64_t>; // cost, junction, edge, anchor
+  std::priority_queue<State, std::vector<State>, std::greater<State>> open;
+  std::map<std::pair<std::int64_t, std::int64_t>, bool> settled;
+  open.push({scaled ? start * view.check_traversable_junction(from) : start, from, View::null_eid,
+             View::null_eid});
+  std::vector<View::Adjacency> adjacencies;
+  while (!open.empty()) {
+    const auto [cost, junction, edge, anchor] = open.top();
+    open.pop();
+    if (edge != View::null_eid) {
+      if (settled[{edge, anchor}])
+        continue;
+      settled[{edge, anchor}] = true;
+    }
+    if (junction == to)
+      return cost;
+    if (junction == View::null_eid)
+      continue;
+    view.query_traversable_adjacencies(junction, edge, anchor, forward, INT_MAX, adjacencies);
+    for (const auto& adjacency : adjacencies) {
+      double t = 0.0;
+      if (adjacency.turn_eid >= 0)
+        t = departure ? view.get_turn_cost_at_time(adjacency.turn_eid, impedance, when(cost), before)
+                      : view.get_turn_cost(adjacency.turn_eid, impedance);
+      if (t < 0.0)
+        continue;
+      const double e =
+          departure ? view.get_edge_cost_at_time(adjacency.edge_range, impedance, when(cost + t), before)
+                    : view.get_edge_cost(adjacency.edge_range, impedance);
+      if (e < 0.0)
+        continue;
+      std::int64_t next = View::null_eid;
+      double j = 0.0;
+      if (adjacency.junction_eid != View::null_eid) {
+        j = junction_cost(adjacency.junction_eid, cost + t + e);
+        if (j >= 0.0)
+          next = adjacency.junction_eid;
+        else
+          j = 0.0;
+      }
+      const std::int64_t e_id = adjacency.edge_range.eid;
+      const std::int32_t type = view.get_turn_participation_type(e_id);
+      const std::int64_t next_anchor = type == 0 ? View::null_eid : type == 1 ? e_id : anchor;
+      if (scaled)
+        open.push({cost + t * adjacency.turn_penalty_factor + e * adjacency.edge_penalty_factor +
+                       (next != View::null_eid ? j * adjacency.junction_penalty_factor : 0.0),
+                   next, e_id, next_anchor});
+      else
+        open.push({cost + t + e + j, next, e_id, next_anchor});
+    }
+  }
+  return -1.0;
+}
+
+class Shortest_path_search_test : public Route_network_test {
+protected:
+  void SetUp() override
+  {
+    Route_network_test::SetUp();
+    town_ = open_town();
+    impedance_ = town_->get_definition().find_attribute("Minutes");
+    ASSERT_GE(impedance_, 0);
+    restrictions_ = {town_->get_definition().find_attribute("Oneway")};
+    ASSERT_GE(restrictions_.front(), 0);
+    settings_.use_hierarchy = false;
+    settings_.cost_attribute_names = {"Minutes"};
+    settings_.cost_attribute_indices = {impedance_};
+    settings_.time_factors = {60.0};
+  }
+
+  std::shared_ptr<Network> town_;
+  std::int32_t impedance_ = -1;
+  std::vector<std::int32_t> restrictions_;
+  Search_settings settings_;
+};
+
+TEST_F(Shortest_path_search_test, junction_pairs_cost_what_a_one_sided_search_finds)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  std::mt19937 random(157);
+  std::uniform_int_distribution<std::int64_t> pick(1, network_test::town_junctions);
+  int reached = 0;
+  for (int pair = 0; pair < 150; ++pair) {
+    const std::int64_t from = pick(random);
+    const std::int64_t to = pick(random);
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    const std::int64_t from_eid = view.get_junction_for_source_object({junctions, from});
+    const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
+    const double expected = one_sided_cost(view, from_eid, to_eid, impedance_);
+    const bool found = search.search(located_stop(junctions, from, 0.0),
+                                     located_stop(junctions, to, 0.0), settings_, true);
+    ASSERT_EQ(found, expected >= 0.0);
+    if (!found)
+      continue;
+    ++reached;
+    EXPECT_NEAR(search.best_cost(), expected, 1e-9 * std::max(1.0, expected));
+    // No soft restriction is in use: the key is the cost.
+    EXPECT_NEAR(search.best_key(), search.best_cost(), 1e-9 * std::max(1.0, expected));
+    // The forward half starts at the origin, the backward half ends at the destination.
+    const auto forward = search.forward_chain();
+    const auto backward = search.backward_chain();
+    if (!forward.empty()) {
+      EXPECT_EQ(forward.front()->record.predecessor, nullptr);
+    }
+    if (!backward.empty()) {
+      EXPECT_EQ(backward.back()->record.predecessor, nullptr);
+    }
+  }
+  EXPECT_GT(reached, 100);
+}
+
+TEST_F(Shortest_path_search_test, timed_costs_are_those_of_each_element_when_it_is_entered_or_left)
+{
+  const std::int32_t travel_time = town_->get_definition().find_attribute("TravelTime");
+  ASSERT_GE(travel_time, 0);
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  Search_settings timed = settings_;
+  timed.cost_attribute_names = {"TravelTime"};
+  timed.cost_attribute_indices = {travel_time};
+  timed.time_dependent = true;
+  std::mt19937 random(1570);
+  std::uniform_int_distribution<std::int64_t> pick(1, network_test::town_junctions);
+  int differs = 0;
+  for (bool forward : {true, false}) {
+    for (const char* time : {"1970-01-05T08:00:00", "1970-01-05T03:00:00"}) {
+      timed.start_times = {at(time)};
+      for (int pair = 0; pair < 25; ++pair) {
+        const std::int64_t from = pick(random);
+        const std::int64_t to = pick(random);
+        SCOPED_TRACE(std::string(forward ? "depart " : "arrive ") + time + " " +
+                     std::to_string(from) + " -> " + std::to_string(to));
+        const std::int64_t from_eid = view.get_junction_for_source_object({junctions, from});
+        const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
+        const Date_time start = at(time);
+        // Arriving at the first stop: the one-sided search runs from it against travel.
+        const double expected = one_sided_cost(view, from_eid, to_eid, travel_time, &start, forward);
+        const bool found = search.search(located_stop(junctions, from, 0.0),
+                                         located_stop(junctions, to, 0.0), timed, forward);
+        ASSERT_EQ(found, expected >= 0.0);
+        if (!found)
+          continue;
+        EXPECT_NEAR(search.best_cost(), expected, 1e-9 * std::max(1.0, expected));
+        if (std::abs(expected - one_sided_cost(view, from_eid, to_eid, travel_time, nullptr,
+                                               forward)) > 1e-9)
+          ++differs;
+      }
+    }
+  }
+  // The times matter on some of these paths.
+  EXPECT_GT(differs, 0);
+}
+
+TEST_F(Shortest_path_search_test, the_hierarchy_never_finds_less_than_the_exact_cost)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  const std::int32_t travel_time = town_->get_definition().find_attribute("TravelTime");
+  Search_settings timed = settings_;
+  timed.cost_attribute_names = {"TravelTime"};
+  timed.cost_attribute_indices = {travel_time};
+  timed.time_dependent = true;
+  timed.start_times = {at("1970-01-05T08:00:00")};
+  for (const Search_settings& exact_settings : {settings_, timed}) {
+    SCOPED_TRACE(exact_settings.time_dependent ? "timed" : "plain");
+    Search_settings hierarchical = exact_settings;
+    hierarchical.use_hierarchy = true;
+    for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+             {3, 398}, {21, 380}, {200, 5}, {77, 303}}) {
+      SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+      if (!search.search(located_stop(junctions, from, 0.0), located_stop(junctions, to, 0.0),
+                         exact_settings, true))
+        continue;
+      const double exact = search.best_cost();
+      ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0),
+                                located_stop(junctions, to, 0.0), hierarchical, true));
+      EXPECT_GE(search.best_cost(), exact - 1e-9 * exact);
+    }
+  }
+}
+
+TEST_F(Shortest_path_search_test, stops_sharing_a_junction_or_an_edge)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  {
+    SCOPED_TRACE("one junction: a single junction record");
+    ASSERT_TRUE(search.search(located_stop(junctions, 2, 0.0), located_stop(junctions, 2, 0.0),
+                              settings_, true));
+    const std::int64_t junction = view.get_junction_for_source_object({junctions, 2});
+    EXPECT_DOUBLE_EQ(search.best_cost(), view.get_junction_cost(junction, impedance_));
+    auto chain = search.forward_chain();
+    const auto backward = search.backward_chain();
+    chain.insert(chain.end(), backward.begin(), backward.end());
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(chain.front()->record.edge_eid, View::null_eid);
+  }
+  {
+    SCOPED_TRACE("destination ahead on a two-way street: the part between the stops");
+    ASSERT_TRUE(search.search(located_stop(streets, 20, 0.25), located_stop(streets, 20, 0.75),
+                              settings_, true));
+    const auto positions =
+        view.get_edges_for_source_object(View::Source_object_position{{streets, 20}, 0.25}, false);
+    std::int64_t along = positions[0].eid;
+    if (view.get_edge_direction(along) != View::Edge_direction::along)
+      along = positions[1].eid;
+    EXPECT_NEAR(search.best_cost(), view.get_edge_cost(View::Edge_range{along, 0.25, 0.75}, impedance_),
+                1e-12);
+    auto chain = search.forward_chain();
+    const auto backward = search.backward_chain();
+    chain.insert(chain.end(), backward.begin(), backward.end());
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(chain.front()->record.edge_eid, along);
+  }
+  {
+    SCOPED_TRACE("destination behind on the one-way street: around the block and back on");
+    const bool found = search.search(located_stop(streets, 1, 0.75),
+                                     located_stop(streets, 1, 0.25), settings_, true);
+    ASSERT_TRUE(found);
+    const auto positions =
+        view.get_edges_for_source_object(View::Source_object_position{{streets, 1}, 0.25}, false);
+    std::int64_t along = positions[0].eid;
+    if (view.get_edge_direction(along) != View::Edge_direction::along)
+      along = positions[1].eid;
+    // More than the street itself: the path leaves the edge and re-enters it.
+    EXPECT_GT(search.best_cost(), view.get_edge_cost(along, impedance_));
+    auto chain = search.forward_chain();
+    const auto backward = search.backward_chain();
+    chain.insert(chain.end(), backward.begin(), backward.end());
+    ASSERT_GT(chain.size(), 2u);
+    EXPECT_EQ(chain.front()->record.edge_eid, along);
+    EXPECT_EQ(chain.back()->record.edge_eid, along);
+  }
+}
+
+TEST_F(Shortest_path_search_test, curb_approach_decides_which_directions_of_the_stop_edge_start)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  struct Case {
+    const char* name;
+    trevan::Curb_approach curb;
+    bool right_side;
+    bool found;
+  };
+  // Street 1 is one-way along its digitized direction: only its along
+  // edge can start, and only from its right side.
+  const std::vector<Case> cases = {
+      {"either side", trevan::Curb_approach::either_side, false, true},
+      {"no U-turn", trevan::Curb_approach::no_uturn, false, true},
+      {"right of vehicle, right side", trevan::Curb_approach::right_of_vehicle, true, true},
+      {"right of vehicle, left side", trevan::Curb_approach::right_of_vehicle, false, false},
+      {"left of vehicle, right side", trevan::Curb_approach::left_of_vehicle, true, false},
+      {"left of vehicle, left side", trevan::Curb_approach::left_of_vehicle, false, true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    trevan::Stop origin = located_stop(streets, 1, 0.5, test.right_side);
+    origin.m_solved_curb_approach = test.curb;
+    EXPECT_EQ(search.search(origin, located_stop(junctions, 2, 0.0), settings_, true), test.found);
+  }
+}
+
+TEST_F(Shortest_path_search_test, empty_attribute_vectors_are_refused_by_name)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  struct Case {
+    const char* vector;
+    std::function<void(Search_settings&)> empty;
+  };
+  const std::vector<Case> cases = {
+      {"cost_attribute_indices", [](Search_settings& s) { s.cost_attribute_indices.clear(); }},
+      {"time_factors", [](Search_settings& s) { s.time_factors.clear(); }},
+      {"start_times", [](Search_settings& s) { s.time_dependent = true; }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.vector);
+    Search_settings settings = settings_;
+    test.empty(settings);
+    try {
+      search.search(located_stop(junctions, 1, 0.0), located_stop(junctions, 5, 0.0), settings,
+                    true);
+      ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find(test.vector), std::string::npos) << error.what();
+    }
+  }
+}
+
+// The path written into a traversal result, with Minutes and Scaled.
+class Shortest_path_result_test : public Shortest_path_search_test {
+protected:
+  void SetUp() override
+  {
+    Shortest_path_search_test::SetUp();
+    const std::int32_t scaled = town_->get_definition().find_attribute("Scaled");
+    ASSERT_GE(scaled, 0);
+    settings_.cost_attribute_names = {"Minutes", "Scaled"};
+    settings_.cost_attribute_indices = {impedance_, scaled};
+    settings_.time_factors = {60.0, 60.0};
+  }
+};
+
+TEST_F(Shortest_path_result_test, records_run_in_travel_order_and_their_costs_make_the_totals)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {3, 398}, {21, 380}, {200, 5}, {77, 303}, {400, 1}}) {
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    Traversal_result result(view);
+    Wexo_ostrel::Trevan::Details::Conditions conditions;
+    ASSERT_TRUE(search.find_shortest_path(located_stop(junctions, from, 0.0),
+                                          located_stop(junctions, to, 0.0), settings_, result,
+                                          conditions, true));
+    ASSERT_GT(result.get_record_count(), 1);
+    std::vector<double> sums(2, 0.0);
+    const std::int64_t from_eid = view.get_junction_for_source_object({junctions, from});
+    const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
+    EXPECT_EQ(result.get_record(0).junction, from_eid);
+    EXPECT_EQ(result.get_record(0).edge.eid, View::null_eid);
+    for (std::int32_t n = 0; n < result.get_record_count(); ++n) {
+      const auto& record = result.get_record(n);
+      for (std::size_t i = 0; i < 2; ++i)
+        sums[i] += record.turn_costs[i] + record.edge_costs[i] + record.junction_costs[i];
+      if (n == 0)
+        continue;
+      // Each edge leaves the junction the record before reached.
+      EXPECT_EQ(view.get_from_to_junctions(record.edge.eid).first,
+                result.get_record(n - 1).junction);
+      EXPECT_EQ(view.get_from_to_junctions(record.edge.eid).second, record.junction);
+      EXPECT_EQ(record.edge.from_position, 0.0);
+      EXPECT_EQ(record.edge.to_position, 1.0);
+    }
+    EXPECT_EQ(result.get_record(result.get_record_count() - 1).junction, to_eid);
+    ASSERT_EQ(result.get_total_costs().size(), 2u);
+    EXPECT_NEAR(result.get_total_costs()[0], search.best_cost(), 1e-9 * search.best_cost());
+    for (std::size_t i = 0; i < 2; ++i)
+      EXPECT_NEAR(result.get_total_costs()[i], sums[i], 1e-9 * sums[i]);
+    EXPECT_TRUE(conditions.empty());
+  }
+}
+
+TEST_F(Shortest_path_result_test, stops_on_one_junction_or_one_edge_give_one_record)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  {
+    SCOPED_TRACE("one junction");
+    Traversal_result result(view);
+    Wexo_ostrel::Trevan::Details::Conditions conditions;
+    ASSERT_TRUE(search.find_shortest_path(located_stop(junctions, 2, 0.0),
+                                          located_stop(junctions, 2, 0.0), settings_, result,
+                                          conditions, true));
+    ASSERT_EQ(result.get_record_count(), 1);
+    const auto& record = result.get_record(0);
+    EXPECT_EQ(record.edge.eid, View::null_eid);
+    EXPECT_EQ(record.edge_source.from_position, -1.0);
+    EXPECT_EQ(record.edge_source.to_position, -1.0);
+    EXPECT_EQ(record.turn, View::null_eid);
+    EXPECT_EQ(record.junction, view.get_junction_for_source_object({junctions, 2}));
+  }
+  {
+    SCOPED_TRACE("one edge, destination ahead");
+    Traversal_result result(view);
+    Wexo_ostrel::Trevan::Details::Conditions conditions;
+    ASSERT_TRUE(search.find_shortest_path(located_stop(streets, 20, 0.25),
+                                          located_stop(streets, 20, 0.75), settings_, result,
+                                          conditions, true));
+    ASSERT_EQ(result.get_record_count(), 1);
+    const auto& record = result.get_record(0);
+    EXPECT_EQ(record.junction, View::null_eid);
+    EXPECT_DOUBLE_EQ(record.edge.from_position, 0.25);
+    EXPECT_DOUBLE_EQ(record.edge.to_position, 0.75);
+    EXPECT_DOUBLE_EQ(record.edge_source.from_position, 0.25);
+    EXPECT_DOUBLE_EQ(record.edge_source.to_position, 0.75);
+    EXPECT_NEAR(result.get_total_costs()[0], search.best_cost(), 1e-12);
+  }
+}
+
+TEST_F(Shortest_path_result_test, soft_restrictions_used_are_named_and_reported_once)
+{
+  const std::int32_t avoid = town_->get_definition().find_attribute("AvoidAvenues");
+  std::vector<std::int32_t> restrictions = {restrictions_.front(), avoid};
+  const View view(town_, 3, &restrictions);
+  Shortest_path_search search(view, {});
+  settings_.restriction_names = {"Oneway", "AvoidAvenues"};
+  settings_.restriction_attribute_indices = restrictions;
+  // Junction 1 is soft-restricted by AvoidAvenues.
+  Traversal_result result(view);
+  Wexo_ostrel::Trevan::Details::Conditions conditions;
+  ASSERT_TRUE(search.find_shortest_path(located_stop(junctions, 1, 0.0),
+                                        located_stop(junctions, 45, 0.0), settings_, result,
+                                        conditions, true));
+  EXPECT_EQ(result.get_record(0).junction_restrictions, std::vector<std::string>{"AvoidAvenues"});
+  ASSERT_EQ(conditions.size(), 1u);
+  EXPECT_EQ(conditions[0].m_code, trevan::Solve_code::soft_restrictions_traversed);
+  EXPECT_EQ(conditions[0].m_indexes, std::vector<std::int32_t>{1});
+  // The key is scaled by the restriction, the reported cost is not.
+  EXPECT_GT(search.best_key(), search.best_cost());
+  EXPECT_NEAR(result.get_total_costs()[0], search.best_cost(), 1e-9 * search.best_cost());
+  for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {1, 45}, {3, 398}, {21, 380}, {200, 5}, {77, 303}}) {
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0),
+                              located_stop(junctions, to, 0.0), settings_, true));
+    const double expected = one_sided_cost(view, view.get_junction_for_source_object({junctions, from}),
+                                           view.get_junction_for_source_object({junctions, to}),
+                                           impedance_, nullptr, true, true);
+    EXPECT_NEAR(search.best_key(), expected, 1e-9 * expected);
+  }
+}
+
+TEST_F(Shortest_path_result_test, a_backward_timed_search_takes_a_single_cost_attribute)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  settings_.time_dependent = true;
+  settings_.start_times = {at("1970-01-05T08:00:00"), at("1970-01-05T08:00:00")};
+  Traversal_result result(view);
+  Wexo_ostrel::Trevan::Details::Conditions conditions;
+  try {
+    search.find_shortest_path(located_stop(junctions, 22, 0.0), located_stop(junctions, 128, 0.0),
+                              settings_, result, conditions, false);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("single cost attribute"), std::string::npos);
+  }
+  EXPECT_EQ(result.get_record_count(), 0);
+  EXPECT_TRUE(conditions.empty());
+}
+
+TEST_F(Shortest_path_search_test, a_solve_returns_the_route_its_legs_found)
+{
+  trevan::Route_task task(town_);
+  trevan::Route_cancel cancel;
+  trevan::Route_settings settings = town_settings();
+  // Out along street 20 and back to where the route began.
+  settings.m_stops.push_back(located_stop(streets, 20, 0.25));
+  // The fixture's geodatabase holds no street features to cut shapes from.
+  settings.m_output_lines = trevan::Route_shape_type::straight_line;
+  const trevan::Route_result result = task.solve(settings, cancel);
+
+  const View view(town_);
+  const auto positions =
+      view.get_edges_for_source_object(View::Source_object_position{{streets, 20}, 0.25}, false);
+  const bool first_along = view.get_edge_direction(positions[0].eid) == View::Edge_direction::along;
+  const double out = view.get_edge_cost(
+      View::Edge_range{positions[first_along ? 0 : 1].eid, 0.25, 0.75}, impedance_);
+  const double half =
+      out + view.get_edge_cost(View::Edge_range{positions[first_along ? 1 : 0].eid, 0.25, 0.75},
+                               impedance_);
+  EXPECT_NEAR(settings.m_stops[1].get_cumulative_cost("Minutes"), out, 1e-9 * half);
+  EXPECT_NEAR(settings.m_stops[2].get_cumulative_cost("Minutes"), half, 1e-9 * half);
+  ASSERT_NE(result.m_shape, nullptr);
+  EXPECT_EQ(result.m_shape->get_point_count(), 3);
+}
+
+} // namespace
