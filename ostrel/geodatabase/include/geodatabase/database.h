@@ -33,6 +33,7 @@ extern const char Wexo_Anonymous[];
 class Catalog_dataset_base;
 class Item_cache;
 class Sync_replica_definition;
+struct Sync_replica_info;
 class Workspace_definition;
 class Table;
 class Table_definition;
@@ -156,6 +157,33 @@ public:
   bool is_obac_enabled_();
   // Replica_does_not_exist_exception when the catalog holds no replica.
   void get_sync_replica_definition_(Sync_replica_definition& definition);
+
+  // --- Upload generations of the replica (upload_generations.cpp). A
+  // generation is a count of milliseconds since 1970; a new one is later
+  // than the previous upload and than every stored edit, so that no edit
+  // is taken for uploaded twice or never. Replica_does_not_exist_exception
+  // without a replica, Replica_model_error_exception for the other model.
+  // Per replica: the replica's new upload generation.
+  std::int64_t start_upload();
+  // Per layer: the new upload generation of the table's dataset, also given
+  // to its attachment table's dataset when rows with attachments were
+  // deleted since the upload (their attachments go up with them).
+  std::int64_t start_upload(const std::string& table);
+  // The waiting upload becomes the acknowledged one (every waiting layer
+  // per layer); Replica_no_upload_to_acknowledge_exception when none waits
+  // (a replica that cannot upload per replica raises nothing). The last
+  // sync date is kept.
+  void acknowledge_upload();
+  // The waiting uploads of the listed layers (every uploadable one for an
+  // empty list); nothing is stored when none of them waits.
+  void acknowledge_upload_per_layer(std::vector<std::int64_t> layer_ids);
+  // The exchange record of the replica; an empty one without a replica.
+  Sync_replica_info get_sync_replica_info();
+  // Stores what the record changed; nothing when it changed nothing.
+  void update_sync_replica_info(const Sync_replica_info& info);
+  // Stores the replica in a transaction of its own (a savepoint inside a
+  // caller's).
+  void update_replica_definition_(Sync_replica_definition& definition);
 
   // --- Bookkeeping of a table's rows and special tables (table_support.cpp).
   // The table's next object id becomes at least id + 1; an unregistered
