@@ -34,6 +34,8 @@ class Catalog_dataset_base;
 class Item_cache;
 class Sync_replica_definition;
 struct Sync_replica_info;
+struct Sync_error;
+enum class Create_option : std::int32_t;
 class Workspace_definition;
 class Table;
 class Table_definition;
@@ -184,6 +186,32 @@ public:
   // Stores the replica in a transaction of its own (a savepoint inside a
   // caller's).
   void update_replica_definition_(Sync_replica_definition& definition);
+
+  // --- Delta databases and the sync lock (database_delta.cpp).
+  // A new delta file at the path with the replica's changes since its last
+  // acknowledged upload; building it starts an upload that waits for
+  // acknowledgement. Cannot_sync_copy_exception when the workspace is
+  // locked to another file path or device (an empty device id passes only
+  // an unlocked workspace); Database_does_not_have_changes_exception when
+  // nothing changed, leaving no file. fail_existing refuses a taken path;
+  // overwrite_existing replaces another file but never this database's own;
+  // a file is deleted on failure only when this call made it.
+  std::shared_ptr<Database> create_delta_database(const std::string& path,
+                                                  const std::vector<unsigned char>& device_id,
+                                                  Create_option option,
+                                                  bool omit_read_only_fields);
+  std::shared_ptr<Database> create_delta_database(const std::string& path, Create_option option,
+                                                  bool omit_read_only_fields);
+  // The current rows of every changed table; the lock is not checked.
+  std::shared_ptr<Database> create_snapshot_database(const std::string& path,
+                                                     Create_option option);
+  // Applies a downloaded delta in one transaction; failures the apply
+  // records instead of raising are appended to errors.
+  void sync_replica_database(std::shared_ptr<Database> delta, std::vector<Sync_error>& errors);
+  void sync_replica_database(std::shared_ptr<Database> delta);
+  // Locks the workspace to this file and device; Cannot_sync_copy_exception
+  // when it is locked already.
+  void lock_for_sync(const std::vector<unsigned char>& device_id);
 
   // --- Bookkeeping of a table's rows and special tables (table_support.cpp).
   // The table's next object id becomes at least id + 1; an unregistered
