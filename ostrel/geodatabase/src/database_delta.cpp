@@ -13,6 +13,7 @@
 #include "geodatabase/sync_exchange.h"
 #include "geodatabase/sync_replica_definition.h"
 #include "geodatabase/sync_utility.h"
+#include "geodatabase/table.h"
 #include "geodatabase/workspace_definition.h"
 
 #include <algorithm>
@@ -127,6 +128,37 @@ void Database::lock_for_sync(const std::vector<unsigned char>& device_id)
   Workspace_definition workspace = read_workspace(catalog);
   workspace.lock_for_sync(get_file(), device_id, false);
   store_workspace(catalog, workspace);
+}
+
+void Database::reregister_replica(const boost::uuids::uuid& replica_id,
+                                  const std::vector<unsigned char>& device_id,
+                                  const std::string& user)
+{
+  Catalog_dataset_base& catalog = get_catalog_dataset_();
+  Workspace_definition workspace = read_workspace(catalog);
+  if (!user.empty() && user != workspace.get_user() && is_obac_enabled_()) {
+    Cursor tables = query("SELECT DatasetName FROM GDB_ServiceItems WHERE ItemType = 1");
+    while (tables.next())
+      if (!open<Table>(static_cast<std::string>(tables["DatasetName"]))->allow_others_to_query_())
+        throw Access_control_denied(
+            "Cannot register to a different user when allowOthersToQuery to query is false",
+            component);
+  }
+  std::unique_ptr<Transaction> transaction = create_transaction();
+  transaction->start();
+  if (!device_id.empty()) {
+    workspace.lock_for_sync(get_file(), device_id, true);
+    store_workspace(catalog, workspace);
+  }
+  Sync_replica_definition replica;
+  if (catalog.get_replica_definition(replica)) {
+    replica.replica_id = replica_id;
+    catalog.update_replica_definition(replica);
+  }
+  // Last: it also hands the new editor name to the open tables.
+  if (!user.empty())
+    store_workspace_(&user, nullptr);
+  transaction->commit();
 }
 
 } // namespace Geodatabase

@@ -158,6 +158,37 @@ TEST_F(Database_delta, the_lock_admits_only_its_device_from_its_file)
   delta = db_->create_snapshot_database(path("copy.snapshot"), Create_option::fail_existing);
   EXPECT_TRUE(Catalog_delta_dataset::is_delta_database(delta));
   close(delta);
+
+  // Registered again from here with its own device, the copy uploads.
+  const std::vector<unsigned char> other{7, 7};
+  const boost::uuids::uuid id = boost::uuids::string_generator()(
+      "{11111111-2222-4333-8444-555555555555}");
+  db_->reregister_replica(id, other, "");
+  EXPECT_EQ(id, replica().replica_id);
+  EXPECT_THROW(db_->create_delta_database(path("copy old device.delta"), device,
+                                          Create_option::fail_existing, false),
+               Cannot_sync_copy_exception);
+  delta = db_->create_delta_database(path("copy.delta"), other, Create_option::fail_existing,
+                                     false);
+  close(delta);
+}
+
+TEST_F(Database_delta, reregistering_without_user_or_device_moves_only_the_replica_id)
+{
+  replica_with_edits();
+  db_->set_user("field worker");
+  db_->lock_for_sync(device);
+  const std::string workspace =
+      value("select Definition from GDB_Items where Name = 'Workspace'");
+  const boost::uuids::uuid id = boost::uuids::string_generator()(
+      "{11111111-2222-4333-8444-555555555555}");
+  db_->reregister_replica(id, {}, "");
+  EXPECT_EQ(id, replica().replica_id);
+  EXPECT_EQ(workspace, value("select Definition from GDB_Items where Name = 'Workspace'"));
+
+  db_->reregister_replica(id, {}, "inspector");
+  EXPECT_NE(std::string::npos,
+            value("select Definition from GDB_Items where Name = 'Workspace'").find("inspector"));
 }
 
 TEST_F(Database_delta, applying_a_delta_needs_a_replica)

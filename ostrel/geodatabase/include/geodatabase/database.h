@@ -212,6 +212,13 @@ public:
   // Locks the workspace to this file and device; Cannot_sync_copy_exception
   // when it is locked already.
   void lock_for_sync(const std::vector<unsigned char>& device_id);
+  // Moves the registration in one transaction: the lock to this file and
+  // the device (when one is given), the workspace's user (when one is
+  // given), and the replica's id. Access_control_denied, before anything
+  // changes, when the user changes while a service table keeps its rows
+  // from other users.
+  void reregister_replica(const boost::uuids::uuid& replica_id,
+                          const std::vector<unsigned char>& device_id, const std::string& user);
 
   // --- Bookkeeping of a table's rows and special tables (table_support.cpp).
   // The table's next object id becomes at least id + 1; an unregistered
