@@ -145,6 +145,12 @@ std::string Attachment_manager::get_relationship_class_name() const
   return relationship_class_ ? relationship_class_->describe().get_name() : std::string();
 }
 
+std::string Attachment_manager::get_primary_key() const
+{
+  return relationship_class_ ? relationship_class_->describe().get_origin_primary_key()
+                             : std::string();
+}
+
 std::string Attachment_manager::get_foreign_key() const
 {
   return relationship_class_ ? relationship_class_->describe().get_origin_foreign_key()
@@ -318,7 +324,9 @@ void Attachment_manager::delete_non_edited_rows()
       quoted(relationship.get_origin_foreign_key()) + " not in (select " +
       quoted(relationship.get_origin_primary_key()) + " from " +
       quote_name(get_table_view(db_, table_name_)) + ")");
-  remove.bind(1, db_->get_last_upload_time_(unquote_name(attachments), 2));
+  // A day number, the scale of the version columns (SQLite orders every
+  // number below every text).
+  remove.bind(1, db_->get_last_upload_time_(unquote_name(attachments), 2).to_julian_date());
   remove.execute();
 }
 
@@ -326,6 +334,12 @@ void Attachment_manager::truncate_table()
 {
   if (attachment_table_)
     attachment_table_->truncate_table();
+}
+
+void Attachment_manager::trim_history()
+{
+  if (attachment_table_)
+    attachment_table_->trim_history();
 }
 
 } // namespace Geodatabase

@@ -19,6 +19,8 @@ namespace {
 
 const Catalog_item_reference workspace_item{Item_type::workspace_item_type, "Workspace"};
 
+} // namespace
+
 Workspace_definition read_workspace(Catalog_dataset_base& catalog)
 {
   Item_record record = catalog.get_item_definition(workspace_item);
@@ -26,6 +28,13 @@ Workspace_definition read_workspace(Catalog_dataset_base& catalog)
   record.get_item_definition(workspace);
   return workspace;
 }
+
+void store_workspace(Catalog_dataset_base& catalog, const Workspace_definition& workspace)
+{
+  catalog.update_item(workspace_item, workspace, nullptr);
+}
+
+namespace {
 
 bool is_container(Common::JSON_iterator::JSON_token token)
 {
@@ -126,7 +135,7 @@ void Database::store_workspace_(const std::string* user, const std::string* real
     workspace.set_user(*user);
   if (realm != nullptr)
     workspace.set_realm(*realm);
-  catalog.update_item(workspace_item, workspace, nullptr);
+  store_workspace(catalog, workspace);
   editor_tracking_name_ = make_editor_tracking_name(workspace);
   // Open tables keep the name they stamp and check ownership with; the
   // next edit of any of them must already be the new editor's.

@@ -7,6 +7,7 @@
 // version columns.
 #include "geodatabase/table.h"
 
+#include "geodatabase/attachment_manager.h"
 #include "geodatabase/change_tracking.h"
 #include "geodatabase/database.h"
 #include "geodatabase/gdb_utility.h"
@@ -30,6 +31,29 @@ double day_number(const Common::Date_time& moment)
   return moment.to_julian_date();
 }
 
+std::string plain_quoted(const std::string& name)
+{
+  return quote_name(unquote_name(name));
+}
+
+// The attachment table of a table with attachments, empty otherwise.
+std::string attachment_table_of(const std::shared_ptr<Attachment_manager>& manager)
+{
+  return manager ? manager->get_attachment_table_name() : std::string();
+}
+
+// "An attachment of the outer row was edited after the moment bound to
+// parameter n": a version of it began or was closed after that moment.
+std::string attachment_edited(const std::string& table, const Attachment_manager& manager,
+                              long long n)
+{
+  const std::string attachments = manager.get_attachment_table_name();
+  return "exists (select 1 from " + plain_quoted(attachments) + " where " +
+         plain_quoted(table) + "." + plain_quoted(manager.get_primary_key()) + " = " +
+         plain_quoted(attachments) + "." + plain_quoted(manager.get_foreign_key()) + " and (" +
+         edited_filter(n) + "))";
+}
+
 } // namespace
 
 std::string edited_filter(long long n)
@@ -45,11 +69,15 @@ bool Table::is_edited(long long object_id)
     return false;
   // Built once per definition: a schema update (a rename, attachments
   // switched on) drops it, so that it is built again for the new table.
+  const std::string attachments = attachment_table_of(attachment_manager_);
   if (!edited_row_command_) {
+    std::string condition = edited_filter(2);
+    if (!attachments.empty())
+      condition += " or " + attachment_edited(definition_.get_name(), *attachment_manager_, 3);
     std::unique_ptr<Database_command> command = db_->create_database_command_();
     command->set_sql("select 1 from " + quote_name(definition_.get_name()) + " where " +
                      quote_name(definition_.get_field_name(Value_type::OID)) + " = ?1 and (" +
-                     edited_filter(2) + ")");
+                     condition + ")");
     command->prepare(Database_command::Type::query, nullptr);
     edited_row_command_ = std::move(command);
   }
@@ -57,6 +85,10 @@ bool Table::is_edited(long long object_id)
   Database_command& command = *edited_row_command_;
   command.bind(1, check_negative_id(object_id));
   command.bind(2, day_number(moment));
+  if (!attachments.empty())
+    command.bind(3, day_number(db_->get_last_upload_time_(
+                        unquote_name(attachments),
+                        static_cast<std::int32_t>(Difference_from::default_moment))));
   const bool edited = command.next();
   command.reset();
   return edited;
@@ -86,25 +118,44 @@ std::vector<long long> Table::delete_non_edited_rows()
       unquote_name(definition_.get_name()),
       static_cast<std::int32_t>(Difference_from::last_acknowledged_upload));
   const std::string o = quote_name(definition_.get_field_name(Value_type::OID));
-  const std::string where = " from " + quote_name(definition_.get_name()) +
-                            " where gdb_from_date <= ?1 and (gdb_to_date <= ?1 or gdb_to_date = " +
-                            infinite + ")";
+  std::string where = " from " + quote_name(definition_.get_name()) +
+                      " where gdb_from_date <= ?1 and (gdb_to_date <= ?1 or gdb_to_date = " +
+                      infinite + ")";
+  // A row whose attachments were edited since the attachment table's
+  // upload keeps its versions: the attachment edit still needs its parent.
+  const std::string attachments = attachment_table_of(attachment_manager_);
+  double attachments_acknowledged = 0;
+  if (!attachments.empty()) {
+    where += " and not " + attachment_edited(definition_.get_name(), *attachment_manager_, 2);
+    attachments_acknowledged = day_number(db_->get_last_upload_time_(
+        unquote_name(attachments),
+        static_cast<std::int32_t>(Difference_from::last_acknowledged_upload)));
+  }
+  const auto bind_moments = [&](auto& statement) {
+    statement.bind(1, day_number(acknowledged));
+    if (!attachments.empty())
+      statement.bind(2, attachments_acknowledged);
+  };
   std::vector<long long> ids;
   {
     Cursor rows = db_->query("select distinct " + o + where + " order by " + o);
-    rows.bind(1, day_number(acknowledged));
+    bind_moments(rows);
     while (rows.next())
       ids.push_back(rows[unquote_name(definition_.get_field_name(Value_type::OID))]);
   }
   Command remove = db_->create_command("delete" + where);
-  remove.bind(1, day_number(acknowledged));
+  bind_moments(remove);
   remove.execute();
+  if (attachment_manager_)
+    attachment_manager_->delete_non_edited_rows();
   return ids;
 }
 
 void Table::trim_history()
 {
   trim_table_history(db_, definition_);
+  if (attachment_manager_)
+    attachment_manager_->trim_history();
 }
 
 void Table::use_last_upload_as_transaction_time(bool use)

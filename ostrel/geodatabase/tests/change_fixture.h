@@ -105,7 +105,8 @@ protected:
   }
 
   // OBJECTID, NAME, GlobalID, a point SHAPE in WGS 84 and a nullable Depth.
-  std::shared_ptr<gdb::Table> parcels(const std::string& name = "Parcels", bool tracked = true)
+  std::shared_ptr<gdb::Table> parcels(const std::string& name = "Parcels", bool tracked = true,
+                                      bool attachments = false)
   {
     gdb::Table_definition definition;
     definition.set_name(name);
@@ -123,6 +124,8 @@ protected:
                                                gdb::Field_definition::nullable, 0),
                          gdb::Create_option::fail_existing);
     definition.set_change_tracked(tracked);
+    if (attachments)
+      definition.enable_attachments();
     return gdb::Details::Table_schema::create(db_, definition, gdb::Create_option::fail_existing);
   }
 

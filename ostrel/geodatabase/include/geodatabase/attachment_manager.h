@@ -86,13 +86,18 @@ public:
   // parent row has gone from the base table; only for tracked tables.
   void delete_non_edited_rows();
   void truncate_table();
+  // Trims the attachment table's history as the base table's is trimmed.
+  void trim_history();
   void table_renamed(std::string table) { table_name_ = std::move(table); }
 
   const std::string& get_table_name() const { return table_name_; }
   // Empty without the companions.
   std::string get_attachment_table_name() const;
   std::string get_relationship_class_name() const;
-  // The foreign key of the attachment table (REL_GLOBALID or REL_OBJECTID).
+  // The key of the base table the attachments point at (GlobalID or the
+  // object id field) and the attachment table's foreign key to it
+  // (REL_GLOBALID or REL_OBJECTID); empty without the companions.
+  std::string get_primary_key() const;
   std::string get_foreign_key() const;
 
 private:

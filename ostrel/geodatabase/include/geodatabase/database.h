@@ -33,6 +33,9 @@ extern const char Wexo_Anonymous[];
 class Catalog_dataset_base;
 class Item_cache;
 class Sync_replica_definition;
+struct Sync_replica_info;
+struct Sync_error;
+enum class Create_option : std::int32_t;
 class Workspace_definition;
 class Table;
 class Table_definition;
@@ -156,6 +159,66 @@ public:
   bool is_obac_enabled_();
   // Replica_does_not_exist_exception when the catalog holds no replica.
   void get_sync_replica_definition_(Sync_replica_definition& definition);
+
+  // --- Upload generations of the replica (upload_generations.cpp). A
+  // generation is a count of milliseconds since 1970; a new one is later
+  // than the previous upload and than every stored edit, so that no edit
+  // is taken for uploaded twice or never. Replica_does_not_exist_exception
+  // without a replica, Replica_model_error_exception for the other model.
+  // Per replica: the replica's new upload generation.
+  std::int64_t start_upload();
+  // Per layer: the new upload generation of the table's dataset, also given
+  // to its attachment table's dataset when rows with attachments were
+  // deleted since the upload (their attachments go up with them).
+  std::int64_t start_upload(const std::string& table);
+  // The waiting upload becomes the acknowledged one (every waiting layer
+  // per layer); Replica_no_upload_to_acknowledge_exception when none waits
+  // (a replica that cannot upload per replica raises nothing). The last
+  // sync date is kept.
+  void acknowledge_upload();
+  // The waiting uploads of the listed layers (every uploadable one for an
+  // empty list); nothing is stored when none of them waits.
+  void acknowledge_upload_per_layer(std::vector<std::int64_t> layer_ids);
+  // The exchange record of the replica; an empty one without a replica.
+  Sync_replica_info get_sync_replica_info();
+  // Stores what the record changed; nothing when it changed nothing.
+  void update_sync_replica_info(const Sync_replica_info& info);
+  // Stores the replica in a transaction of its own (a savepoint inside a
+  // caller's).
+  void update_replica_definition_(Sync_replica_definition& definition);
+
+  // --- Delta databases and the sync lock (database_delta.cpp).
+  // A new delta file at the path with the replica's changes since its last
+  // acknowledged upload; building it starts an upload that waits for
+  // acknowledgement. Cannot_sync_copy_exception when the workspace is
+  // locked to another file path or device (an empty device id passes only
+  // an unlocked workspace); Database_does_not_have_changes_exception when
+  // nothing changed, leaving no file. fail_existing refuses a taken path;
+  // overwrite_existing replaces another file but never this database's own;
+  // a file is deleted on failure only when this call made it.
+  std::shared_ptr<Database> create_delta_database(const std::string& path,
+                                                  const std::vector<unsigned char>& device_id,
+                                                  Create_option option,
+                                                  bool omit_read_only_fields);
+  std::shared_ptr<Database> create_delta_database(const std::string& path, Create_option option,
+                                                  bool omit_read_only_fields);
+  // The current rows of every changed table; the lock is not checked.
+  std::shared_ptr<Database> create_snapshot_database(const std::string& path,
+                                                     Create_option option);
+  // Applies a downloaded delta in one transaction; failures the apply
+  // records instead of raising are appended to errors.
+  void sync_replica_database(std::shared_ptr<Database> delta, std::vector<Sync_error>& errors);
+  void sync_replica_database(std::shared_ptr<Database> delta);
+  // Locks the workspace to this file and device; Cannot_sync_copy_exception
+  // when it is locked already.
+  void lock_for_sync(const std::vector<unsigned char>& device_id);
+  // Moves the registration in one transaction: the lock to this file and
+  // the device (when one is given), the workspace's user (when one is
+  // given), and the replica's id. Access_control_denied, before anything
+  // changes, when the user changes while a service table keeps its rows
+  // from other users.
+  void reregister_replica(const boost::uuids::uuid& replica_id,
+                          const std::vector<unsigned char>& device_id, const std::string& user);
 
   // --- Bookkeeping of a table's rows and special tables (table_support.cpp).
   // The table's next object id becomes at least id + 1; an unregistered

@@ -79,6 +79,12 @@ get_sync_tables(std::shared_ptr<Database>& db, const Sync_replica_definition& re
 Sync_replica_info get_sync_replica_info_from_replica_def(const Sync_replica_definition& replica,
                                                          std::shared_ptr<Database>& db);
 
+// A new upload generation: the current millisecond once it differs from
+// the previous generation and from the latest stored edit (waiting in 10 ms
+// steps), and one past the later of the two when the clock stands behind
+// them, so that generations only grow.
+std::int64_t next_upload_generation(std::int64_t previous, std::int64_t latest_write);
+
 // Records an upload at the moment, or with the zero moment acknowledges
 // the pending one: Replica_no_upload_to_acknowledge_exception when nothing
 // is pending. Acknowledging leaves the last sync date as it was.

@@ -68,5 +68,11 @@ private:
   std::vector<unsigned char> device_id_;
 };
 
+class Catalog_dataset_base;
+
+// The catalog's workspace item ("Workspace"), and storing it back.
+Workspace_definition read_workspace(Catalog_dataset_base& catalog);
+void store_workspace(Catalog_dataset_base& catalog, const Workspace_definition& workspace);
+
 } // namespace Geodatabase
 } // namespace Wexo_ostrel
