@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <future>
 #include <random>
@@ -397,7 +398,17 @@ TEST_F(Graphics_layer_hit_test, both_paths_agree_with_the_discs_under_random_box
 // Hit tests of both kinds from four threads while graphics come and go and
 // move, the map pulsing and drawing on this thread: every request is
 // completed exactly once, and only with ids of the layer.
-class Graphics_layer_hit_test_concurrency : public Graphics_layer_hit_test {};
+class Graphics_layer_hit_test_concurrency : public Graphics_layer_hit_test {
+protected:
+  void SetUp() override
+  {
+    // llvmpipe's own worker threads are not instrumented: drawing on the
+    // calling thread keeps their locking out of the race detector's view.
+    // Set before the context is made, which reads it once.
+    setenv("LP_NUM_THREADS", "0", 0);
+    Graphics_layer_hit_test::SetUp();
+  }
+};
 
 TEST_F(Graphics_layer_hit_test_concurrency, requests_from_many_threads_while_graphics_change)
 {
