@@ -4,8 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "fake_spatial_reference.h"
 #include "map_renderer/display_properties.h"
@@ -112,6 +114,12 @@ struct Running_map {
     if (pulse)
       first_pulse = map->on_pulse_();
   }
+  // Layers start tasks at each pulse (builds, hit tests, canvas drawings).
+  // The last map to go tears the task schedulers down, and a task that
+  // starts or schedules its next step then is lost with its memory, which
+  // LeakSanitizer reports. A test ends right after its last pulse, so its
+  // tasks get a moment to finish first.
+  ~Running_map() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
   std::shared_ptr<Counting_draw_request> draws = std::make_shared<Counting_draw_request>();
   std::shared_ptr<Counting_sr_initialized> sr_initialized =

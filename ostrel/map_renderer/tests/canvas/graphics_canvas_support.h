@@ -4,9 +4,6 @@
 // and graphics made from a symbol and a point.
 #pragma once
 
-#include <chrono>
-#include <thread>
-
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -81,11 +78,6 @@ struct Layer_on_map {
     running.map->on_pulse_();
     layer->take_update_envelope_();
   }
-  // The map draws canvas layers on background tasks of its own; one still
-  // starting its drawing task when the last map tears the schedulers down
-  // loses that task (and LeakSanitizer reports its memory). A test ends
-  // right after its last pulse, so the drawing gets a moment to finish.
-  ~Layer_on_map() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
   map_renderer_test::Running_map running;
   std::shared_ptr<mr::Graphics_canvas_layer> layer = mr::Graphics_canvas_layer::create(nullptr);
 };
