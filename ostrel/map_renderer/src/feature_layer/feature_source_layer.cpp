@@ -53,6 +53,8 @@ Feature_source_layer::Feature_source_layer(Private_key,
                                            std::shared_ptr<Spatial_reference_status_callback> callback)
 {
   set_spatial_reference_status_callback(std::move(callback));
+  // Items are drawn straight onto a canvas over the layer's bitmap.
+  set_simplified_load_(true);
 }
 
 Feature_source_layer::~Feature_source_layer()
