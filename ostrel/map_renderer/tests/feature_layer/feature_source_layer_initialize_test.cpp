@@ -189,3 +189,22 @@ TEST(Feature_source_layer_initialize, effective_scale_range_takes_group_limits)
 
 }  // namespace
 }  // namespace feature_layer_test
+
+namespace feature_layer_test {
+namespace {
+
+TEST(Feature_source_layer_initialize, label_classes_whose_fields_exist_are_added)
+{
+  auto label = [](const std::string& expression, const std::string& where) {
+    return "{\"labelExpression\": \"" + expression + "\", \"where\": \"" + where +
+           "\", \"symbol\": {\"type\": \"wexoTS\", \"color\": [0, 0, 0, 255], "
+           "\"font\": {\"family\": \"DejaVu Sans\", \"size\": 10}}}";
+  };
+  Initialized init(places_with("drawingInfo", "{\"renderer\": {\"type\": \"simple\"}, \"labelingInfo\": [" +
+                                                  label("[NAME]", "POP > 5") + "," + label("[MISSING]", "") +
+                                                  "," + label("[NAME]", "GONE = 1") + "]}"));
+  EXPECT_EQ(init.layer->labeling_attributes(), (std::set<std::string>{"NAME", "POP"}));
+}
+
+}  // namespace
+}  // namespace feature_layer_test
