@@ -141,6 +141,17 @@ TEST(Feature_source_layer_initialize, an_attached_shape_file_has_no_description)
   EXPECT_TRUE(layer->is_drawable_());
 }
 
+TEST(Feature_source_layer_initialize, symbol_layer_drawing_switches_the_display_list_on)
+{
+  Initialized plain(json(read_fixture("places_layer.json")));
+  EXPECT_FALSE(plain.layer->use_display_list());
+  Initialized layered(json(read_fixture("places_layer.json")),
+                      json("{\"drawingInfo\": {\"renderer\": {\"type\": \"simple\"}, \"symbolLayerDrawing\": "
+                           "{\"useSymbolLayerDrawing\": true, \"symbolLayers\": []}}}"));
+  EXPECT_TRUE(layered.layer->use_display_list());
+  EXPECT_TRUE(layered.layer->renderer());
+}
+
 TEST(Feature_source_layer_initialize, advanced_drawing_info_without_renderer_wins)
 {
   Initialized init(json(read_fixture("places_layer.json")), json("{\"drawingInfo\": {\"transparency\": 0}}"));
