@@ -11,6 +11,7 @@
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
 #include "qt_api/layer.h"
+#include "qt_api/symbols/symbol_dictionary.h"
 
 #include "map_renderer/group_layer_2d.h"
 #include "map_renderer/message_processor_keys.h"
@@ -68,8 +69,11 @@ void MessageProcessor::set_up_()
   }
   // A processor that could not be made answers for no group: graphic()
   // and the rest then agree with processMessage().
-  if (!core_)
+  if (!core_) {
     layer_.clear();
+    return;
+  }
+  dictionary_ = new SymbolDictionary(static_cast<SymbolDictionaryType>(symbol_dictionary_type_), path_, this);
 }
 
 MessageProcessor::~MessageProcessor() = default;
