@@ -265,6 +265,17 @@ TEST_F(Symbol_dictionary_test, symbol_values_load_once_copy_deeply_and_clear_for
   EXPECT_TRUE(found.name().isEmpty());
   EXPECT_EQ(moved.name(), "Fighter");
 
+  // Another writer changes the row: a loaded value keeps what it read, a
+  // value that has not loaded yet reads the row as it is now.
+  const SymbolProperties later = dictionary.findSymbol("Fighter");
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(dir("d/mil2525c.dat").toUtf8().constData(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "UPDATE ITEMS SET Key = 'CHANGED' WHERE NAME = 'Fighter'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(writer);
+  EXPECT_EQ(loaded_copy.values().value("SymbolID"), "SFAPMFF----");
+  EXPECT_EQ(later.values().value("SymbolID"), "CHANGED");
+
   moved.clear();
   EXPECT_TRUE(moved.isEmpty());
   EXPECT_TRUE(moved.name().isEmpty());
