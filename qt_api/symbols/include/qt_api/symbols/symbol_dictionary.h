@@ -99,8 +99,10 @@ public:
   QList<SymbolProperties> findSymbols(const QStringList& keywords) const;
   QList<SymbolProperties> findSymbols(const QMap<QString, QStringList>& filters) const;
 
-  // The named symbol drawn at that size; a null image for a size not
-  // above 0 or above 8192 a side, an unknown symbol or a closed dictionary.
+  // The named symbol, drawn by its identifier at that size; a null image
+  // for a size not above 0 or above 8192 a side (refused before anything
+  // is drawn), a closed dictionary, or a symbol the dictionary draws no
+  // picture of.
   QImage symbolImage(const QString& name, const int& width, const int& height) const;
 
 protected:
