@@ -14,6 +14,8 @@ namespace Cim_rule_engine {
 
 namespace {
 
+constexpr std::size_t max_cached_statements = 64;
+
 // Steps the statement, bound afresh, and hands each row's first column
 // to the sink until it has had `limit` rows (0: all). The statement is
 // reset and its bindings cleared whatever happens, so the next caller
@@ -86,6 +88,13 @@ sqlite3_stmt* Dictionary_database::statement_(const std::string& sql) const
   if (prepared != SQLITE_OK) {
     sqlite3_finalize(statement);
     fail_(prepared);
+  }
+  // Searches differ in their number of values only, so few forms recur; a
+  // caller inventing ever new forms empties the cache now and then.
+  if (statements_.size() >= max_cached_statements) {
+    for (auto& entry : statements_)
+      sqlite3_finalize(entry.second);
+    statements_.clear();
   }
   statements_.emplace(sql, statement);
   return statement;
