@@ -84,15 +84,22 @@ std::shared_ptr<Symbol_dictionary> Symbol_dictionary::get_instance_by_name(const
   std::string folder = path;
   if (folder.empty()) {
     const auto environment = Common::Runtime_environment::query_instance();
-    folder = environment ? environment->default_symbol_dictionary_path() : std::string();
+    const std::string symbols = environment ? environment->default_symbol_dictionary_path() : std::string();
+    // Each dictionary has a folder of its own there, beside the others.
+    if (!symbols.empty())
+      folder = Common::File_stream::combine_path(symbols, name);
   }
   const std::string file = folder.empty() ? name + ".dat" : Common::File_stream::combine_path(folder, name + ".dat");
   if (!readable_file(file))
     return nullptr;
+  auto database = Dictionary_database::open(file);
+  if (!database)
+    return nullptr;
   auto engine = factory->second();
   if (!engine || !engine->open(file))
     return nullptr;
-  auto dictionary = std::make_shared<Symbol_dictionary>(Private_key{}, name, file, std::move(engine));
+  auto dictionary =
+      std::make_shared<Symbol_dictionary>(Private_key{}, name, file, std::move(engine), std::move(database));
   active()[name] = dictionary;
   return dictionary;
 }
@@ -113,9 +120,44 @@ std::vector<std::string> Symbol_dictionary::get_available_rule_engines()
 }
 
 Symbol_dictionary::Symbol_dictionary(Private_key, std::string name, std::string database_path,
-                                     std::shared_ptr<Rule_engine> engine)
-    : name_(std::move(name)), database_path_(std::move(database_path)), engine_(std::move(engine))
+                                     std::shared_ptr<Rule_engine> engine, std::shared_ptr<Dictionary_database> database)
+    : name_(std::move(name)),
+      database_path_(std::move(database_path)),
+      engine_(std::move(engine)),
+      database_(std::move(database))
 {
+}
+
+bool Symbol_dictionary::get_symbol_attribute(const std::string& symbol_name, Database_field field,
+                                             std::string& value) const
+{
+  namespace tables = Dictionary_tables;
+  value.clear();
+  const char* column = nullptr;
+  switch (field) {
+  case Name: column = tables::name; break;
+  case Key: column = tables::key; break;
+  case Category: column = tables::category; break;
+  case Tags: column = tables::tags; break;
+  case Class: break;
+  }
+  std::string sql;
+  if (field == Class)
+    sql = std::string("SELECT ") + tables::classes + "." + tables::class_name + " FROM " + tables::items + " JOIN " +
+          tables::classes + " ON " + tables::items + "." + tables::class_id + " = " + tables::classes + "." +
+          tables::id + " WHERE " + tables::items + "." + tables::name + " = ?";
+  else if (column)
+    sql = std::string("SELECT ") + column + " FROM " + tables::items + " WHERE " + tables::name + " = ?";
+  else
+    return false;
+  if (!database_->first(sql, {symbol_name}, value))
+    value.clear();
+  return !value.empty();
+}
+
+std::shared_ptr<Dictionary_search> Symbol_dictionary::create_search() const
+{
+  return std::make_shared<Dictionary_search>(database_);
 }
 
 } // namespace Cim_rule_engine

@@ -1,5 +1,6 @@
 // Dictionaries by name: the rule engines registered for names, the files
-// they open (named folder or the runtime's symbol folder), dictionaries
+// they open (named folder or the name's folder in the runtime's symbol
+// folder), dictionaries
 // kept open while held, and names refused because they could be paths.
 #include "cim_rule_engine/symbol_dictionary.h"
 
@@ -46,7 +47,8 @@ protected:
     fs::create_directories(folder_ / "symbols");
     for (const char* name : {"Alpha", "broken", "beta"})
       std::ofstream(folder_ / (std::string(name) + ".dat")) << "";
-    std::ofstream(folder_ / "symbols" / "beta.dat") << "";
+    fs::create_directories(folder_ / "symbols" / "beta");
+    std::ofstream(folder_ / "symbols" / "beta" / "beta.dat") << "";
     for (const char* engine : {"alpha", "broken", "beta", "../escape"})
       rule::Symbol_dictionary::register_rule_engine(engine, [] { return std::make_shared<Counting_engine>(); });
   }
@@ -89,12 +91,12 @@ TEST_F(Symbol_dictionary_files, a_dictionary_no_one_holds_is_opened_afresh)
   EXPECT_EQ(Counting_engine::opened, opened + 1);
 }
 
-TEST_F(Symbol_dictionary_files, an_empty_path_means_the_runtimes_symbol_folder)
+TEST_F(Symbol_dictionary_files, an_empty_path_means_the_names_folder_in_the_runtimes_symbol_folder)
 {
   Wexo_ostrel::Common::Runtime_environment::query_instance()->set_resource_path(folder());
   const auto beta = rule::Symbol_dictionary::get_instance_by_name("beta", "");
   ASSERT_TRUE(beta);
-  EXPECT_EQ(beta->dictionary_database_path(), folder() + "/symbols/beta.dat");
+  EXPECT_EQ(beta->dictionary_database_path(), folder() + "/symbols/beta/beta.dat");
 }
 
 TEST_F(Symbol_dictionary_files, failures_give_no_dictionary)

@@ -71,6 +71,11 @@ public:
   // Ascending.
   virtual std::vector<int> get_graphics_ids() const = 0;
   virtual Graphic_ptr graphic(int id) const = 0;
+  // A graphic the engine put into the core layer itself (a message
+  // processor draws so), read as it is now into a record kept per id; null
+  // when the core layer holds no such graphic. The record is the engine's
+  // picture of its graphic: changing it draws nothing.
+  virtual Graphic_ptr engine_graphic(int /*id*/) const { return nullptr; }
   virtual void replace_graphic(int id, const Graphic_ptr& graphic) = 0;
   virtual void remove_graphic(int id) = 0;
   // Unknown ids are skipped.

@@ -9,6 +9,7 @@
 
 
 #include "attribute_conversion.h"
+#include "common/exception.h"
 #include "feature_impl.h"
 #include "symbol_impl.h"
 #include "geometry/geometry.h"
@@ -149,15 +150,33 @@ void GraphicsLayer::removeAll()
 Graphic* GraphicsLayer::graphic(const qint64& id)
 {
   Graphics_layer_impl* impl = graphics_impl();
-  if (Graphic* stored = impl->stored(id))
+  Graphic* stored = impl->stored(id);
+  const bool engine_drawn = impl->engine_drawn(id);
+  if (stored && !engine_drawn)
     return stored;
   return with_id(id, static_cast<Graphic*>(nullptr), [&](int core_id) -> Graphic* {
-    auto record = impl->container()->graphic(core_id);
-    if (!record)
+    Graphics_container::Graphic_ptr record;
+    if (!engine_drawn) {
+      try {
+        record = impl->container()->graphic(core_id);
+      } catch (const Wexo_ostrel::Common::Not_found_exception&) {
+        // Perhaps one the engine drew into the layer itself.
+      }
+    }
+    const bool from_engine = !record;
+    if (from_engine)
+      record = impl->container()->engine_graphic(core_id);
+    if (!record) {
+      // The engine has removed a graphic it drew.
+      impl->forget(id, true);
       return nullptr;
+    }
+    // An engine graphic's record was read afresh in place.
+    if (stored)
+      return stored;
     auto* wrapper = new Graphic(new Graphic_impl(record, nullptr), nullptr);
     wrapper->getImpl()->spatial_reference = spatialReference();
-    impl->store(id, wrapper);
+    impl->store(id, wrapper, from_engine);
     return wrapper;
   });
 }

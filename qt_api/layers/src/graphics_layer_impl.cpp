@@ -133,7 +133,7 @@ bool Graphics_layer_impl::can_take(const Graphic* graphic, qint64 id) const
   return id != -1 && graphics_.value(id, nullptr) == graphic;
 }
 
-void Graphics_layer_impl::store(qint64 id, Graphic* graphic)
+void Graphics_layer_impl::store(qint64 id, Graphic* graphic, bool engine_drawn)
 {
   Graphic* previous = graphics_.value(id, nullptr);
   if (previous && previous != graphic) {
@@ -141,6 +141,10 @@ void Graphics_layer_impl::store(qint64 id, Graphic* graphic)
     delete previous;
   }
   graphics_.insert(id, graphic);
+  if (engine_drawn)
+    engine_drawn_.insert(id);
+  else
+    engine_drawn_.remove(id);
   graphic->getImpl()->graphics_layer = public_layer();
   graphic->setParent(nullptr);
 }
@@ -193,6 +197,7 @@ QList<qint64> Graphics_layer_impl::add_graphics(const QList<Graphic*>& graphics)
 
 void Graphics_layer_impl::forget(qint64 id, bool delete_wrapper)
 {
+  engine_drawn_.remove(id);
   Graphic* graphic = graphics_.take(id);
   if (!graphic)
     return;

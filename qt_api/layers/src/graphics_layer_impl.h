@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -33,8 +34,10 @@ public:
   // The wrappers the table holds; null when none.
   Graphic* stored(qint64 id) const { return graphics_.value(id, nullptr); }
   // Records id → graphic, binds it to the public layer and clears its Qt
-  // parent; a different wrapper stored before is deleted.
-  void store(qint64 id, Graphic* graphic);
+  // parent; a different wrapper stored before is deleted. An engine
+  // graphic's wrapper is read afresh whenever it is asked for.
+  void store(qint64 id, Graphic* graphic, bool engine_drawn = false);
+  bool engine_drawn(qint64 id) const { return engine_drawn_.contains(id); }
   // Forgets the id; the wrapper is deleted when asked.
   void forget(qint64 id, bool delete_wrapper);
   void forget_all();
@@ -81,6 +84,7 @@ private:
   std::unique_ptr<Graphics_container> container_;
   const int rendering_mode_;
   QHash<qint64, Graphic*> graphics_;
+  QSet<qint64> engine_drawn_;
   // Guarded: a renderer set by the application stays the application's.
   QPointer<Renderer> renderer_;
 };

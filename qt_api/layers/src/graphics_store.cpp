@@ -48,6 +48,15 @@ public:
       removed_.push_back(it->second.core_id);
     entries_.erase(it);
   }
+  // Whether the core graphic of that id is one made for a record.
+  bool made(int core_id)
+  {
+    Lock lock(mutex_);
+    for (const auto& entry : entries_)
+      if (entry.second.core_id == core_id)
+        return true;
+    return false;
+  }
   void clear()
   {
     Lock lock(mutex_);
@@ -307,6 +316,64 @@ Graphics_store::Graphic_ptr Graphics_store::graphic(int id) const
 {
   Lock lock(mutex_);
   return find_(id);
+}
+
+Graphics_store::Graphic_ptr Graphics_store::engine_graphic(int id) const
+{
+  // Kinds with a core layer of their own have no graphics but theirs, and
+  // the core graphics made for records are the records' own business.
+  if (!mirror_ || mirror_->made(id))
+    return nullptr;
+  {
+    Lock lock(mutex_);
+    if (graphics_.count(id) != 0)
+      return nullptr;
+  }
+  const auto forget = [this, id] {
+    Lock lock(mutex_);
+    engine_records_.erase(id);
+    return nullptr;
+  };
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry;
+  std::shared_ptr<mr::Symbol> symbol;
+  mr::Graphic_attributes attributes;
+  int draw_index = 0;
+  bool visible = true, selected = false;
+  try {
+    if (!core_->has_graphic(id))
+      return forget();
+    const auto drawn = core_->get_geometry(id);
+    // The core moves its geometry in place: the record holds a copy.
+    geometry = drawn ? std::shared_ptr<Wexo_ostrel::Geometry::Geometry>(drawn->clone()) : nullptr;
+    symbol = core_->query_symbol(id);
+    attributes = core_->get_attributes(id);
+    draw_index = core_->graphic_draw_index(id);
+    visible = core_->is_graphic_visible(id);
+    selected = core_->is_graphic_selected(id);
+  } catch (const cm::Exception&) {
+    return forget(); // removed by the engine meanwhile
+  }
+  Attribute_list list;
+  list.reserve(attributes.size());
+  for (auto& attribute : attributes)
+    list.insert_or_assign(attribute.first, std::move(attribute.second));
+  Graphic_ptr record;
+  {
+    Lock lock(mutex_);
+    auto& kept = engine_records_[id];
+    if (!kept) {
+      kept = Container_graphic::create();
+      kept->set_id(id);
+    }
+    record = kept;
+  }
+  record->set_geometry(std::move(geometry));
+  record->set_symbol(std::move(symbol));
+  record->set_attributes(std::move(list));
+  record->set_draw_index(draw_index);
+  record->set_visible(visible);
+  record->set_selected(selected);
+  return record;
 }
 
 void Graphics_store::replace_graphic(int id, const Graphic_ptr& graphic)

@@ -43,6 +43,7 @@ public:
   int graphics_count() const override;
   std::vector<int> get_graphics_ids() const override;
   Graphic_ptr graphic(int id) const override;
+  Graphic_ptr engine_graphic(int id) const override;
   void replace_graphic(int id, const Graphic_ptr& graphic) override;
   void remove_graphic(int id) override;
   void remove_graphics(const std::vector<int>& ids) override;
@@ -103,6 +104,8 @@ private:
   mutable std::mutex mutex_;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Renderer> renderer_;
   std::map<int, Graphic_ptr> graphics_;
+  // The records of engine_graphic, refreshed at each call.
+  mutable std::map<int, Graphic_ptr> engine_records_;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> selection_symbol_;
   int marker_anchor_mode_ = 0;
 };

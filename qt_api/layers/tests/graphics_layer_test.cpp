@@ -13,6 +13,10 @@
 #include "map_renderer/graphics_canvas_layer.h"
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/renderer.h"
+#include "qt_api/graphics_layer.h"
+#include "layer_impl.h"
+#include "map_renderer/graphics_pipeline/graphic_2d.h"
+#include "map_renderer/graphics_layer.h"
 #include "map_renderer/variant.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/symbols/symbols.h"
@@ -155,6 +159,38 @@ TEST(Graphics_layer, a_graphic_added_by_id_only_gets_one_wrapper_that_shares_its
   layer.moveGraphic(id, Gavlin::Point(3, 4));
   EXPECT_EQ(Gavlin::Point(wrapper->geometry()).x(), 3.0);
   EXPECT_EQ(Gavlin::Point(wrapper->geometry()).y(), 4.0);
+}
+
+// A message processor draws straight into the core layer; the public layer
+// answers for those graphics too, read as the engine keeps them.
+TEST(Graphics_layer, graphics_the_engine_drew_into_the_core_layer_are_read_afresh_and_dropped_when_gone)
+{
+  Gavlin::GraphicsLayer layer;
+  auto core = std::dynamic_pointer_cast<mr::Graphics_layer>(layer.getImpl()->core_layer());
+  ASSERT_TRUE(core);
+  auto drawn = mr::Graphic_2D::create();
+  drawn->set_geometry(std::make_shared<Wexo_ostrel::Geometry::Point>(5, 6));
+  drawn->set_attributes({{"name", mr::Variant(std::string("first"))}});
+  const int id = core->add_graphic(drawn);
+  ASSERT_GT(id, 0);
+
+  Graphic* wrapper = layer.graphic(id);
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->uniqueId(), id);
+  EXPECT_EQ(wrapper->graphicsLayer(), &layer);
+  EXPECT_EQ(wrapper->attributeValue("name"), QVariant("first"));
+  EXPECT_EQ(Gavlin::Point(wrapper->geometry()).x(), 5.0);
+
+  core->set_attributes(id, {{"name", mr::Variant(std::string("second"))}}, mr::Graphics_container::symbology_may_change,
+                       true);
+  EXPECT_EQ(layer.graphic(id), wrapper);
+  EXPECT_EQ(wrapper->attributeValue("name"), QVariant("second"));
+
+  QPointer<Graphic> watched = wrapper;
+  core->remove_graphic(id);
+  EXPECT_EQ(layer.graphic(id), nullptr);
+  EXPECT_TRUE(watched.isNull()); // the layer's wrapper goes with the graphic
+  EXPECT_EQ(layer.graphic(id + 1000), nullptr);
 }
 
 TEST(Graphics_layer, a_batch_gives_consecutive_ids_and_minus_one_where_a_graphic_is_refused)

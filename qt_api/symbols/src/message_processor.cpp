@@ -11,6 +11,7 @@
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
 #include "qt_api/layer.h"
+#include "qt_api/symbols/symbol_dictionary.h"
 
 #include "map_renderer/group_layer_2d.h"
 #include "map_renderer/message_processor_keys.h"
@@ -26,7 +27,32 @@ namespace Gavlin {
 namespace mr = Wexo_ostrel::Map_renderer;
 
 namespace {
+
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Message keys and most values are ASCII: they are copied straight into
+// the engine's text, without the byte array of a UTF-8 conversion.
+std::string engine_text(const QString& text)
+{
+  const int size = text.size();
+  std::string out(static_cast<std::size_t>(size), '\0');
+  const QChar* from = text.constData();
+  for (int i = 0; i < size; ++i) {
+    const ushort c = from[i].unicode();
+    if (c >= 0x80)
+      return utf8(text);
+    out[static_cast<std::size_t>(i)] = static_cast<char>(c);
+  }
+  return out;
+}
+
+mr::Variant engine_value(const QVariant& value)
+{
+  if (value.userType() == QMetaType::QString)
+    return mr::Variant(engine_text(value.toString()));
+  return to_core_value(value);
+}
+
 }  // namespace
 
 MessageProcessor::MessageProcessor(QObject* parent) : Object(parent) {}
@@ -68,8 +94,11 @@ void MessageProcessor::set_up_()
   }
   // A processor that could not be made answers for no group: graphic()
   // and the rest then agree with processMessage().
-  if (!core_)
+  if (!core_) {
     layer_.clear();
+    return;
+  }
+  dictionary_ = new SymbolDictionary(static_cast<SymbolDictionaryType>(symbol_dictionary_type_), path_, this);
 }
 
 MessageProcessor::~MessageProcessor() = default;
@@ -81,7 +110,7 @@ bool MessageProcessor::processMessage(const Message& message)
   if (!core_)
     return false;
   mr::Property_set set;
-  set.set_property(mr::Message_processor::msg_id, utf8(message.messageId()));
+  set.set_property(mr::Message_processor::msg_id, mr::Variant(engine_text(message.messageId())));
   // Keys are sorted with every value of a key together, the current one
   // first; the set itself folds keys equal but for case, the later winning.
   const QMap<QString, QVariant> properties = message.properties();
@@ -90,7 +119,7 @@ bool MessageProcessor::processMessage(const Message& message)
     if (previous && *previous == it.key())
       continue;
     previous = &it.key();
-    set.set_property(utf8(it.key()), to_core_value(it.value()));
+    set.set_property(engine_text(it.key()), engine_value(it.value()));
   }
   if (!set.exists(mr::Message_processor::msg_action))
     return false;

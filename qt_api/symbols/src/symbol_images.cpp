@@ -5,6 +5,7 @@
 // scanLine, which detaches nothing: the image is new.
 #include "qt_api/symbols/symbol.h"
 
+#include "bitmap_image.h"
 #include "symbol_impl.h"
 
 #include "geometry/geometry.h"
@@ -17,13 +18,7 @@ namespace Gavlin {
 
 namespace mr = Wexo_ostrel::Map_renderer;
 
-namespace {
-
-// Larger swatches are refused before anything is allocated.
-constexpr int max_image_side = 8192;
-
-// The bitmap's pixels, read with its own size and row length, copied into
-// a new image with red and blue exchanged in one pass.
+// The bitmap's pixels are copied with red and blue exchanged in one pass.
 QImage image_from_bitmap(const SkBitmap& bitmap)
 {
 #if Q_BYTE_ORDER != Q_LITTLE_ENDIAN
@@ -50,8 +45,6 @@ QImage image_from_bitmap(const SkBitmap& bitmap)
   }
   return out;
 }
-
-}  // namespace
 
 QImage Symbol::createSymbolImage(const Geometry& geometry, int width, int height, const QColor& background) const
 {

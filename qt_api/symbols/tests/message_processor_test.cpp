@@ -4,6 +4,7 @@
 // group's graphics layers.
 #include "qt_api/symbols/message_helper.h"
 #include "qt_api/symbols/message_processor.h"
+#include "qt_api/symbols/symbol_dictionary.h"
 
 #include "feature_impl.h"
 #include "group_layer_impl.h"
@@ -86,6 +87,7 @@ void expect_invalid(MessageProcessor& processor)
   EXPECT_TRUE(processor.createMessageFrom(static_cast<Graphic*>(nullptr)).isEmpty());
   EXPECT_TRUE(processor.messageTypesSupported().isEmpty());
   EXPECT_TRUE(processor.messageTypesSupported().isEmpty());
+  EXPECT_EQ(processor.symbolDictionary(), nullptr);
   processor.setDefaultMessageSpatialReference(SpatialReference(3857));
   EXPECT_TRUE(processor.defaultMessageSpatialReference().isEmpty());
 }
@@ -103,6 +105,11 @@ TEST_F(Message_processor_test, scale_factors_from_a_tenth_to_ten_make_a_valid_pr
       EXPECT_TRUE(processor->isValid());
       EXPECT_EQ(processor->messageGroupLayer(), group.get());
       EXPECT_EQ(processor->messageTypesSupported(), QStringList({"Unit"}));
+      ASSERT_NE(processor->symbolDictionary(), nullptr);
+      EXPECT_EQ(processor->symbolDictionary()->parent(), processor.get());
+      EXPECT_EQ(processor->symbolDictionary()->type(), SymbolDictionaryType::Mil2525C);
+      EXPECT_EQ(processor->symbolDictionary()->path(), processor->path());
+      EXPECT_TRUE(processor->symbolDictionary()->isValid());
     } else {
       expect_invalid(*processor);
     }
@@ -140,6 +147,44 @@ TEST_F(Message_processor_test, an_update_draws_a_graphic_that_reads_back_as_its_
   EXPECT_EQ(message.property("_type").toString(), "Unit");
   EXPECT_EQ(message.property("uniquedesignation").toString(), "First");
   EXPECT_TRUE(processor->createMessageFrom(QString("unknown")).isEmpty());
+}
+
+TEST_F(Message_processor_test, graphic_finds_the_drawn_graphic_in_whichever_graphics_layer_holds_it)
+{
+  folder.write_type("area.json", "Area", "Areas");
+  auto processor = make();
+  ASSERT_TRUE(processor->processMessage(update("a", {{"uniquedesignation", "First"}})));
+  ASSERT_TRUE(processor->processMessage(MessageHelper::createUpdateMessage(
+      SymbolDictionaryType::Mil2525C, "b", "Area", {Point(0, 0), Point(0, 10), Point(10, 10), Point(0, 0)})));
+  ASSERT_EQ(group->size(), 2);
+  // Areas go below the units, in a layer named by the type and its geometry.
+  EXPECT_EQ(group->get(1)->name(), "Units");
+  const std::vector<int> units = drawn("Units"), areas = drawn(group->get(0)->name().toStdString());
+  ASSERT_EQ(units.size(), 1u);
+  ASSERT_EQ(areas.size(), 1u);
+
+  const struct {
+    const char* id;
+    int core_id;
+  } cases[] = {{"a", units[0]}, {"b", areas[0]}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Graphic* found = processor->graphic(c.id);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->uniqueId(), c.core_id);
+    EXPECT_EQ(processor->createMessageFrom(found).messageId(), c.id);
+    EXPECT_EQ(processor->graphic(c.id), found); // the layer keeps the one wrapper
+  }
+  Graphic* unit = processor->graphic("a");
+  EXPECT_EQ(unit->attributeValue("uniquedesignation").toString(), "First");
+  // The engine's later changes are read on the next call.
+  ASSERT_TRUE(processor->processMessage(update("a", {{"uniquedesignation", "Second"}})));
+  EXPECT_EQ(processor->graphic("a"), unit);
+  EXPECT_EQ(unit->attributeValue("uniquedesignation").toString(), "Second");
+
+  Message remove = MessageHelper::createRemoveMessage(SymbolDictionaryType::Mil2525C, "b", "Area");
+  ASSERT_TRUE(processor->processMessage(remove));
+  EXPECT_EQ(processor->graphic("b"), nullptr);
 }
 
 TEST_F(Message_processor_test, the_default_message_spatial_reference_is_kept_by_the_engine)

@@ -3,9 +3,14 @@
 // names. A dictionary answers, for the attributes of one symbol (its
 // identifier and modifiers), the symbol's geometry type and its pieces,
 // each with its layered-symbol JSON and, for the first piece, the label
-// definitions. Dictionary names come from service JSON, so a name is only
-// ever a name: anything that could steer the file path is refused.
+// definitions. A dictionary's SQLite file also answers the attributes of
+// a symbol by name and the searches over its symbols. Dictionary names
+// come from service JSON, so a name is only ever a name: anything that
+// could steer the file path is refused.
 #pragma once
+
+#include "cim_rule_engine/dictionary_database.h"
+#include "cim_rule_engine/dictionary_search.h"
 
 #include "geometry/geometry.h"
 #include "geometry/multi_point.h"
@@ -94,13 +99,18 @@ class Symbol_dictionary {
   struct Private_key {};
 
 public:
+  // The columns of a symbol's row, by their stored numbers.
+  enum Database_field { Name = 0, Key = 1, Category = 2, Class = 3, Tags = 4 };
+
   // The dictionary open under exactly this name (the path is then not
-  // used), else a new one from path + name + ".dat" (the runtime's symbol
-  // dictionary folder when the path is empty) with the rule engine
-  // registered under the name in lower case. Empty when the name is
-  // refused (empty, or holding "/", "\", ".." or NUL), names no registered
-  // engine, the path holds NUL, or the file does not open; nothing is
-  // opened for a refused name. A dictionary stays open while it is held.
+  // used), else a new one from the SQLite file name + ".dat" in the path
+  // (in the folder of that name inside the runtime's symbol dictionary
+  // folder when the path is empty) with the rule engine registered under
+  // the name in lower case. Empty when the name is refused (empty, or
+  // holding "/", "\", ".." or NUL), names no registered engine, the path
+  // holds NUL, or the file is missing, is no database or the engine
+  // refuses it; nothing is opened for a refused name. A dictionary stays
+  // open while it is held.
   static std::shared_ptr<Symbol_dictionary> get_instance_by_name(const std::string& name, const std::string& path);
   // Replaces the factory of a name registered before.
   static void register_rule_engine(const std::string& name, Rule_engine_factory factory);
@@ -111,7 +121,8 @@ public:
   // letters in lower case.
   static std::string rule_engine_name(const std::string& dictionary_name);
 
-  Symbol_dictionary(Private_key, std::string name, std::string database_path, std::shared_ptr<Rule_engine> engine);
+  Symbol_dictionary(Private_key, std::string name, std::string database_path, std::shared_ptr<Rule_engine> engine,
+                    std::shared_ptr<Dictionary_database> database);
 
   const std::string& name() const { return name_; }
   std::string version() const { return engine_->version(); }
@@ -139,10 +150,18 @@ public:
     return engine_->control_points(attributes, geometry, sr);
   }
 
+  // One column of the symbol's row (the class's name for Class); false
+  // and an empty value when the symbol has no row or the value is empty.
+  // Failures of the file throw the SQLite exception of their result code.
+  bool get_symbol_attribute(const std::string& symbol_name, Database_field field, std::string& value) const;
+  // A new search over the dictionary's symbols.
+  std::shared_ptr<Dictionary_search> create_search() const;
+
 private:
   std::string name_;
   std::string database_path_;
   std::shared_ptr<Rule_engine> engine_;
+  std::shared_ptr<Dictionary_database> database_;
 };
 
 } // namespace Cim_rule_engine

@@ -102,6 +102,18 @@ Geometry::Geometry::Geometry_type Dictionary_adapter::symbol_attributes_to_geome
   return dictionary_->symbol_attributes_to_geometry_type(attributes);
 }
 
+std::shared_ptr<rule::Dictionary_search> Dictionary_adapter::create_search() const
+{
+  return dictionary_ ? dictionary_->create_search() : nullptr;
+}
+
+bool Dictionary_adapter::get_symbol_attribute(const std::string& symbol_name,
+                                              rule::Symbol_dictionary::Database_field field, std::string& value) const
+{
+  value.clear();
+  return dictionary_ && dictionary_->get_symbol_attribute(symbol_name, field, value);
+}
+
 void Dictionary_adapter::set_cache_capacity(std::size_t symbols, std::size_t label_layers)
 {
   symbol_cache_ = Lru_cache<std::string, std::shared_ptr<cim::Symbol>>(symbols);

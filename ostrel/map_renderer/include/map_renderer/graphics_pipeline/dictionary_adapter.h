@@ -99,6 +99,14 @@ public:
   std::string version() const;
   Geometry::Geometry::Geometry_type symbol_attributes_to_geometry_type(const Attributes& attributes) const;
 
+  // A new search over the dictionary's symbols; empty without a dictionary.
+  std::shared_ptr<Cim_rule_engine::Dictionary_search> create_search() const;
+  // One column of the named symbol's row; false and an empty value
+  // without a dictionary, a row or a value. Failures of the dictionary's
+  // file pass through.
+  bool get_symbol_attribute(const std::string& symbol_name, Cim_rule_engine::Symbol_dictionary::Database_field field,
+                            std::string& value) const;
+
   // Appends the symbol's parts to the multi-part target: each piece's
   // cached layered symbol (with the layers of its own labels), overrides
   // carrying the label texts, and for point symbols the scale factor.

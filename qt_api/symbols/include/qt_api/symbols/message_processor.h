@@ -29,6 +29,7 @@ namespace Gavlin {
 class Add_graphics_layer_request_callback;
 class Graphic;
 class MessageGroupLayer;
+class SymbolDictionary;
 
 class MessageProcessor : public Object {
   Q_OBJECT
@@ -50,6 +51,9 @@ public:
   MessageGroupLayer* messageGroupLayer() const;
   QString path() const { return path_; }
   double scaleFactor() const { return scale_factor_; }
+  // The dictionary of the processor's type and path, owned by the
+  // processor; null for an invalid processor.
+  SymbolDictionary* symbolDictionary() const { return dictionary_; }
 
   // False when the processor is invalid, the message has no "_action" (in
   // any case), or the engine refuses it. For a key held twice the value
@@ -85,6 +89,7 @@ private:
   QStringList message_types_;
   std::shared_ptr<Add_graphics_layer_request_callback> request_callback_;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Message_processor> core_;
+  SymbolDictionary* dictionary_ = nullptr;
 };
 
 }  // namespace Gavlin

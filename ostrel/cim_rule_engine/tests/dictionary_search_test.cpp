@@ -1,0 +1,215 @@
+// Searches and attribute reads over the test dictionary file: the committed
+// expected names of each keyword, filter and text condition, literal
+// matching of "%", "_" and quotes, the filter values and keywords offered,
+// and the attributes of one symbol's row.
+#include "cim_rule_engine/dictionary_search.h"
+#include "cim_rule_engine/symbol_dictionary.h"
+
+#include "common/sqlite_exception.h"
+#include "dictionary_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace rule = Wexo_ostrel::Cim_rule_engine;
+namespace fs = std::filesystem;
+
+struct Plain_engine : rule::Rule_engine {
+  bool open(const std::string&) override { return true; }
+  std::string version() const override { return "plain"; }
+  Wexo_ostrel::Geometry::Geometry::Geometry_type geometry_type(const rule::Symbol_attributes&) const override
+  {
+    return Wexo_ostrel::Geometry::Geometry::enum_point;
+  }
+  rule::Symbol_pieces construct_cim_symbol(const rule::Symbol_attributes&) const override { return {}; }
+};
+
+class Dictionary_search_test : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    folder_ = fs::temp_directory_path() / ("gavlin_dictionary_search_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    dictionary_test::write_dictionary((folder_ / "searchable.dat").string());
+    std::ofstream(folder_ / "tableless.dat") << "";
+    std::ofstream(folder_ / "notadb.dat") << "this is not a database, only a text of some length to read";
+    for (const char* name : {"searchable", "tableless", "notadb"})
+      rule::Symbol_dictionary::register_rule_engine(name, [] { return std::make_shared<Plain_engine>(); });
+    dictionary_ = rule::Symbol_dictionary::get_instance_by_name("searchable", folder_.string());
+    ASSERT_TRUE(dictionary_);
+  }
+  void TearDown() override
+  {
+    dictionary_.reset();
+    fs::remove_all(folder_);
+  }
+
+  fs::path folder_;
+  std::shared_ptr<rule::Symbol_dictionary> dictionary_;
+};
+
+TEST_F(Dictionary_search_test, each_condition_finds_the_names_the_script_derived)
+{
+  const auto search = dictionary_->create_search();
+  const auto expected = dictionary_test::expected();
+  ASSERT_GT(expected.searches.size(), 20u);
+  for (const auto& c : expected.searches) {
+    SCOPED_TRACE(c.label);
+    for (const auto& keyword : c.keywords)
+      search->add_keyword(keyword);
+    for (const auto& filter : c.filters)
+      search->add_filter(filter.first, filter.second);
+    std::vector<std::string> names{"left over"};
+    search->search(c.text, names);
+    EXPECT_EQ(names, c.names);
+    search->clear();
+  }
+  // Nothing of the last case lingers after clear().
+  std::vector<std::string> names;
+  search->search("", names);
+  EXPECT_EQ(names, expected.searches.front().names);
+}
+
+TEST_F(Dictionary_search_test, conditions_the_dictionary_cannot_meet_find_nothing)
+{
+  const auto search = dictionary_->create_search();
+  std::vector<std::string> names;
+  search->add_filter("COLOUR", "Red"); // no such filter: not a column name to trust either
+  search->search("", names);
+  EXPECT_TRUE(names.empty());
+
+  search->clear();
+  search->add_keyword(""); // adds no condition
+  search->add_filter("CATEGORY", "Air");
+  search->add_filter("CATEGORY", "Air"); // a value twice is still one alternative
+  search->search("", names);
+  EXPECT_EQ(names, (std::vector<std::string>{"Fighter", "Bomber", "Helicopter"}));
+}
+
+TEST_F(Dictionary_search_test, filters_values_and_keywords_on_offer)
+{
+  const auto search = dictionary_->create_search();
+  const auto expected = dictionary_test::expected();
+  EXPECT_EQ(search->available_filters(), (std::vector<std::string>{"CATEGORY", "CLASS"}));
+  std::vector<std::string> values;
+  search->valid_values_for_filter("CATEGORY", values);
+  EXPECT_EQ(values, expected.categories);
+  values.clear();
+  search->valid_values_for_filter("CLASS", values);
+  EXPECT_EQ(values, expected.classes);
+  search->valid_values_for_filter("COLOUR", values);
+  EXPECT_EQ(values, expected.classes); // nothing appended
+  EXPECT_EQ(search->all_available_keywords(), expected.keywords);
+}
+
+TEST_F(Dictionary_search_test, attributes_of_a_symbols_row)
+{
+  using F = rule::Symbol_dictionary;
+  const struct {
+    const char* name;
+    F::Database_field field;
+    const char* value;
+  } cases[] = {
+      {"Armour Friend", F::Name, "Armour Friend"},
+      {"Armour Friend", F::Key, "SFGPUCA----"},
+      {"Armour Friend", F::Category, "Land Unit"},
+      {"Armour Friend", F::Class, "Point Symbol"},
+      {"Armour Friend", F::Tags, " Armour ; Friend ;Land;"},
+      {"Fuel 100% Point", F::Key, "GFSPPF%----"},
+      {"Quote's Point", F::Tags, "It's;Quote"},
+      {"Label Text", F::Class, "Text Symbol"},
+      {"Orphan Class", F::Class, ""}, // its class has no row
+      {"Untagged", F::Tags, ""},
+      {"Null Tags", F::Category, ""},
+      {"Fuel % Point", F::Key, ""}, // names match exactly, "%" included
+      {"armour friend", F::Key, ""},
+      {"Nobody", F::Name, ""},
+      {"Armour Friend", static_cast<F::Database_field>(7), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.field));
+    std::string value = "stale";
+    EXPECT_EQ(dictionary_->get_symbol_attribute(c.name, c.field, value), *c.value != '\0');
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST_F(Dictionary_search_test, files_that_are_no_dictionary)
+{
+  // Not a database at all: nothing opens.
+  EXPECT_EQ(rule::Symbol_dictionary::get_instance_by_name("notadb", folder_.string()), nullptr);
+  // A database without the tables opens, and its searches fail loudly
+  // instead of finding nothing.
+  const auto tableless = rule::Symbol_dictionary::get_instance_by_name("tableless", folder_.string());
+  ASSERT_TRUE(tableless);
+  std::vector<std::string> names;
+  EXPECT_THROW(tableless->create_search()->search("", names), Wexo_ostrel::Common::Sqlite_error_exception);
+  std::string value;
+  EXPECT_THROW(tableless->get_symbol_attribute("a", rule::Symbol_dictionary::Key, value),
+               Wexo_ostrel::Common::Sqlite_exception);
+}
+
+TEST(Dictionary_tags, split_on_semicolons_trimmed_keeping_empty_parts)
+{
+  const struct {
+    const char* tags;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"a;b", {"a", "b"}},
+      {" a ; b\t;c", {"a", "b", "c"}},
+      {"a;;b", {"a", "", "b"}},
+      {"a;", {"a", ""}},
+      {";", {"", ""}},
+      {"  ", {""}},
+      {"", {}},
+      {"Rotary wing", {"Rotary wing"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rule::split_tags(c.tags), c.parts) << '"' << c.tags << '"';
+}
+
+} // namespace
+
+namespace {
+
+// One dictionary serves every thread of the process: searches and
+// attribute reads from several threads at once share its connection.
+class Dictionary_search_concurrency : public Dictionary_search_test {};
+
+TEST_F(Dictionary_search_concurrency, threads_search_and_read_one_dictionary_at_once)
+{
+  const auto expected = dictionary_test::expected();
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      const auto search = dictionary_->create_search(); // one search per caller
+      for (int round = 0; round < 20; ++round) {
+        const auto& c = expected.searches[static_cast<std::size_t>((t + round) % expected.searches.size())];
+        for (const auto& keyword : c.keywords)
+          search->add_keyword(keyword);
+        for (const auto& filter : c.filters)
+          search->add_filter(filter.first, filter.second);
+        std::vector<std::string> names;
+        search->search(c.text, names);
+        search->clear();
+        std::string key;
+        dictionary_->get_symbol_attribute("Armour Friend", rule::Symbol_dictionary::Key, key);
+        if (names != c.names || key != "SFGPUCA----")
+          ++wrong;
+      }
+    });
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+} // namespace
