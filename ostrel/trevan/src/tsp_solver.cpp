@@ -140,6 +140,8 @@ Tsp_sequence Tsp_solver::sequence_stops()
 {
   if (number_of_stops_ > max_exact_stops || time_window_cost_ != nullptr)
     return simulated_annealing_sequence();
+  // The exact solver's tables are laid out for at most 15 stops.
+  assert(number_of_stops_ <= max_exact_stops);
   return held_karp_sequence();
 }
 
@@ -220,7 +222,6 @@ Tsp_sequence Tsp_solver::held_karp_sequence()
   const int n = number_of_stops_;
   // Every entry lives at subset * 32 + last stop * 2 + side: a 16th stop
   // would overrun the stride.
-  assert(n <= max_exact_stops);
   if (n < 1 || n > max_exact_stops)
     throw std::logic_error("Tsp_solver::held_karp_sequence: stop count outside 1 to 15");
 
