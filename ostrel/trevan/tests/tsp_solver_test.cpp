@@ -180,7 +180,7 @@ TEST(Tsp_solver, annealing_under_windows_that_bind_nothing_comes_near_the_optimu
   }
 }
 
-TEST(Tsp_solver, the_same_input_gives_the_same_order_sides_and_cost)
+TEST(Tsp_solver, the_same_input_gives_the_same_order_sides_and_cost_pinned_for_thirty_stops)
 {
   std::mt19937 random(30);
   const trevan::Route_cancel cancel;
@@ -197,6 +197,19 @@ TEST(Tsp_solver, the_same_input_gives_the_same_order_sides_and_cost)
   EXPECT_EQ(std::get<1>(a), std::get<1>(b));
   EXPECT_EQ(std::get<2>(a), std::get<2>(b));
   expect_each_stop_once(std::get<0>(a), 30);
+  // Pinned: the seed, the draws and the rota decide this order. Change
+  // these only with a deliberate change to one of them.
+  const std::vector<std::int32_t> golden_order = {26, 6,  28, 22, 10, 23, 24, 11, 3,  25,
+                                                 21, 16, 13, 1,  12, 15, 0,  7,  29, 8,
+                                                 19, 20, 4,  14, 18, 17, 27, 9,  2,  5};
+  const std::vector<int> golden_sides = {0, 1, 0, 0, 0, 0, 0, 0, 2, 0, 2, 1, 0, 2, 0,
+                                        2, 1, 0, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(std::get<0>(a), golden_order);
+  std::vector<int> sides_taken;
+  for (const auto approach : std::get<1>(a))
+    sides_taken.push_back(static_cast<int>(approach));
+  EXPECT_EQ(sides_taken, golden_sides);
+  EXPECT_NEAR(std::get<2>(a), 165.61422189653879, 1e-9);
   const auto at = solved_sides(std::get<0>(a), std::get<1>(a), curbs);
   EXPECT_NEAR(tour_cost(matrix, at), std::get<2>(a), 1e-9 * std::get<2>(a));
 }
