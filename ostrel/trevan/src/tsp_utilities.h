@@ -109,7 +109,7 @@ struct Side_reach {
   bool first = false;
   bool second = false;
 };
-// A piece of tour with the side toggle of each of its stops.
+// A stretch of tour with the side toggle of each of its stops.
 struct Chain {
   std::vector<int> stops;
   std::vector<bool> toggles;
