@@ -160,7 +160,8 @@ public:
 
   // The state one adjacency of a popped element leads to, with its key
   // and the turn taken into it; false when a negative turn or edge cost
-  // bars it. A junction whose cost is negative is left out of the state.
+  // bars it. A junction that may not be entered or whose cost is negative
+  // is left out of the state.
   struct Relaxation {
     Search_record record;
     double key = 0.0;
@@ -185,7 +186,10 @@ public:
       return false;
     std::int64_t junction = View::null_eid;
     double j = 0.0;
-    if (adjacency.junction_eid != View::null_eid) {
+    // A far junction that may not be entered (a closed one, a barrier)
+    // ends the state inside the edge, whatever it costs.
+    if (adjacency.junction_eid != View::null_eid && adjacency.junction_is_traversable &&
+        adjacency.junction_penalty_factor >= 0.0) {
       j = junction_cost(adjacency.junction_eid, v + t + e);
       if (j < 0.0)
         j = 0.0;

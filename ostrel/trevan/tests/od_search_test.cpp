@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -122,6 +126,62 @@ TEST_F(OD_search_test, every_cell_costs_what_the_two_stop_search_finds)
     EXPECT_DOUBLE_EQ(matrix.get_value(static_cast<int>(i), static_cast<int>(i)), expected) << i;
   }
   EXPECT_DOUBLE_EQ(matrix.get_value(1, 1), 10.0);
+}
+
+TEST_F(OD_search_test, junction_costs_are_those_networkx_finds_over_the_town_description)
+{
+  // data/od_town_costs.csv, made by data/make_od_town_costs.py: origin,
+  // destination, cost (empty without a path), Oneway and Closed
+  // prohibiting, AvoidAvenues scaling the order.
+  const auto& definition = town_->get_definition();
+  std::vector<std::int32_t> restrictions = {definition.find_attribute("Oneway"),
+                                            definition.find_attribute("Closed"),
+                                            definition.find_attribute("AvoidAvenues")};
+  view_ = std::make_unique<View>(town_, 3, &restrictions);
+  std::ifstream in(GAVLIN_TEST_DATA_DIR "/od_town_costs.csv");
+  ASSERT_TRUE(in) << "od_town_costs.csv";
+  std::map<std::pair<std::int64_t, std::int64_t>, double> expected;
+  std::vector<std::int64_t> ids;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string a, b, cost;
+    std::getline(fields, a, ',');
+    std::getline(fields, b, ',');
+    std::getline(fields, cost);
+    expected[{std::stoll(a), std::stoll(b)}] = cost.empty() ? DBL_MAX : std::stod(cost);
+    if (ids.empty() || ids.back() != std::stoll(a)) {
+      if (std::find(ids.begin(), ids.end(), std::stoll(a)) == ids.end())
+        ids.push_back(std::stoll(a));
+    }
+  }
+  ASSERT_EQ(expected.size(), ids.size() * (ids.size() - 1));
+  std::vector<trevan::Stop> stops;
+  for (const std::int64_t id : ids)
+    stops.push_back(located_stop(junctions, id, 0.0));
+  const Dense_matrix<double> matrix = matrix_of(stops, stops, od_);
+  // The two-stop search shares the rule that a closed junction is never
+  // passed (it used to be, at its cost of 0).
+  Shortest_path_search search(*view_, {});
+  int connected = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    for (std::size_t j = 0; j < ids.size(); ++j) {
+      if (i == j)
+        continue;
+      SCOPED_TRACE(std::to_string(ids[i]) + " -> " + std::to_string(ids[j]));
+      const double want = expected.at({ids[i], ids[j]});
+      const double cell = matrix.get_value(static_cast<int>(i), static_cast<int>(j));
+      const bool found = search.search(stops[i], stops[j], path_, true);
+      if (want == DBL_MAX) {
+        EXPECT_EQ(cell, DBL_MAX);
+        EXPECT_FALSE(found);
+        continue;
+      }
+      ++connected;
+      EXPECT_NEAR(cell, want, 1e-9 * want);
+      ASSERT_TRUE(found);
+      EXPECT_NEAR(search.best_cost(), want, 1e-9 * want);
+    }
+  EXPECT_GT(connected, 100);
 }
 
 TEST_F(OD_search_test, a_destination_behind_the_origin_on_a_one_way_street_is_reached_round_the_block)
