@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 
@@ -81,6 +82,31 @@ protected:
     return least;
   }
 
+  // The costs between all stop sides over a view (the oracle matrix of
+  // the best-sequence tests), with the stops' curb approaches.
+  details::Dense_matrix<double> side_costs(const View& view, const std::vector<trevan::Stop>& stops,
+                                           std::vector<Curb>& curbs)
+  {
+    std::vector<trevan::Stop> sides;
+    curbs.clear();
+    for (const trevan::Stop& stop : stops) {
+      curbs.push_back(stop.m_curb_approach);
+      if (stop.m_curb_approach != Curb::no_uturn) {
+        sides.push_back(stop);
+        continue;
+      }
+      for (const Curb side : {Curb::left_of_vehicle, Curb::right_of_vehicle})
+        sides.push_back(with_curb(stop, side));
+    }
+    details::Dense_matrix<double> costs(static_cast<int>(sides.size()),
+                                        static_cast<int>(sides.size()), DBL_MAX);
+    details::OD_search::Search_settings od;
+    od.cost_attribute_index = impedance_;
+    od.time_factor = 60.0;
+    details::OD_search(view, cancel_).populate_matrix(sides, sides, od, {}, costs);
+    return costs;
+  }
+
   std::shared_ptr<Network> town_;
   std::vector<std::int32_t> restrictions_;
   std::unique_ptr<View> view_;
@@ -117,26 +143,11 @@ TEST_F(Route_task_sequencing_test, a_best_sequence_solve_visits_each_stop_once_a
     settings.m_find_best_sequence = true;
     settings.m_preserve_first_stop = settings.m_preserve_last_stop = preserve;
 
-    // The oracle: every order and side over the costs between all sides.
-    std::vector<trevan::Stop> sides;
-    std::vector<Curb> curbs;
-    for (const trevan::Stop& stop : stops) {
-      curbs.push_back(stop.m_curb_approach);
-      if (stop.m_curb_approach != Curb::no_uturn) {
-        sides.push_back(stop);
-        continue;
-      }
-      for (const Curb side : {Curb::left_of_vehicle, Curb::right_of_vehicle})
-        sides.push_back(with_curb(stop, side));
-    }
-    details::Dense_matrix<double> costs(static_cast<int>(sides.size()),
-                                        static_cast<int>(sides.size()), DBL_MAX);
-    details::OD_search::Search_settings od;
-    od.cost_attribute_index = impedance_;
-    od.time_factor = 60.0;
-    // The solve's view: no restriction is named in the settings.
+    // The oracle: every order and side over the costs between all sides,
+    // on the solve's view (no restriction is named in the settings).
     const View unrestricted(town_);
-    details::OD_search(unrestricted, cancel_).populate_matrix(sides, sides, od, {}, costs);
+    std::vector<Curb> curbs;
+    const details::Dense_matrix<double> costs = side_costs(unrestricted, stops, curbs);
     const tsp_test::Tour optimum = tsp_test::brute_force(costs, curbs, preserve, preserve);
 
     trevan::Route_task task(town_);
@@ -159,6 +170,40 @@ TEST_F(Route_task_sequencing_test, a_best_sequence_solve_visits_each_stop_once_a
     const trevan::Stop& last = settings.m_stops[static_cast<std::size_t>(order.back())];
     EXPECT_NEAR(last.get_cumulative_cost("Minutes"), optimum.cost, 1e-9 * optimum.cost);
   }
+}
+
+TEST_F(Route_task_sequencing_test, a_best_sequence_under_windows_comes_near_the_least_cost)
+{
+  const std::vector<trevan::Stop> stops = {
+      located_stop(junctions, 1, 0.0),  located_stop(junctions, 398, 0.0),
+      located_stop(streets, 20, 0.5),   with_curb(located_stop(streets, 200, 0.4, false), Curb::no_uturn),
+      located_stop(junctions, 45, 0.0), located_stop(junctions, 210, 0.0)};
+  trevan::Route_settings settings = sequencing_settings(stops);
+  settings.m_find_best_sequence = true;
+  trevan::Time_window_info open_windows;
+  open_windows.m_window_starts.assign(stops.size(), 0.0);
+  open_windows.m_window_ends.assign(stops.size(), DBL_MAX);
+  open_windows.m_service_times.assign(stops.size(), 0.0);
+  const auto sequence = details::get_stop_sequence_and_assign_curb_approach_(
+      settings, *view_, {}, open_windows, cancel_);
+  std::vector<std::int32_t> sorted = sequence;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_NE(settings.m_stops[3].m_solved_curb_approach, Curb::no_uturn);
+
+  std::vector<Curb> curbs;
+  const details::Dense_matrix<double> costs = side_costs(*view_, stops, curbs);
+  const tsp_test::Tour optimum = tsp_test::brute_force(costs, curbs, false, false);
+  const auto sides = tsp_test::sides_of(curbs);
+  std::vector<int> at;
+  for (const std::int32_t i : sequence) {
+    const auto& s = sides[static_cast<std::size_t>(i)];
+    at.push_back(s.size() == 2 && settings.m_stops[static_cast<std::size_t>(i)].m_solved_curb_approach ==
+                                      Curb::right_of_vehicle
+                     ? s[1]
+                     : s[0]);
+  }
+  EXPECT_LE(tsp_test::tour_cost(costs, at), 1.05 * optimum.cost);
 }
 
 TEST_F(Route_task_sequencing_test, the_input_order_without_two_sided_stops_keeps_every_approach)
