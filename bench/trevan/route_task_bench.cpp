@@ -9,12 +9,9 @@
 
 #include "trevan/route_settings.h"
 
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/catalog_dataset.h"
-#include "geodatabase/database.h"
-#include "geodatabase/table_creation.h"
+#include "city_network_file.h"
+
 #include "geodatabase/transportation_network.h"
-#include "transportation_network_city.h"
 
 #include "geometry/point.h"
 #include "geometry/spatial_reference.h"
@@ -36,63 +33,11 @@ namespace {
 constexpr int parameter_count = 50;
 constexpr int stop_count = 1000;
 
-// The city with 50 double parameters on its cost attribute, in a new
-// geodatabase removed at exit.
-class City_file {
-public:
-  City_file()
-  {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trevan_bench_XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
-      std::abort();
-    folder_ = pattern;
-    db_ = gdb::create_database((folder_ / "city.geodatabase").string());
-    for (const gdb::Table_definition& table : network_test::city_tables()) {
-      gdb::create_table_basic(db_, table);
-      db_->get_catalog_dataset_().create_item({gdb::Item_type::table_item_type, table.get_name()},
-                                              table, nullptr);
-    }
-    int zone = 0;
-    for (const char* name : {"Eastern Standard Time", "Central Standard Time",
-                             "Pacific Standard Time", "Mountain Standard Time"})
-      db_->execute_sql_("insert into TimeZones values (" + std::to_string(++zone) + ", '" + name +
-                        "')");
-    const Definition city = network_test::city_definition();
-    Definition definition;
-    definition.set_name(city.get_name());
-    for (const auto& source : city.get_sources())
-      definition.add_source(source);
-    for (Definition::Attribute attribute : city.get_attributes()) {
-      if (attribute.type == Definition::Attribute_type::cost)
-        for (int p = 0; p < parameter_count; ++p)
-          attribute.parameters.push_back(
-              {"P" + std::to_string(p), 0, Definition::Attribute_value::of_double(1.0)});
-      definition.add_attribute(attribute);
-    }
-    definition.set_time_zone_attribute_name(city.get_time_zone_attribute_name());
-    definition.set_time_zone_table_name(city.get_time_zone_table_name());
-    network_test::copy_city_index(GAVLIN_BENCH_TREVAN_TEST_DATA, folder_ / "city.tn",
-                                  definition.get_name());
-    network_ = std::make_shared<gdb::Transportation_network>(db_, definition);
-  }
-  ~City_file()
-  {
-    network_.reset();
-    db_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  const std::shared_ptr<gdb::Transportation_network>& network() const { return network_; }
-
-private:
-  std::filesystem::path folder_;
-  std::shared_ptr<gdb::Database> db_;
-  std::shared_ptr<gdb::Transportation_network> network_;
-};
+using trevan_bench::City_file;
 
 City_file& city()
 {
-  static City_file file;
+  static City_file file(parameter_count);
   return file;
 }
 

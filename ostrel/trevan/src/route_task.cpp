@@ -3,9 +3,8 @@
 // legs are routed in visiting order, accumulating the stops' costs and
 // times, and the warnings go into the result.
 //
-// The steps that the stop sequencing and the directions provide are the
-// named operations below;
-// until they are there, each refuses what it cannot do yet
+// The step that the directions provide is the named operation below;
+// until it is there, it refuses what it cannot do yet
 // (Not_implemented_exception) rather than invent a result.
 #include "trevan/route_task.h"
 
@@ -140,19 +139,6 @@ void tighten_window_ends_(Route_settings& settings, const View& view,
 }
 
 } // namespace
-
-std::vector<std::int32_t>
-get_stop_sequence_and_assign_curb_approach_(Route_settings& settings, const View& /*view*/,
-                                            const Time_window_info& /*info*/,
-                                            const Route_cancel& /*cancel*/)
-{
-  if (settings.m_find_best_sequence)
-    not_built_yet_("Route_task::get_stop_sequence_and_assign_curb_approach_");
-  std::vector<std::int32_t> sequence;
-  for (std::size_t i = 0; i < settings.m_stops.size(); ++i)
-    sequence.push_back(static_cast<std::int32_t>(i));
-  return sequence;
-}
 
 std::unique_ptr<Checked_settings>
 check_settings_(const std::shared_ptr<Geodatabase::Transportation_network>& network,
@@ -348,7 +334,8 @@ Route_result Route_task::solve(Route_settings& settings, const Route_cancel& can
   using namespace Details;
   const std::unique_ptr<Checked_settings> checked = check_settings_(m_network, settings);
   const std::vector<std::int32_t> sequence =
-      get_stop_sequence_and_assign_curb_approach_(settings, *checked->view, checked->info, cancel);
+      get_stop_sequence_and_assign_curb_approach_(settings, *checked->view,
+                                                  checked->lifted_junctions, checked->info, cancel);
   return construct_and_output_path_(settings, *checked->view, checked->lifted_junctions,
                                     checked->info, cancel, sequence, checked->warnings,
                                     checked->search, m_mutex);

@@ -76,11 +76,29 @@ void initialize_barriers_(const std::shared_ptr<Geodatabase::Transportation_netw
 void initialize_stops_(Route_settings& settings, const View& view, const Search_settings& search,
                        Conditions& errors, Conditions& warnings);
 
-// The stops in visiting order, with the curb approach each is reached by.
-std::vector<std::int32_t> get_stop_sequence_and_assign_curb_approach_(Route_settings& settings,
-                                                                      const View& view,
-                                                                      const Time_window_info& info,
-                                                                      const Route_cancel& cancel);
+// The stops in visiting order, with the curb approach each is reached by:
+// reordered for the least cost when the settings ask for the best
+// sequence, else the input order with the sides of the stops reached
+// without a U-turn chosen for it. lifted_junctions: the barrier
+// preparation's, passed to the cost searches.
+std::vector<std::int32_t>
+get_stop_sequence_and_assign_curb_approach_(Route_settings& settings, const View& view,
+                                            const std::unordered_set<std::int64_t>& lifted_junctions,
+                                            const Time_window_info& info,
+                                            const Route_cancel& cancel);
+std::vector<std::int32_t>
+get_best_stop_sequence_(Route_settings& settings, const View& view,
+                        const std::unordered_set<std::int64_t>& lifted_junctions,
+                        const Time_window_info& info, const Route_cancel& cancel);
+// The sides for the input order: least summed cost of consecutive legs.
+void assign_curb_approach_for_stops_(Route_settings& settings, const View& view,
+                                     const std::unordered_set<std::int64_t>& lifted_junctions,
+                                     const Route_cancel& cancel);
+// The sides for the input order under time windows.
+void assign_curb_approach_for_stops_with_time_windows_(
+    Route_settings& settings, const View& view,
+    const std::unordered_set<std::int64_t>& lifted_junctions, const Time_window_info& info,
+    const Route_cancel& cancel);
 
 // The solve's output after its checks passed: the legs, the stops'
 // costs and times, the shape and the warnings.

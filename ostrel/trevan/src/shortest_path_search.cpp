@@ -155,15 +155,15 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, Direction di
       View::Element_type::junction) {
     stop_on_junction_[d] = true;
     const std::int64_t junction = view_.get_junction_for_source_object(source);
-    const double factor = view_.check_traversable_junction(junction);
-    if (factor < 0.0)
-      return;
-    const double cost = junction_cost_(junction, 0.0, direction);
-    if (cost < 0.0)
-      return;
     Search_record record;
-    record.at_junction_eid = junction;
-    Element* element = queue.push(record, cost * factor);
+    double key = 0.0;
+    if (!start_on_junction(
+            view_, junction,
+            [&](std::int64_t j, double cost) { return junction_cost_(j, cost, direction); }, record,
+            key))
+      return;
+    const double cost = record.cost;
+    Element* element = queue.push(record, key);
     if (element == nullptr)
       return;
     element->record.cost = cost;
@@ -185,62 +185,25 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, Direction di
   const View::Edge_position against = along_first ? positions[1] : positions[0];
   stop_position_[d] = along.position;
 
-  const Curb_approach curb = stop.m_solved_curb_approach;
-  const bool right = location.right_side;
-  const bool use_along = !((curb == Curb_approach::right_of_vehicle && !right) ||
-                           (curb == Curb_approach::left_of_vehicle && right));
-  const bool use_against = !((curb == Curb_approach::right_of_vehicle && right) ||
-                             (curb == Curb_approach::left_of_vehicle && !right));
-
-  for (const auto& [position, usable] : {std::pair{along, use_along}, std::pair{against, use_against}}) {
-    if (!usable)
+  const Usable_directions usable =
+      usable_directions(stop.m_solved_curb_approach, location.right_side);
+  const bool forward = direction == Direction::forward;
+  const auto edge_cost = [&](const View::Edge_range& range) { return edge_cost_(range, 0.0, direction); };
+  const auto junction_cost = [&](std::int64_t junction, double cost) {
+    return junction_cost_(junction, cost, direction);
+  };
+  for (const auto& [position, use] :
+       {std::pair{along, usable.along}, std::pair{against, usable.against}}) {
+    Edge_start start;
+    if (!use || !start_on_edge(view_, position, forward, edge_cost, junction_cost, start))
       continue;
-    const View::Traversable_edge_range traversable = view_.get_traversable_edge_range(position);
-    View::Edge_range range = traversable.edge_range;
-    if (range.from_position == range.to_position && !traversable.includes_from_end &&
-        !traversable.includes_to_end)
-      continue;
-    if (direction == Direction::forward)
-      range.from_position = position.position;
-    else
-      range.to_position = position.position;
-    const double h = edge_cost_(range, 0.0, direction);
-    if (h < 0.0)
-      continue;
-
-    const auto ends = view_.get_from_to_junctions(position.eid);
-    const bool forward = direction == Direction::forward;
-    const std::int64_t far = forward ? ends.second : ends.first;
-    const bool reaches_far = forward ? traversable.includes_to_end : traversable.includes_from_end;
-    std::int64_t junction = View::null_eid;
-    double m = 0.0;
-    double junction_factor = 0.0;
-    if (reaches_far) {
-      junction_factor = view_.check_traversable_junction(far);
-      if (junction_factor >= 0.0) {
-        m = junction_cost_(far, h, direction);
-        if (m >= 0.0)
-          junction = far;
-        else
-          m = 0.0;
-      }
-    }
-    if (junction == View::null_eid)
-      junction_factor = 0.0;
-
-    Search_record record;
-    record.at_junction_eid = junction;
-    record.edge_eid = position.eid;
-    record.turn_anchor_eid =
-        view_.get_turn_participation_type(position.eid) == 1 ? position.eid : View::null_eid;
-    Element* element =
-        queue.push(record, h * traversable.penalty_factor + m * junction_factor);
+    Element* element = queue.push(start.record, start.key);
     if (element == nullptr)
       continue;
-    element->record.cost = h + m;
+    element->record.cost = start.record.cost;
     element->record.predecessor = nullptr;
     stop_elements_[d].insert(position.eid);
-    if (origin_can_access_destination_(element, range, direction))
+    if (origin_can_access_destination_(element, start.range, direction))
       offer_meeting_(element, direction);
   }
 }
@@ -293,45 +256,27 @@ void Shortest_path_search::expand_search_(const Element* element)
   Queue& queue = queues_[index_(d)];
   const Queue& other_queue = queues_[index_(opposite_(d))];
   const double v = from.cost;
+  const auto turn_cost = [&](std::int64_t turn, double cost) { return turn_cost_(turn, cost, d); };
+  const auto edge_cost = [&](const View::Edge_range& range, double cost) {
+    return edge_cost_(range, cost, d);
+  };
+  const auto junction_cost = [&](std::int64_t junction, double cost) {
+    return junction_cost_(junction, cost, d);
+  };
+  Relaxation relaxed;
   for (const View::Adjacency& adjacency : adjacencies_) {
-    double t = 0.0;
-    if (adjacency.turn_eid >= 0) {
-      t = turn_cost_(adjacency.turn_eid, v, d);
-      if (t < 0.0)
-        continue;
-    }
-    const double e = edge_cost_(adjacency.edge_range, v + t, d);
-    if (e < 0.0)
+    if (!relax(view_, element, adjacency, turn_cost, edge_cost, junction_cost, relaxed))
       continue;
-    std::int64_t junction = View::null_eid;
-    double j = 0.0;
-    if (adjacency.junction_eid != View::null_eid) {
-      j = junction_cost_(adjacency.junction_eid, v + t + e, d);
-      if (j < 0.0)
-        j = 0.0;
-      else
-        junction = adjacency.junction_eid;
-    }
-    const std::int64_t edge = adjacency.edge_range.eid;
-    Search_record record;
-    record.at_junction_eid = junction;
-    record.edge_eid = edge;
-    switch (view_.get_turn_participation_type(edge)) {
-    case 0: record.turn_anchor_eid = View::null_eid; break;
-    case 1: record.turn_anchor_eid = edge; break;
-    default: record.turn_anchor_eid = from.turn_anchor_eid; break;
-    }
-    record.hierarchy_level = adjacency.edge_hierarchy_value;
-    record.predecessor = element;
-    const double turn_factor = adjacency.turn_eid >= 0 ? adjacency.turn_penalty_factor : 0.0;
-    const double junction_factor = junction != View::null_eid ? adjacency.junction_penalty_factor : 0.0;
-    const double key = element->key + turn_factor * t + e * adjacency.edge_penalty_factor +
-                       j * junction_factor;
+    const Search_record& record = relaxed.record;
+    const double t = relaxed.turn_cost;
+    const double turn_factor = relaxed.turn_factor;
+    const double key = relaxed.key;
+    const std::int64_t junction = record.at_junction_eid;
     Element* reached = queue.push(record, key);
     if (reached == nullptr)
       continue;
     reached->record.predecessor = element;
-    reached->record.cost = v + t + e + j;
+    reached->record.cost = record.cost;
     reached->record.at_junction_eid = junction;
     reached->record.hierarchy_level = record.hierarchy_level;
 

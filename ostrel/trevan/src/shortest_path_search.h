@@ -63,6 +63,161 @@ public:
   };
   using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double>;
 
+  // The cost rules every network search of a solve shares. The cost
+  // callables evaluate an element given the cost reached before it, so
+  // that a search may read costs at times or plainly.
+
+  // Which directions of a stop's edge its curb approach lets a search
+  // start or end on (true = the stop lies right of the digitized
+  // direction).
+  struct Usable_directions {
+    bool along = true;
+    bool against = true;
+  };
+  static Usable_directions usable_directions(Curb_approach curb, bool right_side)
+  {
+    return {!((curb == Curb_approach::right_of_vehicle && !right_side) ||
+              (curb == Curb_approach::left_of_vehicle && right_side)),
+            !((curb == Curb_approach::right_of_vehicle && right_side) ||
+              (curb == Curb_approach::left_of_vehicle && !right_side))};
+  }
+
+  // The state a search starts from on one direction of a stop's edge: the
+  // part of the edge from the stop (forward) or up to it (backward), and
+  // the junction beyond when that part reaches it and the junction may be
+  // passed. False when no part of the edge is traversable or its cost is
+  // negative.
+  struct Edge_start {
+    Search_record record;
+    double key = 0.0;
+    View::Edge_range range;
+  };
+  template <class Edge_cost, class Junction_cost>
+  static bool start_on_edge(const View& view, const View::Edge_position& position, bool forward,
+                            Edge_cost edge_cost, Junction_cost junction_cost, Edge_start& start)
+  {
+    const View::Traversable_edge_range traversable = view.get_traversable_edge_range(position);
+    View::Edge_range range = traversable.edge_range;
+    if (range.from_position == range.to_position && !traversable.includes_from_end &&
+        !traversable.includes_to_end)
+      return false;
+    if (forward)
+      range.from_position = position.position;
+    else
+      range.to_position = position.position;
+    const double h = edge_cost(range);
+    if (h < 0.0)
+      return false;
+
+    const auto ends = view.get_from_to_junctions(position.eid);
+    const std::int64_t far = forward ? ends.second : ends.first;
+    const bool reaches_far = forward ? traversable.includes_to_end : traversable.includes_from_end;
+    std::int64_t junction = View::null_eid;
+    double m = 0.0;
+    double junction_factor = 0.0;
+    if (reaches_far) {
+      junction_factor = view.check_traversable_junction(far);
+      if (junction_factor >= 0.0) {
+        m = junction_cost(far, h);
+        if (m >= 0.0)
+          junction = far;
+        else
+          m = 0.0;
+      }
+    }
+    if (junction == View::null_eid)
+      junction_factor = 0.0;
+
+    start.record = Search_record{};
+    start.record.at_junction_eid = junction;
+    start.record.edge_eid = position.eid;
+    start.record.turn_anchor_eid =
+        view.get_turn_participation_type(position.eid) == 1 ? position.eid : View::null_eid;
+    start.record.cost = h + m;
+    start.key = h * traversable.penalty_factor + m * junction_factor;
+    start.range = range;
+    return true;
+  }
+
+  // The state a search starts from at a stop standing on a junction;
+  // false when the junction may not be passed or its cost is negative.
+  template <class Junction_cost>
+  static bool start_on_junction(const View& view, std::int64_t junction,
+                                Junction_cost junction_cost, Search_record& record, double& key)
+  {
+    const double factor = view.check_traversable_junction(junction);
+    if (factor < 0.0)
+      return false;
+    const double cost = junction_cost(junction, 0.0);
+    if (cost < 0.0)
+      return false;
+    record = Search_record{};
+    record.at_junction_eid = junction;
+    record.cost = cost;
+    key = cost * factor;
+    return true;
+  }
+
+  // The state one adjacency of a popped element leads to, with its key
+  // and the turn taken into it; false when a negative turn or edge cost
+  // bars it. A junction that may not be entered or whose cost is negative
+  // is left out of the state.
+  struct Relaxation {
+    Search_record record;
+    double key = 0.0;
+    double turn_cost = 0.0;
+    double turn_factor = 0.0;
+  };
+  template <class Turn_cost, class Edge_cost, class Junction_cost>
+  static bool relax(const View& view, const Element* element, const View::Adjacency& adjacency,
+                    Turn_cost turn_cost, Edge_cost edge_cost, Junction_cost junction_cost,
+                    Relaxation& out)
+  {
+    const Search_record& from = element->record;
+    const double v = from.cost;
+    double t = 0.0;
+    if (adjacency.turn_eid >= 0) {
+      t = turn_cost(adjacency.turn_eid, v);
+      if (t < 0.0)
+        return false;
+    }
+    const double e = edge_cost(adjacency.edge_range, v + t);
+    if (e < 0.0)
+      return false;
+    std::int64_t junction = View::null_eid;
+    double j = 0.0;
+    // A far junction that may not be entered (a closed one, a barrier)
+    // ends the state inside the edge, whatever it costs.
+    if (adjacency.junction_eid != View::null_eid && adjacency.junction_is_traversable &&
+        adjacency.junction_penalty_factor >= 0.0) {
+      j = junction_cost(adjacency.junction_eid, v + t + e);
+      if (j < 0.0)
+        j = 0.0;
+      else
+        junction = adjacency.junction_eid;
+    }
+    const std::int64_t edge = adjacency.edge_range.eid;
+    Search_record& record = out.record;
+    record = Search_record{};
+    record.at_junction_eid = junction;
+    record.edge_eid = edge;
+    switch (view.get_turn_participation_type(edge)) {
+    case 0: record.turn_anchor_eid = View::null_eid; break;
+    case 1: record.turn_anchor_eid = edge; break;
+    default: record.turn_anchor_eid = from.turn_anchor_eid; break;
+    }
+    record.hierarchy_level = adjacency.edge_hierarchy_value;
+    record.predecessor = element;
+    record.cost = v + t + e + j;
+    out.turn_cost = t;
+    out.turn_factor = adjacency.turn_eid >= 0 ? adjacency.turn_penalty_factor : 0.0;
+    const double junction_factor =
+        junction != View::null_eid ? adjacency.junction_penalty_factor : 0.0;
+    out.key = element->key + out.turn_factor * t + e * adjacency.edge_penalty_factor +
+              j * junction_factor;
+    return true;
+  }
+
   // junctions: where the side whose time is known may use every road
   // class again (the barrier preparation's lifted junctions).
   Shortest_path_search(const View& view, const std::unordered_set<std::int64_t>& junctions);

@@ -1,0 +1,212 @@
+// Stop sequencing's two costs: a 100 x 100 origin-destination matrix on
+// the generated city (400 junctions) beside 100 Dijkstra runs of
+// Boost.Graph over the same view's junction graph, one per origin with
+// every destination read; and the stop-order solver on random side
+// matrices, exact on 10 stops beside a next_permutation search over every
+// order and side, exact on 15 stops, and annealing on 100.
+//
+//   taskset -c 10 build/release/bench/trevan/bench_trevan
+//     --benchmark_filter='OD_|Tsp_' --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "city_network_file.h"
+#include "matrix.h"
+#include "od_search.h"
+#include "tsp_solver.h"
+
+#include "geodatabase/transportation_network_view.h"
+
+#include "geometry/point.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef GAVLIN_BENCH_HAVE_BOOST_GRAPH
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+#endif
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+namespace gdb = Wexo_ostrel::Geodatabase;
+namespace trevan = Wexo_ostrel::Trevan;
+namespace details = Wexo_ostrel::Trevan::Details;
+using View = gdb::Transportation_network_view;
+
+constexpr int od_stops = 100;
+constexpr std::int32_t junction_source = 2;
+
+trevan_bench::City_file& city()
+{
+  static trevan_bench::City_file file(0);
+  return file;
+}
+
+// Every fourth junction of the city.
+std::vector<trevan::Stop> junction_stops()
+{
+  std::vector<trevan::Stop> stops;
+  for (int i = 0; i < od_stops; ++i) {
+    trevan::Stop stop("s", std::make_shared<Wexo_ostrel::Geometry::Point>(0.0, 0.0));
+    stop.m_network_location = {junction_source, 4 * i + 1, 0.0, true};
+    stop.m_location_status = trevan::Location_status::located;
+    stops.push_back(stop);
+  }
+  return stops;
+}
+
+std::int32_t minutes(const View& view)
+{
+  return view.get_network()->get_definition().find_attribute("Minutes");
+}
+
+void OD_matrix_100_by_100(benchmark::State& state)
+{
+  const View view(city().network());
+  const std::vector<trevan::Stop> stops = junction_stops();
+  details::OD_search::Search_settings settings;
+  settings.cost_attribute_index = minutes(view);
+  settings.time_factor = 60.0;
+  const trevan::Route_cancel cancel;
+  details::OD_search search(view, cancel);
+  for (auto _ : state) {
+    details::Dense_matrix<double> matrix(od_stops, od_stops, DBL_MAX);
+    search.populate_matrix(stops, stops, settings, {}, matrix);
+    benchmark::DoNotOptimize(matrix.values().data());
+  }
+}
+BENCHMARK(OD_matrix_100_by_100)->Unit(benchmark::kMillisecond);
+
+#ifdef GAVLIN_BENCH_HAVE_BOOST_GRAPH
+// The junction graph as the view gives it: an arc per traversable
+// adjacency, costing its edge and the junction it reaches.
+void OD_boost_graph_100_dijkstra_runs(benchmark::State& state)
+{
+  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                                      boost::property<boost::edge_weight_t, double>>;
+  const View view(city().network());
+  const std::int32_t impedance = minutes(view);
+  const auto count = static_cast<std::size_t>(view.get_element_count(View::Element_type::junction));
+  Graph graph(count + 1);
+  std::vector<View::Adjacency> adjacencies;
+  for (std::size_t j = 1; j <= count; ++j) {
+    view.query_traversable_adjacencies(static_cast<std::int64_t>(j), View::null_eid, View::null_eid,
+                                       true, INT_MAX, adjacencies);
+    for (const View::Adjacency& a : adjacencies) {
+      if (a.junction_eid == View::null_eid)
+        continue;
+      const double cost = view.get_edge_cost(a.edge_range, impedance) +
+                          std::max(0.0, view.get_junction_cost(a.junction_eid, impedance));
+      boost::add_edge(j, static_cast<std::size_t>(a.junction_eid), cost, graph);
+    }
+  }
+  std::vector<std::size_t> targets;
+  for (const trevan::Stop& stop : junction_stops())
+    targets.push_back(static_cast<std::size_t>(view.get_junction_for_source_object(
+        {junction_source, stop.m_network_location.object_id})));
+  std::vector<double> distance(count + 1);
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (const std::size_t origin : targets) {
+      boost::dijkstra_shortest_paths(graph, origin, boost::distance_map(distance.data()));
+      for (const std::size_t target : targets)
+        sum += distance[target];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(OD_boost_graph_100_dijkstra_runs)->Unit(benchmark::kMillisecond);
+#endif
+
+std::vector<trevan::Curb_approach> curbs_of(int n, int two_sided)
+{
+  std::vector<trevan::Curb_approach> curbs(static_cast<std::size_t>(n),
+                                           trevan::Curb_approach::either_side);
+  for (int k = 0; k < two_sided; ++k)
+    curbs[static_cast<std::size_t>(k * n / two_sided)] = trevan::Curb_approach::no_uturn;
+  return curbs;
+}
+
+trevan::Route_settings settings_of(const std::vector<trevan::Curb_approach>& curbs)
+{
+  trevan::Route_settings settings;
+  for (const trevan::Curb_approach curb : curbs) {
+    trevan::Stop stop("s", std::make_shared<Wexo_ostrel::Geometry::Point>(0.0, 0.0));
+    stop.m_curb_approach = curb;
+    settings.m_stops.push_back(stop);
+  }
+  return settings;
+}
+
+details::Dense_matrix<double> random_sides(int sides)
+{
+  std::mt19937 random(158);
+  std::uniform_real_distribution<double> cost(1.0, 100.0);
+  details::Dense_matrix<double> matrix(sides, sides, DBL_MAX);
+  for (int a = 0; a < sides; ++a)
+    for (int b = 0; b < sides; ++b)
+      matrix.set_value(a, b, cost(random));
+  return matrix;
+}
+
+void run_solver(benchmark::State& state, int n, int two_sided)
+{
+  const auto curbs = curbs_of(n, two_sided);
+  const trevan::Route_settings settings = settings_of(curbs);
+  const details::Dense_matrix<double> matrix = random_sides(n + two_sided);
+  const trevan::Route_cancel cancel;
+  for (auto _ : state) {
+    details::Tsp_solver solver(matrix, cancel, settings);
+    benchmark::DoNotOptimize(solver.sequence_stops().data());
+  }
+}
+
+void Tsp_exact_10_stops(benchmark::State& state) { run_solver(state, 10, 3); }
+BENCHMARK(Tsp_exact_10_stops)->Unit(benchmark::kMillisecond);
+void Tsp_exact_15_stops(benchmark::State& state) { run_solver(state, 15, 3); }
+BENCHMARK(Tsp_exact_15_stops)->Unit(benchmark::kMillisecond);
+void Tsp_annealing_100_stops(benchmark::State& state) { run_solver(state, 100, 20); }
+BENCHMARK(Tsp_annealing_100_stops)->Unit(benchmark::kMillisecond);
+
+// Every order and every side choice of the 10 stops, each tour summed.
+void Tsp_next_permutation_10_stops(benchmark::State& state)
+{
+  const int n = 10;
+  const auto curbs = curbs_of(n, 3);
+  std::vector<std::vector<int>> sides;
+  int next = 0;
+  for (const auto curb : curbs) {
+    sides.push_back(curb == trevan::Curb_approach::no_uturn ? std::vector<int>{next, next + 1}
+                                                            : std::vector<int>{next});
+    next += static_cast<int>(sides.back().size());
+  }
+  const details::Dense_matrix<double> matrix = random_sides(next);
+  for (auto _ : state) {
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    double best = DBL_MAX;
+    std::vector<int> at(static_cast<std::size_t>(n));
+    do {
+      for (unsigned choice = 0; choice < 8u; ++choice) {
+        unsigned bit = 0;
+        for (int p = 0; p < n; ++p) {
+          const auto& s = sides[static_cast<std::size_t>(order[static_cast<std::size_t>(p)])];
+          at[static_cast<std::size_t>(p)] = s.size() == 2 ? s[(choice >> bit++) & 1u] : s[0];
+        }
+        double cost = 0.0;
+        for (int p = 0; p + 1 < n; ++p)
+          cost += matrix.get_value(at[static_cast<std::size_t>(p)], at[static_cast<std::size_t>(p + 1)]);
+        best = std::min(best, cost);
+      }
+    } while (std::next_permutation(order.begin(), order.end()));
+    benchmark::DoNotOptimize(best);
+  }
+}
+BENCHMARK(Tsp_next_permutation_10_stops)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,123 @@
+// The least impedance from every origin stop to every destination stop,
+// written into a cost matrix: one forward Dijkstra search per origin that
+// matches the destinations as it reaches them and stops once every
+// destination that can be reached at all has a cost and nothing cheaper
+// can follow.
+//
+// With the road hierarchy, one backward search per destination runs
+// first, climbing to the most important road class and leaving markers
+// on the edges it passes there, so that the origin searches, which drop
+// the minor classes as they grow, can still finish their paths into the
+// destinations' neighbourhoods. The searches share the records, queue and
+// cost rules of the shortest path search between two stops.
+#pragma once
+
+#include "matrix.h"
+#include "shortest_path_search.h"
+
+#include <climits>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+namespace Details {
+
+class OD_search {
+public:
+  struct Search_settings {
+    bool use_hierarchy = false;
+    bool time_dependent = false;
+    // The departure time of every origin search.
+    Common::Date_time start_time;
+    std::int32_t cost_attribute_index = -1;
+    // Seconds per impedance unit.
+    double time_factor = 0.0;
+  };
+  using Search_record = Shortest_path_search::Search_record;
+  using Element = Shortest_path_search::Element;
+  using Queue = Shortest_path_search::Queue;
+
+  // A path from the end of a marked edge into a destination.
+  struct Destination_path_marker {
+    int destination_index = -1;
+    // Unscaled, and scaled by the soft restrictions on the way.
+    double cost = 0.0;
+    double key = 0.0;
+  };
+
+  OD_search(const View& view, const Route_cancel& cancel);
+
+  // Row i is origin i, column j destination j; pairs that nothing
+  // connects keep the matrix's default. junctions: where the origin
+  // searches may use every road class again (the barrier preparation's
+  // lifted junctions). Throws std::runtime_error, the matrix untouched,
+  // when its dimensions do not match the stops, and the cancellation
+  // failure before a stop's search once the cancel flag is set.
+  void populate_matrix(const std::vector<Stop>& origins, const std::vector<Stop>& destinations,
+                       const Search_settings& settings,
+                       const std::unordered_set<std::int64_t>& junctions, Matrix<double>& matrix);
+
+  // Pops of the last call's destination and origin searches.
+  std::int32_t destination_pops() const { return phase_pops_[0]; }
+  std::int32_t origin_pops() const { return phase_pops_[1]; }
+  std::size_t marker_count() const { return markers_.size(); }
+
+private:
+  void initialize_solve_(const Search_settings& settings,
+                         const std::unordered_set<std::int64_t>& junctions, int destinations);
+  void initialize_hierarchy_filter_();
+  void initialize_search_from_stop_(const Stop& stop, int index, bool origin);
+  bool initialize_search_from_edge_(const View::Edge_position& position, bool push);
+  bool initialize_search_from_junction_(std::int64_t junction, bool push);
+  bool update_hierarchical_filtering_(const Element* element);
+  void expand_search_(const Element* element);
+  void add_destination_path_marker_(const Element* element, int destination);
+  void match_edge_destinations_(const Element* element, Matrix<double>& matrix);
+  void match_junction_destinations_(const Element* element, Matrix<double>& matrix);
+  void match_destination_path_markers_(const Element* element, Matrix<double>& matrix);
+  void update_origin_search_cutoff_(const Matrix<double>& matrix);
+  // A destination reached at a key; false when it had a better one.
+  bool reach_(int destination, double key);
+
+  bool timed_() const { return time_dependent_ && !destination_phase_; }
+  Common::Date_time time_after_(double cost) const;
+  double junction_cost_(std::int64_t junction, double cost_so_far) const;
+  double edge_cost_(const View::Edge_range& range, double cost_so_far) const;
+  double turn_cost_(std::int64_t turn, double cost_so_far) const;
+
+  const View& view_;
+  std::vector<View::Adjacency> adjacencies_;
+  const Route_cancel& cancel_;
+  bool destination_phase_ = false;
+  std::int32_t impedance_ = -1;
+  bool time_dependent_ = false;
+  Common::Date_time start_time_;
+  double time_factor_ = 0.0;
+  Queue queue_{false};
+  double cutoff_ = 0.0;
+  double origin_position_ = 0.0;
+  int usable_destinations_ = 0;
+  int remaining_destinations_ = 0;
+  int current_origin_ = 0;
+  std::vector<double> destination_positions_;
+  std::vector<double> best_keys_;
+  std::unordered_set<std::int64_t> lifted_junctions_;
+  std::unordered_multimap<std::int64_t, int> junction_destinations_;
+  std::unordered_multimap<std::int64_t, int> edge_destinations_;
+  std::unordered_multimap<std::int64_t, Destination_path_marker> markers_;
+  bool use_hierarchy_ = false;
+  std::int32_t max_hierarchy_ = INT_MAX;
+  std::int32_t level_ = INT_MAX;
+  static constexpr std::int32_t entry_threshold_ = 16;
+  static constexpr std::int32_t pop_threshold_ = 2000;
+  std::int32_t entries_ = 0;
+  std::int32_t pops_ = 0;
+  std::int32_t phase_pops_[2] = {0, 0};
+};
+
+} // namespace Details
+} // namespace Trevan
+} // namespace Wexo_ostrel
