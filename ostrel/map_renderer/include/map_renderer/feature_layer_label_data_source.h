@@ -55,7 +55,7 @@ public:
   virtual std::shared_ptr<Renderer> label_renderer_() const = 0;
   // The symbol the renderer draws the row with; empty for none.
   virtual std::shared_ptr<Symbol>
-  label_row_symbol_(const Renderer& renderer, const Geodatabase::Cursor& row,
+  label_row_symbol_(const std::shared_ptr<Renderer>& renderer, const Geodatabase::Cursor& row,
                     const std::unordered_set<std::string>& field_names) const = 0;
   // The display where clause for a time extent without bounds.
   virtual std::string label_display_where_() const = 0;
@@ -136,18 +136,22 @@ private:
 // mutex, so the feature source's listener mutex is taken after neither.
 class Feature_layer_label_registration {
 public:
+  // Without a source (a layer not yet initialised) the engine gets the
+  // data source, which labels nothing, and no callback is installed.
   int register_with(const std::shared_ptr<Labeling::Label_engine<2>>& engine,
                     const std::shared_ptr<const Feature_label_layer>& layer,
-                    Feature_cache::Data_source& source);
+                    Feature_cache::Data_source* source);
   // Takes nothing out of an engine the layer was never registered with.
   void unregister_from(const std::shared_ptr<Labeling::Label_engine<2>>& engine,
-                       Feature_cache::Data_source& source);
+                       Feature_cache::Data_source* source);
 
   int data_source_id() const { return data_source_id_; }
 
 private:
   std::int32_t data_source_id_ = -1;
   std::shared_ptr<Feature_layer_label_data_source_callback> callback_;
+  // The source the callback is installed on; the layer keeps it alive.
+  Feature_cache::Data_source* callback_source_ = nullptr;
 };
 
 // Whether every attribute the class's label expression reads is a field of

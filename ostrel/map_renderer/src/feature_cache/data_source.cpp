@@ -4,6 +4,7 @@
 // logs that hold them back during a bulk transaction.
 #include "map_renderer/feature_cache.h"
 
+#include "map_renderer/geometry_spatial_reference.h"
 #include "map_renderer/spatial_reference.h"
 #include "map_renderer/support.h"
 
@@ -51,30 +52,6 @@ std::string trim(const std::string& text)
     return std::string();
   const auto last = text.find_last_not_of(" \t\r\n");
   return text.substr(first, last - first + 1);
-}
-
-// The geometry engine's reference as the map core compares references.
-class Geometry_reference : public Map_renderer::Spatial_reference {
-public:
-  explicit Geometry_reference(std::shared_ptr<Geometry::Spatial_reference> sr) : sr_(std::move(sr)) {}
-  int get_ID() const override { return sr_->get_ID(); }
-  std::string get_text() const override { return sr_->get_text(); }
-  bool equals(const Map_renderer::Spatial_reference& other) const override
-  {
-    const auto* geometry = dynamic_cast<const Geometry_reference*>(&other);
-    return geometry != nullptr && sr_->equals(*geometry->sr_);
-  }
-
-private:
-  std::shared_ptr<Geometry::Spatial_reference> sr_;
-};
-
-std::shared_ptr<Map_renderer::Spatial_reference>
-as_map_reference(const std::shared_ptr<Geometry::Spatial_reference>& sr)
-{
-  if (!sr)
-    return nullptr;
-  return std::make_shared<Geometry_reference>(sr);
 }
 
 // The envelope of a geometry merged into the envelope.
@@ -229,8 +206,8 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
         invalid_json();
       const auto tree = parser.current_JSON_object();
       const auto page_sr = Geometry::Operator_import_from_JSON::local()->import_spatial_reference(*tree, nullptr);
-      if (!are_spatial_references_equivalent(as_map_reference(page_sr),
-                                             as_map_reference(feature_source->get_spatial_reference())))
+      if (!are_spatial_references_equivalent(as_map_spatial_reference(page_sr),
+                                             as_map_spatial_reference(feature_source->get_spatial_reference())))
         throw Common::Invalid_argument_exception("spatial reference does not match the feature source.",
                                                  component_map_renderer);
     } else {

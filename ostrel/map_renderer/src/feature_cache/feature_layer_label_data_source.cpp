@@ -277,7 +277,7 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
   const std::shared_ptr<Renderer> renderer = layer.label_renderer_();
   if (!renderer)
     return false;
-  const std::shared_ptr<Symbol> symbol = layer.label_row_symbol_(*renderer, cursor, field_names_);
+  const std::shared_ptr<Symbol> symbol = layer.label_row_symbol_(renderer, cursor, field_names_);
   if (!symbol)
     return false;
   if (symbol.get() != cached_symbol_) {
@@ -341,23 +341,26 @@ void Feature_layer_label_data_source_callback::on_rows_changed_(
 
 int Feature_layer_label_registration::register_with(
     const std::shared_ptr<Labeling::Label_engine<2>>& engine,
-    const std::shared_ptr<const Feature_label_layer>& layer, Feature_cache::Data_source& source)
+    const std::shared_ptr<const Feature_label_layer>& layer, Feature_cache::Data_source* source)
 {
   data_source_id_ =
       engine->schedule_add_data_source(std::make_shared<Feature_layer_label_data_source>(layer));
-  if (callback_)
-    source.remove_data_changed_callback(callback_);
+  if (callback_ && callback_source_)
+    callback_source_->remove_data_changed_callback(callback_);
   callback_ = std::make_shared<Feature_layer_label_data_source_callback>(engine, data_source_id_);
-  source.add_data_changed_callback(callback_);
+  callback_source_ = source;
+  if (source)
+    source->add_data_changed_callback(callback_);
   return data_source_id_;
 }
 
 void Feature_layer_label_registration::unregister_from(
-    const std::shared_ptr<Labeling::Label_engine<2>>& engine, Feature_cache::Data_source& source)
+    const std::shared_ptr<Labeling::Label_engine<2>>& engine, Feature_cache::Data_source* source)
 {
-  if (callback_)
-    source.remove_data_changed_callback(callback_);
+  if (callback_ && source)
+    source->remove_data_changed_callback(callback_);
   callback_.reset();
+  callback_source_ = nullptr;
   if (data_source_id_ != -1 && engine)
     engine->schedule_remove_data_source(data_source_id_);
   data_source_id_ = -1;

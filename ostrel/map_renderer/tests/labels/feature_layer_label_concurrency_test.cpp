@@ -21,7 +21,7 @@ TEST_F(Feature_label_concurrency, edits_while_the_engine_reads)
   import(features);
   auto engine = std::make_shared<labelable_fakes::Recording_engine>();
   M::Feature_layer_label_registration registration;
-  const int id = registration.register_with(engine, layer_, *source_);
+  const int id = registration.register_with(engine, layer_, source_.get());
   const auto held = engine->held_source(id);
   ASSERT_TRUE(held);
 
@@ -41,7 +41,7 @@ TEST_F(Feature_label_concurrency, edits_while_the_engine_reads)
   editor.join();
   EXPECT_EQ(last, 20u);
   EXPECT_EQ(engine->updated_features().size(), std::size_t(edits));
-  registration.unregister_from(engine, *source_);
+  registration.unregister_from(engine, source_.get());
 }
 
 } // namespace

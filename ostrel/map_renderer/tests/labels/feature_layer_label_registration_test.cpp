@@ -37,7 +37,7 @@ protected:
 
 TEST_F(Label_registration_test, row_changes_reach_the_engine_as_feature_updates)
 {
-  const int id = registration_.register_with(engine_, layer_, *source_);
+  const int id = registration_.register_with(engine_, layer_, source_.get());
   EXPECT_EQ(registration_.data_source_id(), id);
   const auto held = engine_->held_source(id);
   ASSERT_TRUE(held);
@@ -70,8 +70,8 @@ TEST_F(Label_registration_test, row_changes_reach_the_engine_as_feature_updates)
 
 TEST_F(Label_registration_test, after_unregistration_edits_reach_no_engine)
 {
-  const int id = registration_.register_with(engine_, layer_, *source_);
-  registration_.unregister_from(engine_, *source_);
+  const int id = registration_.register_with(engine_, layer_, source_.get());
+  registration_.unregister_from(engine_, source_.get());
   EXPECT_EQ(registration_.data_source_id(), -1);
   rename(1, "later");
   EXPECT_TRUE(engine_->updated_features().empty());
@@ -82,27 +82,27 @@ TEST_F(Label_registration_test, after_unregistration_edits_reach_no_engine)
   EXPECT_FALSE(engine_->held_source(id));
 
   // Once more, the engine gets nothing to remove.
-  registration_.unregister_from(engine_, *source_);
+  registration_.unregister_from(engine_, source_.get());
   engine_->update_labels();
   EXPECT_EQ(engine_->applied.size(), 2u);
 }
 
 TEST_F(Label_registration_test, a_second_registration_replaces_the_first_callback)
 {
-  registration_.register_with(engine_, layer_, *source_);
-  const int second = registration_.register_with(engine_, layer_, *source_);
+  registration_.register_with(engine_, layer_, source_.get());
+  const int second = registration_.register_with(engine_, layer_, source_.get());
   rename(1, "once");
   EXPECT_EQ(updated(), (std::vector<L::Feature_id>{{second, 1}}));
 }
 
 TEST_F(Label_registration_test, a_notification_after_the_engine_went_is_ignored)
 {
-  registration_.register_with(engine_, layer_, *source_);
+  registration_.register_with(engine_, layer_, source_.get());
   std::weak_ptr<labelable_fakes::Recording_engine> gone = engine_;
   engine_.reset();
   ASSERT_TRUE(gone.expired());
   EXPECT_NO_THROW(rename(1, "nobody listens"));
-  registration_.unregister_from(nullptr, *source_);
+  registration_.unregister_from(nullptr, source_.get());
 }
 
 TEST_F(Label_registration_test, label_classes_may_read_only_the_layers_fields)

@@ -50,7 +50,7 @@ public:
   {
     return std::atomic_load(&renderer_);
   }
-  std::shared_ptr<M::Symbol> label_row_symbol_(const M::Renderer&, const gdb::Cursor& row,
+  std::shared_ptr<M::Symbol> label_row_symbol_(const std::shared_ptr<M::Renderer>&, const gdb::Cursor& row,
                                                const std::unordered_set<std::string>&) const override
   {
     return rule_(row);
