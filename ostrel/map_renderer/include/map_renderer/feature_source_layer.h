@@ -179,7 +179,9 @@ public:
   // Without time bounds: only the display clause takes part.
   std::string label_display_where_() const override { return get_display_where_(Time_extent()); }
   bool label_full_extent_(Geometry::Envelope_2D& extent) const override;
-  int label_data_source_id() const { return label_registration_.data_source_id(); }
+  // The engine's id of the layer's label data source, -1 while the layer
+  // is unregistered. Takes the Labelable mutex.
+  int label_data_source_id() const;
 
 protected:
   bool on_bind_to_map_() override;

@@ -449,6 +449,12 @@ std::shared_ptr<Symbol> Feature_source_layer::label_row_symbol_(
   return symbology.symbol();
 }
 
+int Feature_source_layer::label_data_source_id() const
+{
+  std::lock_guard<std::mutex> lock(labelable_mutex());
+  return label_registration_.data_source_id();
+}
+
 bool Feature_source_layer::label_full_extent_(Geometry::Envelope_2D& extent) const
 {
   const Geometry::Envelope_2D* full = full_extent();
