@@ -19,6 +19,7 @@
 // and holds the cache's connection lock only while one call reads rows.
 #pragma once
 
+#include "labeling/attribute_map.h"
 #include "labeling/label_data_source.h"
 #include "map_renderer/feature_cache.h"
 #include "map_renderer/label_extent_2d.h"
@@ -100,6 +101,8 @@ private:
   std::string where_clause_;
   std::string subfields_;
   std::set<Labeling::Feature_id> requested_ids_;
+  // The label expression's attributes, one entry per name.
+  Labeling::Attribute_map attributes_;
   std::unique_ptr<Geodatabase::Cursor> cursor_;
   unsigned parts_started_ = 0;
   // False when the query found no renderer: nothing is labelled then.

@@ -4,15 +4,17 @@
 // description from the field's coded-value domain (again per subtype).
 // Dates become ISO text, so a label shows them the same everywhere.
 //
-// The reader keeps the coded-value domains it has read for as long as it
-// lives: a label pass over many rows reads each domain from the database
-// once. It takes no lock; one label pass uses it at a time.
+// The reader keeps the coded-value domains it has read, and the field
+// definitions it has looked at, for as long as it lives: a label pass over
+// many rows reads each domain from the database once. It takes no lock;
+// one label pass uses it at a time.
 #pragma once
 
 #include "map_renderer/feature_cache.h"
 #include "map_renderer/variant.h"
 
 #include "geodatabase/binding.h"
+#include "geodatabase/field_definition.h"
 #include "geodatabase/row_value.h"
 
 #include <memory>
@@ -49,7 +51,15 @@ public:
 private:
   const Codes* coded_values_(const Feature_cache::Feature_source& source,
                              const std::string& domain);
+  // The field's definition, kept per name for the table it was read from.
+  const Geodatabase::Field_definition& field_(const Geodatabase::Table_definition& table,
+                                              const std::string& field);
 
+  struct Field_entry {
+    const Geodatabase::Table_definition* table;
+    Geodatabase::Field_definition definition;
+  };
+  std::unordered_map<std::string, Field_entry> fields_;
   std::unordered_map<std::string, Codes> domains_;
   std::size_t domain_reads_ = 0;
 };

@@ -114,6 +114,7 @@ void Feature_layer_label_data_source::set_query(
   parts_started_ = 0;
   extent_ = Label_extent_2D();
   requested_ids_.clear();
+  attributes_.clear();
   where_clause_.clear();
   subfields_.clear();
   cached_symbol_ = nullptr;
@@ -128,6 +129,8 @@ void Feature_layer_label_data_source::set_query(
     return;
   label_class_ = &cls;
   recognizer_ = recognizer;
+  for (const std::string& name : cls.get_label_expression().attributes_used())
+    attributes_.emplace(name, Variant());
   extent_ = normalized_label_view(extent);
   has_renderer_ = renderer != nullptr;
 
@@ -287,12 +290,12 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
 
   const Labeling::Label_expression& expression = label_class_->get_label_expression();
   const bool coded = label_class_->use_coded_values();
-  Labeling::Attribute_map attributes;
-  for (const std::string& name : expression.attributes_used())
-    field_values_.get_field_value_(source, cursor, name, coded, attributes[name]);
+  // The map keeps its names from row to row; each value is replaced.
+  for (auto& attribute : attributes_)
+    field_values_.get_field_value_(source, cursor, attribute.first, coded, attribute.second);
   out.set_id(id);
   out.set_width_pixel(cached_symbol_width_);
-  out.set_text(expression.eval(attributes).value_as_string());
+  out.set_text(expression.eval(attributes_).value_as_string());
   return true;
 }
 

@@ -62,7 +62,7 @@ void Label_field_values::get_field_value_(const Feature_cache::Feature_source& s
   }
   out = Variant();
   const gdb::Table_definition& table = source.get_table()->describe();
-  const gdb::Field_definition definition = table.get_field(field);
+  const gdb::Field_definition& definition = field_(table, field);
 
   const bool subtypes = table.get_subtypes_enabled();
   std::int32_t subtype = 0;
@@ -89,6 +89,17 @@ void Label_field_values::get_field_value_(const Feature_cache::Feature_source& s
   }
   if (out.is_empty())
     row_value_to_variant(value, out);
+}
+
+const gdb::Field_definition& Label_field_values::field_(const gdb::Table_definition& table,
+                                                         const std::string& field)
+{
+  auto found = fields_.find(field);
+  if (found == fields_.end())
+    found = fields_.emplace(field, Field_entry{&table, table.get_field(field)}).first;
+  else if (found->second.table != &table)
+    found->second = Field_entry{&table, table.get_field(field)};
+  return found->second.definition;
 }
 
 const Label_field_values::Codes*
