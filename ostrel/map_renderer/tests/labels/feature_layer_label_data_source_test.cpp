@@ -152,6 +152,32 @@ TEST_F(Label_data_source_test, both_parts_of_a_split_view_are_read_and_far_point
   EXPECT_NEAR(features[0].parts()[0][0].x, 10, 1e-9);
 }
 
+// The spatial filter is used only for a view part smaller than half the
+// layer: a row one world west of the view is found (and wrapped in) when
+// the part covers half the layer, and left out by the filter when it
+// covers less.
+TEST_F(Label_data_source_test, a_view_of_half_the_layer_or_more_reads_without_spatial_filter)
+{
+  open_layer("blocks_layer.json");
+  import(R"({"attributes":{"OBJECTID":1,"NAME":"far"},"geometry":{"x":-350,"y":5}})");
+  layer_->full_extent = G::Envelope_2D(-360, -10, 360, 10);
+  auto source = data_source();
+  const auto cls = label_class();
+  const struct {
+    double half_width;
+    std::size_t features;
+  } cases[] = {{180, 1}, {200, 1}, {170, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.half_width);
+    const auto features =
+        label_pass(*source, *cls, view({-c.half_width, -10, c.half_width, 10}, {}, 360));
+    ASSERT_EQ(features.size(), c.features);
+    if (c.features > 0) {
+      EXPECT_NEAR(features[0].parts()[0][0].x, 10, 1e-6);
+    }
+  }
+}
+
 TEST_F(Label_data_source_test, label_geometry_by_kind)
 {
   auto two_paths = std::make_shared<G::Polyline>();
