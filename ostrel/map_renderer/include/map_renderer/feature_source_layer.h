@@ -116,7 +116,11 @@ public:
 
   // --- The display filter and the time filter.
   const std::string& display_where() const;
-  // Not validated; an empty text clears it.
+  // SQL where-clause text, pasted into the layer's queries as it is: it is
+  // the application's (or the service's) own trusted text, like the label
+  // classes' where clauses of the service's labelling info. Nothing else
+  // read from service JSON reaches SQL unquoted. Not validated; a wrong
+  // clause fails in the queries. An empty text clears it.
   void set_display_where(const std::string& where_clause);
   std::string get_display_where_(const Time_extent& extent) const;
   std::shared_ptr<const Time_info> time_info() const { return time_info_; }

@@ -218,6 +218,8 @@ void Feature_source_layer::read_labeling_info_(
     const auto& element = classes->get_JSON_value(i);
     if (!element || element->get_value_type() != Common::JSON_value::value_object)
       continue;
+    // A class's where clause is the service's own SQL text, trusted as the
+    // definition expression is.
     std::string text;
     static_cast<const Common::JSON_object&>(*element).to_JSON_string(text);
     auto symbol = std::make_shared<Label_text_symbol_impl>();

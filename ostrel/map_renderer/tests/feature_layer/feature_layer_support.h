@@ -117,7 +117,9 @@ public:
 
 // A layer over the places, initialised, on a running map, after a pulse.
 struct Layer_on_map {
-  explicit Layer_on_map(const std::vector<Place>& rows)
+  explicit Layer_on_map(const std::vector<Place>& rows,
+                        std::shared_ptr<mr::Spatial_reference> map_sr = map_renderer_test::web_mercator())
+      : running(std::move(map_sr))
   {
     places.import(rows);
     layer->initialize(places.source, nullptr);

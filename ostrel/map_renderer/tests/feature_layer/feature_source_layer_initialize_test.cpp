@@ -141,6 +141,17 @@ TEST(Feature_source_layer_initialize, an_attached_shape_file_has_no_description)
   EXPECT_TRUE(layer->is_drawable_());
 }
 
+TEST(Feature_source_layer_initialize, symbol_layer_drawing_switches_the_display_list_on)
+{
+  Initialized plain(json(read_fixture("places_layer.json")));
+  EXPECT_FALSE(plain.layer->use_display_list());
+  Initialized layered(json(read_fixture("places_layer.json")),
+                      json("{\"drawingInfo\": {\"renderer\": {\"type\": \"simple\"}, \"symbolLayerDrawing\": "
+                           "{\"useSymbolLayerDrawing\": true, \"symbolLayers\": []}}}"));
+  EXPECT_TRUE(layered.layer->use_display_list());
+  EXPECT_TRUE(layered.layer->renderer());
+}
+
 TEST(Feature_source_layer_initialize, advanced_drawing_info_without_renderer_wins)
 {
   Initialized init(json(read_fixture("places_layer.json")), json("{\"drawingInfo\": {\"transparency\": 0}}"));
@@ -185,6 +196,25 @@ TEST(Feature_source_layer_initialize, effective_scale_range_takes_group_limits)
   EXPECT_TRUE(layer->in_scale_range_(20000));
   EXPECT_FALSE(layer->in_scale_range_(4000));
   EXPECT_FALSE(layer->in_scale_range_(200000));
+}
+
+}  // namespace
+}  // namespace feature_layer_test
+
+namespace feature_layer_test {
+namespace {
+
+TEST(Feature_source_layer_initialize, label_classes_whose_fields_exist_are_added)
+{
+  auto label = [](const std::string& expression, const std::string& where) {
+    return "{\"labelExpression\": \"" + expression + "\", \"where\": \"" + where +
+           "\", \"symbol\": {\"type\": \"wexoTS\", \"color\": [0, 0, 0, 255], "
+           "\"font\": {\"family\": \"DejaVu Sans\", \"size\": 10}}}";
+  };
+  Initialized init(places_with("drawingInfo", "{\"renderer\": {\"type\": \"simple\"}, \"labelingInfo\": [" +
+                                                  label("[NAME]", "POP > 5") + "," + label("[MISSING]", "") +
+                                                  "," + label("[NAME]", "GONE = 1") + "]}"));
+  EXPECT_EQ(init.layer->labeling_attributes(), (std::set<std::string>{"NAME", "POP"}));
 }
 
 }  // namespace

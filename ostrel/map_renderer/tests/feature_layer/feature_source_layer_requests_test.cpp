@@ -4,9 +4,12 @@
 
 #include "map_renderer/display_properties.h"
 
+#include "common/pplx_extensions.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace feature_layer_test {
 namespace {
@@ -25,11 +28,11 @@ public:
     calls_.push_back({std::vector<std::int64_t>(ids.begin(), ids.end()), envelope, scale});
     changed_.notify_all();
   }
-  // The calls once there are n of them (or after five seconds).
-  std::vector<Call> wait_for(std::size_t n)
+  // The calls once there are n of them (or after the time).
+  std::vector<Call> wait_for(std::size_t n, std::chrono::milliseconds time = std::chrono::seconds(5))
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(5), [&] { return calls_.size() >= n; });
+    changed_.wait_for(lock, time, [&] { return calls_.size() >= n; });
     return calls_;
   }
 
@@ -48,12 +51,25 @@ std::shared_ptr<mr::Display_properties> view(double x, double y, double units_pe
   return display;
 }
 
+// Without a map here the test keeps the task schedulers itself, which a
+// map keeps while it lives.
+struct Schedulers {
+  Schedulers() { Wexo_ostrel::Common::pplx_extensions::initialize(); }
+  ~Schedulers()
+  {
+    // The last request task gets a moment to end before they go.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Wexo_ostrel::Common::pplx_extensions::release();
+  }
+};
+
 struct Layer_with_rows {
   Layer_with_rows()
   {
     places.import({{1, 100, 100, ""}, {2, 1000, 240, ""}});
     layer->initialize(places.source, nullptr);
   }
+  Schedulers schedulers;
   Places places;
   std::shared_ptr<Feature_source_layer> layer = Feature_source_layer::create(nullptr);
 };
@@ -131,6 +147,31 @@ TEST(Feature_source_layer_requests, the_envelope_factor_scales_the_request)
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].envelope, geo::Envelope_2D(0, 0, 1280, 960));
   EXPECT_EQ(calls[0].ids, (std::vector<std::int64_t>{1, 2}));
+}
+
+}  // namespace
+}  // namespace feature_layer_test
+
+namespace feature_layer_test {
+namespace {
+
+TEST(Feature_source_layer_requests, the_map_pulse_asks_with_the_symbols_reach)
+{
+  Layer_on_map m({{1, 100, 100, ""}, {2, 1000, 1000, ""}});
+  auto callback = std::make_shared<Recording_requests>();
+  m.layer->set_request_data_callback(callback);
+  m.running.map->on_pulse_();
+  const auto calls = callback->wait_for(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].ids, std::vector<std::int64_t>{1});
+  // The view grown by the symbols' reach in map units.
+  const geo::Envelope_2D symbols = m.layer->renderer()->get_symbol_envelope();
+  const double f = m.layer->get_fringe_scale_();
+  EXPECT_NEAR(calls[0].envelope.xmin, 0 - symbols.xmax * f, 1e-9);
+  EXPECT_NEAR(calls[0].envelope.ymax, 480 - symbols.ymin * f, 1e-9);
+  // The view is still inside the requested area.
+  m.running.map->on_pulse_();
+  EXPECT_EQ(callback->wait_for(2, std::chrono::milliseconds(200)).size(), 1u);
 }
 
 }  // namespace

@@ -152,3 +152,37 @@ TEST(Feature_source_layer_rows, the_canvas_shows_drawn_rows_and_not_hidden_ones)
 
 }  // namespace
 }  // namespace feature_layer_test
+
+namespace feature_layer_test {
+namespace {
+
+TEST(Feature_source_layer_rows, row_changes_arrive_exactly_while_bound_and_initialised)
+{
+  Places places;
+  places.import({{1, 100, 100, ""}, {2, 200, 200, ""}, {3, 300, 300, ""}});
+  map_renderer_test::Running_map running;
+  auto layer = Feature_source_layer::create(nullptr);
+  running.map->add_layer(layer);
+  // A first initialisation fails after taking the source; the second,
+  // still bound, registers the layer (once) with it.
+  EXPECT_NE(message_of([&] {
+              layer->initialize(places.source, places_with("labelingInfo", ""), json("{\"drawingInfo\": "
+                                "{\"labelingInfo\": 5}}"), nullptr);
+            }),
+            "no exception");
+  layer->initialize(places.source, nullptr);
+  layer->select_rows({1, 2, 3}, false);
+  places.source->delete_rows_({1}, true);
+  EXPECT_EQ(sorted(layer->selected_ids()), (std::vector<long long>{2, 3}));
+
+  running.map->remove_layer(running.map->layer_count() - 1);
+  places.source->delete_rows_({2}, true);
+  EXPECT_EQ(sorted(layer->selected_ids()), (std::vector<long long>{2, 3}));
+
+  running.map->add_layer(layer);
+  places.source->delete_rows_({3}, true);
+  EXPECT_EQ(sorted(layer->selected_ids()), std::vector<long long>{2});
+}
+
+}  // namespace
+}  // namespace feature_layer_test
