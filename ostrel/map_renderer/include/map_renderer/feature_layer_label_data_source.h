@@ -157,9 +157,9 @@ private:
   Feature_cache::Data_source* callback_source_ = nullptr;
 };
 
-// Whether every attribute the class's label expression reads is a field of
-// the layer; `field_names` holds the layer's field names in lower case.
-// The where clause takes no part.
+// Whether every attribute the class's label expression and where clause
+// read is a field of the layer; `field_names` holds the layer's field names
+// in lower case.
 bool verify_label_fields(const Labeling::Label_class& cls,
                          const std::unordered_set<std::string>& field_names);
 

@@ -200,9 +200,8 @@ protected:
   void un_register_label_data_source_(const std::shared_ptr<Engine>& engine) override;
 
   // Whether a label class read from the layer's labelling info may be
-  // added: every attribute its label expression reads is a field of the
-  // source. The where clause is not checked; a clause that names a missing
-  // field fails its query, which the label pass logs.
+  // added: every attribute its label expression and where clause read is
+  // a field of the source.
   virtual bool verify_label_fields_(const std::shared_ptr<Labeling::Label_class>& label_class) const;
 
 private:

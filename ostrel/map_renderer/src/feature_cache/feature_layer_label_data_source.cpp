@@ -11,6 +11,7 @@
 #include "labeling/label_class.h"
 #include "labeling/label_engine.h"
 #include "labeling/label_expression.h"
+#include "labeling/where_clause.h"
 
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/query_filter.h"
@@ -373,6 +374,12 @@ bool verify_label_fields(const Labeling::Label_class& cls,
                          const std::unordered_set<std::string>& field_names)
 {
   for (const std::string& name : cls.get_label_expression().attributes_used())
+    if (field_names.count(lower_case(name)) == 0)
+      return false;
+  // The where clause's names too: the layer's drawing queries read every
+  // labelling attribute as a field of the table, and a missing one would
+  // fail them.
+  for (const std::string& name : cls.get_where_clause_evaluator().attribute_names())
     if (field_names.count(lower_case(name)) == 0)
       return false;
   return true;

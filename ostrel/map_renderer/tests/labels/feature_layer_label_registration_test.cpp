@@ -124,7 +124,8 @@ TEST_F(Label_registration_test, label_classes_may_read_only_the_layers_fields)
       {"[missing]", "", false},
       {"[NAME] CONCAT [missing]", "", false},
       {"\"fixed text\"", "", true},
-      {"[NAME]", "missing = 1", true}, // the where clause is not checked
+      {"[NAME]", "missing = 1", false}, // the drawing queries would read it
+      {"[NAME]", "Floors > 1", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expression);
