@@ -19,6 +19,7 @@ Flat::Text_info to_flat_text_info(const Text_info& info)
   flat.text_color = info.color;
   flat.halo_color = info.outline_color;
   flat.flags = info.flags;
+  flat.right_to_left = info.right_to_left;
   return flat;
 }
 

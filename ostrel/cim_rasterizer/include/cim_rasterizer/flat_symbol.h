@@ -28,21 +28,25 @@ class Symbol_draw_helper;
 
 namespace Flat {
 
+// The drawing back end's copy of a text layer's font and text settings:
+// same members, same numbering and the same start values, so that a text
+// drawn from default settings looks the same on every path.
 struct Font_info {
   std::string family_name;
-  float size = 10.0f; // points
-  int style = 0;
+  float size = 15.0f; // points
+  int style = 16;     // bold 1, italic 2, underline 4, strike-through 8, antialiased 16
 };
 
 struct Text_info {
   enum Horizontal_alignment : int { left = 0, center = 1, right = 2, justify = 3 };
   enum Vertical_alignment : int { bottom = 0, middle = 1, top = 2, baseline = 3 };
-  Horizontal_alignment horizontal_alignment = left;
-  Vertical_alignment vertical_alignment = baseline;
+  Horizontal_alignment horizontal_alignment = center;
+  Vertical_alignment vertical_alignment = middle;
   float halo_size = 0.0f; // points
   Color_RGBA text_color{0, 0, 0, 255};
   Color_RGBA halo_color{255, 255, 255, 255};
   int flags = 0;
+  bool right_to_left = false;
   float extra_leading = 0.0f;
 };
 

@@ -16,7 +16,14 @@ namespace Cim_rasterizer {
 class Symbol;
 
 struct Font_info {
-  enum Style : int { bold = 1, italic = 2, underline = 4, strikethrough = 8, default_style = 16 };
+  enum Style : int {
+    bold = 1,
+    italic = 2,
+    underline = 4,
+    strikethrough = 8,
+    antialiased = 16,
+    default_style = antialiased
+  };
   std::string family_name;
   float size = 15.0f; // points
   int style = default_style;
@@ -30,7 +37,8 @@ struct Text_info {
   float outline_width = 0.0f;
   Color_RGBA color{0, 0, 0, 255};
   Color_RGBA outline_color{255, 255, 255, 255};
-  int flags = 0; // kept as given
+  // Copied with the settings, never set by the symbol model.
+  int flags = 0;
   bool right_to_left = false;
 };
 

@@ -20,6 +20,7 @@
 
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/feature_cache.h"
+#include "map_renderer/feature_layer_label_data_source.h"
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/labelable.h"
 #include "map_renderer/symbol_resource_bind.h"
@@ -54,7 +55,8 @@ class Feature_source_layer : public Canvas_layer,
                              public Labelable<2>,
                              public Hit_testable,
                              public Symbol_resource_bind,
-                             public Feature_cache::Data_source::Data_changed_callback {
+                             public Feature_cache::Data_source::Data_changed_callback,
+                             public Feature_label_layer {
   struct Private_key {};
 
 public:
@@ -172,6 +174,19 @@ public:
   std::pair<double, double> query_scale_range_() const override;
   bool in_scale_range_(double scale) const { return !is_out_of_scale_range(scale); }
 
+  // --- What the label data source reads.
+  std::shared_ptr<Feature_source> label_feature_source_() const override { return feature_source_; }
+  std::shared_ptr<Renderer> label_renderer_() const override { return renderer(); }
+  std::shared_ptr<Symbol> label_row_symbol_(const std::shared_ptr<Renderer>& renderer,
+                                            const Geodatabase::Cursor& row,
+                                            const std::unordered_set<std::string>& field_names) const override;
+  // Without time bounds: only the display clause takes part.
+  std::string label_display_where_() const override { return get_display_where_(Time_extent()); }
+  bool label_full_extent_(Geometry::Envelope_2D& extent) const override;
+  // The engine's id of the layer's label data source, -1 while the layer
+  // is unregistered. Takes the Labelable mutex.
+  int label_data_source_id() const;
+
 protected:
   bool on_bind_to_map_() override;
   void on_unbind_from_map_() override;
@@ -185,7 +200,8 @@ protected:
   void un_register_label_data_source_(const std::shared_ptr<Engine>& engine) override;
 
   // Whether a label class read from the layer's labelling info may be
-  // added: every attribute it reads is a field of the source.
+  // added: every attribute its label expression and where clause read is
+  // a field of the source.
   virtual bool verify_label_fields_(const std::shared_ptr<Labeling::Label_class>& label_class) const;
 
 private:
@@ -207,8 +223,8 @@ private:
   std::shared_ptr<Feature_cache> feature_cache_;
   std::shared_ptr<Feature_source> feature_source_;
   std::unordered_set<std::string> field_names_;
-  std::shared_ptr<void> label_callback_;
-  std::int32_t label_data_source_id_ = -1;
+  // Read and changed under the Labelable mutex.
+  Feature_layer_label_registration label_registration_;
   std::shared_ptr<Renderer> renderer_;
   std::shared_ptr<const Time_info> time_info_;
   std::shared_ptr<const std::string> display_where_;

@@ -52,7 +52,8 @@ void Canvas_draw_helper::draw_text(const std::string& text, const Cim_rasterizer
   const std::shared_ptr<Layout_engine_font> layout_font = layout_font_(font, t);
   const float halo = text_halo(info);
   const Text_layout::Glyph_runs runs = Text_layout::create_compatible(text)->layout(
-      layout_font, halo * t, text, info.horizontal_alignment, info.vertical_alignment, 2, 0);
+      layout_font, halo * t, text, info.horizontal_alignment, info.vertical_alignment, 2, 0,
+      info.right_to_left);
   const float W = runs.width, H = runs.height;
   const Geometry::Point_2D at = to_dev_transfo().transform(Geometry::Point_2D(placement.x, placement.y));
 

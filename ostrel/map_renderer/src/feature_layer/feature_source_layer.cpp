@@ -236,13 +236,7 @@ void Feature_source_layer::read_labeling_info_(
 
 bool Feature_source_layer::verify_label_fields_(const std::shared_ptr<Labeling::Label_class>& label_class) const
 {
-  for (const auto& name : label_class->get_label_expression().attributes_used())
-    if (!field_names_.count(lower_case_field_name(name)))
-      return false;
-  for (const auto& name : label_class->get_where_clause_evaluator().attribute_names())
-    if (!field_names_.count(lower_case_field_name(name)))
-      return false;
-  return true;
+  return verify_label_fields(*label_class, field_names_);
 }
 
 void Feature_source_layer::set_renderer(const std::shared_ptr<Renderer>& renderer)
@@ -432,13 +426,45 @@ void Feature_source_layer::complete_hit_tests_without_hits_() { hit_test_request
 
 std::shared_ptr<Labelable<2>::Engine> Feature_source_layer::label_engine_()
 {
-  // No label data source of its own yet: the layer stays unregistered.
-  return nullptr;
+  // shared_from_this: a layer not held by a shared pointer cannot label.
+  Layer_2D::Map_binding_locker binding(shared_from_this());
+  return binding.map() ? binding.map()->label_engine() : nullptr;
 }
 
-int Feature_source_layer::register_label_data_source_(const std::shared_ptr<Engine>&) { return -1; }
+int Feature_source_layer::register_label_data_source_(const std::shared_ptr<Engine>& engine)
+{
+  const auto layer = std::static_pointer_cast<const Feature_source_layer>(shared_from_this());
+  return label_registration_.register_with(engine, layer, feature_source_.get());
+}
 
-void Feature_source_layer::un_register_label_data_source_(const std::shared_ptr<Engine>&) {}
+void Feature_source_layer::un_register_label_data_source_(const std::shared_ptr<Engine>& engine)
+{
+  label_registration_.unregister_from(engine, feature_source_.get());
+}
+
+std::shared_ptr<Symbol> Feature_source_layer::label_row_symbol_(
+    const std::shared_ptr<Renderer>& renderer, const Geodatabase::Cursor& row,
+    const std::unordered_set<std::string>& field_names) const
+{
+  Row_symbology symbology(renderer, field_names);
+  symbology.read_row(row);
+  return symbology.symbol();
+}
+
+int Feature_source_layer::label_data_source_id() const
+{
+  std::lock_guard<std::mutex> lock(labelable_mutex());
+  return label_registration_.data_source_id();
+}
+
+bool Feature_source_layer::label_full_extent_(Geometry::Envelope_2D& extent) const
+{
+  const Geometry::Envelope_2D* full = full_extent();
+  if (!full || full->is_empty())
+    return false;
+  extent = *full;
+  return true;
+}
 
 void Feature_source_layer::report_data_changed_() { on_label_source_change_(data_changed); }
 

@@ -3,7 +3,6 @@
 #include "map_renderer/graphics_pipeline/graphics_container_label_data_source.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/exception.h"
 #include "geometry/multi_point.h"
@@ -15,7 +14,7 @@
 #include "labeling/label_engine.h"
 #include "labeling/label_expression.h"
 #include "labeling/where_clause.h"
-#include "map_renderer/renderer_settings.h"
+#include "map_renderer/label_feature_geometry.h"
 #include "map_renderer/support.h"
 #include "map_renderer/symbol.h"
 #include "platform/system_log.h"
@@ -32,13 +31,6 @@ Labeling::Attribute_map attributes_for(const Graphics_container& container, int 
   for (const std::string& name : names)
     attributes.emplace(name, container.get_attribute(id, name));
   return attributes;
-}
-
-Geometry::Envelope_2D normalized(Geometry::Envelope_2D e)
-{
-  if (!e.is_empty())
-    e.normalize();
-  return e;
 }
 
 // Exterior rings are clockwise, which this geometry model counts as a
@@ -85,19 +77,7 @@ void Graphics_container_label_data_source::set_query(
   m_cursor = -1;
   m_graphic_ids.clear();
 
-  // The parts are kept with their minimum below their maximum, whichever
-  // way round the view handed them over.
-  if (const auto* view = dynamic_cast<const Label_extent_2D*>(&extent)) {
-    const Geometry::Envelope_2D second =
-        view->part_count() > 1 ? normalized(view->part(1)) : Geometry::Envelope_2D();
-    m_extent = view->part_count() > 0
-                   ? Label_extent_2D(normalized(view->part(0)), second, view->get_scale(),
-                                     view->get_units_per_pixel(), view->get_orientation_deg(),
-                                     view->get_wrap_around_width())
-                   : Label_extent_2D();
-  } else {
-    m_extent = Label_extent_2D();
-  }
+  m_extent = normalized_label_view(extent);
 
   const std::shared_ptr<Graphics_container> container = m_container.lock();
   if (!container)
@@ -191,10 +171,7 @@ bool Graphics_container_label_data_source::get_feature_(
   if (!symbol)
     return false;
   if (symbol.get() != m_last_symbol) {
-    const Geometry::Envelope_2D inflate = symbol->get_inflate_envelope();
-    const double size_points = std::max(inflate.get_width(), inflate.get_height());
-    m_last_width_pixel =
-        size_points * static_cast<double>(pixels_per_inch() / points_conversion_factor());
+    m_last_width_pixel = label_symbol_width_pixel(*symbol);
     m_last_symbol = symbol.get();
   }
 
@@ -242,51 +219,14 @@ bool Graphics_container_label_data_source::add_paths_to_feature_(
 bool Graphics_container_label_data_source::add_point_to_feature_(Labeling::Feature_data<2>& out,
                                                                  Geometry::Point_2D& p) const
 {
-  const auto inside = [this](const Geometry::Point_2D& q) {
-    if (m_extent.part_count() < 1)
-      return false;
-    if (m_extent.part(0).contains(q.x, q.y))
-      return true;
-    return m_extent.part_count() > 1 && m_extent.part(1).contains(q.x, q.y);
-  };
-  bool in_view = inside(p);
-  const double w = m_extent.get_wrap_around_width();
-  if (!in_view && w > 0.0) {
-    if (p.x > w / 2)
-      p.x -= w * std::floor((p.x + w / 2) / w);
-    else if (p.x < -w / 2)
-      p.x += w * std::floor((w / 2 - p.x) / w);
-    in_view = inside(p);
-  }
-  if (!in_view)
-    return false;
-  out.add_point(p);
-  return true;
+  return add_label_point(m_extent, out, p);
 }
 
 bool Graphics_container_label_data_source::add_path_copies_to_feature_(
     Labeling::Feature_data<2>& out, const std::shared_ptr<Geometry::Geometry>& geometry,
     int accepted_type) const
 {
-  std::vector<std::shared_ptr<Geometry::Geometry>> copies;
-  if (m_extent.part_count() < 1 ||
-      !normalize_geometry(copies, geometry, m_extent.get_wrap_around_width(), m_extent.part(0),
-                          Geometry::Envelope_2D()))
-    return false;
-  bool added = false;
-  for (const auto& copy : copies) {
-    if (copy->get_geometry_type() != accepted_type || copy->is_empty())
-      return false;
-    const auto& path = static_cast<const Geometry::Multi_path&>(*copy);
-    if (path.has_non_linear_segments() || path.get_point_count() < 2)
-      return false;
-    std::vector<Geometry::Point_2D> points;
-    points.reserve(static_cast<std::size_t>(path.get_point_count()));
-    for (int i = 0; i < path.get_point_count(); ++i)
-      points.push_back(path.get_xy(i));
-    added = out.add_geometry(points) || added;
-  }
-  return added;
+  return add_label_path_copies(m_extent, out, geometry, accepted_type);
 }
 
 Graphics_container_label_data_source_callback::Graphics_container_label_data_source_callback(

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -225,4 +226,61 @@ TEST(Canvas_draw_helper_text, text_box_in_symbol_units)
   // Twice the device scale lays out at twice the pixel size; in symbol
   // units the box stays (to the font's own rounding).
   EXPECT_NEAR(b.get_width(), a.get_width(), 0.02 * a.get_width());
+}
+
+// The drawing back end's settings start where a text layer's start, so a
+// text drawn from untouched settings is centred on its anchor like the
+// layer's text, in 15-point antialiased type.
+TEST(Canvas_draw_helper_text, untouched_settings_are_the_text_layers_defaults)
+{
+  const Cim_rasterizer::Font_info layer_font;
+  const Cim_rasterizer::Text_info layer_text;
+  const Cim_rasterizer::Flat::Font_info flat_font;
+  const Info flat_text;
+  EXPECT_EQ(flat_font.size, layer_font.size);
+  EXPECT_EQ(flat_font.style, layer_font.style);
+  EXPECT_EQ(int(flat_text.horizontal_alignment), int(layer_text.horizontal_alignment));
+  EXPECT_EQ(int(flat_text.vertical_alignment), int(layer_text.vertical_alignment));
+  EXPECT_EQ(flat_text.halo_size, layer_text.outline_width);
+  EXPECT_EQ(flat_text.text_color.a, layer_text.color.a);
+  EXPECT_EQ(flat_text.halo_color.r, layer_text.outline_color.r);
+  EXPECT_EQ(flat_text.right_to_left, layer_text.right_to_left);
+
+  Cim_rasterizer::Text_info turned;
+  turned.right_to_left = true;
+  EXPECT_TRUE(Cim_rasterizer::to_flat_text_info(turned).right_to_left);
+
+  Info info;
+  const auto runs = block("Quay", info);
+  ASSERT_EQ(runs.runs.size(), 1u);
+  Fixture fx;
+  fx.helper.draw_text("Quay", font(), info, at(50, 60)); // pixel (50, 40)
+  const auto calls = fx.texts();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NEAR(calls[0].args[0], 50 - 0.5 * runs.width + runs.runs[0].x, 1e-3);
+  EXPECT_NEAR(calls[0].args[1], 40 - 0.5 * runs.height + runs.runs[0].y, 1e-3);
+}
+
+// A paragraph marked right to left orders its mixed-direction runs from
+// the right, as the text symbol's layouts do: the Latin word moves from the
+// left end of the line to its right end.
+TEST(Canvas_draw_helper_text, the_right_to_left_flag_reaches_the_layout)
+{
+  const std::string text = "ab \xD7\x90\xD7\x91"; // Latin, then Hebrew
+  auto pixels = [&](bool right_to_left) {
+    Info info;
+    info.horizontal_alignment = Info::left;
+    info.text_color = black;
+    info.right_to_left = right_to_left;
+    Fixture fx;
+    fx.helper.draw_text(text, font(), info, at(50, 60));
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < fx.bitmap.height(); ++y)
+      for (int x = 0; x < fx.bitmap.width(); ++x)
+        out.push_back(*fx.bitmap.getAddr32(x, y));
+    return out;
+  };
+  const auto ltr = pixels(false), rtl = pixels(true);
+  EXPECT_NE(std::count(ltr.begin(), ltr.end(), 0u), std::ptrdiff_t(ltr.size()));
+  EXPECT_NE(ltr, rtl);
 }

@@ -53,3 +53,98 @@ TEST(Label_text_symbol, measures_nothing_without_a_text_symbol)
 }
 
 } // namespace
+
+#include "map_renderer/renderer_settings.h"
+
+#include "common/json_parser.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace {
+
+std::shared_ptr<mr::Label_text_symbol_impl> read_symbol(const std::string& json)
+{
+  auto symbol = std::make_shared<mr::Label_text_symbol_impl>();
+  Wexo_ostrel::Common::JSON_parser parser(json);
+  symbol->init_from_JSON(parser);
+  return symbol;
+}
+
+const char* const dejavu_json =
+    R"({"type": "wexoTS", "color": [20, 30, 40, 255], "borderLineColor": [255, 255, 255, 255],)"
+    R"( "borderLineSize": 1.5, "font": {"family": "DejaVu Sans", "size": 12}})";
+
+TEST(Label_text_symbol, symbols_read_from_one_json_compare_equal)
+{
+  const auto before = std::make_shared<mr::Label_text_symbol_impl>();
+  const auto kept = before->clone();
+  Wexo_ostrel::Common::JSON_parser parser(dejavu_json);
+  before->init_from_JSON(parser);
+  EXPECT_TRUE(before->is_valid());
+  EXPECT_EQ(before->get_font_name(), "DejaVu Sans");
+  EXPECT_TRUE(before->equal(read_symbol(dejavu_json)));
+  // The clone made before the reading keeps the old text symbol.
+  EXPECT_NE(std::static_pointer_cast<mr::Label_text_symbol_impl>(kept)->text_symbol(),
+            before->text_symbol());
+  EXPECT_FALSE(kept->equal(before));
+
+  std::string other_halo = dejavu_json;
+  other_halo.replace(other_halo.find("[255, 255, 255, 255]"), 20, "[255, 255, 0, 255]");
+  EXPECT_FALSE(before->equal(read_symbol(other_halo)));
+
+  // Another kind of label symbol is never equal.
+  class Other : public Wexo_ostrel::Labeling::Label_symbol_interface {
+  public:
+    std::shared_ptr<Label_symbol_interface> clone() const override { return nullptr; }
+    bool equal(std::shared_ptr<const Label_symbol_interface>) const override { return true; }
+    void init_from_JSON(Wexo_ostrel::Common::JSON_parser&) override {}
+    bool is_valid() const override { return true; }
+    float get_text_size() const override { return 12; }
+    const std::string& get_font_name() const override { return name; }
+    int get_horizontal_alignment() const override { return 1; }
+    double get_line_spacing() const override { return 0; }
+    double get_descender() const override { return 0; }
+    double get_text_outline_width() const override { return 0; }
+    std::uint32_t get_text_color_RGBA() const override { return 0; }
+    Wexo_ostrel::Geometry::Envelope_2D measure_text(const std::string&) const override { return {}; }
+    Wexo_ostrel::Labeling::Grapheme_metrics calc_grapheme_metrics(const std::string&) const override
+    {
+      return {};
+    }
+    std::string name = "DejaVu Sans";
+  };
+  EXPECT_FALSE(before->equal(std::make_shared<Other>()));
+}
+
+// Line spacing and descender are those of the DejaVu face at the symbol's
+// pixel size, as FreeType reads the face's own tables; the outline width is
+// the halo in pixels.
+TEST(Label_text_symbol, figures_come_from_the_face_at_the_symbols_pixel_size)
+{
+  const float ppi = mr::pixels_per_inch();
+  const float factor = mr::points_conversion_factor();
+  mr::set_pixels_per_inch(96);
+  mr::set_points_conversion_factor(72);
+  const auto symbol = read_symbol(dejavu_json);
+  const double pixels = 12.0 * 96 / 72;
+
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  const int opened = FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face);
+  if (opened == 0) {
+    const double scale = pixels / face->units_per_EM;
+    EXPECT_NEAR(symbol->get_line_spacing(), face->height * scale, 0.05);
+    EXPECT_NEAR(symbol->get_descender(), face->descender * scale, 0.05);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  EXPECT_EQ(opened, 0) << "the DejaVu face of the dependency script";
+  EXPECT_NEAR(symbol->get_text_outline_width(), 1.5 * 96 / 72, 1e-6);
+  EXPECT_EQ(symbol->get_text_color_RGBA(), 0x141e28ffu);
+  mr::set_pixels_per_inch(ppi);
+  mr::set_points_conversion_factor(factor);
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -97,6 +98,10 @@ public:
   {
     const int id = next_source_id_++;
     source->m_id = id;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      held_sources_[id] = source;
+    }
     queue_("add_source " + std::to_string(id));
     return id;
   }
@@ -145,6 +150,10 @@ public:
   void schedule_update_features(const std::vector<L::Feature_id>& ids,
                                 const int& data_source_id) override
   {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      updated_features_.push_back(ids);
+    }
     queue_("update_features " + std::to_string(data_source_id) + " " +
            std::to_string(ids.size()));
   }
@@ -171,6 +180,10 @@ public:
     }
     for (auto& e : events) {
       applied.push_back(e.event);
+      if (e.event.rfind("remove_source ", 0) == 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_sources_.erase(std::stoi(e.event.substr(14)));
+      }
       if (e.cls)
         received.push_back(e);
     }
@@ -178,6 +191,20 @@ public:
   void cancel_update_labels() override {}
   void set_is_animation_enabled(bool) override {}
   bool get_is_animation_enabled() const override { return false; }
+
+  // The data source of that id while the engine holds it, else empty.
+  std::shared_ptr<L::Label_data_source<2>> held_source(int id) const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = held_sources_.find(id);
+    return found == held_sources_.end() ? nullptr : found->second;
+  }
+  // The id lists of every schedule_update_features, in order.
+  std::vector<std::vector<L::Feature_id>> updated_features() const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return updated_features_;
+  }
 
   // Waits until `count` events were scheduled in all (applied or not).
   bool wait_for_scheduled(int count, std::chrono::milliseconds timeout)
@@ -215,6 +242,8 @@ private:
   std::vector<std::chrono::steady_clock::time_point> scheduled_at_;
   int scheduled_ = 0;
   int next_source_id_ = 0;
+  std::map<int, std::shared_ptr<L::Label_data_source<2>>> held_sources_;
+  std::vector<std::vector<L::Feature_id>> updated_features_;
 };
 
 // A layer as the map core's layers use the mix-in.

@@ -1,0 +1,389 @@
+// The rows of a feature layer as label features, the observer that turns
+// row changes into feature updates of the label engine, and the layer's
+// registration of both.
+#include "map_renderer/feature_layer_label_data_source.h"
+
+#include "map_renderer/label_feature_geometry.h"
+#include "map_renderer/renderer.h"
+#include "map_renderer/symbol.h"
+
+#include "labeling/attribute_map.h"
+#include "labeling/label_class.h"
+#include "labeling/label_engine.h"
+#include "labeling/label_expression.h"
+#include "labeling/where_clause.h"
+
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/query_filter.h"
+#include "geodatabase/table_definition.h"
+
+#include "geometry/envelope.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+
+#include "common/exception.h"
+#include "platform/system_log.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace gdb = Geodatabase;
+
+namespace {
+
+std::string lower_case(std::string text)
+{
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+template <class Path_geometry>
+std::shared_ptr<Geometry::Geometry> copy_of_path(const Path_geometry& source, int path)
+{
+  auto part = std::make_shared<Path_geometry>();
+  part->add_path(source, path, true);
+  return part;
+}
+
+std::string joined_clauses(const std::string& label_where, const std::string& display_where)
+{
+  if (display_where.empty())
+    return label_where;
+  if (label_where.empty())
+    return display_where;
+  return "(" + label_where + ") AND (" + display_where + ")";
+}
+
+// Failures while reading rows are logged and the label pass goes on.
+template <typename Action>
+bool logged(Action&& action)
+{
+  try {
+    action();
+    return true;
+  } catch (const gdb::Geodatabase_exception& e) {
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "Geodatabase exception thrown in "
+                        "Feature_source_layer::Feature_source_layer_label_data_source::"
+                        "get_next_feature() - \"%s\", ",
+                        e.message());
+  } catch (const Common::Exception& e) {
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "Exception thrown in "
+                        "Feature_source_layer::Feature_source_layer_label_data_source::"
+                        "get_next_feature() - \"%s\" - \"%s\"",
+                        e.what(), e.message());
+  } catch (const std::exception& e) {
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "Exception thrown in "
+                        "Feature_source_layer::Feature_source_layer_label_data_source::"
+                        "get_next_feature() - \"%s\"",
+                        e.what());
+  }
+  return false;
+}
+
+} // namespace
+
+Feature_layer_label_data_source::Feature_layer_label_data_source(
+    const std::shared_ptr<const Feature_label_layer>& layer)
+    : layer_(layer)
+{
+  const auto source = layer ? layer->label_feature_source_() : nullptr;
+  if (source && source->get_table())
+    for (const gdb::Field_definition& field : source->get_table()->describe().get_fields())
+      field_names_.insert(lower_case(field.get_name()));
+}
+
+Feature_layer_label_data_source::~Feature_layer_label_data_source() = default;
+
+void Feature_layer_label_data_source::set_query(
+    const Labeling::Label_class& cls, const Labeling::Extent& extent,
+    const std::vector<Labeling::Feature_id>& ids,
+    const std::shared_ptr<Labeling::Feature_recognizer>& recognizer)
+{
+  cursor_.reset();
+  // Until the query is set up it yields nothing.
+  label_class_ = nullptr;
+  has_renderer_ = false;
+  parts_started_ = 0;
+  extent_ = Label_extent_2D();
+  requested_ids_.clear();
+  attributes_.clear();
+  where_clause_.clear();
+  subfields_.clear();
+  cached_symbol_ = nullptr;
+  cached_symbol_width_ = 0.0;
+
+  const std::shared_ptr<const Feature_label_layer> layer = layer_.lock();
+  if (!layer)
+    return;
+  const std::shared_ptr<Feature_cache::Feature_source> source = layer->label_feature_source_();
+  const std::shared_ptr<Renderer> renderer = layer->label_renderer_();
+  if (!source || !source->get_table())
+    return;
+  label_class_ = &cls;
+  recognizer_ = recognizer;
+  for (const std::string& name : cls.get_label_expression().attributes_used())
+    attributes_.emplace(name, Variant());
+  extent_ = normalized_label_view(extent);
+  has_renderer_ = renderer != nullptr;
+
+  const std::string clause = joined_clauses(cls.get_where_clause(), layer->label_display_where_());
+  if (!ids.empty() && ids.size() <= max_ids_in_where_clause) {
+    where_clause_ = Feature_cache::quote_identifier(source->get_oid_field_name()) + " IN (";
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (i > 0)
+        where_clause_ += ',';
+      where_clause_ += '\'' + std::to_string(ids[i].object_id) + '\'';
+    }
+    where_clause_ += ')';
+    if (!clause.empty())
+      where_clause_ += " AND (" + clause + ")";
+  } else {
+    where_clause_ = clause;
+    requested_ids_.insert(ids.begin(), ids.end());
+  }
+
+  // The fields of the label text and of the symbol, the geometry, and the
+  // subtype field that picks a row's domains and defaults.
+  std::vector<std::string> fields(cls.get_label_expression().attributes_used().begin(),
+                                  cls.get_label_expression().attributes_used().end());
+  if (renderer)
+    renderer->query_required_fields(fields);
+  fields.push_back(source->get_geometry_field_name());
+  const gdb::Table_definition& table = source->get_table()->describe();
+  if (table.get_subtypes_enabled())
+    fields.push_back(table.get_subtype_field());
+  std::unordered_set<std::string> seen;
+  for (const std::string& field : fields) {
+    if (field.empty() || !seen.insert(lower_case(field)).second)
+      continue;
+    if (!subfields_.empty())
+      subfields_ += ", ";
+    subfields_ += Feature_cache::quote_identifier(field);
+  }
+}
+
+bool Feature_layer_label_data_source::get_next_feature(Labeling::Feature_data<2>& out)
+{
+  const std::shared_ptr<const Feature_label_layer> layer = layer_.lock();
+  if (!layer || !label_class_ || !has_renderer_)
+    return false;
+  const std::shared_ptr<Feature_cache::Feature_source> source = layer->label_feature_source_();
+  if (!source)
+    return false;
+  // The cursor reads through the cache's one connection.
+  const auto connection = source->lock_connection();
+  for (;;) {
+    out.clear();
+    if (cursor_) {
+      bool on_row = false;
+      // A cursor that cannot step is dropped: stepping it again would fail
+      // again. The pass goes on with the next part of the view.
+      if (!logged([&] { on_row = cursor_->next(); })) {
+        cursor_.reset();
+        continue;
+      }
+      if (on_row) {
+        bool made = false;
+        logged([&] { made = get_next_feature_(*layer, *source, *cursor_, out); });
+        if (made)
+          return true;
+        continue;
+      }
+      cursor_.reset();
+    }
+    if (!start_next_part_(*layer, *source))
+      return false;
+  }
+}
+
+bool Feature_layer_label_data_source::start_next_part_(const Feature_label_layer& layer,
+                                                       Feature_cache::Feature_source& source)
+{
+  for (;;) {
+    ++parts_started_;
+    if (parts_started_ > static_cast<unsigned>(extent_.part_count()))
+      return false;
+    Geometry::Envelope_2D part = extent_.part(parts_started_ == 1 ? 0 : 1);
+    Geometry::Envelope_2D full;
+    if (!layer.label_full_extent_(full) || full.is_empty())
+      full = part;
+    if (part.is_empty() || !part.intersect(full))
+      continue;
+    gdb::Query_filter filter;
+    filter.set_subfields(subfields_);
+    if (!where_clause_.empty())
+      filter.set_where_clause(where_clause_);
+    // The spatial index pays only for a part of the layer, or for the two
+    // pieces of a view split at the wrap-around line.
+    const double area = part.is_empty() ? 0.0 : part.get_area();
+    const double half_full = full.is_empty() ? 0.0 : full.get_area() / 2;
+    if (area < half_full || extent_.part_count() == 2)
+      filter.set_search_envelope(std::make_shared<Geometry::Envelope>(part));
+    // A failed query leaves the part without rows.
+    logged([&] { cursor_ = std::make_unique<gdb::Cursor>(source.query(filter)); });
+    if (cursor_)
+      return true;
+  }
+}
+
+bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_layer& layer,
+                                                        const Feature_cache::Feature_source& source,
+                                                        const gdb::Cursor& cursor,
+                                                        Labeling::Feature_data<2>& out)
+{
+  const Labeling::Feature_id id(m_id, cursor.get_id());
+  if (recognizer_ && recognizer_->is_feature_known(id))
+    return false;
+  if (!requested_ids_.empty() && requested_ids_.count(id) == 0)
+    return false;
+  const gdb::Bound_row_value& shape = cursor[source.get_geometry_field_name()];
+  if (shape.is_null())
+    return false;
+  const std::shared_ptr<Geometry::Geometry> geometry = shape;
+  if (!geometry)
+    return false;
+
+  bool added = false;
+  switch (geometry->get_dimension()) {
+  case 0:
+    if (geometry->get_geometry_type() == Geometry::Geometry::enum_multi_point) {
+      const auto& points = static_cast<const Geometry::Multi_point&>(*geometry);
+      for (int i = 0; i < points.get_point_count(); ++i) {
+        Geometry::Point_2D p = points.get_xy(i);
+        added = add_label_point(extent_, out, p) || added;
+      }
+    } else if (geometry->get_geometry_type() == Geometry::Geometry::enum_point) {
+      Geometry::Point_2D p = static_cast<const Geometry::Point&>(*geometry).get_xy();
+      added = add_label_point(extent_, out, p);
+    }
+    break;
+  case 1:
+  case 2:
+    added = add_paths_(out, geometry);
+    break;
+  default:
+    return false;
+  }
+  if (!added)
+    return false;
+
+  // The renderer of this moment: a renderer replaced since set_query is
+  // the one the layer now draws with.
+  const std::shared_ptr<Renderer> renderer = layer.label_renderer_();
+  if (!renderer)
+    return false;
+  const std::shared_ptr<Symbol> symbol = layer.label_row_symbol_(renderer, cursor, field_names_);
+  if (!symbol)
+    return false;
+  if (symbol.get() != cached_symbol_) {
+    cached_symbol_width_ = label_symbol_width_pixel(*symbol);
+    cached_symbol_ = symbol.get();
+  }
+
+  const Labeling::Label_expression& expression = label_class_->get_label_expression();
+  const bool coded = label_class_->use_coded_values();
+  // The map keeps its names from row to row; each value is replaced.
+  for (auto& attribute : attributes_)
+    field_values_.get_field_value_(source, cursor, attribute.first, coded, attribute.second);
+  out.set_id(id);
+  out.set_width_pixel(cached_symbol_width_);
+  out.set_text(expression.eval(attributes_).value_as_string());
+  return true;
+}
+
+bool Feature_layer_label_data_source::add_paths_(
+    Labeling::Feature_data<2>& out, const std::shared_ptr<Geometry::Geometry>& geometry) const
+{
+  const int type = geometry->get_geometry_type();
+  if (type != Geometry::Geometry::enum_polyline && type != Geometry::Geometry::enum_polygon)
+    return false;
+  const auto& paths = static_cast<const Geometry::Multi_path&>(*geometry);
+  if (paths.get_path_count() <= 1)
+    return add_label_path_copies(extent_, out, geometry, type);
+  bool added = false;
+  for (int path = 0; path < paths.get_path_count(); ++path) {
+    const auto part =
+        type == Geometry::Geometry::enum_polyline
+            ? copy_of_path(static_cast<const Geometry::Polyline&>(paths), path)
+            : copy_of_path(static_cast<const Geometry::Polygon&>(paths), path);
+    added = add_label_path_copies(extent_, out, part, type) || added;
+  }
+  return added;
+}
+
+Feature_layer_label_data_source_callback::Feature_layer_label_data_source_callback(
+    const std::shared_ptr<Labeling::Label_engine<2>>& engine, int data_source_id)
+    : engine_(engine), data_source_id_(data_source_id)
+{
+}
+
+void Feature_layer_label_data_source_callback::on_rows_changed_(
+    const Feature_cache::Data_source::Changes& changes, const Geometry::Envelope&)
+{
+  const std::shared_ptr<Labeling::Label_engine<2>> engine = engine_.lock();
+  if (!engine)
+    return;
+  if (changes.empty()) {
+    engine->schedule_reload_extent(nullptr);
+    return;
+  }
+  std::vector<Labeling::Feature_id> ids;
+  ids.reserve(changes.size());
+  for (const auto& change : changes)
+    ids.emplace_back(data_source_id_, change.first);
+  engine->schedule_update_features(ids, data_source_id_);
+}
+
+int Feature_layer_label_registration::register_with(
+    const std::shared_ptr<Labeling::Label_engine<2>>& engine,
+    const std::shared_ptr<const Feature_label_layer>& layer, Feature_cache::Data_source* source)
+{
+  data_source_id_ =
+      engine->schedule_add_data_source(std::make_shared<Feature_layer_label_data_source>(layer));
+  if (callback_ && callback_source_)
+    callback_source_->remove_data_changed_callback(callback_);
+  callback_ = std::make_shared<Feature_layer_label_data_source_callback>(engine, data_source_id_);
+  callback_source_ = source;
+  if (source)
+    source->add_data_changed_callback(callback_);
+  return data_source_id_;
+}
+
+void Feature_layer_label_registration::unregister_from(
+    const std::shared_ptr<Labeling::Label_engine<2>>& engine, Feature_cache::Data_source* source)
+{
+  if (callback_ && source)
+    source->remove_data_changed_callback(callback_);
+  callback_.reset();
+  callback_source_ = nullptr;
+  if (data_source_id_ != -1 && engine)
+    engine->schedule_remove_data_source(data_source_id_);
+  data_source_id_ = -1;
+}
+
+bool verify_label_fields(const Labeling::Label_class& cls,
+                         const std::unordered_set<std::string>& field_names)
+{
+  for (const std::string& name : cls.get_label_expression().attributes_used())
+    if (field_names.count(lower_case(name)) == 0)
+      return false;
+  // The where clause's names too: the layer's drawing queries read every
+  // labelling attribute as a field of the table, and a missing one would
+  // fail them.
+  for (const std::string& name : cls.get_where_clause_evaluator().attribute_names())
+    if (field_names.count(lower_case(name)) == 0)
+      return false;
+  return true;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

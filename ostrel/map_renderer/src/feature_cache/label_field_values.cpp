@@ -1,0 +1,131 @@
+// Field values of feature rows for label text: defaults, coded-value
+// descriptions per subtype, and the conversion of stored values.
+#include "map_renderer/label_field_values.h"
+
+#include "geodatabase/coded_value_domain.h"
+#include "geodatabase/domain_schema.h"
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/table_definition.h"
+
+#include "common/date_time.h"
+#include "common/exception.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace gdb = Geodatabase;
+
+void row_value_to_variant(const gdb::Row_value& value, Variant& out)
+{
+  if (value.is_null()) {
+    out = Variant();
+    return;
+  }
+  switch (value.get_type()) {
+  case gdb::Value_type::int16:
+    out = Variant(static_cast<short>(value));
+    return;
+  case gdb::Value_type::int32:
+    out = Variant(static_cast<int>(value));
+    return;
+  case gdb::Value_type::int64:
+  case gdb::Value_type::OID:
+    out = Variant(static_cast<long long>(value));
+    return;
+  case gdb::Value_type::float32:
+    out = Variant(static_cast<float>(value));
+    return;
+  case gdb::Value_type::float64:
+    out = Variant(static_cast<double>(value));
+    return;
+  case gdb::Value_type::date:
+    out = Variant(static_cast<Common::Date_time>(value).to_string(false));
+    return;
+  case gdb::Value_type::text:
+  case gdb::Value_type::XML:
+    out = Variant(static_cast<std::string>(value));
+    return;
+  default:
+    throw Common::Not_implemented_exception("Geodatabase::Value_type default",
+                                            Common::component_map_renderer);
+  }
+}
+
+void Label_field_values::get_field_value_(const Feature_cache::Feature_source& source,
+                                          const gdb::Cursor& cursor, const std::string& field,
+                                          bool use_coded_values, Variant& out)
+{
+  gdb::Row_value value(cursor[field]);
+  if (!value.is_null() && !use_coded_values) {
+    row_value_to_variant(value, out);
+    return;
+  }
+  out = Variant();
+  const gdb::Table_definition& table = source.get_table()->describe();
+  const gdb::Field_definition& definition = field_(table, field);
+
+  const bool subtypes = table.get_subtypes_enabled();
+  std::int32_t subtype = 0;
+  if (subtypes) {
+    // The label query reads the subtype field with the label's fields; a
+    // cursor without it throws, and the label pass skips the row.
+    const gdb::Bound_row_value& code = cursor[table.get_subtype_field()];
+    subtype = code.is_null() ? table.get_default_subtype() : static_cast<int>(code);
+  }
+  if (value.is_null())
+    value = subtypes ? definition.get_default_value_for_subtype(subtype)
+                     : definition.get_default_value();
+
+  if (use_coded_values && !value.is_null()) {
+    const std::string domain =
+        subtypes ? definition.get_domain_for_subtype(subtype) : definition.get_domain();
+    if (!domain.empty())
+      if (const Codes* codes = coded_values_(source, domain))
+        for (const auto& code : *codes)
+          if (code.first == value) {
+            out = Variant(code.second);
+            break;
+          }
+  }
+  if (out.is_empty())
+    row_value_to_variant(value, out);
+}
+
+const gdb::Field_definition& Label_field_values::field_(const gdb::Table_definition& table,
+                                                         const std::string& field)
+{
+  auto found = fields_.find(field);
+  if (found == fields_.end())
+    found = fields_.emplace(field, Field_entry{&table, table.get_field(field)}).first;
+  else if (found->second.table != &table)
+    found->second = Field_entry{&table, table.get_field(field)};
+  return found->second.definition;
+}
+
+const Label_field_values::Codes*
+Label_field_values::coded_values_(const Feature_cache::Feature_source& source,
+                                  const std::string& domain)
+{
+  const auto found = domains_.find(domain);
+  if (found != domains_.end())
+    return &found->second;
+  const std::shared_ptr<Feature_cache> cache = source.get_cache();
+  if (!cache)
+    return nullptr;
+  std::shared_ptr<gdb::Database> db = cache->get_database();
+  std::shared_ptr<gdb::Domain> described;
+  ++domain_reads_;
+  try {
+    described = gdb::Details::Domain_schema::describe(db, domain);
+  } catch (const gdb::Item_not_found_exception&) {
+    return nullptr;
+  }
+  // Only coded-value domains are kept: a range domain maps no code.
+  const auto* coded = dynamic_cast<const gdb::Coded_value_domain*>(described.get());
+  if (!coded)
+    return nullptr;
+  return &domains_.emplace(domain, coded->get_codes_and_values()).first->second;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
