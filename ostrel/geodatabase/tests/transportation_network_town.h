@@ -197,11 +197,12 @@ protected:
     town_ = std::make_unique<Town_model>(*city_description_of("Town_ND.json"));
   }
 
-  void copy_town_index(const std::string& name)
+  // The index files written as from (the town by default) under the name.
+  void copy_town_index(const std::string& name, const std::string& from = "Town_ND")
   {
     for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
                                "_edge_chains", "_source_data"})
-      std::filesystem::copy_file(index_data(std::string("Town_ND") + suffix),
+      std::filesystem::copy_file(index_data(from + suffix),
                                  index_folder_ / (name + suffix),
                                  std::filesystem::copy_options::overwrite_existing);
   }

@@ -12,6 +12,7 @@ byte first, eids of one list stored relative to the list's largest.
     network_index_writer.py grid OUT_DIR        # the 20 x 20 grid city
     network_index_writer.py city OUT_DIR        # the grid city as a network dataset
     network_index_writer.py town OUT_DIR        # the city with restrictions, for solves
+    network_index_writer.py turns OUT_DIR       # the town with turn features
     network_index_writer.py write NETWORK.json OUT_DIR
 
 The grid city: 400 junctions, horizontal streets (one source) and vertical
@@ -46,6 +47,15 @@ where row + column is a multiple of 6, and everything from row 10 north),
 and 7 Scaled (nothing stored: the definition computes it), and one
 hyperedge (761) over the two edges of an avenue feature. Each element's
 weights are in Town_ND.json under 'w'.
+
+Turns_ND is the town with turn features of a fourth source (element type
+2): two-edge turns at scattered junctions and a few three-edge turns over
+a middle edge, two turns to a feature. Their weights are those of the
+town's attributes where a turn has one: Minutes and TravelTime (costs),
+Oneway (a turn prohibition the turn records carry as turn restriction 1),
+AvoidAvenues and AvoidNorth (soft) and Closed (a prohibition the records
+do not carry). Each turn is listed under 'turns' in Turns_ND.json with its
+directed edges in travel order, the junctions it passes and 'w'.
 """
 import json
 import math
@@ -289,6 +299,125 @@ def town():
     return network
 
 
+def incident_entries(network):
+    """Entries of each junction in edge order, as the adjacency records
+    list them: (edge, other junction, at_from, one-way)."""
+    incident = {j: [] for j in range(1, network['junctions'] + 1)}
+    for e in network['edges']:
+        incident[e['from']].append((e['eid'], e['to'], True, e['one_way']))
+        incident[e['to']].append((e['eid'], e['from'], False, e['one_way']))
+    return incident
+
+
+def turns():
+    """The town with turn features; see the module's comment."""
+    network = town()
+    network['name'] = 'Turns_ND'
+    size = 20
+    edges = network['edges']
+    incident = incident_entries(network)
+    hyperedge = edges[-1]['eid']
+
+    def arriving(b, at_from):
+        return 2 * b if at_from else 2 * b - 1
+
+    def leaving(b, at_from):
+        return 2 * b - 1 if at_from else 2 * b
+
+    # Three-edge turns: in at a junction, along a street to the next
+    # junction east, out there by its first other entry.
+    long_paths = []
+    for j1 in (23, 87, 150, 214, 278, 342):
+        street = next(x for x in incident[j1] if x[2] and edges[x[0] - 1]['source'] == 1)
+        j2 = street[1]
+        a = next(x for x in incident[j1] if x[0] != street[0] and x[0] != hyperedge)
+        d = next(x for x in incident[j2] if x[0] != street[0] and x[0] != hyperedge)
+        long_paths.append(([arriving(a[0], a[2]), leaving(street[0], True), leaving(d[0], d[2])],
+                           [j1, j2]))
+    middle = {(path[1] + 1) // 2 for path, _ in long_paths}
+    # Two-edge turns at scattered junctions; none starts or ends on the
+    # middle edge of a longer turn, which only continues turns.
+    paths = []
+    for j in range(1, network['junctions'] + 1):
+        entries = [x for x in incident[j] if x[0] != hyperedge and x[0] not in middle]
+        for a in entries:
+            for d in entries:
+                if a[0] != d[0] and (j * 7 + a[0] * 3 + d[0] * 5) % 23 == 0:
+                    paths.append(([arriving(a[0], a[2]), leaving(d[0], d[2])], [j]))
+    paths += long_paths
+    # Turn participation as a search follows it: the end edges of turns
+    # start them (1), the middle edges continue them (2), no other edge
+    # takes part.
+    for e in edges:
+        e['turn_participation'] = 0
+    for path, _ in paths:
+        for k, eid in enumerate(path):
+            inner = 0 < k < len(path) - 1
+            assert inner == ((eid + 1) // 2 in middle)
+            edges[(eid + 1) // 2 - 1]['turn_participation'] = 2 if inner else 1
+    turn_list = []
+    for eid, (path, junctions) in enumerate(paths, 1):
+        r = (junctions[-1] - 1) // size
+        minutes = 0.25 * (eid % 4) + 0.5
+        turn_list.append({'eid': eid, 'edges': path, 'junctions': junctions,
+                          'source': 3, 'oid': (eid + 1) // 2,
+                          'w': {'minutes': minutes, 'oneway': eid % 5 == 0,
+                                'avoid_avenues': eid % 3 == 0, 'avoid_north': r >= 10,
+                                'closed': eid % 7 == 0, 'travel_time': minutes + 1.0}})
+    network['turns'] = turn_list
+    network['turn_restriction_ids'] = [1]
+    network['sources'].append([2, 1, (len(turn_list) + 1) // 2])
+    none, flag = weight_def_none(), weight_def_boolean()
+    f64 = weight_def_float64_range(0, 100)
+    t = lambda key: lambda x: x['w'][key]
+    network['weight_columns']['turn'] = (
+        [(f64, 'f64', t('minutes')), (none,), (flag, 'bit', t('oneway')), (none,),
+         (flag, 'bit', t('avoid_avenues')), (none,), (flag, 'bit', t('avoid_north')), (none,),
+         (flag, 'bit', t('closed')), (none,), (none,), (none,),
+         (f64, 'f64', t('travel_time'))] + [(none,)] * 11)
+    return network
+
+
+def turn_records(network, incident):
+    """The turn records of each junction: a two-edge turn where it turns,
+    its edges as positions in the junction's list; a longer one forward
+    where its last edge leaves (the first edge by eid) and reverse where
+    its first edge arrives (the last edge by eid)."""
+    restriction_ids = network.get('turn_restriction_ids', [])
+    flag_bytes = (3 + len(restriction_ids) + 7) // 8
+    records = {}
+
+    def position(j, eid):
+        return next(k for k, x in enumerate(incident[j]) if x[0] == (eid + 1) // 2)
+
+    def record(turn, first, last, two_part, reverse, first_along):
+        flags = int(two_part) | int(reverse) << 1 | int(first_along) << 2
+        for k, c in enumerate(restriction_ids):
+            # Turn restriction ids are attribute indexes; the town's turns
+            # carry Oneway (attribute 1) only.
+            assert c == 1
+            flags |= int(turn['w']['oneway']) << (3 + k)
+        return (varint(turn['eid']) + varint(first) + varint(last) +
+                flags.to_bytes(flag_bytes, 'little'))
+
+    for turn in network.get('turns', []):
+        path, junctions = turn['edges'], turn['junctions']
+        if len(path) == 2:
+            j = junctions[0]
+            records.setdefault(j, b'')
+            records[j] += record(turn, position(j, path[0]), position(j, path[1]), True, False,
+                                 False)
+        else:
+            first, last = path[0], path[-1]
+            j = junctions[-1]
+            records[j] = records.get(j, b'') + record(
+                turn, (first + 1) // 2, position(j, last), False, False, first % 2 == 1)
+            j = junctions[0]
+            records[j] = records.get(j, b'') + record(
+                turn, (last + 1) // 2, position(j, first), False, True, last % 2 == 1)
+    return records
+
+
 def weight_records(columns, elements):
     """Each element's record as the readers lay it out: the bits of the
     boolean weights in weight order, then the bytes, then the doubles."""
@@ -307,11 +436,8 @@ def write(network, out_dir, with_answers=True):
     junctions = network['junctions']
     edges = network['edges']
     sources = network['sources']
-    # Entries of each junction in edge order: (edge, other junction, at_from, one-way).
-    incident = {j: [] for j in range(1, junctions + 1)}
-    for e in edges:
-        incident[e['from']].append((e['eid'], e['to'], True, e['one_way']))
-        incident[e['to']].append((e['eid'], e['from'], False, e['one_way']))
+    incident = incident_entries(network)
+    turns_at = turn_records(network, incident)
 
     records, offsets, answers = b'', [0], []
     valence, longest = 0, 0
@@ -334,6 +460,7 @@ def write(network, out_dir, with_answers=True):
                 forward.append('%d:%d:%d' % (edge, other, 1 if at_from else 0))
             if not restricted_backward:
                 backward.append('%d:%d:%d' % (edge, other, 0 if at_from else 1))
+        record += turns_at.get(j, b'')
         records += record
         offsets.append(len(records))
         valence = max(valence, len(entries))
@@ -402,18 +529,34 @@ def write(network, out_dir, with_answers=True):
         answers.append('S %d %d %d' % (e['eid'], e['source'], e['oid']))
     junction_handles = [j - 1 for j in range(1, junctions + 1)]
     junction_by_handle = [j for j in range(1, junctions + 1)]
+    # Turns: a weight record and a source handle per turn, and the turn
+    # eids of each turn feature by handle (the dense form: list k runs
+    # from start k to start k + 1).
+    turn_list = network.get('turns', [])
+    turn_weights = weight_records(columns['turn'], turn_list) if turn_list else b''
+    turn_handles = [first_handle[t['source']] + t['oid'] - sources[t['source']][1]
+                    for t in turn_list]
+    turn_lists, turn_starts = [], [0]
+    for h in range(max(turn_handles) + 1 if turn_handles else 0):
+        turn_lists += [t['eid'] for t, th in zip(turn_list, turn_handles) if th == h]
+        turn_starts.append(len(turn_lists))
+    if not turn_list:
+        turn_starts = []
 
-    sections = [records, b''.join(int32(o) for o in offsets), junction_weights, weights, b'',
+    sections = [records, b''.join(int32(o) for o in offsets), junction_weights, weights,
+                turn_weights,
                 profile_records, b''.join(int32(o) for o in block_offsets),
                 bytes(edge_profile_offsets) if profile_records else b'',
                 chains, b''.join(int32(o) for o in chain_offsets),
                 b''.join(int32(h) for h in junction_handles),
                 b''.join(int32(e) for e in junction_by_handle),
                 b''.join(int32(chain_eid_by_handle[h]) for h in range(len(chain_eid_by_handle))),
-                b'', b'', b'']
+                b''.join(int32(h) for h in turn_handles), b''.join(int32(e) for e in turn_lists),
+                b''.join(int32(s) for s in turn_starts)]
 
     level_one = max(e['eid'] for e in edges if e['level'] == 1)
-    schema = int32(3) + int32(junctions) + int32(len(edges)) + int32(0) + int32(valence)
+    schema = int32(3) + int32(junctions) + int32(len(edges)) + int32(len(turn_list))
+    schema += int32(valence)
     schema += int32(2) + int32(junctions // 2) + int32(1) + int32(junctions) + int32(2)
     schema += int32(2) + int32(level_one) + int32(1) + int32(len(edges)) + int32(2)
     f64, none, byte, flag = (weight_def_float64_range(0, 100), weight_def_none(),
@@ -430,7 +573,9 @@ def write(network, out_dir, with_answers=True):
     schema += int32(len(definitions[0]))
     for definition in definitions[0] + definitions[1] + definitions[2]:
         schema += int32(len(definition)) + definition
-    schema += int32(0) + int32(1) + int32(1) + int32(0)
+    turn_restriction_ids = network.get('turn_restriction_ids', [])
+    schema += int32(0) + int32(1) + int32(1) + int32(len(turn_restriction_ids))
+    schema += b''.join(int32(c) for c in turn_restriction_ids)
     schema += int32(0) * 3 + bytes([0, 0, 0])
     schema += int32(len(sources))
     for element_type, first, last in sources:
@@ -471,8 +616,8 @@ def main(argv):
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         write(network, argv[2], with_answers=False)
-    elif len(argv) == 3 and argv[1] == 'town':
-        network = town()
+    elif len(argv) == 3 and argv[1] in ('town', 'turns'):
+        network = town() if argv[1] == 'town' else turns()
         columns = network.pop('weight_columns')
         os.makedirs(argv[2], exist_ok=True)
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
