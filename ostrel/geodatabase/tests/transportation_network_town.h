@@ -131,6 +131,19 @@ inline Definition town_definition(const std::string& name = "Town_ND")
   return definition;
 }
 
+// The town with turn features (Turns_ND): the town's definition with the
+// turn source, and Scaled on turns of that source computed as four times
+// their Minutes.
+inline Definition turns_definition()
+{
+  Definition definition = town_definition("Turns_ND");
+  definition.add_source({"Turns", Definition::Element_type::turn, true});
+  definition.add_assignment(function_assignment("Scaled", Definition::Element_type::turn,
+                                                "Turns", Definition::Edge_direction::along,
+                                                "string", "Minutes", "*", "double", "4"));
+  return definition;
+}
+
 // What the writer's description says of each element, for comparing.
 struct Town_model {
   struct Edge {

@@ -21,7 +21,6 @@ using Wexo_ostrel::Common::Date_time;
 using Wexo_ostrel::Common::Invalid_argument_exception;
 using Wexo_ostrel::Common::JSON_object;
 using Element = Definition::Element_type;
-using Direction = Definition::Edge_direction;
 
 namespace {
 
@@ -39,18 +38,6 @@ struct Turn {
   // By attribute: oneway, avoid_avenues, avoid_north, closed.
   std::map<std::int32_t, bool> restricted;
 };
-
-// The town's definition with the turn source, and Scaled on turns of that
-// source computed as four times their Minutes.
-Definition turns_definition()
-{
-  Definition definition = town_definition("Turns_ND");
-  definition.add_source({"Turns", Element::turn, true});
-  definition.add_assignment(function_assignment("Scaled", Element::turn, "Turns",
-                                                Direction::along, "string", "Minutes", "*",
-                                                "double", "4"));
-  return definition;
-}
 
 class View_turns : public Town_test {
 protected:
