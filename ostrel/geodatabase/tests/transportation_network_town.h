@@ -134,9 +134,9 @@ inline Definition town_definition(const std::string& name = "Town_ND")
 // The town with turn features (Turns_ND): the town's definition with the
 // turn source, and Scaled on turns of that source computed as four times
 // their Minutes.
-inline Definition turns_definition()
+inline Definition turns_definition(const std::string& name = "Turns_ND")
 {
-  Definition definition = town_definition("Turns_ND");
+  Definition definition = town_definition(name);
   definition.add_source({"Turns", Definition::Element_type::turn, true});
   definition.add_assignment(function_assignment("Scaled", Definition::Element_type::turn,
                                                 "Turns", Definition::Edge_direction::along,

@@ -13,6 +13,7 @@ byte first, eids of one list stored relative to the list's largest.
     network_index_writer.py city OUT_DIR        # the grid city as a network dataset
     network_index_writer.py town OUT_DIR        # the city with restrictions, for solves
     network_index_writer.py turns OUT_DIR       # the town with turn features
+    network_index_writer.py grid60 OUT_DIR      # the same on 60 x 60, and its edge list
     network_index_writer.py write NETWORK.json OUT_DIR
 
 The grid city: 400 junctions, horizontal streets (one source) and vertical
@@ -56,6 +57,20 @@ Oneway (a turn prohibition the turn records carry as turn restriction 1),
 AvoidAvenues and AvoidNorth (soft) and Closed (a prohibition the records
 do not carry). Each turn is listed under 'turns' in Turns_ND.json with its
 directed edges in travel order, the junctions it passes and 'w'.
+
+Grid60_ND is the town with turns on a 60 x 60 grid, with two-edge turns
+only, so that a directed edge alone says which turns may follow it. Beside
+its index files (no description: it is large) it writes
+Grid60_ND_edges.csv, the graph a solve sees with Oneway in use (also on
+turns), AvoidAvenues soft at 2.0 and no U-turns, with the turns expanded
+to arcs between directed edges:
+
+    J,<junction>,<cost>,<factor>                       every junction
+    E,<eid>,<tail>,<head>,<cost>,<factor>              every usable directed edge
+    A,<eid>,<next eid>,<turn eid or -1>,<turn cost>,<turn factor>
+                                                       every continuation at the head
+
+Costs are Minutes, factors the soft-restriction factors (1 when none holds).
 """
 import json
 import math
@@ -140,8 +155,7 @@ def chain_record(handle, eids, junctions, positions, hyperedge=None):
     return record
 
 
-def grid_city():
-    size = 20
+def grid_city(size=20):
     junction = lambda r, c: r * size + c + 1
     avenues, streets = [], []
     for r in range(size):
@@ -171,9 +185,8 @@ def city_zone(r, c):
     return 1 if c < 7 else 2 if c < 14 else 3
 
 
-def city():
-    network = grid_city()
-    size = 20
+def city(size=20):
+    network = grid_city(size)
     network['name'] = 'City_ND'
     edges = network['edges']
     rc = lambda j: divmod(j - 1, size)
@@ -241,9 +254,8 @@ def city():
     return network
 
 
-def town():
-    network = city()
-    size = 20
+def town(size=20):
+    network = city(size)
     network['name'] = 'Town_ND'
     rc = lambda j: divmod(j - 1, size)
     for j in network['junction_weights']:
@@ -253,7 +265,7 @@ def town():
     # A hyperedge over the avenue feature of edges 5 and 25 (column 4,
     # both with traffic along), stored last, at the streets' level.
     edges = network['edges']
-    a, b = edges[4], edges[24]
+    a, b = edges[4], edges[4 + size]
     hyperedge = dict(a)
     hyperedge.update({'eid': len(edges) + 1, 'to': b['to'], 'along': a['along'] + b['along'],
                       'against': a['against'] + b['against'], 'level': 2,
@@ -262,7 +274,7 @@ def town():
     del hyperedge['profile']
     edges.append(hyperedge)
     for f in network['features']:
-        if f['source'] == 0 and f['edges'] == [5, 25]:
+        if f['source'] == 0 and f['edges'] == [5, 5 + size]:
             f['hyperedges'] = [hyperedge['eid']]
     for e in network['edges']:
         r, c = rc(e['from'])
@@ -309,11 +321,10 @@ def incident_entries(network):
     return incident
 
 
-def turns():
+def turns(size=20, long_turns=6):
     """The town with turn features; see the module's comment."""
-    network = town()
+    network = town(size)
     network['name'] = 'Turns_ND'
-    size = 20
     edges = network['edges']
     incident = incident_entries(network)
     hyperedge = edges[-1]['eid']
@@ -327,7 +338,7 @@ def turns():
     # Three-edge turns: in at a junction, along a street to the next
     # junction east, out there by its first other entry.
     long_paths = []
-    for j1 in (23, 87, 150, 214, 278, 342):
+    for j1 in (23, 87, 150, 214, 278, 342)[:long_turns]:
         street = next(x for x in incident[j1] if x[2] and edges[x[0] - 1]['source'] == 1)
         j2 = street[1]
         a = next(x for x in incident[j1] if x[0] != street[0] and x[0] != hyperedge)
@@ -416,6 +427,44 @@ def turn_records(network, incident):
             records[j] = records.get(j, b'') + record(
                 turn, (last + 1) // 2, position(j, first), False, True, last % 2 == 1)
     return records
+
+
+def write_edge_list(network, path):
+    """The solve's graph of a town with two-edge turns; see the module's
+    comment."""
+    edges = {e['eid']: e for e in network['edges']}
+    avoid = lambda restricted: 2.0 if restricted else 1.0
+    stored = lambda d: edges[(d + 1) // 2]
+    tail = lambda d: stored(d)['from'] if d % 2 else stored(d)['to']
+    head = lambda d: stored(d)['to'] if d % 2 else stored(d)['from']
+    turns = {}
+    for t in network['turns']:
+        assert len(t['edges']) == 2
+        turns[tuple(t['edges'])] = t
+    usable = [d for d in range(1, 2 * len(edges) + 1)
+              if not (d % 2 == 0 and stored(d)['one_way'])]
+    leaving = {}
+    for d in usable:
+        leaving.setdefault(tail(d), []).append(d)
+    lines = []
+    for j in network['junction_weights']:
+        lines.append('J,%d,%r,%r' % (j['eid'], j['w']['minutes'], avoid(j['w']['avoid_avenues'])))
+    for d in usable:
+        e = stored(d)
+        lines.append('E,%d,%d,%d,%r,%r' % (d, tail(d), head(d), e['along' if d % 2 else 'against'],
+                                          avoid(e['w']['avoid_avenues'][0])))
+    for d in usable:
+        for n in leaving.get(head(d), []):
+            if (n + 1) // 2 == (d + 1) // 2:
+                continue
+            t = turns.get((d, n))
+            if t is None:
+                lines.append('A,%d,%d,-1,0.0,1.0' % (d, n))
+            elif not t['w']['oneway']:
+                lines.append('A,%d,%d,%d,%r,%r' % (d, n, t['eid'], t['w']['minutes'],
+                                                  avoid(t['w']['avoid_avenues'])))
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
 
 
 def weight_records(columns, elements):
@@ -623,6 +672,12 @@ def main(argv):
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         network['weight_columns'] = columns
+        write(network, argv[2], with_answers=False)
+    elif len(argv) == 3 and argv[1] == 'grid60':
+        network = turns(60, long_turns=0)
+        network['name'] = 'Grid60_ND'
+        os.makedirs(argv[2], exist_ok=True)
+        write_edge_list(network, os.path.join(argv[2], 'Grid60_ND_edges.csv'))
         write(network, argv[2], with_answers=False)
     elif len(argv) == 4 and argv[1] == 'write':
         with open(argv[2]) as f:
