@@ -4,7 +4,9 @@
 // the first pairs, networkx (tests/tools/shortest_path_networkx.py) found
 // over the grid's edge list with its turns expanded. Costs and paths are
 // compared where the oracle's path did not depend on the order of its
-// adjacency lists.
+// adjacency lists. The grid has three road classes: with the hierarchy
+// the search never finds less than the least key, finds it wherever
+// neither side grew far enough to drop a class, and takes fewer steps.
 #include "route_network_fixture.h"
 #include "shortest_path_search.h"
 #include "traversal_result.h"
@@ -121,6 +123,43 @@ TEST_F(Shortest_path_oracle_test, keys_costs_and_paths_are_the_oracles)
     EXPECT_NEAR(p.cost, result.get_total_costs()[0], 1e-9 * std::max(1.0, p.cost));
   }
   EXPECT_GT(unique, 0);
+}
+
+TEST_F(Shortest_path_oracle_test, the_hierarchy_never_undercuts_and_takes_fewer_steps)
+{
+  using Side = Shortest_path_search::Search_direction;
+  const std::vector<Expected_path> expected = read_paths("grid60_paths.csv");
+  const View view(grid_, 0, &in_use_);
+  ASSERT_EQ(3, view.get_max_edge_hierarchy_value());
+  Shortest_path_search search(view, {});
+  Search_settings hierarchical = settings_;
+  hierarchical.use_hierarchy = true;
+  long exact_pops = 0, hierarchical_pops = 0;
+  int dropped = 0, kept = 0;
+  for (std::size_t k = 0; k < expected.size(); k += 5) {
+    const Expected_path& p = expected[k];
+    if (p.key < 0.0)
+      continue;
+    SCOPED_TRACE(std::to_string(p.from) + " -> " + std::to_string(p.to));
+    ASSERT_TRUE(search.search(located_stop(junctions, p.from, 0.0),
+                              located_stop(junctions, p.to, 0.0), settings_, true));
+    exact_pops += search.total_pops();
+    ASSERT_TRUE(search.search(located_stop(junctions, p.from, 0.0),
+                              located_stop(junctions, p.to, 0.0), hierarchical, true));
+    hierarchical_pops += search.total_pops();
+    EXPECT_GE(search.best_key(), p.key - 1e-9 * p.key);
+    // A class is dropped only after 2000 steps of a side at its level.
+    if (search.side_pops(Side::forward) < 2000 && search.side_pops(Side::backward) < 2000) {
+      ++kept;
+      EXPECT_NEAR(p.key, search.best_key(), 1e-9 * std::max(1.0, p.key));
+    } else {
+      dropped += search.best_key() > p.key + 1e-9 * p.key;
+    }
+  }
+  EXPECT_GT(kept, 10);
+  EXPECT_LT(hierarchical_pops, exact_pops);
+  // Some long paths lose their best road.
+  EXPECT_GT(dropped, 0);
 }
 
 } // namespace

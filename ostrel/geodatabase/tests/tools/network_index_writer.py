@@ -58,8 +58,9 @@ AvoidAvenues and AvoidNorth (soft) and Closed (a prohibition the records
 do not carry). Each turn is listed under 'turns' in Turns_ND.json with its
 directed edges in travel order, the junctions it passes and 'w'.
 
-Grid60_ND is the town with turns on a 60 x 60 grid, with two-edge turns
-only, so that a directed edge alone says which turns may follow it. Beside
+Grid60_ND is the town with turns on a 60 x 60 grid in three road classes
+(see grid_city), with two-edge turns only, so that a directed edge alone
+says which turns may follow it. Beside
 its index files (no description: it is large) it writes
 Grid60_ND_edges.csv, the graph a solve sees with Oneway in use (also on
 turns), AvoidAvenues soft at 2.0 and no U-turns, with the turns expanded
@@ -155,24 +156,33 @@ def chain_record(handle, eids, junctions, positions, hyperedge=None):
     return record
 
 
-def grid_city(size=20):
+def grid_city(size=20, major_every=0):
+    """With major_every, the avenues of every major_every-th column and the
+    (two-way) streets of every major_every-th row from row 1 are a road
+    class of their own (level 1), the other avenues level 2 and the other
+    streets level 3; the eids run by level, each level's avenues first."""
     junction = lambda r, c: r * size + c + 1
     avenues, streets = [], []
     for r in range(size):
         for c in range(size):
+            major = major_every and c % major_every == 0
             if r + 1 < size:
-                avenues.append((junction(r, c), junction(r + 1, c), False))
+                avenues.append((junction(r, c), junction(r + 1, c), False,
+                                (1 if major else 2) if major_every else 1))
+            major = major_every and r % major_every == 1
             if c + 1 < size:
-                streets.append((junction(r, c), junction(r, c + 1), r % 3 == 0))
+                streets.append((junction(r, c), junction(r, c + 1), r % 3 == 0,
+                                (1 if major else 3) if major_every else 2))
+    kinds = [(1, oid, a) for oid, a in enumerate(avenues, 1)]
+    kinds += [(2, oid, a) for oid, a in enumerate(streets, 1)]
+    kinds.sort(key=lambda k: k[2][3])
     edges = []
-    for source, kind in ((1, avenues), (2, streets)):
-        for oid, (a, b, one_way) in enumerate(kind, 1):
-            eid = len(edges) + 1
-            edges.append({'eid': eid, 'from': a, 'to': b, 'one_way': one_way,
-                          'along': 1.0 + (eid * 37 % 100) / 8.0,
-                          'against': 2.0 + (eid * 53 % 100) / 8.0,
-                          'source': source, 'oid': oid,
-                          'level': 1 if source == 1 else 2})
+    for source, oid, (a, b, one_way, level) in kinds:
+        eid = len(edges) + 1
+        edges.append({'eid': eid, 'from': a, 'to': b, 'one_way': one_way,
+                      'along': 1.0 + (eid * 37 % 100) / 8.0,
+                      'against': 2.0 + (eid * 53 % 100) / 8.0,
+                      'source': source, 'oid': oid, 'level': level})
     return {'name': 'Grid_ND', 'junctions': size * size, 'edges': edges,
             'sources': [[0, 1, size * size], [1, 1, len(avenues)], [1, 1, len(streets)]]}
 
@@ -185,8 +195,8 @@ def city_zone(r, c):
     return 1 if c < 7 else 2 if c < 14 else 3
 
 
-def city(size=20):
-    network = grid_city(size)
+def city(size=20, major_every=0):
+    network = grid_city(size, major_every)
     network['name'] = 'City_ND'
     edges = network['edges']
     rc = lambda j: divmod(j - 1, size)
@@ -254,27 +264,29 @@ def city(size=20):
     return network
 
 
-def town(size=20):
-    network = city(size)
+def town(size=20, major_every=0):
+    network = city(size, major_every)
     network['name'] = 'Town_ND'
     rc = lambda j: divmod(j - 1, size)
     for j in network['junction_weights']:
         r, c = rc(j['eid'])
         j['w'] = {'minutes': (j['eid'] % 5) * 5.0, 'avoid_avenues': (r + c) % 6 == 0,
                   'avoid_north': r >= 10, 'closed': j['eid'] % 50 == 0}
-    # A hyperedge over the avenue feature of edges 5 and 25 (column 4,
-    # both with traffic along), stored last, at the streets' level.
+    # A hyperedge over the avenue feature of the first two rows of column
+    # 4 (in the town edges 5 and 25, both with traffic along), stored
+    # last, at the streets' level.
     edges = network['edges']
-    a, b = edges[4], edges[4 + size]
+    a = next(e for e in edges if e['source'] == 0 and e['from'] == 5)
+    b = next(e for e in edges if e['source'] == 0 and e['from'] == a['to'])
     hyperedge = dict(a)
     hyperedge.update({'eid': len(edges) + 1, 'to': b['to'], 'along': a['along'] + b['along'],
-                      'against': a['against'] + b['against'], 'level': 2,
+                      'against': a['against'] + b['against'], 'level': edges[-1]['level'],
                       'from_position': 0.0, 'to_position': 1.0, 'partial': False,
                       'hyperedge': True, 'turn_participation': 0, 'to_azimuth': b['to_azimuth']})
-    del hyperedge['profile']
+    hyperedge.pop('profile', None)
     edges.append(hyperedge)
     for f in network['features']:
-        if f['source'] == 0 and f['edges'] == [5, 5 + size]:
+        if f['source'] == 0 and f['edges'] == [a['eid'], b['eid']]:
             f['hyperedges'] = [hyperedge['eid']]
     for e in network['edges']:
         r, c = rc(e['from'])
@@ -321,9 +333,9 @@ def incident_entries(network):
     return incident
 
 
-def turns(size=20, long_turns=6):
+def turns(size=20, long_turns=6, major_every=0):
     """The town with turn features; see the module's comment."""
-    network = town(size)
+    network = town(size, major_every)
     network['name'] = 'Turns_ND'
     edges = network['edges']
     incident = incident_entries(network)
@@ -603,11 +615,18 @@ def write(network, out_dir, with_answers=True):
                 b''.join(int32(h) for h in turn_handles), b''.join(int32(e) for e in turn_lists),
                 b''.join(int32(s) for s in turn_starts)]
 
-    level_one = max(e['eid'] for e in edges if e['level'] == 1)
+    # Edge hierarchy ranges: (last eid, level) of each run of one level.
+    level_runs = []
+    for e in edges:
+        if level_runs and level_runs[-1][1] == e['level']:
+            level_runs[-1][0] = e['eid']
+        else:
+            level_runs.append([e['eid'], e['level']])
     schema = int32(3) + int32(junctions) + int32(len(edges)) + int32(len(turn_list))
     schema += int32(valence)
     schema += int32(2) + int32(junctions // 2) + int32(1) + int32(junctions) + int32(2)
-    schema += int32(2) + int32(level_one) + int32(1) + int32(len(edges)) + int32(2)
+    schema += int32(len(level_runs)) + b''.join(int32(last) + int32(level)
+                                                for last, level in level_runs)
     f64, none, byte, flag = (weight_def_float64_range(0, 100), weight_def_none(),
                              weight_def_byte(), weight_def_boolean())
     if columns:
@@ -674,7 +693,7 @@ def main(argv):
         network['weight_columns'] = columns
         write(network, argv[2], with_answers=False)
     elif len(argv) == 3 and argv[1] == 'grid60':
-        network = turns(60, long_turns=0)
+        network = turns(60, long_turns=0, major_every=6)
         network['name'] = 'Grid60_ND'
         os.makedirs(argv[2], exist_ok=True)
         write_edge_list(network, os.path.join(argv[2], 'Grid60_ND_edges.csv'))
