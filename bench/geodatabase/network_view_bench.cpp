@@ -7,11 +7,8 @@
 //   taskset -c 9 build/release/bench/geodatabase/bench_geodatabase
 //     --benchmark_filter=Network_view --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
-#include "planar_network.h"
+#include "planar_network_file.h"
 
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/database.h"
-#include "geodatabase/transportation_network.h"
 #include "geodatabase/transportation_network_view.h"
 
 #include <benchmark/benchmark.h>
@@ -38,54 +35,9 @@ namespace {
 
 constexpr std::int32_t source_junction = 50'000;
 
-// A geodatabase with the planar network's index files beside it, as a
-// one-attribute network dataset (Minutes), removed at exit.
-class Plan_file {
-public:
-  Plan_file() : index_(true)
-  {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "gdb_network_view_bench_XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
-      std::abort();
-    folder_ = pattern;
-    db_ = gdb::create_database((folder_ / "plan.geodatabase").string());
-    const std::filesystem::path index_folder = folder_ / "plan.tn";
-    std::filesystem::create_directories(index_folder);
-    const std::string base = index_.dir.base();
-    const std::string name = std::filesystem::path(base).filename().string();
-    for (const std::string suffix : {"_schema", "_adjacencies", "_weight_values",
-                                     "_historical_traffic", "_edge_chains", "_source_data"})
-      std::filesystem::copy_file(base + suffix, index_folder / (name + suffix));
-    Definition definition;
-    definition.set_name(name);
-    Definition::Attribute minutes;
-    minutes.name = "Minutes";
-    minutes.type = Definition::Attribute_type::cost;
-    minutes.value_type = Definition::Attribute_value_type::float64;
-    minutes.units = Definition::Attribute_units::minutes;
-    definition.add_attribute(minutes);
-    network_ = std::make_shared<gdb::Transportation_network>(db_, definition);
-  }
-  ~Plan_file()
-  {
-    network_.reset();
-    db_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  const std::shared_ptr<gdb::Transportation_network>& network() const { return network_; }
-
-private:
-  network_bench::Index_on_disk index_;
-  std::filesystem::path folder_;
-  std::shared_ptr<gdb::Database> db_;
-  std::shared_ptr<gdb::Transportation_network> network_;
-};
-
-Plan_file& plan()
+network_bench::Planar_network_file& plan()
 {
-  static Plan_file file;
+  static network_bench::Planar_network_file file;
   return file;
 }
 

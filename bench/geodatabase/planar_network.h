@@ -32,38 +32,46 @@ struct Planar_network {
   std::vector<std::int32_t> order;
 };
 
+// A columns x rows grid with random costs; unless every street is kept,
+// four in five of them.
+inline Planar_network make_grid(int columns, int rows, bool keep_every_street, unsigned seed)
+{
+  Planar_network n;
+  n.junctions = columns * rows;
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> cost(1.0, 100.0);
+  const auto kept = [&] { return keep_every_street || random() % 5 != 0; };
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const std::int32_t j = r * columns + c + 1;
+      if (c + 1 < columns && kept())
+        n.edges.emplace_back(j, j + 1, cost(random));
+      if (r + 1 < rows && kept())
+        n.edges.emplace_back(j, j + columns, cost(random));
+    }
+  n.order.resize(static_cast<std::size_t>(n.junctions));
+  std::iota(n.order.begin(), n.order.end(), 1);
+  std::shuffle(n.order.begin(), n.order.end(), random);
+  return n;
+}
+
 // A 317 x 316 grid with four in five of its streets kept.
 inline const Planar_network& network()
 {
-  static const Planar_network made = [] {
-    Planar_network n;
-    constexpr int columns = 317, rows = 316;
-    n.junctions = columns * rows;
-    std::mt19937 random(5);
-    std::uniform_real_distribution<double> cost(1.0, 100.0);
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < columns; ++c) {
-        const std::int32_t j = r * columns + c + 1;
-        if (c + 1 < columns && random() % 5 != 0)
-          n.edges.emplace_back(j, j + 1, cost(random));
-        if (r + 1 < rows && random() % 5 != 0)
-          n.edges.emplace_back(j, j + columns, cost(random));
-      }
-    n.order.resize(static_cast<std::size_t>(n.junctions));
-    std::iota(n.order.begin(), n.order.end(), 1);
-    std::shuffle(n.order.begin(), n.order.end(), random);
-    return n;
-  }();
+  static const Planar_network made = make_grid(317, 316, false, 5);
   return made;
 }
 
-// The index files of the network: every incident edge an entry group of
-// its own, no restrictions, one double cost per edge.
+// The index files of a network: every incident edge an entry group of
+// its own, no restrictions, one double cost per edge. With sources,
+// junction j is object j of a junction source and edge b object b of an
+// edge source (an edge chain of its own), so that stops can stand on
+// junctions and paths be written out.
 struct Index_on_disk {
   Temp_dir dir;
-  explicit Index_on_disk(bool weights_for_view = false)
+  explicit Index_on_disk(bool weights_for_view = false, const Planar_network& n = network(),
+                         bool sources = false)
   {
-    const Planar_network& n = network();
     std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> incident(
         static_cast<std::size_t>(n.junctions) + 1);
     Bytes weights;
@@ -122,6 +130,35 @@ struct Index_on_disk {
     f.junction_restrictions.clear();
     f.edge_restrictions.clear();
     f.sources.clear();
+    if (sources) {
+      f.sources = {{1, 1, f.max_edge_eid}, {0, 1, n.junctions}};
+      Bytes handles, eids;
+      for (std::int32_t j = 1; j <= n.junctions; ++j) {
+        put<std::int32_t>(handles, j - 1);
+        put<std::int32_t>(eids, j);
+      }
+      f.contents[10] = handles;
+      f.contents[11] = eids;
+      // Chain records: the handle, one element (the last, code 3) with
+      // two junctions, the eid, the junctions max-relative.
+      Bytes chains, chain_offsets, first_eids;
+      for (std::size_t e = 0; e < n.edges.size(); ++e) {
+        const auto& [from, to, cost] = n.edges[e];
+        const auto eid = static_cast<std::int32_t>(e + 1);
+        put<std::int32_t>(chain_offsets, static_cast<std::int32_t>(chains.size()));
+        put<std::int32_t>(first_eids, eid);
+        put<std::int32_t>(chains, eid - 1);
+        chains.push_back(0x03 | 1 << 2);
+        put_int(chains, static_cast<std::uint32_t>(eid));
+        const std::int32_t top = std::max(from, to);
+        put_int(chains, static_cast<std::uint32_t>(from == top ? from : top - from));
+        put_int(chains, static_cast<std::uint32_t>(to == top ? to : top - to));
+      }
+      f.contents[8] = chains;
+      f.contents[9] = chain_offsets;
+      f.contents[12] = first_eids;
+      f.mapped_edge_chain_bytes = static_cast<std::int32_t>(chains.size());
+    }
     f.sparse_flags = {0, 0, 0};
     f.max_profile_id = -1;
     f.elements.fill(0);
@@ -129,7 +166,7 @@ struct Index_on_disk {
     f.contents[1] = offsets;
     f.contents[3] = weights;
     f.max_adjacency_record_bytes = longest;
-    f.max_edge_chain_record_bytes = 0;
+    f.max_edge_chain_record_bytes = sources ? 24 : 0;
     f.mapped_adjacency_bytes = static_cast<std::int32_t>(records.size());
     write_files(dir.base(), f);
   }
@@ -139,21 +176,23 @@ struct Index_on_disk {
 // cost, vertex j for junction j.
 using Csr_graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, double>;
 
+inline Csr_graph make_csr_graph(const Planar_network& n)
+{
+  std::vector<std::pair<std::size_t, std::size_t>> arcs;
+  std::vector<double> costs;
+  for (const auto& [from, to, cost] : n.edges) {
+    arcs.emplace_back(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    costs.push_back(cost);
+    arcs.emplace_back(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
+    costs.push_back(cost);
+  }
+  return Csr_graph(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(), costs.begin(),
+                   static_cast<std::size_t>(n.junctions) + 1);
+}
+
 inline const Csr_graph& boost_csr_graph()
 {
-  static const Csr_graph graph = [] {
-    const Planar_network& n = network();
-    std::vector<std::pair<std::size_t, std::size_t>> arcs;
-    std::vector<double> costs;
-    for (const auto& [from, to, cost] : n.edges) {
-      arcs.emplace_back(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
-      costs.push_back(cost);
-      arcs.emplace_back(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
-      costs.push_back(cost);
-    }
-    return Csr_graph(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(), costs.begin(),
-                     static_cast<std::size_t>(n.junctions) + 1);
-  }();
+  static const Csr_graph graph = make_csr_graph(network());
   return graph;
 }
 

@@ -364,6 +364,10 @@ inline Value Network_index::read_weight_(std::int32_t element_type, std::int32_t
          static_cast<std::size_t>(weight_index) < codecs[element_type]->size());
   const Weight_codec& codec = (*codecs[element_type])[static_cast<std::size_t>(weight_index)];
   const Storage storage = codec.get_storage_type();
+  // A weight the element type does not have takes no bytes of the record
+  // (its offset is -1): it reads as zero rather than before the record.
+  if (storage == Storage::none)
+    return Value{};
   const bool constant =
       storage == Storage::constant_boolean || storage == Storage::constant_int32 ||
       storage == Storage::constant_float32 || storage == Storage::constant_float64;

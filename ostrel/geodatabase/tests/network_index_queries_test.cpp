@@ -406,6 +406,29 @@ TEST(Network_index_queries, weights_read_constants_bits_codes_and_values)
   }
 }
 
+// A network whose junctions have no weights at all: every reader gives
+// zero, with nothing of the (empty) junction records read.
+TEST(Network_index_queries, weights_an_element_type_lacks_read_as_zero)
+{
+  Index_files f = city();
+  f.weight_defs[0] = {weight_def_bytes(0, 0, {}), weight_def_bytes(0, 0, {})};
+  f.contents[2] = Bytes{};
+  for (std::int64_t cap : {std::int64_t{-1}, std::int64_t{0}}) {
+    Opened net(f, cap);
+    Network_index index(net.schema, net.sections);
+    for (std::int32_t j = 1; j <= 5; ++j)
+      for (std::int32_t w = 0; w < 2; ++w) {
+        EXPECT_FALSE(index.get_junction_boolean_weight_value(j, w));
+        EXPECT_EQ(0, index.get_junction_integer_weight_value(j, w));
+        EXPECT_EQ(0.0f, index.get_junction_float_weight_value(j, w));
+        EXPECT_EQ(0.0, index.get_junction_double_weight_value(j, w));
+      }
+    // The other element types keep their values.
+    EXPECT_EQ(1.5, index.get_edge_double_weight_value(1, 0));
+    EXPECT_EQ(77, index.get_turn_integer_weight_value(2, 1));
+  }
+}
+
 TEST(Network_index_queries, source_objects_both_ways)
 {
   for (std::int64_t cap : {std::int64_t{-1}, std::int64_t{0}}) {

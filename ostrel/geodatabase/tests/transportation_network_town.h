@@ -131,6 +131,19 @@ inline Definition town_definition(const std::string& name = "Town_ND")
   return definition;
 }
 
+// The town with turn features (Turns_ND): the town's definition with the
+// turn source, and Scaled on turns of that source computed as four times
+// their Minutes.
+inline Definition turns_definition(const std::string& name = "Turns_ND")
+{
+  Definition definition = town_definition(name);
+  definition.add_source({"Turns", Definition::Element_type::turn, true});
+  definition.add_assignment(function_assignment("Scaled", Definition::Element_type::turn,
+                                                "Turns", Definition::Edge_direction::along,
+                                                "string", "Minutes", "*", "double", "4"));
+  return definition;
+}
+
 // What the writer's description says of each element, for comparing.
 struct Town_model {
   struct Edge {
@@ -197,11 +210,12 @@ protected:
     town_ = std::make_unique<Town_model>(*city_description_of("Town_ND.json"));
   }
 
-  void copy_town_index(const std::string& name)
+  // The index files written as from (the town by default) under the name.
+  void copy_town_index(const std::string& name, const std::string& from = "Town_ND")
   {
     for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
                                "_edge_chains", "_source_data"})
-      std::filesystem::copy_file(index_data(std::string("Town_ND") + suffix),
+      std::filesystem::copy_file(index_data(from + suffix),
                                  index_folder_ / (name + suffix),
                                  std::filesystem::copy_options::overwrite_existing);
   }

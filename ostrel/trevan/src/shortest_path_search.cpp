@@ -108,6 +108,7 @@ bool Shortest_path_search::initialize_search_(const Stop& first, const Stop& sec
   max_hierarchy_ = use_hierarchy_ ? view_.get_max_edge_hierarchy_value() : INT_MAX;
   level_[0] = level_[1] = max_hierarchy_;
   entries_[0] = entries_[1] = pops_[0] = pops_[1] = total_pops_ = 0;
+  side_pops_[0] = side_pops_[1] = 0;
 
   time_direction_ = time_forward ? Direction::forward : Direction::backward;
   other_direction_ = opposite_(time_direction_);
@@ -221,9 +222,10 @@ bool Shortest_path_search::can_terminate_search_(const Element* element) const
 void Shortest_path_search::update_hierarchical_filtering_(const Element* element)
 {
   ++total_pops_;
+  const int d = index_(current_);
+  ++side_pops_[d];
   if (!use_hierarchy_)
     return;
-  const int d = index_(current_);
   const std::int32_t level = level_[d];
   const Search_record& record = element->record;
   if (level <= 1 || record.hierarchy_level > level)

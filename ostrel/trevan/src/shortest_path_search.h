@@ -252,6 +252,11 @@ public:
     return meeting_[index_(direction)];
   }
   std::int32_t total_pops() const { return total_pops_; }
+  // The elements one side took from its queue in the last search.
+  std::int32_t side_pops(Search_direction direction) const
+  {
+    return side_pops_[index_(direction)];
+  }
 
 private:
   static int index_(Search_direction direction) { return static_cast<int>(direction); }
@@ -312,6 +317,7 @@ private:
   std::int32_t entries_[2] = {0, 0};
   std::int32_t pops_[2] = {0, 0};
   std::int32_t total_pops_ = 0;
+  std::int32_t side_pops_[2] = {0, 0};
   const std::unordered_set<std::int64_t> junctions_;
 };
 

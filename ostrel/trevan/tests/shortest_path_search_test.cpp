@@ -1,7 +1,9 @@
 // The two-sided search between stops on the generated town: its costs
 // against a one-sided Dijkstra over the same view's adjacencies (which
-// has no meeting rule to get wrong), the stops that share a junction or
-// an edge, the curb approach, and the settings it refuses.
+// has no meeting rule to get wrong), also on the town with turns, the
+// stops that share a junction or an edge, the curb approach, which side
+// takes each step, route totals along a straight street, and the settings
+// it refuses.
 #include "route_network_fixture.h"
 #include "shortest_path_search.h"
 #include "traversal_result.h"
@@ -510,6 +512,168 @@ TEST_F(Shortest_path_search_test, a_solve_returns_the_route_its_legs_found)
   EXPECT_NEAR(settings.m_stops[2].get_cumulative_cost("Minutes"), half, 1e-9 * half);
   ASSERT_NE(result.m_shape, nullptr);
   EXPECT_EQ(result.m_shape->get_point_count(), 3);
+}
+
+// Which side takes each step: plain searches alternate; timed ones
+// without the hierarchy grow only the side whose time is known; with the
+// hierarchy the other side grows first.
+TEST_F(Shortest_path_search_test, sides_take_their_steps_by_the_timing_and_the_hierarchy)
+{
+  using Side = Shortest_path_search::Search_direction;
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  const std::int32_t travel_time = town_->get_definition().find_attribute("TravelTime");
+  Search_settings timed = settings_;
+  timed.cost_attribute_names = {"TravelTime"};
+  timed.cost_attribute_indices = {travel_time};
+  timed.time_dependent = true;
+  timed.start_times = {at("1970-01-05T08:00:00")};
+  for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {3, 398}, {21, 380}, {200, 5}, {77, 303}}) {
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    const auto run = [&](const Search_settings& settings, bool time_forward) {
+      EXPECT_TRUE(search.search(located_stop(junctions, from, 0.0),
+                                located_stop(junctions, to, 0.0), settings, time_forward));
+      return std::make_pair(search.side_pops(Side::forward), search.side_pops(Side::backward));
+    };
+    {
+      const auto [forward, backward] = run(settings_, true);
+      EXPECT_GT(forward, 10);
+      EXPECT_LE(std::abs(forward - backward), 1) << forward << " " << backward;
+      EXPECT_EQ(search.total_pops(), forward + backward);
+    }
+    for (const bool time_forward : {true, false}) {
+      SCOPED_TRACE(time_forward ? "timed from the departure" : "timed from the arrival");
+      const auto [forward, backward] = run(timed, time_forward);
+      EXPECT_GT(time_forward ? forward : backward, 10);
+      EXPECT_EQ(0, time_forward ? backward : forward);
+      Search_settings hierarchical = timed;
+      hierarchical.use_hierarchy = true;
+      // The town is too small for the other side's level to drop to 1:
+      // that side runs until its queue is empty before the timed one starts.
+      const auto [h_forward, h_backward] = run(hierarchical, time_forward);
+      const std::int32_t other = time_forward ? h_backward : h_forward;
+      EXPECT_GT(other, 100);
+      EXPECT_GT(time_forward ? h_forward : h_backward, 0);
+    }
+  }
+}
+
+// Along a two-way street row the least-cost path between two of its
+// junctions is often the row itself: there the totals are the sums of
+// the row's stored costs, each junction's cost counted once.
+TEST_F(Shortest_path_result_test, totals_along_a_straight_street_are_its_element_costs)
+{
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  int straight = 0;
+  for (const std::int64_t row : {1, 2, 7, 11, 17})
+    for (const std::int64_t span : {1, 2, 3}) {
+      const std::int64_t first = row * 20 + 4 + 1;
+      const std::int64_t last = first + span;
+      SCOPED_TRACE(std::to_string(first) + " -> " + std::to_string(last));
+      Traversal_result result(view);
+      Wexo_ostrel::Trevan::Details::Conditions conditions;
+      ASSERT_TRUE(search.find_shortest_path(located_stop(junctions, first, 0.0),
+                                            located_stop(junctions, last, 0.0), settings_, result,
+                                            conditions, true));
+      // Street edges of a row run east from column c as stored edge
+      // 381 + 19 row + c; along is east.
+      std::vector<std::int64_t> row_edges;
+      for (std::int64_t c = 4; c < 4 + span; ++c)
+        row_edges.push_back(2 * (380 + 19 * row + c + 1) - 1);
+      std::vector<std::int64_t> path;
+      for (std::int32_t n = 1; n < result.get_record_count(); ++n)
+        path.push_back(result.get_record(n).edge.eid);
+      if (path != row_edges)
+        continue;
+      ++straight;
+      for (std::size_t i = 0; i < 2; ++i) {
+        const std::int32_t a = settings_.cost_attribute_indices[i];
+        double expected = view.get_junction_cost(first, a);
+        for (const std::int64_t eid : row_edges)
+          expected += view.get_edge_cost(eid, a) +
+                      view.get_junction_cost(view.get_from_to_junctions(eid).second, a);
+        EXPECT_NEAR(expected, result.get_total_costs()[i], 1e-9 * expected) << i;
+      }
+    }
+  EXPECT_GE(straight, 5);
+}
+
+// The town with turn features: turns cost what the view says and the
+// refused ones are not taken, from either side and where the sides meet.
+class Shortest_path_turns_test : public Shortest_path_search_test {
+protected:
+  void SetUp() override
+  {
+    Shortest_path_search_test::SetUp();
+    for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
+                               "_edge_chains", "_source_data"})
+      std::filesystem::copy_file(network_test::index_data(std::string("Turns_ND") + suffix),
+                                 index_folder_ / (std::string("Turns_ND") + suffix),
+                                 std::filesystem::copy_options::overwrite_existing);
+    turns_ = std::make_shared<Network>(db_, network_test::turns_definition());
+  }
+  std::shared_ptr<Network> turns_;
+};
+
+TEST_F(Shortest_path_turns_test, costs_take_the_turns_and_leave_the_refused_ones)
+{
+  const std::int32_t avoid_avenues = turns_->get_definition().find_attribute("AvoidAvenues");
+  const std::int32_t avoid_north = turns_->get_definition().find_attribute("AvoidNorth");
+  std::vector<std::int32_t> soft = {restrictions_.front(), avoid_avenues, avoid_north};
+  for (const std::vector<std::int32_t>* in_use : {&restrictions_, &soft}) {
+    const bool scaled = in_use == &soft;
+    SCOPED_TRACE(scaled ? "soft restrictions too" : "Oneway only");
+    const View view(turns_, 0, in_use);
+    Shortest_path_search search(view, {});
+    std::mt19937 random(1571);
+    std::uniform_int_distribution<std::int64_t> pick(1, network_test::town_junctions);
+    int with_turns = 0;
+    for (int pair = 0; pair < 120; ++pair) {
+      const std::int64_t from = pick(random);
+      const std::int64_t to = pick(random);
+      SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+      const std::int64_t from_eid = view.get_junction_for_source_object({junctions, from});
+      const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
+      // Untimed from the arrival, the path runs from the second stop to
+      // the first.
+      for (const bool forward : {true, false}) {
+        const double expected = one_sided_cost(view, forward ? from_eid : to_eid,
+                                               forward ? to_eid : from_eid, impedance_, nullptr,
+                                               true, scaled);
+        ASSERT_EQ(search.search(located_stop(junctions, from, 0.0),
+                                located_stop(junctions, to, 0.0), settings_, forward),
+                  expected >= 0.0);
+        if (expected < 0.0)
+          continue;
+        EXPECT_NEAR(scaled ? search.best_key() : search.best_cost(), expected,
+                    1e-9 * std::max(1.0, expected));
+      }
+      if (from == to || one_sided_cost(view, from_eid, to_eid, impedance_) < 0.0)
+        continue;
+      Traversal_result result(view);
+      Wexo_ostrel::Trevan::Details::Conditions conditions;
+      ASSERT_TRUE(search.find_shortest_path(located_stop(junctions, from, 0.0),
+                                            located_stop(junctions, to, 0.0), settings_, result,
+                                            conditions, true));
+      double sum = 0.0;
+      bool turned = false;
+      for (std::int32_t n = 0; n < result.get_record_count(); ++n) {
+        const auto& record = result.get_record(n);
+        const double turn = record.turn == View::null_eid
+                                ? 0.0
+                                : view.get_turn_cost(record.turn, impedance_);
+        turned = turned || record.turn != View::null_eid;
+        EXPECT_EQ(turn, record.turn_costs[0]) << n;
+        sum += record.turn_costs[0] + record.edge_costs[0] + record.junction_costs[0];
+      }
+      with_turns += turned;
+      EXPECT_NEAR(result.get_total_costs()[0], sum, 1e-9 * sum);
+      EXPECT_NEAR(result.get_total_costs()[0], search.best_cost(), 1e-9 * sum);
+    }
+    EXPECT_GT(with_turns, 10);
+  }
 }
 
 } // namespace

@@ -12,6 +12,8 @@ byte first, eids of one list stored relative to the list's largest.
     network_index_writer.py grid OUT_DIR        # the 20 x 20 grid city
     network_index_writer.py city OUT_DIR        # the grid city as a network dataset
     network_index_writer.py town OUT_DIR        # the city with restrictions, for solves
+    network_index_writer.py turns OUT_DIR       # the town with turn features
+    network_index_writer.py grid60 OUT_DIR      # the same on 60 x 60, and its edge list
     network_index_writer.py write NETWORK.json OUT_DIR
 
 The grid city: 400 junctions, horizontal streets (one source) and vertical
@@ -46,6 +48,30 @@ where row + column is a multiple of 6, and everything from row 10 north),
 and 7 Scaled (nothing stored: the definition computes it), and one
 hyperedge (761) over the two edges of an avenue feature. Each element's
 weights are in Town_ND.json under 'w'.
+
+Turns_ND is the town with turn features of a fourth source (element type
+2): two-edge turns at scattered junctions and a few three-edge turns over
+a middle edge, two turns to a feature. Their weights are those of the
+town's attributes where a turn has one: Minutes and TravelTime (costs),
+Oneway (a turn prohibition the turn records carry as turn restriction 1),
+AvoidAvenues and AvoidNorth (soft) and Closed (a prohibition the records
+do not carry). Each turn is listed under 'turns' in Turns_ND.json with its
+directed edges in travel order, the junctions it passes and 'w'.
+
+Grid60_ND is the town with turns on a 60 x 60 grid in three road classes
+(see grid_city), with two-edge turns only, so that a directed edge alone
+says which turns may follow it. Beside
+its index files (no description: it is large) it writes
+Grid60_ND_edges.csv, the graph a solve sees with Oneway in use (also on
+turns), AvoidAvenues soft at 2.0 and no U-turns, with the turns expanded
+to arcs between directed edges:
+
+    J,<junction>,<cost>,<factor>                       every junction
+    E,<eid>,<tail>,<head>,<cost>,<factor>              every usable directed edge
+    A,<eid>,<next eid>,<turn eid or -1>,<turn cost>,<turn factor>
+                                                       every continuation at the head
+
+Costs are Minutes, factors the soft-restriction factors (1 when none holds).
 """
 import json
 import math
@@ -130,25 +156,33 @@ def chain_record(handle, eids, junctions, positions, hyperedge=None):
     return record
 
 
-def grid_city():
-    size = 20
+def grid_city(size=20, major_every=0):
+    """With major_every, the avenues of every major_every-th column and the
+    (two-way) streets of every major_every-th row from row 1 are a road
+    class of their own (level 1), the other avenues level 2 and the other
+    streets level 3; the eids run by level, each level's avenues first."""
     junction = lambda r, c: r * size + c + 1
     avenues, streets = [], []
     for r in range(size):
         for c in range(size):
+            major = major_every and c % major_every == 0
             if r + 1 < size:
-                avenues.append((junction(r, c), junction(r + 1, c), False))
+                avenues.append((junction(r, c), junction(r + 1, c), False,
+                                (1 if major else 2) if major_every else 1))
+            major = major_every and r % major_every == 1
             if c + 1 < size:
-                streets.append((junction(r, c), junction(r, c + 1), r % 3 == 0))
+                streets.append((junction(r, c), junction(r, c + 1), r % 3 == 0,
+                                (1 if major else 3) if major_every else 2))
+    kinds = [(1, oid, a) for oid, a in enumerate(avenues, 1)]
+    kinds += [(2, oid, a) for oid, a in enumerate(streets, 1)]
+    kinds.sort(key=lambda k: k[2][3])
     edges = []
-    for source, kind in ((1, avenues), (2, streets)):
-        for oid, (a, b, one_way) in enumerate(kind, 1):
-            eid = len(edges) + 1
-            edges.append({'eid': eid, 'from': a, 'to': b, 'one_way': one_way,
-                          'along': 1.0 + (eid * 37 % 100) / 8.0,
-                          'against': 2.0 + (eid * 53 % 100) / 8.0,
-                          'source': source, 'oid': oid,
-                          'level': 1 if source == 1 else 2})
+    for source, oid, (a, b, one_way, level) in kinds:
+        eid = len(edges) + 1
+        edges.append({'eid': eid, 'from': a, 'to': b, 'one_way': one_way,
+                      'along': 1.0 + (eid * 37 % 100) / 8.0,
+                      'against': 2.0 + (eid * 53 % 100) / 8.0,
+                      'source': source, 'oid': oid, 'level': level})
     return {'name': 'Grid_ND', 'junctions': size * size, 'edges': edges,
             'sources': [[0, 1, size * size], [1, 1, len(avenues)], [1, 1, len(streets)]]}
 
@@ -161,9 +195,8 @@ def city_zone(r, c):
     return 1 if c < 7 else 2 if c < 14 else 3
 
 
-def city():
-    network = grid_city()
-    size = 20
+def city(size=20, major_every=0):
+    network = grid_city(size, major_every)
     network['name'] = 'City_ND'
     edges = network['edges']
     rc = lambda j: divmod(j - 1, size)
@@ -231,28 +264,29 @@ def city():
     return network
 
 
-def town():
-    network = city()
-    size = 20
+def town(size=20, major_every=0):
+    network = city(size, major_every)
     network['name'] = 'Town_ND'
     rc = lambda j: divmod(j - 1, size)
     for j in network['junction_weights']:
         r, c = rc(j['eid'])
         j['w'] = {'minutes': (j['eid'] % 5) * 5.0, 'avoid_avenues': (r + c) % 6 == 0,
                   'avoid_north': r >= 10, 'closed': j['eid'] % 50 == 0}
-    # A hyperedge over the avenue feature of edges 5 and 25 (column 4,
-    # both with traffic along), stored last, at the streets' level.
+    # A hyperedge over the avenue feature of the first two rows of column
+    # 4 (in the town edges 5 and 25, both with traffic along), stored
+    # last, at the streets' level.
     edges = network['edges']
-    a, b = edges[4], edges[24]
+    a = next(e for e in edges if e['source'] == 0 and e['from'] == 5)
+    b = next(e for e in edges if e['source'] == 0 and e['from'] == a['to'])
     hyperedge = dict(a)
     hyperedge.update({'eid': len(edges) + 1, 'to': b['to'], 'along': a['along'] + b['along'],
-                      'against': a['against'] + b['against'], 'level': 2,
+                      'against': a['against'] + b['against'], 'level': edges[-1]['level'],
                       'from_position': 0.0, 'to_position': 1.0, 'partial': False,
                       'hyperedge': True, 'turn_participation': 0, 'to_azimuth': b['to_azimuth']})
-    del hyperedge['profile']
+    hyperedge.pop('profile', None)
     edges.append(hyperedge)
     for f in network['features']:
-        if f['source'] == 0 and f['edges'] == [5, 25]:
+        if f['source'] == 0 and f['edges'] == [a['eid'], b['eid']]:
             f['hyperedges'] = [hyperedge['eid']]
     for e in network['edges']:
         r, c = rc(e['from'])
@@ -289,6 +323,162 @@ def town():
     return network
 
 
+def incident_entries(network):
+    """Entries of each junction in edge order, as the adjacency records
+    list them: (edge, other junction, at_from, one-way)."""
+    incident = {j: [] for j in range(1, network['junctions'] + 1)}
+    for e in network['edges']:
+        incident[e['from']].append((e['eid'], e['to'], True, e['one_way']))
+        incident[e['to']].append((e['eid'], e['from'], False, e['one_way']))
+    return incident
+
+
+def turns(size=20, long_turns=6, major_every=0):
+    """The town with turn features; see the module's comment."""
+    network = town(size, major_every)
+    network['name'] = 'Turns_ND'
+    edges = network['edges']
+    incident = incident_entries(network)
+    hyperedge = edges[-1]['eid']
+
+    def arriving(b, at_from):
+        return 2 * b if at_from else 2 * b - 1
+
+    def leaving(b, at_from):
+        return 2 * b - 1 if at_from else 2 * b
+
+    # Three-edge turns: in at a junction, along a street to the next
+    # junction east, out there by its first other entry.
+    long_paths = []
+    for j1 in (23, 87, 150, 214, 278, 342)[:long_turns]:
+        street = next(x for x in incident[j1] if x[2] and edges[x[0] - 1]['source'] == 1)
+        j2 = street[1]
+        a = next(x for x in incident[j1] if x[0] != street[0] and x[0] != hyperedge)
+        d = next(x for x in incident[j2] if x[0] != street[0] and x[0] != hyperedge)
+        long_paths.append(([arriving(a[0], a[2]), leaving(street[0], True), leaving(d[0], d[2])],
+                           [j1, j2]))
+    middle = {(path[1] + 1) // 2 for path, _ in long_paths}
+    # Two-edge turns at scattered junctions; none starts or ends on the
+    # middle edge of a longer turn, which only continues turns.
+    paths = []
+    for j in range(1, network['junctions'] + 1):
+        entries = [x for x in incident[j] if x[0] != hyperedge and x[0] not in middle]
+        for a in entries:
+            for d in entries:
+                if a[0] != d[0] and (j * 7 + a[0] * 3 + d[0] * 5) % 23 == 0:
+                    paths.append(([arriving(a[0], a[2]), leaving(d[0], d[2])], [j]))
+    paths += long_paths
+    # Turn participation as a search follows it: the end edges of turns
+    # start them (1), the middle edges continue them (2), no other edge
+    # takes part.
+    for e in edges:
+        e['turn_participation'] = 0
+    for path, _ in paths:
+        for k, eid in enumerate(path):
+            inner = 0 < k < len(path) - 1
+            assert inner == ((eid + 1) // 2 in middle)
+            edges[(eid + 1) // 2 - 1]['turn_participation'] = 2 if inner else 1
+    turn_list = []
+    for eid, (path, junctions) in enumerate(paths, 1):
+        r = (junctions[-1] - 1) // size
+        minutes = 0.25 * (eid % 4) + 0.5
+        turn_list.append({'eid': eid, 'edges': path, 'junctions': junctions,
+                          'source': 3, 'oid': (eid + 1) // 2,
+                          'w': {'minutes': minutes, 'oneway': eid % 5 == 0,
+                                'avoid_avenues': eid % 3 == 0, 'avoid_north': r >= 10,
+                                'closed': eid % 7 == 0, 'travel_time': minutes + 1.0}})
+    network['turns'] = turn_list
+    network['turn_restriction_ids'] = [1]
+    network['sources'].append([2, 1, (len(turn_list) + 1) // 2])
+    none, flag = weight_def_none(), weight_def_boolean()
+    f64 = weight_def_float64_range(0, 100)
+    t = lambda key: lambda x: x['w'][key]
+    network['weight_columns']['turn'] = (
+        [(f64, 'f64', t('minutes')), (none,), (flag, 'bit', t('oneway')), (none,),
+         (flag, 'bit', t('avoid_avenues')), (none,), (flag, 'bit', t('avoid_north')), (none,),
+         (flag, 'bit', t('closed')), (none,), (none,), (none,),
+         (f64, 'f64', t('travel_time'))] + [(none,)] * 11)
+    return network
+
+
+def turn_records(network, incident):
+    """The turn records of each junction: a two-edge turn where it turns,
+    its edges as positions in the junction's list; a longer one forward
+    where its last edge leaves (the first edge by eid) and reverse where
+    its first edge arrives (the last edge by eid)."""
+    restriction_ids = network.get('turn_restriction_ids', [])
+    flag_bytes = (3 + len(restriction_ids) + 7) // 8
+    records = {}
+
+    def position(j, eid):
+        return next(k for k, x in enumerate(incident[j]) if x[0] == (eid + 1) // 2)
+
+    def record(turn, first, last, two_part, reverse, first_along):
+        flags = int(two_part) | int(reverse) << 1 | int(first_along) << 2
+        for k, c in enumerate(restriction_ids):
+            # Turn restriction ids are attribute indexes; the town's turns
+            # carry Oneway (attribute 1) only.
+            assert c == 1
+            flags |= int(turn['w']['oneway']) << (3 + k)
+        return (varint(turn['eid']) + varint(first) + varint(last) +
+                flags.to_bytes(flag_bytes, 'little'))
+
+    for turn in network.get('turns', []):
+        path, junctions = turn['edges'], turn['junctions']
+        if len(path) == 2:
+            j = junctions[0]
+            records.setdefault(j, b'')
+            records[j] += record(turn, position(j, path[0]), position(j, path[1]), True, False,
+                                 False)
+        else:
+            first, last = path[0], path[-1]
+            j = junctions[-1]
+            records[j] = records.get(j, b'') + record(
+                turn, (first + 1) // 2, position(j, last), False, False, first % 2 == 1)
+            j = junctions[0]
+            records[j] = records.get(j, b'') + record(
+                turn, (last + 1) // 2, position(j, first), False, True, last % 2 == 1)
+    return records
+
+
+def write_edge_list(network, path):
+    """The solve's graph of a town with two-edge turns; see the module's
+    comment."""
+    edges = {e['eid']: e for e in network['edges']}
+    avoid = lambda restricted: 2.0 if restricted else 1.0
+    stored = lambda d: edges[(d + 1) // 2]
+    tail = lambda d: stored(d)['from'] if d % 2 else stored(d)['to']
+    head = lambda d: stored(d)['to'] if d % 2 else stored(d)['from']
+    turns = {}
+    for t in network['turns']:
+        assert len(t['edges']) == 2
+        turns[tuple(t['edges'])] = t
+    usable = [d for d in range(1, 2 * len(edges) + 1)
+              if not (d % 2 == 0 and stored(d)['one_way'])]
+    leaving = {}
+    for d in usable:
+        leaving.setdefault(tail(d), []).append(d)
+    lines = []
+    for j in network['junction_weights']:
+        lines.append('J,%d,%r,%r' % (j['eid'], j['w']['minutes'], avoid(j['w']['avoid_avenues'])))
+    for d in usable:
+        e = stored(d)
+        lines.append('E,%d,%d,%d,%r,%r' % (d, tail(d), head(d), e['along' if d % 2 else 'against'],
+                                          avoid(e['w']['avoid_avenues'][0])))
+    for d in usable:
+        for n in leaving.get(head(d), []):
+            if (n + 1) // 2 == (d + 1) // 2:
+                continue
+            t = turns.get((d, n))
+            if t is None:
+                lines.append('A,%d,%d,-1,0.0,1.0' % (d, n))
+            elif not t['w']['oneway']:
+                lines.append('A,%d,%d,%d,%r,%r' % (d, n, t['eid'], t['w']['minutes'],
+                                                  avoid(t['w']['avoid_avenues'])))
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
 def weight_records(columns, elements):
     """Each element's record as the readers lay it out: the bits of the
     boolean weights in weight order, then the bytes, then the doubles."""
@@ -307,11 +497,8 @@ def write(network, out_dir, with_answers=True):
     junctions = network['junctions']
     edges = network['edges']
     sources = network['sources']
-    # Entries of each junction in edge order: (edge, other junction, at_from, one-way).
-    incident = {j: [] for j in range(1, junctions + 1)}
-    for e in edges:
-        incident[e['from']].append((e['eid'], e['to'], True, e['one_way']))
-        incident[e['to']].append((e['eid'], e['from'], False, e['one_way']))
+    incident = incident_entries(network)
+    turns_at = turn_records(network, incident)
 
     records, offsets, answers = b'', [0], []
     valence, longest = 0, 0
@@ -334,6 +521,7 @@ def write(network, out_dir, with_answers=True):
                 forward.append('%d:%d:%d' % (edge, other, 1 if at_from else 0))
             if not restricted_backward:
                 backward.append('%d:%d:%d' % (edge, other, 0 if at_from else 1))
+        record += turns_at.get(j, b'')
         records += record
         offsets.append(len(records))
         valence = max(valence, len(entries))
@@ -402,20 +590,43 @@ def write(network, out_dir, with_answers=True):
         answers.append('S %d %d %d' % (e['eid'], e['source'], e['oid']))
     junction_handles = [j - 1 for j in range(1, junctions + 1)]
     junction_by_handle = [j for j in range(1, junctions + 1)]
+    # Turns: a weight record and a source handle per turn, and the turn
+    # eids of each turn feature by handle (the dense form: list k runs
+    # from start k to start k + 1).
+    turn_list = network.get('turns', [])
+    turn_weights = weight_records(columns['turn'], turn_list) if turn_list else b''
+    turn_handles = [first_handle[t['source']] + t['oid'] - sources[t['source']][1]
+                    for t in turn_list]
+    turn_lists, turn_starts = [], [0]
+    for h in range(max(turn_handles) + 1 if turn_handles else 0):
+        turn_lists += [t['eid'] for t, th in zip(turn_list, turn_handles) if th == h]
+        turn_starts.append(len(turn_lists))
+    if not turn_list:
+        turn_starts = []
 
-    sections = [records, b''.join(int32(o) for o in offsets), junction_weights, weights, b'',
+    sections = [records, b''.join(int32(o) for o in offsets), junction_weights, weights,
+                turn_weights,
                 profile_records, b''.join(int32(o) for o in block_offsets),
                 bytes(edge_profile_offsets) if profile_records else b'',
                 chains, b''.join(int32(o) for o in chain_offsets),
                 b''.join(int32(h) for h in junction_handles),
                 b''.join(int32(e) for e in junction_by_handle),
                 b''.join(int32(chain_eid_by_handle[h]) for h in range(len(chain_eid_by_handle))),
-                b'', b'', b'']
+                b''.join(int32(h) for h in turn_handles), b''.join(int32(e) for e in turn_lists),
+                b''.join(int32(s) for s in turn_starts)]
 
-    level_one = max(e['eid'] for e in edges if e['level'] == 1)
-    schema = int32(3) + int32(junctions) + int32(len(edges)) + int32(0) + int32(valence)
+    # Edge hierarchy ranges: (last eid, level) of each run of one level.
+    level_runs = []
+    for e in edges:
+        if level_runs and level_runs[-1][1] == e['level']:
+            level_runs[-1][0] = e['eid']
+        else:
+            level_runs.append([e['eid'], e['level']])
+    schema = int32(3) + int32(junctions) + int32(len(edges)) + int32(len(turn_list))
+    schema += int32(valence)
     schema += int32(2) + int32(junctions // 2) + int32(1) + int32(junctions) + int32(2)
-    schema += int32(2) + int32(level_one) + int32(1) + int32(len(edges)) + int32(2)
+    schema += int32(len(level_runs)) + b''.join(int32(last) + int32(level)
+                                                for last, level in level_runs)
     f64, none, byte, flag = (weight_def_float64_range(0, 100), weight_def_none(),
                              weight_def_byte(), weight_def_boolean())
     if columns:
@@ -430,7 +641,9 @@ def write(network, out_dir, with_answers=True):
     schema += int32(len(definitions[0]))
     for definition in definitions[0] + definitions[1] + definitions[2]:
         schema += int32(len(definition)) + definition
-    schema += int32(0) + int32(1) + int32(1) + int32(0)
+    turn_restriction_ids = network.get('turn_restriction_ids', [])
+    schema += int32(0) + int32(1) + int32(1) + int32(len(turn_restriction_ids))
+    schema += b''.join(int32(c) for c in turn_restriction_ids)
     schema += int32(0) * 3 + bytes([0, 0, 0])
     schema += int32(len(sources))
     for element_type, first, last in sources:
@@ -471,13 +684,19 @@ def main(argv):
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         write(network, argv[2], with_answers=False)
-    elif len(argv) == 3 and argv[1] == 'town':
-        network = town()
+    elif len(argv) == 3 and argv[1] in ('town', 'turns'):
+        network = town() if argv[1] == 'town' else turns()
         columns = network.pop('weight_columns')
         os.makedirs(argv[2], exist_ok=True)
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         network['weight_columns'] = columns
+        write(network, argv[2], with_answers=False)
+    elif len(argv) == 3 and argv[1] == 'grid60':
+        network = turns(60, long_turns=0, major_every=6)
+        network['name'] = 'Grid60_ND'
+        os.makedirs(argv[2], exist_ok=True)
+        write_edge_list(network, os.path.join(argv[2], 'Grid60_ND_edges.csv'))
         write(network, argv[2], with_answers=False)
     elif len(argv) == 4 and argv[1] == 'write':
         with open(argv[2]) as f:

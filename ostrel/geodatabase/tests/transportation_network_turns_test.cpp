@@ -1,0 +1,271 @@
+// Turns in a solve over the town with turn features (Turns_ND from
+// tests/tools/network_index_writer.py turns): their stored and evaluated
+// costs and values, their features, and the continuations at a junction
+// given the edge a turn starts at, compared with the writer's description
+// for every junction and edge: the turn a continuation takes, its soft
+// factor, and the turns whose prohibition removes a continuation. Which
+// restrictions are in use and their usage values decide the refusals and
+// factors; a prohibition the turn records do not carry refuses nothing.
+#include "transportation_network_town.h"
+
+#include "geodatabase/geodatabase_exception.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace network_test;
+using Wexo_ostrel::Common::Date_time;
+using Wexo_ostrel::Common::Invalid_argument_exception;
+using Wexo_ostrel::Common::JSON_object;
+using Element = Definition::Element_type;
+
+namespace {
+
+constexpr std::int32_t turn_source = 3;
+const std::vector<std::int32_t> all_restrictions = {oneway, avoid_avenues, avoid_north, closed};
+
+// A turn as the description lists it: its directed edges in travel order,
+// the junctions it passes and its weights.
+struct Turn {
+  std::int64_t eid = 0;
+  std::vector<std::int64_t> edges;
+  std::vector<std::int64_t> junctions;
+  std::int64_t object_id = 0;
+  double minutes = 0, travel_time = 0;
+  // By attribute: oneway, avoid_avenues, avoid_north, closed.
+  std::map<std::int32_t, bool> restricted;
+};
+
+class View_turns : public Town_test {
+protected:
+  void SetUp() override
+  {
+    Town_test::SetUp();
+    copy_town_index("Turns_ND", "Turns_ND");
+    gdb::Table_definition table;
+    table.set_name("Turns");
+    table.add_field(gdb::Field_definition("OBJECTID", gdb::Value_type::OID, 0),
+                    gdb::Create_option::fail_existing);
+    register_table(table);
+    store(turns_definition());
+    network_ = Schema::open(db_, "Turns_ND");
+
+    const auto description = city_description_of("Turns_ND.json");
+    const auto list = description->get_JSON_array("turns");
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const auto t = std::static_pointer_cast<JSON_object>((*list)[i]);
+      const auto w = t->get_JSON_object("w");
+      Turn turn;
+      turn.eid = t->get_int32("eid");
+      turn.object_id = t->get_int32("oid");
+      for (const char* key : {"edges", "junctions"}) {
+        const auto ids = t->get_JSON_array(key);
+        for (std::size_t k = 0; k < ids->size(); ++k)
+          (key[0] == 'e' ? turn.edges : turn.junctions).push_back(ids->get_int32(k));
+      }
+      turn.minutes = w->get_double("minutes");
+      turn.travel_time = w->get_double("travel_time");
+      turn.restricted = {{oneway, w->get_bool("oneway")},
+                         {avoid_avenues, w->get_bool("avoid_avenues")},
+                         {avoid_north, w->get_bool("avoid_north")},
+                         {closed, w->get_bool("closed")}};
+      turns_.push_back(turn);
+    }
+  }
+
+  // The junction a query meets the turn at and the edge it starts from:
+  // forward where its last edge leaves, coming from its first edge;
+  // backward where its first edge arrives, coming from its last.
+  static std::tuple<std::int64_t, std::int64_t, std::int64_t> query_of(const Turn& turn,
+                                                                       bool forward)
+  {
+    return forward ? std::make_tuple(turn.junctions.back(), turn.edges.front(), turn.edges.back())
+                   : std::make_tuple(turn.junctions.front(), turn.edges.back(),
+                                     turn.edges.front());
+  }
+
+  std::shared_ptr<Network> network_;
+  std::vector<Turn> turns_;
+};
+
+// A continuation as compared: edge, far junction, its factors and turn.
+std::string text_of(const View::Adjacency& a)
+{
+  return std::to_string(a.edge_range.eid) + ">" + std::to_string(a.junction_eid) + " " +
+         std::to_string(a.junction_is_traversable) + " " + std::to_string(a.edge_penalty_factor) +
+         " " + std::to_string(a.junction_penalty_factor) + " turn " + std::to_string(a.turn_eid) +
+         " " + std::to_string(a.turn_penalty_factor);
+}
+
+TEST_F(View_turns, turn_costs_and_values_are_the_stored_or_evaluated_weights)
+{
+  ASSERT_EQ(194u, turns_.size());
+  // Adjustments on every junction and edge a turn passes: turns never
+  // take them.
+  View::Network_cost_adjustments adjustments;
+  for (const Turn& turn : turns_) {
+    for (const std::int64_t j : turn.junctions)
+      adjustments.junction_adjustments.push_back(
+          {j, {minutes, View::Cost_adjustment_type::add_cost, 5.0}});
+    for (const std::int64_t e : turn.edges)
+      adjustments.edge_adjustments.push_back(
+          {e, {minutes, View::Cost_adjustment_type::scale_cost, 3.0}});
+  }
+  View plain(network_);
+  View adjusted(network_, 3, nullptr, nullptr, nullptr, &adjustments);
+  EXPECT_EQ(static_cast<std::int64_t>(turns_.size()), plain.get_element_count(Element::turn));
+  const Date_time at = Date_time::from_unix_milliseconds(1767600000000);
+  for (const Turn& turn : turns_) {
+    const std::string label = "turn " + std::to_string(turn.eid);
+    for (const View* view : {&plain, &adjusted}) {
+      EXPECT_EQ(turn.minutes, view->get_turn_cost(turn.eid, minutes)) << label;
+      EXPECT_EQ(turn.travel_time, view->get_turn_cost(turn.eid, travel_time)) << label;
+      EXPECT_EQ(4 * turn.minutes, view->get_turn_cost(turn.eid, scaled)) << label;
+      for (const auto usage : {View::Time_usage::query_time_is_before_traversal,
+                               View::Time_usage::query_time_is_after_traversal})
+        EXPECT_EQ(turn.minutes, view->get_turn_cost_at_time(turn.eid, minutes, at, usage))
+            << label;
+    }
+    EXPECT_EQ(Value::of_double(turn.minutes),
+              plain.get_attribute_value(Element::turn, turn.eid, minutes))
+        << label;
+    EXPECT_EQ(Value::of_double(4 * turn.minutes),
+              plain.get_attribute_value(Element::turn, turn.eid, scaled))
+        << label;
+    for (const auto& [attribute, value] : turn.restricted)
+      EXPECT_EQ(Value::of_bool(value), plain.get_attribute_value(Element::turn, turn.eid, attribute))
+          << label << " attribute " << attribute;
+    EXPECT_EQ(Value::of_int32(0), plain.get_attribute_value(Element::turn, turn.eid, level))
+        << label;
+  }
+  // Junction costs do take the adjustments, so the view used them.
+  EXPECT_EQ(plain.get_junction_cost(turns_[0].junctions[0], minutes) + 5.0,
+            adjusted.get_junction_cost(turns_[0].junctions[0], minutes));
+}
+
+TEST_F(View_turns, turn_features_map_to_their_turns_and_back)
+{
+  View view(network_);
+  std::map<std::int64_t, std::vector<std::int64_t>> by_feature;
+  for (const Turn& turn : turns_) {
+    const View::Source_object source = view.get_source_object_for_turn(turn.eid);
+    EXPECT_EQ(turn_source, source.source_index) << turn.eid;
+    EXPECT_EQ(turn.object_id, source.object_id) << turn.eid;
+    by_feature[turn.object_id].push_back(turn.eid);
+  }
+  for (const auto& [object_id, eids] : by_feature)
+    EXPECT_EQ(eids, view.get_turns_for_source_object({turn_source, object_id})) << object_id;
+  // Out of the turn source's id range, and a source of edges.
+  const std::int64_t last = by_feature.rbegin()->first;
+  expect_raises<Invalid_argument_exception>(
+      [&] { view.get_turns_for_source_object({turn_source, last + 1}); },
+      "Network_index::get_eids_for_turn_source_oid");
+  expect_raises<Invalid_argument_exception>([&] { view.get_turns_for_source_object({0, 1}); },
+                                            "Network_index::get_eids_for_turn_source_oid");
+  for (const std::int64_t eid : {std::int64_t{0}, static_cast<std::int64_t>(turns_.size()) + 1})
+    expect_raises<Invalid_argument_exception>(
+        [&] { view.get_turn_cost(eid, minutes); }, "Transportation_network_view::get_turn_cost");
+}
+
+// How a view's restrictions treat the turns: the usage value per
+// restriction in use; the turn records carry Oneway only.
+struct Turn_case {
+  const char* label;
+  std::vector<std::int32_t> in_use;
+  std::vector<View::Parameter_value> parameters;
+};
+
+TEST_F(View_turns, continuations_take_the_turns_their_start_edge_begins)
+{
+  const auto usage = [](std::int32_t attribute, double factor) {
+    return View::Parameter_value{attribute, "Restriction Usage", Value::of_double(factor)};
+  };
+  const std::vector<Turn_case> cases = {
+      {"all in use", all_restrictions, {}},
+      {"none in use: no refusals, every factor 1", {}, {}},
+      {"soft Oneway refuses nothing, scales by 1.5", all_restrictions, {usage(oneway, 1.5)}},
+      {"prohibiting AvoidAvenues is not carried by the turns",
+       all_restrictions,
+       {usage(avoid_avenues, -1.0), usage(avoid_north, 1.0)}},
+      {"Oneway alone", {oneway}, {}},
+  };
+  const std::map<std::int32_t, double> defaults = {
+      {oneway, -1.0}, {avoid_avenues, 2.0}, {avoid_north, 3.0}, {closed, -1.0}};
+  std::vector<View::Adjacency> plain, out;
+  for (const Turn_case& c : cases) {
+    View view(network_, 3, &c.in_use, &c.parameters);
+    std::map<std::int32_t, double> factor = defaults;
+    for (const View::Parameter_value& p : c.parameters)
+      factor[p.attribute_index] = p.value.value.float64;
+    // (junction, forward, start edge) -> the turns there, by target edge.
+    std::map<std::tuple<std::int64_t, bool, std::int64_t>, std::map<std::int64_t, const Turn*>>
+        turns_at;
+    for (const Turn& turn : turns_)
+      for (const bool forward : {true, false}) {
+        const auto [j, start, target] = query_of(turn, forward);
+        turns_at[{j, forward, start}][target] = &turn;
+      }
+    // Every junction with every edge arriving there (forward) or leaving
+    // (backward) as the turn start, and the starts of the longer turns.
+    std::vector<std::tuple<std::int64_t, bool, std::int64_t>> queries;
+    for (std::int64_t eid = 1; eid <= 2 * town_edges; ++eid) {
+      const std::int64_t tail = eid % 2 ? town_->edge_of(eid).from : town_->edge_of(eid).to;
+      queries.push_back({town_->head(eid), true, eid});
+      queries.push_back({tail, false, eid});
+    }
+    for (const auto& entry : turns_at)
+      queries.push_back(entry.first);
+    int turned = 0, refused = 0;
+    for (const auto& [j, forward, start] : queries) {
+      view.query_traversable_adjacencies(j, View::null_eid, View::null_eid, forward, 2, plain);
+      const auto found = turns_at.find({j, forward, start});
+      std::vector<std::string> expected;
+      for (View::Adjacency a : plain) {
+        const Turn* turn = nullptr;
+        if (found != turns_at.end()) {
+          const auto target = found->second.find(a.edge_range.eid);
+          if (target != found->second.end())
+            turn = target->second;
+        }
+        if (turn != nullptr) {
+          bool prohibited = false;
+          double turn_factor = 1.0;
+          for (const std::int32_t r : c.in_use) {
+            if (!turn->restricted.at(r))
+              continue;
+            if (factor[r] < 0)
+              prohibited = prohibited || r == oneway;
+            else
+              turn_factor *= factor[r];
+          }
+          if (prohibited) {
+            ++refused;
+            continue;
+          }
+          ++turned;
+          a.turn_eid = turn->eid;
+          a.turn_penalty_factor = turn_factor;
+        }
+        expected.push_back(text_of(a));
+      }
+      view.query_traversable_adjacencies(j, View::null_eid, start, forward, 2, out);
+      std::vector<std::string> got;
+      for (const View::Adjacency& a : out)
+        got.push_back(text_of(a));
+      EXPECT_EQ(expected, got) << c.label << ": junction " << j << (forward ? " forward" : " back")
+                               << " from " << start;
+    }
+    // The description's turns are met: most turn, some are refused when
+    // Oneway prohibits.
+    EXPECT_GT(turned, 150) << c.label;
+    const bool oneway_prohibits =
+        std::find(c.in_use.begin(), c.in_use.end(), oneway) != c.in_use.end() &&
+        factor[oneway] < 0;
+    EXPECT_EQ(oneway_prohibits, refused > 0) << c.label;
+  }
+}
+
+} // namespace
