@@ -84,7 +84,7 @@ TEST(Geodatabase_attachment, saving_keeps_existing_files_and_refuses_paths_as_na
   EXPECT_EQ(QDir(QDir(folder.path()).filePath("inner")).entryList(QDir::Files), QStringList());
 }
 
-TEST(Geodatabase_attachment, a_write_that_cannot_happen_reports_failure_and_keeps_what_was_there)
+TEST(Geodatabase_attachment, a_name_taken_by_a_folder_is_not_replaced)
 {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -93,6 +93,12 @@ TEST(Geodatabase_attachment, a_write_that_cannot_happen_reports_failure_and_keep
   GeodatabaseAttachment shadowed(QByteArray("bytes"), "taken", "text/plain");
   EXPECT_EQ(shadowed.saveToFile(folder.path(), true), QString());
   EXPECT_TRUE(QFileInfo(QDir(folder.path()).filePath("taken/inner")).isDir());
+}
+
+TEST(Geodatabase_attachment, an_unwritable_folder_keeps_the_old_file)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
 
   const QString path = QDir(folder.path()).filePath("doc.txt");
   {

@@ -113,6 +113,10 @@
 #include "feature_table_iterator_impl.h"
 #include "geodatabase_attachment_impl.h"
 #include "geodatabase_edit_error_impl.h"
+#include "geodatabase_feature_table_impl.h"
+#include "geodatabase_impl.h"
+#include "qt_api/geodatabase.h"
+#include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/feature_table_iterator.h"
 #include "qt_api/geodatabase_attachment.h"
 #include "qt_api/geodatabase_feature_table_edit_errors.h"
@@ -219,7 +223,9 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Feature_table_impl::staticMetaObject, &FeatureTableIterator::staticMetaObject,
         &Feature_table_iterator_impl::staticMetaObject, &GeodatabaseAttachment::staticMetaObject,
         &Geodatabase_attachment_impl::staticMetaObject, &GeodatabaseFeatureTableEditErrors::staticMetaObject,
-        &Geodatabase_feature_table_edit_errors_impl::staticMetaObject,
+        &Geodatabase_feature_table_edit_errors_impl::staticMetaObject, &Geodatabase::staticMetaObject,
+        &Geodatabase_impl::staticMetaObject, &GeodatabaseFeatureTable::staticMetaObject,
+        &Geodatabase_feature_table_impl::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)

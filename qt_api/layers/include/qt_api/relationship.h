@@ -11,6 +11,7 @@
 namespace Gavlin {
 
 class Geodatabase;
+class GeodatabaseFeatureTable;
 class Relationship_impl;
 
 enum class RelationshipCardinality { NoCardinality = 0, OneToOne = 1, OneToMany = 2, ManyToMany = 3 };
@@ -44,6 +45,10 @@ public:
   bool isComposite() const;
   int relatedTableId() const;
   Geodatabase* geodatabase() const;
+  // The first table of the geodatabase whose service layer id is the
+  // related table id; null without a geodatabase or such a table. Only
+  // while the geodatabase lives (it comes with the local geodatabases).
+  GeodatabaseFeatureTable* relatedTable() const;
 
   QString toString() const;
 

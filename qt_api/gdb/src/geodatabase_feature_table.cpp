@@ -1,0 +1,256 @@
+// A local feature table: binding to a geodatabase's source, the schema
+// read from the stored layer JSON, and the id queries.
+#include "qt_api/geodatabase_feature_table.h"
+
+#include "geodatabase_feature_table_impl.h"
+#include "geodatabase_helpers.h"
+
+#include "qt_api/geodatabase.h"
+#include "qt_api/json_conversion.h"
+
+#include "common/exception.h"
+
+#include <QtConcurrent>
+
+namespace Gavlin {
+
+namespace {
+
+const QString not_initialized = QStringLiteral("The feature table is not initialized");
+
+}  // namespace
+
+Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source,
+                                                               Geodatabase* owner, QObject* parent)
+    : Feature_table_impl(std::move(source), parent), geodatabase(owner)
+{
+}
+
+Geodatabase_feature_table_impl::~Geodatabase_feature_table_impl() = default;
+
+Field Geodatabase_feature_table_impl::field(const QString& name) const
+{
+  return layer_info ? layer_info->field(name.toLower()) : Field();
+}
+
+QList<Field> Geodatabase_feature_table_impl::fields() const
+{
+  return layer_info ? layer_info->fields() : QList<Field>();
+}
+
+QString Geodatabase_feature_table_impl::table_name() const { return layer_info ? layer_info->name() : QString(); }
+QString Geodatabase_feature_table_impl::copyright() const { return service_info.copyrightText(); }
+QString Geodatabase_feature_table_impl::description() const { return service_info.description(); }
+QString Geodatabase_feature_table_impl::service_description() const { return service_info.serviceDescription(); }
+
+bool Geodatabase_feature_table_impl::has_geometry() const
+{
+  const auto* source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(
+      data_source_.get());
+  return source && !source->get_geometry_field_name().empty();
+}
+
+bool Geodatabase_feature_table_impl::is_editable() const
+{
+  return layer_info && layer_info->capabilities().toLower().contains(QLatin1String("editing"));
+}
+
+QList<qint64> Geodatabase_feature_table_impl::query_ids_and_wait(const Query& query) const
+{
+  auto* self = const_cast<Geodatabase_feature_table_impl*>(this);
+  const std::shared_ptr<Data_source> source = data_source_;
+  if (!source) {
+    emit self->query_error(not_initialized);
+    emit self->query_ids_error(not_initialized);
+    emit self->query_ids_complete({});
+    return {};
+  }
+  const QList<qint64> ids = query_local_ids(query, *source);
+  emit self->query_ids_complete(ids);
+  return ids;
+}
+
+void Geodatabase_feature_table_impl::query_ids(const Query& query)
+{
+  workers.add_future(QtConcurrent::run([this, query] { query_ids_and_wait(query); }));
+}
+
+QString Geodatabase_feature_table_impl::to_string() const
+{
+  QString text = QStringLiteral("GeodatabaseFeatureTable [Name=") + (layer_info ? layer_info->name() : QString()) +
+                 QStringLiteral(", ID=") + QString::number(layer_info ? layer_info->featureLayerId() : -1);
+  if (geodatabase)
+    text += QStringLiteral(", geodatabase=") + geodatabase->path();
+  return text + QLatin1Char(']');
+}
+
+void Geodatabase_feature_table_impl::read_schema()
+{
+  if (!data_source_) {
+    initialized_ = false;
+    emit initialize_complete(QStringLiteral("Geodatabase feature table not found in geodatabase"));
+    return;
+  }
+  std::string info;
+  std::string advanced;
+  if (!data_source_->query_schema_info(info, advanced))
+    throw Wexo_ostrel::Common::Internal_error_exception("Schema info not found.",
+                                                        Wexo_ostrel::Common::component_geodatabase);
+  const QString json = QString::fromStdString(info);
+
+  if (layer_info && layer_info->parent() == this)
+    delete layer_info;
+  layer_info = new FeatureLayerInfo(this);
+  layer_info->fromJson(json, QString());
+  service_info.fromJson(json, QString());
+  edit_fields_info = layer_info->editFieldInfo();
+
+  QVariantMap map;
+  json_to_variant_map(map, json);
+  relationships.clear();
+  for (const QVariant& element : map.value(QStringLiteral("relationships")).toList()) {
+    const QVariantMap object = element.toMap();
+    if (object.isEmpty())
+      continue;
+    Relationship relationship;
+    relationship.fromJson(variant_map_to_json(object), geodatabase);
+    relationships.append(relationship);
+  }
+
+  const QVariantList fields = map.value(QStringLiteral("fields")).toList();
+  known_field_names.clear();
+  known_field_names.reserve(fields.size() * 2);
+  for (const QVariant& element : fields) {
+    const QVariantMap field = element.toMap();
+    known_field_names.insert(field.value(QStringLiteral("name")).toString());
+    known_field_names.insert(field.value(QStringLiteral("alias")).toString());
+  }
+  known_fields_loaded = true;
+  initialized_ = true;
+  emit initialize_complete(QString());
+}
+
+void Geodatabase_feature_table_impl::bind(Geodatabase* owner, GeodatabaseFeatureTable* own_table)
+{
+  if (!own_table)
+    return;
+  auto* own = dynamic_cast<Geodatabase_feature_table_impl*>(Feature_table_access::impl(*own_table));
+  if (!own)
+    return;
+  data_source_ = own->data_source();
+  geodatabase = owner;
+  read_schema();
+}
+
+GeodatabaseFeatureTable* create_geodatabase_feature_table(
+    const std::shared_ptr<Feature_table_impl::Data_source>& source, Geodatabase* geodatabase, QObject* parent)
+{
+  auto* impl = new Geodatabase_feature_table_impl(source, geodatabase);
+  try {
+    impl->read_schema();
+  } catch (...) {
+    delete impl;
+    throw;
+  }
+  return new GeodatabaseFeatureTable(impl, parent);
+}
+
+GeodatabaseFeatureTable::GeodatabaseFeatureTable(QObject* parent)
+    : GeodatabaseFeatureTable(new Geodatabase_feature_table_impl, parent)
+{
+}
+
+GeodatabaseFeatureTable::GeodatabaseFeatureTable(Feature_table_impl* impl, QObject* parent)
+    : FeatureTable(impl, parent)
+{
+}
+
+GeodatabaseFeatureTable::~GeodatabaseFeatureTable() = default;
+
+Geodatabase_feature_table_impl* GeodatabaseFeatureTable::table_impl_() const
+{
+  return static_cast<Geodatabase_feature_table_impl*>(Feature_table_access::impl(*this));
+}
+
+FeatureTableType GeodatabaseFeatureTable::featureTableType() const { return table_impl_()->feature_table_type(); }
+QString GeodatabaseFeatureTable::tableName() const { return table_impl_()->table_name(); }
+QString GeodatabaseFeatureTable::description() const { return table_impl_()->description(); }
+QString GeodatabaseFeatureTable::copyright() const { return table_impl_()->copyright(); }
+QString GeodatabaseFeatureTable::serviceDescription() const { return table_impl_()->service_description(); }
+bool GeodatabaseFeatureTable::hasGeometry() const { return table_impl_()->has_geometry(); }
+bool GeodatabaseFeatureTable::isEditable() const { return table_impl_()->is_editable(); }
+Field GeodatabaseFeatureTable::field(const QString& name) const { return table_impl_()->field(name); }
+QList<Field> GeodatabaseFeatureTable::fields() const { return table_impl_()->fields(); }
+void GeodatabaseFeatureTable::queryIds(const Query& query) { table_impl_()->query_ids(query); }
+QList<qint64> GeodatabaseFeatureTable::queryIdsAndWait(const Query& query) const
+{
+  return table_impl_()->query_ids_and_wait(query);
+}
+QString GeodatabaseFeatureTable::toString() const { return table_impl_()->to_string(); }
+
+void GeodatabaseFeatureTable::setGeodatabaseWithLayerId(Geodatabase* geodatabase, int layerId)
+{
+  if (!geodatabase || isInitialized())
+    return;
+  table_impl_()->bind(geodatabase, geodatabase->geodatabaseFeatureTableByLayerId(layerId));
+}
+
+void GeodatabaseFeatureTable::setGeodatabaseWithLayerName(Geodatabase* geodatabase, const QString& layerName)
+{
+  if (!geodatabase || isInitialized())
+    return;
+  table_impl_()->bind(geodatabase, geodatabase->geodatabaseFeatureTableByLayerName(layerName));
+}
+
+Geodatabase* GeodatabaseFeatureTable::geodatabase() const { return table_impl_()->geodatabase; }
+
+namespace {
+
+template <typename Value, typename Read>
+Value from_layer_info(const FeatureLayerInfo* info, Read read, Value fallback)
+{
+  return info ? read(*info) : fallback;
+}
+
+}  // namespace
+
+#define GDB_TABLE_FROM_INFO(Type, name, expression, fallback)                                          \
+  Type GeodatabaseFeatureTable::name() const                                                             \
+  {                                                                                                      \
+    return from_layer_info<Type>(                                                                        \
+        table_impl_()->layer_info, [](const FeatureLayerInfo& info) { return info.expression(); }, fallback); \
+  }
+
+GDB_TABLE_FROM_INFO(QString, capabilities, capabilities, QString())
+GDB_TABLE_FROM_INFO(QString, defaultDefinitionExpression, definitionExpression, QString())
+GDB_TABLE_FROM_INFO(QString, displayField, displayField, QString())
+GDB_TABLE_FROM_INFO(EditFieldsInfo, editFieldsInfo, editFieldInfo, EditFieldsInfo())
+GDB_TABLE_FROM_INFO(int, featureServiceLayerId, featureLayerId, -1)
+GDB_TABLE_FROM_INFO(QString, featureServiceLayerName, name, QString())
+GDB_TABLE_FROM_INFO(QString, objectIdField, objectIdField, QString())
+GDB_TABLE_FROM_INFO(OwnershipBasedAccessControlForFeatures, ownershipBasedAccessControlForFeatures,
+                    ownershipBasedAccessControlForFeatures, OwnershipBasedAccessControlForFeatures())
+GDB_TABLE_FROM_INFO(QList<FeatureTemplate>, featureTemplates, templates, QList<FeatureTemplate>())
+GDB_TABLE_FROM_INFO(QList<FeatureType>, featureTypes, subTypes, QList<FeatureType>())
+GDB_TABLE_FROM_INFO(QString, typeIdField, typeIdField, QString())
+GDB_TABLE_FROM_INFO(bool, hasAttachments, isHasAttachments, false)
+GDB_TABLE_FROM_INFO(GeometryType, geometryType, geometryType, static_cast<GeometryType>(0))
+GDB_TABLE_FROM_INFO(bool, isAllowGeometryUpdates, isAllowGeometryUpdates, false)
+
+#undef GDB_TABLE_FROM_INFO
+
+FeatureType GeodatabaseFeatureTable::featureType(const QString& typeId) const
+{
+  const FeatureLayerInfo* info = table_impl_()->layer_info;
+  return info ? info->subType(typeId) : FeatureType();
+}
+
+QList<Relationship> GeodatabaseFeatureTable::relationships() const { return table_impl_()->relationships; }
+
+QString GeodatabaseFeatureTable::globalIdField() const
+{
+  const auto& source = table_impl_()->data_source();
+  return source ? QString::fromStdString(source->get_global_id_field_name()) : QString();
+}
+
+}  // namespace Gavlin

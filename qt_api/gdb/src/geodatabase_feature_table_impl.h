@@ -1,0 +1,67 @@
+// The private side of a local feature table: the stored layer description
+// read into a FeatureLayerInfo, the names of the columns that description
+// lists, the relationships, and the workers of its queries.
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+#include "feature_table_impl.h"
+
+#include "qt_api/edit_info.h"
+#include "qt_api/feature_layer_info.h"
+#include "qt_api/future_synchronizer.h"
+#include "qt_api/map_service_info.h"
+#include "qt_api/relationship.h"
+
+namespace Gavlin {
+
+class Geodatabase;
+class GeodatabaseFeatureTable;
+
+class Geodatabase_feature_table_impl : public Feature_table_impl {
+  Q_OBJECT
+public:
+  explicit Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source = nullptr,
+                                          Geodatabase* geodatabase = nullptr, QObject* parent = nullptr);
+  ~Geodatabase_feature_table_impl() override;
+
+  FeatureTableType feature_table_type() const override { return FeatureTableType::GeodatabaseFeatureTable; }
+  Field field(const QString& name) const override;
+  QList<Field> fields() const override;
+  QString table_name() const override;
+  QString copyright() const override;
+  QString description() const override;
+  QString service_description() const override;
+  bool has_geometry() const override;
+  bool is_editable() const override;
+  void query_ids(const Query& query) override;
+  QList<qint64> query_ids_and_wait(const Query& query) const override;
+  QString to_string() const override;
+
+  // Reads the stored layer JSON again; throws Internal_error_exception
+  // ("Schema info not found.") for a source without one.
+  void read_schema();
+  // Shares the data source of the geodatabase's own table.
+  void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);
+
+  FeatureLayerInfo* layer_info = nullptr;
+  Geodatabase* geodatabase = nullptr;
+  MapServiceInfo service_info;
+  EditFieldsInfo edit_fields_info;
+  QList<Relationship> relationships;
+  QSet<QString> known_field_names;
+  bool known_fields_loaded = false;
+  // Waited for before the rest of the object goes.
+  mutable Future_synchronizer workers;
+};
+
+// Used by the geodatabase for each of its sources: the schema is read
+// before the table exists, so that first reading signals nobody.
+GeodatabaseFeatureTable* create_geodatabase_feature_table(
+    const std::shared_ptr<Feature_table_impl::Data_source>& source, Geodatabase* geodatabase, QObject* parent);
+
+}  // namespace Gavlin
