@@ -4,8 +4,14 @@
 
 #include "geodatabase_feature_table_impl.h"
 #include "geodatabase_helpers.h"
+#include "geodatabase_feature_impl.h"
 
 #include "qt_api/geodatabase.h"
+#include "qt_api/geodatabase_feature.h"
+#include "qt_api/geodatabase_feature_table_iterator.h"
+#include "qt_api/geometry/geometry.h"
+
+#include "geodatabase/geodatabase_exception.h"
 #include "qt_api/json_conversion.h"
 
 #include "common/exception.h"
@@ -27,6 +33,90 @@ Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<D
 }
 
 Geodatabase_feature_table_impl::~Geodatabase_feature_table_impl() = default;
+
+GeodatabaseFeatureTable* Geodatabase_feature_table_impl::public_table() const
+{
+  return qobject_cast<GeodatabaseFeatureTable*>(parent());
+}
+
+Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<Field>& fields) const
+{
+  if (id == -1 || !data_source_)
+    return nullptr;
+  try {
+    const auto connection = data_source_->lock_connection();
+    gdb::Query_filter filter;
+    filter.set_where_clause(data_source_->get_oid_field_name() + " = " + std::to_string(id));
+    gdb::Cursor cursor = data_source_->query(filter);
+    cursor.reset();
+    if (!cursor.next())
+      return nullptr;
+    GeodatabaseFeature* feature = row_to_feature(cursor, fields, true);
+    if (feature)
+      feature->featureImpl()->id = id;
+    return feature;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+FeatureTableIterator* Geodatabase_feature_table_impl::features(const QList<qint64>& ids) const
+{
+  auto* iterator = new GeodatabaseFeatureTableIterator(public_table(), ids);
+  iterator->setParent(const_cast<Geodatabase_feature_table_impl*>(this));
+  return iterator;
+}
+
+GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(gdb::Cursor& cursor, const QList<Field>& fields,
+                                                                   bool with_geometry) const
+{
+  Geometry geometry;
+  const auto* source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(
+      data_source_.get());
+  if (with_geometry && source && !source->get_geometry_field_name().empty()) {
+    try {
+      const gdb::Bound_row_value& value = cursor[source->get_geometry_field_name()];
+      if (!value.is_null())
+        geometry = create_geometry_from_core(static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(value),
+                                             SpatialReference::fromCore(source->get_spatial_reference()));
+    } catch (...) {
+      geometry = Geometry();
+    }
+  }
+  QVariantMap attributes;
+  try {
+    for (const gdb::Field_definition& definition : data_source_->get_table()->describe().get_fields()) {
+      if (definition.get_type() == gdb::Value_type::geometry || definition.get_name() == "VM_ANNO_CAD_DATA")
+        continue;
+      const QString name = QString::fromStdString(definition.get_name());
+      // Columns the service did not describe are the file's own business.
+      if (known_fields_loaded && !known_field_names.contains(name))
+        continue;
+      try {
+        const QVariant value = row_value_to_variant(static_cast<int>(definition.get_type()), cursor[definition.get_name()]);
+        attributes.insert(name, value);
+      } catch (const gdb::Field_not_found_exception&) {
+      }
+    }
+  } catch (...) {
+    return nullptr;
+  }
+  // The row is the table's own: no check against its fields.
+  auto* feature = new GeodatabaseFeature(const_cast<Geodatabase_feature_table_impl*>(this));
+  static_cast<Geodatabase_feature_impl*>(feature->featureImpl())->table = public_table();
+  feature->setAttributes(attributes);
+  feature->setGeometry(geometry);
+  feature->featureImpl()->spatial_reference = geometry.spatialReference();
+  if (!fields.isEmpty()) {
+    for (const QString& name : attributes.keys()) {
+      const bool listed = std::any_of(fields.cbegin(), fields.cend(),
+                                      [&name](const Field& field) { return field.name() == name; });
+      if (!listed)
+        feature->removeAttribute(name);
+    }
+  }
+  return feature;
+}
 
 Field Geodatabase_feature_table_impl::field(const QString& name) const
 {

@@ -11,6 +11,8 @@
 
 #include "feature_table_impl.h"
 
+#include "geodatabase/binding.h"
+
 #include "qt_api/edit_info.h"
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/future_synchronizer.h"
@@ -20,6 +22,7 @@
 namespace Gavlin {
 
 class Geodatabase;
+class GeodatabaseFeature;
 class GeodatabaseFeatureTable;
 
 class Geodatabase_feature_table_impl : public Feature_table_impl {
@@ -30,6 +33,8 @@ public:
   ~Geodatabase_feature_table_impl() override;
 
   FeatureTableType feature_table_type() const override { return FeatureTableType::GeodatabaseFeatureTable; }
+  Feature* feature(const qint64& id, const QList<Field>& fields) const override;
+  FeatureTableIterator* features(const QList<qint64>& ids) const override;
   Field field(const QString& name) const override;
   QList<Field> fields() const override;
   QString table_name() const override;
@@ -45,6 +50,12 @@ public:
   // Reads the stored layer JSON again; throws Internal_error_exception
   // ("Schema info not found.") for a source without one.
   void read_schema();
+  // The row the cursor stands on as a feature of this table, a child of
+  // this object; only the listed fields when the list is not empty. Null
+  // when the row cannot be read.
+  GeodatabaseFeature* row_to_feature(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields,
+                                     bool with_geometry) const;
+  GeodatabaseFeatureTable* public_table() const;
   // Shares the data source of the geodatabase's own table.
   void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);
 

@@ -115,6 +115,10 @@
 #include "geodatabase_edit_error_impl.h"
 #include "geodatabase_feature_table_impl.h"
 #include "geodatabase_impl.h"
+#include "geodatabase_feature_impl.h"
+#include "geodatabase_feature_table_iterator_impl.h"
+#include "qt_api/geodatabase_feature.h"
+#include "qt_api/geodatabase_feature_table_iterator.h"
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/feature_table_iterator.h"
@@ -225,7 +229,9 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Geodatabase_attachment_impl::staticMetaObject, &GeodatabaseFeatureTableEditErrors::staticMetaObject,
         &Geodatabase_feature_table_edit_errors_impl::staticMetaObject, &Geodatabase::staticMetaObject,
         &Geodatabase_impl::staticMetaObject, &GeodatabaseFeatureTable::staticMetaObject,
-        &Geodatabase_feature_table_impl::staticMetaObject,
+        &Geodatabase_feature_table_impl::staticMetaObject, &GeodatabaseFeature::staticMetaObject,
+        &Geodatabase_feature_impl::staticMetaObject, &GeodatabaseFeatureTableIterator::staticMetaObject,
+        &Geodatabase_feature_table_iterator_impl::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)
