@@ -5,6 +5,7 @@
 #include "geodatabase_feature_table_impl.h"
 #include "geodatabase_helpers.h"
 #include "geodatabase_feature_impl.h"
+#include "feature_result_impl.h"
 
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature.h"
@@ -165,6 +166,53 @@ void Geodatabase_feature_table_impl::query_ids(const Query& query)
   workers.add_future(QtConcurrent::run([this, query] { query_ids_and_wait(query); }));
 }
 
+void Geodatabase_feature_table_impl::query_features(const Query& query)
+{
+  workers.add_future(QtConcurrent::run([this, query] { query_features_and_wait(query); }));
+}
+
+void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
+{
+  const std::shared_ptr<Data_source> source = data_source_;
+  if (!source) {
+    emit query_error(not_initialized);
+    emit query_features_error(not_initialized);
+    emit query_features_complete(nullptr);
+    return;
+  }
+  FeatureResult* result = nullptr;
+  if (!query.outStatistics().isEmpty() || query.isReturnDistinctValues()) {
+    // Statistics and distinct values are rows of values, not features.
+    result = query_local_feature_result(query, *source, nullptr);
+  } else {
+    QList<Field> chosen = fields();
+    const QStringList out_fields = query.outFields();
+    if (!chosen.isEmpty() && !out_fields.isEmpty() && !out_fields.contains(QStringLiteral("*"))) {
+      QList<Field> kept;
+      for (const Field& field : chosen)
+        if (out_fields.contains(field.name()))
+          kept.append(field);
+      chosen = kept;
+    }
+    const QList<qint64> ids = query_local_ids(query, *source);
+    auto* record = new Feature_result_impl;
+    auto* iterator = new GeodatabaseFeatureTableIterator(public_table(), ids, chosen);
+    iterator->set_spatial_reference(query.outSpatialReference());
+    iterator->setParent(record);
+    record->iterator = iterator;
+    record->fields = chosen;
+    result = new FeatureResult(record, nullptr);
+  }
+  if (result) {
+    result->moveToThread(thread());
+    if (FeatureLayerInfo* info = layer_info) {
+      result->resultImpl()->display_field_name = info->displayField();
+      result->resultImpl()->object_id_field_name = info->objectIdField();
+    }
+  }
+  emit query_features_complete(result);
+}
+
 QString Geodatabase_feature_table_impl::to_string() const
 {
   QString text = QStringLiteral("GeodatabaseFeatureTable [Name=") + (layer_info ? layer_info->name() : QString()) +
@@ -272,6 +320,11 @@ bool GeodatabaseFeatureTable::isEditable() const { return table_impl_()->is_edit
 Field GeodatabaseFeatureTable::field(const QString& name) const { return table_impl_()->field(name); }
 QList<Field> GeodatabaseFeatureTable::fields() const { return table_impl_()->fields(); }
 void GeodatabaseFeatureTable::queryIds(const Query& query) { table_impl_()->query_ids(query); }
+void GeodatabaseFeatureTable::queryFeatures(const Query& query) { table_impl_()->query_features(query); }
+void GeodatabaseFeatureTable::queryFeaturesAndWait(const Query& query)
+{
+  table_impl_()->query_features_and_wait(query);
+}
 QList<qint64> GeodatabaseFeatureTable::queryIdsAndWait(const Query& query) const
 {
   return table_impl_()->query_ids_and_wait(query);

@@ -45,6 +45,10 @@ public:
   bool is_editable() const override;
   void query_ids(const Query& query) override;
   QList<qint64> query_ids_and_wait(const Query& query) const override;
+  void query_features(const Query& query) override;
+  // The worker of query_features, run on the caller's thread: the result
+  // goes out through query_features_complete (null after an error).
+  void query_features_and_wait(const Query& query);
   QString to_string() const override;
 
   // Reads the stored layer JSON again; throws Internal_error_exception

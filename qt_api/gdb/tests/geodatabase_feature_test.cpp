@@ -7,7 +7,14 @@
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/geodatabase_feature_table_iterator.h"
 #include "qt_api/geometry/point.h"
+#include "qt_api/feature_iterator.h"
+#include "qt_api/feature_result.h"
+#include "qt_api/out_statistics.h"
+#include "qt_api/query.h"
 
+#include <QSignalSpy>
+
+#include <algorithm>
 #include <memory>
 
 using namespace Gavlin;
@@ -119,6 +126,101 @@ TEST_F(Local_features, the_iterator_projects_into_its_output_spatial_reference)
   std::unique_ptr<Feature> plain(stored.next());
   ASSERT_NE(plain, nullptr);
   EXPECT_NEAR(Point(plain->geometry()).y(), 20, 1e-9);
+}
+
+// The result of a features query on the caller's thread.
+std::unique_ptr<FeatureResult> features_of(GeodatabaseFeatureTable& table, const Query& query)
+{
+  QSignalSpy complete(&table, &FeatureTable::queryFeaturesComplete);
+  table.queryFeaturesAndWait(query);
+  if (complete.count() != 1)
+    return nullptr;
+  return std::unique_ptr<FeatureResult>(complete.at(0).at(0).value<FeatureResult*>());
+}
+
+TEST_F(Local_features, feature_queries_carry_the_asked_fields)
+{
+  struct Case {
+    const char* name;
+    QStringList out_fields;
+    bool only_name;
+  };
+  const Case cases[] = {{"star", {"*"}, false}, {"none", {}, false}, {"one", {"Name"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Query query;
+    query.setWhere("Kind = 2");
+    query.setOutFields(c.out_fields);
+    std::unique_ptr<FeatureResult> result = features_of(*table_, query);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->featureResultType(), FeatureResultType::GeodatabaseFeatureTableQuery);
+    EXPECT_EQ(result->featureCount(), 3);
+    EXPECT_EQ(result->objectIdFieldName(), "OBJECTID");
+    auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+    std::unique_ptr<Feature> first(iterator->next());
+    ASSERT_NE(first, nullptr);
+    if (c.only_name) {
+      EXPECT_EQ(first->attributeNames(), QStringList{"Name"});
+      EXPECT_EQ(result->fields().size(), 1);
+    } else {
+      EXPECT_TRUE(first->attributes().contains("Kind"));
+      EXPECT_EQ(result->fields().size(), table_->fields().size());
+    }
+  }
+}
+
+TEST_F(Local_features, statistics_come_as_rows_of_values)
+{
+  Query statistics;
+  statistics.setGroupByFieldsForStatistics({"Kind"});
+  statistics.setOutStatistics({OutStatistics(StatisticsType::Sum, "Depth", "TOTAL")});
+  std::unique_ptr<FeatureResult> rows = features_of(*table_, statistics);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->featureCount(), 3);
+
+  GeodatabaseFeatureTable unbound;
+  QStringList seen;
+  QObject::connect(&unbound, &FeatureTable::queryError, [&](const QString& e) { seen << "error " + e; });
+  QObject::connect(&unbound, &FeatureTable::queryFeaturesError, [&](const QString& e) { seen << "features " + e; });
+  QObject::connect(&unbound, &FeatureTable::queryFeaturesComplete,
+                   [&](FeatureResult* r) { seen << (r ? "result" : "null"); });
+  unbound.queryFeaturesAndWait(Query());
+  EXPECT_EQ(seen, (QStringList{"error The feature table is not initialized",
+                               "features The feature table is not initialized", "null"}));
+}
+
+// Queries on Qt's global thread pool, reported on the table's thread.
+class Local_table_workers_concurrency : public Local_features {};
+
+TEST_F(Local_table_workers_concurrency, ids_and_features_arrive_on_the_tables_thread)
+{
+  QSignalSpy ids(table_, &FeatureTable::queryIdsComplete);
+  QSignalSpy features(table_, &FeatureTable::queryFeaturesComplete);
+  Query where;
+  where.setWhere("Kind = 1 OR Status = 2");
+  Query listed;
+  listed.setObjectIds({2, 4});
+  for (int i = 0; i < 4; ++i) {
+    table_->queryIds(where);
+    table_->queryFeatures(listed);
+  }
+  while (ids.count() < 4 && ids.wait(5000)) {
+  }
+  while (features.count() < 4 && features.wait(5000)) {
+  }
+  ASSERT_EQ(ids.count(), 4);
+  ASSERT_EQ(features.count(), 4);
+  for (const QList<QVariant>& arguments : ids) {
+    QList<qint64> found = arguments.at(0).value<QList<qint64>>();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (QList<qint64>{1, 2, 3, 5, 8}));
+  }
+  for (const QList<QVariant>& arguments : features) {
+    std::unique_ptr<FeatureResult> result(arguments.at(0).value<FeatureResult*>());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->thread(), table_->thread());
+    EXPECT_EQ(result->featureCount(), 2);
+  }
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(Geodatabase_file, a_table_answers_from_its_stored_description)
   EXPECT_EQ(elsewhere.relatedTable(), nullptr);
 }
 
-TEST_F(Geodatabase_file, ids_are_queried_on_the_callers_thread_and_on_workers)
+TEST_F(Geodatabase_file, ids_are_queried_on_the_callers_thread)
 {
   Geodatabase geodatabase(path_);
   GeodatabaseFeatureTable* wells = geodatabase.geodatabaseFeatureTableByLayerId(0);
@@ -125,13 +125,6 @@ TEST_F(Geodatabase_file, ids_are_queried_on_the_callers_thread_and_on_workers)
   QSignalSpy complete(wells, &FeatureTable::queryIdsComplete);
   EXPECT_EQ(wells->queryIdsAndWait(query), (QList<qint64>{3}));
   EXPECT_EQ(complete.count(), 1);
-
-  query.setObjectIds({});
-  wells->queryIds(query);
-  ASSERT_TRUE(complete.wait(5000));
-  QList<qint64> ids = complete.last().at(0).value<QList<qint64>>();
-  std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (QList<qint64>{1, 2, 3, 5, 8}));
 }
 
 TEST_F(Geodatabase_file, an_unbound_table_reports_that_it_is_not_initialised)
