@@ -6,6 +6,7 @@
 #include "geodatabase_helpers.h"
 #include "geodatabase_feature_impl.h"
 #include "feature_result_impl.h"
+#include "geodatabase_feature_table_iterator_impl.h"
 
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature.h"
@@ -181,8 +182,8 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
     return;
   }
   FeatureResult* result = nullptr;
-  if (!query.outStatistics().isEmpty() || query.isReturnDistinctValues()) {
-    // Statistics and distinct values are rows of values, not features.
+  if (!query.outStatistics().isEmpty()) {
+    // Statistics are rows of values, not features.
     result = query_local_feature_result(query, *source, nullptr);
   } else {
     QList<Field> chosen = fields();
@@ -194,14 +195,27 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
           kept.append(field);
       chosen = kept;
     }
-    const QList<qint64> ids = query_local_ids(query, *source);
-    auto* record = new Feature_result_impl;
-    auto* iterator = new GeodatabaseFeatureTableIterator(public_table(), ids, chosen);
-    iterator->set_spatial_reference(query.outSpatialReference());
-    iterator->setParent(record);
-    record->iterator = iterator;
-    record->fields = chosen;
-    result = new FeatureResult(record, nullptr);
+    GeodatabaseFeatureTableIterator* iterator = nullptr;
+    if (query.isReturnDistinctValues()) {
+      // The distinct rows have no ids: the iterator walks them in place.
+      try {
+        iterator = new GeodatabaseFeatureTableIterator(
+            new Geodatabase_feature_table_iterator_impl(public_table(), query_local_cursor(query, *source), chosen),
+            nullptr);
+      } catch (...) {
+        iterator = nullptr;
+      }
+    } else {
+      iterator = new GeodatabaseFeatureTableIterator(public_table(), query_local_ids(query, *source), chosen);
+    }
+    if (iterator) {
+      auto* record = new Feature_result_impl;
+      iterator->set_spatial_reference(query.outSpatialReference());
+      iterator->setParent(record);
+      record->iterator = iterator;
+      record->fields = chosen;
+      result = new FeatureResult(record, nullptr);
+    }
   }
   if (result) {
     result->moveToThread(thread());

@@ -189,6 +189,39 @@ TEST_F(Local_features, statistics_come_as_rows_of_values)
                                "features The feature table is not initialized", "null"}));
 }
 
+TEST_F(Local_features, distinct_values_are_walked_row_by_row)
+{
+  Query query;
+  query.setWhere("Kind = 2");
+  query.setOutFields({"Name"});
+  query.setReturnGeometry(false);
+  query.setReturnDistinctValues(true);
+  query.setOrderByFields({{"Name", OrderByFields::Ascending}});
+  std::unique_ptr<FeatureResult> result = features_of(*table_, query);
+  ASSERT_NE(result, nullptr);
+  // Kind 2: south, west, north.
+  ASSERT_EQ(result->featureCount(), 3);
+  auto* rows = static_cast<FeatureQueryIterator*>(result->iterator());
+  EXPECT_EQ(rows->iteratorType(), FeatureIteratorType::GeodatabaseFeatureTable);
+  auto name = [](Feature* feature) {
+    std::unique_ptr<Feature> owned(feature);
+    return owned ? owned->attributeValue("Name").toString() : QStringLiteral("(none)");
+  };
+  EXPECT_EQ(name(rows->next()), "north");
+  EXPECT_EQ(name(rows->peekNext()), "south");
+  EXPECT_EQ(name(rows->next()), "south");
+  EXPECT_EQ(name(rows->next()), "west");
+  EXPECT_FALSE(rows->hasNext());
+  EXPECT_EQ(name(rows->next()), "(none)");
+  EXPECT_EQ(name(rows->previous()), "south");
+  EXPECT_EQ(name(rows->peekPrevious()), "north");
+  rows->toBack();
+  EXPECT_EQ(name(rows->previous()), "west");
+  rows->toFront();
+  EXPECT_FALSE(rows->hasPrevious());
+  EXPECT_EQ(name(rows->next()), "north");
+}
+
 // Queries on Qt's global thread pool, reported on the table's thread.
 class Local_table_workers_concurrency : public Local_features {};
 

@@ -39,8 +39,9 @@ public:
   QList<Field> fields() const override;
   void queryIds(const Query& query) override;
   QList<qint64> queryIdsAndWait(const Query& query) const override;
-  // Statistics and distinct values come as an attribute-only result,
-  // features as a result over their ids; the receiver owns the result.
+  // Statistics come as an attribute-only result, distinct values as a
+  // result over their rows, features as a result over their ids; the
+  // receiver owns the result.
   void queryFeatures(const Query& query) override;
   // The same on the caller's thread: the signals are emitted before it
   // returns.

@@ -1,6 +1,7 @@
-// The iterator that yields the features of a local table, visiting a list
-// of object ids through the table's feature operations. With an output
-// spatial reference every geometry is projected into it.
+// The iterator that yields the features of a local table: over a list of
+// object ids through the table's feature operations, or over the rows of a
+// distinct-values answer. With an output spatial reference every geometry
+// is projected into it.
 #pragma once
 
 #include <QList>
