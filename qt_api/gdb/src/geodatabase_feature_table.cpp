@@ -34,7 +34,7 @@ Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<D
 {
 }
 
-Geodatabase_feature_table_impl::~Geodatabase_feature_table_impl() = default;
+
 
 GeodatabaseFeatureTable* Geodatabase_feature_table_impl::public_table() const
 {

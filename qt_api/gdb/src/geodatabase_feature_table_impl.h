@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -35,6 +36,12 @@ public:
   FeatureTableType feature_table_type() const override { return FeatureTableType::GeodatabaseFeatureTable; }
   Feature* feature(const qint64& id, const QList<Field>& fields) const override;
   FeatureTableIterator* features(const QList<qint64>& ids) const override;
+  qint64 add_feature(Feature* feature) const override;
+  QList<qint64> add_features(const QList<Feature*>& features) const override;
+  bool delete_feature(const qint64& id) override;
+  bool delete_features(const QList<qint64>& ids) const override;
+  bool update_feature(const qint64& id, Feature* feature) override;
+  bool update_features(const QList<qint64>& ids, const QList<Feature*>& features) override;
   Field field(const QString& name) const override;
   QList<Field> fields() const override;
   QString table_name() const override;
@@ -69,6 +76,8 @@ public:
   EditFieldsInfo edit_fields_info;
   QList<Relationship> relationships;
   QSet<QString> known_field_names;
+  // The features addFeatures stored, by the id of their row; owned.
+  mutable QHash<qint64, Feature*> added_features;
   bool known_fields_loaded = false;
   // Waited for before the rest of the object goes.
   mutable Future_synchronizer workers;

@@ -46,6 +46,10 @@ QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value);
 // (a GUID column given anything but GUID text) leaves the row value as
 // constructed.
 gdb::Row_value variant_to_row_value(int core_type, const QVariant& value);
+// False when the value cannot stand for a column of the type (text that
+// is no number for a number column, anything but GUID text for a GUID
+// column); a null value always can.
+bool is_convertible_to_row_value(int core_type, const QVariant& value);
 
 // Optional braces around the 8-4-4-4-12 hyphen layout; throws
 // std::runtime_error for any other text.

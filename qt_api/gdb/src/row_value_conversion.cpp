@@ -10,6 +10,7 @@
 #include <boost/uuid/string_generator.hpp>
 
 #include <cctype>
+#include <climits>
 #include <stdexcept>
 
 namespace Gavlin {
@@ -147,6 +148,47 @@ gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)
     break;
   }
   return row;
+}
+
+bool is_convertible_to_row_value(int core_type, const QVariant& value)
+{
+  if (value.isNull())
+    return true;
+  bool ok = true;
+  switch (core_type) {
+  case 1: {
+    const int number = value.toInt(&ok);
+    return ok && number >= SHRT_MIN && number <= SHRT_MAX;
+  }
+  case 2:
+    value.toInt(&ok);
+    return ok;
+  case 3:
+  case 9:
+    value.toLongLong(&ok);
+    return ok;
+  case 5:
+  case 6:
+    value.toDouble(&ok);
+    return ok;
+  case 7:
+    if (value.canConvert<QDateTime>() && value.toDateTime().isValid())
+      return true;
+    value.toLongLong(&ok);
+    return ok;
+  case 4:
+  case 10:
+    if (value.userType() != QMetaType::QString && value.userType() != QMetaType::QUuid)
+      return false;
+    try {
+      text_to_uuid(value.toString().toStdString());
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  default:
+    return true;
+  }
 }
 
 boost::uuids::uuid text_to_uuid(const std::string& text)
