@@ -30,7 +30,7 @@ const QString not_initialized = QStringLiteral("The feature table is not initial
 
 Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source,
                                                                Geodatabase* owner, QObject* parent)
-    : Feature_table_impl(std::move(source), parent), geodatabase(owner)
+    : Feature_table_impl(std::move(source), parent), credentials(new UserCredentials(this)), geodatabase(owner)
 {
 }
 
@@ -259,6 +259,7 @@ void Geodatabase_feature_table_impl::read_schema()
 
   QVariantMap map;
   json_to_variant_map(map, json);
+  has_ownership_rules = !map.value(QStringLiteral("ownershipBasedAccessControlForFeatures")).toMap().isEmpty();
   relationships.clear();
   for (const QVariant& element : map.value(QStringLiteral("relationships")).toList()) {
     const QVariantMap object = element.toMap();
@@ -403,6 +404,11 @@ FeatureType GeodatabaseFeatureTable::featureType(const QString& typeId) const
 }
 
 QList<Relationship> GeodatabaseFeatureTable::relationships() const { return table_impl_()->relationships; }
+
+EditCapabilities GeodatabaseFeatureTable::editCapabilities(GeodatabaseFeature* feature) const
+{
+  return table_impl_()->edit_capabilities(feature);
+}
 
 QString GeodatabaseFeatureTable::globalIdField() const
 {

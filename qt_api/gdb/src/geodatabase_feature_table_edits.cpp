@@ -138,6 +138,38 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
   return true;
 }
 
+EditCapabilities Geodatabase_feature_table_impl::edit_capabilities(const Feature* feature) const
+{
+  EditCapabilities may;
+  if (!layer_info || !is_editable())
+    return may;
+  const QString words = layer_info->capabilities();
+  const bool listed = words.contains(QLatin1String("Create")) || words.contains(QLatin1String("Update")) ||
+                      words.contains(QLatin1String("Delete"));
+  may.canCreate = !listed || words.contains(QLatin1String("Create"));
+  may.canUpdate = !listed || words.contains(QLatin1String("Update"));
+  may.canDelete = !listed || words.contains(QLatin1String("Delete"));
+  const OwnershipBasedAccessControlForFeatures rules = layer_info->ownershipBasedAccessControlForFeatures();
+  if (feature && has_ownership_rules && !rules.isNull()) {
+    const QString user = credentials ? credentials->userName() : QString();
+    const QString creator = feature->attributeValue(edit_fields_info.creatorField()).toString();
+    // Nobody signed in owns nothing.
+    const bool owns = !user.isEmpty() && user == creator;
+    if (!rules.isAllowOthersToUpdate())
+      may.canUpdate = may.canUpdate && owns;
+    if (!rules.isAllowOthersToDelete())
+      may.canDelete = may.canDelete && owns;
+  }
+  return may;
+}
+
+bool Geodatabase_feature_table_impl::set_credentials(UserCredentials* replacement)
+{
+  if (!initialized_)
+    credentials = replacement;
+  return initialized_;
+}
+
 bool Geodatabase_feature_table_impl::delete_feature(const qint64& id) { return delete_features({id}); }
 
 bool Geodatabase_feature_table_impl::delete_features(const QList<qint64>& ids) const

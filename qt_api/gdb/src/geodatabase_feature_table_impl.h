@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -14,7 +15,9 @@
 
 #include "geodatabase/binding.h"
 
+#include "qt_api/edit_capabilities.h"
 #include "qt_api/edit_info.h"
+#include "qt_api/user_credentials.h"
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/future_synchronizer.h"
 #include "qt_api/map_service_info.h"
@@ -58,6 +61,12 @@ public:
   void query_features_and_wait(const Query& query);
   QString to_string() const override;
 
+  // With a feature, the ownership rules of the layer apply to the
+  // credentials' user.
+  EditCapabilities edit_capabilities(const Feature* feature) const;
+  // Replaced only while the table is not initialised; not owned then.
+  bool set_credentials(UserCredentials* replacement);
+
   // Reads the stored layer JSON again; throws Internal_error_exception
   // ("Schema info not found.") for a source without one.
   void read_schema();
@@ -70,10 +79,15 @@ public:
   // Shares the data source of the geodatabase's own table.
   void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);
 
+  // Its user name is the current user of the ownership rules.
+  QPointer<UserCredentials> credentials;
   FeatureLayerInfo* layer_info = nullptr;
   Geodatabase* geodatabase = nullptr;
   MapServiceInfo service_info;
   EditFieldsInfo edit_fields_info;
+  // The layer JSON names ownership rules: without them nobody's edits
+  // are restricted to their own features.
+  bool has_ownership_rules = false;
   QList<Relationship> relationships;
   QSet<QString> known_field_names;
   // The features addFeatures stored, by the id of their row; owned.

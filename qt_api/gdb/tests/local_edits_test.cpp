@@ -1,6 +1,7 @@
 // Adding, updating and deleting rows of a local table, read back through
 // the table and the core.
 #include "gdb_test_fixture.h"
+#include "geodatabase_feature_table_impl.h"
 
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature.h"
@@ -112,6 +113,53 @@ TEST_F(Local_edits, deleting_removes_rows_and_the_stored_features)
   EXPECT_FALSE(unbound.deleteFeature(1));
   std::unique_ptr<GeodatabaseFeature> refused(well("x"));
   EXPECT_EQ(unbound.addFeature(refused.get()), -1);
+}
+
+}  // namespace
+
+namespace {
+
+struct Capability_case {
+  const char* capabilities;
+  const char* ownership;  // JSON of the rules, or "" for none
+  const char* user;
+  const char* creator;
+  bool create, remove, update;
+};
+
+TEST(Local_edit_capabilities, from_capability_words_and_ownership_rules)
+{
+  const Capability_case cases[] = {
+      {"Query,Editing", "", "", "", true, true, true},
+      {"Query,Editing,Update", "", "", "", false, false, true},
+      {"Query,Editing,Create,Delete", "", "", "", true, true, false},
+      {"Query,Update", "", "", "", false, false, false},
+      {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "ann", "ann", true, true, true},
+      {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "bob", "ann", true, false, true},
+      {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "", "", true, false, true},
+      {"Query,Editing", R"({"allowOthersToUpdate": false, "allowOthersToDelete": true})", "ANN", "ann", true, true, false},
+  };
+  for (const Capability_case& c : cases) {
+    SCOPED_TRACE(std::string(c.capabilities) + " " + c.ownership + " " + c.user);
+    Geodatabase_feature_table_impl table;
+    table.layer_info = new FeatureLayerInfo(&table);
+    QString json = QStringLiteral(R"({"capabilities": "%1", "editFieldsInfo": {"creatorField": "Creator"})")
+                       .arg(c.capabilities);
+    if (*c.ownership)
+      json += QStringLiteral(R"(, "ownershipBasedAccessControlForFeatures": %1)").arg(c.ownership);
+    table.layer_info->fromJson(json + "}", QString());
+    table.edit_fields_info = table.layer_info->editFieldInfo();
+    table.has_ownership_rules = *c.ownership != '\0';
+    table.credentials->setUserAccount(c.user, "secret");
+    Feature feature(Geometry(), {{"Creator", c.creator}});
+    const EditCapabilities may = table.edit_capabilities(&feature);
+    EXPECT_EQ(may.canCreate, c.create);
+    EXPECT_EQ(may.canDelete, c.remove);
+    EXPECT_EQ(may.canUpdate, c.update);
+  }
+  Geodatabase_feature_table_impl bare;
+  const EditCapabilities none = bare.edit_capabilities(nullptr);
+  EXPECT_FALSE(none.canCreate || none.canDelete || none.canUpdate);
 }
 
 }  // namespace

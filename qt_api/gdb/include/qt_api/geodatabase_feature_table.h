@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include "qt_api/edit_capabilities.h"
 #include "qt_api/edit_info.h"
 #include "qt_api/editor_tracking_info.h"
 #include "qt_api/feature_table.h"
@@ -17,6 +18,7 @@
 namespace Gavlin {
 
 class Geodatabase;
+class GeodatabaseFeature;
 class Geodatabase_feature_table_impl;
 
 class GeodatabaseFeatureTable : public FeatureTable {
@@ -70,6 +72,8 @@ public:
   GeometryType geometryType() const;
   bool isAllowGeometryUpdates() const;
   QList<Relationship> relationships() const;
+  // What may be done with the feature (with the table when null).
+  EditCapabilities editCapabilities(GeodatabaseFeature* feature) const;
   QString globalIdField() const;
   bool isTable() const { return true; }
   bool isTimeAware() const { return false; }
