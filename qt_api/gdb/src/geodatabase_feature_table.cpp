@@ -405,6 +405,46 @@ FeatureType GeodatabaseFeatureTable::featureType(const QString& typeId) const
 
 QList<Relationship> GeodatabaseFeatureTable::relationships() const { return table_impl_()->relationships; }
 
+namespace {
+
+using Difference_type = Wexo_ostrel::Geodatabase::Difference_cursor::Difference_type;
+
+}  // namespace
+
+FeatureTableIterator* GeodatabaseFeatureTable::addedFeatures() const
+{
+  const QList<qint64> ids = table_impl_()->edited_ids(Difference_type::inserts);
+  return ids.isEmpty() ? nullptr : table_impl_()->features(ids);
+}
+
+FeatureTableIterator* GeodatabaseFeatureTable::updatedFeatures() const
+{
+  const QList<qint64> ids = table_impl_()->edited_ids(Difference_type::updates);
+  return ids.isEmpty() ? nullptr : table_impl_()->features(ids);
+}
+
+QList<qint64> GeodatabaseFeatureTable::deletedFeatures() const
+{
+  return table_impl_()->edited_ids(Difference_type::deletes);
+}
+
+qint64 GeodatabaseFeatureTable::addedFeaturesCount() const
+{
+  return table_impl_()->edited_count(Difference_type::inserts);
+}
+
+qint64 GeodatabaseFeatureTable::updatedFeaturesCount() const
+{
+  return table_impl_()->edited_count(Difference_type::updates);
+}
+
+qint64 GeodatabaseFeatureTable::deletedFeaturesCount() const
+{
+  return table_impl_()->edited_count(Difference_type::deletes);
+}
+
+void GeodatabaseFeatureTable::clearEdits() { table_impl_()->clear_edits(); }
+
 EditCapabilities GeodatabaseFeatureTable::editCapabilities(GeodatabaseFeature* feature) const
 {
   return table_impl_()->edit_capabilities(feature);

@@ -138,6 +138,58 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
   return true;
 }
 
+QList<qint64> Geodatabase_feature_table_impl::edited_ids(gdb::Difference_cursor::Difference_type type) const
+{
+  QList<qint64> ids;
+  if (!data_source_ || !layer_info)
+    return ids;
+  using Type = gdb::Difference_cursor::Difference_type;
+  const auto connection = data_source_->lock_connection();
+  const std::shared_ptr<gdb::Table>& table = data_source_->get_table();
+  const auto from = gdb::Difference_from::default_moment;
+  gdb::Difference_cursor rows = type == Type::inserts   ? table->get_inserted_rows(from, boost::none, true)
+                                : type == Type::updates ? table->get_changed_rows(from, boost::none, true)
+                                                        : table->get_deleted_rows(from, boost::none, true);
+  const std::string oid_field = layer_info->objectIdField().toStdString();
+  try {
+    while (rows.next()) {
+      const gdb::Bound_row_value& value = rows[oid_field];
+      if (!value.is_null())
+        ids.append(static_cast<long long>(value));
+    }
+  } catch (const std::exception&) {
+  }
+  return ids;
+}
+
+qint64 Geodatabase_feature_table_impl::edited_count(gdb::Difference_cursor::Difference_type type) const
+{
+  if (!data_source_)
+    return 0;
+  using Type = gdb::Difference_cursor::Difference_type;
+  const auto connection = data_source_->lock_connection();
+  const std::shared_ptr<gdb::Table>& table = data_source_->get_table();
+  const auto from = gdb::Difference_from::default_moment;
+  return type == Type::inserts   ? table->get_inserted_rows_count(from)
+         : type == Type::updates ? table->get_changed_rows_count(from)
+                                 : table->get_deleted_rows_count(from);
+}
+
+void Geodatabase_feature_table_impl::clear_edits()
+{
+  if (!data_source_)
+    return;
+  try {
+    const auto connection = data_source_->lock_connection();
+    const std::shared_ptr<gdb::Table>& table = data_source_->get_table();
+    const std::shared_ptr<Wexo_ostrel::Geometry::Envelope> extent = table->get_extent();
+    const Wexo_ostrel::Geometry::Envelope area = extent ? *extent : Wexo_ostrel::Geometry::Envelope();
+    table->revert_changes(gdb::Difference_from::default_moment);
+    data_source_->dispatch_data_changed_({}, area, false);
+  } catch (...) {
+  }
+}
+
 EditCapabilities Geodatabase_feature_table_impl::edit_capabilities(const Feature* feature) const
 {
   EditCapabilities may;

@@ -14,6 +14,7 @@
 #include "feature_table_impl.h"
 
 #include "geodatabase/binding.h"
+#include "geodatabase/difference_cursor.h"
 
 #include "qt_api/edit_capabilities.h"
 #include "qt_api/edit_info.h"
@@ -60,6 +61,13 @@ public:
   // goes out through query_features_complete (null after an error).
   void query_features_and_wait(const Query& query);
   QString to_string() const override;
+
+  // The local edits since the last upload. The lists and counts let the
+  // core's error through when the table tracks no changes.
+  QList<qint64> edited_ids(Wexo_ostrel::Geodatabase::Difference_cursor::Difference_type type) const;
+  qint64 edited_count(Wexo_ostrel::Geodatabase::Difference_cursor::Difference_type type) const;
+  // Reverts them and tells the source's listeners; errors are swallowed.
+  void clear_edits();
 
   // With a feature, the ownership rules of the layer apply to the
   // credentials' user.

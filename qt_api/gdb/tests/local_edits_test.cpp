@@ -6,6 +6,7 @@
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature.h"
 #include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/feature_table_iterator.h"
 #include "qt_api/geometry/point.h"
 
 #include <memory>
@@ -14,11 +15,13 @@ using namespace Gavlin;
 
 namespace {
 
-class Local_edits : public gdb_test::Wells_geodatabase {
+class Local_edits_base : public gdb_test::Wells_geodatabase {
 protected:
   void SetUp() override
   {
     gdb_test::Wells_geodatabase::SetUp();
+    if (HasFatalFailure())
+      return;
     wells_.reset();
     cache_.reset();
     geodatabase_ = std::make_unique<Geodatabase>(QString::fromStdString(file_));
@@ -32,6 +35,8 @@ protected:
   std::unique_ptr<Geodatabase> geodatabase_;
   GeodatabaseFeatureTable* table_ = nullptr;
 };
+
+class Local_edits : public Local_edits_base {};
 
 TEST_F(Local_edits, added_rows_get_ids_and_their_features_belong_to_the_table)
 {
@@ -160,6 +165,54 @@ TEST(Local_edit_capabilities, from_capability_words_and_ownership_rules)
   Geodatabase_feature_table_impl bare;
   const EditCapabilities none = bare.edit_capabilities(nullptr);
   EXPECT_FALSE(none.canCreate || none.canDelete || none.canUpdate);
+}
+
+class Replica_edits : public Local_edits_base {
+protected:
+  void SetUp() override
+  {
+    replica_ = true;
+    Local_edits_base::SetUp();
+  }
+};
+
+TEST_F(Replica_edits, local_edits_are_listed_counted_and_reverted)
+{
+  EXPECT_TRUE(geodatabase_->isSyncEnabled());
+  EXPECT_FALSE(geodatabase_->hasLocalEdits());
+  EXPECT_EQ(table_->addedFeatures(), nullptr);
+  EXPECT_EQ(table_->addedFeaturesCount(), 0);
+  EXPECT_TRUE(table_->deletedFeatures().isEmpty());
+
+  // A replica numbers its new rows below zero until they are uploaded.
+  const qint64 added = table_->addFeature(well("new"));
+  ASSERT_LT(added, -1);
+  Feature change;
+  change.setAttributes({{"Name", "renamed"}});
+  ASSERT_TRUE(table_->updateFeature(1, &change));
+  ASSERT_TRUE(table_->deleteFeature(2));
+
+  EXPECT_TRUE(geodatabase_->hasLocalEdits());
+  EXPECT_EQ(table_->addedFeaturesCount(), 1);
+  EXPECT_EQ(table_->updatedFeaturesCount(), 1);
+  EXPECT_EQ(table_->deletedFeaturesCount(), 1);
+  FeatureTableIterator* inserted = table_->addedFeatures();
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_EQ(inserted->featureIds(), QList<qint64>{added});
+  FeatureTableIterator* updated = table_->updatedFeatures();
+  ASSERT_NE(updated, nullptr);
+  EXPECT_EQ(updated->featureIds(), QList<qint64>{1});
+  EXPECT_EQ(table_->deletedFeatures(), QList<qint64>{2});
+
+  table_->clearEdits();
+  EXPECT_FALSE(geodatabase_->hasLocalEdits());
+  EXPECT_EQ(table_->addedFeaturesCount(), 0);
+  std::unique_ptr<Feature> first(table_->feature(1));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->attributeValue("Name").toString(), "north");
+  std::unique_ptr<Feature> second(table_->feature(2));
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(table_->feature(added), nullptr);
 }
 
 }  // namespace

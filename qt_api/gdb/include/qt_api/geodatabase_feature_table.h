@@ -72,6 +72,17 @@ public:
   GeometryType geometryType() const;
   bool isAllowGeometryUpdates() const;
   QList<Relationship> relationships() const;
+  // The features inserted or changed since the last upload; null when
+  // there are none. The table owns the iterators.
+  FeatureTableIterator* addedFeatures() const;
+  FeatureTableIterator* updatedFeatures() const;
+  QList<qint64> deletedFeatures() const;
+  qint64 addedFeaturesCount() const;
+  qint64 updatedFeaturesCount() const;
+  qint64 deletedFeaturesCount() const;
+  // Reverts every local edit since the last upload; layers redraw.
+  void clearEdits();
+
   // What may be done with the feature (with the table when null).
   EditCapabilities editCapabilities(GeodatabaseFeature* feature) const;
   QString globalIdField() const;
