@@ -445,6 +445,63 @@ qint64 GeodatabaseFeatureTable::deletedFeaturesCount() const
 
 void GeodatabaseFeatureTable::clearEdits() { table_impl_()->clear_edits(); }
 
+EditInfo GeodatabaseFeatureTable::editInfo(GeodatabaseFeature* feature, const ActionType& action) const
+{
+  const Geodatabase_feature_table_impl* d = table_impl_();
+  if (!d->layer_info || d->edit_fields_info.isEmpty() || !feature)
+    return EditInfo();
+  const bool edit = action == ActionType::Edit;
+  const QString user_field = edit ? d->edit_fields_info.editorField() : d->edit_fields_info.creatorField();
+  const QString date_field = edit ? d->edit_fields_info.editDateField() : d->edit_fields_info.creationDateField();
+  QString user;
+  qint64 date = -1;
+  if (!user_field.isEmpty())
+    user = feature->attributeValue(user_field).toString();
+  if (!date_field.isEmpty())
+    date = feature->attributeValue(date_field).toLongLong();
+  if (user.isEmpty() && date == -1)
+    return EditInfo();
+  return EditInfo(user, date, action);
+}
+
+QList<Field> GeodatabaseFeatureTable::editableAttributeFields() const
+{
+  QList<Field> editable;
+  for (const Field& field : fields())
+    if (field.isEditable())
+      editable.append(field);
+  return editable;
+}
+
+GeodatabaseFeature* GeodatabaseFeatureTable::createNewFeature(QObject* parent) const
+{
+  return createNewFeature(QVariantMap(), Geometry(), parent);
+}
+
+GeodatabaseFeature* GeodatabaseFeatureTable::createNewFeature(const QVariantMap& attributes, const Geometry& geometry,
+                                                              QObject* parent) const
+{
+  return new GeodatabaseFeature(attributes, const_cast<GeodatabaseFeatureTable*>(this), geometry, parent);
+}
+
+GeodatabaseFeature* GeodatabaseFeatureTable::createFeatureWithTemplate(const FeatureTemplate& featureTemplate,
+                                                                       const Geometry& geometry,
+                                                                       QObject* parent) const
+{
+  if (featureTemplate.isEmpty() || featureTemplate.prototype().isEmpty())
+    return nullptr;
+  return createNewFeature(featureTemplate.prototype(), geometry, parent);
+}
+
+GeodatabaseFeature* GeodatabaseFeatureTable::createFeatureWithType(const FeatureType& featureType,
+                                                                   const Geometry& geometry, QObject* parent) const
+{
+  const QList<FeatureTemplate> templates = featureType.templates();
+  if (templates.isEmpty())
+    return nullptr;
+  return createNewFeature(templates.first().prototype(), geometry, parent);
+}
+
 EditCapabilities GeodatabaseFeatureTable::editCapabilities(GeodatabaseFeature* feature) const
 {
   return table_impl_()->edit_capabilities(feature);

@@ -167,6 +167,42 @@ TEST(Local_edit_capabilities, from_capability_words_and_ownership_rules)
   EXPECT_FALSE(none.canCreate || none.canDelete || none.canUpdate);
 }
 
+TEST_F(Local_edits, new_features_from_templates_types_and_edit_information)
+{
+  const QList<FeatureTemplate> templates = table_->featureTemplates();
+  ASSERT_EQ(templates.size(), 3);
+  EXPECT_EQ(table_->createFeatureWithTemplate(templates.at(0), Geometry()), nullptr);
+  std::unique_ptr<GeodatabaseFeature> from_template(
+      table_->createFeatureWithTemplate(templates.at(1), Point(1, 2, SpatialReference(4326))));
+  ASSERT_NE(from_template, nullptr);
+  EXPECT_EQ(from_template->attributeValue("Name").toString(), "new well");
+  EXPECT_EQ(from_template->table(), table_);
+  std::unique_ptr<GeodatabaseFeature> from_type(table_->createFeatureWithType(table_->featureType("1"), Geometry()));
+  ASSERT_NE(from_type, nullptr);
+  EXPECT_EQ(from_type->attributeValue("Depth").toInt(), 40);
+  EXPECT_EQ(table_->createFeatureWithType(table_->featureType("2"), Geometry()), nullptr);
+  std::unique_ptr<GeodatabaseFeature> blank(table_->createNewFeature());
+  EXPECT_TRUE(blank->attributes().isEmpty());
+  EXPECT_EQ(blank->table(), table_);
+
+  QStringList editable;
+  for (const Field& field : table_->editableAttributeFields())
+    editable.append(field.name());
+  EXPECT_EQ(editable, (QStringList{"Name", "Kind", "Depth", "Status", "Drilled", "Owner"}));
+
+  GeodatabaseFeature edited({{"Name", "x"}}, table_);
+  edited.setAttributeValue("Edited", qlonglong(1700000000000));
+  edited.setAttributeValue("Creator", QString("ann"));
+  const EditInfo edit = table_->editInfo(&edited, ActionType::Edit);
+  EXPECT_EQ(edit.userId(), QString());
+  EXPECT_EQ(edit.dateValue(), 1700000000000);
+  EXPECT_EQ(edit.action(), ActionType::Edit);
+  const EditInfo creation = table_->editInfo(&edited, ActionType::Creation);
+  EXPECT_EQ(creation.userId(), "ann");
+  EXPECT_EQ(creation.dateValue(), 0);
+  EXPECT_TRUE(table_->editInfo(nullptr, ActionType::Edit).isEmpty());
+}
+
 class Replica_edits : public Local_edits_base {
 protected:
   void SetUp() override

@@ -83,6 +83,21 @@ public:
   // Reverts every local edit since the last upload; layers redraw.
   void clearEdits();
 
+  // Who created or last edited the feature and when; empty when the layer
+  // names no such fields or the feature holds none of them.
+  EditInfo editInfo(GeodatabaseFeature* feature, const ActionType& action) const;
+  QList<Field> editableAttributeFields() const;
+  // New features of this table, owned by the given parent.
+  GeodatabaseFeature* createNewFeature(QObject* parent = nullptr) const;
+  GeodatabaseFeature* createNewFeature(const QVariantMap& attributes, const Geometry& geometry,
+                                       QObject* parent = nullptr) const;
+  // Null for an empty template or an empty prototype.
+  GeodatabaseFeature* createFeatureWithTemplate(const FeatureTemplate& featureTemplate, const Geometry& geometry,
+                                                QObject* parent = nullptr) const;
+  // The prototype of the type's first template; null without templates.
+  GeodatabaseFeature* createFeatureWithType(const FeatureType& featureType, const Geometry& geometry,
+                                            QObject* parent = nullptr) const;
+
   // What may be done with the feature (with the table when null).
   EditCapabilities editCapabilities(GeodatabaseFeature* feature) const;
   QString globalIdField() const;
