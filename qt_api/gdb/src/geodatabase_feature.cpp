@@ -66,6 +66,14 @@ FeatureTable* GeodatabaseFeature::table() const
   return d ? d->table.data() : nullptr;
 }
 
+Symbol GeodatabaseFeature::symbol() const
+{
+  const auto* d = getImpl();
+  if (!d || !d->table)
+    return Symbol();
+  return d->table->feature_symbol(const_cast<GeodatabaseFeature*>(this));
+}
+
 Feature* GeodatabaseFeature::clone(QObject* parent) const { return new GeodatabaseFeature(impl_->clone(), parent); }
 
 Geodatabase_feature_impl* GeodatabaseFeature::getImpl() const

@@ -15,6 +15,7 @@
 
 #include "geodatabase/geodatabase_exception.h"
 #include "qt_api/json_conversion.h"
+#include "qt_api/symbols/renderer.h"
 
 #include "common/exception.h"
 
@@ -500,6 +501,13 @@ GeodatabaseFeature* GeodatabaseFeatureTable::createFeatureWithType(const Feature
   if (templates.isEmpty())
     return nullptr;
   return createNewFeature(templates.first().prototype(), geometry, parent);
+}
+
+Symbol GeodatabaseFeatureTable::feature_symbol(GeodatabaseFeature* feature) const
+{
+  const FeatureLayerInfo* info = table_impl_()->layer_info;
+  Renderer* renderer = info ? info->renderer() : nullptr;
+  return renderer ? renderer->symbol(feature) : Symbol();
 }
 
 EditCapabilities GeodatabaseFeatureTable::editCapabilities(GeodatabaseFeature* feature) const

@@ -251,4 +251,21 @@ TEST_F(Replica_edits, local_edits_are_listed_counted_and_reverted)
   EXPECT_EQ(table_->feature(added), nullptr);
 }
 
+TEST(Local_feature_symbols, come_from_the_layers_renderer)
+{
+  auto* impl = new Geodatabase_feature_table_impl;
+  impl->layer_info = new FeatureLayerInfo(impl);
+  impl->layer_info->fromJson(R"({"fields": [{"name": "Name", "type": "wexoFieldTypeString"}],
+    "drawingInfo": {"renderer": {"type": "simple", "symbol": {"type": "wexoSMS", "style": "wexoSMSCircle",
+    "color": [255, 0, 0, 255], "size": 8}}}})",
+                             QString());
+  GeodatabaseFeatureTable drawn(impl, nullptr);
+  GeodatabaseFeature feature({{"Name", "x"}}, &drawn);
+  EXPECT_FALSE(feature.symbol().isNull());
+  EXPECT_TRUE(GeodatabaseFeature().symbol().isNull());
+  GeodatabaseFeatureTable bare;
+  GeodatabaseFeature plain(QVariantMap(), &bare);
+  EXPECT_TRUE(plain.symbol().isNull());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "qt_api/feature.h"
 #include "qt_api/geometry/geometry.h"
+#include "qt_api/symbols/symbols.h"
 
 namespace Gavlin {
 
@@ -27,6 +28,9 @@ public:
 
   // Null for a feature of no table.
   FeatureTable* table() const;
+  // The symbol the table's renderer gives this feature; empty without a
+  // table or renderer.
+  Symbol symbol() const;
   // A feature of the same table.
   Feature* clone(QObject* parent = nullptr) const;
 

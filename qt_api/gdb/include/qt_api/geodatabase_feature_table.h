@@ -14,6 +14,7 @@
 #include "qt_api/feature_type.h"
 #include "qt_api/geometry/geometry.h"
 #include "qt_api/relationship.h"
+#include "qt_api/symbols/symbols.h"
 
 namespace Gavlin {
 
@@ -97,6 +98,10 @@ public:
   // The prototype of the type's first template; null without templates.
   GeodatabaseFeature* createFeatureWithType(const FeatureType& featureType, const Geometry& geometry,
                                             QObject* parent = nullptr) const;
+
+  // The symbol the layer's renderer gives the feature; empty without
+  // drawing info or renderer.
+  Symbol feature_symbol(GeodatabaseFeature* feature) const;
 
   // What may be done with the feature (with the table when null).
   EditCapabilities editCapabilities(GeodatabaseFeature* feature) const;
