@@ -19,6 +19,7 @@
 
 #include "common/exception.h"
 
+#include <QCoreApplication>
 #include <QtConcurrent>
 
 namespace Gavlin {
@@ -319,7 +320,15 @@ GeodatabaseFeatureTable::GeodatabaseFeatureTable(Feature_table_impl* impl, QObje
 {
 }
 
-GeodatabaseFeatureTable::~GeodatabaseFeatureTable() = default;
+GeodatabaseFeatureTable::~GeodatabaseFeatureTable()
+{
+  // The private object waits for its workers, which reach this table:
+  // it goes while the table is still whole. What they reported is then
+  // handed to the receivers, who own the results, instead of being
+  // dropped with the queued signals.
+  delete table_impl_();
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
 
 Geodatabase_feature_table_impl* GeodatabaseFeatureTable::table_impl_() const
 {

@@ -12,6 +12,7 @@
 #include "qt_api/out_statistics.h"
 #include "qt_api/query.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -254,6 +255,25 @@ TEST_F(Local_table_workers_concurrency, ids_and_features_arrive_on_the_tables_th
     EXPECT_EQ(result->thread(), table_->thread());
     EXPECT_EQ(result->featureCount(), 2);
   }
+}
+
+TEST_F(Local_table_workers_concurrency, a_geodatabase_closed_while_its_tables_query_waits_for_them)
+{
+  Query listed;
+  listed.setObjectIds({1, 2, 3});
+  int received = 0;
+  QObject::connect(table_, &FeatureTable::queryFeaturesComplete, [&received](FeatureResult* result) {
+    ++received;
+    delete result;
+  });
+  for (int i = 0; i < 3; ++i) {
+    table_->queryFeatures(listed);
+    table_->queryIds(listed);
+  }
+  // Every result still reaches its receiver, none after the table.
+  geodatabase_.reset();
+  table_ = nullptr;
+  EXPECT_EQ(received, 3);
 }
 
 }  // namespace
