@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QtConcurrent>
 
+#include <memory>
+
 namespace Gavlin {
 
 namespace {
@@ -522,6 +524,12 @@ Symbol GeodatabaseFeatureTable::feature_symbol(GeodatabaseFeature* feature) cons
 EditCapabilities GeodatabaseFeatureTable::editCapabilities(GeodatabaseFeature* feature) const
 {
   return table_impl_()->edit_capabilities(feature);
+}
+
+bool GeodatabaseFeatureTable::checkFeatureExists(const qint64& id) const
+{
+  std::unique_ptr<FeatureTableIterator> iterator(table_impl_()->features({id}));
+  return iterator && iterator->hasNext();
 }
 
 QString GeodatabaseFeatureTable::globalIdField() const

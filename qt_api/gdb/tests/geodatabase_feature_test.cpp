@@ -77,6 +77,8 @@ TEST_F(Local_features, a_row_becomes_a_feature_of_the_described_fields)
 {
   EXPECT_EQ(table_->feature(-1), nullptr);
   EXPECT_EQ(table_->feature(99), nullptr);
+  EXPECT_FALSE(table_->checkFeatureExists(99));
+  EXPECT_TRUE(table_->checkFeatureExists(4));
   std::unique_ptr<Feature> feature(table_->feature(1));
   ASSERT_NE(feature, nullptr);
   EXPECT_EQ(feature->uniqueId(), 1);

@@ -106,6 +106,8 @@ public:
   // What may be done with the feature (with the table when null).
   EditCapabilities editCapabilities(GeodatabaseFeature* feature) const;
   QString globalIdField() const;
+  // The table has a row with that object id.
+  bool checkFeatureExists(const qint64& id) const;
   bool isTable() const { return true; }
   bool isTimeAware() const { return false; }
 
