@@ -1,0 +1,271 @@
+// Adding, updating and deleting rows of a local table, read back through
+// the table and the core.
+#include "gdb_test_fixture.h"
+#include "geodatabase_feature_table_impl.h"
+
+#include "qt_api/geodatabase.h"
+#include "qt_api/geodatabase_feature.h"
+#include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/feature_table_iterator.h"
+#include "qt_api/geometry/point.h"
+
+#include <memory>
+
+using namespace Gavlin;
+
+namespace {
+
+class Local_edits_base : public gdb_test::Wells_geodatabase {
+protected:
+  void SetUp() override
+  {
+    gdb_test::Wells_geodatabase::SetUp();
+    if (HasFatalFailure())
+      return;
+    wells_.reset();
+    cache_.reset();
+    geodatabase_ = std::make_unique<Geodatabase>(QString::fromStdString(file_));
+    table_ = geodatabase_->geodatabaseFeatureTableByLayerId(0);
+    ASSERT_NE(table_, nullptr);
+  }
+  GeodatabaseFeature* well(const QString& name, double x = 40, double y = 40)
+  {
+    return new GeodatabaseFeature({{"Name", name}, {"Kind", 1}}, table_, Point(x, y, SpatialReference(4326)));
+  }
+  std::unique_ptr<Geodatabase> geodatabase_;
+  GeodatabaseFeatureTable* table_ = nullptr;
+};
+
+class Local_edits : public Local_edits_base {};
+
+TEST_F(Local_edits, added_rows_get_ids_and_their_features_belong_to_the_table)
+{
+  QObject owner;
+  GeodatabaseFeature* feature = well("new");
+  feature->setParent(&owner);
+  const QList<qint64> ids = table_->addFeatures({nullptr, feature});
+  ASSERT_EQ(ids.size(), 2);
+  EXPECT_EQ(ids.at(0), -1);
+  EXPECT_GT(ids.at(1), 8);
+  EXPECT_EQ(feature->uniqueId(), ids.at(1));
+  EXPECT_EQ(feature->parent(), nullptr);
+  std::unique_ptr<Feature> stored(table_->feature(ids.at(1)));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->attributeValue("Name").toString(), "new");
+  EXPECT_NEAR(Point(stored->geometry()).x(), 40, 1e-9);
+  EXPECT_TRUE(table_->addFeatures({}).isEmpty());
+}
+
+TEST_F(Local_edits, a_value_the_column_cannot_take_stops_the_adding)
+{
+  std::unique_ptr<GeodatabaseFeature> bad(well("bad"));
+  bad->setAttributeValue("Depth", QString("deep"));
+  GeodatabaseFeature* first = well("first");
+  GeodatabaseFeature* third = well("third");
+  const QList<qint64> ids = table_->addFeatures({first, bad.get(), third});
+  ASSERT_EQ(ids.size(), 3);
+  EXPECT_GT(ids.at(0), 0);
+  EXPECT_EQ(ids.at(1), -1);
+  EXPECT_EQ(ids.at(2), -1);
+  EXPECT_EQ(table_->numberOfFeatures(), 9);
+  delete third;
+  std::unique_ptr<GeodatabaseFeature> alone(well("alone"));
+  alone->setAttributeValue("Kind", 70000);  // beyond a small integer
+  EXPECT_EQ(table_->addFeature(alone.get()), -1);
+}
+
+TEST_F(Local_edits, updates_write_values_but_never_the_rows_identity)
+{
+  std::unique_ptr<Feature> other(table_->feature(2));
+  EXPECT_FALSE(table_->updateFeatures({1, 2}, {other.get()}));
+
+  Feature change;
+  change.setAttributes({{"Name", "renamed"}, {"objectid", 99}, {"GLOBALID", "{11111111-2222-4333-8444-5555555555FF}"}});
+  EXPECT_TRUE(table_->updateFeature(1, &change));
+  std::unique_ptr<Feature> stored(table_->feature(1));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->attributeValue("Name").toString(), "renamed");
+  EXPECT_EQ(stored->attributeValue("OBJECTID").toLongLong(), 1);
+  EXPECT_EQ(stored->attributeValue("GlobalID").toString(), "{11111111-2222-4333-8444-555555555501}");
+  // The stored geometry was given to the feature, not written.
+  EXPECT_NEAR(Point(change.geometry()).x(), 10, 1e-9);
+
+  Feature empty;
+  EXPECT_TRUE(table_->updateFeature(3, &empty));
+  EXPECT_EQ(empty.attributeValue("Name").toString(), "east");
+  EXPECT_FALSE(empty.geometry().isEmpty());
+  std::unique_ptr<Feature> unchanged(table_->feature(3));
+  EXPECT_EQ(unchanged->attributes(), empty.attributes());
+
+  Feature bad;
+  bad.setAttributes({{"Kind", "many"}});
+  EXPECT_FALSE(table_->updateFeature(3, &bad));
+  // An id without a row is passed over.
+  EXPECT_TRUE(table_->updateFeature(99, &change));
+}
+
+TEST_F(Local_edits, deleting_removes_rows_and_the_stored_features)
+{
+  GeodatabaseFeature* feature = well("short lived");
+  const qint64 id = table_->addFeature(feature);
+  ASSERT_GT(id, 0);
+  EXPECT_TRUE(table_->deleteFeatures({id, 2}));
+  EXPECT_EQ(table_->feature(id), nullptr);
+  EXPECT_EQ(table_->feature(2), nullptr);
+  EXPECT_EQ(table_->numberOfFeatures(), 7);
+  EXPECT_TRUE(table_->deleteFeature(5));
+  GeodatabaseFeatureTable unbound;
+  EXPECT_FALSE(unbound.deleteFeature(1));
+  std::unique_ptr<GeodatabaseFeature> refused(well("x"));
+  EXPECT_EQ(unbound.addFeature(refused.get()), -1);
+}
+
+}  // namespace
+
+namespace {
+
+struct Capability_case {
+  const char* capabilities;
+  const char* ownership;  // JSON of the rules, or "" for none
+  const char* user;
+  const char* creator;
+  bool create, remove, update;
+};
+
+TEST(Local_edit_capabilities, from_capability_words_and_ownership_rules)
+{
+  const Capability_case cases[] = {
+      {"Query,Editing", "", "", "", true, true, true},
+      {"Query,Editing,Update", "", "", "", false, false, true},
+      {"Query,Editing,Create,Delete", "", "", "", true, true, false},
+      {"Query,Update", "", "", "", false, false, false},
+      {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "ann", "ann", true, true, true},
+      {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "bob", "ann", true, false, true},
+      {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "", "", true, false, true},
+      {"Query,Editing", R"({"allowOthersToUpdate": false, "allowOthersToDelete": true})", "ANN", "ann", true, true, false},
+  };
+  for (const Capability_case& c : cases) {
+    SCOPED_TRACE(std::string(c.capabilities) + " " + c.ownership + " " + c.user);
+    Geodatabase_feature_table_impl table;
+    table.layer_info = new FeatureLayerInfo(&table);
+    QString json = QStringLiteral(R"({"capabilities": "%1", "editFieldsInfo": {"creatorField": "Creator"})")
+                       .arg(c.capabilities);
+    if (*c.ownership)
+      json += QStringLiteral(R"(, "ownershipBasedAccessControlForFeatures": %1)").arg(c.ownership);
+    table.layer_info->fromJson(json + "}", QString());
+    table.edit_fields_info = table.layer_info->editFieldInfo();
+    table.has_ownership_rules = *c.ownership != '\0';
+    table.credentials->setUserAccount(c.user, "secret");
+    Feature feature(Geometry(), {{"Creator", c.creator}});
+    const EditCapabilities may = table.edit_capabilities(&feature);
+    EXPECT_EQ(may.canCreate, c.create);
+    EXPECT_EQ(may.canDelete, c.remove);
+    EXPECT_EQ(may.canUpdate, c.update);
+  }
+  Geodatabase_feature_table_impl bare;
+  const EditCapabilities none = bare.edit_capabilities(nullptr);
+  EXPECT_FALSE(none.canCreate || none.canDelete || none.canUpdate);
+}
+
+TEST_F(Local_edits, new_features_from_templates_types_and_edit_information)
+{
+  const QList<FeatureTemplate> templates = table_->featureTemplates();
+  ASSERT_EQ(templates.size(), 3);
+  EXPECT_EQ(table_->createFeatureWithTemplate(templates.at(0), Geometry()), nullptr);
+  std::unique_ptr<GeodatabaseFeature> from_template(
+      table_->createFeatureWithTemplate(templates.at(1), Point(1, 2, SpatialReference(4326))));
+  ASSERT_NE(from_template, nullptr);
+  EXPECT_EQ(from_template->attributeValue("Name").toString(), "new well");
+  EXPECT_EQ(from_template->table(), table_);
+  std::unique_ptr<GeodatabaseFeature> from_type(table_->createFeatureWithType(table_->featureType("1"), Geometry()));
+  ASSERT_NE(from_type, nullptr);
+  EXPECT_EQ(from_type->attributeValue("Depth").toInt(), 40);
+  EXPECT_EQ(table_->createFeatureWithType(table_->featureType("2"), Geometry()), nullptr);
+  std::unique_ptr<GeodatabaseFeature> blank(table_->createNewFeature());
+  EXPECT_TRUE(blank->attributes().isEmpty());
+  EXPECT_EQ(blank->table(), table_);
+
+  QStringList editable;
+  for (const Field& field : table_->editableAttributeFields())
+    editable.append(field.name());
+  EXPECT_EQ(editable, (QStringList{"Name", "Kind", "Depth", "Status", "Drilled", "Owner"}));
+
+  GeodatabaseFeature edited({{"Name", "x"}}, table_);
+  edited.setAttributeValue("Edited", qlonglong(1700000000000));
+  edited.setAttributeValue("Creator", QString("ann"));
+  const EditInfo edit = table_->editInfo(&edited, ActionType::Edit);
+  EXPECT_EQ(edit.userId(), QString());
+  EXPECT_EQ(edit.dateValue(), 1700000000000);
+  EXPECT_EQ(edit.action(), ActionType::Edit);
+  const EditInfo creation = table_->editInfo(&edited, ActionType::Creation);
+  EXPECT_EQ(creation.userId(), "ann");
+  EXPECT_EQ(creation.dateValue(), 0);
+  EXPECT_TRUE(table_->editInfo(nullptr, ActionType::Edit).isEmpty());
+}
+
+class Replica_edits : public Local_edits_base {
+protected:
+  void SetUp() override
+  {
+    replica_ = true;
+    Local_edits_base::SetUp();
+  }
+};
+
+TEST_F(Replica_edits, local_edits_are_listed_counted_and_reverted)
+{
+  EXPECT_TRUE(geodatabase_->isSyncEnabled());
+  EXPECT_FALSE(geodatabase_->hasLocalEdits());
+  EXPECT_EQ(table_->addedFeatures(), nullptr);
+  EXPECT_EQ(table_->addedFeaturesCount(), 0);
+  EXPECT_TRUE(table_->deletedFeatures().isEmpty());
+
+  // A replica numbers its new rows below zero until they are uploaded.
+  const qint64 added = table_->addFeature(well("new"));
+  ASSERT_LT(added, -1);
+  Feature change;
+  change.setAttributes({{"Name", "renamed"}});
+  ASSERT_TRUE(table_->updateFeature(1, &change));
+  ASSERT_TRUE(table_->deleteFeature(2));
+
+  EXPECT_TRUE(geodatabase_->hasLocalEdits());
+  EXPECT_EQ(table_->addedFeaturesCount(), 1);
+  EXPECT_EQ(table_->updatedFeaturesCount(), 1);
+  EXPECT_EQ(table_->deletedFeaturesCount(), 1);
+  FeatureTableIterator* inserted = table_->addedFeatures();
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_EQ(inserted->featureIds(), QList<qint64>{added});
+  FeatureTableIterator* updated = table_->updatedFeatures();
+  ASSERT_NE(updated, nullptr);
+  EXPECT_EQ(updated->featureIds(), QList<qint64>{1});
+  EXPECT_EQ(table_->deletedFeatures(), QList<qint64>{2});
+
+  table_->clearEdits();
+  EXPECT_FALSE(geodatabase_->hasLocalEdits());
+  EXPECT_EQ(table_->addedFeaturesCount(), 0);
+  std::unique_ptr<Feature> first(table_->feature(1));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->attributeValue("Name").toString(), "north");
+  std::unique_ptr<Feature> second(table_->feature(2));
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(table_->feature(added), nullptr);
+}
+
+TEST(Local_feature_symbols, come_from_the_layers_renderer)
+{
+  auto* impl = new Geodatabase_feature_table_impl;
+  impl->layer_info = new FeatureLayerInfo(impl);
+  impl->layer_info->fromJson(R"({"fields": [{"name": "Name", "type": "wexoFieldTypeString"}],
+    "drawingInfo": {"renderer": {"type": "simple", "symbol": {"type": "wexoSMS", "style": "wexoSMSCircle",
+    "color": [255, 0, 0, 255], "size": 8}}}})",
+                             QString());
+  GeodatabaseFeatureTable drawn(impl, nullptr);
+  GeodatabaseFeature feature({{"Name", "x"}}, &drawn);
+  EXPECT_FALSE(feature.symbol().isNull());
+  EXPECT_TRUE(GeodatabaseFeature().symbol().isNull());
+  GeodatabaseFeatureTable bare;
+  GeodatabaseFeature plain(QVariantMap(), &bare);
+  EXPECT_TRUE(plain.symbol().isNull());
+}
+
+}  // namespace
