@@ -180,6 +180,12 @@ void register_geopackage_functions(sqlite3* db, spatial_sql_context* context)
 {
   sqlite3_create_function(db, "EnterGpkgContents", -1, spatial_sql_plain_flags, context, sql_enter_gpkg_contents,
                           nullptr, nullptr);
+  // The checks read the database, which a statement may change between
+  // rows: never deterministic.
+  sqlite3_create_function(db, "CheckGpkgMetadata", -1, spatial_sql_plain_flags, context, sql_check_gpkg_metadata,
+                          nullptr, nullptr);
+  sqlite3_create_function(db, "CheckGpkgGeometry", 1, spatial_sql_plain_flags, context, sql_check_gpkg_geometry,
+                          nullptr, nullptr);
   sqlite3_create_function(db, "GPKG_IsAssignable", 2, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
                           context, sql_gpkg_is_assignable, nullptr, nullptr);
   sqlite3_create_function(db, "DumpGpkgGeometry", 1, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
