@@ -413,3 +413,64 @@ TEST(Index_query_table_geopackage, finds_rows_through_the_rtree_of_the_table)
   }
   std::remove(path.c_str());
 }
+
+// A large fill is packed into the R*Tree's tables directly; the tree must
+// hold exactly the boxes inserts would have stored, pass SQLite's own tree
+// check, answer windows alike and keep working under the triggers.
+TEST(Spatial_index_fill, a_packed_tree_holds_what_inserts_would)
+{
+  for (const bool defensive : {false, true}) {
+    Db db;
+    if (defensive) {
+      int on = 0;
+      sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, &on);
+    }
+    ASSERT_EQ(db.text("SELECT CreateGpkgTables()"), "10");
+    ASSERT_EQ(db.exec("CREATE TABLE pts (fid INTEGER PRIMARY KEY)"), "");
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'pts', 'geom', 4326, 'LINESTRING')"), "1");
+    ASSERT_EQ(db.exec("BEGIN"), "");
+    sqlite3_stmt* insert = db.prepare("INSERT INTO pts (geom) VALUES (?)");
+    // Three levels of nodes; coordinates that 32-bit floats cannot hold,
+    // on both sides of zero.
+    for (int i = 0; i < 6000; ++i) {
+      const double x = (i % 97) * 0.1 - 4.05, y = (i / 97) * -0.3 + 7.7;
+      const Bytes blob = geopackage(1, 4326, wkb_points(2, {{x, y}, {x + 0.011 * (i % 7), y + 0.013}}));
+      sqlite3_bind_blob(insert, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+      ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ASSERT_EQ(db.exec("COMMIT"), "");
+    ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pts', 'geom', 'rtreexy')"), "0");
+    ASSERT_EQ(db.exec("CREATE VIRTUAL TABLE ref USING rtree (id, minx, maxx, miny, maxy);"
+                      "INSERT INTO ref SELECT fid, ST_MinX(geom), ST_MaxX(geom), ST_MinY(geom), ST_MaxY(geom) "
+                      "FROM pts"),
+              "");
+    EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom')"), "ok") << defensive;
+    // Packed: 118 full leaves of 51 boxes, 3 nodes above them and the root.
+    // A defensive connection may not write the tree's tables: it inserts.
+    if (!defensive) {
+      EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom_node"), "122");
+    }
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom a JOIN ref b USING (id) WHERE a.minx = b.minx AND "
+                      "a.maxx = b.maxx AND a.miny = b.miny AND a.maxy = b.maxy"),
+              "6000")
+        << defensive;
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom"), "6000");
+    const std::string window = " WHERE minx <= 0.5 AND maxx >= -1.25 AND miny <= 3 AND maxy >= -20";
+    EXPECT_EQ(db.text("SELECT group_concat(id) FROM (SELECT id FROM rtree_pts_geom" + window + " ORDER BY id)"),
+              db.text("SELECT group_concat(id) FROM (SELECT id FROM ref" + window + " ORDER BY id)"));
+    // The triggers keep changing the packed tree as their own.
+    ASSERT_EQ(db.exec("DELETE FROM pts WHERE fid % 3 = 0; UPDATE pts SET fid = fid + 100000 WHERE fid % 5 = 0"), "");
+    const Bytes far = geopackage(1, 4326, wkb_points(1, {{500.5, -600.25}}));
+    sqlite3_stmt* add = db.prepare("INSERT INTO pts (geom) VALUES (?)", {far});
+    ASSERT_EQ(sqlite3_step(add), SQLITE_DONE);
+    sqlite3_finalize(add);
+    EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom')"), "ok");
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom"), db.text("SELECT count(*) FROM pts"));
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom WHERE minx <= 501 AND maxx >= 500"), "1");
+    // A rebuild packs again.
+    EXPECT_EQ(db.text("SELECT RebuildSpatialIndex('main', 'pts', 'geom')"), "0");
+    EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom')"), "ok");
+  }
+}
