@@ -84,6 +84,8 @@ void BM_create_spatial_index_over_geopackage_points(benchmark::State& state)
   sqlite3* db = nullptr;
   sqlite3_open(path, &db);
   exec(db, "PRAGMA journal_mode = OFF");
+  // A window benchmark run before this one leaves its index behind.
+  exec(db, "SELECT DropSpatialIndex('main', 'pts', 'geom')");
   for (auto _ : state) {
     exec(db, "SELECT CreateSpatialIndex('main', 'pts', 'geom', 'rtreexy')");
     state.PauseTiming();

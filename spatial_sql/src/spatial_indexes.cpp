@@ -187,6 +187,17 @@ int insert_entries_(sqlite3_context* ctx, const fill_steps& steps, const std::ve
   return 0;
 }
 
+// Whether a statement that writes is running on the connection (other than
+// the fill's own): SQLite cannot commit a transaction under it.
+bool writer_running_(sqlite3* db, sqlite3_stmt* own)
+{
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s != nullptr; s = sqlite3_next_stmt(db, s)) {
+    if (s != own && sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s))
+      return true;
+  }
+  return false;
+}
+
 // The index table's own name, without schema or quotes.
 int bare_index_name_(bool geopackage, const column_args& a, db_wide_buffer* out)
 {
@@ -275,6 +286,12 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
   if (status == 0 && rc != SQLITE_DONE)
     status = fail_sqlite(ctx, steps.function, rc, steps.reader);
   sqlite3_finalize(reader);
+  // Without a journal the layer's functions run outside a savepoint, so
+  // each write would commit (and sync) on its own: the boxes go in as one
+  // transaction, kept whatever happens, as the single writes would be.
+  const bool own_transaction = status == 0 && !entries.empty() && sqlite3_get_autocommit(db) != 0 &&
+                               !writer_running_(db, writer) &&
+                               sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (status == 0 && !entries.empty()) {
     if (db_rtree_can_pack(db, entries)) {
       db_wide_buffer name;
@@ -288,6 +305,8 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
     }
   }
   sqlite3_finalize(writer);
+  if (own_transaction && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && status == 0)
+    status = fail_sqlite(ctx, steps.function, sqlite3_errcode(db), steps.insert);
   if (enlarge)
     set_cache_size_(db, a.schema, previous_cache);
   return status;

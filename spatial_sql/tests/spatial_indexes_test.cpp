@@ -474,3 +474,33 @@ TEST(Spatial_index_fill, a_packed_tree_holds_what_inserts_would)
     EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom')"), "ok");
   }
 }
+
+// Without a journal the fill takes a transaction of its own, which must end
+// with the call, also when a writing statement runs the call.
+TEST(Spatial_index_fill, without_a_journal_the_connection_ends_in_autocommit)
+{
+  const std::string path = temp_path("no_journal.gpkg");
+  std::remove(path.c_str());
+  {
+    Db db(path);
+    ASSERT_EQ(db.text("PRAGMA journal_mode = OFF"), "off");
+    ASSERT_EQ(db.text("SELECT CreateGpkgTables()"), "10");
+    ASSERT_EQ(db.exec("CREATE TABLE pts (fid INTEGER PRIMARY KEY); CREATE TABLE log (v)"), "");
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'pts', 'geom', 4326, 'POINT')"), "1");
+    for (int i = 0; i < 300; ++i) {
+      sqlite3_stmt* insert = db.prepare("INSERT INTO pts (geom) VALUES (?)", {geopackage(1, 4326, wkb_points(1, {{i * 0.5, -i * 0.25}}))});
+      ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+      sqlite3_finalize(insert);
+    }
+    EXPECT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pts', 'geom', 'rtreexy')"), "0");
+    EXPECT_EQ(sqlite3_get_autocommit(db.get()), 1);
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom"), "300");
+    EXPECT_EQ(db.exec("INSERT INTO log SELECT RebuildSpatialIndex('main', 'pts', 'geom')"), "");
+    EXPECT_EQ(sqlite3_get_autocommit(db.get()), 1);
+    EXPECT_EQ(db.text("SELECT v FROM log"), "0");
+    EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom') || count(*) FROM rtree_pts_geom"), "ok300");
+  }
+  Db again(path);
+  EXPECT_EQ(again.text("SELECT count(*) FROM rtree_pts_geom WHERE minx >= 10 AND maxx <= 20"), "21");
+  std::remove(path.c_str());
+}
