@@ -14,6 +14,7 @@
 #include "spatial_sql/lookups.h"
 #include "spatial_sql/wide_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <strings.h>
@@ -53,6 +54,11 @@ struct index_cursor {
   int at_end;
   sqlite3_stmt* stmt;
   sqlite3_int64 row_id;
+  // The R*Tree's answer, read at once and in row-id order (sqlite3_malloc):
+  // a caller's IN list or join then meets the table's rows in their order.
+  sqlite3_int64* ids;
+  int id_count;
+  int id_next;
 };
 
 int connect_common_(sqlite3* db, void* aux, sqlite3_vtab** out, bool geopackage)
@@ -139,12 +145,19 @@ int close_(sqlite3_vtab_cursor* base)
 {
   auto* cursor = reinterpret_cast<index_cursor*>(base);
   sqlite3_finalize(cursor->stmt);
+  sqlite3_free(cursor->ids);
   sqlite3_free(cursor);
   return SQLITE_OK;
 }
 
 int step_(index_cursor* cursor)
 {
+  if (cursor->stmt == nullptr) {
+    cursor->at_end = cursor->id_next >= cursor->id_count ? 1 : 0;
+    if (!cursor->at_end)
+      cursor->row_id = cursor->ids[cursor->id_next++];
+    return SQLITE_OK;
+  }
   const int rc = sqlite3_step(cursor->stmt);
   if (rc == SQLITE_ROW) {
     cursor->at_end = 0;
@@ -277,6 +290,32 @@ int view_registration_(index_vtab* table, const wchar16* schema, const wchar16* 
   return rc;
 }
 
+// Reads every id the R*Tree statement gives and sorts them; the statement
+// is finished after.
+int read_sorted_ids_(index_cursor* cursor)
+{
+  int rc = SQLITE_OK;
+  int capacity = 0;
+  while ((rc = sqlite3_step(cursor->stmt)) == SQLITE_ROW) {
+    if (cursor->id_count == capacity) {
+      capacity = capacity == 0 ? 256 : capacity * 2;
+      void* grown = sqlite3_realloc64(cursor->ids, static_cast<sqlite3_uint64>(capacity) * sizeof(sqlite3_int64));
+      if (grown == nullptr) {
+        rc = SQLITE_NOMEM;
+        break;
+      }
+      cursor->ids = static_cast<sqlite3_int64*>(grown);
+    }
+    cursor->ids[cursor->id_count++] = sqlite3_column_int64(cursor->stmt, 0);
+  }
+  sqlite3_finalize(cursor->stmt);
+  cursor->stmt = nullptr;
+  if (rc != SQLITE_DONE)
+    return rc;
+  std::sort(cursor->ids, cursor->ids + cursor->id_count);
+  return step_(cursor);
+}
+
 int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_value** argv)
 {
   auto* cursor = reinterpret_cast<index_cursor*>(base);
@@ -284,6 +323,8 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
   sqlite3_finalize(cursor->stmt);
   cursor->stmt = nullptr;
   cursor->at_end = 1;
+  cursor->id_count = 0;
+  cursor->id_next = 0;
   const int required = table->geopackage ? plan_shape | plan_column : plan_shape;
   if ((plan & required) != required || plan > 15 || (!table->geopackage && (plan & plan_column) != 0))
     return SQLITE_OK;
@@ -361,6 +402,7 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
     sqlite3_bind_double(cursor->stmt, 2, envelope.min_x);
     sqlite3_bind_double(cursor->stmt, 3, envelope.max_y);
     sqlite3_bind_double(cursor->stmt, 4, envelope.min_y);
+    return read_sorted_ids_(cursor);
   }
   return step_(cursor);
 }
