@@ -12,12 +12,14 @@
 #include "spatial_sql/entry.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/lookups.h"
+#include "spatial_sql/rtree_fill.h"
 #include "spatial_sql/wide_text.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <strings.h>
+#include <vector>
 
 namespace Gavlin_spatial_sql {
 
@@ -316,6 +318,42 @@ int read_sorted_ids_(index_cursor* cursor)
   return step_(cursor);
 }
 
+// The ids of a GeoPackage R*Tree's boxes that meet the envelope, sorted.
+int search_nodes_(index_cursor* cursor, const wchar16* schema, const wchar16* table, const wchar16* column,
+                  const db_envelope& envelope)
+{
+  char schema_utf8[1024];
+  db_wide_buffer name;
+  char name_utf8[1024];
+  int bytes = 0, name_bytes = 0;
+  int rc = VMS_wsprintf(&name, "rtree_%U_%U", table, column) != 0 ? SQLITE_NOMEM : SQLITE_OK;
+  if (rc == SQLITE_OK && (VMS_wstrtoUTF8(schema_utf8, sizeof schema_utf8 - 1, schema, -1, &bytes) != 0 ||
+                          VMS_wstrtoUTF8(name_utf8, sizeof name_utf8 - 1, db_wide_buffer_text(&name), -1,
+                                         &name_bytes) != 0))
+    rc = SQLITE_TOOBIG;
+  db_wide_buffer_free(&name);
+  if (rc != SQLITE_OK)
+    return rc;
+  schema_utf8[bytes] = 0;
+  name_utf8[name_bytes] = 0;
+  std::vector<sqlite3_int64> ids;
+  auto* table_vtab = reinterpret_cast<index_vtab*>(cursor->base.pVtab);
+  rc = db_rtree_search(table_vtab->db, schema_utf8, name_utf8, envelope.min_x, envelope.max_x, envelope.min_y,
+                       envelope.max_y, &ids);
+  if (rc != SQLITE_OK)
+    return rc;
+  std::sort(ids.begin(), ids.end());
+  void* copy = ids.empty() ? nullptr : sqlite3_realloc64(cursor->ids, ids.size() * sizeof(sqlite3_int64));
+  if (!ids.empty() && copy == nullptr)
+    return SQLITE_NOMEM;
+  if (copy != nullptr) {
+    cursor->ids = static_cast<sqlite3_int64*>(copy);
+    std::memcpy(cursor->ids, ids.data(), ids.size() * sizeof(sqlite3_int64));
+  }
+  cursor->id_count = static_cast<int>(ids.size());
+  return step_(cursor);
+}
+
 int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_value** argv)
 {
   auto* cursor = reinterpret_cast<index_cursor*>(base);
@@ -373,6 +411,14 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
       return rc;
   }
 
+  // A GeoPackage's R*Tree is searched by reading its nodes; a tree that
+  // cannot be read so is asked through SQL.
+  if (index.kind == SPINDEX_KIND_RTREE_XY && table->geopackage) {
+    const int searched = search_nodes_(cursor, base_schema, table_name, index.column, envelope);
+    if (searched == SQLITE_OK || searched == SQLITE_NOMEM)
+      return searched;
+    cursor->id_count = 0;
+  }
   // Every name stands as a quoted identifier in the database of the table.
   db_wide_buffer sql;
   if (index.kind == SPINDEX_KIND_RTREE_XY) {

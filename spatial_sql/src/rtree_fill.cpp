@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace Gavlin_spatial_sql {
 
@@ -193,7 +195,71 @@ private:
   sqlite3_stmt* parent_ = nullptr;
 };
 
+std::uint32_t get_u32_(const unsigned char* p)
+{
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+float get_float_(const unsigned char* p)
+{
+  const std::uint32_t v = get_u32_(p);
+  float f = 0;
+  std::memcpy(&f, &v, 4);
+  return f;
+}
+
 }  // namespace
+
+int db_rtree_search(sqlite3* db, const char* schema, const char* name, double min_x, double max_x, double min_y,
+                    double max_y, std::vector<sqlite3_int64>* ids)
+{
+  const std::string node_table = std::string(name) + "_node";
+  sqlite3_blob* blob = nullptr;
+  int rc = sqlite3_blob_open(db, schema, node_table.c_str(), "data", 1, 0, &blob);
+  if (rc != SQLITE_OK) {
+    sqlite3_blob_close(blob);
+    return rc;
+  }
+  const int size = sqlite3_blob_bytes(blob);
+  std::vector<unsigned char> node(static_cast<std::size_t>(size > 4 ? size : 4));
+  // Nodes still to read, each with its height above the leaves; a child is
+  // always one lower, so even a damaged tree is read to an end.
+  std::vector<std::pair<sqlite3_int64, int>> pending;
+  bool first = true;
+  pending.push_back({1, 0});
+  while (rc == SQLITE_OK && !pending.empty()) {
+    const auto [number, given_height] = pending.back();
+    pending.pop_back();
+    if (!first)
+      rc = sqlite3_blob_reopen(blob, number);
+    if (rc == SQLITE_OK && sqlite3_blob_bytes(blob) != size)
+      rc = SQLITE_CORRUPT;
+    if (rc == SQLITE_OK)
+      rc = sqlite3_blob_read(blob, node.data(), size, 0);
+    if (rc != SQLITE_OK)
+      break;
+    const int height = first ? (node[0] << 8 | node[1]) : given_height;
+    first = false;
+    const int count = node[2] << 8 | node[3];
+    if (size < 4 + 24 * count || height > 40) {
+      rc = SQLITE_CORRUPT;
+      break;
+    }
+    for (int i = 0; i < count; ++i) {
+      const unsigned char* cell = node.data() + 4 + 24 * i;
+      if (double(get_float_(cell + 8)) > max_x || double(get_float_(cell + 12)) < min_x ||
+          double(get_float_(cell + 16)) > max_y || double(get_float_(cell + 20)) < min_y)
+        continue;
+      const auto id = static_cast<sqlite3_int64>((std::uint64_t(get_u32_(cell)) << 32) | get_u32_(cell + 4));
+      if (height == 0)
+        ids->push_back(id);
+      else
+        pending.push_back({id, height - 1});
+    }
+  }
+  sqlite3_blob_close(blob);
+  return rc;
+}
 
 bool db_rtree_can_pack(sqlite3* db, const std::vector<rtree_entry>& entries)
 {

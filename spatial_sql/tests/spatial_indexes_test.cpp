@@ -460,6 +460,16 @@ TEST(Spatial_index_fill, a_packed_tree_holds_what_inserts_would)
     const std::string window = " WHERE minx <= 0.5 AND maxx >= -1.25 AND miny <= 3 AND maxy >= -20";
     EXPECT_EQ(db.text("SELECT group_concat(id) FROM (SELECT id FROM rtree_pts_geom" + window + " ORDER BY id)"),
               db.text("SELECT group_concat(id) FROM (SELECT id FROM ref" + window + " ORDER BY id)"));
+    // The index query table finds the same rows in the packed tree; the
+    // window's corners are floats, widened by the layer's margin.
+    const Bytes shape = geopackage(1, 4326, wkb_points(2, {{-1.25, -20}, {0.5, 3}}));
+    const std::string e = "2.384185791015625e-7";
+    EXPECT_EQ(db.text("SELECT group_concat(rowid) FROM (SELECT rowid FROM st_gpvtspindex_interface WHERE filter_shape "
+                      "= ? AND f_geometry_column = 'geom' AND f_table_name = 'pts')",
+                      {shape}),
+              db.text("SELECT group_concat(id) FROM (SELECT id FROM ref WHERE minx <= 0.5 + " + e +
+                      " AND maxx >= -1.25 - " + e + " AND miny <= 3 + " + e + " AND maxy >= -20 - " + e +
+                      " ORDER BY id)"));
     // The triggers keep changing the packed tree as their own.
     ASSERT_EQ(db.exec("DELETE FROM pts WHERE fid % 3 = 0; UPDATE pts SET fid = fid + 100000 WHERE fid % 5 = 0"), "");
     const Bytes far = geopackage(1, 4326, wkb_points(1, {{500.5, -600.25}}));
