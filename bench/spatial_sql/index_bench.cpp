@@ -1,6 +1,7 @@
 // Spatial indexes of a GeoPackage of 1,000,000 points: building the index
 // with CreateSpatialIndex, and a window of 1 % of the points asked through
-// the index query table beside the same question as a plain R*Tree join.
+// the index query table beside the same question as a plain R*Tree join, and
+// CheckGpkgGeometry over every point.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -84,6 +85,8 @@ void BM_create_spatial_index_over_geopackage_points(benchmark::State& state)
   sqlite3* db = nullptr;
   sqlite3_open(path, &db);
   exec(db, "PRAGMA journal_mode = OFF");
+  // A window benchmark run before this one leaves its index behind.
+  exec(db, "SELECT DropSpatialIndex('main', 'pts', 'geom')");
   for (auto _ : state) {
     exec(db, "SELECT CreateSpatialIndex('main', 'pts', 'geom', 'rtreexy')");
     state.PauseTiming();
@@ -145,8 +148,33 @@ void BM_window_through_rtree_join(benchmark::State& state)
                false);
 }
 
+// Checks every stored geometry with CheckGpkgGeometry.
+void BM_check_gpkg_geometry_over_points(benchmark::State& state)
+{
+  make_file();
+  sqlite3* db = nullptr;
+  sqlite3_open(path, &db);
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM pts WHERE CheckGpkgGeometry(geom) IS NULL", -1, &query,
+                         nullptr) != SQLITE_OK)
+    std::abort();
+  std::int64_t usable = 0;
+  for (auto _ : state) {
+    if (sqlite3_step(query) != SQLITE_ROW)
+      std::abort();
+    usable = sqlite3_column_int64(query, 0);
+    sqlite3_reset(query);
+  }
+  if (usable != side * side)
+    state.SkipWithError("wrong count");
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * usable);
+}
+
 }  // namespace
 
+BENCHMARK(BM_check_gpkg_geometry_over_points)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_create_spatial_index_over_geopackage_points)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_window_through_index_query_table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_window_through_rtree_join)->Unit(benchmark::kMillisecond);

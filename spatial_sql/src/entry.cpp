@@ -45,6 +45,24 @@ void free_context_(void* p)
   sqlite3_free(context);
 }
 
+// A GeoPackage made by the connection's own transaction stays one once the
+// transaction commits...
+int commit_hook_(void* p)
+{
+  static_cast<spatial_sql_context*>(p)->geopackage_uncommitted = 0;
+  return 0;
+}
+
+// ...and is none again when it rolls back: its tables are gone.
+void rollback_hook_(void* p)
+{
+  auto* context = static_cast<spatial_sql_context*>(p);
+  if (context->geopackage_uncommitted) {
+    context->is_geopackage = 0;
+    context->geopackage_uncommitted = 0;
+  }
+}
+
 // Reads the geometry-type column's name from the GeoPackage geometry-columns
 // table: the last column whose name begins with "geometry_type".
 int read_geometry_type_column_(sqlite3* db, spatial_sql_context* context)
@@ -180,6 +198,12 @@ void register_geopackage_functions(sqlite3* db, spatial_sql_context* context)
 {
   sqlite3_create_function(db, "EnterGpkgContents", -1, spatial_sql_plain_flags, context, sql_enter_gpkg_contents,
                           nullptr, nullptr);
+  // The checks read the database, which a statement may change between
+  // rows: never deterministic.
+  sqlite3_create_function(db, "CheckGpkgMetadata", -1, spatial_sql_plain_flags, context, sql_check_gpkg_metadata,
+                          nullptr, nullptr);
+  sqlite3_create_function(db, "CheckGpkgGeometry", 1, spatial_sql_plain_flags, context, sql_check_gpkg_geometry,
+                          nullptr, nullptr);
   sqlite3_create_function(db, "GPKG_IsAssignable", 2, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
                           context, sql_gpkg_is_assignable, nullptr, nullptr);
   sqlite3_create_function(db, "DumpGpkgGeometry", 1, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
@@ -226,6 +250,8 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
   // From here the context belongs to this registration; the close notice
   // empties its statement cache before SQLite checks for open statements.
   db_statement_cache_watch_close(db, &context->statements);
+  sqlite3_commit_hook(db, commit_hook_, context);
+  sqlite3_rollback_hook(db, rollback_hook_, context);
   sqlite3_create_function_v2(db, "GetAuthorizerInfo", 1, spatial_sql_plain_flags, context,
                              get_authorizer_info_, nullptr, nullptr, free_context_);
   // Reads and changes the context: never deterministic, so SQLite cannot

@@ -1,7 +1,13 @@
 // GPKG_IsAssignable: the GeoPackage rule of which geometry types a column
 // declared with a type name accepts, the actual type named as ST_GeometryType
-// names it.
+// names it. CheckGpkgGeometry: whether one GeoPackage blob has a readable
+// header and a spatial reference the database knows.
 #include "spatial_sql/geopackage_checks.h"
+
+#include "spatial_sql/blob.h"
+#include "spatial_sql/coordref.h"
+#include "spatial_sql/engine_messages.h"
+#include "spatial_sql/entry.h"
 
 #include <strings.h>
 
@@ -71,6 +77,38 @@ void sql_gpkg_is_assignable(sqlite3_context* ctx, int, sqlite3_value** argv)
     return;
   }
   sqlite3_result_error(ctx, "Invalid expected type for GPKG_IsAssignable", -1);
+}
+
+void sql_check_gpkg_geometry(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL)
+    return sqlite3_result_null(ctx);
+  if (type != SQLITE_BLOB)
+    return sqlite3_result_error(ctx, "Invalid argument type, CheckGpkgGeometry", -1);
+  const void* blob = sqlite3_value_blob(argv[0]);
+  const int length = sqlite3_value_bytes(argv[0]);
+  if (blob == nullptr && length > 0)
+    return sqlite3_result_error_nomem(ctx);
+  geopackage_geometry_header header{};
+  if (blob == nullptr || db_geopackage_blob_get_geometry_header(blob, length, &header) != 0)
+    return sqlite3_result_text(ctx, "Invalid geometry type", -1, SQLITE_STATIC);
+
+  auto* context = static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
+  SgCoordRef* reference = nullptr;
+  int engine_code = 0;
+  const int rc = db_get_coordref(sqlite3_context_db_handle(ctx), context, context->schema, header.srs_id, &reference,
+                                 &engine_code);
+  if (rc != SQLITE_OK)
+    return db_result_sqlite_error(ctx, "CheckGpkgGeometry", rc, 1);
+  if (engine_code == 0)
+    return;
+  // Only a missing reference is a finding of its own; the reader's other
+  // codes say nothing about the blob and read as plain success.
+  const char* text = "Success";
+  if (engine_code == VMS_ERR_NO_SPATIAL_REFERENCE)
+    db_vm_error_get_string(engine_code, &text);
+  sqlite3_result_text(ctx, text, -1, SQLITE_STATIC);
 }
 
 }  // namespace Gavlin_spatial_sql

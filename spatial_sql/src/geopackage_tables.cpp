@@ -1,7 +1,8 @@
 // CreateGpkgTables: completes a database's set of GeoPackage metadata
 // tables with their triggers and standard spatial references, marks the
 // file as a GeoPackage and turns the connection into a GeoPackage
-// connection when the tables are those of the main database.
+// connection when the tables are those of the main database, until the
+// transaction that made them rolls back.
 // EnterGpkgContents: adds or replaces the gpkg_contents row of a feature
 // table, with its spatial reference taken from the table's registered
 // geometry columns. An identifier that another table's row already uses is
@@ -497,9 +498,12 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
       return fail_nomem(ctx);
   }
   // Only the main database decides what kind of connection this is; the
-  // functions work on any database of a GeoPackage connection.
+  // functions work on any database of a GeoPackage connection. The
+  // connection is one at once, for the rest of this transaction, and stays
+  // one only when the transaction commits (the connection's hooks).
   if (VMS_wa_strcasecmp(schema, "main") == 0 && !context->is_geopackage) {
     context->is_geopackage = 1;
+    context->geopackage_uncommitted = 1;
     register_gpvtspindex_module(db, context);
     register_geopackage_functions(db, context);
   }

@@ -12,11 +12,14 @@
 #include "spatial_sql/entry.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/lookups.h"
+#include "spatial_sql/rtree_fill.h"
 #include "spatial_sql/wide_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <strings.h>
+#include <vector>
 
 namespace Gavlin_spatial_sql {
 
@@ -53,6 +56,11 @@ struct index_cursor {
   int at_end;
   sqlite3_stmt* stmt;
   sqlite3_int64 row_id;
+  // The R*Tree's answer, read at once and in row-id order (sqlite3_malloc):
+  // a caller's IN list or join then meets the table's rows in their order.
+  sqlite3_int64* ids;
+  int id_count;
+  int id_next;
 };
 
 int connect_common_(sqlite3* db, void* aux, sqlite3_vtab** out, bool geopackage)
@@ -139,12 +147,19 @@ int close_(sqlite3_vtab_cursor* base)
 {
   auto* cursor = reinterpret_cast<index_cursor*>(base);
   sqlite3_finalize(cursor->stmt);
+  sqlite3_free(cursor->ids);
   sqlite3_free(cursor);
   return SQLITE_OK;
 }
 
 int step_(index_cursor* cursor)
 {
+  if (cursor->stmt == nullptr) {
+    cursor->at_end = cursor->id_next >= cursor->id_count ? 1 : 0;
+    if (!cursor->at_end)
+      cursor->row_id = cursor->ids[cursor->id_next++];
+    return SQLITE_OK;
+  }
   const int rc = sqlite3_step(cursor->stmt);
   if (rc == SQLITE_ROW) {
     cursor->at_end = 0;
@@ -277,6 +292,68 @@ int view_registration_(index_vtab* table, const wchar16* schema, const wchar16* 
   return rc;
 }
 
+// Reads every id the R*Tree statement gives and sorts them; the statement
+// is finished after.
+int read_sorted_ids_(index_cursor* cursor)
+{
+  int rc = SQLITE_OK;
+  int capacity = 0;
+  while ((rc = sqlite3_step(cursor->stmt)) == SQLITE_ROW) {
+    if (cursor->id_count == capacity) {
+      capacity = capacity == 0 ? 256 : capacity * 2;
+      void* grown = sqlite3_realloc64(cursor->ids, static_cast<sqlite3_uint64>(capacity) * sizeof(sqlite3_int64));
+      if (grown == nullptr) {
+        rc = SQLITE_NOMEM;
+        break;
+      }
+      cursor->ids = static_cast<sqlite3_int64*>(grown);
+    }
+    cursor->ids[cursor->id_count++] = sqlite3_column_int64(cursor->stmt, 0);
+  }
+  sqlite3_finalize(cursor->stmt);
+  cursor->stmt = nullptr;
+  if (rc != SQLITE_DONE)
+    return rc;
+  std::sort(cursor->ids, cursor->ids + cursor->id_count);
+  return step_(cursor);
+}
+
+// The ids of a GeoPackage R*Tree's boxes that meet the envelope, sorted.
+int search_nodes_(index_cursor* cursor, const wchar16* schema, const wchar16* table, const wchar16* column,
+                  const db_envelope& envelope)
+{
+  char schema_utf8[1024];
+  db_wide_buffer name;
+  char name_utf8[1024];
+  int bytes = 0, name_bytes = 0;
+  int rc = VMS_wsprintf(&name, "rtree_%U_%U", table, column) != 0 ? SQLITE_NOMEM : SQLITE_OK;
+  if (rc == SQLITE_OK && (VMS_wstrtoUTF8(schema_utf8, sizeof schema_utf8 - 1, schema, -1, &bytes) != 0 ||
+                          VMS_wstrtoUTF8(name_utf8, sizeof name_utf8 - 1, db_wide_buffer_text(&name), -1,
+                                         &name_bytes) != 0))
+    rc = SQLITE_TOOBIG;
+  db_wide_buffer_free(&name);
+  if (rc != SQLITE_OK)
+    return rc;
+  schema_utf8[bytes] = 0;
+  name_utf8[name_bytes] = 0;
+  std::vector<sqlite3_int64> ids;
+  auto* table_vtab = reinterpret_cast<index_vtab*>(cursor->base.pVtab);
+  rc = db_rtree_search(table_vtab->db, schema_utf8, name_utf8, envelope.min_x, envelope.max_x, envelope.min_y,
+                       envelope.max_y, &ids);
+  if (rc != SQLITE_OK)
+    return rc;
+  std::sort(ids.begin(), ids.end());
+  void* copy = ids.empty() ? nullptr : sqlite3_realloc64(cursor->ids, ids.size() * sizeof(sqlite3_int64));
+  if (!ids.empty() && copy == nullptr)
+    return SQLITE_NOMEM;
+  if (copy != nullptr) {
+    cursor->ids = static_cast<sqlite3_int64*>(copy);
+    std::memcpy(cursor->ids, ids.data(), ids.size() * sizeof(sqlite3_int64));
+  }
+  cursor->id_count = static_cast<int>(ids.size());
+  return step_(cursor);
+}
+
 int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_value** argv)
 {
   auto* cursor = reinterpret_cast<index_cursor*>(base);
@@ -284,6 +361,8 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
   sqlite3_finalize(cursor->stmt);
   cursor->stmt = nullptr;
   cursor->at_end = 1;
+  cursor->id_count = 0;
+  cursor->id_next = 0;
   const int required = table->geopackage ? plan_shape | plan_column : plan_shape;
   if ((plan & required) != required || plan > 15 || (!table->geopackage && (plan & plan_column) != 0))
     return SQLITE_OK;
@@ -332,6 +411,14 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
       return rc;
   }
 
+  // A GeoPackage's R*Tree is searched by reading its nodes; a tree that
+  // cannot be read so is asked through SQL.
+  if (index.kind == SPINDEX_KIND_RTREE_XY && table->geopackage) {
+    const int searched = search_nodes_(cursor, base_schema, table_name, index.column, envelope);
+    if (searched == SQLITE_OK || searched == SQLITE_NOMEM)
+      return searched;
+    cursor->id_count = 0;
+  }
   // Every name stands as a quoted identifier in the database of the table.
   db_wide_buffer sql;
   if (index.kind == SPINDEX_KIND_RTREE_XY) {
@@ -361,6 +448,7 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
     sqlite3_bind_double(cursor->stmt, 2, envelope.min_x);
     sqlite3_bind_double(cursor->stmt, 3, envelope.max_y);
     sqlite3_bind_double(cursor->stmt, 4, envelope.min_y);
+    return read_sorted_ids_(cursor);
   }
   return step_(cursor);
 }

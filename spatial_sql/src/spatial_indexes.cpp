@@ -11,12 +11,14 @@
 #include "spatial_sql/entry.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/lookups.h"
+#include "spatial_sql/rtree_fill.h"
 #include "spatial_sql/schema_calls.h"
 #include "spatial_sql/table_names.h"
 #include "spatial_sql/wide_text.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <strings.h>
 
 namespace Gavlin_spatial_sql {
@@ -159,6 +161,50 @@ void set_cache_size_(sqlite3* db, const wchar16* schema, sqlite3_int64 size)
   exec_bound(db, &sql, b, {});
 }
 
+// Inserts the boxes one by one, where the tree cannot be packed; a refused
+// box is reported with its row.
+int insert_entries_(sqlite3_context* ctx, const fill_steps& steps, const std::vector<rtree_entry>& entries,
+                    sqlite3_stmt* writer)
+{
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  for (const rtree_entry& e : entries) {
+    sqlite3_bind_int64(writer, 1, e.id);
+    sqlite3_bind_double(writer, 2, e.min_x);
+    sqlite3_bind_double(writer, 3, e.max_x);
+    sqlite3_bind_double(writer, 4, e.min_y);
+    sqlite3_bind_double(writer, 5, e.max_y);
+    const int rc = sqlite3_step(writer);
+    sqlite3_reset(writer);
+    if (rc == SQLITE_DONE)
+      continue;
+    if (rc == SQLITE_NOMEM)
+      return fail_nomem(ctx);
+    char text[512];
+    std::snprintf(text, sizeof text, "%s failed with SQLite error %d:'%s':%d,%lf,%lf,%lf,%lf:[%d]", steps.function,
+                  rc, sqlite3_errmsg(db), static_cast<int>(e.id), e.min_x, e.max_x, e.min_y, e.max_y, steps.insert);
+    return fail(ctx, text);
+  }
+  return 0;
+}
+
+// Whether a statement that writes is running on the connection (other than
+// the fill's own): SQLite cannot commit a transaction under it.
+bool writer_running_(sqlite3* db, sqlite3_stmt* own)
+{
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s != nullptr; s = sqlite3_next_stmt(db, s)) {
+    if (s != own && sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s))
+      return true;
+  }
+  return false;
+}
+
+// The index table's own name, without schema or quotes.
+int bare_index_name_(bool geopackage, const column_args& a, db_wide_buffer* out)
+{
+  return geopackage ? VMS_wsprintf(out, "rtree_%U_%U", a.table, a.column)
+                    : db_make_spindex_table_bare_name(a.table, a.column, out);
+}
+
 int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args& a, const wchar16* index_table)
 {
   sqlite3* db = sqlite3_context_db_handle(ctx);
@@ -185,6 +231,9 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
                                                     : previous_cache / 2 < fill_cache_kib);
   if (enlarge)
     set_cache_size_(db, a.schema, -fill_cache_kib);
+  // The boxes are gathered first: a whole set is packed into the tree far
+  // faster than it is inserted box by box.
+  std::vector<rtree_entry> entries;
   int status = 0;
   while (status == 0 && (rc = sqlite3_step(reader)) == SQLITE_ROW) {
     const sqlite3_int64 row_id = sqlite3_column_int64(reader, 0);
@@ -232,29 +281,32 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
     }
     if (envelope.min_x > envelope.max_x || envelope.min_y > envelope.max_y)
       continue;
-    sqlite3_bind_int64(writer, 1, row_id);
-    sqlite3_bind_double(writer, 2, envelope.min_x);
-    sqlite3_bind_double(writer, 3, envelope.max_x);
-    sqlite3_bind_double(writer, 4, envelope.min_y);
-    sqlite3_bind_double(writer, 5, envelope.max_y);
-    rc = sqlite3_step(writer);
-    sqlite3_reset(writer);
-    if (rc != SQLITE_DONE) {
-      if (rc == SQLITE_NOMEM) {
-        status = fail_nomem(ctx);
-        break;
-      }
-      char text[512];
-      std::snprintf(text, sizeof text, "%s failed with SQLite error %d:'%s':%d,%lf,%lf,%lf,%lf:[%d]", steps.function,
-                    rc, sqlite3_errmsg(db), static_cast<int>(row_id), envelope.min_x, envelope.max_x,
-                    envelope.min_y, envelope.max_y, steps.insert);
-      status = fail(ctx, text);
-    }
+    entries.push_back({row_id, envelope.min_x, envelope.max_x, envelope.min_y, envelope.max_y});
   }
   if (status == 0 && rc != SQLITE_DONE)
     status = fail_sqlite(ctx, steps.function, rc, steps.reader);
   sqlite3_finalize(reader);
+  // Without a journal the layer's functions run outside a savepoint, so
+  // each write would commit (and sync) on its own: the boxes go in as one
+  // transaction, kept whatever happens, as the single writes would be.
+  const bool own_transaction = status == 0 && !entries.empty() && sqlite3_get_autocommit(db) != 0 &&
+                               !writer_running_(db, writer) &&
+                               sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (status == 0 && !entries.empty()) {
+    if (db_rtree_can_pack(db, entries)) {
+      db_wide_buffer name;
+      rc = bare_index_name_(geopackage, a, &name) == 0 ? db_rtree_pack(db, a.schema, db_wide_buffer_text(&name), entries)
+                                                       : SQLITE_NOMEM;
+      db_wide_buffer_free(&name);
+      if (rc != SQLITE_OK)
+        status = fail_sqlite(ctx, steps.function, rc, steps.insert);
+    } else {
+      status = insert_entries_(ctx, steps, entries, writer);
+    }
+  }
   sqlite3_finalize(writer);
+  if (own_transaction && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && status == 0)
+    status = fail_sqlite(ctx, steps.function, sqlite3_errcode(db), steps.insert);
   if (enlarge)
     set_cache_size_(db, a.schema, previous_cache);
   return status;

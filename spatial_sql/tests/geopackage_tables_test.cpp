@@ -1,6 +1,7 @@
 // EnterGpkgContents on GeoPackage files: the row it stores, its argument
 // checks, the spatial reference taken from the registered columns, and
 // AddGeometryColumn entering a table that has no contents row yet.
+#include "blob_builders.h"
 #include "test_db.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,47 @@ TEST(Create_gpkg_tables, an_attached_database_keeps_the_connection_as_it_was)
   // Main is no GeoPackage: its connection stays as it was.
   EXPECT_EQ(db.text("SELECT GeoDatabaseType()"), "None");
   EXPECT_EQ(db.text("SELECT count(*) FROM temp.sqlite_master WHERE name = 'st_gpvtspindex_interface'"), "0");
+}
+
+TEST(Create_gpkg_tables, the_connection_is_a_geopackage_connection_only_once_committed)
+{
+  // ST_IsValid reads blobs as the connection's kind says: a compressed
+  // point is valid only outside a GeoPackage.
+  Compressed point;
+  point.positions.push_back({5, 7});
+  const Bytes blob = point.bytes();
+  const std::string valid = "SELECT ST_IsValid(?)";
+  const struct {
+    const char* name;
+    const char* end;
+    const char* after;
+  } cases[] = {
+    {"rolled back", "ROLLBACK", "1"},
+    {"committed", "COMMIT", "0"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = temp_path("committed.gpkg");
+    std::remove(path.c_str());
+    {
+      Db db(path);
+      ASSERT_EQ(db.exec("BEGIN"), "");
+      ASSERT_EQ(db.text("SELECT CreateGpkgTables()"), "10");
+      // Inside the transaction the tables exist and the connection is a
+      // GeoPackage connection already.
+      EXPECT_EQ(db.text(valid, {blob}), "0") << c.name;
+      ASSERT_EQ(db.exec(c.end), "") << c.name;
+      EXPECT_EQ(db.text(valid, {blob}), c.after) << c.name;
+    }
+    Db again(path);
+    EXPECT_EQ(again.text(valid, {blob}), c.after) << c.name;
+    std::remove(path.c_str());
+  }
+  // Out of a transaction the call's own commit keeps it.
+  Db db;
+  ASSERT_EQ(db.text("SELECT CreateGpkgTables()"), "10");
+  EXPECT_EQ(db.text(valid, {blob}), "0");
+  ASSERT_EQ(db.exec("BEGIN; CREATE TABLE t (a); ROLLBACK"), "");
+  EXPECT_EQ(db.text(valid, {blob}), "0");
 }
 
 TEST(Gpkg_is_assignable, the_geopackage_type_rules)

@@ -413,3 +413,104 @@ TEST(Index_query_table_geopackage, finds_rows_through_the_rtree_of_the_table)
   }
   std::remove(path.c_str());
 }
+
+// A large fill is packed into the R*Tree's tables directly; the tree must
+// hold exactly the boxes inserts would have stored, pass SQLite's own tree
+// check, answer windows alike and keep working under the triggers.
+TEST(Spatial_index_fill, a_packed_tree_holds_what_inserts_would)
+{
+  for (const bool defensive : {false, true}) {
+    Db db;
+    if (defensive) {
+      int on = 0;
+      sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, &on);
+    }
+    ASSERT_EQ(db.text("SELECT CreateGpkgTables()"), "10");
+    ASSERT_EQ(db.exec("CREATE TABLE pts (fid INTEGER PRIMARY KEY)"), "");
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'pts', 'geom', 4326, 'LINESTRING')"), "1");
+    ASSERT_EQ(db.exec("BEGIN"), "");
+    sqlite3_stmt* insert = db.prepare("INSERT INTO pts (geom) VALUES (?)");
+    // Three levels of nodes; coordinates that 32-bit floats cannot hold,
+    // on both sides of zero.
+    for (int i = 0; i < 6000; ++i) {
+      const double x = (i % 97) * 0.1 - 4.05, y = (i / 97) * -0.3 + 7.7;
+      const Bytes blob = geopackage(1, 4326, wkb_points(2, {{x, y}, {x + 0.011 * (i % 7), y + 0.013}}));
+      sqlite3_bind_blob(insert, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+      ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ASSERT_EQ(db.exec("COMMIT"), "");
+    ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pts', 'geom', 'rtreexy')"), "0");
+    ASSERT_EQ(db.exec("CREATE VIRTUAL TABLE ref USING rtree (id, minx, maxx, miny, maxy);"
+                      "INSERT INTO ref SELECT fid, ST_MinX(geom), ST_MaxX(geom), ST_MinY(geom), ST_MaxY(geom) "
+                      "FROM pts"),
+              "");
+    EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom')"), "ok") << defensive;
+    // Packed: 118 full leaves of 51 boxes, 3 nodes above them and the root.
+    // A defensive connection may not write the tree's tables: it inserts.
+    if (!defensive) {
+      EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom_node"), "122");
+    }
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom a JOIN ref b USING (id) WHERE a.minx = b.minx AND "
+                      "a.maxx = b.maxx AND a.miny = b.miny AND a.maxy = b.maxy"),
+              "6000")
+        << defensive;
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom"), "6000");
+    const std::string window = " WHERE minx <= 0.5 AND maxx >= -1.25 AND miny <= 3 AND maxy >= -20";
+    EXPECT_EQ(db.text("SELECT group_concat(id) FROM (SELECT id FROM rtree_pts_geom" + window + " ORDER BY id)"),
+              db.text("SELECT group_concat(id) FROM (SELECT id FROM ref" + window + " ORDER BY id)"));
+    // The index query table finds the same rows in the packed tree; the
+    // window's corners are floats, widened by the layer's margin.
+    const Bytes shape = geopackage(1, 4326, wkb_points(2, {{-1.25, -20}, {0.5, 3}}));
+    const std::string e = "2.384185791015625e-7";
+    EXPECT_EQ(db.text("SELECT group_concat(rowid) FROM (SELECT rowid FROM st_gpvtspindex_interface WHERE filter_shape "
+                      "= ? AND f_geometry_column = 'geom' AND f_table_name = 'pts')",
+                      {shape}),
+              db.text("SELECT group_concat(id) FROM (SELECT id FROM ref WHERE minx <= 0.5 + " + e +
+                      " AND maxx >= -1.25 - " + e + " AND miny <= 3 + " + e + " AND maxy >= -20 - " + e +
+                      " ORDER BY id)"));
+    // The triggers keep changing the packed tree as their own.
+    ASSERT_EQ(db.exec("DELETE FROM pts WHERE fid % 3 = 0; UPDATE pts SET fid = fid + 100000 WHERE fid % 5 = 0"), "");
+    const Bytes far = geopackage(1, 4326, wkb_points(1, {{500.5, -600.25}}));
+    sqlite3_stmt* add = db.prepare("INSERT INTO pts (geom) VALUES (?)", {far});
+    ASSERT_EQ(sqlite3_step(add), SQLITE_DONE);
+    sqlite3_finalize(add);
+    EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom')"), "ok");
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom"), db.text("SELECT count(*) FROM pts"));
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom WHERE minx <= 501 AND maxx >= 500"), "1");
+    // A rebuild packs again.
+    EXPECT_EQ(db.text("SELECT RebuildSpatialIndex('main', 'pts', 'geom')"), "0");
+    EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom')"), "ok");
+  }
+}
+
+// Without a journal the fill takes a transaction of its own, which must end
+// with the call, also when a writing statement runs the call.
+TEST(Spatial_index_fill, without_a_journal_the_connection_ends_in_autocommit)
+{
+  const std::string path = temp_path("no_journal.gpkg");
+  std::remove(path.c_str());
+  {
+    Db db(path);
+    ASSERT_EQ(db.text("PRAGMA journal_mode = OFF"), "off");
+    ASSERT_EQ(db.text("SELECT CreateGpkgTables()"), "10");
+    ASSERT_EQ(db.exec("CREATE TABLE pts (fid INTEGER PRIMARY KEY); CREATE TABLE log (v)"), "");
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'pts', 'geom', 4326, 'POINT')"), "1");
+    for (int i = 0; i < 300; ++i) {
+      sqlite3_stmt* insert = db.prepare("INSERT INTO pts (geom) VALUES (?)", {geopackage(1, 4326, wkb_points(1, {{i * 0.5, -i * 0.25}}))});
+      ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+      sqlite3_finalize(insert);
+    }
+    EXPECT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pts', 'geom', 'rtreexy')"), "0");
+    EXPECT_EQ(sqlite3_get_autocommit(db.get()), 1);
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom"), "300");
+    EXPECT_EQ(db.exec("INSERT INTO log SELECT RebuildSpatialIndex('main', 'pts', 'geom')"), "");
+    EXPECT_EQ(sqlite3_get_autocommit(db.get()), 1);
+    EXPECT_EQ(db.text("SELECT v FROM log"), "0");
+    EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom') || count(*) FROM rtree_pts_geom"), "ok300");
+  }
+  Db again(path);
+  EXPECT_EQ(again.text("SELECT count(*) FROM rtree_pts_geom WHERE minx >= 10 AND maxx <= 20"), "21");
+  std::remove(path.c_str());
+}

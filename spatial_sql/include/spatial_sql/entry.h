@@ -23,7 +23,10 @@ struct coordref_cache_entry {
 // the registration of GetAuthorizerInfo, released when the connection closes.
 // The layer takes the connection's trace callback to learn of its close; a
 // caller that sets a trace callback of its own must not close the connection
-// before its statement cache is empty (see statement_cache.h).
+// before its statement cache is empty (see statement_cache.h). The layer
+// also owns the connection's commit and rollback hooks: a caller that
+// replaces them keeps a connection turned into a GeoPackage connection by a
+// transaction that is later rolled back.
 struct spatial_sql_context {
   wchar16 schema[256];
   wchar16 info_text_2[256];
@@ -35,6 +38,9 @@ struct spatial_sql_context {
   int info_value_6;
   int read_only_probe;
   int is_geopackage;
+  // 1 while is_geopackage was set by CreateGpkgTables in a transaction that
+  // has not committed yet: a rollback takes the flag back.
+  int geopackage_uncommitted;
   int host_little_endian;
   // Name of the geometry-type column of gpkg_geometry_columns, sized to the
   // name found in the file (sqlite3_malloc).
