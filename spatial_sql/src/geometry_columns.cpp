@@ -318,6 +318,7 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
   }
 
+  bool entered_contents = false;
   if (geopackage) {
     // Probed first: the entry function is only needed (and only prepared)
     // for a table that is not in the contents yet.
@@ -332,6 +333,7 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
       db_wide_buffer enter;
       b = VMS_wsprintf(&enter, "SELECT EnterGpkgContents(?1, ?2, ?2)");
       rc = exec_bound(db, &enter, b, {schema, table});
+      entered_contents = rc == SQLITE_OK;
     } else if (rc == SQLITE_ROW) {
       rc = SQLITE_OK;
     }
@@ -381,7 +383,26 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, add_function, rc, 12);
   }
-  sqlite3_result_int64(ctx, sqlite3_last_insert_rowid(db));
+  const sqlite3_int64 registered = sqlite3_last_insert_rowid(db);
+  if (entered_contents) {
+    // The contents row was entered before the column was registered, so it
+    // took srs_id 0; GeoPackage readers require it to name the column's
+    // reference system once the table holds rows, so it takes the srid now.
+    db_wide_buffer sql;
+    const int b = VMS_wsprintf(&sql, "UPDATE \"%U\".gpkg_contents SET srs_id = ?2 WHERE table_name = ?1 COLLATE nocase",
+                               schema);
+    rc = prepare_bound(db, &sql, b, &stmt, {table});
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_bind_int64(stmt, 2, srid);
+      if (rc != SQLITE_OK)
+        sqlite3_finalize(stmt);
+    }
+    if (rc == SQLITE_OK)
+      rc = run_to_end(stmt);
+    if (rc != SQLITE_OK)
+      return fail_sqlite(ctx, add_function, rc, 13);
+  }
+  sqlite3_result_int64(ctx, registered);
   return 0;
 }
 

@@ -151,7 +151,7 @@ TEST(Create_gpkg_tables, makes_the_table_set_on_a_new_database)
     // The connection is a GeoPackage connection at once.
     ASSERT_EQ(db.exec("CREATE TABLE roads (fid INTEGER PRIMARY KEY)"), "");
     EXPECT_EQ(db.text("SELECT AddGeometryColumn('main', 'roads', 'geom', 4326, 'LINESTRING')"), "1");
-    EXPECT_EQ(db.text("SELECT table_name || ',' || identifier || ',' || srs_id FROM gpkg_contents"), "roads,roads,0");
+    EXPECT_EQ(db.text("SELECT table_name || ',' || identifier || ',' || srs_id FROM gpkg_contents"), "roads,roads,4326");
     EXPECT_EQ(db.text("SELECT geometry_type_name || ',' || srs_id FROM gpkg_geometry_columns"), "LINESTRING,4326");
     EXPECT_EQ(db.text("SELECT count(*) FROM temp.sqlite_master WHERE name = 'st_gpvtspindex_interface'"), "1");
     EXPECT_EQ(db.text("SELECT GeoDatabaseType()"), "GeoPackage");
