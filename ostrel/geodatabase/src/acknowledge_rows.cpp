@@ -95,6 +95,45 @@ void Database::acknowledge_upload(std::int64_t generation, const std::string& ta
     update_oid_generator(plain, largest);
   }
 
+  // The deleted attachments of the listed rows, read against the
+  // acknowledged upload before this call raises it.
+  std::string attachments;
+  std::vector<std::int64_t> attachment_ids;
+  const std::shared_ptr<Attachment_manager>& manager = opened->get_attachment_manager_();
+  if (!row_ids.empty() && definition.get_attachments_enabled() && deleted > 0 && manager) {
+    attachments = manager->get_attachment_table_name();
+    std::shared_ptr<Table> attachment_table = open<Table>(attachments);
+    const Table_definition attachment_definition = attachment_table->describe();
+    const std::string a = quote_name(unquote_name(attachment_definition.get_name()));
+    const std::string a_oid = requoted_name(attachment_definition.get_field_name(Value_type::OID));
+    // Attachments of any version of the row: a row deleted before the
+    // generation is matched through its last version, which the change
+    // queries' join to current rows would miss.
+    const bool by_object_id = find_by_name(attachment_definition.get_fields_(), "REL_OBJECTID") !=
+                              attachment_definition.get_fields_().end();
+    Cursor of_row =
+        query("select distinct " + a_oid + " as id from " + a + " where " +
+              (by_object_id ? std::string("REL_OBJECTID = ?")
+                            : "REL_GLOBALID in (select " +
+                                  requoted_name(definition.get_field_name(Value_type::globalID)) +
+                                  " from " + t + " where " + o + " = ?)"));
+    std::set<long long> of_listed;
+    for (const std::int64_t id : row_ids) {
+      of_row.reset();
+      of_row.clear_bindings();
+      of_row.bind(1, static_cast<long long>(id));
+      while (of_row.next())
+        of_listed.insert(static_cast<long long>(of_row["id"]));
+    }
+    {
+      Difference_cursor gone =
+          attachment_table->get_deleted_rows(Difference_from::last_acknowledged_upload);
+      while (gone.next())
+        if (of_listed.count(gone.get_id()) != 0)
+          attachment_ids.push_back(gone.get_id());
+    }
+  }
+
   Sync_replica_definition replica;
   if (!catalog_ || !catalog_->get_replica_definition(replica))
     throw Replica_does_not_exist_exception("", component);
@@ -160,23 +199,9 @@ void Database::acknowledge_upload(std::int64_t generation, const std::string& ta
       if (first_before + 1 != found.end())
         run(set_end, moved, (first_before + 1)->archive_oid);
     }
-
-    const std::shared_ptr<Attachment_manager>& manager = opened->get_attachment_manager_();
-    if (definition.get_attachments_enabled() && deleted > 0 && manager) {
-      const std::string attachments = manager->get_attachment_table_name();
-      const std::set<std::int64_t> listed(row_ids.begin(), row_ids.end());
-      std::vector<std::int64_t> attachment_ids;
-      {
-        Difference_cursor gone =
-            open<Table>(attachments)
-                ->get_deleted_rows(Difference_from::last_acknowledged_upload, boost::none, true);
-        while (gone.next())
-          if (listed.count(static_cast<long long>(gone["REL_OBJECTID"])) != 0)
-            attachment_ids.push_back(gone.get_id());
-      }
-      acknowledge_upload(generation, attachments, {}, attachment_ids);
-    }
   }
+  if (!attachments.empty())
+    acknowledge_upload(generation, attachments, {}, attachment_ids);
   transaction->commit();
   // The open table answers temporary ids only once the file holds the
   // new ones.

@@ -5,7 +5,10 @@
 // edits still count, and a failure at any step leaves the file as it was.
 #include "change_fixture.h"
 
+#include "geodatabase/attachment.h"
+#include "geodatabase/attachment_manager.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/query_filter.h"
 #include "geodatabase/relationship_class_definition.h"
 
 using namespace Wexo_ostrel;
@@ -225,6 +228,41 @@ TEST_F(Acknowledge_rows, tables_are_acknowledged_in_order_each_on_its_own)
 
   db_->acknowledge_upload(ms(at(12)), {{"Wells", {}}}, {{"Parcels", {1}}});
   EXPECT_EQ(ms(at(12)), replica().sync_datasets[0].replica_client_acknowledge_upload_gen);
+}
+
+TEST_F(Acknowledge_rows, deleted_attachments_are_redated_with_their_row_when_rows_were_deleted)
+{
+  for (const bool delete_row : {true, false}) {
+    SCOPED_TRACE(delete_row);
+    TearDown();
+    SetUp();
+    std::shared_ptr<Table> table = parcels("Parcels", true, true);
+    // Uploaded before the acknowledged upload, so its deletion counts.
+    edit_at(at(8), [&] {
+      table->insert({{"NAME", "p1"}});
+      Query_filter filter;
+      filter.set_where_clause("OBJECTID = 1");
+      Cursor row = table->query(filter);
+      ASSERT_TRUE(row.next());
+      Attachment photo = Attachment::create_placeholder(0, "photo", "image/jpeg", 0);
+      row.add_attachment(photo);
+    });
+    edit_at(at(11), [&] {
+      if (delete_row) {
+        table->delete_rows({1});
+      } else {
+        table->get_attachment_manager_()->delete_attachment(
+            1, Attachment::create_placeholder(1, "photo", "image/jpeg", 0));
+      }
+    });
+    store_replica("Field", at(13), at(9), {"Parcels", "Parcels__ATTACH"});
+    const std::string ended = "cast(round((gdb_to_date - 2440587.5) * 86400000) as integer)";
+    ASSERT_EQ(std::to_string(ms(at(11))), value("select " + ended + " from Parcels__ATTACH"));
+
+    db_->acknowledge_upload(ms(at(12)), "Parcels", {}, {1});
+    EXPECT_EQ(std::to_string(delete_row ? ms(at(12)) + 90 : ms(at(11))),
+              value("select " + ended + " from Parcels__ATTACH"));
+  }
 }
 
 } // namespace
