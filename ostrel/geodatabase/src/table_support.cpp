@@ -229,9 +229,9 @@ std::vector<Command> Database::create_foreign_key_updaters_(const std::string& t
     }
     if (target.empty())
       continue;
-    const std::string column = quote_name(unquote_name(key));
-    updaters.push_back(create_command("update " + quote_name(unquote_name(target)) + " set " +
-                                      column + " = ? where " + column + " = ?"));
+    const std::string column = requoted_name(key);
+    updaters.push_back(create_command("update " + requoted_name(target) + " set " + column +
+                                      " = ? where " + column + " = ?"));
   }
   return updaters;
 }
