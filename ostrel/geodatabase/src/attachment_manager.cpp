@@ -31,11 +31,6 @@ std::string with_suffix(const std::string& table, const char* suffix)
   return table + suffix;
 }
 
-std::string quoted(const std::string& name)
-{
-  return quote_name(unquote_name(name));
-}
-
 // The rows a statement reads of a table: its edit view when tracked.
 std::string read_expression(std::shared_ptr<Database>& db, const Table_definition& table)
 {
@@ -170,11 +165,11 @@ bool Attachment_manager::stored_parent_(long long attachment_id, long long& pare
   const Table_definition& base = base_table->describe();
   const std::string base_oid = base.get_field_name(Value_type::OID);
   Cursor parent = db_->query(
-      "select b." + quoted(base_oid.empty() ? std::string("rowid") : base_oid) + " from " +
+      "select b." + requoted_name(base_oid.empty() ? std::string("rowid") : base_oid) + " from " +
       read_expression(db_, base) + " as b join " +
       read_expression(db_, attachment_table_->describe()) + " as a on b." +
-      quoted(relationship.get_origin_primary_key()) + " = a." +
-      quoted(relationship.get_origin_foreign_key()) + " where a.ATTACHMENTID = ?");
+      requoted_name(relationship.get_origin_primary_key()) + " = a." +
+      requoted_name(relationship.get_origin_foreign_key()) + " where a.ATTACHMENTID = ?");
   parent.bind(1, attachment_id);
   if (!parent.next())
     return false;
@@ -318,11 +313,11 @@ void Attachment_manager::delete_non_edited_rows()
   const Relationship_class_definition& relationship = relationship_class_->describe();
   const std::string attachments = attachment_table_->describe().get_name();
   Command remove = db_->create_command(
-      "delete from " + quoted(attachments) +
+      "delete from " + requoted_name(attachments) +
       " where (gdb_from_date <= ?1 and (gdb_to_date <= ?1 or gdb_to_date = "
       "julianday('9999-12-31 23:59:59'))) and " +
-      quoted(relationship.get_origin_foreign_key()) + " not in (select " +
-      quoted(relationship.get_origin_primary_key()) + " from " +
+      requoted_name(relationship.get_origin_foreign_key()) + " not in (select " +
+      requoted_name(relationship.get_origin_primary_key()) + " from " +
       quote_name(get_table_view(db_, table_name_)) + ")");
   // A day number, the scale of the version columns (SQLite orders every
   // number below every text).

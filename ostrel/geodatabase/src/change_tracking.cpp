@@ -203,7 +203,7 @@ void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition
   set_trigger_for_insert(db, definition);
   set_trigger_for_update(db, definition);
   set_trigger_for_delete(db, definition);
-  db->add_to_replica_(definition, item_type);
+  db->add_to_replica_(definition, static_cast<Item_type>(item_type));
   transaction->commit();
 }
 

@@ -193,8 +193,6 @@ void Database::update<Table_definition>(const Table_definition& definition)
   Details::Table_schema::update(self, changed);
 }
 
-void Database::add_to_replica_(const Table_definition&, std::int32_t) {}
-
 void Database::transaction_starting_(Transaction* transaction, bool outermost)
 {
   open_transactions_.push_back(transaction);

@@ -12,13 +12,6 @@
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
-namespace {
-
-// The replica a database keeps for its own offline edits.
-constexpr char local_replica_name[] = "local replica";
-
-} // namespace
-
 Common::Date_time Database::get_last_upload_time_(const std::string& table,
                                                   std::int32_t difference_from)
 {

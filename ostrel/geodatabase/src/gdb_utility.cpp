@@ -113,6 +113,11 @@ std::string unquote_name(const std::string& name)
   return plain;
 }
 
+std::string requoted_name(const std::string& name)
+{
+  return quote_name(unquote_name(name));
+}
+
 std::string quote_only_if_required(const std::string& name)
 {
   static const char special[] = "\"' .";

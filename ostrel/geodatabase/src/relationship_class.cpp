@@ -20,11 +20,6 @@ namespace {
 
 constexpr int component = Common::component_geodatabase;
 
-std::string quoted(const std::string& name)
-{
-  return quote_name(unquote_name(name));
-}
-
 // A table as edits and reads of this layer name it: its edit view when it
 // is change-tracked, so archived versions are neither counted nor changed.
 std::string current_rows(std::shared_ptr<Database>& db, const std::string& table)
@@ -50,8 +45,8 @@ std::string get_key_query(const std::string& table, const std::string& key_field
 {
   if (unquote_name(key_field) == unquote_name(oid_field))
     return "?";
-  return "(select " + quoted(key_field) + " from " + quoted(table) + " where " +
-         quoted(oid_field) + " = ?)";
+  return "(select " + requoted_name(key_field) + " from " + requoted_name(table) + " where " +
+         requoted_name(oid_field) + " = ?)";
 }
 
 void bind_field_values(Binding& command, const Row_values& values, int& position)
@@ -175,9 +170,9 @@ void Relationship_class::enforce_cardinality_(const long long& origin_id) const
   const std::string table = definition_.requires_table_()
                                 ? written_table_()
                                 : current_rows(db, definition_.get_destination_table());
-  Cursor count = db->query("select count(*) from " + quoted(table) + " where " +
-                           quoted(definition_.get_origin_foreign_key()) + " = " +
-                           origin_key_query_());
+  Cursor count =
+      db->query("select count(*) from " + requoted_name(table) + " where " +
+                requoted_name(definition_.get_origin_foreign_key()) + " = " + origin_key_query_());
   count.bind(1, origin_id);
   count.next();
   if (static_cast<long long>(count["count(*)"]) != 0)
@@ -195,9 +190,10 @@ void Relationship_class::create_relationship(const long long& origin_id,
   } else {
     enforce_cardinality_(origin_id);
     const std::string destination = current_rows(db, definition_.get_destination_table());
-    Command update = db->create_command(
-        "update " + quoted(destination) + " set " + quoted(definition_.get_origin_foreign_key()) +
-        " = " + origin_key_query_() + " where " + quoted(destination_oid_) + " = ?");
+    Command update = db->create_command("update " + requoted_name(destination) + " set " +
+                                        requoted_name(definition_.get_origin_foreign_key()) +
+                                        " = " + origin_key_query_() + " where " +
+                                        requoted_name(destination_oid_) + " = ?");
     update.bind(1, origin_id);
     update.bind(2, destination_id);
     update.execute();
@@ -212,11 +208,11 @@ void Relationship_class::create_relationship(const long long& origin_id,
   std::shared_ptr<Database> db = database_();
   if (!definition_.requires_table_())
     throw Invalid_argument_exception("attribute values need a relationship table", component);
-  const std::string written = quoted(written_table_());
+  const std::string written = requoted_name(written_table_());
   const std::string origin_key = origin_key_query_();
   const std::string destination_key = destination_key_query_();
-  const std::string origin_fk = quoted(definition_.get_origin_foreign_key());
-  const std::string destination_fk = quoted(definition_.get_destination_foreign_key());
+  const std::string origin_fk = requoted_name(definition_.get_origin_foreign_key());
+  const std::string destination_fk = requoted_name(definition_.get_destination_foreign_key());
   enforce_cardinality_(origin_id);
 
   bool related = false;
@@ -229,7 +225,7 @@ void Relationship_class::create_relationship(const long long& origin_id,
   if (related) {
     std::string sql = "update " + written + " set " + origin_fk + " = " + origin_key;
     for (const auto& value : values)
-      sql += ", " + quoted(value.first) + " = ?";
+      sql += ", " + requoted_name(value.first) + " = ?";
     sql += " where " + destination_fk + " = " + destination_key;
     Command update = db->create_command(sql);
     int position = 1;
@@ -248,17 +244,17 @@ void Relationship_class::create_relationship(const long long& origin_id,
   std::string columns;
   std::string row;
   if (!global_id.empty()) {
-    columns += quoted(global_id) + ", ";
+    columns += requoted_name(global_id) + ", ";
     row += "?, ";
   }
   if (tracked) {
-    columns += quoted(oid) + ", ";
+    columns += requoted_name(oid) + ", ";
     row += "?, ";
   }
   columns += origin_fk + ", " + destination_fk;
   row += origin_key + ", " + destination_key;
   for (const auto& value : values) {
-    columns += ", " + quoted(value.first);
+    columns += ", " + requoted_name(value.first);
     row += ", ?";
   }
   Command insert = db->create_command("insert into " + written + " (" + columns + ") values (" +
@@ -281,18 +277,19 @@ void Relationship_class::delete_relationship(const long long& origin_id,
   std::shared_ptr<Database> db = database_();
   if (definition_.requires_table_()) {
     Command remove = db->create_command(
-        "delete from " + quoted(written_table_()) + " where " +
-        quoted(definition_.get_origin_foreign_key()) + " = " + origin_key_query_() + " and " +
-        quoted(definition_.get_destination_foreign_key()) + " = " + destination_key_query_());
+        "delete from " + requoted_name(written_table_()) + " where " +
+        requoted_name(definition_.get_origin_foreign_key()) + " = " + origin_key_query_() +
+        " and " + requoted_name(definition_.get_destination_foreign_key()) + " = " +
+        destination_key_query_());
     remove.bind(1, origin_id);
     remove.bind(2, destination_id);
     remove.execute();
     return;
   }
   const std::string destination = current_rows(db, definition_.get_destination_table());
-  Command clear = db->create_command("update " + quoted(destination) + " set " +
-                                     quoted(definition_.get_origin_foreign_key()) +
-                                     " = null where " + quoted(destination_oid_) + " = ?");
+  Command clear = db->create_command("update " + requoted_name(destination) + " set " +
+                                     requoted_name(definition_.get_origin_foreign_key()) +
+                                     " = null where " + requoted_name(destination_oid_) + " = ?");
   clear.bind(1, destination_id);
   clear.execute();
 }
@@ -304,15 +301,15 @@ void Relationship_class::update_attributes(const long long& origin_id,
   std::shared_ptr<Database> db = database_();
   if (values.empty())
     throw Invalid_argument_exception("no attribute values to set", component);
-  std::string sql = "update " + quoted(written_table_()) + " set ";
+  std::string sql = "update " + requoted_name(written_table_()) + " set ";
   bool first = true;
   for (const auto& value : values) {
-    sql += (first ? "" : ", ") + quoted(value.first) + " = ?";
+    sql += (first ? "" : ", ") + requoted_name(value.first) + " = ?";
     first = false;
   }
-  sql += " where " + quoted(definition_.get_origin_foreign_key()) + " = " + origin_key_query_() +
-         " and " + quoted(definition_.get_destination_foreign_key()) + " = " +
-         destination_key_query_();
+  sql += " where " + requoted_name(definition_.get_origin_foreign_key()) + " = " +
+         origin_key_query_() + " and " + requoted_name(definition_.get_destination_foreign_key()) +
+         " = " + destination_key_query_();
   Command update = db->create_command(sql);
   int position = 1;
   bind_field_values(update, values, position);
@@ -352,11 +349,11 @@ Cursor Relationship_class::get_related(const std::string& source_table,
   // A class of a table to itself relates from origin to destination; its
   // related side is named apart from the source in the join.
   const bool from_origin = item_names_equal(source_table, d.get_origin_table());
-  std::string o = quoted(d.get_origin_table());
-  std::string dn = quoted(d.get_destination_table());
+  std::string o = requoted_name(d.get_origin_table());
+  std::string dn = requoted_name(d.get_destination_table());
   if (item_names_equal(o, dn))
     dn = quote_name(unquote_name(dn) + "_related");
-  const std::string c = quoted(d.get_name());
+  const std::string c = requoted_name(d.get_name());
   const std::string source = from_origin ? o : dn;
   const std::string target = from_origin ? dn : o;
 
@@ -368,7 +365,7 @@ Cursor Relationship_class::get_related(const std::string& source_table,
   const Table_definition& target_definition = target_table->describe();
   const auto expression = [&db](const Table_definition& table) {
     return table.get_change_tracked() ? quote_name(get_table_view(db, table.get_name()))
-                                      : quoted(table.get_name());
+                                      : requoted_name(table.get_name());
   };
 
   const std::string origin_condition =

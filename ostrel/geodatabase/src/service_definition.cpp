@@ -247,14 +247,14 @@ namespace {
 std::string quoted_oid(const Table_definition& definition)
 {
   const std::string oid = definition.get_field_name(Value_type::OID);
-  return oid.empty() ? std::string("rowid") : quote_name(unquote_name(oid));
+  return oid.empty() ? std::string("rowid") : requoted_name(oid);
 }
 
 // The rows whose creator is the editor (ASCII letters in any case), the
 // anonymous user or nobody; a null creator is someone else's.
 std::string owned_condition(const std::string& creator)
 {
-  const std::string c = quote_name(unquote_name(creator));
+  const std::string c = requoted_name(creator);
   return "(" + c + " = ?1 COLLATE NOCASE or " + c + " = '" + Wexo_Anonymous + "' or " + c +
          " = '')";
 }
@@ -268,8 +268,8 @@ bool Table::can_update(long long object_id)
   read_service_definition_();
   if (others_may_update_)
     return true;
-  Cursor owned = db_->query("SELECT 1 FROM " + quote_name(unquote_name(definition_.get_name())) +
-                            " WHERE " + quoted_oid(definition_) + " = ?2 AND " +
+  Cursor owned = db_->query("SELECT 1 FROM " + requoted_name(definition_.get_name()) + " WHERE " +
+                            quoted_oid(definition_) + " = ?2 AND " +
                             owned_condition(definition_.get_creator_field()));
   owned.bind(1, editor_name_);
   owned.bind(2, object_id);
@@ -299,8 +299,8 @@ bool Table::owned_rows_only_(const std::vector<long long>& object_ids)
   const std::string rows = command->setup_bind_rows();
   command->set_sql("SELECT count(*), coalesce(sum(" +
                    owned_condition(definition_.get_creator_field()) + "), 0) FROM " +
-                   quote_name(unquote_name(definition_.get_name())) + " WHERE " +
-                   quoted_oid(definition_) + " IN " + rows);
+                   requoted_name(definition_.get_name()) + " WHERE " + quoted_oid(definition_) +
+                   " IN " + rows);
   command->prepare(Database_command::Type::query, nullptr);
   command->bind(1, editor_name_);
   command->bind_rows(object_ids);

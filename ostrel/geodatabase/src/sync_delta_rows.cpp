@@ -219,7 +219,7 @@ void copy_delta_table_snapshot(std::shared_ptr<Database>& replica_db,
                                std::int64_t& next_oid, std::vector<Sync_error>& errors,
                                const Sync_properties& properties)
 {
-  const std::string table = quote_name(unquote_name(definition.get_name()));
+  const std::string table = requoted_name(definition.get_name());
   // Rows with pending local edits keep their local values: they are spared
   // here, and the copy below refuses (and reports) their delta rows.
   std::vector<long long> spared;
@@ -234,8 +234,7 @@ void copy_delta_table_snapshot(std::shared_ptr<Database>& replica_db,
     std::unique_ptr<Database_command> command = replica_db->create_database_command_();
     const std::string ids = command->setup_bind_rows();
     command->set_sql("delete from " + table + " where " +
-                     quote_name(unquote_name(definition.get_field_name(Value_type::OID))) +
-                     " not in " + ids);
+                     requoted_name(definition.get_field_name(Value_type::OID)) + " not in " + ids);
     command->prepare(Database_command::Type::delete_, nullptr);
     command->bind_rows(spared);
     command->execute();

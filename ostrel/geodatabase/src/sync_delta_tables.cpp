@@ -190,7 +190,7 @@ Cursor get_current_rows(std::shared_ptr<Table>& table, const std::vector<std::st
     if (!subfields.empty())
       subfields += ',';
     // Names come from service descriptions: never SQL.
-    subfields += quote_name(unquote_name(field));
+    subfields += requoted_name(field);
   }
   Query_filter filter;
   filter.set_subfields(subfields);
@@ -201,8 +201,8 @@ Cursor get_current_rows(std::shared_ptr<Table>& table, const std::vector<std::st
   filter.set_where_clause(std::string(Change_tracking::GDB_TO_DATE) + " BETWEEN (" +
                           Change_tracking::GDB_INFINITE_DATE + " - 0.000001 ) and (" +
                           Change_tracking::GDB_INFINITE_DATE + " +  0.000001)");
-  filter.set_order_by(quote_name(unquote_name(definition.get_field_name(Value_type::OID))));
-  return table->query_(filter, quote_name(unquote_name(definition.get_name())), true);
+  filter.set_order_by(requoted_name(definition.get_field_name(Value_type::OID)));
+  return table->query_(filter, requoted_name(definition.get_name()), true);
 }
 
 void copy_deleted_rows(std::shared_ptr<Database>& delta_db, const std::string& delta_table,

@@ -17,6 +17,8 @@
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
+const char local_replica_name[] = "local replica";
+
 namespace {
 
 constexpr auto component = Common::component_geodatabase;

@@ -323,7 +323,7 @@ Cursor Table::get_all_edited_rows_(Difference_from from,
   // identifier is quoted, quotes a name came with included.
   std::string list;
   for (const std::string& field : fields)
-    list += quote_name(unquote_name(field)) + ",";
+    list += requoted_name(field) + ",";
   if (list.empty())
     list = "*";
   else
@@ -341,7 +341,7 @@ Cursor Table::get_all_edited_rows_(Difference_from from,
                     "))) B ON A." + o + " = B." + alias + " AND A.gdb_from_date = B." + max_from +
                     " AND A.gdb_to_date = B." + max_to;
   if (!ids.empty())
-    sql += " and " + quote_name(unquote_name(definition_.get_field_name(Value_type::globalID))) +
+    sql += " and " + requoted_name(definition_.get_field_name(Value_type::globalID)) +
            " in (select guid from temp." + quote_name(ids) + ")";
   Difference_cursor rows = get_rows_({m, m, m}, sql, m, Difference_cursor::Difference_type::updates);
   Cursor cursor(std::move(rows));

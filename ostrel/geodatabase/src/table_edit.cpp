@@ -37,10 +37,6 @@ namespace {
 
 constexpr int component = Common::component_geodatabase;
 
-std::string quoted(const std::string& name)
-{
-  return quote_name(unquote_name(name));
-}
 std::string qualified(const std::string& table, const std::string& column)
 {
   return qualify(unquote_name(table), unquote_name(column));
@@ -540,9 +536,10 @@ void Table::cascade_visiting_(const std::vector<long long>& object_ids, bool thr
         text += " join " + quote_name(r) + " on (" +
                 qualified(d, relationship.get_destination_primary_key()) + " = " +
                 qualified(r, relationship.get_destination_foreign_key()) + ")";
-      text += " where " + key + " in (select " + quoted(relationship.get_origin_primary_key()) +
-              " from " + quote_name(o) + " where " +
-              quoted(this_oid.empty() ? std::string("rowid") : this_oid) + " in " + rows + ")";
+      text += " where " + key + " in (select " +
+              requoted_name(relationship.get_origin_primary_key()) + " from " + quote_name(o) +
+              " where " + requoted_name(this_oid.empty() ? std::string("rowid") : this_oid) +
+              " in " + rows + ")";
       return text;
     };
     std::vector<long long> related;
@@ -566,8 +563,9 @@ void Table::cascade_visiting_(const std::vector<long long>& object_ids, bool thr
     } else if (!with_table) {
       // A simple class: the related rows stay and lose their link.
       const auto clear = [&](const std::string& rows) {
-        return "update " + quote_name(d) + " set " + quoted(relationship.get_origin_foreign_key()) +
-               " = null where " + quoted(d_oid) + " in " + rows;
+        return "update " + quote_name(d) + " set " +
+               requoted_name(relationship.get_origin_foreign_key()) + " = null where " +
+               requoted_name(d_oid) + " in " + rows;
       };
       row_set_command(*db_, clear, found, Database_command::Type::update)->execute();
     }
@@ -585,16 +583,18 @@ void Table::delete_relationship_table_entries_(const Row_set& rows)
   if (rows.values.empty())
     return;
   const auto sql = [&](const std::string& set) {
-    return "DELETE FROM " + quoted(rows.table) + " WHERE " + quoted(rows.key_field) + " IN " + set;
+    return "DELETE FROM " + requoted_name(rows.table) + " WHERE " + requoted_name(rows.key_field) +
+           " IN " + set;
   };
   row_set_command(*db_, sql, rows.values, Database_command::Type::delete_)->execute();
 }
 
 void Table::truncate_table()
 {
-  db_->execute_sql_("delete from " + quoted(definition_.get_name()));
+  db_->execute_sql_("delete from " + requoted_name(definition_.get_name()));
   if (attachment_manager_ && !attachment_manager_->get_attachment_table_name().empty())
-    db_->execute_sql_("delete from " + quoted(attachment_manager_->get_attachment_table_name()));
+    db_->execute_sql_("delete from " +
+                      requoted_name(attachment_manager_->get_attachment_table_name()));
   if (!db_->has_catalog_dataset_() || !db_->get_catalog_dataset_().is_geodatabase())
     return;
   std::vector<std::string> tables;
@@ -606,7 +606,7 @@ void Table::truncate_table()
         return false;
       });
   for (const std::string& table : tables)
-    db_->execute_sql_("delete from " + quoted(table));
+    db_->execute_sql_("delete from " + requoted_name(table));
 }
 
 } // namespace Geodatabase

@@ -31,11 +31,6 @@ double day_number(const Common::Date_time& moment)
   return moment.to_julian_date();
 }
 
-std::string plain_quoted(const std::string& name)
-{
-  return quote_name(unquote_name(name));
-}
-
 // The attachment table of a table with attachments, empty otherwise.
 std::string attachment_table_of(const std::shared_ptr<Attachment_manager>& manager)
 {
@@ -48,10 +43,9 @@ std::string attachment_edited(const std::string& table, const Attachment_manager
                               long long n)
 {
   const std::string attachments = manager.get_attachment_table_name();
-  return "exists (select 1 from " + plain_quoted(attachments) + " where " +
-         plain_quoted(table) + "." + plain_quoted(manager.get_primary_key()) + " = " +
-         plain_quoted(attachments) + "." + plain_quoted(manager.get_foreign_key()) + " and (" +
-         edited_filter(n) + "))";
+  return "exists (select 1 from " + requoted_name(attachments) + " where " + requoted_name(table) +
+         "." + requoted_name(manager.get_primary_key()) + " = " + requoted_name(attachments) + "." +
+         requoted_name(manager.get_foreign_key()) + " and (" + edited_filter(n) + "))";
 }
 
 } // namespace

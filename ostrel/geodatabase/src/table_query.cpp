@@ -72,7 +72,7 @@ std::string read_name(std::shared_ptr<Database>& db, const Table_definition& def
 Cursor Table::query(const Query_filter& filter)
 {
   if (!definition_.get_change_tracked())
-    return query_(filter, quote_name(unquote_name(definition_.get_name())), true);
+    return query_(filter, requoted_name(definition_.get_name()), true);
   filter.force_order_by_();
   filter.set_view_base_table_(definition_.get_name());
   return query_(filter, quote_name(get_table_view(db_, definition_.get_name())), true);
@@ -150,7 +150,7 @@ std::shared_ptr<Geometry::Envelope> Table::get_extent()
   if (geometry.empty())
     return result;
   const std::string name = read_name(db_, definition_);
-  const std::string g = quote_name(unquote_name(geometry));
+  const std::string g = requoted_name(geometry);
   Cursor any = db_->query("select 1 where exists (select 1 from " + quote_name(name) + " where " +
                           g + " is not null)");
   if (!any.next())

@@ -347,7 +347,7 @@ std::shared_ptr<Table> Table_schema::open_geometry_view(std::shared_ptr<Database
     cache.erase(view);
   }
   db->execute_sql_("create view if not exists " + quote_name(view) + " as select * from " +
-                   quote_name(unquote_name(table)) + " where " + condition);
+                   requoted_name(table) + " where " + condition);
   definition.set_name(view);
   definition.alter_geometry_type_(type);
   definition.clear_change_tracking_();

@@ -122,20 +122,6 @@ std::string attachment_table_of(Catalog_dataset_base& catalog, const std::string
   return attachments;
 }
 
-// A table no longer tracked leaves the file's replica: its dataset entry
-// and the dataset item go.
-void remove_from_replica(Catalog_dataset_base& catalog, const std::string& table)
-{
-  Sync_replica_definition replica;
-  if (!catalog.get_replica_definition(replica))
-    return;
-  const auto found = find_by_name(replica.sync_datasets, table);
-  if (found == replica.sync_datasets.end())
-    return;
-  replica.sync_datasets.erase(found);
-  catalog.update_replica_definition(replica);
-}
-
 } // namespace
 
 void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& definition)
@@ -233,7 +219,7 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
     if (tracked)
       initialize_oid_for_base_table(db, unquote_name(name), oid_field);
     else if (was_tracked)
-      remove_from_replica(catalog, name);
+      db->remove_from_replica_(name);
   }
 
   const bool attachments = definition.get_attachments_enabled();

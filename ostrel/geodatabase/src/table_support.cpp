@@ -68,16 +68,32 @@ int virtual_coordinate_dimension(const Field_definition& field)
 
 // The row is named by its row id: an update that may touch several rows
 // of the generators' key would open a statement journal on every call.
+// The registration is looked up once, as the statement is made: an
+// inserting table runs it for every row, and a name compared ignoring case
+// cannot use the registry's index. A table not registered yet keeps the
+// lookup by name, so a later registration is still found.
 std::unique_ptr<Database_command> Database::create_oid_generator_command_(const std::string& table)
 {
+  std::unique_ptr<Database_command> lookup = create_database_command_();
+  lookup->set_sql(
+      "select registration_id from GDB_TableRegistry where table_name = ?1 collate nocase");
+  lookup->prepare(Database_command::Type::query, nullptr);
+  lookup->bind(1, unquote_name(table));
+  const bool registered = lookup->next();
+  const std::string registration =
+      registered ? "?2"
+                 : "(select registration_id from GDB_TableRegistry where table_name = ?2 "
+                   "collate nocase)";
   std::unique_ptr<Database_command> command = create_database_command_();
   command->set_sql("update GDB_RowIDGenerators set base_id = ?1 where rowid = (select g.rowid "
-                   "from GDB_RowIDGenerators g where g.registration_id = (select registration_id "
-                   "from GDB_TableRegistry where table_name = ?2 collate nocase)) and base_id < "
-                   "?1");
+                   "from GDB_RowIDGenerators g where g.registration_id = " +
+                   registration + ") and base_id < ?1");
   command->reuse_compiled_statement();
   command->prepare(Database_command::Type::update, nullptr);
-  command->bind(2, unquote_name(table));
+  if (registered)
+    command->bind(2, lookup->get_as_int64(0));
+  else
+    command->bind(2, unquote_name(table));
   return command;
 }
 
@@ -229,9 +245,9 @@ std::vector<Command> Database::create_foreign_key_updaters_(const std::string& t
     }
     if (target.empty())
       continue;
-    const std::string column = quote_name(unquote_name(key));
-    updaters.push_back(create_command("update " + quote_name(unquote_name(target)) + " set " +
-                                      column + " = ? where " + column + " = ?"));
+    const std::string column = requoted_name(key);
+    updaters.push_back(create_command("update " + requoted_name(target) + " set " + column +
+                                      " = ? where " + column + " = ?"));
   }
   return updaters;
 }

@@ -136,6 +136,15 @@ TEST_F(Table_edit, inserts_fill_ids_global_ids_and_editor_stamps_as_each_table_a
        false,
        {{"name", "c"}},
        "1|c|||0|0"},
+      {"raw ignores the archive begin date",
+       true,
+       false,
+       false,
+       true,
+       {{"NAME", "h"}, {"gdb_from_date", given_time}},
+       "1|h|||0|0"},
+      // Last of the tracked tables: once the file has a replica, every table
+      // tracked after it joins the replica.
       {"tracked replica: a temporary id", true, true, false, false, {{"NAME", "d"}}, "-10|d|||0|0"},
       {"editor tracking stamps and ignores given values",
        false,
@@ -158,13 +167,6 @@ TEST_F(Table_edit, inserts_fill_ids_global_ids_and_editor_stamps_as_each_table_a
        false,
        {{"NAME", "g"}, {"GLOBALID", given_guid}},
        "1|g|||0|1"},
-      {"raw ignores the archive begin date",
-       true,
-       false,
-       false,
-       true,
-       {{"NAME", "h"}, {"gdb_from_date", given_time}},
-       "1|h|||0|0"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "geodatabase/attachment_manager.h"
 #include "geodatabase/catalog_lookup.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/relationship_class.h"
 #include "geodatabase/sync_replica_definition.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
@@ -24,6 +25,7 @@
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
+using Details::Relationship_class_schema;
 using Details::Table_schema;
 
 namespace {
@@ -110,11 +112,74 @@ protected:
       all.insert(all.end(), part.begin(), part.end());
     }
     for (const std::string& table : rows("select name from sqlite_master where type = 'table' "
-                                         "and name in ('Parcels', 'Owners', 'Lots')")) {
+                                         "and name in ('Parcels', 'Owners', 'Lots', 'Shares')")) {
       const std::vector<std::string> part = rows("select * from " + table);
       all.insert(all.end(), part.begin(), part.end());
     }
     return all;
+  }
+  // The authorizer refuses the n-th statement that writes, for n = 1, 2,
+  // ... until the update of Parcels gets through: every refusal must leave
+  // the file as before.
+  void update_against_refusals(const std::function<void(Table_definition&)>& edit)
+  {
+    struct Refusal {
+      int countdown = 0;
+    };
+    const auto refuse_nth = [](void* context, int action, const char*, const char*, const char*,
+                               const char*) {
+      switch (action) {
+      case SQLITE_INSERT:
+      case SQLITE_UPDATE:
+      case SQLITE_DELETE:
+      case SQLITE_CREATE_TABLE:
+      case SQLITE_CREATE_INDEX:
+      case SQLITE_CREATE_TRIGGER:
+      case SQLITE_CREATE_VIEW:
+      case SQLITE_DROP_TABLE:
+      case SQLITE_DROP_INDEX:
+      case SQLITE_DROP_TRIGGER:
+      case SQLITE_DROP_VIEW:
+      case SQLITE_ALTER_TABLE:
+        return --static_cast<Refusal*>(context)->countdown == 0 ? SQLITE_DENY : SQLITE_OK;
+      default:
+        return SQLITE_OK;
+      }
+    };
+    const std::vector<std::string> before = snapshot();
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 400) << "the update never got through";
+      Table_definition changed = db_->describe<Table>("Parcels");
+      edit(changed);
+      Refusal refusal{n};
+      sqlite3_set_authorizer(handle(), refuse_nth, &refusal);
+      bool failed = false;
+      try {
+        Table_schema::update(db_, changed);
+      } catch (const std::exception&) {
+        failed = true;
+      }
+      sqlite3_set_authorizer(handle(), nullptr, nullptr);
+      if (!failed)
+        return;
+      ASSERT_EQ(before, snapshot()) << "refused statement " << n;
+    }
+  }
+  // A many-to-many class with a relationship table of its own and one
+  // attribute.
+  static Relationship_class_definition shares(const std::string& origin,
+                                              const std::string& destination)
+  {
+    Relationship_class_definition definition;
+    definition.set_name("Shares");
+    definition.set_origin_table(origin);
+    definition.set_destination_table(destination);
+    definition.set_origin_foreign_key("OriginKey");
+    definition.set_destination_foreign_key("DestinationKey");
+    definition.set_cardinality(Relationship_class_definition::Cardinality::many_to_many);
+    definition.add_field(Field_definition("Share", Value_type::float64, 0),
+                         Create_option::fail_existing);
+    return definition;
   }
   Relationship_class_definition stored_class(const std::string& name)
   {
@@ -245,18 +310,66 @@ TEST_F(Table_schema_update, field_changes_keep_the_data_of_every_kept_column)
 
 TEST_F(Table_schema_update, a_renamed_key_field_is_followed_by_its_class)
 {
-  register_table(catalog_test::table("Owners", true));
+  register_table(catalog_test::table("Owners"));
   Table_definition definition = catalog_test::table("Parcels");
   definition.add_field(Field_definition("OwnerID", Value_type::GUID, Field_definition::nullable, 0),
                        Create_option::fail_existing);
   Table_schema::create(db_, definition, Create_option::fail_existing);
   register_relationship_class("OwnersParcels", "Owners", "Parcels");
+  std::shared_ptr<Relationship_class> open = Relationship_class_schema::open(db_, "OwnersParcels");
   Table_definition changed = db_->describe<Table>("Parcels");
   Field_definition key = changed.get_field("OwnerID");
   key.set_name("Holder");
   changed.alter_field(key);
   Table_schema::update(db_, changed);
   EXPECT_EQ("Holder", stored_class("OwnersParcels").get_origin_foreign_key());
+
+  // The class opened before the update relates rows through the renamed
+  // column: the old one no longer exists.
+  EXPECT_EQ("Holder", open->describe().get_origin_foreign_key());
+  const long long owner = db_->open<Table>("Owners")->insert({{"NAME", "owner"}});
+  const long long parcel = db_->open<Table>("Parcels")->insert({{"NAME", "parcel"}});
+  open->create_relationship(owner, parcel);
+  EXPECT_EQ("1", value("select count(*) from Parcels p join Owners o on o.GlobalID = p.Holder"));
+  Cursor related = open->get_related("Owners", {owner});
+  ASSERT_TRUE(related.next());
+  EXPECT_EQ(parcel, related.get_id());
+  EXPECT_FALSE(related.next());
+}
+
+// A relationship table follows its table's change tracking both ways, with
+// its rows kept; a class without a table of its own is left as it is, and
+// the class opened before the switch describes the stored state.
+TEST_F(Table_schema_update, relationship_tables_follow_the_tracking_of_their_table)
+{
+  std::shared_ptr<Table> table = parcels();
+  Table_definition owners = catalog_test::table("Owners", true);
+  Table_schema::create(db_, owners, Create_option::fail_existing);
+  Relationship_class_definition attributed = shares("Parcels", "Owners");
+  std::shared_ptr<Relationship_class> open =
+      Relationship_class_schema::create(db_, attributed, Create_option::fail_existing);
+  register_relationship_class("OwnersParcels", "Owners", "Parcels");
+  const long long owner = db_->open<Table>("Owners")->insert({{"NAME", "owner"}});
+  open->create_relationship(1, owner);
+  open->create_relationship(2, owner);
+
+  for (const bool tracked : {true, false}) {
+    SCOPED_TRACE(tracked ? "tracking on" : "tracking off");
+    Table_definition changed = table->describe();
+    changed.set_change_tracked(tracked);
+    Table_schema::update(db_, changed);
+    EXPECT_EQ(tracked, stored_class("Shares").get_change_tracked());
+    EXPECT_EQ(tracked, open->describe().get_change_tracked());
+    EXPECT_FALSE(stored_class("OwnersParcels").get_change_tracked());
+    EXPECT_EQ(tracked ? "1" : "0",
+              value("select count(*) from sqlite_master where name = 'Shares_evw'"));
+    EXPECT_EQ("2", value("select count(*) from Shares"));
+    Cursor related = open->get_related("Owners", {owner});
+    int parcels_related = 0;
+    while (related.next())
+      ++parcels_related;
+    EXPECT_EQ(2, parcels_related);
+  }
 }
 
 TEST_F(Table_schema_update, deleting_a_relationship_key_is_refused_and_changes_nothing)
@@ -411,33 +524,8 @@ TEST_F(Table_schema_update, attachments_switched_off_and_on_remove_and_make_thei
   EXPECT_EQ((std::vector<std::string>{"1|a|na", "2|b|nb", "3|c|nc"}), parcel_rows());
 }
 
-// The authorizer refuses the n-th statement that writes, for n = 1, 2, ...
-// until the update gets through: every refusal leaves the file as before.
 TEST_F(Table_schema_update, a_failing_statement_at_any_step_leaves_the_file_as_it_was)
 {
-  struct Refusal {
-    int countdown = 0;
-  };
-  const auto refuse_nth = [](void* context, int action, const char*, const char*, const char*,
-                             const char*) {
-    switch (action) {
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_INDEX:
-    case SQLITE_CREATE_TRIGGER:
-    case SQLITE_CREATE_VIEW:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_TRIGGER:
-    case SQLITE_DROP_VIEW:
-    case SQLITE_ALTER_TABLE:
-      return --static_cast<Refusal*>(context)->countdown == 0 ? SQLITE_DENY : SQLITE_OK;
-    default:
-      return SQLITE_OK;
-    }
-  };
   const std::vector<std::pair<const char*, std::function<void(Table_definition&)>>> edits{
       {"add a field",
        [](Table_definition& d) {
@@ -451,28 +539,27 @@ TEST_F(Table_schema_update, a_failing_statement_at_any_step_leaves_the_file_as_i
   for (const auto& edit : edits) {
     SCOPED_TRACE(edit.first);
     parcels();
-    const std::vector<std::string> before = snapshot();
-    for (int n = 1;; ++n) {
-      ASSERT_LT(n, 400) << "the update never got through";
-      Table_definition changed = db_->describe<Table>("Parcels");
-      edit.second(changed);
-      Refusal refusal{n};
-      sqlite3_set_authorizer(handle(), refuse_nth, &refusal);
-      bool failed = false;
-      try {
-        Table_schema::update(db_, changed);
-      } catch (const std::exception&) {
-        failed = true;
-      }
-      sqlite3_set_authorizer(handle(), nullptr, nullptr);
-      if (!failed)
-        break;
-      ASSERT_EQ(before, snapshot()) << "refused statement " << n;
-    }
+    update_against_refusals(edit.second);
     const std::string name = db_->exists_(Item_type::table_item_type, "Lots") ? "Lots" : "Parcels";
     Table_schema::delete_item(db_, name);
   }
   expect_sound_file();
+}
+
+// Switching tracking carries a relationship table along in the same
+// transaction: a refusal on the way leaves the class's table untracked too.
+TEST_F(Table_schema_update, a_failing_step_of_a_relationship_table_leaves_the_file_as_it_was)
+{
+  parcels();
+  Table_definition owners = catalog_test::table("Owners", true);
+  Table_schema::create(db_, owners, Create_option::fail_existing);
+  Relationship_class_definition attributed = shares("Parcels", "Owners");
+  std::shared_ptr<Relationship_class> open =
+      Relationship_class_schema::create(db_, attributed, Create_option::fail_existing);
+  open->create_relationship(1, db_->open<Table>("Owners")->insert({{"NAME", "owner"}}));
+  update_against_refusals([](Table_definition& d) { d.set_change_tracked(true); });
+  EXPECT_TRUE(stored_class("Shares").get_change_tracked());
+  EXPECT_TRUE(open->describe().get_change_tracked());
 }
 
 } // namespace

@@ -33,6 +33,8 @@ extern const char Wexo_Anonymous[];
 class Catalog_dataset_base;
 class Item_cache;
 class Sync_replica_definition;
+enum class Sync_model : std::int32_t;
+enum class Difference_from : std::int32_t;
 struct Sync_replica_info;
 struct Sync_error;
 enum class Create_option : std::int32_t;
@@ -99,9 +101,6 @@ public:
   // The unqualified names of the catalog's items of that type; empty
   // without a catalog.
   std::vector<std::string> list_(std::int32_t item_type);
-  // Enters the item in the geodatabase's sync replica; a file without a
-  // replica has nothing to enter it in.
-  void add_to_replica_(const Table_definition& definition, std::int32_t item_type);
   // The table's last upload moment; the Unix epoch without a replica.
   Common::Date_time get_last_upload_time_(const std::string& table, std::int32_t difference_from);
   // --- end of the catalog-facing members
@@ -179,6 +178,25 @@ public:
   // The waiting uploads of the listed layers (every uploadable one for an
   // empty list); nothing is stored when none of them waits.
   void acknowledge_upload_per_layer(std::vector<std::int64_t> layer_ids);
+  // --- Acknowledging an upload sent row by row (acknowledge_rows.cpp).
+  // An object id the service replaced, and the id it gave.
+  using Id_pair = std::pair<std::int64_t, std::int64_t>;
+  // In one transaction: the rows of the pairs take their new ids (each row
+  // moves once, however the pairs chain) and so do the foreign keys to
+  // them; the table's id generator ends above the largest; the table's
+  // acknowledged generation rises to the generation (never falls); and the
+  // listed rows, whose edits stay pending, are re-dated just past it, with
+  // the deleted attachments of their rows when the table has deleted rows.
+  // Replica_does_not_exist_exception without a replica, or per layer for a
+  // table that is no dataset of it.
+  void acknowledge_upload(std::int64_t generation, const std::string& table,
+                          const std::vector<Id_pair>& id_pairs,
+                          const std::vector<std::int64_t>& row_ids);
+  // Per table in name order, the tables with pairs first; each in a
+  // transaction of its own, so a failure keeps the tables before it.
+  void acknowledge_upload(std::int64_t generation,
+                          const std::map<std::string, std::vector<Id_pair>>& id_pairs,
+                          const std::map<std::string, std::vector<std::int64_t>>& row_ids);
   // The exchange record of the replica; an empty one without a replica.
   Sync_replica_info get_sync_replica_info();
   // Stores what the record changed; nothing when it changed nothing.
@@ -186,6 +204,35 @@ public:
   // Stores the replica in a transaction of its own (a savepoint inside a
   // caller's).
   void update_replica_definition_(Sync_replica_definition& definition);
+
+  // --- The local replica and whole-database maintenance (local_replica.cpp).
+  // A replica named "local replica" over every tracked table, so that a
+  // database never downloaded from a service still counts its own edits:
+  // what is stored now counts as acknowledged, what follows as a change.
+  // One transaction (a savepoint inside a caller's).
+  void create_local_replica(const std::string& service_name, Sync_model model);
+  // Enters the item as a dataset of the file's replica, once per name
+  // (letter case and quotes aside); nothing without a replica.
+  // Common::Not_implemented_exception for an item that is neither a table
+  // nor a relationship class.
+  void add_to_replica_(const Item_definition& definition, Item_type item_type);
+  // Removes the dataset of that name; nothing when there is none.
+  void remove_from_replica_(const std::string& name);
+  bool belongs_to_replica_(const std::string& name);
+  // Drops the archived versions of the tracked tables (of those listed, or
+  // all for an empty list) that no local edit still needs, in one
+  // transaction, then compacts the file when it can.
+  void trim_history(std::vector<std::string> tables);
+  // Reverts every table's changes after the moment, each table on its own;
+  // when some fail the others are still reverted and the first failure is
+  // raised afterwards.
+  void revert_database(Difference_from from,
+                       const boost::optional<Common::Date_time>& moment = boost::none);
+  // The names of the tables changed after the moment: the replica's
+  // service datasets, or the tracked tables of a file without a replica.
+  std::vector<std::string>
+  get_changed_tables(Difference_from from,
+                     const boost::optional<Common::Date_time>& moment = boost::none);
 
   // --- Delta databases and the sync lock (database_delta.cpp).
   // A new delta file at the path with the replica's changes since its last

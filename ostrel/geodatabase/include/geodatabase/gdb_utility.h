@@ -50,6 +50,9 @@ enum class Guid_option { digits_only = 0, braced = 1 };
 bool is_quoted_name(const std::string& name);
 std::string quote_name(const std::string& name);
 std::string unquote_name(const std::string& name);
+// The name in double quotes whatever quotes it came with, for the
+// identifiers of the SQL this layer writes.
+std::string requoted_name(const std::string& name);
 std::string quote_only_if_required(const std::string& name);
 std::string qualify(const std::string& first, const std::string& second);
 // The last part of a dotted name (dots inside double quotes belong to the

@@ -35,6 +35,9 @@ enum class Sync_direction : std::int32_t {
 
 enum class Sync_model : std::int32_t { per_replica = 0, per_layer = 1 };
 
+// The name of the replica a database keeps for its own offline edits.
+extern const char local_replica_name[];
+
 // The document texts; Common::Internal_error_exception for a value or text
 // outside the five (texts compare with case).
 const char* sync_direction_text(Sync_direction direction);
