@@ -62,6 +62,22 @@ TEST_F(Sync_round_trip, edits_travel_to_the_server_and_back_in_delta_files)
   });
   std::shared_ptr<Database> upload = sent(
       client->create_delta_database(path("upload.delta"), Create_option::fail_existing, false));
+  // The delta as sqlite3 and ogrinfo read it (tests/data/sync_round_trip).
+  EXPECT_EQ(
+      storage_test::lines_of(storage_test::read_data_file("sync_round_trip/upload_delta_rows.txt")),
+      storage_test::rows_of(
+          storage_test::connection_of(upload).handle(),
+          "select 'inserts|' || NAME || '|' || GlobalID from T_1_inserts union all select "
+          "'updates|' || NAME || '|' || GlobalID from T_1_updates union all select "
+          "'deletes||' || GlobalID from T_1_deletes"));
+  for (const std::string& layer : storage_test::lines_of(
+           storage_test::read_data_file("sync_round_trip/upload_delta_ogrinfo_layers.txt"))) {
+    if (!layer.empty()) {
+      EXPECT_EQ("1",
+                text_in(upload, "select count(*) from sqlite_master where name = '" + layer + "'"))
+          << layer;
+    }
+  }
 
   std::vector<Sync_error> errors;
   server->sync_replica_database(upload, errors);
