@@ -260,4 +260,25 @@ TEST_F(Database_delta, edit_results_of_a_delta_leave_out_the_successes_when_aske
   EXPECT_EQ("Parcels", all[1].table_name);
 }
 
+TEST_F(Database_delta, a_reregistration_that_fails_moves_neither_lock_nor_replica)
+{
+  replica_with_edits();
+  db_->lock_for_sync(device);
+  const std::string before =
+      value("select group_concat(Definition, '|') from GDB_Items where Name in ('Workspace', "
+            "'Field')");
+  const boost::uuids::uuid id =
+      boost::uuids::string_generator()("{11111111-2222-4333-8444-555555555555}");
+  // The workspace is written first; the replica after it cannot be.
+  db_->execute_sql_("create temp trigger injected before update on GDB_Items when NEW.Name = "
+                    "'Field' begin select raise(abort, 'injected'); end");
+  EXPECT_ANY_THROW(db_->reregister_replica(id, {9, 9}, "inspector"));
+  db_->execute_sql_("drop trigger injected");
+  EXPECT_EQ(before, value("select group_concat(Definition, '|') from GDB_Items where Name in "
+                          "('Workspace', 'Field')"));
+  EXPECT_NE(id, replica().replica_id);
+  // The old device still holds the lock.
+  EXPECT_TRUE(db_->create_delta_database(true, device, false));
+}
+
 } // namespace
