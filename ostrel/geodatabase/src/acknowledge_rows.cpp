@@ -84,13 +84,23 @@ void Database::acknowledge_upload(std::int64_t generation, const std::string& ta
         key.clear_bindings();
       }
     };
+    // Only pairs that chain need the detour: a row must not move on as
+    // the first id of a later pair.
+    std::set<std::int64_t> firsts;
+    for (const Id_pair& pair : id_pairs)
+      firsts.insert(pair.first);
+    const bool chained = std::any_of(id_pairs.begin(), id_pairs.end(), [&](const Id_pair& pair) {
+      return pair.first != pair.second && firsts.count(pair.second) != 0;
+    });
     long long largest = 0;
-    for (std::size_t i = 0; i < id_pairs.size(); ++i)
-      move(id_pairs[i].first, floor - static_cast<long long>(i));
     for (std::size_t i = 0; i < id_pairs.size(); ++i) {
-      move(floor - static_cast<long long>(i), id_pairs[i].second);
+      const long long detour = floor - static_cast<long long>(i);
+      move(id_pairs[i].first, chained ? detour : id_pairs[i].second);
       largest = std::max<long long>(largest, id_pairs[i].second);
     }
+    if (chained)
+      for (std::size_t i = 0; i < id_pairs.size(); ++i)
+        move(floor - static_cast<long long>(i), id_pairs[i].second);
     // Later local inserts must not take an id the service gave.
     update_oid_generator(plain, largest);
   }

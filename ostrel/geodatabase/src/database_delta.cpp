@@ -52,6 +52,25 @@ void free_path(const std::string& path, const std::string& source, Create_option
   std::filesystem::remove(path);
 }
 
+// Building a delta starts an upload: the generation rule of start_upload,
+// after the previous upload and every stored edit, never back with the
+// clock. A failure closes the delta and removes the file this call made.
+void record_delta_upload(Database& db, Sync_replica_definition& replica,
+                         std::shared_ptr<Database>& delta, const std::string& made_file)
+{
+  try {
+    const std::int64_t generation = next_upload_generation(
+        latest_upload(replica), get_maximum_write_time(&db).to_unix_milliseconds());
+    update_last_upload_time(replica, false, Common::Date_time::from_unix_milliseconds(generation));
+    db.update_replica_definition_(replica);
+  } catch (...) {
+    close(delta);
+    if (!made_file.empty())
+      std::remove(made_file.c_str());
+    throw;
+  }
+}
+
 } // namespace
 
 std::shared_ptr<Database> Database::create_delta_database(
@@ -66,19 +85,49 @@ std::shared_ptr<Database> Database::create_delta_database(
   std::shared_ptr<Database> self = shared_from_this();
   std::shared_ptr<Database> delta =
       create_upload_delta_database(self, replica, path, false, omit_read_only_fields);
-  try {
-    // The generation rule of start_upload: after the previous upload and
-    // every stored edit, never back with the clock.
-    const std::int64_t generation = next_upload_generation(
-        latest_upload(replica), get_maximum_write_time(this).to_unix_milliseconds());
-    update_last_upload_time(replica, false, Common::Date_time::from_unix_milliseconds(generation));
-    update_replica_definition_(replica);
-  } catch (...) {
-    close(delta);
-    std::remove(path.c_str());
-    throw;
-  }
+  record_delta_upload(*this, replica, delta, path);
   return delta;
+}
+
+std::shared_ptr<Database>
+Database::create_delta_database(bool in_memory, const std::vector<unsigned char>& device_id,
+                                bool omit_read_only_fields)
+{
+  if (!read_workspace(get_catalog_dataset_()).can_sync(get_file(), device_id))
+    throw Cannot_sync_copy_exception("", component);
+  Sync_replica_definition replica;
+  get_sync_replica_definition_(replica);
+  std::shared_ptr<Database> self = shared_from_this();
+  std::shared_ptr<Database> delta =
+      create_upload_delta_database(self, replica, in_memory, false, omit_read_only_fields);
+  record_delta_upload(*this, replica, delta, "");
+  return delta;
+}
+
+std::shared_ptr<Database> Database::create_delta_database(bool in_memory,
+                                                          bool omit_read_only_fields)
+{
+  return create_delta_database(in_memory, {}, omit_read_only_fields);
+}
+
+std::shared_ptr<Database> Database::create_snapshot_database(bool in_memory)
+{
+  Sync_replica_definition replica;
+  get_sync_replica_definition_(replica);
+  std::shared_ptr<Database> self = shared_from_this();
+  return create_upload_delta_database(self, replica, in_memory, true, false);
+}
+
+std::vector<Sync_error> Database::get_data_changes_edit_results(std::shared_ptr<Database> delta,
+                                                                bool errors_only)
+{
+  std::shared_ptr<Database> self = shared_from_this();
+  auto catalog = std::make_unique<Catalog_delta_dataset>();
+  catalog->open_catalog_delta_dataset(delta);
+  std::vector<Sync_error> results = catalog->get_edit_results(errors_only);
+  if (!results.empty())
+    add_parent_ids_for_attachments(self, results);
+  return results;
 }
 
 std::shared_ptr<Database> Database::create_delta_database(const std::string& path,

@@ -50,6 +50,7 @@ protected:
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static std::int64_t ms(const Date_time& moment) { return moment.to_unix_milliseconds(); }
+  std::shared_ptr<Table> parcels_table_() { return db_->open<Table>("Parcels"); }
   const std::vector<unsigned char> device{1, 2, 3};
 };
 
@@ -209,6 +210,75 @@ TEST_F(Database_delta, applying_a_delta_needs_a_replica)
   }
   EXPECT_EQ(before, rows("select count(*) from Parcels"));
   close(delta);
+}
+
+TEST_F(Database_delta, deltas_in_memory_or_in_a_private_file_start_an_upload_too)
+{
+  for (const bool in_memory : {true, false}) {
+    SCOPED_TRACE(in_memory);
+    TearDown();
+    SetUp();
+    replica_with_edits();
+    std::shared_ptr<Database> delta = db_->create_delta_database(in_memory, false);
+    ASSERT_TRUE(delta);
+    EXPECT_TRUE(Catalog_delta_dataset::is_delta_database(delta));
+    EXPECT_EQ("1", storage_test::query_text(storage_test::connection_of(delta).handle(),
+                                            "select count(*) from GDB_DataChangesDatasets"));
+    // Neither form has a file name anyone could open or leave behind.
+    EXPECT_EQ("", delta->get_file());
+    close(delta);
+    EXPECT_GT(replica().replica_client_upload_gen, ms(at(14)));
+
+    db_->acknowledge_upload();
+    EXPECT_THROW(db_->create_delta_database(in_memory, false),
+                 Database_does_not_have_changes_exception);
+    // The lock holds for these forms as for a named file.
+    parcels_table_()->insert({{"NAME", "again"}});
+    db_->lock_for_sync(device);
+    EXPECT_THROW(db_->create_delta_database(in_memory, false), Cannot_sync_copy_exception);
+    EXPECT_TRUE(db_->create_delta_database(in_memory, device, false));
+    EXPECT_TRUE(db_->create_snapshot_database(in_memory));
+  }
+}
+
+TEST_F(Database_delta, edit_results_of_a_delta_leave_out_the_successes_when_asked)
+{
+  replica_with_edits();
+  std::shared_ptr<Database> delta = db_->create_delta_database(true, false);
+  // As the service writes them back into the delta it was sent, with the
+  // kind of object each result is for.
+  delta->execute_sql_("ALTER TABLE GDB_DataChangesEditResults ADD COLUMN ObjectType int32");
+  delta->execute_sql_(
+      "insert into GDB_DataChangesEditResults (ObjectId, ObjectGuid, Success, Code, Description,"
+      " ChangeType, SyncedLayerId, ObjectType) values"
+      " (1, '{00000000-0000-4000-8000-000000000001}', 1, 0, '', 1, 0, 0),"
+      " (2, '{00000000-0000-4000-8000-000000000002}', 1, 0, '', 2, 0, 0)");
+  EXPECT_TRUE(db_->get_data_changes_edit_results(delta, true).empty());
+  const std::vector<Sync_error> all = db_->get_data_changes_edit_results(delta, false);
+  ASSERT_EQ(2u, all.size());
+  EXPECT_EQ(2, all[1].object_id);
+  EXPECT_EQ("Parcels", all[1].table_name);
+}
+
+TEST_F(Database_delta, a_reregistration_that_fails_moves_neither_lock_nor_replica)
+{
+  replica_with_edits();
+  db_->lock_for_sync(device);
+  const std::string before =
+      value("select group_concat(Definition, '|') from GDB_Items where Name in ('Workspace', "
+            "'Field')");
+  const boost::uuids::uuid id =
+      boost::uuids::string_generator()("{11111111-2222-4333-8444-555555555555}");
+  // The workspace is written first; the replica after it cannot be.
+  db_->execute_sql_("create temp trigger injected before update on GDB_Items when NEW.Name = "
+                    "'Field' begin select raise(abort, 'injected'); end");
+  EXPECT_ANY_THROW(db_->reregister_replica(id, {9, 9}, "inspector"));
+  db_->execute_sql_("drop trigger injected");
+  EXPECT_EQ(before, value("select group_concat(Definition, '|') from GDB_Items where Name in "
+                          "('Workspace', 'Field')"));
+  EXPECT_NE(id, replica().replica_id);
+  // The old device still holds the lock.
+  EXPECT_TRUE(db_->create_delta_database(true, device, false));
 }
 
 } // namespace

@@ -249,6 +249,17 @@ public:
                                                   bool omit_read_only_fields);
   std::shared_ptr<Database> create_delta_database(const std::string& path, Create_option option,
                                                   bool omit_read_only_fields);
+  // The same in memory or in a private temporary file, gone once its last
+  // holder lets it go.
+  std::shared_ptr<Database> create_delta_database(bool in_memory,
+                                                  const std::vector<unsigned char>& device_id,
+                                                  bool omit_read_only_fields);
+  std::shared_ptr<Database> create_delta_database(bool in_memory, bool omit_read_only_fields);
+  std::shared_ptr<Database> create_snapshot_database(bool in_memory);
+  // The edit results a service wrote into the delta (only the failed ones
+  // when asked), errors of attachments carrying their parent rows' ids.
+  std::vector<Sync_error> get_data_changes_edit_results(std::shared_ptr<Database> delta,
+                                                        bool errors_only);
   // The current rows of every changed table; the lock is not checked.
   std::shared_ptr<Database> create_snapshot_database(const std::string& path,
                                                      Create_option option);

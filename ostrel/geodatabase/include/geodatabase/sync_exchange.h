@@ -124,6 +124,18 @@ std::shared_ptr<Database> create_upload_delta_database(std::shared_ptr<Database>
                                                        const Sync_replica_definition& replica,
                                                        const std::string& path, bool snapshot,
                                                        bool omit_read_only_fields);
+// The same in memory or in a private temporary file, gone once its last
+// holder lets it go.
+std::shared_ptr<Database> create_upload_delta_database(std::shared_ptr<Database>& replica_db,
+                                                       const Sync_replica_definition& replica,
+                                                       bool in_memory, bool snapshot,
+                                                       bool omit_read_only_fields);
+// Fills a new delta database with the delta catalog and the changed
+// tables; Database_does_not_have_changes_exception when nothing changed.
+void fill_upload_delta_database(std::shared_ptr<Database>& replica_db,
+                                const Sync_replica_definition& replica,
+                                std::shared_ptr<Database>& delta, bool snapshot,
+                                bool omit_read_only_fields);
 
 // --- The row copy.
 

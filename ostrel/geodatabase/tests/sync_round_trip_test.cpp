@@ -1,0 +1,142 @@
+// One synchronisation end to end between two geodatabase files: a client
+// replica uploads its edits in a delta file, a second database holding the
+// same replica takes the service's part and applies it, then sends its own
+// edit back the same way, and both files end with the same rows and no
+// pending changes. A failure while applying leaves the receiving file as it
+// was.
+#include "sync_exchange_fixture.h"
+
+#include "geodatabase/geodatabase_exception.h"
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geodatabase;
+
+namespace {
+
+class Sync_round_trip : public sync_test::Sync_exchange_test {
+protected:
+  std::shared_ptr<Database> make_replica(const std::string& file)
+  {
+    if (!file.empty())
+      db_ = create_database(path(file));
+    create(wells("Wells"));
+    load("Wells", {{1, "a"}, {2, "b"}, {3, "c"}});
+    store_replica({"Wells"});
+    return db_;
+  }
+  static std::vector<std::string> rows_in(const std::shared_ptr<Database>& db)
+  {
+    return storage_test::rows_of(storage_test::connection_of(db).handle(),
+                                 "select GlobalID, NAME, Code, hex(SHAPE) from Wells_evw order "
+                                 "by GlobalID");
+  }
+  static std::string text_in(const std::shared_ptr<Database>& db, const std::string& sql)
+  {
+    return storage_test::query_text(storage_test::connection_of(db).handle(), sql);
+  }
+  static bool changed(const std::shared_ptr<Database>& db)
+  {
+    return db->open<Table>("Wells")->has_changes(Difference_from::last_acknowledged_upload);
+  }
+  // The delta written to the file, checked as a file and opened afresh.
+  std::shared_ptr<Database> sent(std::shared_ptr<Database> delta)
+  {
+    const std::string file = delta->get_file();
+    EXPECT_EQ("ok", text_in(delta, "PRAGMA integrity_check"));
+    close(delta);
+    return open_database(file);
+  }
+};
+
+TEST_F(Sync_round_trip, edits_travel_to_the_server_and_back_in_delta_files)
+{
+  std::shared_ptr<Database> client = make_replica("");
+  std::shared_ptr<Database> server = make_replica("server.geodatabase");
+
+  db_ = client;
+  now([&] {
+    std::shared_ptr<Table> table = client->open<Table>("Wells");
+    table->insert(row(4, "d", 40));
+    table->update(1, {{"NAME", Row_value("a2")}});
+    table->delete_rows({2});
+  });
+  std::shared_ptr<Database> upload = sent(
+      client->create_delta_database(path("upload.delta"), Create_option::fail_existing, false));
+  // The delta as sqlite3 and ogrinfo read it (tests/data/sync_round_trip).
+  EXPECT_EQ(
+      storage_test::lines_of(storage_test::read_data_file("sync_round_trip/upload_delta_rows.txt")),
+      storage_test::rows_of(
+          storage_test::connection_of(upload).handle(),
+          "select 'inserts|' || NAME || '|' || GlobalID from T_1_inserts union all select "
+          "'updates|' || NAME || '|' || GlobalID from T_1_updates union all select "
+          "'deletes||' || GlobalID from T_1_deletes"));
+  for (const std::string& layer : storage_test::lines_of(
+           storage_test::read_data_file("sync_round_trip/upload_delta_ogrinfo_layers.txt"))) {
+    if (!layer.empty()) {
+      EXPECT_EQ("1",
+                text_in(upload, "select count(*) from sqlite_master where name = '" + layer + "'"))
+          << layer;
+    }
+  }
+
+  std::vector<Sync_error> errors;
+  server->sync_replica_database(upload, errors);
+  EXPECT_TRUE(errors.empty());
+  close(upload);
+  EXPECT_EQ(rows_in(client), rows_in(server));
+  EXPECT_EQ("3", text_in(server, "select count(*) from Wells_evw"));
+  // Taken from the service, the rows are no edits of the server's own.
+  EXPECT_FALSE(changed(server));
+  client->acknowledge_upload();
+  EXPECT_FALSE(changed(client));
+
+  // The way back.
+  db_ = server;
+  now([&] { server->open<Table>("Wells")->update(3, {{"NAME", Row_value("c from server")}}); });
+  std::shared_ptr<Database> download = sent(
+      server->create_delta_database(path("download.delta"), Create_option::fail_existing, false));
+  client->sync_replica_database(download, errors);
+  EXPECT_TRUE(errors.empty());
+  close(download);
+  EXPECT_EQ(rows_in(server), rows_in(client));
+  EXPECT_FALSE(changed(client));
+  EXPECT_EQ("ok", text_in(client, "PRAGMA integrity_check"));
+  db_ = client;
+  close(server);
+}
+
+TEST_F(Sync_round_trip, a_failure_while_applying_leaves_the_receiver_as_it_was)
+{
+  std::shared_ptr<Database> client = make_replica("");
+  std::shared_ptr<Database> server = make_replica("server.geodatabase");
+  db_ = client;
+  now([&] {
+    std::shared_ptr<Table> table = client->open<Table>("Wells");
+    table->insert(row(4, "d", 40));
+    table->update(1, {{"NAME", Row_value("a2")}});
+  });
+  std::shared_ptr<Database> upload = sent(
+      client->create_delta_database(path("upload.delta"), Create_option::fail_existing, false));
+  const std::vector<std::string> before = rows_in(server);
+  const std::string replica_before = text_in(server, "select Definition from GDB_Items where "
+                                                     "Name = 'Field'");
+
+  // The second step of the apply fails: the replica cannot be written.
+  for (const char* failing : {"insert on Wells", "update on GDB_Items"}) {
+    SCOPED_TRACE(failing);
+    server->execute_sql_(std::string("create temp trigger injected before ") + failing +
+                         " begin select raise(abort, 'injected'); end");
+    EXPECT_ANY_THROW(server->sync_replica_database(upload));
+    server->execute_sql_("drop trigger injected");
+    EXPECT_EQ(before, rows_in(server));
+    EXPECT_EQ(replica_before,
+              text_in(server, "select Definition from GDB_Items where Name = 'Field'"));
+  }
+  server->sync_replica_database(upload);
+  EXPECT_EQ(rows_in(client), rows_in(server));
+  close(upload);
+  db_ = client;
+  close(server);
+}
+
+} // namespace
