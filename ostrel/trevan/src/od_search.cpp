@@ -125,6 +125,9 @@ void OD_search::initialize_solve_(const Search_settings& settings,
   junction_destinations_.clear();
   edge_destinations_.clear();
   markers_.clear();
+  // The view or the cost attribute may differ from the last solve's.
+  expansions_.clear();
+  relaxations_.clear();
   phase_pops_[0] = phase_pops_[1] = 0;
   use_hierarchy_ = settings.use_hierarchy;
   max_hierarchy_ = use_hierarchy_ ? view_.get_max_edge_hierarchy_value() : INT_MAX;
@@ -269,6 +272,16 @@ void OD_search::expand_search_(const Element* element)
       limit = max_hierarchy_;
     }
   }
+  if (!timed_()) {
+    const Expansion_span span = cached_expansion_(from, limit);
+    for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+      Shortest_path_search::Relaxation relaxed = relaxations_[k];
+      relaxed.chain(element);
+      if (Element* reached = queue_.push(relaxed.record, relaxed.key))
+        reached->record = relaxed.record;
+    }
+    return;
+  }
   view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
                                       !destination_phase_, limit, adjacencies_);
   Shortest_path_search::Relaxation relaxed;
@@ -283,6 +296,55 @@ void OD_search::expand_search_(const Element* element)
     if (Element* reached = queue_.push(relaxed.record, relaxed.key))
       reached->record = relaxed.record;
   }
+}
+
+std::size_t OD_search::Expansion_key_hash::operator()(const Expansion_key& key) const
+{
+  std::uint64_t h = static_cast<std::uint64_t>(key.edge) * 0x9e3779b97f4a7c15u;
+  h ^= static_cast<std::uint64_t>(key.junction) + 0x7f4a7c15u + (h << 6) + (h >> 2);
+  h ^= static_cast<std::uint64_t>(key.turn_anchor) + (h << 6) + (h >> 2);
+  h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.limit)) << 1 |
+        (key.forward ? 1u : 0u)) +
+       (h << 6) + (h >> 2);
+  return static_cast<std::size_t>(h);
+}
+
+const OD_search::Expansion_span& OD_search::cached_expansion_(const Search_record& from,
+                                                              std::int32_t limit)
+{
+  const Expansion_key key{from.at_junction_eid, from.edge_eid, from.turn_anchor_eid, limit,
+                          !destination_phase_};
+  const auto found = expansions_.find(key);
+  if (found != expansions_.end())
+    return found->second;
+  if (relaxations_.size() >= max_cached_relaxations_) {
+    expansions_.clear();
+    relaxations_.clear();
+  }
+  view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
+                                      !destination_phase_, limit, adjacencies_);
+  // Relaxed from a stand-in of the state at no cost: outside time the
+  // costs do not depend on what came before, and chain adds the real
+  // element's cost and key.
+  Element origin{from, 0.0, -1};
+  origin.record.cost = 0.0;
+  const std::size_t first = relaxations_.size();
+  Shortest_path_search::Relaxation relaxed;
+  for (const View::Adjacency& adjacency : adjacencies_) {
+    if (Shortest_path_search::relax(
+            view_, &origin, adjacency,
+            [this](std::int64_t turn, double) { return view_.get_turn_cost(turn, impedance_); },
+            [this](const View::Edge_range& range, double) {
+              return view_.get_edge_cost(range, impedance_);
+            },
+            [this](std::int64_t junction, double) {
+              return view_.get_junction_cost(junction, impedance_);
+            },
+            relaxed))
+      relaxations_.push_back(relaxed);
+  }
+  return expansions_.emplace(key, Expansion_span{first, relaxations_.size() - first})
+      .first->second;
 }
 
 void OD_search::add_destination_path_marker_(const Element* element, int destination)

@@ -88,8 +88,39 @@ private:
   double edge_cost_(const View::Edge_range& range, double cost_so_far) const;
   double turn_cost_(std::int64_t turn, double cost_so_far) const;
 
+  // The relaxations of every adjacency a state leads to, found once per
+  // solve when costs do not depend on time: the origin searches expand
+  // the same states again and again, and the view's adjacency query and
+  // cost reads are most of what an expansion costs.
+  struct Expansion_key {
+    std::int64_t junction;
+    std::int64_t edge;
+    std::int64_t turn_anchor;
+    std::int32_t limit;
+    bool forward;
+    bool operator==(const Expansion_key& other) const
+    {
+      return junction == other.junction && edge == other.edge &&
+             turn_anchor == other.turn_anchor && limit == other.limit &&
+             forward == other.forward;
+    }
+  };
+  struct Expansion_key_hash {
+    std::size_t operator()(const Expansion_key& key) const;
+  };
+  struct Expansion_span {
+    std::size_t first;
+    std::size_t count;
+  };
+  // Dropped whole beyond this many relaxations, so that a solve over a
+  // large network keeps a bounded cache.
+  static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 20;
+  const Expansion_span& cached_expansion_(const Search_record& from, std::int32_t limit);
+
   const View& view_;
   std::vector<View::Adjacency> adjacencies_;
+  std::unordered_map<Expansion_key, Expansion_span, Expansion_key_hash> expansions_;
+  std::vector<Shortest_path_search::Relaxation> relaxations_;
   const Route_cancel& cancel_;
   bool destination_phase_ = false;
   std::int32_t impedance_ = -1;
