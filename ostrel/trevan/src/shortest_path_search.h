@@ -55,11 +55,19 @@ public:
       return turn_anchor_eid == View::null_eid || turn_anchor_eid == edge_eid;
     }
   };
+  // Here rather than out of line: the queues call both on every push.
   struct Search_record_hash {
-    std::size_t operator()(const Search_record& record) const;
+    std::size_t operator()(const Search_record& record) const
+    {
+      return static_cast<std::uint32_t>(static_cast<std::uint64_t>(record.edge_eid) & 0xffffffffu);
+    }
   };
   struct Search_record_equal {
-    bool operator()(const Search_record& a, const Search_record& b) const;
+    bool operator()(const Search_record& a, const Search_record& b) const
+    {
+      return a.edge_eid == b.edge_eid && a.turn_anchor_eid == b.turn_anchor_eid &&
+             (a.predecessor == nullptr) == (b.predecessor == nullptr);
+    }
   };
   using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double>;
 
