@@ -261,13 +261,18 @@ private:
       if (first_child >= count)
         break;
       std::size_t best = first_child;
+      Key best_key = heap_[first_child].key;
       const std::size_t end = first_child + 4 < count ? first_child + 4 : count;
-      // Of equal children the one at the lower position wins.
+      // Of equal children the one at the lower position wins. Selected
+      // without branches: which child is least is a coin toss to the
+      // branch predictor.
       for (std::size_t child = first_child + 1; child < end; ++child) {
-        if (heap_[child].key < heap_[best].key)
-          best = child;
+        const Key key = heap_[child].key;
+        const bool less = key < best_key;
+        best = less ? child : best;
+        best_key = less ? key : best_key;
       }
-      if (!(heap_[best].key < moving.key))
+      if (!(best_key < moving.key))
         break;
       place_(heap_[best], position);
       position = best;
