@@ -115,6 +115,7 @@ public:
   explicit Priority_queue(bool reopen_settled)
       : reopen_settled_(reopen_settled), pool_(sizeof(Element_info)), slots_(16, nullptr) {
     static_assert(alignof(Element_info) <= 8, "pool slots are aligned on 8 bytes");
+    reserve_for_table_();
   }
   ~Priority_queue() { clear(); }
   Priority_queue(const Priority_queue&) = delete;
@@ -127,13 +128,12 @@ public:
   Element_info* push(const Record& record, Key key, bool force = false) {
     std::size_t index = slot_of_(record);
     if (slots_[index] == nullptr) {
-      // Room first: nothing can fail once the element is in the table.
+      // Room first: nothing can fail once the element is in the table
+      // (the lists have room for half the table).
       if (2 * (used_.size() + 1) > slots_.size()) {
         grow_();
         index = slot_of_(record);
       }
-      used_.reserve(used_.size() + 1);
-      heap_.reserve(heap_.size() + 1);
       void* slot = pool_.allocate();
       auto* element = new (slot) Element_info{record, key, static_cast<int>(heap_.size())};
       slots_[index] = element;
@@ -226,6 +226,14 @@ private:
       used.push_back(index);
     }
     used_.swap(used);
+    reserve_for_table_();
+  }
+
+  // Every element the table can hold before it grows, in the list of
+  // slots in use and in the heap, so that pushes never reallocate them.
+  void reserve_for_table_() {
+    used_.reserve(slots_.size() / 2);
+    heap_.reserve(slots_.size() / 2);
   }
 
   // A heap entry carries its element's key, so that sifting compares
