@@ -124,7 +124,7 @@ private:
   void clear_expansions_();
   // Dropped whole beyond this many relaxations, so that a solve over a
   // large network keeps a bounded cache.
-  static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 20;
+  static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 18;
   const Expansion_span& cached_expansion_(const Search_record& from, std::int32_t limit);
 
   const View& view_;
