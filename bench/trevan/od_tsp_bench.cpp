@@ -79,6 +79,8 @@ void OD_matrix_100_by_100(benchmark::State& state)
     search.populate_matrix(stops, stops, settings, {}, matrix);
     benchmark::DoNotOptimize(matrix.values().data());
   }
+  state.counters["origin_pops"] = search.origin_pops();
+  state.counters["destination_pops"] = search.destination_pops();
 }
 BENCHMARK(OD_matrix_100_by_100)->Unit(benchmark::kMillisecond);
 

@@ -31,6 +31,18 @@ OD_search::OD_search(const View& view, const Route_cancel& cancel) : view_(view)
 {
 }
 
+void OD_search::add_to_(Id_filter& filter, std::int64_t eid)
+{
+  const auto bit = static_cast<std::uint64_t>(eid) % (64 * filter.size());
+  filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool OD_search::may_hold_(const Id_filter& filter, std::int64_t eid)
+{
+  const auto bit = static_cast<std::uint64_t>(eid) % (64 * filter.size());
+  return (filter[bit / 64] >> (bit % 64) & 1u) != 0;
+}
+
 Common::Date_time OD_search::time_after_(double cost) const
 {
   return start_time_ + Common::Date_time::round_seconds_to_nearest_tick(cost * time_factor_);
@@ -125,6 +137,10 @@ void OD_search::initialize_solve_(const Search_settings& settings,
   junction_destinations_.clear();
   edge_destinations_.clear();
   markers_.clear();
+  junction_filter_.fill(0);
+  edge_filter_.fill(0);
+  // The view or the cost attribute may differ from the last solve's.
+  clear_expansions_();
   phase_pops_[0] = phase_pops_[1] = 0;
   use_hierarchy_ = settings.use_hierarchy;
   max_hierarchy_ = use_hierarchy_ ? view_.get_max_edge_hierarchy_value() : INT_MAX;
@@ -170,6 +186,7 @@ void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool o
     const std::int64_t junction = view_.get_junction_for_source_object(source);
     if (initialize_search_from_junction_(junction, push) && !origin) {
       junction_destinations_.emplace(junction, index);
+      add_to_(junction_filter_, junction);
       ++usable_destinations_;
     }
     return;
@@ -198,8 +215,10 @@ void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool o
     if (!use || !initialize_search_from_edge_(position, push))
       continue;
     any = true;
-    if (!origin)
+    if (!origin) {
       edge_destinations_.emplace(position.eid, index);
+      add_to_(edge_filter_, position.eid);
+    }
   }
   if (any && !origin)
     ++usable_destinations_;
@@ -269,6 +288,16 @@ void OD_search::expand_search_(const Element* element)
       limit = max_hierarchy_;
     }
   }
+  if (!timed_()) {
+    const Expansion_span span = cached_expansion_(from, limit);
+    for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+      Shortest_path_search::Relaxation relaxed = relaxations_[k];
+      relaxed.chain(element);
+      if (Element* reached = queue_.push(relaxed.record, relaxed.key))
+        reached->record = relaxed.record;
+    }
+    return;
+  }
   view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
                                       !destination_phase_, limit, adjacencies_);
   Shortest_path_search::Relaxation relaxed;
@@ -283,6 +312,81 @@ void OD_search::expand_search_(const Element* element)
     if (Element* reached = queue_.push(relaxed.record, relaxed.key))
       reached->record = relaxed.record;
   }
+}
+
+std::size_t OD_search::Expansion_key_hash::operator()(const Expansion_key& key) const
+{
+  std::uint64_t h = static_cast<std::uint64_t>(key.edge) * 0x9e3779b97f4a7c15u;
+  h ^= static_cast<std::uint64_t>(key.junction) + 0x7f4a7c15u + (h << 6) + (h >> 2);
+  h ^= static_cast<std::uint64_t>(key.turn_anchor) + (h << 6) + (h >> 2);
+  h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.limit)) << 1 |
+        (key.forward ? 1u : 0u)) +
+       (h << 6) + (h >> 2);
+  // The table takes the low bits.
+  return static_cast<std::size_t>((h * 0x9e3779b97f4a7c15u) >> 17);
+}
+
+std::size_t OD_search::expansion_slot_(const Expansion_key& key) const
+{
+  const std::size_t mask = expansions_.size() - 1;
+  std::size_t index = Expansion_key_hash{}(key) & mask;
+  while (expansions_[index].used && !(expansions_[index].key == key))
+    index = (index + 1) & mask;
+  return index;
+}
+
+void OD_search::clear_expansions_()
+{
+  expansions_.assign(1024, Expansion_slot{});
+  expansion_count_ = 0;
+  relaxations_.clear();
+}
+
+const OD_search::Expansion_span& OD_search::cached_expansion_(const Search_record& from,
+                                                              std::int32_t limit)
+{
+  const Expansion_key key{from.at_junction_eid, from.edge_eid, from.turn_anchor_eid, limit,
+                          !destination_phase_};
+  std::size_t index = expansion_slot_(key);
+  if (expansions_[index].used)
+    return expansions_[index].span;
+  if (relaxations_.size() >= max_cached_relaxations_) {
+    clear_expansions_();
+    index = expansion_slot_(key);
+  } else if (2 * (expansion_count_ + 1) > expansions_.size()) {
+    std::vector<Expansion_slot> old(2 * expansions_.size());
+    old.swap(expansions_);
+    for (const Expansion_slot& slot : old)
+      if (slot.used)
+        expansions_[expansion_slot_(slot.key)] = slot;
+    index = expansion_slot_(key);
+  }
+  view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
+                                      !destination_phase_, limit, adjacencies_);
+  // Relaxed from a stand-in of the state at no cost: outside time the
+  // costs do not depend on what came before, and chain adds the real
+  // element's cost and key.
+  Element origin{from, 0.0, -1};
+  origin.record.cost = 0.0;
+  const std::size_t first = relaxations_.size();
+  Shortest_path_search::Relaxation relaxed;
+  for (const View::Adjacency& adjacency : adjacencies_) {
+    if (Shortest_path_search::relax(
+            view_, &origin, adjacency,
+            [this](std::int64_t turn, double) { return view_.get_turn_cost(turn, impedance_); },
+            [this](const View::Edge_range& range, double) {
+              return view_.get_edge_cost(range, impedance_);
+            },
+            [this](std::int64_t junction, double) {
+              return view_.get_junction_cost(junction, impedance_);
+            },
+            relaxed))
+      relaxations_.push_back(relaxed);
+  }
+  Expansion_slot& slot = expansions_[index];
+  slot = Expansion_slot{key, Expansion_span{first, relaxations_.size() - first}, true};
+  ++expansion_count_;
+  return slot.span;
 }
 
 void OD_search::add_destination_path_marker_(const Element* element, int destination)
@@ -308,6 +412,7 @@ void OD_search::add_destination_path_marker_(const Element* element, int destina
     }
     break;
   }
+  add_to_(edge_filter_, record.edge_eid);
   markers_.emplace(record.edge_eid,
                    Destination_path_marker{destination,
                                            successor->record.cost - junction_cost + turn,
@@ -329,7 +434,7 @@ bool OD_search::reach_(int destination, double key)
 void OD_search::match_edge_destinations_(const Element* element, Matrix<double>& matrix)
 {
   const Search_record& record = element->record;
-  if (record.edge_eid == View::null_eid)
+  if (record.edge_eid == View::null_eid || !may_hold_(edge_filter_, record.edge_eid))
     return;
   const auto found = edge_destinations_.equal_range(record.edge_eid);
   if (found.first == found.second)
@@ -381,7 +486,8 @@ void OD_search::match_edge_destinations_(const Element* element, Matrix<double>&
 void OD_search::match_junction_destinations_(const Element* element, Matrix<double>& matrix)
 {
   const Search_record& record = element->record;
-  if (record.at_junction_eid == View::null_eid)
+  if (record.at_junction_eid == View::null_eid ||
+      !may_hold_(junction_filter_, record.at_junction_eid))
     return;
   const auto found = junction_destinations_.equal_range(record.at_junction_eid);
   for (auto it = found.first; it != found.second; ++it)
@@ -392,7 +498,7 @@ void OD_search::match_junction_destinations_(const Element* element, Matrix<doub
 void OD_search::match_destination_path_markers_(const Element* element, Matrix<double>& matrix)
 {
   const Search_record& record = element->record;
-  if (record.edge_eid == View::null_eid)
+  if (record.edge_eid == View::null_eid || !may_hold_(edge_filter_, record.edge_eid))
     return;
   const auto found = markers_.equal_range(record.edge_eid);
   for (auto it = found.first; it != found.second; ++it) {

@@ -15,6 +15,7 @@
 #include "matrix.h"
 #include "shortest_path_search.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <unordered_map>
@@ -88,8 +89,49 @@ private:
   double edge_cost_(const View::Edge_range& range, double cost_so_far) const;
   double turn_cost_(std::int64_t turn, double cost_so_far) const;
 
+  // The relaxations of every adjacency a state leads to, found once per
+  // solve when costs do not depend on time: the origin searches expand
+  // the same states again and again, and the view's adjacency query and
+  // cost reads are most of what an expansion costs.
+  struct Expansion_key {
+    std::int64_t junction;
+    std::int64_t edge;
+    std::int64_t turn_anchor;
+    std::int32_t limit;
+    bool forward;
+    bool operator==(const Expansion_key& other) const
+    {
+      return junction == other.junction && edge == other.edge &&
+             turn_anchor == other.turn_anchor && limit == other.limit &&
+             forward == other.forward;
+    }
+  };
+  struct Expansion_key_hash {
+    std::size_t operator()(const Expansion_key& key) const;
+  };
+  struct Expansion_span {
+    std::size_t first;
+    std::size_t count;
+  };
+  // Linear probing over a power-of-two table kept at most half full: the
+  // lookup runs on every pop.
+  struct Expansion_slot {
+    Expansion_key key;
+    Expansion_span span;
+    bool used = false;
+  };
+  std::size_t expansion_slot_(const Expansion_key& key) const;
+  void clear_expansions_();
+  // Dropped whole beyond this many relaxations, so that a solve over a
+  // large network keeps a bounded cache.
+  static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 18;
+  const Expansion_span& cached_expansion_(const Search_record& from, std::int32_t limit);
+
   const View& view_;
   std::vector<View::Adjacency> adjacencies_;
+  std::vector<Expansion_slot> expansions_;
+  std::size_t expansion_count_ = 0;
+  std::vector<Shortest_path_search::Relaxation> relaxations_;
   const Route_cancel& cancel_;
   bool destination_phase_ = false;
   std::int32_t impedance_ = -1;
@@ -108,6 +150,13 @@ private:
   std::unordered_multimap<std::int64_t, int> junction_destinations_;
   std::unordered_multimap<std::int64_t, int> edge_destinations_;
   std::unordered_multimap<std::int64_t, Destination_path_marker> markers_;
+  // Bits by element id modulo their count: a clear bit means the id is in
+  // none of the maps above, which spares most pops their lookups.
+  using Id_filter = std::array<std::uint64_t, 64>;
+  static void add_to_(Id_filter& filter, std::int64_t eid);
+  static bool may_hold_(const Id_filter& filter, std::int64_t eid);
+  Id_filter junction_filter_{};
+  Id_filter edge_filter_{};
   bool use_hierarchy_ = false;
   std::int32_t max_hierarchy_ = INT_MAX;
   std::int32_t level_ = INT_MAX;

@@ -1,13 +1,16 @@
 // The open list of the network searches: an indexed 4-ary min-heap over
-// elements taken from a slab pool, with a hash map from a search state to
-// its element.
+// elements taken from a slab pool, with an open-addressing table from a
+// search state to its element.
 //
 // The searches keep raw pointers to elements as predecessor links and
 // meeting points and read them after the element has left the heap, so an
 // element keeps its address until the queue is cleared. Taking elements
 // from 8176-byte chunks makes one allocation per chunk rather than per
 // state and lets a search drop everything at once; the element's heap
-// position lets a key be lowered without looking for it in the heap.
+// position lets a key be lowered without looking for it in the heap. The
+// table holds element pointers only (the element carries its record), is
+// probed linearly, and is emptied through the list of slots in use, so a
+// search that clears it often pays for what it filled, not for its size.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,9 +113,9 @@ public:
   using Element_info = Queue_element<Record, Key>;
 
   explicit Priority_queue(bool reopen_settled)
-      : reopen_settled_(reopen_settled), pool_(sizeof(Element_info)), map_(10) {
+      : reopen_settled_(reopen_settled), pool_(sizeof(Element_info)), slots_(16, nullptr) {
     static_assert(alignof(Element_info) <= 8, "pool slots are aligned on 8 bytes");
-    map_.max_load_factor(1.0f);
+    reserve_for_table_();
   }
   ~Priority_queue() { clear(); }
   Priority_queue(const Priority_queue&) = delete;
@@ -124,27 +126,28 @@ public:
   // null, changing nothing, when the record is known with a key that is
   // not greater and force is off.
   Element_info* push(const Record& record, Key key, bool force = false) {
-    auto found = map_.find(record);
-    if (found == map_.end()) {
+    std::size_t index = slot_of_(record);
+    if (slots_[index] == nullptr) {
+      // Room first: nothing can fail once the element is in the table
+      // (the lists have room for half the table).
+      if (2 * (used_.size() + 1) > slots_.size()) {
+        grow_();
+        index = slot_of_(record);
+      }
       void* slot = pool_.allocate();
       auto* element = new (slot) Element_info{record, key, static_cast<int>(heap_.size())};
-      try {
-        map_.emplace(record, element);
-        heap_.push_back(element);
-      } catch (...) {
-        map_.erase(record);
-        element->~Element_info();
-        throw;
-      }
+      slots_[index] = element;
+      used_.push_back(index);
+      heap_.push_back({key, element});
       sift_up_(element);
       return element;
     }
-    Element_info* element = found->second;
+    Element_info* element = slots_[index];
     if (key < element->key) {
       element->key = key;
       if (element->heap_index < 0 && reopen_settled_) {
         element->heap_index = static_cast<int>(heap_.size());
-        heap_.push_back(element);
+        heap_.push_back({key, element});
       }
       if (element->heap_index >= 0)
         sift_up_(element);
@@ -164,9 +167,9 @@ public:
   Element_info* pop() {
     if (heap_.empty())
       return nullptr;
-    Element_info* top = heap_.front();
+    Element_info* top = heap_.front().element;
     top->heap_index = -1;
-    Element_info* last = heap_.back();
+    Element_info* last = heap_.back().element;
     heap_.pop_back();
     if (!heap_.empty()) {
       last->heap_index = 0;
@@ -177,8 +180,7 @@ public:
 
   // The element of an equal record, popped or not.
   Element_info* find(const Record& record) const {
-    auto found = map_.find(record);
-    return found == map_.end() ? nullptr : found->second;
+    return slots_[slot_of_(record)];
   }
 
   bool empty() const { return heap_.empty(); }
@@ -187,9 +189,11 @@ public:
 
   // Every element pointer handed out before is invalid afterwards.
   void clear() noexcept {
-    for (auto& entry : map_)
-      entry.second->~Element_info();
-    map_.clear();
+    for (const std::size_t index : used_) {
+      slots_[index]->~Element_info();
+      slots_[index] = nullptr;
+    }
+    used_.clear();
     heap_.clear();
     pool_.clear();
   }
@@ -197,48 +201,101 @@ public:
   const Memory_pool& pool() const { return pool_; }
 
 private:
-  void place_(Element_info* element, std::size_t position) {
-    heap_[position] = element;
-    element->heap_index = static_cast<int>(position);
+  // The slot holding an equal record, or the empty slot where it belongs.
+  std::size_t slot_of_(const Record& record) const {
+    const std::size_t mask = slots_.size() - 1;
+    // Spread hashes that differ in their low bits only over the table.
+    std::size_t index = static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(hash_(record)) * 0x9e3779b97f4a7c15u) >> 20) & mask;
+    while (slots_[index] != nullptr && !equal_(slots_[index]->record, record))
+      index = (index + 1) & mask;
+    return index;
+  }
+
+  void grow_() {
+    std::vector<Element_info*> elements;
+    elements.reserve(used_.size());
+    for (const std::size_t index : used_)
+      elements.push_back(slots_[index]);
+    std::vector<std::size_t> used;
+    used.reserve(2 * slots_.size());
+    slots_.assign(2 * slots_.size(), nullptr);
+    for (Element_info* element : elements) {
+      const std::size_t index = slot_of_(element->record);
+      slots_[index] = element;
+      used.push_back(index);
+    }
+    used_.swap(used);
+    reserve_for_table_();
+  }
+
+  // Every element the table can hold before it grows, in the list of
+  // slots in use and in the heap, so that pushes never reallocate them.
+  void reserve_for_table_() {
+    used_.reserve(slots_.size() / 2);
+    heap_.reserve(slots_.size() / 2);
+  }
+
+  // A heap entry carries its element's key, so that sifting compares
+  // within the heap's own array.
+  struct Heap_entry {
+    Key key;
+    Element_info* element;
+  };
+
+  void place_(const Heap_entry& entry, std::size_t position) {
+    heap_[position] = entry;
+    entry.element->heap_index = static_cast<int>(position);
   }
 
   void sift_up_(Element_info* element) {
     auto position = static_cast<std::size_t>(element->heap_index);
+    const Heap_entry moving{element->key, element};
     while (position > 0) {
       const std::size_t parent = (position - 1) / 4;
-      if (!(element->key < heap_[parent]->key))
+      if (!(moving.key < heap_[parent].key))
         break;
       place_(heap_[parent], position);
       position = parent;
     }
-    place_(element, position);
+    place_(moving, position);
   }
 
   void sift_down_(Element_info* element, std::size_t position) {
     const std::size_t count = heap_.size();
+    const Heap_entry moving{element->key, element};
     for (;;) {
       const std::size_t first_child = 4 * position + 1;
       if (first_child >= count)
         break;
       std::size_t best = first_child;
+      Key best_key = heap_[first_child].key;
       const std::size_t end = first_child + 4 < count ? first_child + 4 : count;
-      // Of equal children the one at the lower position wins.
+      // Of equal children the one at the lower position wins. Selected
+      // without branches: which child is least is a coin toss to the
+      // branch predictor.
       for (std::size_t child = first_child + 1; child < end; ++child) {
-        if (heap_[child]->key < heap_[best]->key)
-          best = child;
+        const Key key = heap_[child].key;
+        const bool less = key < best_key;
+        best = less ? child : best;
+        best_key = less ? key : best_key;
       }
-      if (!(heap_[best]->key < element->key))
+      if (!(best_key < moving.key))
         break;
       place_(heap_[best], position);
       position = best;
     }
-    place_(element, position);
+    place_(moving, position);
   }
 
   bool reopen_settled_;
-  std::vector<Element_info*> heap_;
+  std::vector<Heap_entry> heap_;
   Memory_pool pool_;
-  std::unordered_map<Record, Element_info*, Hash, Equal> map_;
+  Hash hash_;
+  Equal equal_;
+  // A power of two in size, at most half full.
+  std::vector<Element_info*> slots_;
+  std::vector<std::size_t> used_;
 };
 
 } // namespace Details

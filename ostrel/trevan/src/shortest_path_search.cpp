@@ -19,18 +19,6 @@ namespace Details {
 
 using Direction = Shortest_path_search::Search_direction;
 
-std::size_t Shortest_path_search::Search_record_hash::operator()(const Search_record& r) const
-{
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(r.edge_eid) & 0xffffffffu);
-}
-
-bool Shortest_path_search::Search_record_equal::operator()(const Search_record& a,
-                                                           const Search_record& b) const
-{
-  return a.edge_eid == b.edge_eid && a.turn_anchor_eid == b.turn_anchor_eid &&
-         (a.predecessor == nullptr) == (b.predecessor == nullptr);
-}
-
 Shortest_path_search::Shortest_path_search(const View& view,
                                            const std::unordered_set<std::int64_t>& junctions)
     : view_(view), junctions_(junctions)

@@ -55,11 +55,19 @@ public:
       return turn_anchor_eid == View::null_eid || turn_anchor_eid == edge_eid;
     }
   };
+  // Here rather than out of line: the queues call both on every push.
   struct Search_record_hash {
-    std::size_t operator()(const Search_record& record) const;
+    std::size_t operator()(const Search_record& record) const
+    {
+      return static_cast<std::uint32_t>(static_cast<std::uint64_t>(record.edge_eid) & 0xffffffffu);
+    }
   };
   struct Search_record_equal {
-    bool operator()(const Search_record& a, const Search_record& b) const;
+    bool operator()(const Search_record& a, const Search_record& b) const
+    {
+      return a.edge_eid == b.edge_eid && a.turn_anchor_eid == b.turn_anchor_eid &&
+             (a.predecessor == nullptr) == (b.predecessor == nullptr);
+    }
   };
   using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double>;
 
@@ -167,6 +175,22 @@ public:
     double key = 0.0;
     double turn_cost = 0.0;
     double turn_factor = 0.0;
+    // The parts the record's cost and key are summed from, kept so that a
+    // search whose costs do not depend on time can reuse a relaxation
+    // from another element of the same state.
+    double edge_cost = 0.0;
+    double edge_factor = 0.0;
+    double junction_cost = 0.0;
+    double junction_factor = 0.0;
+
+    // The record's predecessor, cost and key from the element relaxed.
+    void chain(const Element* element)
+    {
+      record.predecessor = element;
+      record.cost = element->record.cost + turn_cost + edge_cost + junction_cost;
+      key = element->key + turn_factor * turn_cost + edge_cost * edge_factor +
+            junction_cost * junction_factor;
+    }
   };
   template <class Turn_cost, class Edge_cost, class Junction_cost>
   static bool relax(const View& view, const Element* element, const View::Adjacency& adjacency,
@@ -207,14 +231,13 @@ public:
     default: record.turn_anchor_eid = from.turn_anchor_eid; break;
     }
     record.hierarchy_level = adjacency.edge_hierarchy_value;
-    record.predecessor = element;
-    record.cost = v + t + e + j;
     out.turn_cost = t;
     out.turn_factor = adjacency.turn_eid >= 0 ? adjacency.turn_penalty_factor : 0.0;
-    const double junction_factor =
-        junction != View::null_eid ? adjacency.junction_penalty_factor : 0.0;
-    out.key = element->key + out.turn_factor * t + e * adjacency.edge_penalty_factor +
-              j * junction_factor;
+    out.edge_cost = e;
+    out.edge_factor = adjacency.edge_penalty_factor;
+    out.junction_cost = j;
+    out.junction_factor = junction != View::null_eid ? adjacency.junction_penalty_factor : 0.0;
+    out.chain(element);
     return true;
   }
 

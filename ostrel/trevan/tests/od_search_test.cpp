@@ -285,6 +285,32 @@ TEST_F(OD_search_test, timed_costs_are_those_of_the_origin_search_times_without_
     }
 }
 
+// One search object solving again with another cost attribute must not
+// carry over what it learnt of the network under the first one.
+TEST_F(OD_search_test, a_search_solving_again_with_another_attribute_matches_a_new_one)
+{
+  std::vector<std::int32_t> attributes;
+  const auto& definition = town_->get_definition();
+  for (const auto& attribute : definition.get_attributes())
+    if (attribute.type == Definition::Attribute_type::cost)
+      attributes.push_back(definition.find_attribute(attribute.name));
+  ASSERT_GE(attributes.size(), 2u);
+
+  OD_search reused(*view_, cancel_);
+  std::vector<std::vector<double>> matrices;
+  for (const std::int32_t attribute : attributes) {
+    SCOPED_TRACE(attribute);
+    OD_search::Search_settings settings = od_;
+    settings.cost_attribute_index = attribute;
+    Dense_matrix<double> matrix(static_cast<int>(stops_.size()),
+                                static_cast<int>(stops_.size()), DBL_MAX);
+    reused.populate_matrix(stops_, stops_, settings, {}, matrix);
+    EXPECT_EQ(matrix.values(), matrix_of(stops_, stops_, settings).values());
+    matrices.push_back(matrix.values());
+  }
+  EXPECT_NE(matrices.front(), matrices.back());
+}
+
 TEST_F(OD_search_test, a_matrix_of_other_dimensions_is_refused_untouched)
 {
   Dense_matrix<double> matrix(3, 4, -1.0);
