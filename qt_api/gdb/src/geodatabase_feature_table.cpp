@@ -320,6 +320,7 @@ GeodatabaseFeatureTable::GeodatabaseFeatureTable(QObject* parent)
 GeodatabaseFeatureTable::GeodatabaseFeatureTable(Feature_table_impl* impl, QObject* parent)
     : FeatureTable(impl, parent)
 {
+  connect_attachment_signals_();
 }
 
 GeodatabaseFeatureTable::~GeodatabaseFeatureTable()

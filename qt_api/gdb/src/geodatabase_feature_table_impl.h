@@ -17,6 +17,7 @@
 #include "geodatabase/difference_cursor.h"
 
 #include "qt_api/edit_capabilities.h"
+#include "qt_api/geodatabase_edit_error.h"
 #include "qt_api/edit_info.h"
 #include "qt_api/user_credentials.h"
 #include "qt_api/feature_layer_info.h"
@@ -28,6 +29,7 @@ namespace Gavlin {
 
 class Geodatabase;
 class GeodatabaseFeature;
+class GeodatabaseAttachment;
 class GeodatabaseFeatureTable;
 
 class Geodatabase_feature_table_impl : public Feature_table_impl {
@@ -103,6 +105,26 @@ public:
   bool known_fields_loaded = false;
   // Waited for before the rest of the object goes.
   mutable Future_synchronizer workers;
+
+  // --- Attachments, on the caller's thread. The error flag is set when
+  // the error signal went out.
+  QList<AttachmentInfo> attachment_infos(qint64 feature_id, bool& error) const;
+  // The stored attachment with its bytes, without Qt parent; null when
+  // the feature has no such attachment holding data.
+  GeodatabaseAttachment* find_attachment(qint64 feature_id, qint64 attachment_id, bool& error) const;
+  // The workers of the public operations: each emits its answer once.
+  void query_attachment_infos_and_wait(qint64 feature_id);
+  void retrieve_attachment_and_wait(qint64 feature_id, qint64 attachment_id);
+  void add_attachment_and_wait(qint64 feature_id, GeodatabaseAttachment* attachment);
+  void update_attachment_and_wait(qint64 feature_id, qint64 attachment_id, GeodatabaseAttachment* attachment);
+  void delete_attachment_and_wait(qint64 feature_id, qint64 attachment_id);
+
+signals:
+  void retrieve_attachment_complete(Gavlin::GeodatabaseAttachment* attachment, const qint64& attachment_id);
+  void retrieve_attachment_error(const Gavlin::ServiceError& error, const qint64& attachment_id);
+  void add_attachment_complete(const Gavlin::AttachmentEditResult& result);
+  void update_attachment_complete(const Gavlin::AttachmentEditResult& result);
+  void delete_attachment_complete(const Gavlin::AttachmentEditResult& result);
 };
 
 // Used by the geodatabase for each of its sources: the schema is read
