@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -23,6 +24,7 @@
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/future_synchronizer.h"
 #include "qt_api/map_service_info.h"
+#include "qt_api/query_related_records_parameters.h"
 #include "qt_api/relationship.h"
 
 namespace Gavlin {
@@ -31,6 +33,7 @@ class Geodatabase;
 class GeodatabaseFeature;
 class GeodatabaseAttachment;
 class GeodatabaseFeatureTable;
+class GeodatabaseFeatureTableIterator;
 
 class Geodatabase_feature_table_impl : public Feature_table_impl {
   Q_OBJECT
@@ -119,13 +122,24 @@ public:
   void update_attachment_and_wait(qint64 feature_id, qint64 attachment_id, GeodatabaseAttachment* attachment);
   void delete_attachment_and_wait(qint64 feature_id, qint64 attachment_id);
 
+  // The rows related to the parameters' object ids, a result over the
+  // related table per origin id that has any; the receiver owns them.
+  void query_related_and_wait(const QueryRelatedRecordsParameters& parameters);
+
 signals:
+  void query_related_complete(const QMap<qint64, Gavlin::FeatureResult*>& results);
+  void query_related_error(const QString& error);
   void retrieve_attachment_complete(Gavlin::GeodatabaseAttachment* attachment, const qint64& attachment_id);
   void retrieve_attachment_error(const Gavlin::ServiceError& error, const qint64& attachment_id);
   void add_attachment_complete(const Gavlin::AttachmentEditResult& result);
   void update_attachment_complete(const Gavlin::AttachmentEditResult& result);
   void delete_attachment_complete(const Gavlin::AttachmentEditResult& result);
 };
+
+// A result without Qt parent over the iterator, which it adopts; the
+// features come in the spatial reference given.
+FeatureResult* iterator_feature_result(GeodatabaseFeatureTableIterator* iterator,
+                                       const SpatialReference& spatial_reference, const QList<Field>& fields);
 
 // Used by the geodatabase for each of its sources: the schema is read
 // before the table exists, so that first reading signals nobody.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include "qt_api/attachment_info.h"
@@ -15,6 +16,7 @@
 #include "qt_api/feature_type.h"
 #include "qt_api/geodatabase_edit_error.h"
 #include "qt_api/geometry/geometry.h"
+#include "qt_api/query_related_records_parameters.h"
 #include "qt_api/relationship.h"
 #include "qt_api/service_error.h"
 #include "qt_api/symbols/symbols.h"
@@ -126,7 +128,16 @@ public:
   void updateAttachment(const qint64& featureId, const qint64& attachmentId, GeodatabaseAttachment* attachment);
   void deleteAttachment(const qint64& featureId, const qint64& attachmentId);
 
+  // The features of the relationship's related table that belong to
+  // each of the parameters' object ids, on Qt's global thread pool; only
+  // the ids, the relationship and the definition expression are used.
+  void queryRelated(const QueryRelatedRecordsParameters& parameters);
+
 signals:
+  // Keyed by origin object id; ids without related rows have no entry.
+  // The receiver owns the results.
+  void queryRelatedComplete(const QMap<qint64, Gavlin::FeatureResult*>& results);
+  void queryRelatedError(const QString& error);
   void queryAttachmentInfosComplete(const QList<Gavlin::AttachmentInfo>& infos);
   void queryAttachmentInfosError(const Gavlin::ServiceError& error);
   void retrieveAttachmentComplete(Gavlin::GeodatabaseAttachment* attachment, const qint64& attachmentId);
@@ -137,6 +148,7 @@ signals:
 
 private:
   void connect_attachment_signals_();
+  void connect_related_signals_();
   Geodatabase_feature_table_impl* table_impl_() const;
 };
 
