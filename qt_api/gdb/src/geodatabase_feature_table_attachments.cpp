@@ -8,9 +8,13 @@
 #include "geodatabase_edit_error_impl.h"
 #include "geodatabase_feature_table_impl.h"
 #include "geodatabase_helpers.h"
+#include "geodatabase_impl.h"
 
+#include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_attachment.h"
 #include "qt_api/json_conversion.h"
+
+#include "geodatabase/table_schema.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -306,6 +310,60 @@ void Geodatabase_feature_table_impl::delete_attachment_and_wait(qint64 feature_i
     }
   }
   emit delete_attachment_complete(result);
+}
+
+QList<QVariantMap> Geodatabase_feature_table_impl::edited_attachments(
+    gdb::Difference_cursor::Difference_type type) const
+{
+  const std::shared_ptr<Data_source> source = data_source_;
+  if (!source || !geodatabase || !geodatabase->getImpl() || !geodatabase->getImpl()->feature_cache)
+    return {};
+  QList<QVariantMap> edits;
+  try {
+    const auto connection = source->lock_connection();
+    const std::string name = source->get_table()->get_attachment_table_name();
+    if (name.empty())
+      return {};
+    std::shared_ptr<gdb::Database> database = geodatabase->getImpl()->feature_cache->get_database();
+    const std::shared_ptr<gdb::Table> attachments = gdb::Details::Table_schema::open(database, name);
+    using Type = gdb::Difference_cursor::Difference_type;
+    const auto from = gdb::Difference_from::default_moment;
+    gdb::Difference_cursor rows = type == Type::inserts   ? attachments->get_inserted_rows(from, boost::none, true)
+                                  : type == Type::updates ? attachments->get_changed_rows(from, boost::none, true)
+                                                          : attachments->get_deleted_rows(from, boost::none, true);
+    const auto text = [&rows](const char* column) {
+      const gdb::Bound_row_value& value = rows[column];
+      return value.is_null() ? QString() : QString::fromStdString(static_cast<std::string>(value));
+    };
+    while (rows.next()) {
+      QVariantMap edit;
+      edit.insert(QStringLiteral("ATTACHMENTID"), static_cast<qint64>(static_cast<long long>(rows["ATTACHMENTID"])));
+      edit.insert(QStringLiteral("REL_OBJECTID"), static_cast<qint64>(static_cast<long long>(rows["REL_OBJECTID"])));
+      edit.insert(QStringLiteral("CONTENT_TYPE"), text("CONTENT_TYPE"));
+      edit.insert(QStringLiteral("ATT_NAME"), text("ATT_NAME"));
+      edit.insert(QStringLiteral("REL_GLOBALID"),
+                  uuid_to_text(static_cast<boost::uuids::uuid>(rows["REL_GLOBALID"])));
+      edits.append(edit);
+    }
+  } catch (...) {
+    return {};
+  }
+  return edits;
+}
+
+QList<QVariantMap> Geodatabase_feature_table_impl::added_attachments() const
+{
+  return edited_attachments(gdb::Difference_cursor::Difference_type::inserts);
+}
+
+QList<QVariantMap> Geodatabase_feature_table_impl::updated_attachments() const
+{
+  return edited_attachments(gdb::Difference_cursor::Difference_type::updates);
+}
+
+QList<QVariantMap> Geodatabase_feature_table_impl::deleted_attachments() const
+{
+  return edited_attachments(gdb::Difference_cursor::Difference_type::deletes);
 }
 
 void GeodatabaseFeatureTable::connect_attachment_signals_()

@@ -115,6 +115,14 @@ public:
   // The stored attachment with its bytes, without Qt parent; null when
   // the feature has no such attachment holding data.
   GeodatabaseAttachment* find_attachment(qint64 feature_id, qint64 attachment_id, bool& error) const;
+  // The attachment rows inserted, changed or deleted since the last
+  // upload, one map per row with the keys ATTACHMENTID, REL_OBJECTID,
+  // CONTENT_TYPE, ATT_NAME and REL_GLOBALID; empty without such rows or
+  // on any failure.
+  QList<QVariantMap> added_attachments() const;
+  QList<QVariantMap> updated_attachments() const;
+  QList<QVariantMap> deleted_attachments() const;
+  QList<QVariantMap> edited_attachments(Wexo_ostrel::Geodatabase::Difference_cursor::Difference_type type) const;
   // The workers of the public operations: each emits its answer once.
   void query_attachment_infos_and_wait(qint64 feature_id);
   void retrieve_attachment_and_wait(qint64 feature_id, qint64 attachment_id);

@@ -2,6 +2,7 @@
 // identities of a new attachment, replacing and deleting stored ones, and
 // what reaches the file, read back through a new geodatabase object.
 #include "gdb_test_fixture.h"
+#include "geodatabase_feature_table_impl.h"
 
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_attachment.h"
@@ -234,6 +235,40 @@ TEST_F(Local_attachments, deleting_an_unknown_attachment_fails_and_keeps_the_sto
   open_();
   EXPECT_TRUE(infos_(1).isEmpty());
   EXPECT_EQ(retrieve_(1, photo), nullptr);
+}
+
+// A replica tracks its attachment rows: what was added, replaced and
+// deleted since the download is what an upload sends.
+class Replica_attachments : public Local_attachments {
+protected:
+  void SetUp() override
+  {
+    replica_ = true;
+    Local_attachments::SetUp();
+  }
+  Geodatabase_feature_table_impl& impl_() const
+  {
+    return *static_cast<Geodatabase_feature_table_impl*>(table_->findChild<Geodatabase_feature_table_impl*>(
+        QString(), Qt::FindDirectChildrenOnly));
+  }
+};
+
+TEST_F(Replica_attachments, pending_edits_list_the_attachment_rows_changed_since_the_download)
+{
+  EXPECT_TRUE(impl_().added_attachments().isEmpty());
+  const qint64 photo = stored_photo_();
+  const QList<QVariantMap> added = impl_().added_attachments();
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_EQ(added.at(0).value("ATTACHMENTID").toLongLong(), photo);
+  EXPECT_EQ(added.at(0).value("REL_OBJECTID").toLongLong(), 1);
+  EXPECT_EQ(added.at(0).value("CONTENT_TYPE").toString(), "image/png");
+  EXPECT_EQ(added.at(0).value("ATT_NAME").toString(), "photo.png");
+  EXPECT_EQ(added.at(0).value("REL_GLOBALID").toString(), "{11111111-2222-4333-8444-555555555501}");
+  EXPECT_TRUE(impl_().deleted_attachments().isEmpty());
+
+  ASSERT_TRUE(delete_(1, photo).isSuccess());
+  EXPECT_TRUE(impl_().added_attachments().isEmpty());
+  EXPECT_TRUE(impl_().updated_attachments().isEmpty());
 }
 
 TEST(Local_attachments_unbound, every_operation_is_answered)
