@@ -295,3 +295,36 @@ TEST(Local_attachments_unbound, every_operation_is_answered)
 }
 
 }  // namespace
+
+namespace {
+
+class Local_attachments_concurrency : public Local_attachments {};
+
+// Adds started together on one table share its connection: each gets an
+// attachment of its own and every one reaches the file.
+TEST_F(Local_attachments_concurrency, adds_started_together_each_store_one_attachment)
+{
+  constexpr int count = 6;
+  std::vector<std::unique_ptr<GeodatabaseAttachment>> attachments;
+  QSignalSpy added(table_, &GeodatabaseFeatureTable::addAttachmentComplete);
+  for (int i = 0; i < count; ++i) {
+    attachments.push_back(std::make_unique<GeodatabaseAttachment>(QByteArray(10 + i, 'a'),
+                                                                  QStringLiteral("note%1.txt").arg(i), "text/plain"));
+    table_->addAttachment(1 + i % 2, attachments.back().get());
+    table_->queryAttachmentInfos(1);
+  }
+  while (added.size() < count && added.wait(10000)) {
+  }
+  ASSERT_EQ(added.size(), count);
+  QSet<qint64> ids;
+  for (const QList<QVariant>& arguments : added) {
+    const AttachmentEditResult result = arguments.at(0).value<AttachmentEditResult>();
+    EXPECT_TRUE(result.isSuccess()) << result.error().description().toStdString();
+    ids.insert(result.attachmentObjectId());
+  }
+  EXPECT_EQ(ids.size(), count);
+  open_();
+  EXPECT_EQ(infos_(1).size() + infos_(2).size(), count);
+}
+
+}  // namespace
