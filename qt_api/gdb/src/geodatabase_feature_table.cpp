@@ -212,14 +212,8 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
     } else {
       iterator = new GeodatabaseFeatureTableIterator(public_table(), query_local_ids(query, *source), chosen);
     }
-    if (iterator) {
-      auto* record = new Feature_result_impl;
-      iterator->set_spatial_reference(query.outSpatialReference());
-      iterator->setParent(record);
-      record->iterator = iterator;
-      record->fields = chosen;
-      result = new FeatureResult(record, nullptr);
-    }
+    if (iterator)
+      result = iterator_feature_result(iterator, query.outSpatialReference(), chosen);
   }
   if (result) {
     result->moveToThread(thread());
@@ -229,6 +223,17 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
     }
   }
   emit query_features_complete(result);
+}
+
+FeatureResult* iterator_feature_result(GeodatabaseFeatureTableIterator* iterator,
+                                       const SpatialReference& spatial_reference, const QList<Field>& fields)
+{
+  auto* record = new Feature_result_impl;
+  iterator->set_spatial_reference(spatial_reference);
+  iterator->setParent(record);
+  record->iterator = iterator;
+  record->fields = fields;
+  return new FeatureResult(record, nullptr);
 }
 
 QString Geodatabase_feature_table_impl::to_string() const
@@ -320,6 +325,8 @@ GeodatabaseFeatureTable::GeodatabaseFeatureTable(QObject* parent)
 GeodatabaseFeatureTable::GeodatabaseFeatureTable(Feature_table_impl* impl, QObject* parent)
     : FeatureTable(impl, parent)
 {
+  connect_attachment_signals_();
+  connect_related_signals_();
 }
 
 GeodatabaseFeatureTable::~GeodatabaseFeatureTable()

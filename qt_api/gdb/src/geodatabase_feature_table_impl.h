@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -17,18 +18,22 @@
 #include "geodatabase/difference_cursor.h"
 
 #include "qt_api/edit_capabilities.h"
+#include "qt_api/geodatabase_edit_error.h"
 #include "qt_api/edit_info.h"
 #include "qt_api/user_credentials.h"
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/future_synchronizer.h"
 #include "qt_api/map_service_info.h"
+#include "qt_api/query_related_records_parameters.h"
 #include "qt_api/relationship.h"
 
 namespace Gavlin {
 
 class Geodatabase;
 class GeodatabaseFeature;
+class GeodatabaseAttachment;
 class GeodatabaseFeatureTable;
+class GeodatabaseFeatureTableIterator;
 
 class Geodatabase_feature_table_impl : public Feature_table_impl {
   Q_OBJECT
@@ -103,7 +108,46 @@ public:
   bool known_fields_loaded = false;
   // Waited for before the rest of the object goes.
   mutable Future_synchronizer workers;
+
+  // --- Attachments, on the caller's thread. The error flag is set when
+  // the error signal went out.
+  QList<AttachmentInfo> attachment_infos(qint64 feature_id, bool& error) const;
+  // The stored attachment with its bytes, without Qt parent; null when
+  // the feature has no such attachment holding data.
+  GeodatabaseAttachment* find_attachment(qint64 feature_id, qint64 attachment_id, bool& error) const;
+  // The attachment rows inserted, changed or deleted since the last
+  // upload, one map per row with the keys ATTACHMENTID, REL_OBJECTID,
+  // CONTENT_TYPE, ATT_NAME and REL_GLOBALID; empty without such rows or
+  // on any failure.
+  QList<QVariantMap> added_attachments() const;
+  QList<QVariantMap> updated_attachments() const;
+  QList<QVariantMap> deleted_attachments() const;
+  QList<QVariantMap> edited_attachments(Wexo_ostrel::Geodatabase::Difference_cursor::Difference_type type) const;
+  // The workers of the public operations: each emits its answer once.
+  void query_attachment_infos_and_wait(qint64 feature_id);
+  void retrieve_attachment_and_wait(qint64 feature_id, qint64 attachment_id);
+  void add_attachment_and_wait(qint64 feature_id, GeodatabaseAttachment* attachment);
+  void update_attachment_and_wait(qint64 feature_id, qint64 attachment_id, GeodatabaseAttachment* attachment);
+  void delete_attachment_and_wait(qint64 feature_id, qint64 attachment_id);
+
+  // The rows related to the parameters' object ids, a result over the
+  // related table per origin id that has any; the receiver owns them.
+  void query_related_and_wait(const QueryRelatedRecordsParameters& parameters);
+
+signals:
+  void query_related_complete(const QMap<qint64, Gavlin::FeatureResult*>& results);
+  void query_related_error(const QString& error);
+  void retrieve_attachment_complete(Gavlin::GeodatabaseAttachment* attachment, const qint64& attachment_id);
+  void retrieve_attachment_error(const Gavlin::ServiceError& error, const qint64& attachment_id);
+  void add_attachment_complete(const Gavlin::AttachmentEditResult& result);
+  void update_attachment_complete(const Gavlin::AttachmentEditResult& result);
+  void delete_attachment_complete(const Gavlin::AttachmentEditResult& result);
 };
+
+// A result without Qt parent over the iterator, which it adopts; the
+// features come in the spatial reference given.
+FeatureResult* iterator_feature_result(GeodatabaseFeatureTableIterator* iterator,
+                                       const SpatialReference& spatial_reference, const QList<Field>& fields);
 
 // Used by the geodatabase for each of its sources: the schema is read
 // before the table exists, so that first reading signals nobody.

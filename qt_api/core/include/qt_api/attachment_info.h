@@ -2,6 +2,7 @@
 // size in bytes and file name.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include "qt_api/value_record.h"
@@ -35,3 +36,6 @@ private:
 };
 
 }  // namespace Gavlin
+
+// Carried by queued signals and QVariant.
+Q_DECLARE_METATYPE(Gavlin::AttachmentInfo)

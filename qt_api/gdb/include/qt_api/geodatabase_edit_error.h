@@ -4,6 +4,7 @@
 // its own record, a move hands it over.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -69,3 +70,6 @@ public:
 };
 
 }  // namespace Gavlin
+
+// Carried by queued signals and QVariant.
+Q_DECLARE_METATYPE(Gavlin::AttachmentEditResult)

@@ -5,20 +5,26 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
+#include "qt_api/attachment_info.h"
 #include "qt_api/edit_capabilities.h"
 #include "qt_api/edit_info.h"
 #include "qt_api/editor_tracking_info.h"
 #include "qt_api/feature_table.h"
 #include "qt_api/feature_type.h"
+#include "qt_api/geodatabase_edit_error.h"
 #include "qt_api/geometry/geometry.h"
+#include "qt_api/query_related_records_parameters.h"
 #include "qt_api/relationship.h"
+#include "qt_api/service_error.h"
 #include "qt_api/symbols/symbols.h"
 
 namespace Gavlin {
 
 class Geodatabase;
+class GeodatabaseAttachment;
 class GeodatabaseFeature;
 class Geodatabase_feature_table_impl;
 
@@ -111,7 +117,38 @@ public:
   bool isTable() const { return true; }
   bool isTimeAware() const { return false; }
 
+  // Attachments of the feature with the id, on Qt's global thread pool.
+  // The attachment given to addAttachment or updateAttachment must stay
+  // alive and unchanged until the completion signal; the receiver of
+  // retrieveAttachmentComplete owns the attachment (null when the feature
+  // has no such attachment).
+  void queryAttachmentInfos(const qint64& featureId);
+  void retrieveAttachment(const qint64& featureId, const qint64& attachmentId);
+  void addAttachment(const qint64& featureId, GeodatabaseAttachment* attachment);
+  void updateAttachment(const qint64& featureId, const qint64& attachmentId, GeodatabaseAttachment* attachment);
+  void deleteAttachment(const qint64& featureId, const qint64& attachmentId);
+
+  // The features of the relationship's related table that belong to
+  // each of the parameters' object ids, on Qt's global thread pool; only
+  // the ids, the relationship and the definition expression are used.
+  void queryRelated(const QueryRelatedRecordsParameters& parameters);
+
+signals:
+  // Keyed by origin object id; ids without related rows have no entry.
+  // The receiver owns the results.
+  void queryRelatedComplete(const QMap<qint64, Gavlin::FeatureResult*>& results);
+  void queryRelatedError(const QString& error);
+  void queryAttachmentInfosComplete(const QList<Gavlin::AttachmentInfo>& infos);
+  void queryAttachmentInfosError(const Gavlin::ServiceError& error);
+  void retrieveAttachmentComplete(Gavlin::GeodatabaseAttachment* attachment, const qint64& attachmentId);
+  void retrieveAttachmentError(const Gavlin::ServiceError& error, const qint64& attachmentId);
+  void addAttachmentComplete(const Gavlin::AttachmentEditResult& result);
+  void updateAttachmentComplete(const Gavlin::AttachmentEditResult& result);
+  void deleteAttachmentComplete(const Gavlin::AttachmentEditResult& result);
+
 private:
+  void connect_attachment_signals_();
+  void connect_related_signals_();
   Geodatabase_feature_table_impl* table_impl_() const;
 };
 
