@@ -55,6 +55,7 @@
 #include <TorvikRuntimeLib/Features/qml_feature_type.h>
 #include <TorvikRuntimeLib/Features/qml_field.h>
 #include <TorvikRuntimeLib/Features/qml_out_statistics.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_attachment.h>
 #include <TorvikRuntimeLib/Geometry/qml_angular_unit.h>
 #include <TorvikRuntimeLib/Geometry/qml_area_unit.h>
@@ -274,7 +275,7 @@ const Row table[] = {
     {"TableDataSource", Kind::creatable, &creatable<QmlTableDataSource>},  // 116 QmlTableDataSource
     {"LayerLegendInfo", Kind::uncreatable, &uncreatable<QmlLayerLegendInfo>},  // 117 QmlLayerLegendInfo
     {"LegendItemInfo", Kind::uncreatable, &uncreatable<QmlLegendItemInfo>},  // 118 QmlLegendItemInfo
-    {"Geodatabase", Kind::creatable, nullptr},  // 119 QmlGeodatabase
+    {"Geodatabase", Kind::creatable, &creatable<QmlGeodatabase>},  // 119 QmlGeodatabase
     {"GeodatabaseAttachment", Kind::creatable, &creatable<QmlGeodatabaseAttachment>},  // 120 QmlGeodatabaseAttachment
     {"GeodatabaseFeature", Kind::creatable, nullptr},  // 121 QmlGeodatabaseFeature
     {"GeodatabaseFeatureTable", Kind::creatable, nullptr},  // 122 QmlGeodatabaseFeatureTable
