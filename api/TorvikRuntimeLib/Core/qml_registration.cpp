@@ -57,6 +57,8 @@
 #include <TorvikRuntimeLib/Features/qml_out_statistics.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_attachment.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_edit_error.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_edit_errors.h>
 #include <TorvikRuntimeLib/Geometry/qml_angular_unit.h>
 #include <TorvikRuntimeLib/Geometry/qml_area_unit.h>
 #include <TorvikRuntimeLib/Geometry/qml_coordinate_conversion.h>
@@ -288,9 +290,9 @@ const Row table[] = {
     {"LayerSyncInfo", Kind::creatable, nullptr},  // 129 QmlLayerSyncInfo
     {"Relationship", Kind::creatable, nullptr},  // 130 QmlRelationship
     {"GeodatabaseFeatureTableIterator", Kind::creatable, nullptr},  // 131 QmlGeodatabaseFeatureTableIterator
-    {"GeodatabaseEditError", Kind::uncreatable, nullptr},  // 132 QmlGeodatabaseEditError
-    {"AttachmentEditResult", Kind::uncreatable, nullptr},  // 133 QmlAttachmentEditResult
-    {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable, nullptr},  // 134 QmlGeodatabaseFeatureTableEditErrors
+    {"GeodatabaseEditError", Kind::uncreatable, &uncreatable<QmlGeodatabaseEditError>},  // 132 QmlGeodatabaseEditError
+    {"AttachmentEditResult", Kind::uncreatable, &uncreatable<QmlAttachmentEditResult>},  // 133 QmlAttachmentEditResult
+    {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable, &uncreatable<QmlGeodatabaseFeatureTableEditErrors>},  // 134 QmlGeodatabaseFeatureTableEditErrors
     {"QueryTask", Kind::creatable, &creatable<QmlQueryTask>},  // 135 QmlQueryTask
     {"ExportTileCacheTask", Kind::creatable, &creatable<QmlExportTileCacheTask>},  // 136 QmlExportTileCacheTask
     {"ExportTileCacheParameters", Kind::creatable, &creatable<QmlExportTileCacheParameters>},  // 137 QmlExportTileCacheParameters
