@@ -5,11 +5,15 @@
 #include "quenfel_test_support.h"
 
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_relationship.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+
+#include <memory>
+#include <vector>
 
 using namespace Quenfel_test;
 
@@ -94,6 +98,47 @@ TEST_F(Quenfel_geodatabase, a_borrowed_geodatabase_stays_with_its_owner) {
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(owned.isValid());
+}
+
+TEST_F(Quenfel_geodatabase, a_relationship_reads_json_only_with_its_geodatabase) {
+  const QVariantMap json{{"id", 4}, {"name", "Inspections"}, {"keyField", "WELL_ID"},
+                         {"cardinality", "wexoRelCardinalityOneToMany"}, {"role", "wexoRelRoleOrigin"},
+                         {"composite", true}, {"relatedTableId", 1}};
+  QmlRelationship relationship;
+  // The error records belong to whoever receives them: here the test.
+  std::vector<std::unique_ptr<QmlError>> errors;
+  QObject::connect(&relationship, &QmlObject::error, [&errors](QmlError* e) { errors.emplace_back(e); });
+  Log_capture log;
+  relationship.setJson(json);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]->category(), QmlEnums::CategoryProperty);
+  EXPECT_TRUE(log.contains(QStringLiteral(
+      "The jsonGeodatabase property must be set before accessing the json WRITE property for this object.")));
+  EXPECT_TRUE(relationship.value().isEmpty()) << "a refused write changes nothing";
+
+  QmlGeodatabase geodatabase;
+  geodatabase.setPath(path_);
+  QSignalSpy changed(&relationship, &QmlRelationship::jsonGeodatabaseChanged);
+  relationship.setJsonGeodatabase(&geodatabase);
+  relationship.setJsonGeodatabase(&geodatabase);
+  EXPECT_EQ(changed.count(), 2) << "an object-valued property announces every write";
+  relationship.setJson(json);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(relationship.relationshipId(), 4);
+  EXPECT_EQ(relationship.name(), QStringLiteral("Inspections"));
+  EXPECT_EQ(relationship.keyField(), QStringLiteral("WELL_ID"));
+  EXPECT_EQ(relationship.cardinality(), QmlEnums::RelationshipCardinalityOneToMany);
+  EXPECT_EQ(relationship.role(), QmlEnums::RelationshipRoleOrigin);
+  EXPECT_TRUE(relationship.isComposite());
+  EXPECT_EQ(relationship.value().geodatabase(), geodatabase.rtGeodatabase());
+  EXPECT_EQ(relationship.toText(), QStringLiteral("Relationship [id=4, name=Inspections]"));
+
+  QObject owner;
+  QList<Gavlin::Relationship> values{relationship.value()};
+  QQmlListProperty<QmlRelationship> list(&owner, &values, &QmlRelationship::listCount, &QmlRelationship::listAt);
+  std::unique_ptr<QmlRelationship> past(QmlRelationship::listAt(&list, 1));
+  ASSERT_NE(past, nullptr);
+  EXPECT_TRUE(past->value().isEmpty());
 }
 
 TEST_F(Quenfel_geodatabase, qml_opens_one_from_a_path) {

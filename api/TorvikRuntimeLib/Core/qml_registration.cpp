@@ -59,6 +59,7 @@
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_attachment.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_edit_error.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_edit_errors.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_relationship.h>
 #include <TorvikRuntimeLib/Geometry/qml_angular_unit.h>
 #include <TorvikRuntimeLib/Geometry/qml_area_unit.h>
 #include <TorvikRuntimeLib/Geometry/qml_coordinate_conversion.h>
@@ -288,7 +289,7 @@ const Row table[] = {
     {"LayerQuery", Kind::creatable, nullptr},  // 127 QmlLayerQuery
     {"SyncGeodatabaseParameters", Kind::creatable, nullptr},  // 128 QmlSyncGeodatabaseParameters
     {"LayerSyncInfo", Kind::creatable, nullptr},  // 129 QmlLayerSyncInfo
-    {"Relationship", Kind::creatable, nullptr},  // 130 QmlRelationship
+    {"Relationship", Kind::creatable, &creatable<QmlRelationship>},  // 130 QmlRelationship
     {"GeodatabaseFeatureTableIterator", Kind::creatable, nullptr},  // 131 QmlGeodatabaseFeatureTableIterator
     {"GeodatabaseEditError", Kind::uncreatable, &uncreatable<QmlGeodatabaseEditError>},  // 132 QmlGeodatabaseEditError
     {"AttachmentEditResult", Kind::uncreatable, &uncreatable<QmlAttachmentEditResult>},  // 133 QmlAttachmentEditResult
