@@ -55,6 +55,11 @@
 #include <TorvikRuntimeLib/Features/qml_feature_type.h>
 #include <TorvikRuntimeLib/Features/qml_field.h>
 #include <TorvikRuntimeLib/Features/qml_out_statistics.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_attachment.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_edit_error.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_edit_errors.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_relationship.h>
 #include <TorvikRuntimeLib/Geometry/qml_angular_unit.h>
 #include <TorvikRuntimeLib/Geometry/qml_area_unit.h>
 #include <TorvikRuntimeLib/Geometry/qml_coordinate_conversion.h>
@@ -273,8 +278,8 @@ const Row table[] = {
     {"TableDataSource", Kind::creatable, &creatable<QmlTableDataSource>},  // 116 QmlTableDataSource
     {"LayerLegendInfo", Kind::uncreatable, &uncreatable<QmlLayerLegendInfo>},  // 117 QmlLayerLegendInfo
     {"LegendItemInfo", Kind::uncreatable, &uncreatable<QmlLegendItemInfo>},  // 118 QmlLegendItemInfo
-    {"Geodatabase", Kind::creatable, nullptr},  // 119 QmlGeodatabase
-    {"GeodatabaseAttachment", Kind::creatable, nullptr},  // 120 QmlGeodatabaseAttachment
+    {"Geodatabase", Kind::creatable, &creatable<QmlGeodatabase>},  // 119 QmlGeodatabase
+    {"GeodatabaseAttachment", Kind::creatable, &creatable<QmlGeodatabaseAttachment>},  // 120 QmlGeodatabaseAttachment
     {"GeodatabaseFeature", Kind::creatable, nullptr},  // 121 QmlGeodatabaseFeature
     {"GeodatabaseFeatureTable", Kind::creatable, nullptr},  // 122 QmlGeodatabaseFeatureTable
     {"GeodatabaseFeatureServiceTable", Kind::creatable, nullptr},  // 123 QmlGeodatabaseFeatureServiceTable
@@ -284,11 +289,11 @@ const Row table[] = {
     {"LayerQuery", Kind::creatable, nullptr},  // 127 QmlLayerQuery
     {"SyncGeodatabaseParameters", Kind::creatable, nullptr},  // 128 QmlSyncGeodatabaseParameters
     {"LayerSyncInfo", Kind::creatable, nullptr},  // 129 QmlLayerSyncInfo
-    {"Relationship", Kind::creatable, nullptr},  // 130 QmlRelationship
+    {"Relationship", Kind::creatable, &creatable<QmlRelationship>},  // 130 QmlRelationship
     {"GeodatabaseFeatureTableIterator", Kind::creatable, nullptr},  // 131 QmlGeodatabaseFeatureTableIterator
-    {"GeodatabaseEditError", Kind::uncreatable, nullptr},  // 132 QmlGeodatabaseEditError
-    {"AttachmentEditResult", Kind::uncreatable, nullptr},  // 133 QmlAttachmentEditResult
-    {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable, nullptr},  // 134 QmlGeodatabaseFeatureTableEditErrors
+    {"GeodatabaseEditError", Kind::uncreatable, &uncreatable<QmlGeodatabaseEditError>},  // 132 QmlGeodatabaseEditError
+    {"AttachmentEditResult", Kind::uncreatable, &uncreatable<QmlAttachmentEditResult>},  // 133 QmlAttachmentEditResult
+    {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable, &uncreatable<QmlGeodatabaseFeatureTableEditErrors>},  // 134 QmlGeodatabaseFeatureTableEditErrors
     {"QueryTask", Kind::creatable, &creatable<QmlQueryTask>},  // 135 QmlQueryTask
     {"ExportTileCacheTask", Kind::creatable, &creatable<QmlExportTileCacheTask>},  // 136 QmlExportTileCacheTask
     {"ExportTileCacheParameters", Kind::creatable, &creatable<QmlExportTileCacheParameters>},  // 137 QmlExportTileCacheParameters
