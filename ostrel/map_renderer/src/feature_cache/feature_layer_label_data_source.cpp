@@ -370,6 +370,17 @@ void Feature_layer_label_registration::unregister_from(
   data_source_id_ = -1;
 }
 
+void Feature_layer_label_registration::listen_to(Feature_cache::Data_source* source)
+{
+  if (!callback_ || callback_source_ == source)
+    return;
+  if (callback_source_)
+    callback_source_->remove_data_changed_callback(callback_);
+  callback_source_ = source;
+  if (source)
+    source->add_data_changed_callback(callback_);
+}
+
 bool verify_label_fields(const Labeling::Label_class& cls,
                          const std::unordered_set<std::string>& field_names)
 {
