@@ -296,7 +296,8 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
     field_values_.get_field_value_(source, cursor, attribute.first, coded, attribute.second);
   out.set_id(id);
   out.set_width_pixel(cached_symbol_width_);
-  out.set_text(expression.eval(attributes_).value_as_string());
+  // Moved in: the text is the engine's to keep.
+  out.get_text() = expression.eval(attributes_).value_as_string();
   return true;
 }
 
