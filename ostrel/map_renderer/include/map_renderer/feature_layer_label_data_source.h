@@ -147,6 +147,9 @@ public:
   // Takes nothing out of an engine the layer was never registered with.
   void unregister_from(const std::shared_ptr<Labeling::Label_engine<2>>& engine,
                        Feature_cache::Data_source* source);
+  // Moves the callback to `source`: a layer registered before it had a
+  // source tells the engine of its edits once it gets one.
+  void listen_to(Feature_cache::Data_source* source);
 
   int data_source_id() const { return data_source_id_; }
 

@@ -51,14 +51,17 @@ public:
 private:
   const Codes* coded_values_(const Feature_cache::Feature_source& source,
                              const std::string& domain);
-  // The field's definition, kept per name for the table it was read from.
-  const Geodatabase::Field_definition& field_(const Geodatabase::Table_definition& table,
-                                              const std::string& field);
 
   struct Field_entry {
     const Geodatabase::Table_definition* table;
     Geodatabase::Field_definition definition;
+    // The codes of the field's domain in a table without subtypes, looked
+    // up on the first coded read: later rows skip the domain's name.
+    bool codes_looked_up = false;
+    const Codes* codes = nullptr;
   };
+  // The field's entry, kept per name for the table it was read from.
+  Field_entry& field_entry_(const Geodatabase::Table_definition& table, const std::string& field);
   std::unordered_map<std::string, Field_entry> fields_;
   std::unordered_map<std::string, Codes> domains_;
   std::size_t domain_reads_ = 0;

@@ -296,7 +296,8 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
     field_values_.get_field_value_(source, cursor, attribute.first, coded, attribute.second);
   out.set_id(id);
   out.set_width_pixel(cached_symbol_width_);
-  out.set_text(expression.eval(attributes_).value_as_string());
+  // Moved in: the text is the engine's to keep.
+  out.get_text() = expression.eval(attributes_).value_as_string();
   return true;
 }
 
@@ -368,6 +369,17 @@ void Feature_layer_label_registration::unregister_from(
   if (data_source_id_ != -1 && engine)
     engine->schedule_remove_data_source(data_source_id_);
   data_source_id_ = -1;
+}
+
+void Feature_layer_label_registration::listen_to(Feature_cache::Data_source* source)
+{
+  if (!callback_ || callback_source_ == source)
+    return;
+  if (callback_source_)
+    callback_source_->remove_data_changed_callback(callback_);
+  callback_source_ = source;
+  if (source)
+    source->add_data_changed_callback(callback_);
 }
 
 bool verify_label_fields(const Labeling::Label_class& cls,

@@ -62,7 +62,8 @@ void Label_field_values::get_field_value_(const Feature_cache::Feature_source& s
   }
   out = Variant();
   const gdb::Table_definition& table = source.get_table()->describe();
-  const gdb::Field_definition& definition = field_(table, field);
+  Field_entry& entry = field_entry_(table, field);
+  const gdb::Field_definition& definition = entry.definition;
 
   const bool subtypes = table.get_subtypes_enabled();
   std::int32_t subtype = 0;
@@ -77,29 +78,39 @@ void Label_field_values::get_field_value_(const Feature_cache::Feature_source& s
                      : definition.get_default_value();
 
   if (use_coded_values && !value.is_null()) {
-    const std::string domain =
-        subtypes ? definition.get_domain_for_subtype(subtype) : definition.get_domain();
-    if (!domain.empty())
-      if (const Codes* codes = coded_values_(source, domain))
-        for (const auto& code : *codes)
-          if (code.first == value) {
-            out = Variant(code.second);
-            break;
-          }
+    const Codes* codes = nullptr;
+    if (subtypes) {
+      const std::string domain = definition.get_domain_for_subtype(subtype);
+      if (!domain.empty())
+        codes = coded_values_(source, domain);
+    } else {
+      if (!entry.codes_looked_up) {
+        const std::string domain = definition.get_domain();
+        entry.codes = domain.empty() ? nullptr : coded_values_(source, domain);
+        entry.codes_looked_up = true;
+      }
+      codes = entry.codes;
+    }
+    if (codes)
+      for (const auto& code : *codes)
+        if (code.first == value) {
+          out = Variant(code.second);
+          break;
+        }
   }
   if (out.is_empty())
     row_value_to_variant(value, out);
 }
 
-const gdb::Field_definition& Label_field_values::field_(const gdb::Table_definition& table,
-                                                         const std::string& field)
+Label_field_values::Field_entry& Label_field_values::field_entry_(const gdb::Table_definition& table,
+                                                                  const std::string& field)
 {
   auto found = fields_.find(field);
   if (found == fields_.end())
     found = fields_.emplace(field, Field_entry{&table, table.get_field(field)}).first;
   else if (found->second.table != &table)
     found->second = Field_entry{&table, table.get_field(field)};
-  return found->second.definition;
+  return found->second;
 }
 
 const Label_field_values::Codes*

@@ -165,8 +165,12 @@ void Feature_source_layer::initialize(const std::shared_ptr<Feature_source>& sou
 
   {
     Map_binding_locker binding(self_());
-    if (binding.map())
+    if (binding.map()) {
       add_row_listener_();
+      // Labels registered while the layer was bound without a source.
+      std::lock_guard<std::mutex> lock(labelable_mutex());
+      label_registration_.listen_to(feature_source_.get());
+    }
   }
   set_initialized_(true);
 }

@@ -10,6 +10,8 @@
 
 #include "labeling/feature_data.h"
 
+#include <functional>
+
 using namespace feature_layer_test;
 
 namespace {
@@ -31,16 +33,26 @@ std::shared_ptr<common::JSON_object> places_labelled_by(const std::vector<std::s
 }
 
 struct Labelled_layer {
-  explicit Labelled_layer(const std::vector<std::string>& expressions = {"[name]"})
+  explicit Labelled_layer(const std::vector<std::string>& expressions = {"[name]"}, bool initialize = true)
       : places(places_labelled_by(expressions))
   {
     places.import({{1, 10, 10, ", \"NAME\": \"one\""}, {2, 20, 20, ", \"NAME\": \"two\""}});
-    layer->initialize(places.source, nullptr);
+    if (initialize)
+      layer->initialize(places.source, nullptr);
   }
   void bind()
   {
     running.map->set_label_engine_(engine);
     running.map->add_layer(layer);
+  }
+  // Applies what the engine has queued; the events it applied since the
+  // last call.
+  std::vector<std::string> applied_now()
+  {
+    const std::size_t before = engine->applied.size();
+    engine->update_labels();
+    return std::vector<std::string>(engine->applied.begin() + static_cast<std::ptrdiff_t>(before),
+                                    engine->applied.end());
   }
   std::shared_ptr<mr::Feature_layer_label_data_source> held() const
   {
@@ -110,6 +122,80 @@ TEST(Feature_layer_labels, the_engine_reads_the_layers_rows_and_hears_of_its_edi
   EXPECT_EQ(f.engine->updated_features().size(), 2u);
   f.engine->update_labels();
   EXPECT_FALSE(f.engine->held_source(id));
+}
+
+TEST(Feature_layer_labels, a_new_definition_redraws_and_reloads_the_labels)
+{
+  Labelled_layer f;
+  f.layer->set_labels_enabled(true);
+  f.bind();
+  f.applied_now();
+  // The same text again counts as a change too: the rows behind it may
+  // have changed meanwhile.
+  for (const char* where : {"POP > 1000", "POP > 1000", ""}) {
+    SCOPED_TRACE(where);
+    f.layer->take_changed_();
+    f.layer->set_display_where(where);
+    EXPECT_TRUE(f.layer->take_changed_());
+    EXPECT_EQ(f.applied_now(), std::vector<std::string>{"reload empty"});
+  }
+}
+
+TEST(Feature_layer_labels, hiding_and_showing_rows_redraw_them_and_reload_the_labels)
+{
+  Labelled_layer f;
+  f.layer->set_labels_enabled(true);
+  f.bind();
+  f.applied_now();
+  f.layer->take_update_envelope_();
+
+  const struct {
+    const char* what;
+    std::function<void(Feature_source_layer&)> act;
+    bool changes;
+  } steps[] = {
+      {"hide 2", [](Feature_source_layer& l) { l.set_row_hidden(2, true); }, true},
+      {"hide 2 again", [](Feature_source_layer& l) { l.set_row_hidden(2, true); }, false},
+      {"hide a missing row", [](Feature_source_layer& l) { l.set_row_hidden(42, true); }, false},
+      {"show 2", [](Feature_source_layer& l) { l.set_row_hidden(2, false); }, true},
+      {"hide 1", [](Feature_source_layer& l) { l.set_row_hidden(1, true); }, true},
+      {"show all", [](Feature_source_layer& l) { l.unhide_all_rows(); }, true},
+      {"show all with none hidden", [](Feature_source_layer& l) { l.unhide_all_rows(); }, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(*f.layer);
+    EXPECT_EQ(!f.layer->take_update_envelope_().is_empty(), step.changes);
+    EXPECT_EQ(f.applied_now(),
+              step.changes ? std::vector<std::string>{"reload empty"} : std::vector<std::string>{});
+  }
+  EXPECT_TRUE(f.layer->hidden_ids().empty());
+}
+
+TEST(Feature_layer_labels, each_edit_reaches_the_engine_once_whichever_comes_first)
+{
+  // Initialised before binding, or bound first and initialised while
+  // bound; then bound again: the engine hears of one edit once, under the
+  // layer's current id.
+  for (const bool bind_first : {false, true}) {
+    SCOPED_TRACE(bind_first ? "bound, then initialised" : "initialised, then bound");
+    Labelled_layer f({"[name]"}, !bind_first);
+    f.layer->set_labels_enabled(true);
+    f.bind();
+    if (bind_first)
+      f.layer->initialize(f.places.source, nullptr);
+    const int first = f.layer->label_data_source_id();
+    ASSERT_NE(first, -1);
+    f.places.source->update_row(2, {{"NAME", std::string("deux")}});
+    EXPECT_EQ(f.engine->updated_features(), (std::vector<std::vector<L::Feature_id>>{{{first, 2}}}));
+
+    f.running.map->remove_layer(1); // after the map's own drawing layer
+    f.running.map->add_layer(f.layer);
+    const int second = f.layer->label_data_source_id();
+    f.places.source->update_row(1, {{"NAME", std::string("un")}});
+    EXPECT_EQ(f.engine->updated_features(),
+              (std::vector<std::vector<L::Feature_id>>{{{first, 2}}, {{second, 1}}}));
+  }
 }
 
 } // namespace
