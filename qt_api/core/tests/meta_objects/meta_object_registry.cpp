@@ -108,6 +108,23 @@
 #include "wms_dynamic_map_service_layer_impl.h"
 #include "wms_layer_info_impl.h"
 
+#include "feature_layer_info_impl.h"
+#include "feature_table_impl.h"
+#include "feature_table_iterator_impl.h"
+#include "geodatabase_attachment_impl.h"
+#include "geodatabase_edit_error_impl.h"
+#include "geodatabase_feature_table_impl.h"
+#include "geodatabase_impl.h"
+#include "geodatabase_feature_impl.h"
+#include "geodatabase_feature_table_iterator_impl.h"
+#include "qt_api/geodatabase_feature.h"
+#include "qt_api/geodatabase_feature_table_iterator.h"
+#include "qt_api/geodatabase.h"
+#include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/feature_table_iterator.h"
+#include "qt_api/geodatabase_attachment.h"
+#include "qt_api/geodatabase_feature_table_edit_errors.h"
+
 namespace Gavlin_test {
 
 const std::map<QString, const QMetaObject*>& api_meta_objects()
@@ -205,6 +222,16 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &GP_feature_record_set_layer_impl::staticMetaObject, &GP_task_info_impl::staticMetaObject,
         &GP_service_info_impl::staticMetaObject, &GP_result_resource::staticMetaObject,
         &GP_job_results_impl::staticMetaObject, &Geoprocessor_impl::staticMetaObject,
+        // feature tables and local geodatabases
+        &Feature_layer_info_impl::staticMetaObject, &FeatureTable::staticMetaObject,
+        &Feature_table_impl::staticMetaObject, &FeatureTableIterator::staticMetaObject,
+        &Feature_table_iterator_impl::staticMetaObject, &GeodatabaseAttachment::staticMetaObject,
+        &Geodatabase_attachment_impl::staticMetaObject, &GeodatabaseFeatureTableEditErrors::staticMetaObject,
+        &Geodatabase_feature_table_edit_errors_impl::staticMetaObject, &Geodatabase::staticMetaObject,
+        &Geodatabase_impl::staticMetaObject, &GeodatabaseFeatureTable::staticMetaObject,
+        &Geodatabase_feature_table_impl::staticMetaObject, &GeodatabaseFeature::staticMetaObject,
+        &Geodatabase_feature_impl::staticMetaObject, &GeodatabaseFeatureTableIterator::staticMetaObject,
+        &Geodatabase_feature_table_iterator_impl::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)

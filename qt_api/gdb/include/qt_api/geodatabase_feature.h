@@ -1,0 +1,36 @@
+// A feature of a local feature table: a Feature that knows its table.
+// Attributes and geometry given at construction are kept only when they
+// fit the table's fields, geometry type and spatial reference.
+#pragma once
+
+#include <QVariantMap>
+
+#include "qt_api/feature.h"
+#include "qt_api/geometry/geometry.h"
+
+namespace Gavlin {
+
+class FeatureTable;
+class GeodatabaseFeatureTable;
+class Geodatabase_feature_impl;
+
+class GeodatabaseFeature : public Feature {
+  Q_OBJECT
+public:
+  explicit GeodatabaseFeature(QObject* parent = nullptr);
+  // Adopts impl as a Qt child.
+  GeodatabaseFeature(Feature_impl* impl, QObject* parent);
+  GeodatabaseFeature(const QVariantMap& attributes, GeodatabaseFeatureTable* table, const Geometry& geometry,
+                     QObject* parent = nullptr);
+  GeodatabaseFeature(const QVariantMap& attributes, GeodatabaseFeatureTable* table, QObject* parent = nullptr);
+  ~GeodatabaseFeature() override;
+
+  // Null for a feature of no table.
+  FeatureTable* table() const;
+  // A feature of the same table.
+  Feature* clone(QObject* parent = nullptr) const;
+
+  Geodatabase_feature_impl* getImpl() const;
+};
+
+}  // namespace Gavlin

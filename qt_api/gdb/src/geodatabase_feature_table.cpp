@@ -1,0 +1,419 @@
+// A local feature table: binding to a geodatabase's source, the schema
+// read from the stored layer JSON, and the id queries.
+#include "qt_api/geodatabase_feature_table.h"
+
+#include "geodatabase_feature_table_impl.h"
+#include "geodatabase_helpers.h"
+#include "geodatabase_feature_impl.h"
+#include "feature_result_impl.h"
+#include "geodatabase_feature_table_iterator_impl.h"
+
+#include "qt_api/geodatabase.h"
+#include "qt_api/geodatabase_feature.h"
+#include "qt_api/geodatabase_feature_table_iterator.h"
+#include "qt_api/geometry/geometry.h"
+
+#include "geodatabase/geodatabase_exception.h"
+#include "qt_api/json_conversion.h"
+
+#include "common/exception.h"
+
+#include <QtConcurrent>
+
+namespace Gavlin {
+
+namespace {
+
+const QString not_initialized = QStringLiteral("The feature table is not initialized");
+
+}  // namespace
+
+Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source,
+                                                               Geodatabase* owner, QObject* parent)
+    : Feature_table_impl(std::move(source), parent), credentials(new UserCredentials(this)), geodatabase(owner)
+{
+}
+
+
+
+GeodatabaseFeatureTable* Geodatabase_feature_table_impl::public_table() const
+{
+  return qobject_cast<GeodatabaseFeatureTable*>(parent());
+}
+
+Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<Field>& fields) const
+{
+  if (id == -1 || !data_source_)
+    return nullptr;
+  try {
+    const auto connection = data_source_->lock_connection();
+    gdb::Query_filter filter;
+    filter.set_where_clause(data_source_->get_oid_field_name() + " = " + std::to_string(id));
+    gdb::Cursor cursor = data_source_->query(filter);
+    cursor.reset();
+    if (!cursor.next())
+      return nullptr;
+    GeodatabaseFeature* feature = row_to_feature(cursor, fields, true);
+    if (feature)
+      feature->featureImpl()->id = id;
+    return feature;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+FeatureTableIterator* Geodatabase_feature_table_impl::features(const QList<qint64>& ids) const
+{
+  auto* iterator = new GeodatabaseFeatureTableIterator(public_table(), ids);
+  iterator->setParent(const_cast<Geodatabase_feature_table_impl*>(this));
+  return iterator;
+}
+
+GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(gdb::Cursor& cursor, const QList<Field>& fields,
+                                                                   bool with_geometry) const
+{
+  Geometry geometry;
+  const auto* source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(
+      data_source_.get());
+  if (with_geometry && source && !source->get_geometry_field_name().empty()) {
+    try {
+      const gdb::Bound_row_value& value = cursor[source->get_geometry_field_name()];
+      if (!value.is_null())
+        geometry = create_geometry_from_core(static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(value),
+                                             SpatialReference::fromCore(source->get_spatial_reference()));
+    } catch (...) {
+      geometry = Geometry();
+    }
+  }
+  QVariantMap attributes;
+  try {
+    for (const gdb::Field_definition& definition : data_source_->get_table()->describe().get_fields()) {
+      if (definition.get_type() == gdb::Value_type::geometry || definition.get_name() == "VM_ANNO_CAD_DATA")
+        continue;
+      const QString name = QString::fromStdString(definition.get_name());
+      // Columns the service did not describe are the file's own business.
+      if (known_fields_loaded && !known_field_names.contains(name))
+        continue;
+      try {
+        const QVariant value = row_value_to_variant(static_cast<int>(definition.get_type()), cursor[definition.get_name()]);
+        attributes.insert(name, value);
+      } catch (const gdb::Field_not_found_exception&) {
+      }
+    }
+  } catch (...) {
+    return nullptr;
+  }
+  // The row is the table's own: no check against its fields.
+  auto* feature = new GeodatabaseFeature(const_cast<Geodatabase_feature_table_impl*>(this));
+  static_cast<Geodatabase_feature_impl*>(feature->featureImpl())->table = public_table();
+  feature->setAttributes(attributes);
+  feature->setGeometry(geometry);
+  feature->featureImpl()->spatial_reference = geometry.spatialReference();
+  if (!fields.isEmpty()) {
+    for (const QString& name : attributes.keys()) {
+      const bool listed = std::any_of(fields.cbegin(), fields.cend(),
+                                      [&name](const Field& field) { return field.name() == name; });
+      if (!listed)
+        feature->removeAttribute(name);
+    }
+  }
+  return feature;
+}
+
+Field Geodatabase_feature_table_impl::field(const QString& name) const
+{
+  return layer_info ? layer_info->field(name.toLower()) : Field();
+}
+
+QList<Field> Geodatabase_feature_table_impl::fields() const
+{
+  return layer_info ? layer_info->fields() : QList<Field>();
+}
+
+QString Geodatabase_feature_table_impl::table_name() const { return layer_info ? layer_info->name() : QString(); }
+QString Geodatabase_feature_table_impl::copyright() const { return service_info.copyrightText(); }
+QString Geodatabase_feature_table_impl::description() const { return service_info.description(); }
+QString Geodatabase_feature_table_impl::service_description() const { return service_info.serviceDescription(); }
+
+bool Geodatabase_feature_table_impl::has_geometry() const
+{
+  const auto* source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(
+      data_source_.get());
+  return source && !source->get_geometry_field_name().empty();
+}
+
+bool Geodatabase_feature_table_impl::is_editable() const
+{
+  return layer_info && layer_info->capabilities().toLower().contains(QLatin1String("editing"));
+}
+
+QList<qint64> Geodatabase_feature_table_impl::query_ids_and_wait(const Query& query) const
+{
+  auto* self = const_cast<Geodatabase_feature_table_impl*>(this);
+  const std::shared_ptr<Data_source> source = data_source_;
+  if (!source) {
+    emit self->query_error(not_initialized);
+    emit self->query_ids_error(not_initialized);
+    emit self->query_ids_complete({});
+    return {};
+  }
+  const QList<qint64> ids = query_local_ids(query, *source);
+  emit self->query_ids_complete(ids);
+  return ids;
+}
+
+void Geodatabase_feature_table_impl::query_ids(const Query& query)
+{
+  workers.add_future(QtConcurrent::run([this, query] { query_ids_and_wait(query); }));
+}
+
+void Geodatabase_feature_table_impl::query_features(const Query& query)
+{
+  workers.add_future(QtConcurrent::run([this, query] { query_features_and_wait(query); }));
+}
+
+void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
+{
+  const std::shared_ptr<Data_source> source = data_source_;
+  if (!source) {
+    emit query_error(not_initialized);
+    emit query_features_error(not_initialized);
+    emit query_features_complete(nullptr);
+    return;
+  }
+  FeatureResult* result = nullptr;
+  if (!query.outStatistics().isEmpty()) {
+    // Statistics are rows of values, not features.
+    result = query_local_feature_result(query, *source, nullptr);
+  } else {
+    QList<Field> chosen = fields();
+    const QStringList out_fields = query.outFields();
+    if (!chosen.isEmpty() && !out_fields.isEmpty() && !out_fields.contains(QStringLiteral("*"))) {
+      QList<Field> kept;
+      for (const Field& field : chosen)
+        if (out_fields.contains(field.name()))
+          kept.append(field);
+      chosen = kept;
+    }
+    GeodatabaseFeatureTableIterator* iterator = nullptr;
+    if (query.isReturnDistinctValues()) {
+      // The distinct rows have no ids: the iterator walks them in place.
+      try {
+        iterator = new GeodatabaseFeatureTableIterator(
+            new Geodatabase_feature_table_iterator_impl(public_table(), query_local_cursor(query, *source), chosen),
+            nullptr);
+      } catch (...) {
+        iterator = nullptr;
+      }
+    } else {
+      iterator = new GeodatabaseFeatureTableIterator(public_table(), query_local_ids(query, *source), chosen);
+    }
+    if (iterator) {
+      auto* record = new Feature_result_impl;
+      iterator->set_spatial_reference(query.outSpatialReference());
+      iterator->setParent(record);
+      record->iterator = iterator;
+      record->fields = chosen;
+      result = new FeatureResult(record, nullptr);
+    }
+  }
+  if (result) {
+    result->moveToThread(thread());
+    if (FeatureLayerInfo* info = layer_info) {
+      result->resultImpl()->display_field_name = info->displayField();
+      result->resultImpl()->object_id_field_name = info->objectIdField();
+    }
+  }
+  emit query_features_complete(result);
+}
+
+QString Geodatabase_feature_table_impl::to_string() const
+{
+  QString text = QStringLiteral("GeodatabaseFeatureTable [Name=") + (layer_info ? layer_info->name() : QString()) +
+                 QStringLiteral(", ID=") + QString::number(layer_info ? layer_info->featureLayerId() : -1);
+  if (geodatabase)
+    text += QStringLiteral(", geodatabase=") + geodatabase->path();
+  return text + QLatin1Char(']');
+}
+
+void Geodatabase_feature_table_impl::read_schema()
+{
+  if (!data_source_) {
+    initialized_ = false;
+    emit initialize_complete(QStringLiteral("Geodatabase feature table not found in geodatabase"));
+    return;
+  }
+  std::string info;
+  std::string advanced;
+  if (!data_source_->query_schema_info(info, advanced))
+    throw Wexo_ostrel::Common::Internal_error_exception("Schema info not found.",
+                                                        Wexo_ostrel::Common::component_geodatabase);
+  const QString json = QString::fromStdString(info);
+
+  if (layer_info && layer_info->parent() == this)
+    delete layer_info;
+  layer_info = new FeatureLayerInfo(this);
+  layer_info->fromJson(json, QString());
+  service_info.fromJson(json, QString());
+  edit_fields_info = layer_info->editFieldInfo();
+
+  QVariantMap map;
+  json_to_variant_map(map, json);
+  has_ownership_rules = !map.value(QStringLiteral("ownershipBasedAccessControlForFeatures")).toMap().isEmpty();
+  relationships.clear();
+  for (const QVariant& element : map.value(QStringLiteral("relationships")).toList()) {
+    const QVariantMap object = element.toMap();
+    if (object.isEmpty())
+      continue;
+    Relationship relationship;
+    relationship.fromJson(variant_map_to_json(object), geodatabase);
+    relationships.append(relationship);
+  }
+
+  const QVariantList fields = map.value(QStringLiteral("fields")).toList();
+  known_field_names.clear();
+  known_field_names.reserve(fields.size() * 2);
+  for (const QVariant& element : fields) {
+    const QVariantMap field = element.toMap();
+    known_field_names.insert(field.value(QStringLiteral("name")).toString());
+    known_field_names.insert(field.value(QStringLiteral("alias")).toString());
+  }
+  known_fields_loaded = true;
+  initialized_ = true;
+  emit initialize_complete(QString());
+}
+
+void Geodatabase_feature_table_impl::bind(Geodatabase* owner, GeodatabaseFeatureTable* own_table)
+{
+  if (!own_table)
+    return;
+  auto* own = dynamic_cast<Geodatabase_feature_table_impl*>(Feature_table_access::impl(*own_table));
+  if (!own)
+    return;
+  data_source_ = own->data_source();
+  geodatabase = owner;
+  read_schema();
+}
+
+GeodatabaseFeatureTable* create_geodatabase_feature_table(
+    const std::shared_ptr<Feature_table_impl::Data_source>& source, Geodatabase* geodatabase, QObject* parent)
+{
+  auto* impl = new Geodatabase_feature_table_impl(source, geodatabase);
+  try {
+    impl->read_schema();
+  } catch (...) {
+    delete impl;
+    throw;
+  }
+  return new GeodatabaseFeatureTable(impl, parent);
+}
+
+GeodatabaseFeatureTable::GeodatabaseFeatureTable(QObject* parent)
+    : GeodatabaseFeatureTable(new Geodatabase_feature_table_impl, parent)
+{
+}
+
+GeodatabaseFeatureTable::GeodatabaseFeatureTable(Feature_table_impl* impl, QObject* parent)
+    : FeatureTable(impl, parent)
+{
+}
+
+GeodatabaseFeatureTable::~GeodatabaseFeatureTable() = default;
+
+Geodatabase_feature_table_impl* GeodatabaseFeatureTable::table_impl_() const
+{
+  return static_cast<Geodatabase_feature_table_impl*>(Feature_table_access::impl(*this));
+}
+
+FeatureTableType GeodatabaseFeatureTable::featureTableType() const { return table_impl_()->feature_table_type(); }
+QString GeodatabaseFeatureTable::tableName() const { return table_impl_()->table_name(); }
+QString GeodatabaseFeatureTable::description() const { return table_impl_()->description(); }
+QString GeodatabaseFeatureTable::copyright() const { return table_impl_()->copyright(); }
+QString GeodatabaseFeatureTable::serviceDescription() const { return table_impl_()->service_description(); }
+bool GeodatabaseFeatureTable::hasGeometry() const { return table_impl_()->has_geometry(); }
+bool GeodatabaseFeatureTable::isEditable() const { return table_impl_()->is_editable(); }
+Field GeodatabaseFeatureTable::field(const QString& name) const { return table_impl_()->field(name); }
+QList<Field> GeodatabaseFeatureTable::fields() const { return table_impl_()->fields(); }
+void GeodatabaseFeatureTable::queryIds(const Query& query) { table_impl_()->query_ids(query); }
+void GeodatabaseFeatureTable::queryFeatures(const Query& query) { table_impl_()->query_features(query); }
+void GeodatabaseFeatureTable::queryFeaturesAndWait(const Query& query)
+{
+  table_impl_()->query_features_and_wait(query);
+}
+QList<qint64> GeodatabaseFeatureTable::queryIdsAndWait(const Query& query) const
+{
+  return table_impl_()->query_ids_and_wait(query);
+}
+QString GeodatabaseFeatureTable::toString() const { return table_impl_()->to_string(); }
+
+void GeodatabaseFeatureTable::setGeodatabaseWithLayerId(Geodatabase* geodatabase, int layerId)
+{
+  if (!geodatabase || isInitialized())
+    return;
+  table_impl_()->bind(geodatabase, geodatabase->geodatabaseFeatureTableByLayerId(layerId));
+}
+
+void GeodatabaseFeatureTable::setGeodatabaseWithLayerName(Geodatabase* geodatabase, const QString& layerName)
+{
+  if (!geodatabase || isInitialized())
+    return;
+  table_impl_()->bind(geodatabase, geodatabase->geodatabaseFeatureTableByLayerName(layerName));
+}
+
+Geodatabase* GeodatabaseFeatureTable::geodatabase() const { return table_impl_()->geodatabase; }
+
+namespace {
+
+template <typename Value, typename Read>
+Value from_layer_info(const FeatureLayerInfo* info, Read read, Value fallback)
+{
+  return info ? read(*info) : fallback;
+}
+
+}  // namespace
+
+#define GDB_TABLE_FROM_INFO(Type, name, expression, fallback)                                          \
+  Type GeodatabaseFeatureTable::name() const                                                             \
+  {                                                                                                      \
+    return from_layer_info<Type>(                                                                        \
+        table_impl_()->layer_info, [](const FeatureLayerInfo& info) { return info.expression(); }, fallback); \
+  }
+
+GDB_TABLE_FROM_INFO(QString, capabilities, capabilities, QString())
+GDB_TABLE_FROM_INFO(QString, defaultDefinitionExpression, definitionExpression, QString())
+GDB_TABLE_FROM_INFO(QString, displayField, displayField, QString())
+GDB_TABLE_FROM_INFO(EditFieldsInfo, editFieldsInfo, editFieldInfo, EditFieldsInfo())
+GDB_TABLE_FROM_INFO(int, featureServiceLayerId, featureLayerId, -1)
+GDB_TABLE_FROM_INFO(QString, featureServiceLayerName, name, QString())
+GDB_TABLE_FROM_INFO(QString, objectIdField, objectIdField, QString())
+GDB_TABLE_FROM_INFO(OwnershipBasedAccessControlForFeatures, ownershipBasedAccessControlForFeatures,
+                    ownershipBasedAccessControlForFeatures, OwnershipBasedAccessControlForFeatures())
+GDB_TABLE_FROM_INFO(QList<FeatureTemplate>, featureTemplates, templates, QList<FeatureTemplate>())
+GDB_TABLE_FROM_INFO(QList<FeatureType>, featureTypes, subTypes, QList<FeatureType>())
+GDB_TABLE_FROM_INFO(QString, typeIdField, typeIdField, QString())
+GDB_TABLE_FROM_INFO(bool, hasAttachments, isHasAttachments, false)
+GDB_TABLE_FROM_INFO(GeometryType, geometryType, geometryType, static_cast<GeometryType>(0))
+GDB_TABLE_FROM_INFO(bool, isAllowGeometryUpdates, isAllowGeometryUpdates, false)
+
+#undef GDB_TABLE_FROM_INFO
+
+FeatureType GeodatabaseFeatureTable::featureType(const QString& typeId) const
+{
+  const FeatureLayerInfo* info = table_impl_()->layer_info;
+  return info ? info->subType(typeId) : FeatureType();
+}
+
+QList<Relationship> GeodatabaseFeatureTable::relationships() const { return table_impl_()->relationships; }
+
+EditCapabilities GeodatabaseFeatureTable::editCapabilities(GeodatabaseFeature* feature) const
+{
+  return table_impl_()->edit_capabilities(feature);
+}
+
+QString GeodatabaseFeatureTable::globalIdField() const
+{
+  const auto& source = table_impl_()->data_source();
+  return source ? QString::fromStdString(source->get_global_id_field_name()) : QString();
+}
+
+}  // namespace Gavlin

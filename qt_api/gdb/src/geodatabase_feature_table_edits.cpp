@@ -1,0 +1,197 @@
+// Adding, updating and deleting the rows of a local table, within the
+// capabilities and the replica extent the core data source enforces.
+#include "geodatabase_feature_table_impl.h"
+#include "geodatabase_helpers.h"
+#include "feature_impl.h"
+
+#include "qt_api/feature.h"
+
+#include <vector>
+
+namespace Gavlin {
+
+namespace {
+
+// The shape column of a feature source; empty for a plain table.
+std::string shape_field_of(const Feature_table_impl::Data_source& source)
+{
+  const auto* feature_source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(&source);
+  return feature_source ? feature_source->get_geometry_field_name() : std::string();
+}
+
+}  // namespace
+
+Geodatabase_feature_table_impl::~Geodatabase_feature_table_impl()
+{
+  // A feature added twice is stored under both ids: delete it once.
+  QSet<Feature*> owned;
+  for (Feature* feature : added_features)
+    owned.insert(feature);
+  qDeleteAll(owned);
+}
+
+qint64 Geodatabase_feature_table_impl::add_feature(Feature* feature) const
+{
+  const QList<qint64> ids = add_features({feature});
+  return ids.isEmpty() ? -1 : ids.first();
+}
+
+QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>& features) const
+{
+  if (features.isEmpty() || !data_source_)
+    return {};
+  QList<qint64> ids;
+  for (int i = 0; i < features.size(); ++i)
+    ids.append(-1);
+  const std::string shape_field = shape_field_of(*data_source_);
+  try {
+    const auto connection = data_source_->lock_connection();
+    const std::vector<gdb::Field_definition> definitions = data_source_->get_table()->describe().get_fields();
+    for (int i = 0; i < features.size(); ++i) {
+      Feature* feature = features.at(i);
+      if (!feature)
+        continue;
+      gdb::Row_values values = data_source_->get_table()->get_defaults();
+      const Geometry geometry = feature->geometry();
+      if (!geometry.isEmpty() && geometry.core() && !shape_field.empty())
+        values[shape_field] = gdb::Row_value(geometry.core());
+      const QVariantMap attributes = feature->attributes();
+      for (const gdb::Field_definition& definition : definitions) {
+        const auto found = attributes.constFind(QString::fromStdString(definition.get_name()));
+        if (found == attributes.constEnd())
+          continue;
+        const int type = static_cast<int>(definition.get_type());
+        // A value the column cannot take ends the adding here.
+        if (!is_convertible_to_row_value(type, found.value()))
+          return ids;
+        gdb::Row_value value = variant_to_row_value(type, found.value());
+        if (!value.is_null())
+          values[definition.get_name()] = std::move(value);
+      }
+      if (values.empty())
+        continue;
+      const long long id = data_source_->insert_row_(values, false);
+      ids[i] = id;
+      feature->featureImpl()->id = id;
+      feature->setParent(nullptr);
+      added_features.insert(id, feature);
+    }
+  } catch (...) {
+  }
+  return ids;
+}
+
+bool Geodatabase_feature_table_impl::update_feature(const qint64& id, Feature* feature)
+{
+  return update_features({id}, {feature});
+}
+
+bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, const QList<Feature*>& features)
+{
+  if (ids.size() != features.size() || !data_source_)
+    return false;
+  const std::string shape_field = shape_field_of(*data_source_);
+  const QString oid_field = layer_info ? layer_info->objectIdField() : QString();
+  const QString global_id_field = QString::fromStdString(data_source_->get_global_id_field_name());
+  try {
+    const auto connection = data_source_->lock_connection();
+    const std::vector<gdb::Field_definition> definitions = data_source_->get_table()->describe().get_fields();
+    for (int i = 0; i < ids.size(); ++i) {
+      Feature* feature = features.at(i);
+      if (!feature)
+        continue;
+      std::unique_ptr<Feature> stored(this->feature(ids.at(i), {}));
+      if (!stored)
+        continue;
+      gdb::Row_values values;
+      const Geometry geometry = feature->geometry();
+      if (geometry.isEmpty())
+        feature->setGeometry(stored->geometry());
+      else if (geometry.core() && !shape_field.empty())
+        values[shape_field] = gdb::Row_value(geometry.core());
+      const QVariantMap attributes = feature->attributes();
+      if (attributes.isEmpty()) {
+        feature->setAttributes(stored->attributes());
+      } else {
+        for (const gdb::Field_definition& definition : definitions) {
+          const QString name = QString::fromStdString(definition.get_name());
+          const auto found = attributes.constFind(name);
+          if (found == attributes.constEnd())
+            continue;
+          // The row's identity is the file's: never written by an edit.
+          if (name.compare(oid_field, Qt::CaseInsensitive) == 0 ||
+              name.compare(global_id_field, Qt::CaseInsensitive) == 0 ||
+              definition.get_type() == gdb::Value_type::OID || definition.get_type() == gdb::Value_type::globalID)
+            continue;
+          const int type = static_cast<int>(definition.get_type());
+          if (!is_convertible_to_row_value(type, found.value()))
+            return false;
+          values[definition.get_name()] = variant_to_row_value(type, found.value());
+        }
+      }
+      if (!values.empty())
+        data_source_->update_row(ids.at(i), values);
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+EditCapabilities Geodatabase_feature_table_impl::edit_capabilities(const Feature* feature) const
+{
+  EditCapabilities may;
+  if (!layer_info || !is_editable())
+    return may;
+  const QString words = layer_info->capabilities();
+  const bool listed = words.contains(QLatin1String("Create")) || words.contains(QLatin1String("Update")) ||
+                      words.contains(QLatin1String("Delete"));
+  may.canCreate = !listed || words.contains(QLatin1String("Create"));
+  may.canUpdate = !listed || words.contains(QLatin1String("Update"));
+  may.canDelete = !listed || words.contains(QLatin1String("Delete"));
+  const OwnershipBasedAccessControlForFeatures rules = layer_info->ownershipBasedAccessControlForFeatures();
+  if (feature && has_ownership_rules && !rules.isNull()) {
+    const QString user = credentials ? credentials->userName() : QString();
+    const QString creator = feature->attributeValue(edit_fields_info.creatorField()).toString();
+    // Nobody signed in owns nothing.
+    const bool owns = !user.isEmpty() && user == creator;
+    if (!rules.isAllowOthersToUpdate())
+      may.canUpdate = may.canUpdate && owns;
+    if (!rules.isAllowOthersToDelete())
+      may.canDelete = may.canDelete && owns;
+  }
+  return may;
+}
+
+bool Geodatabase_feature_table_impl::set_credentials(UserCredentials* replacement)
+{
+  if (!initialized_)
+    credentials = replacement;
+  return initialized_;
+}
+
+bool Geodatabase_feature_table_impl::delete_feature(const qint64& id) { return delete_features({id}); }
+
+bool Geodatabase_feature_table_impl::delete_features(const QList<qint64>& ids) const
+{
+  if (!data_source_)
+    return false;
+  try {
+    const std::vector<long long> rows(ids.cbegin(), ids.cend());
+    {
+      const auto connection = data_source_->lock_connection();
+      data_source_->delete_rows_(rows, false);
+    }
+    for (qint64 id : ids) {
+      Feature* feature = added_features.take(id);
+      // Still stored under another id when it was added twice.
+      if (feature && std::find(added_features.cbegin(), added_features.cend(), feature) == added_features.cend())
+        delete feature;
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Gavlin

@@ -1,0 +1,105 @@
+// The private side of a local feature table: the stored layer description
+// read into a FeatureLayerInfo, the names of the columns that description
+// lists, the relationships, and the workers of its queries.
+#pragma once
+
+#include <QList>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+#include "feature_table_impl.h"
+
+#include "geodatabase/binding.h"
+
+#include "qt_api/edit_capabilities.h"
+#include "qt_api/edit_info.h"
+#include "qt_api/user_credentials.h"
+#include "qt_api/feature_layer_info.h"
+#include "qt_api/future_synchronizer.h"
+#include "qt_api/map_service_info.h"
+#include "qt_api/relationship.h"
+
+namespace Gavlin {
+
+class Geodatabase;
+class GeodatabaseFeature;
+class GeodatabaseFeatureTable;
+
+class Geodatabase_feature_table_impl : public Feature_table_impl {
+  Q_OBJECT
+public:
+  explicit Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source = nullptr,
+                                          Geodatabase* geodatabase = nullptr, QObject* parent = nullptr);
+  ~Geodatabase_feature_table_impl() override;
+
+  FeatureTableType feature_table_type() const override { return FeatureTableType::GeodatabaseFeatureTable; }
+  Feature* feature(const qint64& id, const QList<Field>& fields) const override;
+  FeatureTableIterator* features(const QList<qint64>& ids) const override;
+  qint64 add_feature(Feature* feature) const override;
+  QList<qint64> add_features(const QList<Feature*>& features) const override;
+  bool delete_feature(const qint64& id) override;
+  bool delete_features(const QList<qint64>& ids) const override;
+  bool update_feature(const qint64& id, Feature* feature) override;
+  bool update_features(const QList<qint64>& ids, const QList<Feature*>& features) override;
+  Field field(const QString& name) const override;
+  QList<Field> fields() const override;
+  QString table_name() const override;
+  QString copyright() const override;
+  QString description() const override;
+  QString service_description() const override;
+  bool has_geometry() const override;
+  bool is_editable() const override;
+  void query_ids(const Query& query) override;
+  QList<qint64> query_ids_and_wait(const Query& query) const override;
+  void query_features(const Query& query) override;
+  // The worker of query_features, run on the caller's thread: the result
+  // goes out through query_features_complete (null after an error).
+  void query_features_and_wait(const Query& query);
+  QString to_string() const override;
+
+  // With a feature, the ownership rules of the layer apply to the
+  // credentials' user.
+  EditCapabilities edit_capabilities(const Feature* feature) const;
+  // Replaced only while the table is not initialised; not owned then.
+  bool set_credentials(UserCredentials* replacement);
+
+  // Reads the stored layer JSON again; throws Internal_error_exception
+  // ("Schema info not found.") for a source without one.
+  void read_schema();
+  // The row the cursor stands on as a feature of this table, a child of
+  // this object; only the listed fields when the list is not empty. Null
+  // when the row cannot be read.
+  GeodatabaseFeature* row_to_feature(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields,
+                                     bool with_geometry) const;
+  GeodatabaseFeatureTable* public_table() const;
+  // Shares the data source of the geodatabase's own table.
+  void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);
+
+  // Its user name is the current user of the ownership rules.
+  QPointer<UserCredentials> credentials;
+  FeatureLayerInfo* layer_info = nullptr;
+  Geodatabase* geodatabase = nullptr;
+  MapServiceInfo service_info;
+  EditFieldsInfo edit_fields_info;
+  // The layer JSON names ownership rules: without them nobody's edits
+  // are restricted to their own features.
+  bool has_ownership_rules = false;
+  QList<Relationship> relationships;
+  QSet<QString> known_field_names;
+  // The features addFeatures stored, by the id of their row; owned.
+  mutable QHash<qint64, Feature*> added_features;
+  bool known_fields_loaded = false;
+  // Waited for before the rest of the object goes.
+  mutable Future_synchronizer workers;
+};
+
+// Used by the geodatabase for each of its sources: the schema is read
+// before the table exists, so that first reading signals nobody.
+GeodatabaseFeatureTable* create_geodatabase_feature_table(
+    const std::shared_ptr<Feature_table_impl::Data_source>& source, Geodatabase* geodatabase, QObject* parent);
+
+}  // namespace Gavlin

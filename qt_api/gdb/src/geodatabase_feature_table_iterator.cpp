@@ -1,0 +1,273 @@
+// The local feature iterator over a list of ids.
+#include "qt_api/geodatabase_feature_table_iterator.h"
+
+#include "geodatabase_feature_table_iterator_impl.h"
+#include "geodatabase_feature_table_impl.h"
+
+#include "qt_api/feature.h"
+#include "qt_api/geodatabase_feature.h"
+#include "qt_api/feature_table.h"
+#include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/geometry/geometry_engine.h"
+
+namespace Gavlin {
+
+Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl(FeatureTable* table,
+                                                                                 const QList<qint64>& ids,
+                                                                                 const QList<Field>& fields,
+                                                                                 QObject* parent)
+    : Feature_table_iterator_impl(table, ids, parent)
+{
+  fields_ = fields;
+}
+
+namespace {
+
+Geodatabase_feature_table_impl* table_impl_of(FeatureTable* table)
+{
+  return table ? dynamic_cast<Geodatabase_feature_table_impl*>(Feature_table_access::impl(*table)) : nullptr;
+}
+
+}  // namespace
+
+Geodatabase_feature_table_iterator_impl::Cursor_state::Cursor_state(Wexo_ostrel::Geodatabase::Cursor rows,
+                                                                    FeatureTable* owner)
+    : table(owner), cursor(std::move(rows))
+{
+  if (Geodatabase_feature_table_impl* impl = table_impl_of(owner))
+    source = impl->data_source();
+}
+
+std::unique_lock<std::recursive_mutex> Geodatabase_feature_table_iterator_impl::Cursor_state::lock_connection() const
+{
+  return source ? source->lock_connection() : std::unique_lock<std::recursive_mutex>();
+}
+
+Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl(
+    FeatureTable* table, Wexo_ostrel::Geodatabase::Cursor cursor, const QList<Field>& fields, QObject* parent)
+    : Feature_table_iterator_impl(table, {}, parent), rows_(std::make_unique<Cursor_state>(std::move(cursor), table))
+{
+  fields_ = fields;
+  const auto connection = rows_->lock_connection();
+  try {
+    while (rows_->cursor.next())
+      ++rows_->count;
+    rows_->cursor.reset();
+  } catch (const std::exception&) {
+  }
+}
+
+Geodatabase_feature_table_iterator_impl::~Geodatabase_feature_table_iterator_impl()
+{
+  // The statement goes under the connection lock like every use of it.
+  if (rows_) {
+    const auto connection = rows_->lock_connection();
+    rows_.reset();
+  }
+}
+
+Feature* Geodatabase_feature_table_iterator_impl::projected_(Feature* feature) const
+{
+  if (feature && !output_spatial_reference.isEmpty()) {
+    const Geometry geometry = feature->geometry();
+    if (!geometry.isEmpty())
+      feature->setGeometry(GeometryEngine::project(geometry, output_spatial_reference));
+  }
+  return feature;
+}
+
+Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
+{
+  if (!table_ || index < 0 || index >= feature_ids_.size())
+    return nullptr;
+  const qint64 id = feature_ids_.at(index);
+  return projected_(fields_.isEmpty() ? table_->feature(id) : table_->feature(id, fields_));
+}
+
+void Geodatabase_feature_table_iterator_impl::move_to_(qint64 row) const
+{
+  if (row < rows_->position) {
+    rows_->cursor.reset();
+    rows_->position = -1;
+  }
+  while (rows_->position < row && rows_->cursor.next())
+    ++rows_->position;
+}
+
+Feature* Geodatabase_feature_table_iterator_impl::row_feature_() const
+{
+  Geodatabase_feature_table_impl* impl = table_impl_of(rows_->table.data());
+  return impl ? projected_(impl->row_to_feature(rows_->cursor, fields_, false)) : nullptr;
+}
+
+qint64 Geodatabase_feature_table_iterator_impl::size() const
+{
+  if (!rows_)
+    return Feature_table_iterator_impl::size();
+  QMutexLocker lock(&rows_->mutex);
+  return rows_->count;
+}
+
+bool Geodatabase_feature_table_iterator_impl::has_next() const
+{
+  if (!rows_)
+    return Feature_table_iterator_impl::has_next();
+  QMutexLocker lock(&rows_->mutex);
+  return rows_->count != 0 && rows_->position < rows_->count - 1;
+}
+
+bool Geodatabase_feature_table_iterator_impl::has_previous() const
+{
+  if (!rows_)
+    return Feature_table_iterator_impl::has_previous();
+  QMutexLocker lock(&rows_->mutex);
+  return rows_->position >= 1;
+}
+
+void Geodatabase_feature_table_iterator_impl::to_back()
+{
+  if (!rows_) {
+    Feature_table_iterator_impl::to_back();
+    return;
+  }
+  QMutexLocker lock(&rows_->mutex);
+  const auto connection = rows_->lock_connection();
+  try {
+    move_to_(rows_->count - 1);
+  } catch (const std::exception&) {
+  }
+  rows_->position = rows_->count;
+}
+
+void Geodatabase_feature_table_iterator_impl::to_front()
+{
+  if (!rows_) {
+    Feature_table_iterator_impl::to_front();
+    return;
+  }
+  QMutexLocker lock(&rows_->mutex);
+  const auto connection = rows_->lock_connection();
+  try {
+    rows_->cursor.reset();
+  } catch (const std::exception&) {
+  }
+  rows_->position = -1;
+}
+
+Feature* Geodatabase_feature_table_iterator_impl::next()
+{
+  if (rows_) {
+    QMutexLocker lock(&rows_->mutex);
+    if (rows_->count == 0 || rows_->position >= rows_->count - 1)
+      return nullptr;
+    const auto connection = rows_->lock_connection();
+    try {
+      // After toBack the cursor stands on the last row, one before the
+      // position.
+      move_to_(std::min(rows_->position, rows_->count - 1) + 1);
+      return row_feature_();
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  const int at = position_.load();
+  if (!table_ || at >= feature_ids_.size())
+    return nullptr;
+  Feature* feature = feature_at_(at);
+  position_.fetch_add(1);
+  return feature;
+}
+
+Feature* Geodatabase_feature_table_iterator_impl::peek_next() const
+{
+  if (rows_) {
+    QMutexLocker lock(&rows_->mutex);
+    if (rows_->count == 0 || rows_->position >= rows_->count - 1)
+      return nullptr;
+    const auto connection = rows_->lock_connection();
+    try {
+      const qint64 before = rows_->position;
+      move_to_(before + 1);
+      Feature* feature = row_feature_();
+      move_to_(before);
+      return feature;
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  return feature_at_(position_.load());
+}
+
+Feature* Geodatabase_feature_table_iterator_impl::previous()
+{
+  if (rows_) {
+    QMutexLocker lock(&rows_->mutex);
+    if (rows_->position < 1)
+      return nullptr;
+    const auto connection = rows_->lock_connection();
+    try {
+      move_to_(std::min(rows_->position, rows_->count) - 1);
+      return row_feature_();
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  if (!table_ || position_.load() <= 0)
+    return nullptr;
+  const int at = position_.fetch_sub(1) - 1;
+  return feature_at_(at);
+}
+
+Feature* Geodatabase_feature_table_iterator_impl::peek_previous() const
+{
+  if (rows_) {
+    QMutexLocker lock(&rows_->mutex);
+    if (rows_->position < 1)
+      return nullptr;
+    const auto connection = rows_->lock_connection();
+    try {
+      const qint64 before = rows_->position;
+      move_to_(std::min(before, rows_->count) - 1);
+      Feature* feature = row_feature_();
+      move_to_(std::min(before, rows_->count - 1));
+      if (before == rows_->count)
+        rows_->position = before;
+      return feature;
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  const int at = position_.load();
+  return at > 0 ? feature_at_(at - 1) : nullptr;
+}
+
+GeodatabaseFeatureTableIterator::GeodatabaseFeatureTableIterator(QObject* parent)
+    : GeodatabaseFeatureTableIterator(new Geodatabase_feature_table_iterator_impl(nullptr, {}, {}), parent)
+{
+}
+
+GeodatabaseFeatureTableIterator::GeodatabaseFeatureTableIterator(GeodatabaseFeatureTable* table,
+                                                                 const QList<qint64>& ids, QObject* parent)
+    : GeodatabaseFeatureTableIterator(new Geodatabase_feature_table_iterator_impl(table, ids, {}), parent)
+{
+}
+
+GeodatabaseFeatureTableIterator::GeodatabaseFeatureTableIterator(GeodatabaseFeatureTable* table,
+                                                                 const QList<qint64>& ids,
+                                                                 const QList<Field>& fields, QObject* parent)
+    : GeodatabaseFeatureTableIterator(new Geodatabase_feature_table_iterator_impl(table, ids, fields), parent)
+{
+}
+
+GeodatabaseFeatureTableIterator::GeodatabaseFeatureTableIterator(Geodatabase_feature_table_iterator_impl* impl,
+                                                                 QObject* parent)
+    : FeatureTableIterator(impl, parent)
+{
+}
+
+void GeodatabaseFeatureTableIterator::set_spatial_reference(const SpatialReference& reference)
+{
+  static_cast<Geodatabase_feature_table_iterator_impl*>(iteratorImpl())->output_spatial_reference = reference;
+}
+
+}  // namespace Gavlin

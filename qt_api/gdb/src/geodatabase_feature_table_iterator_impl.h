@@ -1,0 +1,72 @@
+// The private side of the local feature iterator. Over a list of ids each
+// feature comes from the table's public feature operations, so a
+// subclass's overrides apply; over a cursor (a distinct-values answer) the
+// rows are read in place, without geometry, under the iterator's mutex.
+#pragma once
+
+#include "feature_table_iterator_impl.h"
+
+#include "geodatabase/binding.h"
+#include "map_renderer/feature_cache.h"
+
+#include "qt_api/feature_table.h"
+
+#include "qt_api/spatial_reference.h"
+
+#include <QMutex>
+#include <QPointer>
+
+#include <memory>
+
+namespace Gavlin {
+
+class Geodatabase_feature_table_iterator_impl : public Feature_table_iterator_impl {
+  Q_OBJECT
+public:
+  Geodatabase_feature_table_iterator_impl(FeatureTable* table, const QList<qint64>& ids,
+                                          const QList<Field>& fields, QObject* parent = nullptr);
+
+  // Over the rows of the cursor, which it takes; they are counted now.
+  Geodatabase_feature_table_iterator_impl(FeatureTable* table, Wexo_ostrel::Geodatabase::Cursor cursor,
+                                          const QList<Field>& fields, QObject* parent = nullptr);
+  ~Geodatabase_feature_table_iterator_impl() override;
+
+  int iterator_type() const override { return 2; }
+  qint64 size() const override;
+  bool has_next() const override;
+  bool has_previous() const override;
+  void to_back() override;
+  void to_front() override;
+  Feature* next() override;
+  Feature* previous() override;
+  Feature* peek_next() const override;
+  Feature* peek_previous() const override;
+
+  SpatialReference output_spatial_reference;
+
+private:
+  struct Cursor_state {
+    Cursor_state(Wexo_ostrel::Geodatabase::Cursor rows, FeatureTable* owner);
+    // Locks the source's connection while it lives; nothing without one.
+    std::unique_lock<std::recursive_mutex> lock_connection() const;
+    // The statement is the source's: it goes before the source.
+    std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache::Data_source> source;
+    // Guarded: the result may outlive the table.
+    QPointer<FeatureTable> table;
+    Wexo_ostrel::Geodatabase::Cursor cursor;
+    qint64 count = 0;
+    // The row the cursor stands on; -1 before the first.
+    qint64 position = -1;
+    QMutex mutex;
+  };
+
+  Feature* feature_at_(int index) const;
+  // Under the state's mutex and the connection lock.
+  void move_to_(qint64 row) const;
+  Feature* row_feature_() const;
+  Feature* projected_(Feature* feature) const;
+
+  std::unique_ptr<Cursor_state> rows_;
+};
+
+}  // namespace Gavlin

@@ -1,0 +1,100 @@
+// What the local feature tables, the sync task, the edit errors and the
+// feature service table share with the core geodatabase: field-type names,
+// conversions between API values and row values, GUID text, the
+// translation of a Query into a core query filter, the local query helpers
+// built on it and the writer of feature-set JSON from a core cursor.
+//
+// None of the query helpers throws: a failure gives the empty answer.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <boost/uuid/uuid.hpp>
+
+#include <memory>
+#include <string>
+
+#include "map_renderer/feature_cache.h"
+
+#include "geodatabase/binding.h"
+#include "geodatabase/bound_row_value.h"
+#include "geodatabase/query_filter.h"
+#include "geodatabase/row_value.h"
+
+#include "qt_api/query.h"
+#include "qt_api/spatial_reference.h"
+
+namespace Gavlin {
+
+class FeatureResult;
+
+using Data_source = Wexo_ostrel::Map_renderer::Feature_cache::Data_source;
+namespace gdb = Wexo_ostrel::Geodatabase;
+
+// The REST field-type name of a core value type; empty above 14.
+QString to_rest_field_type(int core_type);
+// The core search relation of a query's spatial relationship; unknown
+// values are intersects.
+int to_core_spatial_relation(SpatialRelationship relationship);
+
+// An invalid QVariant for a null value and for the types without an
+// attribute form (blob, geometry, raster).
+QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value);
+// A null QVariant gives a null row value; a value the column cannot take
+// (a GUID column given anything but GUID text) leaves the row value as
+// constructed.
+gdb::Row_value variant_to_row_value(int core_type, const QVariant& value);
+// False when the value cannot stand for a column of the type (text that
+// is no number for a number column, anything but GUID text for a GUID
+// column); a null value always can.
+bool is_convertible_to_row_value(int core_type, const QVariant& value);
+
+// Optional braces around the 8-4-4-4-12 hyphen layout; throws
+// std::runtime_error for any other text.
+boost::uuids::uuid text_to_uuid(const std::string& text);
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
+QString uuid_to_text(const boost::uuids::uuid& guid);
+
+// The texts a local query is made of, before they become a core filter.
+struct Local_query_parts {
+  std::string where_clause;
+  // Empty: every column.
+  std::string subfields;
+  std::string group_by;
+  std::string order_by;
+  bool distinct = false;
+  long long limit = -1;
+  bool count_only = false;
+  bool ids_only = false;
+  bool return_geometry = false;
+};
+
+// oid_field and geometry_field name the table's object-id and geometry
+// columns.
+Local_query_parts describe_local_query(const Query& query, const std::string& oid_field,
+                                       const std::string& geometry_field);
+
+struct Local_query_filter {
+  std::shared_ptr<gdb::Query_filter> filter;
+  Local_query_parts parts;
+};
+// Throws what the core throws (an unknown table, a geometry the core
+// cannot take).
+Local_query_filter query_to_filter(const Data_source& source, const Query& query);
+
+QList<qint64> query_local_ids(const Query& query, Data_source& source);
+// A query that cannot be built or run gives a cursor without rows. The
+// caller holds the source's connection lock while it reads the cursor on
+// another thread.
+gdb::Cursor query_local_cursor(const Query& query, Data_source& source);
+// Attributes only; null on failure.
+FeatureResult* query_local_feature_result(const Query& query, Data_source& source, QObject* parent);
+
+// The rows of the cursor as a feature set's JSON text; empty on failure.
+QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, const QString& geometry_field,
+                                   const QString& geometry_type, bool with_object_ids,
+                                   const SpatialReference& spatial_reference);
+
+}  // namespace Gavlin

@@ -1,0 +1,44 @@
+// The private side of a local geodatabase: the open feature cache, the
+// tables made over its sources, and the file operations of a sync.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+#include "map_renderer/feature_cache.h"
+
+#include "qt_api/object.h"
+
+namespace Gavlin {
+
+class Geodatabase;
+class GeodatabaseFeatureTable;
+
+class Geodatabase_impl : public Object_impl {
+  Q_OBJECT
+public:
+  using Feature_cache = Wexo_ostrel::Map_renderer::Feature_cache;
+
+  Geodatabase_impl(const QString& path, bool advanced_symbology, QObject* parent = nullptr);
+  // Over a cache that is open already.
+  Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& path, QObject* parent = nullptr);
+  ~Geodatabase_impl() override;
+
+  // The tables are made on first need; public_object is the geodatabase
+  // they belong to.
+  const QList<GeodatabaseFeatureTable*>& tables(Geodatabase* public_object);
+
+  // Tells the file that its last uploaded client delta was accepted. False
+  // (with the reason in error) when the file could not record it, so that
+  // a sync is not reported as done.
+  bool acknowledge_upload(QString* error = nullptr);
+
+  QString path;
+  bool advanced_symbology = false;
+  std::shared_ptr<Feature_cache> feature_cache;
+  QList<GeodatabaseFeatureTable*> table_list;
+};
+
+}  // namespace Gavlin

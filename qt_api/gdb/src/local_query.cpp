@@ -1,0 +1,192 @@
+// A public Query as a core query filter over a local table, and the local
+// query helpers built on it.
+#include "geodatabase_helpers.h"
+
+#include "feature_result_impl.h"
+
+#include "qt_api/out_statistics.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace Gavlin {
+
+namespace {
+
+// Whole names, without regard to case: OBJECTID_X is not OBJECTID.
+bool names_field(const QStringList& fields, const QString& name)
+{
+  for (const QString& entry : fields)
+    for (const QString& part : entry.split(QLatin1Char(',')))
+      if (part.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        return true;
+  return false;
+}
+
+std::string where_clause_of(const Query& query, const std::string& oid_field)
+{
+  QString where = query.where();
+  const QList<qint64> ids = query.objectIds();
+  if (ids.isEmpty())
+    return where.toStdString();
+  QStringList texts;
+  texts.reserve(ids.size());
+  for (qint64 id : ids)
+    texts.append(QString::number(id));
+  // The caller's own condition is bracketed: "A OR B" must not escape the
+  // id list.
+  if (!where.isEmpty())
+    where = QLatin1Char('(') + where + QStringLiteral(") AND ");
+  return (where + QString::fromStdString(oid_field) + QStringLiteral(" IN(") + texts.join(QLatin1Char(',')) +
+          QLatin1Char(')'))
+      .toStdString();
+}
+
+}  // namespace
+
+Local_query_parts describe_local_query(const Query& query, const std::string& oid_field,
+                                       const std::string& geometry_field)
+{
+  Local_query_parts parts;
+  parts.where_clause = where_clause_of(query, oid_field);
+  if (query.maxFeatures() != -1)
+    parts.limit = query.maxFeatures();
+  parts.count_only = query.isReturnCountOnly();
+  parts.return_geometry = query.isReturnGeometry();
+
+  const QString oid = QString::fromStdString(oid_field);
+  const QString geometry = QString::fromStdString(geometry_field);
+  const QList<OutStatistics> statistics = query.outStatistics();
+  if (statistics.isEmpty()) {
+    const QStringList out_fields = query.outFields();
+    if (query.isReturnIdsOnly()) {
+      parts.ids_only = true;
+      parts.subfields = oid_field;
+      parts.return_geometry = false;
+    } else if (!out_fields.isEmpty()) {
+      QString joined = out_fields.join(QLatin1Char(','));
+      if (joined == QLatin1String("*")) {
+        parts.return_geometry = true;
+      } else {
+        if (parts.return_geometry && !geometry.isEmpty() && !names_field(out_fields, geometry))
+          joined += QLatin1Char(',') + geometry;
+        if (!query.isReturnDistinctValues() && !oid.isEmpty() && !names_field(out_fields, oid))
+          joined += QLatin1Char(',') + oid;
+        parts.subfields = joined.toStdString();
+        parts.distinct = query.isReturnDistinctValues();
+      }
+    }
+  } else {
+    QString text;
+    const QStringList group_by = query.groupByFieldsForStatistics();
+    if (!group_by.isEmpty()) {
+      text = group_by.join(QLatin1Char(','));
+      parts.group_by = text.toStdString();
+    }
+    for (const OutStatistics& statistic : statistics) {
+      if (!text.isEmpty())
+        text += QLatin1Char(',');
+      text += OutStatistics::statisticsTypeToString(statistic.statisticsType()) + QLatin1Char('(') +
+              statistic.onStatisticField() + QStringLiteral(") ") + statistic.outStatisticFieldName();
+    }
+    parts.subfields = text.toStdString();
+  }
+
+  QStringList order;
+  for (const auto& entry : query.orderByFields()) {
+    if (entry.first.isEmpty())
+      continue;
+    order.append(entry.first + QLatin1Char(' ') + Query::fromOrderByFields(entry.second).toLower());
+  }
+  parts.order_by = order.join(QLatin1Char(',')).toStdString();
+  return parts;
+}
+
+Local_query_filter query_to_filter(const Data_source& source, const Query& query)
+{
+  const gdb::Table_definition& definition = source.get_table()->describe();
+  Local_query_filter result;
+  result.parts = describe_local_query(query, definition.get_field_name(gdb::Value_type::OID),
+                                      definition.get_field_name(gdb::Value_type::geometry));
+  const Local_query_parts& parts = result.parts;
+  auto filter = std::make_shared<gdb::Query_filter>();
+  filter->set_where_clause(parts.where_clause);
+
+  const Geometry geometry = query.geometry();
+  if (!geometry.isEmpty()) {
+    const auto relation = static_cast<gdb::Spatial_operator>(to_core_spatial_relation(query.spatialRelationship()));
+    const SpatialReference reference = geometry.spatialReference();
+    if (reference.isEmpty())
+      filter->set_search_geometry(relation, geometry.core());
+    else
+      filter->set_search_geometry(relation, geometry.core(), reference.core());
+  }
+  if (parts.limit != -1)
+    filter->set_limit(parts.limit);
+  const SpatialReference out = query.outSpatialReference();
+  if (!out.isEmpty())
+    filter->set_output_spatial_reference(out.core());
+  if (!parts.subfields.empty())
+    filter->set_subfields(parts.subfields);
+  if (!parts.group_by.empty())
+    filter->set_group_by(parts.group_by);
+  if (parts.distinct)
+    filter->set_distinct();
+  if (!parts.order_by.empty())
+    filter->set_order_by(parts.order_by);
+  result.filter = std::move(filter);
+  return result;
+}
+
+QList<qint64> query_local_ids(const Query& query, Data_source& source)
+{
+  QList<qint64> ids;
+  try {
+    const auto connection = source.lock_connection();
+    Local_query_filter local = query_to_filter(source, query);
+    const std::string& oid_field = source.get_table()->describe().get_field_name(gdb::Value_type::OID);
+    local.filter->set_subfields(oid_field);
+    gdb::Cursor cursor = source.query(*local.filter);
+    while (cursor.next())
+      ids.append(static_cast<long long>(cursor[oid_field]));
+  } catch (...) {
+    return {};
+  }
+  return ids;
+}
+
+gdb::Cursor query_local_cursor(const Query& query, Data_source& source)
+{
+  const auto connection = source.lock_connection();
+  try {
+    std::shared_ptr<gdb::Query_filter> filter = query_to_filter(source, query).filter;
+    return source.query(*filter);
+  } catch (...) {
+  }
+  // A query that cannot run selects nothing: every row would be a wrong
+  // answer to a filter the caller meant.
+  gdb::Query_filter nothing;
+  nothing.set_where_clause("0 = 1");
+  return source.query(nothing);
+}
+
+FeatureResult* query_local_feature_result(const Query& query, Data_source& source, QObject* parent)
+{
+  try {
+    QString json;
+    {
+      const auto connection = source.lock_connection();
+      Local_query_filter local = query_to_filter(source, query);
+      gdb::Cursor cursor = source.query(*local.filter);
+      json = cursor_to_feature_set_json(cursor, false, QString(), QString(), false, SpatialReference());
+    }
+    if (json.isEmpty())
+      return nullptr;
+    return feature_result_from_json(json, parent);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace Gavlin

@@ -1,0 +1,219 @@
+// Field-type names and the conversions between API values and core row
+// values, with the GUID text of geodatabase rows.
+#include "geodatabase_helpers.h"
+
+#include "common/date_time.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+#include <boost/uuid/string_generator.hpp>
+
+#include <cctype>
+#include <climits>
+#include <stdexcept>
+
+namespace Gavlin {
+
+QString to_rest_field_type(int core_type)
+{
+  switch (core_type) {
+  case 0:
+  case 5:
+  case 6:
+    return QStringLiteral("wexoFieldTypeDouble");
+  case 1:
+  case 2:
+  case 3:
+    return QStringLiteral("wexoFieldTypeInteger");
+  case 4:
+    return QStringLiteral("wexoFieldTypeGUID");
+  case 7:
+    return QStringLiteral("wexoFieldTypeDate");
+  case 8:
+    return QStringLiteral("wexoFieldTypeString");
+  case 9:
+    return QStringLiteral("wexoFieldTypeOID");
+  case 10:
+    return QStringLiteral("wexoFieldTypeGlobalID");
+  case 11:
+    return QStringLiteral("wexoFieldTypeBlob");
+  case 12:
+    return QStringLiteral("wexoFieldTypeGeometry");
+  case 13:
+    return QStringLiteral("wexoFieldTypeRaster");
+  case 14:
+    return QStringLiteral("wexoFieldTypeXML");
+  default:
+    return QString();
+  }
+}
+
+int to_core_spatial_relation(SpatialRelationship relationship)
+{
+  switch (relationship) {
+  case SpatialRelationship::Contains:
+    return 8;
+  case SpatialRelationship::Crosses:
+    return 6;
+  case SpatialRelationship::EnvelopeIntersects:
+    return 10;
+  case SpatialRelationship::IndexIntersects:
+    return 11;
+  case SpatialRelationship::Overlaps:
+    return 9;
+  case SpatialRelationship::Touches:
+    return 5;
+  case SpatialRelationship::Within:
+    return 7;
+  case SpatialRelationship::Intersects:
+  default:
+    return 4;
+  }
+}
+
+QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value)
+{
+  if (value.is_null())
+    return QVariant();
+  switch (core_type) {
+  case 0:
+  case 8:
+  case 14:
+    return QString::fromStdString(static_cast<std::string>(value));
+  case 1:
+  case 2:
+    return static_cast<int>(value);
+  case 3:
+  case 9:
+    return static_cast<qlonglong>(static_cast<long long>(value));
+  case 4:
+  case 10:
+    return uuid_to_text(static_cast<boost::uuids::uuid>(value));
+  case 5:
+  case 6:
+    return static_cast<double>(value);
+  case 7:
+    return static_cast<qlonglong>(static_cast<Wexo_ostrel::Common::Date_time>(value).to_unix_milliseconds());
+  default:
+    return QVariant();
+  }
+}
+
+gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)
+{
+  gdb::Row_value row;
+  if (value.isNull())
+    return row;
+  switch (core_type) {
+  case 1:
+    row = static_cast<short>(value.toInt());
+    break;
+  case 2:
+    row = value.toInt();
+    break;
+  case 3:
+  case 9:
+    row = static_cast<long long>(value.toLongLong());
+    break;
+  case 4:
+  case 10:
+    if (value.userType() == QMetaType::QString || value.userType() == QMetaType::QUuid) {
+      // Text that is no GUID is no value for the column: the row value
+      // stays as it was made.
+      try {
+        row = text_to_uuid(value.toString().toStdString());
+      } catch (const std::exception&) {
+      }
+    }
+    break;
+  case 5:
+    row = static_cast<float>(value.toDouble());
+    break;
+  case 6:
+    row = value.toDouble();
+    break;
+  case 7: {
+    const long long ms = value.canConvert<QDateTime>() && value.toDateTime().isValid()
+                             ? value.toDateTime().toMSecsSinceEpoch()
+                             : value.toLongLong();
+    row = Wexo_ostrel::Common::Date_time::from_unix_milliseconds(ms);
+    break;
+  }
+  case 8:
+  case 14:
+    row = value.toString().toStdString();
+    break;
+  default:
+    break;
+  }
+  return row;
+}
+
+bool is_convertible_to_row_value(int core_type, const QVariant& value)
+{
+  if (value.isNull())
+    return true;
+  bool ok = true;
+  switch (core_type) {
+  case 1: {
+    const int number = value.toInt(&ok);
+    return ok && number >= SHRT_MIN && number <= SHRT_MAX;
+  }
+  case 2:
+    value.toInt(&ok);
+    return ok;
+  case 3:
+  case 9:
+    value.toLongLong(&ok);
+    return ok;
+  case 5:
+  case 6:
+    value.toDouble(&ok);
+    return ok;
+  case 7:
+    if (value.canConvert<QDateTime>() && value.toDateTime().isValid())
+      return true;
+    value.toLongLong(&ok);
+    return ok;
+  case 4:
+  case 10:
+    if (value.userType() != QMetaType::QString && value.userType() != QMetaType::QUuid)
+      return false;
+    try {
+      text_to_uuid(value.toString().toStdString());
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  default:
+    return true;
+  }
+}
+
+boost::uuids::uuid text_to_uuid(const std::string& text)
+{
+  std::string body = text;
+  if (!body.empty() && body.front() == '{') {
+    if (body.size() < 2 || body.back() != '}')
+      throw std::runtime_error("invalid uuid string");
+    body = body.substr(1, body.size() - 2);
+  }
+  // The generator itself also takes text without hyphens and unbalanced
+  // forms; only the one layout is a GUID here.
+  bool valid = body.size() == 36;
+  for (std::size_t i = 0; valid && i < body.size(); ++i) {
+    const bool hyphen_place = i == 8 || i == 13 || i == 18 || i == 23;
+    valid = hyphen_place ? body[i] == '-' : std::isxdigit(static_cast<unsigned char>(body[i])) != 0;
+  }
+  if (!valid)
+    throw std::runtime_error("invalid uuid string");
+  return boost::uuids::string_generator()(body);
+}
+
+QString uuid_to_text(const boost::uuids::uuid& guid)
+{
+  return QString::fromStdString(Wexo_ostrel::Map_renderer::Feature_cache::guid_to_string(guid));
+}
+
+}  // namespace Gavlin

@@ -1,0 +1,259 @@
+// Features of local tables: what their construction keeps, the feature of
+// a row, and the iterator over ids.
+#include "gdb_test_fixture.h"
+
+#include "qt_api/geodatabase.h"
+#include "qt_api/geodatabase_feature.h"
+#include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/geodatabase_feature_table_iterator.h"
+#include "qt_api/geometry/point.h"
+#include "qt_api/feature_iterator.h"
+#include "qt_api/feature_result.h"
+#include "qt_api/out_statistics.h"
+#include "qt_api/query.h"
+
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Gavlin;
+
+namespace {
+
+class Local_features : public gdb_test::Wells_geodatabase {
+protected:
+  void SetUp() override
+  {
+    gdb_test::Wells_geodatabase::SetUp();
+    wells_.reset();
+    cache_.reset();
+    geodatabase_ = std::make_unique<Geodatabase>(QString::fromStdString(file_));
+    table_ = geodatabase_->geodatabaseFeatureTableByLayerId(0);
+    ASSERT_NE(table_, nullptr);
+  }
+  std::unique_ptr<Geodatabase> geodatabase_;
+  GeodatabaseFeatureTable* table_ = nullptr;
+};
+
+TEST_F(Local_features, construction_keeps_only_what_fits_the_table)
+{
+  const Point inside(12, 22, SpatialReference(4326));
+  struct Case {
+    const char* name;
+    QVariantMap attributes;
+    GeodatabaseFeatureTable* table;
+    Geometry geometry;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"fitting", {{"Name", "x"}, {"Kind", 1}}, table_, inside, true},
+      {"no table", {{"Name", "x"}}, nullptr, Geometry(), false},
+      {"unknown attribute", {{"Name", "x"}, {"Nope", 1}}, table_, Geometry(), false},
+      {"a field's mere suffix", {{"ame", "x"}}, table_, Geometry(), false},
+      {"another spatial reference", {{"Name", "x"}}, table_, Point(12, 22, SpatialReference(3857)), false},
+      {"empty geometry", {{"Name", "x"}}, table_, Geometry(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeodatabaseFeature feature(c.attributes, c.table, c.geometry);
+    EXPECT_EQ(feature.attributes().isEmpty(), !c.kept);
+    if (!c.kept) {
+      EXPECT_TRUE(feature.geometry().isEmpty());
+    }
+    EXPECT_EQ(feature.table(), c.table);
+  }
+  GeodatabaseFeature feature({{"Name", "x"}}, table_, inside);
+  EXPECT_FALSE(feature.geometry().isEmpty());
+  std::unique_ptr<Feature> copy(feature.clone());
+  auto* local = qobject_cast<GeodatabaseFeature*>(copy.get());
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->table(), table_);
+  EXPECT_EQ(copy->attributes(), feature.attributes());
+}
+
+TEST_F(Local_features, a_row_becomes_a_feature_of_the_described_fields)
+{
+  EXPECT_EQ(table_->feature(-1), nullptr);
+  EXPECT_EQ(table_->feature(99), nullptr);
+  std::unique_ptr<Feature> feature(table_->feature(1));
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(feature->uniqueId(), 1);
+  EXPECT_EQ(feature->attributeValue("Name").toString(), "north");
+  EXPECT_EQ(feature->attributeValue("GlobalID").toString(), "{11111111-2222-4333-8444-555555555501}");
+  // Editor tracking columns are stored but not in the layer's fields.
+  EXPECT_FALSE(feature->attributes().contains("Creator"));
+  EXPECT_FALSE(feature->attributes().contains("Shape"));
+  EXPECT_NEAR(Point(feature->geometry()).x(), 10, 1e-9);
+  EXPECT_EQ(qobject_cast<GeodatabaseFeature*>(feature.get())->table(), table_);
+
+  std::unique_ptr<Feature> named(table_->feature(1, {table_->field("Name")}));
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->attributeNames(), QStringList{"Name"});
+}
+
+TEST_F(Local_features, the_id_iterator_moves_between_features)
+{
+  FeatureTableIterator* iterator = table_->features({3, 1});
+  ASSERT_NE(iterator, nullptr);
+  EXPECT_EQ(iterator->iteratorType(), FeatureIteratorType::GeodatabaseFeatureTable);
+  ASSERT_EQ(iterator->featureIds(), (QList<qint64>{1, 3}));
+  auto id = [](Feature* f) { return f ? f->uniqueId() : -2; };
+  EXPECT_EQ(id(iterator->next()), 1);
+  EXPECT_EQ(id(iterator->next()), 3);
+  EXPECT_FALSE(iterator->hasNext());
+  EXPECT_EQ(iterator->next(), nullptr);
+  EXPECT_EQ(id(iterator->previous()), 3);
+  EXPECT_EQ(id(iterator->peekPrevious()), 1);
+  EXPECT_EQ(id(iterator->peekNext()), 3);
+  iterator->toFront();
+  EXPECT_EQ(iterator->previous(), nullptr);
+}
+
+TEST_F(Local_features, the_iterator_projects_into_its_output_spatial_reference)
+{
+  // cs2cs -f %.6f +init=epsg:4326 +to +init=epsg:3857 <<< "10 20"
+  GeodatabaseFeatureTableIterator projected(table_, {1}, {table_->field("Name")});
+  projected.set_spatial_reference(SpatialReference(3857));
+  std::unique_ptr<Feature> feature(projected.next());
+  ASSERT_NE(feature, nullptr);
+  const auto& point = Point(feature->geometry());
+  EXPECT_NEAR(point.x(), 1113194.907933, 1e-6);
+  EXPECT_NEAR(point.y(), 2273030.926988, 1e-6);
+  EXPECT_EQ(feature->attributeNames(), QStringList{"Name"});
+
+  GeodatabaseFeatureTableIterator stored(table_, {1});
+  std::unique_ptr<Feature> plain(stored.next());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_NEAR(Point(plain->geometry()).y(), 20, 1e-9);
+}
+
+// The result of a features query on the caller's thread.
+std::unique_ptr<FeatureResult> features_of(GeodatabaseFeatureTable& table, const Query& query)
+{
+  QSignalSpy complete(&table, &FeatureTable::queryFeaturesComplete);
+  table.queryFeaturesAndWait(query);
+  if (complete.count() != 1)
+    return nullptr;
+  return std::unique_ptr<FeatureResult>(complete.at(0).at(0).value<FeatureResult*>());
+}
+
+TEST_F(Local_features, feature_queries_carry_the_asked_fields)
+{
+  struct Case {
+    const char* name;
+    QStringList out_fields;
+    bool only_name;
+  };
+  const Case cases[] = {{"star", {"*"}, false}, {"none", {}, false}, {"one", {"Name"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Query query;
+    query.setWhere("Kind = 2");
+    query.setOutFields(c.out_fields);
+    std::unique_ptr<FeatureResult> result = features_of(*table_, query);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->featureResultType(), FeatureResultType::GeodatabaseFeatureTableQuery);
+    EXPECT_EQ(result->featureCount(), 3);
+    EXPECT_EQ(result->objectIdFieldName(), "OBJECTID");
+    auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+    std::unique_ptr<Feature> first(iterator->next());
+    ASSERT_NE(first, nullptr);
+    if (c.only_name) {
+      EXPECT_EQ(first->attributeNames(), QStringList{"Name"});
+      EXPECT_EQ(result->fields().size(), 1);
+    } else {
+      EXPECT_TRUE(first->attributes().contains("Kind"));
+      EXPECT_EQ(result->fields().size(), table_->fields().size());
+    }
+  }
+}
+
+TEST_F(Local_features, statistics_come_as_rows_of_values)
+{
+  Query statistics;
+  statistics.setGroupByFieldsForStatistics({"Kind"});
+  statistics.setOutStatistics({OutStatistics(StatisticsType::Sum, "Depth", "TOTAL")});
+  std::unique_ptr<FeatureResult> rows = features_of(*table_, statistics);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->featureCount(), 3);
+
+  GeodatabaseFeatureTable unbound;
+  QStringList seen;
+  QObject::connect(&unbound, &FeatureTable::queryError, [&](const QString& e) { seen << "error " + e; });
+  QObject::connect(&unbound, &FeatureTable::queryFeaturesError, [&](const QString& e) { seen << "features " + e; });
+  QObject::connect(&unbound, &FeatureTable::queryFeaturesComplete,
+                   [&](FeatureResult* r) { seen << (r ? "result" : "null"); });
+  unbound.queryFeaturesAndWait(Query());
+  EXPECT_EQ(seen, (QStringList{"error The feature table is not initialized",
+                               "features The feature table is not initialized", "null"}));
+}
+
+TEST_F(Local_features, distinct_values_are_walked_row_by_row)
+{
+  Query query;
+  query.setWhere("Kind = 2");
+  query.setOutFields({"Name"});
+  query.setReturnGeometry(false);
+  query.setReturnDistinctValues(true);
+  query.setOrderByFields({{"Name", OrderByFields::Ascending}});
+  std::unique_ptr<FeatureResult> result = features_of(*table_, query);
+  ASSERT_NE(result, nullptr);
+  // Kind 2: south, west, north.
+  ASSERT_EQ(result->featureCount(), 3);
+  auto* rows = static_cast<FeatureQueryIterator*>(result->iterator());
+  EXPECT_EQ(rows->iteratorType(), FeatureIteratorType::GeodatabaseFeatureTable);
+  auto name = [](Feature* feature) {
+    std::unique_ptr<Feature> owned(feature);
+    return owned ? owned->attributeValue("Name").toString() : QStringLiteral("(none)");
+  };
+  EXPECT_EQ(name(rows->next()), "north");
+  EXPECT_EQ(name(rows->peekNext()), "south");
+  EXPECT_EQ(name(rows->next()), "south");
+  EXPECT_EQ(name(rows->next()), "west");
+  EXPECT_FALSE(rows->hasNext());
+  EXPECT_EQ(name(rows->next()), "(none)");
+  EXPECT_EQ(name(rows->previous()), "south");
+  EXPECT_EQ(name(rows->peekPrevious()), "north");
+  rows->toBack();
+  EXPECT_EQ(name(rows->previous()), "west");
+  rows->toFront();
+  EXPECT_FALSE(rows->hasPrevious());
+  EXPECT_EQ(name(rows->next()), "north");
+}
+
+// Queries on Qt's global thread pool, reported on the table's thread.
+class Local_table_workers_concurrency : public Local_features {};
+
+TEST_F(Local_table_workers_concurrency, ids_and_features_arrive_on_the_tables_thread)
+{
+  QSignalSpy ids(table_, &FeatureTable::queryIdsComplete);
+  QSignalSpy features(table_, &FeatureTable::queryFeaturesComplete);
+  Query where;
+  where.setWhere("Kind = 1 OR Status = 2");
+  Query listed;
+  listed.setObjectIds({2, 4});
+  for (int i = 0; i < 4; ++i) {
+    table_->queryIds(where);
+    table_->queryFeatures(listed);
+  }
+  while (ids.count() < 4 && ids.wait(5000)) {
+  }
+  while (features.count() < 4 && features.wait(5000)) {
+  }
+  ASSERT_EQ(ids.count(), 4);
+  ASSERT_EQ(features.count(), 4);
+  for (const QList<QVariant>& arguments : ids) {
+    QList<qint64> found = arguments.at(0).value<QList<qint64>>();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (QList<qint64>{1, 2, 3, 5, 8}));
+  }
+  for (const QList<QVariant>& arguments : features) {
+    std::unique_ptr<FeatureResult> result(arguments.at(0).value<FeatureResult*>());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->thread(), table_->thread());
+    EXPECT_EQ(result->featureCount(), 2);
+  }
+}
+
+}  // namespace

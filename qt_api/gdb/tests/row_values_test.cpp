@@ -1,0 +1,144 @@
+// GUID text, row values read into attribute values and attribute values
+// written into row values, and the feature-set JSON of a cursor.
+#include "geodatabase_helpers.h"
+
+#include "gdb_test_fixture.h"
+
+#include "qt_api/feature_set.h"
+#include "qt_api/json_conversion.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+using namespace Gavlin;
+
+namespace {
+
+// Expected texts from Python: '{' + str(uuid.UUID(text)).upper() + '}'.
+TEST(Guid_text, accepts_the_hyphen_layout_with_or_without_braces)
+{
+  const std::pair<const char*, const char*> good[] = {
+      {"{11111111-2222-4333-8444-555555555501}", "{11111111-2222-4333-8444-555555555501}"},
+      {"a0b1c2d3-e4f5-4677-8899-aabbccddeeff", "{A0B1C2D3-E4F5-4677-8899-AABBCCDDEEFF}"},
+      {"{00000000-0000-0000-0000-000000000000}", "{00000000-0000-0000-0000-000000000000}"},
+      {"FFFFFFFF-ffff-FFFF-ffff-FFFFFFFFFFFF", "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"},
+  };
+  for (const auto& g : good)
+    EXPECT_EQ(uuid_to_text(text_to_uuid(g.first)), QString(g.second)) << g.first;
+  for (const char* bad : {"", "{}", "a0b1c2d3e4f546778899aabbccddeeff", "{a0b1c2d3-e4f5-4677-8899-aabbccddeeff",
+                          "a0b1c2d3-e4f5-4677-8899-aabbccddeeff}", "a0b1c2d3-e4f5-4677-8899-aabbccddeefg",
+                          "a0b1c2d3e-4f5-4677-8899-aabbccddeeff", "urn:uuid:a0b1c2d3-e4f5-4677-8899-aabbccddeeff"})
+    EXPECT_THROW(text_to_uuid(bad), std::runtime_error) << bad;
+}
+
+TEST(Variant_to_row_value, by_core_type)
+{
+  using gdb::Value_type;
+  EXPECT_TRUE(variant_to_row_value(8, QVariant()).is_null());
+  EXPECT_EQ(variant_to_row_value(1, 7).get_type(), Value_type::int16);
+  EXPECT_EQ(static_cast<int>(variant_to_row_value(2, QString("12"))), 12);
+  EXPECT_EQ(static_cast<long long>(variant_to_row_value(3, qlonglong(1) << 40)), 1LL << 40);
+  EXPECT_EQ(variant_to_row_value(9, 5).get_type(), Value_type::int64);
+  EXPECT_EQ(variant_to_row_value(5, 1.5).get_type(), Value_type::float32);
+  EXPECT_DOUBLE_EQ(static_cast<double>(variant_to_row_value(6, 2.25)), 2.25);
+  EXPECT_EQ(static_cast<std::string>(variant_to_row_value(8, QString::fromUtf8("Brønn"))), "Brønn");
+  const QDateTime moment = QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC);
+  EXPECT_EQ(static_cast<Wexo_ostrel::Common::Date_time>(variant_to_row_value(7, moment)).to_unix_milliseconds(),
+            1700000000123);
+  EXPECT_EQ(static_cast<Wexo_ostrel::Common::Date_time>(variant_to_row_value(7, qlonglong(42))).to_unix_milliseconds(),
+            42);
+
+  const boost::uuids::uuid guid = text_to_uuid("a0b1c2d3-e4f5-4677-8899-aabbccddeeff");
+  EXPECT_EQ(static_cast<boost::uuids::uuid>(variant_to_row_value(4, QString("{A0B1C2D3-E4F5-4677-8899-AABBCCDDEEFF}"))),
+            guid);
+  EXPECT_EQ(static_cast<boost::uuids::uuid>(
+                variant_to_row_value(10, QVariant::fromValue(QUuid("{a0b1c2d3-e4f5-4677-8899-aabbccddeeff}")))),
+            guid);
+  // Anything but GUID text leaves the value as made; bad text is no GUID
+  // and no error.
+  for (const QVariant& value : {QVariant(7), QVariant(QString("not a guid")), QVariant(QString("{}"))}) {
+    const gdb::Row_value row = variant_to_row_value(4, value);
+    EXPECT_EQ(row.get_type(), gdb::Row_value().get_type()) << value.toString().toStdString();
+  }
+  EXPECT_TRUE(variant_to_row_value(12, 5).is_null());
+}
+
+class Row_values : public gdb_test::Wells_geodatabase {};
+
+TEST_F(Row_values, rows_read_into_attribute_values)
+{
+  const auto connection = wells_->lock_connection();
+  gdb::Cursor cursor = wells_->query(std::vector<long long>{1, 6});
+  ASSERT_TRUE(cursor.next());
+  EXPECT_EQ(row_value_to_variant(8, cursor["Name"]), QVariant(QString("north")));
+  EXPECT_EQ(row_value_to_variant(1, cursor["Kind"]).userType(), QMetaType::Int);
+  EXPECT_EQ(row_value_to_variant(9, cursor["OBJECTID"]), QVariant(qlonglong(1)));
+  EXPECT_EQ(row_value_to_variant(6, cursor["Depth"]), QVariant(120.5));
+  EXPECT_EQ(row_value_to_variant(10, cursor["GlobalID"]), QVariant(QString("{11111111-2222-4333-8444-555555555501}")));
+  EXPECT_FALSE(row_value_to_variant(12, cursor["Shape"]).isValid());
+  ASSERT_TRUE(cursor.next());
+  EXPECT_FALSE(row_value_to_variant(8, cursor["Name"]).isValid());
+}
+
+TEST_F(Row_values, feature_set_json_skips_guid_and_geometry_fields_and_reads_back)
+{
+  QString json;
+  {
+    const auto connection = wells_->lock_connection();
+    gdb::Query_filter filter;
+    filter.set_where_clause("OBJECTID IN (1, 2, 6)");
+    gdb::Cursor cursor = wells_->query(filter);
+    json = cursor_to_feature_set_json(cursor, true, "Shape", "wexoGeometryPoint", true, SpatialReference(4326));
+  }
+  QVariantMap map;
+  ASSERT_TRUE(json_to_variant_map(map, json));
+  // The display field is given as the quoted empty text, which the map
+  // writer takes as quoted already.
+  EXPECT_TRUE(json.startsWith(R"({"displayFieldName":"",)")) << json.left(40).toStdString();
+  EXPECT_EQ(map.value("displayFieldName").toString(), QString());
+  EXPECT_EQ(map.value("objectIdFieldName").toString(), "OBJECTID");
+  EXPECT_EQ(map.value("objectIds").toString(), "[1,2,6]");
+  EXPECT_EQ(map.value("geometryType").toString(), "wexoGeometryPoint");
+  QStringList names;
+  for (const QVariant& field : map.value("fields").toList())
+    names.append(field.toMap().value("name").toString());
+  // Owner (a GUID), GlobalID and Shape are left out; the editor-tracking
+  // columns are ordinary fields.
+  EXPECT_EQ(names, (QStringList{"OBJECTID", "Name", "Kind", "Depth", "Status", "Drilled", "Creator", "Created",
+                                "Editor", "Edited"}));
+  const QVariantList features = map.value("features").toList();
+  ASSERT_EQ(features.size(), 3);
+  const QVariantMap first = features.at(0).toMap();
+  EXPECT_EQ(first.value("attributes").toMap().value("Name").toString(), "north");
+  EXPECT_FALSE(first.value("attributes").toMap().contains("GlobalID"));
+  // The stored shape is snapped to the layer's coordinate grid.
+  EXPECT_NEAR(first.value("geometry").toMap().value("x").toDouble(), 10, 1e-9);
+  EXPECT_NEAR(first.value("geometry").toMap().value("y").toDouble(), 20, 1e-9);
+  // Null columns are left out.
+  EXPECT_FALSE(features.at(2).toMap().value("attributes").toMap().contains("Name"));
+
+  FeatureSet set;
+  set.fromJson(json);
+  EXPECT_EQ(set.graphics().size(), 3);
+  EXPECT_EQ(set.objectIdFieldName(), "OBJECTID");
+}
+
+TEST_F(Row_values, feature_set_json_without_geometry_or_ids)
+{
+  QString json;
+  {
+    const auto connection = wells_->lock_connection();
+    gdb::Query_filter filter;
+    gdb::Cursor cursor = wells_->query(filter);
+    json = cursor_to_feature_set_json(cursor, false, "Shape", "wexoGeometryPoint", false, SpatialReference());
+  }
+  QVariantMap map;
+  ASSERT_TRUE(json_to_variant_map(map, json));
+  EXPECT_FALSE(map.contains("geometryType"));
+  EXPECT_FALSE(map.contains("objectIds"));
+  const QVariantList features = map.value("features").toList();
+  ASSERT_EQ(features.size(), 8);
+  EXPECT_FALSE(features.at(0).toMap().contains("geometry"));
+}
+
+}  // namespace
