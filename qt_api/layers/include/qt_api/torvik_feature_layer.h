@@ -1,0 +1,122 @@
+// A graphics layer whose graphics are the features of one layer of an
+// online feature service, or of a feature collection the application hands
+// over. The layer reads the service layer's description at initialisation,
+// fetches features by its query mode (the visible extent on demand, the
+// whole layer once, or only what selections bring), and answers queries
+// and selections by signal. Graphics match service features by the value
+// of the layer's object-id field.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "qt_api/edit_capabilities.h"
+#include "qt_api/edit_info.h"
+#include "qt_api/editor_tracking_info.h"
+#include "qt_api/feature_type.h"
+#include "qt_api/field.h"
+#include "qt_api/graphics_layer.h"
+#include "qt_api/service_error.h"
+
+namespace Gavlin {
+
+class DynamicLayerInfo;
+class FeatureSet;
+class Query;
+class TimeExtent;
+class Torvik_feature_layer_impl;
+class UserCredentials;
+
+enum class QueryMode { OnDemand = 0, SelectionOnly = 1, Snapshot = 2 };
+enum class SelectionMethod { Add = 0, New = 1, Subtract = 2 };
+
+class TorvikFeatureLayer : public GraphicsLayer {
+  Q_OBJECT
+public:
+  explicit TorvikFeatureLayer(QObject* parent = nullptr);
+  TorvikFeatureLayer(const QString& url, QObject* parent = nullptr);
+  // Null credentials are not kept.
+  TorvikFeatureLayer(const QString& url, UserCredentials* credentials, QObject* parent = nullptr);
+  TorvikFeatureLayer(const QString& url, UserCredentials* credentials, const RenderingMode& mode,
+                     const bool& useAdvancedSymbology, QObject* parent = nullptr);
+  TorvikFeatureLayer(const QString& url, UserCredentials* credentials, RenderingMode mode, bool useAdvancedSymbology,
+                     double maxAllowableOffset, QObject* parent = nullptr);
+  // A feature collection: the definition is read at once; the set is not
+  // copied and stays the caller's.
+  TorvikFeatureLayer(const QString& layerDefinition, FeatureSet* featureSet, QueryMode mode,
+                     QObject* parent = nullptr);
+  ~TorvikFeatureLayer() override;
+
+  // Makes this layer a feature collection over the definition; false for
+  // an empty definition and for one that describes a group layer.
+  bool createFromLayerDefinition(const QString& layerDefinition, const RenderingMode& mode);
+
+  QString capabilities() const;
+  QString displayField() const;
+  QString objectIdField() const;
+  QString typeIdField() const;
+  QList<Field> fields() const;
+  QList<FeatureType> types() const;
+  QList<FeatureTemplate> templates() const;
+  GeometryType geometryType() const;
+  bool hasZ() const;
+  bool hasM() const;
+  bool isAllowGeometryUpdates() const;
+  bool hasAttachments() const;
+  bool isTable() const;
+  bool isTimeAware() const;
+  TimeExtent* timeInterval() const;
+  void setTimeInterval(TimeExtent* interval);
+
+  bool isEditable() const;
+  EditFieldsInfo editFieldsInfo() const;
+  OwnershipBasedAccessControlForFeatures ownershipBasedAccessControlForFeatures() const;
+  EditCapabilities editCapabilities(Graphic* graphic) const;
+  EditInfo editInfo(Graphic* graphic, const ActionType& action) const;
+
+  QString definitionExpression() const;
+  void setDefinitionExpression(const QString& expression);
+  QStringList outFields() const;
+  void setOutFields(const QStringList& fields);
+  QueryMode operationMode() const;
+  void setOperationMode(const QueryMode& mode);
+  int bufferFactor() const;
+  void setBufferFactor(const int& factor);
+  double maxAllowableOffset() const;
+  void setMaxAllowableOffset(double offset);
+  bool useAdvancedSymbology() const;
+  // Throws Exception once the layer is initialised.
+  void setUseAdvancedSymbology(const bool& value);
+  // Throws Exception unless the layer is still uninitialised; not owned.
+  void setDynamicLayerInfo(DynamicLayerInfo* info);
+
+  QList<Graphic*> selectedFeatures() const;
+  void clearSelection();
+  void clearFeatures();
+  Graphic* createFeatureWithTemplate(const FeatureTemplate& featureTemplate, const Geometry& geometry,
+                                     QObject* parent = nullptr) const;
+  Graphic* createFeatureWithType(const FeatureType& type, const Geometry& geometry, QObject* parent = nullptr) const;
+
+  void queryFeatures(const Query& query);
+  void selectFeatures(const Query& query, const SelectionMethod& method);
+  void requery();
+  void refresh();
+
+  QString attachmentURL(int featureId, int attachmentId) const;
+
+signals:
+  void queryFeaturesComplete(Gavlin::FeatureSet* result);
+  void selectFeaturesComplete(Gavlin::FeatureSet* result);
+  void selectFeatureComplete(Gavlin::FeatureSet* result);
+  void queryFeaturesError(const Gavlin::ServiceError& error);
+  void selectFeaturesError(const Gavlin::ServiceError& error);
+  void featureLayerError(const Gavlin::ServiceError& error);
+
+private:
+  TorvikFeatureLayer(Torvik_feature_layer_impl* impl, QObject* parent);
+  void initConnections();
+  Torvik_feature_layer_impl* feature_impl() const;
+};
+
+}  // namespace Gavlin

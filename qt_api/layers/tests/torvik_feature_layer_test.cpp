@@ -1,0 +1,430 @@
+// The online feature layer against a local service playing the feature
+// service: initialisation from the layer description and its failures,
+// the edit rules, out fields, feature collections, the where clause and
+// fields sent with queries, selections, and fetches racing each other.
+#include "image_answers.h"
+
+#include "qt_api/dynamic_layer_info.h"
+#include "qt_api/feature_set.h"
+#include "qt_api/layer_source.h"
+#include "qt_api/point.h"
+#include "qt_api/query.h"
+#include "qt_api/torvik_feature_layer.h"
+#include "qt_api/user_credentials.h"
+#include "local_service.h"
+#include "torvik_feature_layer_impl.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Gavlin::EditCapabilities;
+using Gavlin::Graphic;
+using Gavlin::TorvikFeatureLayer;
+using Gavlin_test::Http_request;
+using Gavlin_test::Http_response;
+using layers_test::wait_for;
+
+constexpr const char* layer_path = "/svc/rest/services/Parks/FeatureServer/0";
+
+// A point layer with editor tracking and ownership rules.
+QByteArray point_layer(const QByteArray& capabilities = "Query,Editing",
+                       const QByteArray& definition = "", const QByteArray& type = "Feature Layer",
+                       bool others_delete = false)
+{
+  return R"({"id":0,"name":"Parks","type":")" + type + R"(","geometryType":"wexoGeometryPoint",
+    "objectIdField":"OBJECTID","displayField":"NAME","capabilities":")" + capabilities + R"(",
+    "definitionExpression":")" + definition + R"(",
+    "extent":{"xmin":0,"ymin":0,"xmax":100,"ymax":100,"spatialReference":{"wkid":3857}},
+    "fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"},{"name":"NAME","type":"wexoFieldTypeString"},
+              {"name":"Creator","type":"wexoFieldTypeString"}],
+    "editFieldsInfo":{"creatorField":"Creator","creationDateField":"Created","editorField":"Editor",
+                      "editDateField":"Edited"},
+    "ownershipBasedAccessControlForFeatures":{"allowOthersToUpdate":true,"allowOthersToDelete":)" +
+         QByteArray(others_delete ? "true" : "false") + "}}";
+}
+
+// A query answer with one point per object id.
+QByteArray features(const QList<int>& ids)
+{
+  QByteArray out = R"({"objectIdFieldName":"OBJECTID","geometryType":"wexoGeometryPoint",
+    "spatialReference":{"wkid":3857},"fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"}],"features":[)";
+  for (int i = 0; i < ids.size(); ++i) {
+    if (i)
+      out += ",";
+    out += QByteArray(R"({"attributes":{"OBJECTID":%1},"geometry":{"x":%1,"y":%1}})")
+               .replace("%1", QByteArray::number(ids.at(i)));
+  }
+  return out + "]}";
+}
+
+QList<qint64> object_ids(const QList<Graphic*>& graphics)
+{
+  QList<qint64> ids;
+  for (const Graphic* g : graphics)
+    ids.append(g->attributeValue("OBJECTID").toLongLong());
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+class Feature_layer : public testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(http.start_on_own_thread()); }
+
+  QString url() const { return http.url(layer_path); }
+  Gavlin::Torvik_feature_layer_impl* impl_of(TorvikFeatureLayer& layer) const
+  {
+    return static_cast<Gavlin::Torvik_feature_layer_impl*>(layer.getImpl());
+  }
+  QList<Graphic*> graphics_of(TorvikFeatureLayer& layer) const
+  {
+    QList<Graphic*> out;
+    for (const qint64 id : layer.graphicIds())
+      out.append(layer.graphic(id));
+    return out;
+  }
+  // Initialises a layer over the description and waits for its verdict.
+  bool initialise(TorvikFeatureLayer& layer)
+  {
+    QSignalSpy done(&layer, &Gavlin::Layer::layerCreateComplete);
+    QSignalSpy failed(&layer, &Gavlin::Layer::layerCreateError);
+    layer.initialize();
+    return wait_for([&] { return done.count() + failed.count() > 0; }) && done.count() == 1;
+  }
+  QList<Http_request> queries() const { return http.log_of(QString(layer_path) + "/query"); }
+
+  Gavlin_test::Local_service http{false};
+};
+
+TEST_F(Feature_layer, initialises_from_the_description_and_keeps_a_later_definition_expression)
+{
+  http.route(layer_path, Http_response::json(point_layer("Query,Editing", "TYPE = 1")));
+  TorvikFeatureLayer layer(url());
+  layer.setDefinitionExpression("TYPE = 2");
+  ASSERT_TRUE(initialise(layer));
+  EXPECT_EQ(layer.status(), Gavlin::LayerStatusInitialized);
+  EXPECT_EQ(layer.layerType(), Gavlin::LayerTypeTorvikFeatureService);
+  EXPECT_EQ(layer.name(), "Parks");
+  EXPECT_EQ(layer.objectIdField(), "OBJECTID");
+  EXPECT_TRUE(layer.isEditable());
+  EXPECT_FALSE(layer.isTable());
+  EXPECT_EQ(layer.editFieldsInfo().creatorField(), "Creator");
+  // The service's expression replaces the one set before initialisation.
+  EXPECT_EQ(layer.definitionExpression(), "TYPE = 1");
+  layer.setDefinitionExpression("TYPE = 3");
+  EXPECT_EQ(layer.definitionExpression(), "TYPE = 3");
+  ASSERT_EQ(http.count(layer_path), 1);
+  EXPECT_EQ(http.log_of(layer_path).first().query_item("f"), "json");
+  EXPECT_THROW(layer.setUseAdvancedSymbology(true), Gavlin::Exception);
+  EXPECT_THROW(layer.setDynamicLayerInfo(nullptr), Gavlin::Exception);
+}
+
+TEST_F(Feature_layer, a_group_layer_initialises_without_taking_anything_from_its_description)
+{
+  http.route(layer_path, Http_response::json(point_layer("Query,Editing", "", "group layer")));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  EXPECT_EQ(layer.name(), "");
+  EXPECT_FALSE(layer.isEditable());
+  EXPECT_TRUE(layer.editFieldsInfo().isEmpty());
+
+  TorvikFeatureLayer collection;
+  EXPECT_FALSE(collection.createFromLayerDefinition(QString::fromUtf8(point_layer("", "", "Group Layer")),
+                                                    Gavlin::RenderingModeDynamic));
+  EXPECT_TRUE(collection.createFromLayerDefinition(QString::fromUtf8(point_layer("", "", "Feature Layer")),
+                                                   Gavlin::RenderingModeDynamic));
+  EXPECT_FALSE(collection.isEditable());
+}
+
+TEST_F(Feature_layer, only_the_exact_word_Table_makes_a_table)
+{
+  for (const auto& [type, table] : {std::pair<QByteArray, bool>{"Table", true}, {"table", false}, {"Feature Layer", false}}) {
+    TorvikFeatureLayer layer;
+    ASSERT_TRUE(layer.createFromLayerDefinition(QString::fromUtf8(point_layer("", "", type)),
+                                                Gavlin::RenderingModeDynamic));
+    EXPECT_EQ(layer.isTable(), table) << type.constData();
+  }
+}
+
+TEST_F(Feature_layer, initialisation_failures_tell_why)
+{
+  http.route("*", Http_response::json(R"({"error":{"code":498,"message":"Invalid token.","details":[]}})"));
+  struct Case {
+    const char* name;
+    QString url;
+    bool dynamic;
+    bool raster;
+    QString message;
+  };
+  const QList<Case> cases = {
+      {"dynamic layer on a feature service", url(), true, false, "Feature service does not support dynamic layers"},
+      {"raster source", http.url("/svc/rest/services/Parks/MapServer/dynamicLayer"), true, true,
+       "Raster data source is not valid for feature layers"},
+      {"service error", url(), false, false, "Invalid token."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TorvikFeatureLayer layer(c.url);
+    Gavlin::DynamicLayerInfo info(0, nullptr);
+    if (c.raster) {
+      auto* source = new Gavlin::LayerDataSource(&info);
+      source->setDataSource(new Gavlin::RasterDataSource(source));
+      info.setLayerSource(source);
+    }
+    if (c.dynamic)
+      layer.setDynamicLayerInfo(&info);
+    QSignalSpy failed(&layer, &Gavlin::Layer::layerCreateError);
+    layer.initialize();
+    ASSERT_TRUE(wait_for([&] { return failed.count() > 0; }));
+    EXPECT_EQ(failed.first().first().toString(), c.message);
+    EXPECT_EQ(layer.status(), Gavlin::LayerStatusErrored);
+  }
+
+  TorvikFeatureLayer empty(QString(), nullptr, Gavlin::QueryMode::Snapshot);
+  QSignalSpy failed(&empty, &Gavlin::Layer::layerCreateError);
+  empty.initialize();
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_EQ(failed.first().first().toString(), "Failed to initialize layer");
+}
+
+TEST_F(Feature_layer, a_collection_in_another_spatial_reference_must_be_projected_first)
+{
+  Gavlin::FeatureSet set;
+  set.fromJson(QString::fromUtf8(features({1, 2}).replace("3857", "4326")));
+  TorvikFeatureLayer layer(QString::fromUtf8(point_layer("", "")), &set, Gavlin::QueryMode::Snapshot);
+  QSignalSpy done(&layer, &Gavlin::Layer::layerCreateComplete);
+  QSignalSpy failed(&layer, &Gavlin::Layer::layerCreateError);
+  layer.initialize();
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_EQ(failed.first().first().toString(), "The Feature collection need to be projected.");
+  EXPECT_EQ(done.count(), 0);
+  EXPECT_NE(layer.status(), Gavlin::LayerStatusInitialized);
+}
+
+TEST_F(Feature_layer, edit_capabilities_follow_the_capability_words_and_the_ownership_rules)
+{
+  struct Case {
+    QByteArray capabilities;
+    bool create, del, update;
+  };
+  for (const Case& c : {Case{"Query,Editing", true, true, true}, Case{"Query,Editing,Update", false, false, true},
+                        Case{"Query,Editing,Create,Delete", true, true, false}, Case{"Query", false, false, false}}) {
+    TorvikFeatureLayer layer(url());
+    http.route(layer_path, Http_response::json(point_layer(c.capabilities, "", "Feature Layer", true)));
+    ASSERT_TRUE(initialise(layer));
+    const EditCapabilities may = layer.editCapabilities(nullptr);
+    EXPECT_EQ(may.canCreate, c.create) << c.capabilities.constData();
+    EXPECT_EQ(may.canDelete, c.del) << c.capabilities.constData();
+    EXPECT_EQ(may.canUpdate, c.update) << c.capabilities.constData();
+  }
+
+  // Others may update but not delete.
+  http.route(layer_path, Http_response::json(point_layer("Query,Editing")));
+  Graphic mine(Gavlin::Point(1, 1), Gavlin::Symbol(), QVariantMap{{"Creator", "ann"}});
+  Graphic theirs(Gavlin::Point(1, 1), Gavlin::Symbol(), QVariantMap{{"Creator", "bob"}});
+  Gavlin::UserCredentials ann;
+  ann.setUserAccount("ann", "secret");
+  TorvikFeatureLayer signed_in(url(), &ann);
+  ASSERT_TRUE(initialise(signed_in));
+  EXPECT_TRUE(signed_in.editCapabilities(&mine).canDelete);
+  EXPECT_FALSE(signed_in.editCapabilities(&theirs).canDelete);
+  EXPECT_TRUE(signed_in.editCapabilities(&theirs).canUpdate);
+  TorvikFeatureLayer anonymous(url());
+  ASSERT_TRUE(initialise(anonymous));
+  EXPECT_TRUE(anonymous.editCapabilities(&theirs).canDelete);
+}
+
+TEST_F(Feature_layer, out_fields_are_trimmed_and_keep_the_object_id)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  layer.setOutFields({" NAME "});
+  EXPECT_EQ(layer.outFields(), QStringList({"NAME", "OBJECTID"}));
+  layer.setOutFields({"*"});
+  EXPECT_EQ(layer.outFields(), QStringList({"*"}));
+  layer.setOutFields({});
+  EXPECT_TRUE(layer.outFields().isEmpty());
+}
+
+TEST_F(Feature_layer, a_collection_shows_its_graphics_by_their_visible_attribute)
+{
+  Gavlin::FeatureSet set;
+  set.fromJson(QString::fromUtf8(R"({"spatialReference":{"wkid":3857},"features":[
+    {"attributes":{"OBJECTID":1,"VISIBLE":0},"geometry":{"x":1,"y":1}},
+    {"attributes":{"OBJECTID":2,"visible":null},"geometry":{"x":2,"y":2}},
+    {"attributes":{"OBJECTID":3,"Visible":"1"},"geometry":{"x":3,"y":3}},
+    {"attributes":{"OBJECTID":4},"geometry":{"x":4,"y":4}}]})"));
+  TorvikFeatureLayer layer(QString::fromUtf8(point_layer("", "")), &set, Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  ASSERT_EQ(layer.numberOfGraphics(), 4);
+  for (const qint64 id : layer.graphicIds()) {
+    const qint64 object_id = layer.graphic(id)->attributeValue("OBJECTID").toLongLong();
+    EXPECT_EQ(layer.isGraphicVisible(id), object_id != 1) << object_id;
+  }
+
+  QSignalSpy layer_error(&layer, &TorvikFeatureLayer::featureLayerError);
+  QSignalSpy query_error(&layer, &TorvikFeatureLayer::queryFeaturesError);
+  QSignalSpy complete(&layer, &TorvikFeatureLayer::queryFeaturesComplete);
+  layer.queryFeatures(Gavlin::Query());
+  ASSERT_EQ(query_error.count(), 1);
+  EXPECT_EQ(layer_error.count(), 1);
+  EXPECT_EQ(query_error.first().first().value<Gavlin::ServiceError>().message(),
+            "Feature Collections do not support querying.");
+  QTest::qWait(50);
+  EXPECT_EQ(complete.count(), 0);
+}
+
+TEST_F(Feature_layer, queries_send_the_definition_and_the_clause_each_in_parentheses)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  http.route(QString(layer_path) + "/query", Http_response::json(features({})));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  struct Case {
+    QString definition, clause, sent;
+  };
+  const QList<Case> cases = {
+      {"A = 1 OR B = 2", "C = 3", "(A = 1 OR B = 2) AND (C = 3)"},
+      {"   ", "C = 3", "C = 3"},
+      {"A = 1", "  ", "A = 1"},
+      {"", "", ""},
+  };
+  QSignalSpy complete(&layer, &TorvikFeatureLayer::queryFeaturesComplete);
+  for (const Case& c : cases) {
+    layer.setDefinitionExpression(c.definition);
+    Gavlin::Query query;
+    query.setWhere(c.clause);
+    EXPECT_EQ(impl_of(layer)->layer_query(query).where().trimmed(), c.sent.trimmed()) << c.definition.toStdString();
+  }
+  // The request itself: layer out fields win, else "*".
+  layer.setDefinitionExpression("A = 1 OR B = 2");
+  Gavlin::Query query;
+  query.setWhere("C = 3");
+  query.setOutFields({"OTHER"});
+  layer.queryFeatures(query);
+  layer.setOutFields({"NAME"});
+  layer.queryFeatures(query);
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 2; }));
+  for (const QVariantList& args : complete)
+    delete args.first().value<Gavlin::FeatureSet*>();
+  const QList<Http_request> sent = queries();
+  ASSERT_EQ(sent.size(), 2);
+  QStringList fields;
+  for (const Http_request& r : sent) {
+    EXPECT_EQ(r.item("where"), "(A = 1 OR B = 2) AND (C = 3)");
+    fields.append(r.item("outFields"));
+  }
+  std::sort(fields.begin(), fields.end());
+  EXPECT_EQ(fields, QStringList({"NAME,OBJECTID", "OTHER"}));
+}
+
+TEST_F(Feature_layer, the_same_definition_expression_twice_marks_nothing)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  Gavlin::Base_mode* mode = impl_of(layer)->fetch_mode();
+  mode->set_pending(false);
+  layer.setDefinitionExpression("A = 1");
+  EXPECT_TRUE(mode->pending());
+  mode->set_pending(false);
+  layer.setDefinitionExpression("A = 1");
+  EXPECT_FALSE(mode->pending());
+}
+
+TEST_F(Feature_layer, selections_add_replace_and_subtract_in_a_selection_only_layer)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  http.route(QString(layer_path) + "/query", [](const Http_request& r) {
+    const QString where = r.item("where");
+    return Http_response::json(features(where == "first" ? QList<int>{1, 2, 3} : QList<int>{2, 3}));
+  });
+  TorvikFeatureLayer layer(url());
+  layer.setOperationMode(Gavlin::QueryMode::SelectionOnly);
+  ASSERT_TRUE(initialise(layer));
+  QSignalSpy both(&layer, &TorvikFeatureLayer::selectFeatureComplete);
+  auto select = [&](const QString& where, Gavlin::SelectionMethod method) {
+    const int before = both.count();
+    Gavlin::Query query;
+    query.setWhere(where);
+    layer.selectFeatures(query, method);
+    ASSERT_TRUE(wait_for([&] { return both.count() == before + 1; }));
+    delete both.last().first().value<Gavlin::FeatureSet*>();
+  };
+  select("first", Gavlin::SelectionMethod::New);
+  EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({1, 2, 3}));
+  EXPECT_EQ(object_ids(layer.selectedFeatures()), QList<qint64>({1, 2, 3}));
+  select("second", Gavlin::SelectionMethod::Subtract);
+  EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({1}));
+  select("second", Gavlin::SelectionMethod::New);
+  EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({2, 3}));
+  EXPECT_EQ(object_ids(layer.selectedFeatures()), QList<qint64>({2, 3}));
+}
+
+TEST_F(Feature_layer, a_refetch_keeps_the_selection_by_object_id)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  http.route(QString(layer_path) + "/query", Http_response::json(features({1, 2, 3})));
+  TorvikFeatureLayer layer(url());
+  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  QSignalSpy progress(&layer, &Gavlin::Layer::layerProgress);
+  auto fetch = [&] {
+    const int before = progress.count();
+    impl_of(layer)->fetch_full_extent();
+    ASSERT_TRUE(wait_for([&] { return progress.count() >= before + 2; }));
+  };
+  fetch();
+  ASSERT_EQ(layer.numberOfGraphics(), 3);
+  for (const qint64 id : layer.graphicIds())
+    if (layer.graphic(id)->attributeValue("OBJECTID").toInt() == 2)
+      layer.select(id);
+  fetch();
+  EXPECT_EQ(layer.numberOfGraphics(), 3);
+  EXPECT_EQ(object_ids(layer.selectedFeatures()), QList<qint64>({2}));
+  const Http_request last = queries().last();
+  EXPECT_EQ(last.item("geometryType"), "wexoGeometryEnvelope");
+  EXPECT_EQ(last.item("outFields"), "*");
+}
+
+TEST(Feature_layer_attachments, attachment_urls_join_with_one_slash)
+{
+  for (const QString& base : {QString("http://h/svc/FeatureServer/0"), QString("http://h/svc/FeatureServer/0/")}) {
+    TorvikFeatureLayer layer(base);
+    EXPECT_EQ(layer.attachmentURL(12, 3), "http://h/svc/FeatureServer/0/12/attachments/3");
+  }
+}
+
+class Feature_layer_concurrency : public Feature_layer {};
+
+// The first fetch's answer comes late; the second fetch cancels it.
+TEST_F(Feature_layer_concurrency, only_the_newest_fetch_reaches_the_graphics)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  http.route(QString(layer_path) + "/query", [](const Http_request& r) {
+    const bool first = r.item("geometry").contains("\"xmax\":50");
+    Http_response answer = Http_response::json(features(first ? QList<int>{1, 2} : QList<int>{7, 8, 9}));
+    if (first)
+      answer.delay_ms = 400;
+    return answer;
+  });
+  TorvikFeatureLayer layer(url());
+  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  Gavlin::Torvik_feature_layer_impl* impl = impl_of(layer);
+  impl->fetch_extent(Gavlin::Envelope(0, 0, 50, 50, Gavlin::SpatialReference(3857)));
+  ASSERT_TRUE(wait_for([&] { return queries().size() == 1; }));
+  impl->cancel_tracked_requests();
+  EXPECT_EQ(impl->tracked_request_count(), 0);
+  impl->fetch_extent(Gavlin::Envelope(0, 0, 100, 100, Gavlin::SpatialReference(3857)));
+  ASSERT_TRUE(wait_for([&] { return layer.numberOfGraphics() == 3; }));
+  QTest::qWait(700);
+  EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({7, 8, 9}));
+}
+
+}  // namespace
