@@ -12,6 +12,9 @@
 #include "qt_api/torvik_feature_layer.h"
 #include "qt_api/user_credentials.h"
 #include "local_service.h"
+#include "map_window.h"
+#include "qt_api/map.h"
+#include "qt_api/geometry/geometry_engine.h"
 #include "torvik_feature_layer_impl.h"
 
 #include <QSignalSpy>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -398,6 +402,77 @@ TEST(Feature_layer_attachments, attachment_urls_join_with_one_slash)
     TorvikFeatureLayer layer(base);
     EXPECT_EQ(layer.attachmentURL(12, 3), "http://h/svc/FeatureServer/0/12/attachments/3");
   }
+}
+
+// The sent extent of a fetch, read back from its "geometry" item.
+Gavlin::Envelope sent_extent(const Http_request& request)
+{
+  return Gavlin::Envelope(Gavlin::GeometryEngine::fromJsonToGeometry(request.item("geometry")));
+}
+
+// A shown map over an on-demand layer: the view moves by script.
+class Feature_layer_in_map : public map_test::Map_window {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(http.start_on_own_thread());
+    http.route(layer_path, Http_response::json(point_layer()));
+    http.route(QString(layer_path) + "/query", Http_response::json(features({1, 2})));
+    Map_window::SetUp();
+  }
+  QList<Http_request> queries() const { return http.log_of(QString(layer_path) + "/query"); }
+  // Waits until the fetches stop coming.
+  int settled_query_count()
+  {
+    int count = -1;
+    while (count != queries().size()) {
+      count = queries().size();
+      QTest::qWait(300);
+    }
+    return count;
+  }
+
+  Gavlin_test::Local_service http{false};
+};
+
+TEST_F(Feature_layer_in_map, an_on_demand_layer_fetches_only_when_the_view_leaves_the_fetched_extent)
+{
+  auto* layer = new TorvikFeatureLayer(http.url(layer_path), map);
+  ASSERT_TRUE(map->addLayer(layer));
+  ASSERT_TRUE(wait_ready());
+  ASSERT_TRUE(wait_for([&] { return !queries().isEmpty() && layer->numberOfGraphics() == 2; }));
+  const int first = settled_query_count();
+  const Gavlin::Envelope fetched = sent_extent(queries().last());
+  const Gavlin::Envelope view = map->extent();
+  EXPECT_NEAR(fetched.xMin(), view.xMin(), 1e-6 * view.width());
+  EXPECT_NEAR(fetched.xMax(), view.xMax(), 1e-6 * view.width());
+  EXPECT_NEAR(fetched.yMin(), view.yMin(), 1e-6 * view.height());
+  EXPECT_NEAR(fetched.yMax(), view.yMax(), 1e-6 * view.height());
+
+  // Zoomed in and panned within what was fetched: nothing new.
+  const Gavlin::Point centre = view.center();
+  map->setExtent(Gavlin::Envelope(centre, view.width() / 4, view.height() / 4));
+  QTest::qWait(200);
+  map->panTo(Gavlin::Point(centre.x() + view.width() / 8, centre.y()));
+  EXPECT_EQ(settled_query_count(), first);
+
+  // Navigation may animate: the view comes to rest first.
+  for (Gavlin::Envelope last; std::abs(last.xMin() - map->extent().xMin()) > 1e-9 || last.isEmpty();) {
+    last = map->extent();
+    QTest::qWait(300);
+  }
+  EXPECT_EQ(settled_query_count(), first);
+  // A requery fetches the small view; zooming out beyond it fetches once.
+  layer->requery();
+  EXPECT_EQ(settled_query_count(), first + 1);
+  const Gavlin::Envelope small = sent_extent(queries().last());
+  EXPECT_NEAR(small.width(), view.width() / 4, 1e-6 * view.width());
+  map->setExtent(Gavlin::Envelope(centre, view.width() / 2, view.height() / 2));
+  EXPECT_EQ(settled_query_count(), first + 2);
+  const Gavlin::Envelope wider = sent_extent(queries().last());
+  EXPECT_NEAR(wider.width(), map->extent().width(), 1e-6 * wider.width());
+  EXPECT_GT(wider.width(), small.width() * 1.5);
+  EXPECT_EQ(layer->numberOfGraphics(), 2);
 }
 
 class Feature_layer_concurrency : public Feature_layer {};
