@@ -63,6 +63,8 @@ void TorvikFeatureLayer::initConnections()
   qRegisterMetaType<FeatureSet*>("FeatureSet*");
   qRegisterMetaType<FeatureSet*>("Gavlin::FeatureSet*");
   qRegisterMetaType<ServiceError>("Gavlin::ServiceError");
+  qRegisterMetaType<QVector<QList<FeatureEditResult>>>("QVector<QList<Gavlin::FeatureEditResult> >");
+  qRegisterMetaType<AttachmentInfo>("AttachmentInfo");
   Torvik_feature_layer_impl* impl = feature_impl();
   const auto relay = [this, impl](auto from, auto to) {
     disconnect(impl, from, this, to);
@@ -73,6 +75,14 @@ void TorvikFeatureLayer::initConnections()
   relay(&Torvik_feature_layer_impl::query_features_error, &TorvikFeatureLayer::queryFeaturesError);
   relay(&Torvik_feature_layer_impl::select_features_error, &TorvikFeatureLayer::selectFeaturesError);
   relay(&Torvik_feature_layer_impl::feature_layer_error, &TorvikFeatureLayer::featureLayerError);
+  relay(&Torvik_feature_layer_impl::apply_edits_complete, &TorvikFeatureLayer::applyEditsComplete);
+  relay(&Torvik_feature_layer_impl::apply_edits_error, &TorvikFeatureLayer::applyEditsError);
+  relay(&Torvik_feature_layer_impl::add_attachment_complete, &TorvikFeatureLayer::addAttachmentComplete);
+  relay(&Torvik_feature_layer_impl::add_attachment_error, &TorvikFeatureLayer::addAttachmentError);
+  relay(&Torvik_feature_layer_impl::delete_attachments_complete, &TorvikFeatureLayer::deleteAttachmentsComplete);
+  relay(&Torvik_feature_layer_impl::delete_attachments_error, &TorvikFeatureLayer::deleteAttachmentsError);
+  relay(&Torvik_feature_layer_impl::query_attachment_infos_complete, &TorvikFeatureLayer::queryAttachmentInfosComplete);
+  relay(&Torvik_feature_layer_impl::query_attachment_infos_error, &TorvikFeatureLayer::queryAttachmentInfosError);
   // Every selection result is announced under both names.
   disconnect(this, &TorvikFeatureLayer::selectFeaturesComplete, this, &TorvikFeatureLayer::selectFeatureComplete);
   connect(this, &TorvikFeatureLayer::selectFeaturesComplete, this, &TorvikFeatureLayer::selectFeatureComplete);
@@ -199,6 +209,34 @@ void TorvikFeatureLayer::selectFeatures(const Query& query, const SelectionMetho
 
 void TorvikFeatureLayer::requery() { feature_impl()->requery(); }
 void TorvikFeatureLayer::refresh() { feature_impl()->refresh(); }
+
+void TorvikFeatureLayer::applyEdits(const QList<Graphic*>& adds, const QList<Graphic*>& deletes,
+                                    const QList<Graphic*>& updates)
+{
+  feature_impl()->apply_edits(adds, deletes, updates);
+}
+
+void TorvikFeatureLayer::addAttachment(const int& featureId, QFile& file, const QString& contentType)
+{
+  feature_impl()->add_attachment(featureId, file, contentType);
+}
+
+void TorvikFeatureLayer::deleteAttachments(const int& featureId, const QList<int>& attachmentIds)
+{
+  feature_impl()->delete_attachments(featureId, attachmentIds);
+}
+
+void TorvikFeatureLayer::queryAttachmentInfos(const int& featureId)
+{
+  feature_impl()->query_attachment_infos(featureId);
+}
+
+QString TorvikFeatureLayer::attachmentURL(Graphic* graphic, int attachmentId) const
+{
+  if (!graphic)
+    return QString();
+  return attachmentURL(graphic->attributeValue(objectIdField()).toInt(), attachmentId);
+}
 
 QString TorvikFeatureLayer::attachmentURL(int featureId, int attachmentId) const
 {

@@ -644,12 +644,21 @@ void Torvik_feature_layer_impl::selection_merge(FeatureSet* result, SelectionMet
   }
 }
 
-QString Torvik_feature_layer_impl::attachment_url(int feature_id, int attachment_id) const
+QString Torvik_feature_layer_impl::joined_url(const QString& path) const
 {
   QString base = url_;
   while (base.endsWith(QLatin1Char('/')))
     base.chop(1);
-  return QStringLiteral("%1/%2/attachments/%3").arg(base).arg(feature_id).arg(attachment_id);
+  return base + QLatin1Char('/') + path;
+}
+
+QString Torvik_feature_layer_impl::attachment_url(int feature_id, int attachment_id)
+{
+  if (feature_collection_) {
+    fail_(nullptr, ServiceError(-1, QStringLiteral("The operation is not supported for feature collection."), QString()));
+    return QString();
+  }
+  return joined_url(QStringLiteral("%1/attachments/%2").arg(feature_id).arg(attachment_id));
 }
 
 }  // namespace Gavlin

@@ -8,13 +8,20 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <QFile>
+#include <QVector>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
 #include "feature_fetch_modes.h"
 #include "graphics_layer_impl.h"
+#include "qt_api/attachment_info.h"
 #include "qt_api/edit_capabilities.h"
+#include "qt_api/feature_edit_result.h"
+#include "qt_api/request_records.h"
 #include "qt_api/edit_info.h"
 #include "qt_api/editor_tracking_info.h"
 #include "qt_api/feature_layer_info.h"
@@ -111,7 +118,18 @@ public:
   QList<qint64> selected_ids() const;
   QList<qint64> graphic_ids_list() const;
 
-  QString attachment_url(int feature_id, int attachment_id) const;
+  QString attachment_url(int feature_id, int attachment_id);
+  // The layer URL and path joined by one slash.
+  QString joined_url(const QString& path) const;
+
+  // The applyEdits form: "f", then "adds", "deletes" and "updates" where
+  // their lists are not empty.
+  QByteArray apply_edits_body(const QList<Graphic*>& adds, const QList<Graphic*>& deletes,
+                              const QList<Graphic*>& updates) const;
+  void apply_edits(const QList<Graphic*>& adds, const QList<Graphic*>& deletes, const QList<Graphic*>& updates);
+  void add_attachment(int feature_id, QFile& file, const QString& content_type);
+  void delete_attachments(int feature_id, const QList<int>& attachment_ids);
+  void query_attachment_infos(int feature_id);
 
 signals:
   void query_features_complete(Gavlin::FeatureSet* result);
@@ -119,6 +137,14 @@ signals:
   void query_features_error(const Gavlin::ServiceError& error);
   void select_features_error(const Gavlin::ServiceError& error);
   void feature_layer_error(const Gavlin::ServiceError& error);
+  void apply_edits_complete(const QVector<QList<Gavlin::FeatureEditResult>>& results);
+  void apply_edits_error(const Gavlin::ServiceError& error);
+  void add_attachment_complete(const Gavlin::FeatureEditResult& result);
+  void add_attachment_error(const Gavlin::ServiceError& error);
+  void delete_attachments_complete(const QList<Gavlin::FeatureEditResult>& results);
+  void delete_attachments_error(const Gavlin::ServiceError& error);
+  void query_attachment_infos_complete(const QList<Gavlin::AttachmentInfo>& infos);
+  void query_attachment_infos_error(const Gavlin::ServiceError& error);
 
 protected:
   void internal_init() override;
@@ -133,6 +159,14 @@ private:
   void deliver_(FeatureSet* result, const Feature_set_params& params, const Cancel_mark& mark);
   void forget_description_();
   qint64 object_id_of_(const Graphic* graphic) const;
+  // The layer's error signal, then the operation's own.
+  void fail_(void (Torvik_feature_layer_impl::*own)(const ServiceError&), const ServiceError& error);
+  // One request on a manager of its own; the answer text (empty after a
+  // transport failure) reaches on_answer on this object's thread.
+  void exchange_(const Connect_message& message, std::function<void(const QString&)> on_answer);
+  static QList<QPointer<Graphic>> guarded_(const QList<Graphic*>& graphics);
+  void carry_edits_(const QVector<QList<FeatureEditResult>>& results, const QList<QPointer<Graphic>>& adds,
+                    const QList<QPointer<Graphic>>& updates);
 
   // The layer's own empty credentials sign nobody in.
   bool credentials_given_ = false;

@@ -5,6 +5,7 @@
 #include "image_answers.h"
 
 #include "qt_api/dynamic_layer_info.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/feature_set.h"
 #include "qt_api/layer_source.h"
 #include "qt_api/point.h"
@@ -18,6 +19,8 @@
 #include "torvik_feature_layer_impl.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -402,6 +405,170 @@ TEST(Feature_layer_attachments, attachment_urls_join_with_one_slash)
     TorvikFeatureLayer layer(base);
     EXPECT_EQ(layer.attachmentURL(12, 3), "http://h/svc/FeatureServer/0/12/attachments/3");
   }
+}
+
+// The edits' form, one item per key, decoded.
+QMap<QString, QString> form_of(const Http_request& request)
+{
+  QMap<QString, QString> items;
+  for (const auto& item : QUrlQuery(QString::fromUtf8(request.body)).queryItems(QUrl::FullyDecoded))
+    items.insert(item.first, item.second);
+  return items;
+}
+
+class Feature_layer_edits : public Feature_layer {
+protected:
+  void SetUp() override
+  {
+    Feature_layer::SetUp();
+    http.route(layer_path, Http_response::json(point_layer().replace("\"capabilities\"", "\"allowGeometryUpdates\":true,\"capabilities\"")));
+  }
+  QString edits_path() const { return QString(layer_path) + "/applyEdits"; }
+  // Applies the edits and waits for their answer.
+  bool apply(TorvikFeatureLayer& layer, const QList<Graphic*>& adds, const QList<Graphic*>& deletes,
+             const QList<Graphic*>& updates)
+  {
+    QSignalSpy done(&layer, &TorvikFeatureLayer::applyEditsComplete);
+    QSignalSpy failed(&layer, &TorvikFeatureLayer::applyEditsError);
+    layer.applyEdits(adds, deletes, updates);
+    return wait_for([&] { return done.count() + failed.count() > 0; }) && done.count() == 1;
+  }
+};
+
+TEST_F(Feature_layer_edits, the_form_carries_only_what_can_be_sent)
+{
+  http.route(edits_path(), Http_response::json(R"({"addResults":[],"deleteResults":[],"updateResults":[]})"));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  Graphic numbered(Gavlin::Point(1, 2), Gavlin::Symbol(), QVariantMap{{"OBJECTID", 5}});
+  Graphic unnumbered(Gavlin::Point(1, 2), Gavlin::Symbol(), QVariantMap{{"NAME", "x"}});
+  Graphic no_geometry(Gavlin::Geometry(), Gavlin::Symbol(), QVariantMap{{"OBJECTID", 6}});
+  Graphic nothing{Gavlin::Geometry(), Gavlin::Symbol()};
+
+  ASSERT_TRUE(apply(layer, {}, {&numbered, &unnumbered}, {}));
+  QMap<QString, QString> form = form_of(http.log_of(edits_path()).last());
+  EXPECT_EQ(form.keys(), QStringList({"deletes", "f"}));
+  EXPECT_EQ(form.value("deletes"), "5");
+  EXPECT_EQ(form.value("f"), "json");
+
+  ASSERT_TRUE(apply(layer, {}, {}, QList<Graphic*>{&no_geometry, &nothing, &numbered}));
+  form = form_of(http.log_of(edits_path()).last());
+  EXPECT_EQ(form.keys(), QStringList({"f", "updates"}));
+  QVariantList updates;
+  ASSERT_TRUE(Gavlin::json_array_to_variant_list(updates, QString(), form.value("updates")));
+  ASSERT_EQ(updates.size(), 3);
+  EXPECT_EQ(updates.at(0).toMap().keys(), QStringList({"attributes"}));
+  EXPECT_TRUE(updates.at(1).toMap().isEmpty());
+  EXPECT_EQ(updates.at(2).toMap().keys(), QStringList({"attributes", "geometry"}));
+  EXPECT_EQ(updates.at(2).toMap().value("geometry").toMap().value("y").toDouble(), 2.0);
+}
+
+TEST_F(Feature_layer_edits, results_carry_into_the_graphics)
+{
+  http.route(edits_path(), Http_response::json(R"({"addResults":[{"objectId":41,"success":true}],
+    "deleteResults":[{"objectId":1,"success":true},{"objectId":2,"success":false,"error":{"code":1,"description":"no"}}],
+    "updateResults":[]})"));
+  http.route(QString(layer_path) + "/query", Http_response::json(features({1, 2})));
+  Gavlin::UserCredentials ann;
+  ann.setUserAccount("ann", "secret");
+  TorvikFeatureLayer layer(url(), &ann);
+  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  impl_of(layer)->fetch_full_extent();
+  ASSERT_TRUE(wait_for([&] { return layer.numberOfGraphics() == 2; }));
+  Graphic added(Gavlin::Point(5, 5), Gavlin::Symbol(), QVariantMap{{"NAME", "new"}});
+  const QList<Graphic*> shown = graphics_of(layer);
+  ASSERT_TRUE(apply(layer, {&added}, shown, {}));
+  // The failed delete keeps object 2; the add shows as a clone with its id.
+  const QList<Graphic*> now = graphics_of(layer);
+  EXPECT_EQ(object_ids(now), QList<qint64>({2, 41}));
+  for (const Graphic* g : now) {
+    EXPECT_NE(g, &added);
+    if (g->attributeValue("OBJECTID").toInt() == 41) {
+      EXPECT_EQ(g->attributeValue("NAME").toString(), "new");
+      EXPECT_EQ(g->attributeValue("Creator").toString(), "ann");
+      EXPECT_GT(g->attributeValue("Created").toLongLong(), 0);
+    }
+  }
+  QVariantList adds;
+  ASSERT_TRUE(Gavlin::json_array_to_variant_list(adds, QString(), form_of(http.log_of(edits_path()).last()).value("adds")));
+  ASSERT_EQ(adds.size(), 1);
+  EXPECT_EQ(adds.first().toMap().value("geometry").toMap().value("x").toDouble(), 5.0);
+}
+
+TEST_F(Feature_layer_edits, attachment_requests_name_the_feature_and_the_content)
+{
+  http.route(QString(layer_path) + "/12/deleteAttachments",
+             Http_response::json(R"({"deleteAttachmentResults":[{"objectId":3,"success":true}]})"));
+  http.route(QString(layer_path) + "/12/addAttachment",
+             Http_response::json(R"({"addAttachmentResult":{"objectId":9,"success":true}})"));
+  http.route(QString(layer_path) + "/12/attachments",
+             Http_response::json(R"({"attachmentInfos":[{"id":3,"contentType":"image/png","size":10,"name":"a.png"}]})"));
+  // A layer URL ending in a slash still joins with one.
+  http.route(QString(layer_path) + "/", Http_response::json(point_layer()));
+  TorvikFeatureLayer layer(url() + "/");
+  ASSERT_TRUE(initialise(layer));
+
+  QSignalSpy deleted(&layer, &TorvikFeatureLayer::deleteAttachmentsComplete);
+  layer.deleteAttachments(12, {});
+  layer.deleteAttachments(12, {3, -1, 4});
+  ASSERT_TRUE(wait_for([&] { return deleted.count() == 2; }));
+  QStringList sent;
+  for (const Http_request& r : http.log_of(QString(layer_path) + "/12/deleteAttachments"))
+    sent.append(r.item("attachmentIds"));
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(sent, QStringList({"", "3,4"}));
+  EXPECT_EQ(deleted.first().first().value<QList<Gavlin::FeatureEditResult>>().size(), 1);
+
+  QSignalSpy infos(&layer, &TorvikFeatureLayer::queryAttachmentInfosComplete);
+  layer.queryAttachmentInfos(12);
+  ASSERT_TRUE(wait_for([&] { return infos.count() == 1; }));
+  EXPECT_EQ(infos.first().first().value<QList<Gavlin::AttachmentInfo>>().size(), 1);
+
+  QTemporaryDir dir;
+  QImage image(4, 4, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(dir.filePath("photo.png")));
+  QFile unknown(dir.filePath("notes.bin"));
+  ASSERT_TRUE(unknown.open(QIODevice::WriteOnly));
+  unknown.write("\x01\x02 plain bytes");
+  unknown.close();
+  QSignalSpy attached(&layer, &TorvikFeatureLayer::addAttachmentComplete);
+  QFile png(dir.filePath("photo.png"));
+  layer.addAttachment(12, png, QString());
+  ASSERT_TRUE(wait_for([&] { return attached.count() == 1; }));
+  layer.addAttachment(12, unknown, QString());
+  ASSERT_TRUE(wait_for([&] { return attached.count() == 2; }));
+  EXPECT_EQ(attached.first().first().value<Gavlin::FeatureEditResult>().objectId(), 9);
+  const QList<Http_request> uploads = http.log_of(QString(layer_path) + "/12/addAttachment");
+  ASSERT_EQ(uploads.size(), 2);
+  EXPECT_TRUE(uploads.at(0).body.contains("Content-Type: image/png")) << uploads.at(0).body.left(400).constData();
+  EXPECT_TRUE(uploads.at(1).body.contains("Content-Type: application/octet-stream"));
+  EXPECT_TRUE(uploads.at(0).body.contains("name=\"attachment\""));
+
+  QSignalSpy failed(&layer, &TorvikFeatureLayer::addAttachmentError);
+  QFile missing(dir.filePath("none.png"));
+  layer.addAttachment(12, missing, QString());
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_EQ(failed.first().first().value<Gavlin::ServiceError>().message(), "Could not open file.");
+}
+
+TEST_F(Feature_layer_edits, a_feature_collection_refuses_edits_and_attachments)
+{
+  TorvikFeatureLayer layer;
+  ASSERT_TRUE(layer.createFromLayerDefinition(QString::fromUtf8(point_layer()), Gavlin::RenderingModeDynamic));
+  QSignalSpy layer_error(&layer, &TorvikFeatureLayer::featureLayerError);
+  QSignalSpy edits_error(&layer, &TorvikFeatureLayer::applyEditsError);
+  QSignalSpy delete_error(&layer, &TorvikFeatureLayer::deleteAttachmentsError);
+  layer.applyEdits({}, {}, {});
+  layer.deleteAttachments(1, {});
+  EXPECT_EQ(layer.attachmentURL(1, 2), "");
+  ASSERT_EQ(layer_error.count(), 3);
+  EXPECT_EQ(edits_error.count(), 1);
+  EXPECT_EQ(delete_error.count(), 1);
+  EXPECT_EQ(edits_error.first().first().value<Gavlin::ServiceError>().message(),
+            "The operation is not supported for feature collection.");
+  EXPECT_TRUE(http.log().isEmpty());
 }
 
 // The sent extent of a fetch, read back from its "geometry" item.

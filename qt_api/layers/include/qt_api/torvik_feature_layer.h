@@ -10,8 +10,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+class QFile;
+
+#include "qt_api/attachment_info.h"
 #include "qt_api/edit_capabilities.h"
+#include "qt_api/feature_edit_result.h"
 #include "qt_api/edit_info.h"
 #include "qt_api/editor_tracking_info.h"
 #include "qt_api/feature_type.h"
@@ -103,7 +108,14 @@ public:
   void requery();
   void refresh();
 
+  void applyEdits(const QList<Graphic*>& adds, const QList<Graphic*>& deletes, const QList<Graphic*>& updates);
+  // An empty content type is read from the file, else
+  // "application/octet-stream".
+  void addAttachment(const int& featureId, QFile& file, const QString& contentType);
+  void deleteAttachments(const int& featureId, const QList<int>& attachmentIds);
+  void queryAttachmentInfos(const int& featureId);
   QString attachmentURL(int featureId, int attachmentId) const;
+  QString attachmentURL(Graphic* graphic, int attachmentId) const;
 
 signals:
   void queryFeaturesComplete(Gavlin::FeatureSet* result);
@@ -112,6 +124,14 @@ signals:
   void queryFeaturesError(const Gavlin::ServiceError& error);
   void selectFeaturesError(const Gavlin::ServiceError& error);
   void featureLayerError(const Gavlin::ServiceError& error);
+  void applyEditsComplete(const QVector<QList<Gavlin::FeatureEditResult>>& results);
+  void applyEditsError(const Gavlin::ServiceError& error);
+  void addAttachmentComplete(const Gavlin::FeatureEditResult& result);
+  void addAttachmentError(const Gavlin::ServiceError& error);
+  void deleteAttachmentsComplete(const QList<Gavlin::FeatureEditResult>& results);
+  void deleteAttachmentsError(const Gavlin::ServiceError& error);
+  void queryAttachmentInfosComplete(const QList<Gavlin::AttachmentInfo>& infos);
+  void queryAttachmentInfosError(const Gavlin::ServiceError& error);
 
 private:
   TorvikFeatureLayer(Torvik_feature_layer_impl* impl, QObject* parent);
@@ -120,3 +140,7 @@ private:
 };
 
 }  // namespace Gavlin
+
+// The edit and attachment results travel in queued signals.
+Q_DECLARE_METATYPE(Gavlin::FeatureEditResult)
+Q_DECLARE_METATYPE(Gavlin::AttachmentInfo)
