@@ -6,6 +6,8 @@
 #include "torvik_feature_layer_impl.h"
 
 #include <QDateTime>
+#include <QEventLoop>
+#include <QNetworkReply>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QThread>
@@ -14,6 +16,9 @@
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
+#include "qt_api/query_related_records_parameters.h"
+#include "qt_api/query_task.h"
+#include "qt_api/related_record_set.h"
 #include "qt_api/request_records.h"
 #include "qt_api/user_credentials.h"
 
@@ -305,6 +310,56 @@ void Torvik_feature_layer_impl::query_attachment_infos(int feature_id)
               }
               emit query_attachment_infos_complete(infos);
             });
+}
+
+void Torvik_feature_layer_impl::query_related_records(const QList<int>& object_ids, int relationship_id,
+                                                      const QStringList& out_fields, bool return_geometry)
+{
+  if (feature_collection_) {
+    fail_(&Torvik_feature_layer_impl::query_related_records_error,
+          ServiceError(-1, QStringLiteral("Feature Collections do not support querying."), QString()));
+    return;
+  }
+  QueryRelatedRecordsParameters parameters;
+  QList<qint64> ids;
+  for (const int id : object_ids)
+    ids.append(id);
+  parameters.setObjectIds(ids);
+  parameters.setOutFields(out_fields);
+  parameters.setRelationshipId(relationship_id);
+  parameters.setReturnGeometry(return_geometry);
+  auto* task = new QueryTask(url_, credentials());
+  connect(task, &QueryTask::relationshipQueryTaskComplete, this, [this, task](RelatedRecordSet* result) {
+    task->deleteLater();
+    emit query_related_records_complete(result);
+  });
+  // A failed query is reported too, and its task goes as well.
+  connect(task, &QueryTask::relationshipQueryTaskError, this, [this, task](const ServiceError& error) {
+    task->deleteLater();
+    fail_(&Torvik_feature_layer_impl::query_related_records_error, error);
+  });
+  task->executeRelationshipQuery(parameters);
+}
+
+QByteArray Torvik_feature_layer_impl::retrieve_attachment(int feature_id, int attachment_id)
+{
+  const QString url = attachment_url(feature_id, attachment_id);
+  if (url.isEmpty())
+    return QByteArray();
+  Network_manager manager;
+  if (!manager.initialize())
+    return QByteArray();
+  QNetworkReply* reply = manager.send_request(Connect_message(layer_id(), QUrl(url), credentials(), 1, QByteArray(), QString()));
+  if (!reply)
+    return QByteArray();
+  if (!reply->isFinished()) {
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  const QByteArray bytes = reply->readAll();
+  reply->deleteLater();
+  return bytes;
 }
 
 }  // namespace Gavlin

@@ -83,6 +83,8 @@ void TorvikFeatureLayer::initConnections()
   relay(&Torvik_feature_layer_impl::delete_attachments_error, &TorvikFeatureLayer::deleteAttachmentsError);
   relay(&Torvik_feature_layer_impl::query_attachment_infos_complete, &TorvikFeatureLayer::queryAttachmentInfosComplete);
   relay(&Torvik_feature_layer_impl::query_attachment_infos_error, &TorvikFeatureLayer::queryAttachmentInfosError);
+  relay(&Torvik_feature_layer_impl::query_related_records_complete, &TorvikFeatureLayer::queryRelatedRecordsComplete);
+  relay(&Torvik_feature_layer_impl::query_related_records_error, &TorvikFeatureLayer::queryRelatedRecordsError);
   // Every selection result is announced under both names.
   disconnect(this, &TorvikFeatureLayer::selectFeaturesComplete, this, &TorvikFeatureLayer::selectFeatureComplete);
   connect(this, &TorvikFeatureLayer::selectFeaturesComplete, this, &TorvikFeatureLayer::selectFeatureComplete);
@@ -229,6 +231,17 @@ void TorvikFeatureLayer::deleteAttachments(const int& featureId, const QList<int
 void TorvikFeatureLayer::queryAttachmentInfos(const int& featureId)
 {
   feature_impl()->query_attachment_infos(featureId);
+}
+
+void TorvikFeatureLayer::queryRelatedRecords(const QList<int>& objectIds, const int& relationshipId,
+                                             const QStringList& outFields, const bool& returnGeometry)
+{
+  feature_impl()->query_related_records(objectIds, relationshipId, outFields, returnGeometry);
+}
+
+QByteArray TorvikFeatureLayer::retrieveAttachment(int featureId, int attachmentId) const
+{
+  return feature_impl()->retrieve_attachment(featureId, attachmentId);
 }
 
 QString TorvikFeatureLayer::attachmentURL(Graphic* graphic, int attachmentId) const

@@ -130,6 +130,10 @@ public:
   void add_attachment(int feature_id, QFile& file, const QString& content_type);
   void delete_attachments(int feature_id, const QList<int>& attachment_ids);
   void query_attachment_infos(int feature_id);
+  void query_related_records(const QList<int>& object_ids, int relationship_id, const QStringList& out_fields,
+                             bool return_geometry);
+  // Blocks in a local event loop until the download ends.
+  QByteArray retrieve_attachment(int feature_id, int attachment_id);
 
 signals:
   void query_features_complete(Gavlin::FeatureSet* result);
@@ -145,6 +149,8 @@ signals:
   void delete_attachments_error(const Gavlin::ServiceError& error);
   void query_attachment_infos_complete(const QList<Gavlin::AttachmentInfo>& infos);
   void query_attachment_infos_error(const Gavlin::ServiceError& error);
+  void query_related_records_complete(Gavlin::RelatedRecordSet* result);
+  void query_related_records_error(const Gavlin::ServiceError& error);
 
 protected:
   void internal_init() override;

@@ -10,6 +10,7 @@
 #include "qt_api/layer_source.h"
 #include "qt_api/point.h"
 #include "qt_api/query.h"
+#include "qt_api/related_record_set.h"
 #include "qt_api/torvik_feature_layer.h"
 #include "qt_api/user_credentials.h"
 #include "local_service.h"
@@ -551,6 +552,23 @@ TEST_F(Feature_layer_edits, attachment_requests_name_the_feature_and_the_content
   layer.addAttachment(12, missing, QString());
   ASSERT_EQ(failed.count(), 1);
   EXPECT_EQ(failed.first().first().value<Gavlin::ServiceError>().message(), "Could not open file.");
+}
+
+TEST_F(Feature_layer_edits, related_records_and_attachment_bytes_come_from_their_routes)
+{
+  http.route(QString(layer_path) + "/queryRelatedRecords",
+             Http_response::json(R"({"fields":[],"relatedRecordGroups":[{"objectId":1,"relatedRecords":[]}]})"));
+  http.route(QString(layer_path) + "/12/attachments/3", Http_response::text("\x89PNG bytes"));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  QSignalSpy related(&layer, &TorvikFeatureLayer::queryRelatedRecordsComplete);
+  layer.queryRelatedRecords({1, 2}, 4, {"NAME"}, false);
+  ASSERT_TRUE(wait_for([&] { return related.count() == 1; }));
+  delete related.first().first().value<Gavlin::RelatedRecordSet*>();
+  const Http_request sent = http.log_of(QString(layer_path) + "/queryRelatedRecords").first();
+  EXPECT_EQ(sent.item("relationshipId"), "4");
+  EXPECT_EQ(sent.item("objectIds"), "1,2");
+  EXPECT_EQ(layer.retrieveAttachment(12, 3), QByteArray("\x89PNG bytes"));
 }
 
 TEST_F(Feature_layer_edits, a_feature_collection_refuses_edits_and_attachments)

@@ -22,6 +22,7 @@ class QFile;
 #include "qt_api/feature_type.h"
 #include "qt_api/field.h"
 #include "qt_api/graphics_layer.h"
+#include "qt_api/related_record_set.h"
 #include "qt_api/service_error.h"
 
 namespace Gavlin {
@@ -108,12 +109,16 @@ public:
   void requery();
   void refresh();
 
+  void queryRelatedRecords(const QList<int>& objectIds, const int& relationshipId, const QStringList& outFields,
+                           const bool& returnGeometry);
   void applyEdits(const QList<Graphic*>& adds, const QList<Graphic*>& deletes, const QList<Graphic*>& updates);
   // An empty content type is read from the file, else
   // "application/octet-stream".
   void addAttachment(const int& featureId, QFile& file, const QString& contentType);
   void deleteAttachments(const int& featureId, const QList<int>& attachmentIds);
   void queryAttachmentInfos(const int& featureId);
+  // The attachment's bytes; blocks until the download ends.
+  QByteArray retrieveAttachment(int featureId, int attachmentId) const;
   QString attachmentURL(int featureId, int attachmentId) const;
   QString attachmentURL(Graphic* graphic, int attachmentId) const;
 
@@ -132,6 +137,8 @@ signals:
   void deleteAttachmentsError(const Gavlin::ServiceError& error);
   void queryAttachmentInfosComplete(const QList<Gavlin::AttachmentInfo>& infos);
   void queryAttachmentInfosError(const Gavlin::ServiceError& error);
+  void queryRelatedRecordsComplete(Gavlin::RelatedRecordSet* result);
+  void queryRelatedRecordsError(const Gavlin::ServiceError& error);
 
 private:
   TorvikFeatureLayer(Torvik_feature_layer_impl* impl, QObject* parent);
