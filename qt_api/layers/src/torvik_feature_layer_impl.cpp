@@ -565,9 +565,21 @@ void Torvik_feature_layer_impl::replace_merge(FeatureSet* result)
   if (!core_ids.empty())
     container()->select_graphics(core_ids, true);
   add_graphics(plain);
-  if (!feature_collection_) {
+  if (!feature_collection_ && !before.isEmpty()) {
+    // One container batch for the whole former set.
+    std::vector<int> old_ids;
+    old_ids.reserve(static_cast<size_t>(before.size()));
+    for (const qint64 id : before) {
+      int core_id = 0;
+      if (to_container_id(id, core_id))
+        old_ids.push_back(core_id);
+    }
+    try {
+      container()->remove_graphics(old_ids);
+    } catch (...) {
+    }
     for (const qint64 id : before)
-      remove_graphic(id, true);
+      forget(id, true);
   }
 }
 
