@@ -9,6 +9,9 @@
 #include "qt_api/feature_set.h"
 #include "qt_api/layer_source.h"
 #include "qt_api/point.h"
+#include "qt_api/geometry/polygon.h"
+#include "qt_api/geometry/polyline.h"
+#include "layers_test_data.h"
 #include "qt_api/query.h"
 #include "qt_api/related_record_set.h"
 #include "qt_api/torvik_feature_layer.h"
@@ -495,6 +498,58 @@ TEST_F(Feature_layer_edits, results_carry_into_the_graphics)
   ASSERT_TRUE(Gavlin::json_array_to_variant_list(adds, QString(), form_of(http.log_of(edits_path()).last()).value("adds")));
   ASSERT_EQ(adds.size(), 1);
   EXPECT_EQ(adds.first().toMap().value("geometry").toMap().value("x").toDouble(), 5.0);
+}
+
+// Coordinates as [x, y] lists, the shape GeoJSON and the service's JSON share.
+QVariantList coordinates_of(const QVariantMap& geometry)
+{
+  if (geometry.contains("x"))
+    return {QVariantList{geometry.value("x"), geometry.value("y")}};
+  if (geometry.contains("paths"))
+    return geometry.value("paths").toList().first().toList();
+  if (geometry.contains("rings"))
+    return geometry.value("rings").toList().first().toList();
+  const QVariant c = geometry.value("coordinates");
+  if (geometry.value("type") == "Point")
+    return {c};
+  if (geometry.value("type") == "Polygon")
+    return c.toList().first().toList();
+  return c.toList();
+}
+
+TEST_F(Feature_layer_edits, added_geometries_go_as_gdal_writes_them)
+{
+  http.route(edits_path(), Http_response::json(R"({"addResults":[],"deleteResults":[],"updateResults":[]})"));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  Gavlin::Polyline line;
+  line.startPath(0, 0);
+  line.lineTo(10, 5);
+  line.lineTo(20, 0.5);
+  Gavlin::Polygon area;
+  area.startPath(0, 0);
+  area.lineTo(0, 10);
+  area.lineTo(10, 10);
+  area.lineTo(10, 0);
+  Graphic point_graphic(Gavlin::Point(5.5, -3.25), Gavlin::Symbol());
+  Graphic line_graphic(line, Gavlin::Symbol());
+  Graphic area_graphic(area, Gavlin::Symbol());
+  ASSERT_TRUE(apply(layer, {&point_graphic, &line_graphic, &area_graphic}, {}, {}));
+  QVariantList sent;
+  ASSERT_TRUE(Gavlin::json_array_to_variant_list(sent, QString(), form_of(http.log_of(edits_path()).last()).value("adds")));
+  QVariantMap expected;
+  ASSERT_TRUE(Gavlin::json_to_variant_map(expected, QString::fromUtf8(layers_test::read_data("feature_layer/added_graphics.geojson"))));
+  const QVariantList features = expected.value("features").toList();
+  ASSERT_EQ(sent.size(), features.size());
+  for (int i = 0; i < sent.size(); ++i) {
+    const QVariantList ours = coordinates_of(sent.at(i).toMap().value("geometry").toMap());
+    const QVariantList gdal = coordinates_of(features.at(i).toMap().value("geometry").toMap());
+    ASSERT_EQ(ours.size(), gdal.size()) << i;
+    for (int k = 0; k < ours.size(); ++k) {
+      EXPECT_DOUBLE_EQ(ours.at(k).toList().at(0).toDouble(), gdal.at(k).toList().at(0).toDouble()) << i << "/" << k;
+      EXPECT_DOUBLE_EQ(ours.at(k).toList().at(1).toDouble(), gdal.at(k).toList().at(1).toDouble()) << i << "/" << k;
+    }
+  }
 }
 
 TEST_F(Feature_layer_edits, attachment_requests_name_the_feature_and_the_content)
