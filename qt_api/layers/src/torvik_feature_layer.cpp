@@ -186,6 +186,14 @@ QList<Graphic*> TorvikFeatureLayer::selectedFeatures() const
   return selected;
 }
 
+qint64 TorvikFeatureLayer::addSelectedGraphic(Graphic* graphic)
+{
+  const qint64 id = addGraphic(graphic);
+  if (id >= 0)
+    select(id);
+  return id;
+}
+
 void TorvikFeatureLayer::clearSelection() { GraphicsLayer::clearSelection(); }
 void TorvikFeatureLayer::clearFeatures() { removeAll(); }
 

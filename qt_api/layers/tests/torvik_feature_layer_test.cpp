@@ -249,6 +249,31 @@ TEST_F(Feature_layer, edit_capabilities_follow_the_capability_words_and_the_owne
   EXPECT_TRUE(anonymous.editCapabilities(&theirs).canDelete);
 }
 
+TEST_F(Feature_layer, new_features_and_edit_information_come_from_the_description)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  std::unique_ptr<Graphic> blank(layer.createFeatureWithTemplate(Gavlin::FeatureTemplate(), Gavlin::Point(1, 1)));
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->attributes().keys(), QStringList({"OBJECTID"}));
+  EXPECT_TRUE(blank->attributeValue("OBJECTID").isNull());
+  EXPECT_EQ(layer.numberOfGraphics(), 0);
+
+  Graphic edited(Gavlin::Point(1, 1), Gavlin::Symbol(),
+                 QVariantMap{{"Creator", "ann"}, {"Created", 1000}, {"Editor", "bob"}, {"Edited", 0}});
+  const Gavlin::EditInfo created = layer.editInfo(&edited, Gavlin::ActionType::Creation);
+  EXPECT_EQ(created.userId(), "ann");
+  EXPECT_EQ(created.dateValue(), 1000);
+  EXPECT_EQ(layer.editInfo(&edited, Gavlin::ActionType::Edit).userId(), "bob");
+  EXPECT_TRUE(layer.editInfo(nullptr, Gavlin::ActionType::Edit).isEmpty());
+
+  EXPECT_EQ(layer.addSelectedGraphic(nullptr), -1);
+  const qint64 id = layer.addSelectedGraphic(new Graphic(Gavlin::Point(2, 2), Gavlin::Symbol()));
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(layer.selectedFeatures().size(), 1);
+}
+
 TEST_F(Feature_layer, out_fields_are_trimmed_and_keep_the_object_id)
 {
   http.route(layer_path, Http_response::json(point_layer()));

@@ -98,6 +98,8 @@ public:
   void setDynamicLayerInfo(DynamicLayerInfo* info);
 
   QList<Graphic*> selectedFeatures() const;
+  // Adds the graphic selected; −1 for one the layer cannot take.
+  qint64 addSelectedGraphic(Graphic* graphic);
   void clearSelection();
   void clearFeatures();
   Graphic* createFeatureWithTemplate(const FeatureTemplate& featureTemplate, const Geometry& geometry,
