@@ -12,6 +12,8 @@
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/feature_result.h"
 #include "qt_api/feature_set.h"
+#include "qt_api/torvik_feature_layer.h"
+#include "torvik_feature_layer_impl.h"
 #include "qt_api/find_task.h"
 #include "qt_api/local_locator.h"
 #include "qt_api/service_locator.h"
@@ -161,7 +163,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &RasterFunction::staticMetaObject, &RelatedRecordSet::staticMetaObject,
         &TableDataSource::staticMetaObject, &TileHandler::staticMetaObject,
         &TiledMapServiceLayer::staticMetaObject, &TorvikDynamicMapServiceLayer::staticMetaObject,
-        &TorvikImageServiceLayer::staticMetaObject, &TorvikLocalTiledLayer::staticMetaObject,
+        &TorvikFeatureLayer::staticMetaObject, &TorvikImageServiceLayer::staticMetaObject, &TorvikLocalTiledLayer::staticMetaObject,
         &TorvikTiledMapServiceLayer::staticMetaObject, &WmsDynamicMapServiceLayer::staticMetaObject,
         &WmsLayerInfo::staticMetaObject,
         // layers, private
@@ -170,7 +172,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Dynamic_layer_impl::staticMetaObject, &Feature_impl::staticMetaObject, &Feature_type_impl::staticMetaObject,
         &Feature_iterator_impl::staticMetaObject, &Feature_query_iterator_impl::staticMetaObject,
         &Feature_result_impl::staticMetaObject, &Feature_set_impl::staticMetaObject,
-        &Graphic_impl::staticMetaObject, &Graphics_layer_impl::staticMetaObject, &Grid_impl::staticMetaObject,
+        &Graphic_impl::staticMetaObject, &Graphics_layer_impl::staticMetaObject, &Torvik_feature_layer_impl::staticMetaObject, &Grid_impl::staticMetaObject,
         &Group_layer_base_impl::staticMetaObject, &Group_layer_impl::staticMetaObject,
         &Layer_impl::staticMetaObject, &Layer_spatial_reference_status_callback::staticMetaObject,
         &Map_service_info_impl::staticMetaObject, &Map_service_layer_info_impl::staticMetaObject, &Message_group_layer_impl::staticMetaObject,

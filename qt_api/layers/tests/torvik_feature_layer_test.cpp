@@ -1,0 +1,770 @@
+// The online feature layer against a local service playing the feature
+// service: initialisation from the layer description and its failures,
+// the edit rules, out fields, feature collections, the where clause and
+// fields sent with queries, selections, and fetches racing each other.
+#include "image_answers.h"
+
+#include "qt_api/dynamic_layer_info.h"
+#include "qt_api/json_conversion.h"
+#include "qt_api/feature_set.h"
+#include "qt_api/layer_source.h"
+#include "qt_api/point.h"
+#include "qt_api/geometry/polygon.h"
+#include "qt_api/geometry/polyline.h"
+#include "layers_test_data.h"
+#include "qt_api/query.h"
+#include "qt_api/related_record_set.h"
+#include "qt_api/torvik_feature_layer.h"
+#include "qt_api/user_credentials.h"
+#include "local_service.h"
+#include "map_window.h"
+#include "qt_api/map.h"
+#include "qt_api/geometry/geometry_engine.h"
+#include "torvik_feature_layer_impl.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Gavlin::EditCapabilities;
+using Gavlin::Graphic;
+using Gavlin::TorvikFeatureLayer;
+using Gavlin_test::Http_request;
+using Gavlin_test::Http_response;
+using layers_test::wait_for;
+
+constexpr const char* layer_path = "/svc/rest/services/Parks/FeatureServer/0";
+
+// A point layer with editor tracking and ownership rules.
+QByteArray point_layer(const QByteArray& capabilities = "Query,Editing",
+                       const QByteArray& definition = "", const QByteArray& type = "Feature Layer",
+                       bool others_delete = false)
+{
+  return R"({"id":0,"name":"Parks","type":")" + type + R"(","geometryType":"wexoGeometryPoint",
+    "objectIdField":"OBJECTID","displayField":"NAME","capabilities":")" + capabilities + R"(",
+    "definitionExpression":")" + definition + R"(",
+    "extent":{"xmin":0,"ymin":0,"xmax":100,"ymax":100,"spatialReference":{"wkid":3857}},
+    "fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"},{"name":"NAME","type":"wexoFieldTypeString"},
+              {"name":"Creator","type":"wexoFieldTypeString"}],
+    "editFieldsInfo":{"creatorField":"Creator","creationDateField":"Created","editorField":"Editor",
+                      "editDateField":"Edited"},
+    "ownershipBasedAccessControlForFeatures":{"allowOthersToUpdate":true,"allowOthersToDelete":)" +
+         QByteArray(others_delete ? "true" : "false") + "}}";
+}
+
+// A query answer with one point per object id.
+QByteArray features(const QList<int>& ids)
+{
+  QByteArray out = R"({"objectIdFieldName":"OBJECTID","geometryType":"wexoGeometryPoint",
+    "spatialReference":{"wkid":3857},"fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"}],"features":[)";
+  for (int i = 0; i < ids.size(); ++i) {
+    if (i)
+      out += ",";
+    out += QByteArray(R"({"attributes":{"OBJECTID":%1},"geometry":{"x":%1,"y":%1}})")
+               .replace("%1", QByteArray::number(ids.at(i)));
+  }
+  return out + "]}";
+}
+
+QList<qint64> object_ids(const QList<Graphic*>& graphics)
+{
+  QList<qint64> ids;
+  for (const Graphic* g : graphics)
+    ids.append(g->attributeValue("OBJECTID").toLongLong());
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+class Feature_layer : public testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(http.start_on_own_thread()); }
+
+  QString url() const { return http.url(layer_path); }
+  Gavlin::Torvik_feature_layer_impl* impl_of(TorvikFeatureLayer& layer) const
+  {
+    return static_cast<Gavlin::Torvik_feature_layer_impl*>(layer.getImpl());
+  }
+  QList<Graphic*> graphics_of(TorvikFeatureLayer& layer) const
+  {
+    QList<Graphic*> out;
+    for (const qint64 id : layer.graphicIds())
+      out.append(layer.graphic(id));
+    return out;
+  }
+  // Initialises a layer over the description and waits for its verdict.
+  bool initialise(TorvikFeatureLayer& layer)
+  {
+    QSignalSpy done(&layer, &Gavlin::Layer::layerCreateComplete);
+    QSignalSpy failed(&layer, &Gavlin::Layer::layerCreateError);
+    layer.initialize();
+    return wait_for([&] { return done.count() + failed.count() > 0; }) && done.count() == 1;
+  }
+  QList<Http_request> queries() const { return http.log_of(QString(layer_path) + "/query"); }
+
+  Gavlin_test::Local_service http{false};
+};
+
+TEST_F(Feature_layer, initialises_from_the_description_and_keeps_a_later_definition_expression)
+{
+  http.route(layer_path, Http_response::json(point_layer("Query,Editing", "TYPE = 1")));
+  TorvikFeatureLayer layer(url());
+  layer.setDefinitionExpression("TYPE = 2");
+  ASSERT_TRUE(initialise(layer));
+  EXPECT_EQ(layer.status(), Gavlin::LayerStatusInitialized);
+  EXPECT_EQ(layer.layerType(), Gavlin::LayerTypeTorvikFeatureService);
+  EXPECT_EQ(layer.name(), "Parks");
+  EXPECT_EQ(layer.objectIdField(), "OBJECTID");
+  EXPECT_TRUE(layer.isEditable());
+  EXPECT_FALSE(layer.isTable());
+  EXPECT_EQ(layer.editFieldsInfo().creatorField(), "Creator");
+  // The service's expression replaces the one set before initialisation.
+  EXPECT_EQ(layer.definitionExpression(), "TYPE = 1");
+  layer.setDefinitionExpression("TYPE = 3");
+  EXPECT_EQ(layer.definitionExpression(), "TYPE = 3");
+  ASSERT_EQ(http.count(layer_path), 1);
+  EXPECT_EQ(http.log_of(layer_path).first().query_item("f"), "json");
+  EXPECT_THROW(layer.setUseAdvancedSymbology(true), Gavlin::Exception);
+  EXPECT_THROW(layer.setDynamicLayerInfo(nullptr), Gavlin::Exception);
+}
+
+TEST_F(Feature_layer, a_group_layer_initialises_without_taking_anything_from_its_description)
+{
+  http.route(layer_path, Http_response::json(point_layer("Query,Editing", "", "group layer")));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  EXPECT_EQ(layer.name(), "");
+  EXPECT_FALSE(layer.isEditable());
+  EXPECT_TRUE(layer.editFieldsInfo().isEmpty());
+
+  TorvikFeatureLayer collection;
+  EXPECT_FALSE(collection.createFromLayerDefinition(QString::fromUtf8(point_layer("", "", "Group Layer")),
+                                                    Gavlin::RenderingModeDynamic));
+  EXPECT_TRUE(collection.createFromLayerDefinition(QString::fromUtf8(point_layer("", "", "Feature Layer")),
+                                                   Gavlin::RenderingModeDynamic));
+  EXPECT_FALSE(collection.isEditable());
+}
+
+TEST_F(Feature_layer, only_the_exact_word_Table_makes_a_table)
+{
+  for (const auto& [type, table] : {std::pair<QByteArray, bool>{"Table", true}, {"table", false}, {"Feature Layer", false}}) {
+    TorvikFeatureLayer layer;
+    ASSERT_TRUE(layer.createFromLayerDefinition(QString::fromUtf8(point_layer("", "", type)),
+                                                Gavlin::RenderingModeDynamic));
+    EXPECT_EQ(layer.isTable(), table) << type.constData();
+  }
+}
+
+TEST_F(Feature_layer, initialisation_failures_tell_why)
+{
+  http.route("*", Http_response::json(R"({"error":{"code":498,"message":"Invalid token.","details":[]}})"));
+  struct Case {
+    const char* name;
+    QString url;
+    bool dynamic;
+    bool raster;
+    QString message;
+  };
+  const QList<Case> cases = {
+      {"dynamic layer on a feature service", url(), true, false, "Feature service does not support dynamic layers"},
+      {"raster source", http.url("/svc/rest/services/Parks/MapServer/dynamicLayer"), true, true,
+       "Raster data source is not valid for feature layers"},
+      {"service error", url(), false, false, "Invalid token."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TorvikFeatureLayer layer(c.url);
+    Gavlin::DynamicLayerInfo info(0, nullptr);
+    if (c.raster) {
+      auto* source = new Gavlin::LayerDataSource(&info);
+      source->setDataSource(new Gavlin::RasterDataSource(source));
+      info.setLayerSource(source);
+    }
+    if (c.dynamic)
+      layer.setDynamicLayerInfo(&info);
+    QSignalSpy failed(&layer, &Gavlin::Layer::layerCreateError);
+    layer.initialize();
+    ASSERT_TRUE(wait_for([&] { return failed.count() > 0; }));
+    EXPECT_EQ(failed.first().first().toString(), c.message);
+    EXPECT_EQ(layer.status(), Gavlin::LayerStatusErrored);
+  }
+
+  TorvikFeatureLayer empty(QString(), nullptr, Gavlin::QueryMode::Snapshot);
+  QSignalSpy failed(&empty, &Gavlin::Layer::layerCreateError);
+  empty.initialize();
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_EQ(failed.first().first().toString(), "Failed to initialize layer");
+}
+
+TEST_F(Feature_layer, a_collection_in_another_spatial_reference_must_be_projected_first)
+{
+  Gavlin::FeatureSet set;
+  set.fromJson(QString::fromUtf8(features({1, 2}).replace("3857", "4326")));
+  TorvikFeatureLayer layer(QString::fromUtf8(point_layer("", "")), &set, Gavlin::QueryMode::Snapshot);
+  QSignalSpy done(&layer, &Gavlin::Layer::layerCreateComplete);
+  QSignalSpy failed(&layer, &Gavlin::Layer::layerCreateError);
+  layer.initialize();
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_EQ(failed.first().first().toString(), "The Feature collection need to be projected.");
+  EXPECT_EQ(done.count(), 0);
+  EXPECT_NE(layer.status(), Gavlin::LayerStatusInitialized);
+}
+
+TEST_F(Feature_layer, edit_capabilities_follow_the_capability_words_and_the_ownership_rules)
+{
+  struct Case {
+    QByteArray capabilities;
+    bool create, del, update;
+  };
+  for (const Case& c : {Case{"Query,Editing", true, true, true}, Case{"Query,Editing,Update", false, false, true},
+                        Case{"Query,Editing,Create,Delete", true, true, false}, Case{"Query", false, false, false}}) {
+    TorvikFeatureLayer layer(url());
+    http.route(layer_path, Http_response::json(point_layer(c.capabilities, "", "Feature Layer", true)));
+    ASSERT_TRUE(initialise(layer));
+    const EditCapabilities may = layer.editCapabilities(nullptr);
+    EXPECT_EQ(may.canCreate, c.create) << c.capabilities.constData();
+    EXPECT_EQ(may.canDelete, c.del) << c.capabilities.constData();
+    EXPECT_EQ(may.canUpdate, c.update) << c.capabilities.constData();
+  }
+
+  // Others may update but not delete.
+  http.route(layer_path, Http_response::json(point_layer("Query,Editing")));
+  Graphic mine(Gavlin::Point(1, 1), Gavlin::Symbol(), QVariantMap{{"Creator", "ann"}});
+  Graphic theirs(Gavlin::Point(1, 1), Gavlin::Symbol(), QVariantMap{{"Creator", "bob"}});
+  Gavlin::UserCredentials ann;
+  ann.setUserAccount("ann", "secret");
+  TorvikFeatureLayer signed_in(url(), &ann);
+  ASSERT_TRUE(initialise(signed_in));
+  EXPECT_TRUE(signed_in.editCapabilities(&mine).canDelete);
+  EXPECT_FALSE(signed_in.editCapabilities(&theirs).canDelete);
+  EXPECT_TRUE(signed_in.editCapabilities(&theirs).canUpdate);
+  TorvikFeatureLayer anonymous(url());
+  ASSERT_TRUE(initialise(anonymous));
+  EXPECT_TRUE(anonymous.editCapabilities(&theirs).canDelete);
+}
+
+TEST_F(Feature_layer, new_features_and_edit_information_come_from_the_description)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  std::unique_ptr<Graphic> blank(layer.createFeatureWithTemplate(Gavlin::FeatureTemplate(), Gavlin::Point(1, 1)));
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->attributes().keys(), QStringList({"OBJECTID"}));
+  EXPECT_TRUE(blank->attributeValue("OBJECTID").isNull());
+  EXPECT_EQ(layer.numberOfGraphics(), 0);
+
+  Graphic edited(Gavlin::Point(1, 1), Gavlin::Symbol(),
+                 QVariantMap{{"Creator", "ann"}, {"Created", 1000}, {"Editor", "bob"}, {"Edited", 0}});
+  const Gavlin::EditInfo created = layer.editInfo(&edited, Gavlin::ActionType::Creation);
+  EXPECT_EQ(created.userId(), "ann");
+  EXPECT_EQ(created.dateValue(), 1000);
+  EXPECT_EQ(layer.editInfo(&edited, Gavlin::ActionType::Edit).userId(), "bob");
+  EXPECT_TRUE(layer.editInfo(nullptr, Gavlin::ActionType::Edit).isEmpty());
+
+  EXPECT_EQ(layer.addSelectedGraphic(nullptr), -1);
+  const qint64 id = layer.addSelectedGraphic(new Graphic(Gavlin::Point(2, 2), Gavlin::Symbol()));
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(layer.selectedFeatures().size(), 1);
+}
+
+TEST_F(Feature_layer, out_fields_are_trimmed_and_keep_the_object_id)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  layer.setOutFields({" NAME "});
+  EXPECT_EQ(layer.outFields(), QStringList({"NAME", "OBJECTID"}));
+  layer.setOutFields({"*"});
+  EXPECT_EQ(layer.outFields(), QStringList({"*"}));
+  layer.setOutFields({});
+  EXPECT_TRUE(layer.outFields().isEmpty());
+}
+
+TEST_F(Feature_layer, a_collection_shows_its_graphics_by_their_visible_attribute)
+{
+  Gavlin::FeatureSet set;
+  set.fromJson(QString::fromUtf8(R"({"spatialReference":{"wkid":3857},"features":[
+    {"attributes":{"OBJECTID":1,"VISIBLE":0},"geometry":{"x":1,"y":1}},
+    {"attributes":{"OBJECTID":2,"visible":null},"geometry":{"x":2,"y":2}},
+    {"attributes":{"OBJECTID":3,"Visible":"1"},"geometry":{"x":3,"y":3}},
+    {"attributes":{"OBJECTID":4},"geometry":{"x":4,"y":4}}]})"));
+  TorvikFeatureLayer layer(QString::fromUtf8(point_layer("", "")), &set, Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  ASSERT_EQ(layer.numberOfGraphics(), 4);
+  for (const qint64 id : layer.graphicIds()) {
+    const qint64 object_id = layer.graphic(id)->attributeValue("OBJECTID").toLongLong();
+    EXPECT_EQ(layer.isGraphicVisible(id), object_id != 1) << object_id;
+  }
+
+  QSignalSpy layer_error(&layer, &TorvikFeatureLayer::featureLayerError);
+  QSignalSpy query_error(&layer, &TorvikFeatureLayer::queryFeaturesError);
+  QSignalSpy complete(&layer, &TorvikFeatureLayer::queryFeaturesComplete);
+  layer.queryFeatures(Gavlin::Query());
+  ASSERT_EQ(query_error.count(), 1);
+  EXPECT_EQ(layer_error.count(), 1);
+  EXPECT_EQ(query_error.first().first().value<Gavlin::ServiceError>().message(),
+            "Feature Collections do not support querying.");
+  QTest::qWait(50);
+  EXPECT_EQ(complete.count(), 0);
+}
+
+TEST_F(Feature_layer, queries_send_the_definition_and_the_clause_each_in_parentheses)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  http.route(QString(layer_path) + "/query", Http_response::json(features({})));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  struct Case {
+    QString definition, clause, sent;
+  };
+  const QList<Case> cases = {
+      {"A = 1 OR B = 2", "C = 3", "(A = 1 OR B = 2) AND (C = 3)"},
+      {"   ", "C = 3", "C = 3"},
+      {"A = 1", "  ", "A = 1"},
+      {"", "", ""},
+  };
+  QSignalSpy complete(&layer, &TorvikFeatureLayer::queryFeaturesComplete);
+  for (const Case& c : cases) {
+    layer.setDefinitionExpression(c.definition);
+    Gavlin::Query query;
+    query.setWhere(c.clause);
+    EXPECT_EQ(impl_of(layer)->layer_query(query).where().trimmed(), c.sent.trimmed()) << c.definition.toStdString();
+  }
+  // The request itself: layer out fields win, else "*".
+  layer.setDefinitionExpression("A = 1 OR B = 2");
+  Gavlin::Query query;
+  query.setWhere("C = 3");
+  query.setOutFields({"OTHER"});
+  layer.queryFeatures(query);
+  layer.setOutFields({"NAME"});
+  layer.queryFeatures(query);
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 2; }));
+  for (const QVariantList& args : complete)
+    delete args.first().value<Gavlin::FeatureSet*>();
+  const QList<Http_request> sent = queries();
+  ASSERT_EQ(sent.size(), 2);
+  QStringList fields;
+  for (const Http_request& r : sent) {
+    EXPECT_EQ(r.item("where"), "(A = 1 OR B = 2) AND (C = 3)");
+    fields.append(r.item("outFields"));
+  }
+  std::sort(fields.begin(), fields.end());
+  EXPECT_EQ(fields, QStringList({"NAME,OBJECTID", "OTHER"}));
+}
+
+TEST_F(Feature_layer, the_same_definition_expression_twice_marks_nothing)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  Gavlin::Base_mode* mode = impl_of(layer)->fetch_mode();
+  mode->set_pending(false);
+  layer.setDefinitionExpression("A = 1");
+  EXPECT_TRUE(mode->pending());
+  mode->set_pending(false);
+  layer.setDefinitionExpression("A = 1");
+  EXPECT_FALSE(mode->pending());
+}
+
+TEST_F(Feature_layer, selections_add_replace_and_subtract_in_a_selection_only_layer)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  http.route(QString(layer_path) + "/query", [](const Http_request& r) {
+    const QString where = r.item("where");
+    return Http_response::json(features(where == "first" ? QList<int>{1, 2, 3} : QList<int>{2, 3}));
+  });
+  TorvikFeatureLayer layer(url());
+  layer.setOperationMode(Gavlin::QueryMode::SelectionOnly);
+  ASSERT_TRUE(initialise(layer));
+  QSignalSpy both(&layer, &TorvikFeatureLayer::selectFeatureComplete);
+  auto select = [&](const QString& where, Gavlin::SelectionMethod method) {
+    const int before = both.count();
+    Gavlin::Query query;
+    query.setWhere(where);
+    layer.selectFeatures(query, method);
+    ASSERT_TRUE(wait_for([&] { return both.count() == before + 1; }));
+    delete both.last().first().value<Gavlin::FeatureSet*>();
+  };
+  select("first", Gavlin::SelectionMethod::New);
+  EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({1, 2, 3}));
+  EXPECT_EQ(object_ids(layer.selectedFeatures()), QList<qint64>({1, 2, 3}));
+  select("second", Gavlin::SelectionMethod::Subtract);
+  EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({1}));
+  select("second", Gavlin::SelectionMethod::New);
+  EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({2, 3}));
+  EXPECT_EQ(object_ids(layer.selectedFeatures()), QList<qint64>({2, 3}));
+}
+
+TEST_F(Feature_layer, a_refetch_keeps_the_selection_by_object_id)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  http.route(QString(layer_path) + "/query", Http_response::json(features({1, 2, 3})));
+  TorvikFeatureLayer layer(url());
+  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  QSignalSpy progress(&layer, &Gavlin::Layer::layerProgress);
+  auto fetch = [&] {
+    const int before = progress.count();
+    impl_of(layer)->fetch_full_extent();
+    ASSERT_TRUE(wait_for([&] { return progress.count() >= before + 2; }));
+  };
+  fetch();
+  ASSERT_EQ(layer.numberOfGraphics(), 3);
+  for (const qint64 id : layer.graphicIds())
+    if (layer.graphic(id)->attributeValue("OBJECTID").toInt() == 2)
+      layer.select(id);
+  fetch();
+  EXPECT_EQ(layer.numberOfGraphics(), 3);
+  EXPECT_EQ(object_ids(layer.selectedFeatures()), QList<qint64>({2}));
+  const Http_request last = queries().last();
+  EXPECT_EQ(last.item("geometryType"), "wexoGeometryEnvelope");
+  EXPECT_EQ(last.item("outFields"), "*");
+}
+
+TEST(Feature_layer_attachments, attachment_urls_join_with_one_slash)
+{
+  for (const QString& base : {QString("http://h/svc/FeatureServer/0"), QString("http://h/svc/FeatureServer/0/")}) {
+    TorvikFeatureLayer layer(base);
+    EXPECT_EQ(layer.attachmentURL(12, 3), "http://h/svc/FeatureServer/0/12/attachments/3");
+  }
+}
+
+// The edits' form, one item per key, decoded.
+QMap<QString, QString> form_of(const Http_request& request)
+{
+  QMap<QString, QString> items;
+  for (const auto& item : QUrlQuery(QString::fromUtf8(request.body)).queryItems(QUrl::FullyDecoded))
+    items.insert(item.first, item.second);
+  return items;
+}
+
+class Feature_layer_edits : public Feature_layer {
+protected:
+  void SetUp() override
+  {
+    Feature_layer::SetUp();
+    http.route(layer_path, Http_response::json(point_layer().replace("\"capabilities\"", "\"allowGeometryUpdates\":true,\"capabilities\"")));
+  }
+  QString edits_path() const { return QString(layer_path) + "/applyEdits"; }
+  // Applies the edits and waits for their answer.
+  bool apply(TorvikFeatureLayer& layer, const QList<Graphic*>& adds, const QList<Graphic*>& deletes,
+             const QList<Graphic*>& updates)
+  {
+    QSignalSpy done(&layer, &TorvikFeatureLayer::applyEditsComplete);
+    QSignalSpy failed(&layer, &TorvikFeatureLayer::applyEditsError);
+    layer.applyEdits(adds, deletes, updates);
+    return wait_for([&] { return done.count() + failed.count() > 0; }) && done.count() == 1;
+  }
+};
+
+TEST_F(Feature_layer_edits, the_form_carries_only_what_can_be_sent)
+{
+  http.route(edits_path(), Http_response::json(R"({"addResults":[],"deleteResults":[],"updateResults":[]})"));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  Graphic numbered(Gavlin::Point(1, 2), Gavlin::Symbol(), QVariantMap{{"OBJECTID", 5}});
+  Graphic unnumbered(Gavlin::Point(1, 2), Gavlin::Symbol(), QVariantMap{{"NAME", "x"}});
+  Graphic no_geometry(Gavlin::Geometry(), Gavlin::Symbol(), QVariantMap{{"OBJECTID", 6}});
+  Graphic nothing{Gavlin::Geometry(), Gavlin::Symbol()};
+
+  ASSERT_TRUE(apply(layer, {}, {&numbered, &unnumbered}, {}));
+  QMap<QString, QString> form = form_of(http.log_of(edits_path()).last());
+  EXPECT_EQ(form.keys(), QStringList({"deletes", "f"}));
+  EXPECT_EQ(form.value("deletes"), "5");
+  EXPECT_EQ(form.value("f"), "json");
+
+  ASSERT_TRUE(apply(layer, {}, {}, QList<Graphic*>{&no_geometry, &nothing, &numbered}));
+  form = form_of(http.log_of(edits_path()).last());
+  EXPECT_EQ(form.keys(), QStringList({"f", "updates"}));
+  QVariantList updates;
+  ASSERT_TRUE(Gavlin::json_array_to_variant_list(updates, QString(), form.value("updates")));
+  ASSERT_EQ(updates.size(), 3);
+  EXPECT_EQ(updates.at(0).toMap().keys(), QStringList({"attributes"}));
+  EXPECT_TRUE(updates.at(1).toMap().isEmpty());
+  EXPECT_EQ(updates.at(2).toMap().keys(), QStringList({"attributes", "geometry"}));
+  EXPECT_EQ(updates.at(2).toMap().value("geometry").toMap().value("y").toDouble(), 2.0);
+}
+
+TEST_F(Feature_layer_edits, results_carry_into_the_graphics)
+{
+  http.route(edits_path(), Http_response::json(R"({"addResults":[{"objectId":41,"success":true}],
+    "deleteResults":[{"objectId":1,"success":true},{"objectId":2,"success":false,"error":{"code":1,"description":"no"}}],
+    "updateResults":[]})"));
+  http.route(QString(layer_path) + "/query", Http_response::json(features({1, 2})));
+  Gavlin::UserCredentials ann;
+  ann.setUserAccount("ann", "secret");
+  TorvikFeatureLayer layer(url(), &ann);
+  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  impl_of(layer)->fetch_full_extent();
+  ASSERT_TRUE(wait_for([&] { return layer.numberOfGraphics() == 2; }));
+  Graphic added(Gavlin::Point(5, 5), Gavlin::Symbol(), QVariantMap{{"NAME", "new"}});
+  const QList<Graphic*> shown = graphics_of(layer);
+  ASSERT_TRUE(apply(layer, {&added}, shown, {}));
+  // The failed delete keeps object 2; the add shows as a clone with its id.
+  const QList<Graphic*> now = graphics_of(layer);
+  EXPECT_EQ(object_ids(now), QList<qint64>({2, 41}));
+  for (const Graphic* g : now) {
+    EXPECT_NE(g, &added);
+    if (g->attributeValue("OBJECTID").toInt() == 41) {
+      EXPECT_EQ(g->attributeValue("NAME").toString(), "new");
+      EXPECT_EQ(g->attributeValue("Creator").toString(), "ann");
+      EXPECT_GT(g->attributeValue("Created").toLongLong(), 0);
+    }
+  }
+  QVariantList adds;
+  ASSERT_TRUE(Gavlin::json_array_to_variant_list(adds, QString(), form_of(http.log_of(edits_path()).last()).value("adds")));
+  ASSERT_EQ(adds.size(), 1);
+  EXPECT_EQ(adds.first().toMap().value("geometry").toMap().value("x").toDouble(), 5.0);
+}
+
+// Coordinates as [x, y] lists, the shape GeoJSON and the service's JSON share.
+QVariantList coordinates_of(const QVariantMap& geometry)
+{
+  if (geometry.contains("x"))
+    return {QVariantList{geometry.value("x"), geometry.value("y")}};
+  if (geometry.contains("paths"))
+    return geometry.value("paths").toList().first().toList();
+  if (geometry.contains("rings"))
+    return geometry.value("rings").toList().first().toList();
+  const QVariant c = geometry.value("coordinates");
+  if (geometry.value("type") == "Point")
+    return {c};
+  if (geometry.value("type") == "Polygon")
+    return c.toList().first().toList();
+  return c.toList();
+}
+
+TEST_F(Feature_layer_edits, added_geometries_go_as_gdal_writes_them)
+{
+  http.route(edits_path(), Http_response::json(R"({"addResults":[],"deleteResults":[],"updateResults":[]})"));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  Gavlin::Polyline line;
+  line.startPath(0, 0);
+  line.lineTo(10, 5);
+  line.lineTo(20, 0.5);
+  Gavlin::Polygon area;
+  area.startPath(0, 0);
+  area.lineTo(0, 10);
+  area.lineTo(10, 10);
+  area.lineTo(10, 0);
+  Graphic point_graphic(Gavlin::Point(5.5, -3.25), Gavlin::Symbol());
+  Graphic line_graphic(line, Gavlin::Symbol());
+  Graphic area_graphic(area, Gavlin::Symbol());
+  ASSERT_TRUE(apply(layer, {&point_graphic, &line_graphic, &area_graphic}, {}, {}));
+  QVariantList sent;
+  ASSERT_TRUE(Gavlin::json_array_to_variant_list(sent, QString(), form_of(http.log_of(edits_path()).last()).value("adds")));
+  QVariantMap expected;
+  ASSERT_TRUE(Gavlin::json_to_variant_map(expected, QString::fromUtf8(layers_test::read_data("feature_layer/added_graphics.geojson"))));
+  const QVariantList features = expected.value("features").toList();
+  ASSERT_EQ(sent.size(), features.size());
+  for (int i = 0; i < sent.size(); ++i) {
+    const QVariantList ours = coordinates_of(sent.at(i).toMap().value("geometry").toMap());
+    const QVariantList gdal = coordinates_of(features.at(i).toMap().value("geometry").toMap());
+    ASSERT_EQ(ours.size(), gdal.size()) << i;
+    for (int k = 0; k < ours.size(); ++k) {
+      EXPECT_DOUBLE_EQ(ours.at(k).toList().at(0).toDouble(), gdal.at(k).toList().at(0).toDouble()) << i << "/" << k;
+      EXPECT_DOUBLE_EQ(ours.at(k).toList().at(1).toDouble(), gdal.at(k).toList().at(1).toDouble()) << i << "/" << k;
+    }
+  }
+}
+
+TEST_F(Feature_layer_edits, attachment_requests_name_the_feature_and_the_content)
+{
+  http.route(QString(layer_path) + "/12/deleteAttachments",
+             Http_response::json(R"({"deleteAttachmentResults":[{"objectId":3,"success":true}]})"));
+  http.route(QString(layer_path) + "/12/addAttachment",
+             Http_response::json(R"({"addAttachmentResult":{"objectId":9,"success":true}})"));
+  http.route(QString(layer_path) + "/12/attachments",
+             Http_response::json(R"({"attachmentInfos":[{"id":3,"contentType":"image/png","size":10,"name":"a.png"}]})"));
+  // A layer URL ending in a slash still joins with one.
+  http.route(QString(layer_path) + "/", Http_response::json(point_layer()));
+  TorvikFeatureLayer layer(url() + "/");
+  ASSERT_TRUE(initialise(layer));
+
+  QSignalSpy deleted(&layer, &TorvikFeatureLayer::deleteAttachmentsComplete);
+  layer.deleteAttachments(12, {});
+  layer.deleteAttachments(12, {3, -1, 4});
+  ASSERT_TRUE(wait_for([&] { return deleted.count() == 2; }));
+  QStringList sent;
+  for (const Http_request& r : http.log_of(QString(layer_path) + "/12/deleteAttachments"))
+    sent.append(r.item("attachmentIds"));
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(sent, QStringList({"", "3,4"}));
+  EXPECT_EQ(deleted.first().first().value<QList<Gavlin::FeatureEditResult>>().size(), 1);
+
+  QSignalSpy infos(&layer, &TorvikFeatureLayer::queryAttachmentInfosComplete);
+  layer.queryAttachmentInfos(12);
+  ASSERT_TRUE(wait_for([&] { return infos.count() == 1; }));
+  EXPECT_EQ(infos.first().first().value<QList<Gavlin::AttachmentInfo>>().size(), 1);
+
+  QTemporaryDir dir;
+  QImage image(4, 4, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(dir.filePath("photo.png")));
+  QFile unknown(dir.filePath("notes.bin"));
+  ASSERT_TRUE(unknown.open(QIODevice::WriteOnly));
+  unknown.write("\x01\x02 plain bytes");
+  unknown.close();
+  QSignalSpy attached(&layer, &TorvikFeatureLayer::addAttachmentComplete);
+  QFile png(dir.filePath("photo.png"));
+  layer.addAttachment(12, png, QString());
+  ASSERT_TRUE(wait_for([&] { return attached.count() == 1; }));
+  layer.addAttachment(12, unknown, QString());
+  ASSERT_TRUE(wait_for([&] { return attached.count() == 2; }));
+  EXPECT_EQ(attached.first().first().value<Gavlin::FeatureEditResult>().objectId(), 9);
+  const QList<Http_request> uploads = http.log_of(QString(layer_path) + "/12/addAttachment");
+  ASSERT_EQ(uploads.size(), 2);
+  EXPECT_TRUE(uploads.at(0).body.contains("Content-Type: image/png")) << uploads.at(0).body.left(400).constData();
+  EXPECT_TRUE(uploads.at(1).body.contains("Content-Type: application/octet-stream"));
+  EXPECT_TRUE(uploads.at(0).body.contains("name=\"attachment\""));
+
+  QSignalSpy failed(&layer, &TorvikFeatureLayer::addAttachmentError);
+  QFile missing(dir.filePath("none.png"));
+  layer.addAttachment(12, missing, QString());
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_EQ(failed.first().first().value<Gavlin::ServiceError>().message(), "Could not open file.");
+}
+
+TEST_F(Feature_layer_edits, related_records_and_attachment_bytes_come_from_their_routes)
+{
+  http.route(QString(layer_path) + "/queryRelatedRecords",
+             Http_response::json(R"({"fields":[],"relatedRecordGroups":[{"objectId":1,"relatedRecords":[]}]})"));
+  http.route(QString(layer_path) + "/12/attachments/3", Http_response::text("\x89PNG bytes"));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  QSignalSpy related(&layer, &TorvikFeatureLayer::queryRelatedRecordsComplete);
+  layer.queryRelatedRecords({1, 2}, 4, {"NAME"}, false);
+  ASSERT_TRUE(wait_for([&] { return related.count() == 1; }));
+  delete related.first().first().value<Gavlin::RelatedRecordSet*>();
+  const Http_request sent = http.log_of(QString(layer_path) + "/queryRelatedRecords").first();
+  EXPECT_EQ(sent.item("relationshipId"), "4");
+  EXPECT_EQ(sent.item("objectIds"), "1,2");
+  EXPECT_EQ(layer.retrieveAttachment(12, 3), QByteArray("\x89PNG bytes"));
+}
+
+TEST_F(Feature_layer_edits, a_feature_collection_refuses_edits_and_attachments)
+{
+  TorvikFeatureLayer layer;
+  ASSERT_TRUE(layer.createFromLayerDefinition(QString::fromUtf8(point_layer()), Gavlin::RenderingModeDynamic));
+  QSignalSpy layer_error(&layer, &TorvikFeatureLayer::featureLayerError);
+  QSignalSpy edits_error(&layer, &TorvikFeatureLayer::applyEditsError);
+  QSignalSpy delete_error(&layer, &TorvikFeatureLayer::deleteAttachmentsError);
+  layer.applyEdits({}, {}, {});
+  layer.deleteAttachments(1, {});
+  EXPECT_EQ(layer.attachmentURL(1, 2), "");
+  ASSERT_EQ(layer_error.count(), 3);
+  EXPECT_EQ(edits_error.count(), 1);
+  EXPECT_EQ(delete_error.count(), 1);
+  EXPECT_EQ(edits_error.first().first().value<Gavlin::ServiceError>().message(),
+            "The operation is not supported for feature collection.");
+  EXPECT_TRUE(http.log().isEmpty());
+}
+
+// The sent extent of a fetch, read back from its "geometry" item.
+Gavlin::Envelope sent_extent(const Http_request& request)
+{
+  return Gavlin::Envelope(Gavlin::GeometryEngine::fromJsonToGeometry(request.item("geometry")));
+}
+
+// A shown map over an on-demand layer: the view moves by script.
+class Feature_layer_in_map : public map_test::Map_window {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(http.start_on_own_thread());
+    http.route(layer_path, Http_response::json(point_layer()));
+    http.route(QString(layer_path) + "/query", Http_response::json(features({1, 2})));
+    Map_window::SetUp();
+  }
+  QList<Http_request> queries() const { return http.log_of(QString(layer_path) + "/query"); }
+  // Waits until the fetches stop coming.
+  int settled_query_count()
+  {
+    int count = -1;
+    while (count != queries().size()) {
+      count = queries().size();
+      QTest::qWait(300);
+    }
+    return count;
+  }
+
+  Gavlin_test::Local_service http{false};
+};
+
+TEST_F(Feature_layer_in_map, an_on_demand_layer_fetches_only_when_the_view_leaves_the_fetched_extent)
+{
+  auto* layer = new TorvikFeatureLayer(http.url(layer_path), map);
+  ASSERT_TRUE(map->addLayer(layer));
+  ASSERT_TRUE(wait_ready());
+  ASSERT_TRUE(wait_for([&] { return !queries().isEmpty() && layer->numberOfGraphics() == 2; }));
+  const int first = settled_query_count();
+  const Gavlin::Envelope fetched = sent_extent(queries().last());
+  const Gavlin::Envelope view = map->extent();
+  EXPECT_NEAR(fetched.xMin(), view.xMin(), 1e-6 * view.width());
+  EXPECT_NEAR(fetched.xMax(), view.xMax(), 1e-6 * view.width());
+  EXPECT_NEAR(fetched.yMin(), view.yMin(), 1e-6 * view.height());
+  EXPECT_NEAR(fetched.yMax(), view.yMax(), 1e-6 * view.height());
+
+  // Zoomed in and panned within what was fetched: nothing new.
+  const Gavlin::Point centre = view.center();
+  map->setExtent(Gavlin::Envelope(centre, view.width() / 4, view.height() / 4));
+  QTest::qWait(200);
+  map->panTo(Gavlin::Point(centre.x() + view.width() / 8, centre.y()));
+  EXPECT_EQ(settled_query_count(), first);
+
+  // Navigation may animate: the view comes to rest first.
+  for (Gavlin::Envelope last; std::abs(last.xMin() - map->extent().xMin()) > 1e-9 || last.isEmpty();) {
+    last = map->extent();
+    QTest::qWait(300);
+  }
+  EXPECT_EQ(settled_query_count(), first);
+  // A requery fetches the small view; zooming out beyond it fetches once.
+  layer->requery();
+  EXPECT_EQ(settled_query_count(), first + 1);
+  const Gavlin::Envelope small = sent_extent(queries().last());
+  EXPECT_NEAR(small.width(), view.width() / 4, 1e-6 * view.width());
+  map->setExtent(Gavlin::Envelope(centre, view.width() / 2, view.height() / 2));
+  EXPECT_EQ(settled_query_count(), first + 2);
+  const Gavlin::Envelope wider = sent_extent(queries().last());
+  EXPECT_NEAR(wider.width(), map->extent().width(), 1e-6 * wider.width());
+  EXPECT_GT(wider.width(), small.width() * 1.5);
+  EXPECT_EQ(layer->numberOfGraphics(), 2);
+}
+
+class Feature_layer_concurrency : public Feature_layer {};
+
+// The first fetch's answer comes late; the second fetch cancels it.
+TEST_F(Feature_layer_concurrency, only_the_newest_fetch_reaches_the_graphics)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  http.route(QString(layer_path) + "/query", [](const Http_request& r) {
+    const bool first = r.item("geometry").contains("\"xmax\":50");
+    Http_response answer = Http_response::json(features(first ? QList<int>{1, 2} : QList<int>{7, 8, 9}));
+    if (first)
+      answer.delay_ms = 400;
+    return answer;
+  });
+  TorvikFeatureLayer layer(url());
+  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  Gavlin::Torvik_feature_layer_impl* impl = impl_of(layer);
+  impl->fetch_extent(Gavlin::Envelope(0, 0, 50, 50, Gavlin::SpatialReference(3857)));
+  ASSERT_TRUE(wait_for([&] { return queries().size() == 1; }));
+  impl->cancel_tracked_requests();
+  EXPECT_EQ(impl->tracked_request_count(), 0);
+  impl->fetch_extent(Gavlin::Envelope(0, 0, 100, 100, Gavlin::SpatialReference(3857)));
+  ASSERT_TRUE(wait_for([&] { return layer.numberOfGraphics() == 3; }));
+  QTest::qWait(700);
+  EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({7, 8, 9}));
+}
+
+}  // namespace
