@@ -4,6 +4,7 @@
 #include "geodatabase_helpers.h"
 #include "feature_impl.h"
 
+#include "qt_api/edit_capability_rules.h"
 #include "qt_api/feature.h"
 
 #include <vector>
@@ -195,23 +196,11 @@ EditCapabilities Geodatabase_feature_table_impl::edit_capabilities(const Feature
   EditCapabilities may;
   if (!layer_info || !is_editable())
     return may;
-  const QString words = layer_info->capabilities();
-  const bool listed = words.contains(QLatin1String("Create")) || words.contains(QLatin1String("Update")) ||
-                      words.contains(QLatin1String("Delete"));
-  may.canCreate = !listed || words.contains(QLatin1String("Create"));
-  may.canUpdate = !listed || words.contains(QLatin1String("Update"));
-  may.canDelete = !listed || words.contains(QLatin1String("Delete"));
+  may = capabilities_from_words(layer_info->capabilities());
   const OwnershipBasedAccessControlForFeatures rules = layer_info->ownershipBasedAccessControlForFeatures();
-  if (feature && has_ownership_rules && !rules.isNull()) {
-    const QString user = credentials ? credentials->userName() : QString();
-    const QString creator = feature->attributeValue(edit_fields_info.creatorField()).toString();
-    // Nobody signed in owns nothing.
-    const bool owns = !user.isEmpty() && user == creator;
-    if (!rules.isAllowOthersToUpdate())
-      may.canUpdate = may.canUpdate && owns;
-    if (!rules.isAllowOthersToDelete())
-      may.canDelete = may.canDelete && owns;
-  }
+  if (feature && has_ownership_rules && !rules.isNull())
+    restrict_to_owner(may, rules, credentials ? credentials->userName() : QString(),
+                      feature->attributeValue(edit_fields_info.creatorField()).toString());
   return may;
 }
 

@@ -13,6 +13,7 @@
 #include "qt_api/map.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/query_task.h"
+#include "qt_api/edit_capability_rules.h"
 #include "qt_api/redacted_text.h"
 #include "qt_api/request_records.h"
 #include "qt_api/time_info.h"
@@ -253,22 +254,11 @@ EditCapabilities Torvik_feature_layer_impl::edit_capabilities(const Graphic* gra
   EditCapabilities may;
   if (!layer_info_ || !is_editable())
     return may;
-  const QString words = layer_info_->capabilities();
-  const bool listed = words.contains(QLatin1String("Create")) || words.contains(QLatin1String("Update")) ||
-                      words.contains(QLatin1String("Delete"));
-  may.canCreate = !listed || words.contains(QLatin1String("Create"));
-  may.canUpdate = !listed || words.contains(QLatin1String("Update"));
-  may.canDelete = !listed || words.contains(QLatin1String("Delete"));
+  may = capabilities_from_words(layer_info_->capabilities());
   // Ownership counts only for a signed-in user.
-  if (graphic && !ownership_rules_.isNull() && credentials_given_ && credentials()) {
-    const QString user = credentials()->userName();
-    const QString creator = graphic->attributeValue(edit_fields_info_.creatorField()).toString();
-    const bool owns = !user.isEmpty() && user == creator;
-    if (!ownership_rules_.isAllowOthersToUpdate())
-      may.canUpdate = may.canUpdate && owns;
-    if (!ownership_rules_.isAllowOthersToDelete())
-      may.canDelete = may.canDelete && owns;
-  }
+  if (graphic && !ownership_rules_.isNull() && credentials_given_ && credentials())
+    restrict_to_owner(may, ownership_rules_, credentials()->userName(),
+                      graphic->attributeValue(edit_fields_info_.creatorField()).toString());
   return may;
 }
 

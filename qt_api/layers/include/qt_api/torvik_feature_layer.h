@@ -150,6 +150,6 @@ private:
 
 }  // namespace Gavlin
 
-// The edit and attachment results travel in queued signals.
+// The edit results travel in queued signals (attachment infos are declared
+// with their class).
 Q_DECLARE_METATYPE(Gavlin::FeatureEditResult)
-Q_DECLARE_METATYPE(Gavlin::AttachmentInfo)
