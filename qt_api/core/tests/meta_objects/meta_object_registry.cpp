@@ -39,6 +39,8 @@
 #include "qt_api/map.h"
 #include "qt_api/map_service_layer_info.h"
 #include "qt_api/symbols/message_processor.h"
+#include "qt_api/symbols/symbol_dictionary.h"
+#include "symbol_dictionary_impl.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/network_reply.h"
 #include "qt_api/open_street_map_layer.h"
@@ -158,6 +160,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &LayerTimeOptions::staticMetaObject, &MapServiceLayerInfo::staticMetaObject,
         &LabelingInfo::staticMetaObject, &MessageGroupLayer::staticMetaObject,
         &MessageProcessor::staticMetaObject, &MosaicRule::staticMetaObject,
+        &SymbolDictionary::staticMetaObject, &Symbol_dictionary_impl::staticMetaObject,
         &OpenStreetMapLayer::staticMetaObject, &PositionLayer::staticMetaObject,
         &QueryTableDataSource::staticMetaObject, &RasterDataSource::staticMetaObject,
         &RasterFunction::staticMetaObject, &RelatedRecordSet::staticMetaObject,
