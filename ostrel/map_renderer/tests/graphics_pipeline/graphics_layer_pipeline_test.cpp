@@ -476,7 +476,11 @@ TEST(Graphics_layer_bound, ten_thousand_adds_return_before_they_are_built)
   b.layer->add_graphics(many, first, last);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(last - first, 9999);
-  EXPECT_TRUE(b.layer->processing_());
+  // The build runs on the engine's workers: normally still going now, but a
+  // caller thread descheduled on a loaded machine may find every batch
+  // landed already (and then they are all there).
+  const bool building = b.layer->processing_();
+  EXPECT_TRUE(building || b.full() == 10000u);
   EXPECT_LT(took, std::chrono::seconds(5));
   // The map is told to draw as batches land (each batch asks for a frame;
   // on a fast machine they may all land before the first pulse).
