@@ -339,9 +339,9 @@ void Feature_source_layer::set_display_where(const std::string& where_clause)
                                          ? std::shared_ptr<const std::string>()
                                          : std::make_shared<const std::string>(where_clause));
   on_label_source_change_(data_changed);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  // Both the clause and the changed flag are sequentially consistent atomics:
+  // a drawing thread that sees the flag raised loads the new clause.
   set_needs_redraw_();
-  std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 std::string Feature_source_layer::get_display_where_(const Time_extent& extent) const
