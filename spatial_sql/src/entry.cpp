@@ -45,24 +45,6 @@ void free_context_(void* p)
   sqlite3_free(context);
 }
 
-// A GeoPackage made by the connection's own transaction stays one once the
-// transaction commits...
-int commit_hook_(void* p)
-{
-  static_cast<spatial_sql_context*>(p)->geopackage_uncommitted = 0;
-  return 0;
-}
-
-// ...and is none again when it rolls back: its tables are gone.
-void rollback_hook_(void* p)
-{
-  auto* context = static_cast<spatial_sql_context*>(p);
-  if (context->geopackage_uncommitted) {
-    context->is_geopackage = 0;
-    context->geopackage_uncommitted = 0;
-  }
-}
-
 // Reads the geometry-type column's name from the GeoPackage geometry-columns
 // table: the last column whose name begins with "geometry_type".
 int read_geometry_type_column_(sqlite3* db, spatial_sql_context* context)
@@ -250,8 +232,6 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
   // From here the context belongs to this registration; the close notice
   // empties its statement cache before SQLite checks for open statements.
   db_statement_cache_watch_close(db, &context->statements);
-  sqlite3_commit_hook(db, commit_hook_, context);
-  sqlite3_rollback_hook(db, rollback_hook_, context);
   sqlite3_create_function_v2(db, "GetAuthorizerInfo", 1, spatial_sql_plain_flags, context,
                              get_authorizer_info_, nullptr, nullptr, free_context_);
   // Reads and changes the context: never deterministic, so SQLite cannot
@@ -285,6 +265,34 @@ namespace {
 // Installed when the library is loaded, before any connection is opened.
 const int installed_at_load = install_velm_sql_extension();
 }  // namespace
+
+spatial_sql_context* db_context_of(sqlite3_context* ctx)
+{
+  auto* context = static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
+  if (!context->geopackage_uncommitted)
+    return context;
+  // The flag was raised in a transaction that may since have gone back past
+  // the tables: a ROLLBACK, or a ROLLBACK TO a savepoint of the caller's,
+  // which no hook reports. The tables themselves are the only sound witness,
+  // so look for them while that transaction may still take them away. A
+  // commit hook could not do this (it may run no SQL) and the look covers a
+  // whole rollback too, so the layer leaves the commit and rollback hooks to
+  // the caller. The cost is one sqlite_master query per call until the
+  // tables are seen outside a transaction.
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  int found = 1;
+  const int rc = db_tables_exist(db, u"main", geopackage_contents_name, nullptr, nullptr, &found, nullptr, nullptr);
+  if (rc != SQLITE_OK)
+    return context;  // unknown: keep what the connection was told last
+  if (!found) {
+    context->is_geopackage = 0;
+    context->geopackage_uncommitted = 0;
+  } else if (sqlite3_get_autocommit(db)) {
+    // Out of any transaction the tables are committed: no more looking.
+    context->geopackage_uncommitted = 0;
+  }
+  return context;
+}
 
 int db_tables_exist(sqlite3* db, const wchar16* database, const wchar16* name1, const wchar16* name2,
                     const wchar16* name3, int* found1, int* found2, int* found3)

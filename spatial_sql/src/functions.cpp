@@ -19,7 +19,7 @@ namespace {
 
 spatial_sql_context* context_of_(sqlite3_context* ctx)
 {
-  return static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
+  return db_context_of(ctx);
 }
 
 void result_error_(sqlite3_context* ctx, const char* format, const char* function)

@@ -94,7 +94,7 @@ void sql_check_gpkg_geometry(sqlite3_context* ctx, int, sqlite3_value** argv)
   if (blob == nullptr || db_geopackage_blob_get_geometry_header(blob, length, &header) != 0)
     return sqlite3_result_text(ctx, "Invalid geometry type", -1, SQLITE_STATIC);
 
-  auto* context = static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
+  auto* context = db_context_of(ctx);
   SgCoordRef* reference = nullptr;
   int engine_code = 0;
   const int rc = db_get_coordref(sqlite3_context_db_handle(ctx), context, context->schema, header.srs_id, &reference,

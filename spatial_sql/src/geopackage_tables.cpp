@@ -499,8 +499,8 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   }
   // Only the main database decides what kind of connection this is; the
   // functions work on any database of a GeoPackage connection. The
-  // connection is one at once, for the rest of this transaction, and stays
-  // one only when the transaction commits (the connection's hooks).
+  // connection is one at once; until it is seen committed, db_context_of
+  // checks the tables survived any rollback of the caller's.
   if (VMS_wa_strcasecmp(schema, "main") == 0 && !context->is_geopackage) {
     context->is_geopackage = 1;
     context->geopackage_uncommitted = 1;

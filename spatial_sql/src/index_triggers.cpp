@@ -217,7 +217,7 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
   }
   const void* blob = sqlite3_value_blob(value);
   const int length = sqlite3_value_bytes(value);
-  auto* context = static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
+  auto* context = db_context_of(ctx);
   std::snprintf(text, sizeof text, "%s: Invalid geometry type ", function);
   if (blob == nullptr) {
     if (length == 0)
@@ -334,7 +334,7 @@ void update_index_entry_(sqlite3_context* ctx, int argc, sqlite3_value** argv, i
     return;
 
   sqlite3* db = sqlite3_context_db_handle(ctx);
-  auto* context = static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
+  auto* context = db_context_of(ctx);
   const bool empty = db_envelope_is_empty(entry.envelope);
   if (mode == 2 && (empty || old_id != new_id)) {
     // The index table is named unqualified: SQLite finds it in the database

@@ -17,7 +17,7 @@ namespace schema_calls {
 
 spatial_sql_context* context_of(sqlite3_context* ctx)
 {
-  return static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
+  return db_context_of(ctx);
 }
 
 int fail(sqlite3_context* ctx, const char* message)

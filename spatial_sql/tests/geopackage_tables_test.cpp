@@ -272,6 +272,56 @@ TEST(Create_gpkg_tables, the_connection_is_a_geopackage_connection_only_once_com
   EXPECT_EQ(db.text(valid, {blob}), "0");
 }
 
+TEST(Create_gpkg_tables, the_connection_follows_the_tables_through_a_rollback_to_a_savepoint)
+{
+  // ROLLBACK TO fires no hook: the connection has to notice by itself that
+  // the tables it was made a GeoPackage connection for are gone.
+  Compressed point;
+  point.positions.push_back({5, 7});
+  const Bytes blob = point.bytes();
+  const std::string valid = "SELECT ST_IsValid(?)";
+  const struct {
+    const char* name;
+    const char* before;  // run before CreateGpkgTables
+    const char* after;   // run after it, in the same transaction
+    const char* inside;  // ST_IsValid then, or null for no look before the end
+    const char* end;
+    const char* result;  // ST_IsValid after the end, and after reopening
+  } cases[] = {
+    {"rolled back to, then committed", "BEGIN; SAVEPOINT s", "ROLLBACK TO s", "1", "RELEASE s; COMMIT", "1"},
+    {"rolled back to, committed unseen", "BEGIN; SAVEPOINT s", "ROLLBACK TO s", nullptr, "COMMIT", "1"},
+    {"outermost savepoint rolled back to, released", "SAVEPOINT s", "ROLLBACK TO s", "1", "RELEASE s", "1"},
+    {"outermost savepoint released unseen", "SAVEPOINT s", "ROLLBACK TO s", nullptr, "RELEASE s", "1"},
+    {"a later savepoint rolled back to", "BEGIN", "SAVEPOINT s; CREATE TABLE t (a); ROLLBACK TO s", "0",
+     "COMMIT", "0"},
+    {"created again after the rollback to", "BEGIN; SAVEPOINT s",
+     "ROLLBACK TO s; SELECT CreateGpkgTables()", "0", "COMMIT", "0"},
+    {"rolled back to, then rolled back", "BEGIN; SAVEPOINT s", "ROLLBACK TO s", "1", "ROLLBACK", "1"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = temp_path("savepoint.gpkg");
+    std::remove(path.c_str());
+    {
+      Db db(path);
+      ASSERT_EQ(db.exec(c.before), "") << c.name;
+      ASSERT_EQ(db.text("SELECT CreateGpkgTables()"), "10") << c.name;
+      EXPECT_EQ(db.text(valid, {blob}), "0") << c.name;
+      ASSERT_EQ(db.exec(c.after), "") << c.name;
+      if (c.inside != nullptr) {
+        EXPECT_EQ(db.text(valid, {blob}), c.inside) << c.name;
+      }
+      ASSERT_EQ(db.exec(c.end), "") << c.name;
+      EXPECT_EQ(db.text(valid, {blob}), c.result) << c.name;
+      // Out of the transaction the answer stays, whatever comes next.
+      ASSERT_EQ(db.exec("BEGIN; CREATE TABLE u (a); ROLLBACK"), "") << c.name;
+      EXPECT_EQ(db.text(valid, {blob}), c.result) << c.name;
+    }
+    Db again(path);
+    EXPECT_EQ(again.text(valid, {blob}), c.result) << c.name;
+    std::remove(path.c_str());
+  }
+}
+
 TEST(Gpkg_is_assignable, the_geopackage_type_rules)
 {
   Db db;

@@ -23,10 +23,7 @@ struct coordref_cache_entry {
 // the registration of GetAuthorizerInfo, released when the connection closes.
 // The layer takes the connection's trace callback to learn of its close; a
 // caller that sets a trace callback of its own must not close the connection
-// before its statement cache is empty (see statement_cache.h). The layer
-// also owns the connection's commit and rollback hooks: a caller that
-// replaces them keeps a connection turned into a GeoPackage connection by a
-// transaction that is later rolled back.
+// before its statement cache is empty (see statement_cache.h).
 struct spatial_sql_context {
   wchar16 schema[256];
   wchar16 info_text_2[256];
@@ -39,7 +36,8 @@ struct spatial_sql_context {
   int read_only_probe;
   int is_geopackage;
   // 1 while is_geopackage was set by CreateGpkgTables in a transaction that
-  // has not committed yet: a rollback takes the flag back.
+  // has not been seen committed yet: db_context_of checks the tables are
+  // still there before the flag is trusted.
   int geopackage_uncommitted;
   int host_little_endian;
   // Name of the geometry-type column of gpkg_geometry_columns, sized to the
@@ -52,6 +50,11 @@ struct spatial_sql_context {
 // Registers the functions that exist only on GeoPackage connections; at
 // open, and when CreateGpkgTables makes the main database a GeoPackage.
 void register_geopackage_functions(sqlite3* db, spatial_sql_context* context);
+
+// The context of one of the layer's SQL functions, its GeoPackage flag
+// brought up to date first. Every function that reads is_geopackage takes
+// its context from here.
+spatial_sql_context* db_context_of(sqlite3_context* ctx);
 
 // The automatic-extension entry point.
 int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void* routines);
