@@ -14,6 +14,8 @@
 #include <QMetaType>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <string>
 #include <vector>
@@ -40,28 +42,42 @@ void Geodatabase_feature_table_impl::query_related_and_wait(const QueryRelatedRe
     return fail(QStringLiteral("Relationship ID does not exist."));
 
   try {
+    // The related side is filtered whole: the join needs its key column
+    // and the results are read back from the related table by id.
     gdb::Query_filter filter;
-    filter.set_subfields(layer_info ? layer_info->objectIdField().toStdString() : source->get_oid_field_name());
     if (!parameters.definitionExpression().isEmpty())
       filter.set_where_clause(parameters.definitionExpression().toStdString());
     const QList<qint64> object_ids = parameters.objectIds();
     const std::vector<long long> ids(object_ids.cbegin(), object_ids.cend());
     const long long relationship_id = relationship->relationshipId() < 0 ? -1 : relationship->relationshipId();
+    GeodatabaseFeatureTable* related_table = relationship->relatedTable();
 
     QMap<qint64, QList<qint64>> related_ids;
     {
       const auto connection = source->lock_connection();
       gdb::Cursor cursor = source->get_table()->get_related(relationship_id, ids, filter);
-      // The origin's key is qualified by its table's name, the related
-      // table's is not.
+      // The origin's id comes qualified by its table's name, after the
+      // related table's own columns; the related id is that table's
+      // object-id column, whatever it is called.
+      const std::string origin_suffix = "." + source->get_oid_field_name();
+      const std::string related_oid = related_table ? related_table->objectIdField().toStdString() : std::string();
+      const auto ends_with = [](const std::string& name, const std::string& suffix) {
+        return name.size() >= suffix.size() &&
+               std::equal(suffix.crbegin(), suffix.crend(), name.crbegin(),
+                          [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+      };
       const gdb::Field_definition* origin_key = nullptr;
       const gdb::Field_definition* related_key = nullptr;
       const std::vector<gdb::Field_definition> columns = cursor.describe();
       for (const gdb::Field_definition& column : columns) {
-        if (column.get_name().find(".OBJECTID") != std::string::npos)
-          origin_key = &column;
-        else if (column.get_name().find("OBJECTID") != std::string::npos)
+        const std::string& name = column.get_name();
+        if (name.find('.') != std::string::npos) {
+          if (!origin_key && ends_with(name, origin_suffix))
+            origin_key = &column;
+        } else if (!related_key && !related_oid.empty() && name.size() == related_oid.size() &&
+                   ends_with(name, related_oid)) {
           related_key = &column;
+        }
       }
       while (cursor.next()) {
         if (!origin_key || !related_key)
@@ -74,7 +90,6 @@ void Geodatabase_feature_table_impl::query_related_and_wait(const QueryRelatedRe
       }
     }
 
-    GeodatabaseFeatureTable* related_table = relationship->relatedTable();
     for (auto group = related_ids.cbegin(); group != related_ids.cend(); ++group) {
       if (!related_table)
         break;
