@@ -540,7 +540,10 @@ void Torvik_feature_layer_impl::replace_merge(FeatureSet* result)
   const QList<qint64> before = graphic_ids_list();
   QList<Graphic*> reselected;
   QList<Graphic*> plain;
-  if (result) {
+  if (result && selected.isEmpty()) {
+    // Nothing to reselect: reading each graphic's id would copy its attributes.
+    plain = result->graphics();
+  } else if (result) {
     for (Graphic* graphic : result->graphics())
       (selected.contains(object_id_of_(graphic)) ? reselected : plain).append(graphic);
   }
