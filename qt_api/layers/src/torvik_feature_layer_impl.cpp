@@ -509,7 +509,8 @@ qint64 Torvik_feature_layer_impl::object_id_of_(const Graphic* graphic) const
 QHash<qint64, qint64> Torvik_feature_layer_impl::object_id_index(const QList<qint64>& graphic_ids) const
 {
   QHash<qint64, qint64> index;
-  if (graphic_ids_list().isEmpty() || !layer_info_ || layer_info_->objectIdField().isEmpty())
+  // The ids are the layer's own, so none means an empty layer.
+  if (graphic_ids.isEmpty() || !layer_info_ || layer_info_->objectIdField().isEmpty())
     return index;
   for (const qint64 id : graphic_ids) {
     const qint64 object_id = object_id_of_(stored(id));
@@ -540,7 +541,10 @@ void Torvik_feature_layer_impl::replace_merge(FeatureSet* result)
   const QList<qint64> before = graphic_ids_list();
   QList<Graphic*> reselected;
   QList<Graphic*> plain;
-  if (result) {
+  if (result && selected.isEmpty()) {
+    // Nothing to reselect: reading each graphic's id would copy its attributes.
+    plain = result->graphics();
+  } else if (result) {
     for (Graphic* graphic : result->graphics())
       (selected.contains(object_id_of_(graphic)) ? reselected : plain).append(graphic);
   }
