@@ -1,6 +1,7 @@
 // The checks of a solve before it searches: 1,000 located stops with time
 // windows and 50 attribute parameter values on the generated city network
-// (the attribute steps, the view, the stop and time-window steps). And a
+// (the attribute steps, the view, the stop and time-window steps; the
+// stops stand on about 900 junctions and streets, some shared). And a
 // whole two-stop solve on a 100 x 100 grid with random costs beside
 // Boost.Graph's dijkstra_shortest_paths from the first stop's junction
 // over the same graph.
@@ -123,7 +124,8 @@ void Route_task_stops_only(benchmark::State& state)
   gdb::Transportation_network_view view(network);
   for (auto _ : state) {
     std::vector<trevan::Solve_condition> errors, warnings;
-    trevan::Details::initialize_stops_(settings, view, {}, errors, warnings);
+    trevan::Details::Source_object_lookup elements(view);
+    trevan::Details::initialize_stops_(settings, elements, {}, errors, warnings);
     benchmark::DoNotOptimize(errors.data());
   }
 }

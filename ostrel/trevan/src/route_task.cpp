@@ -154,9 +154,10 @@ check_settings_(const std::shared_ptr<Geodatabase::Transportation_network>& netw
   checked->view = std::make_unique<View>(
       network, settings.m_uturn_policy, &search.restriction_attribute_indices,
       &checked->parameter_values, &checked->barriers, &checked->adjustments);
-  initialize_stops_(settings, *checked->view, search, errors, warnings);
-  initialize_time_window_information(settings, *checked->view, search.impedance_time_factor(),
-                                     checked->info, errors);
+  Source_object_lookup elements(*checked->view);
+  initialize_stops_(settings, elements, search, errors, warnings);
+  initialize_time_window_information_(settings, elements, search.impedance_time_factor(),
+                                      checked->info, errors);
   if (!errors.empty())
     throw Trevan_exception(Exception_value::invalid_route_settings, errors);
   return checked;
