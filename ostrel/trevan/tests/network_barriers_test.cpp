@@ -453,7 +453,7 @@ TEST_F(Barrier_step_test, a_solve_throws_barrier_errors_between_attribute_and_st
 
 // Along street 20 from a quarter to three quarters: a barrier between the
 // stops adds its cost or forces a detour, and barriers that cover nothing
-// are warned of in the result.
+// are warned of in the result; a stop the barriers shut in has no path.
 TEST_F(Barrier_step_test, a_solve_pays_for_or_drives_round_the_barriers)
 {
   trevan::Route_task task(town_);
@@ -482,6 +482,29 @@ TEST_F(Barrier_step_test, a_solve_pays_for_or_drives_round_the_barriers)
   const trevan::Route_result detour = task.solve(closed, cancel);
   EXPECT_GT(total(detour), total(direct) + 0.5) << "round a block";
   EXPECT_NEAR(total(detour), closed.m_stops[1].get_cumulative_cost("Minutes"), 1e-9);
+
+  // Both ends of street 20 closed: the first stop reaches nothing beyond
+  // it, and the solve fails naming the leg, with no stop outputs left.
+  trevan::Route_settings cut_off = along_street();
+  cut_off.m_stops[1] = located_stop(streets, 39, 0.5);
+  const auto ends = view_->get_from_to_junctions(street_elements(20).first);
+  for (const std::int64_t junction : {ends.first, ends.second}) {
+    cut_off.m_point_barriers.emplace_back(point_at(0, 0));
+    cut_off.m_point_barriers.back().override_network_location(
+        "Junction_points", view_->get_source_object_for_junction(junction).object_id, 0.0, true);
+  }
+  try {
+    task.solve(cut_off, cancel);
+    ADD_FAILURE() << "no failure";
+  } catch (const trevan::Trevan_exception& e) {
+    EXPECT_EQ(5022, e.code());
+    EXPECT_EQ((details::Conditions{{trevan::Solve_code::no_path_found_between_stops, {0, 1}}}),
+              e.m_conditions);
+  }
+  for (const trevan::Stop& stop : cut_off.m_stops) {
+    EXPECT_EQ(-1, stop.m_sequence);
+    EXPECT_TRUE(stop.m_cumulative_costs.empty());
+  }
 
   trevan::Route_settings far = along_street();
   far.m_line_barriers.emplace_back(line_through({{-900, -900}, {-800, -800}}));
