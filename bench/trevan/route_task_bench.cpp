@@ -1,7 +1,8 @@
 // The checks of a solve before it searches: 1,000 located stops with time
 // windows and 50 attribute parameter values on the generated city network
 // (the attribute steps, the view, the stop and time-window steps; the
-// stops stand on about 900 junctions and streets, some shared). And a
+// stops stand on 390 junctions and streets, or each at a place of its
+// own). And a
 // whole two-stop solve on a 100 x 100 grid with random costs beside
 // Boost.Graph's dijkstra_shortest_paths from the first stop's junction
 // over the same graph.
@@ -55,7 +56,10 @@ City_file& city()
   return file;
 }
 
-trevan::Route_settings many_stops()
+// With distinct, no two stops stand at the same place: the junctions,
+// then the streets at their middle, then the first streets a quarter of
+// the way along.
+trevan::Route_settings many_stops(bool distinct = false)
 {
   trevan::Route_settings settings;
   settings.m_impedance_attribute_name = "Minutes";
@@ -67,6 +71,11 @@ trevan::Route_settings many_stops()
     // Junctions and street features in turn.
     stop.m_network_location = i % 2 ? trevan::Network_location{2, i % 400 + 1, 0.0, true}
                                     : trevan::Network_location{1, i % 380 + 1, 0.5, i % 4 == 0};
+    if (distinct)
+      stop.m_network_location =
+          i < 400   ? trevan::Network_location{2, i + 1, 0.0, true}
+          : i < 780 ? trevan::Network_location{1, i - 399, 0.5, i % 4 == 0}
+                    : trevan::Network_location{1, i - 779, 0.25, i % 4 == 0};
     stop.m_location_status = trevan::Location_status::located;
     stop.m_time_window_start = eight + Date_time::Duration(60000LL * i);
     stop.m_time_window_end = eight + Date_time::Duration(60000LL * (i + 30));
@@ -82,13 +91,14 @@ trevan::Route_settings many_stops()
 void Route_task_check_1000_stops_50_parameters(benchmark::State& state)
 {
   const auto& network = city().network();
-  trevan::Route_settings settings = many_stops();
+  // 1: every stop at a place of its own.
+  trevan::Route_settings settings = many_stops(state.range(0) != 0);
   for (auto _ : state) {
     auto checked = trevan::Details::check_settings_(network, settings);
     benchmark::DoNotOptimize(checked->info.m_window_ends.data());
   }
 }
-BENCHMARK(Route_task_check_1000_stops_50_parameters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Route_task_check_1000_stops_50_parameters)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
