@@ -243,6 +243,15 @@ void compute_start_and_arrive_times(Route_settings& settings, Route_result& resu
     update_outputs_relative_to_stop_arrive_time(result, stop, local, impedance, x);
     later += wait[k];
   }
+  // A stop's cumulative impedance runs from the route's start: it holds
+  // the waits at the stops before it, as a route driven from a start time
+  // has them.
+  double waited = 0.0;
+  for (const std::int32_t p : sequence) {
+    Stop& stop = settings.m_stops[static_cast<std::size_t>(p)];
+    stop.m_cumulative_costs[impedance] += waited;
+    waited += stop.m_wait_time;
+  }
   result.m_local_start_time =
       settings.m_stops[static_cast<std::size_t>(sequence.front())].m_arrive_time;
   result.m_local_end_time =
