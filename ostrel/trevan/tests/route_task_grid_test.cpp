@@ -6,6 +6,7 @@
 // compared where the oracle's path did not depend on adjacency order.
 // Longer routes on the same grid: legs and added costs summed into the
 // stops and the result, and a wait that delays the legs after it.
+#include "grid_oracle_paths.h"
 #include "route_network_fixture.h"
 
 #include "trevan/trevan_exception.h"
@@ -16,45 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace route_test;
-
-struct Oracle_path {
-  std::int64_t from = 0, to = 0;
-  double key = -1.0, cost = -1.0;
-  bool unique = false;
-  std::size_t edges = 0;
-};
-
-std::vector<Oracle_path> read_oracle_paths()
-{
-  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/grid60_paths.csv");
-  std::vector<Oracle_path> paths;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream s(line);
-    for (std::string field; std::getline(s, field, ',');)
-      fields.push_back(field);
-    Oracle_path p;
-    p.from = std::stoll(fields.at(0));
-    p.to = std::stoll(fields.at(1));
-    p.key = std::stod(fields.at(2));
-    p.cost = std::stod(fields.at(3));
-    p.unique = fields.at(4) == "1";
-    std::stringstream eids(fields.size() > 5 ? fields[5] : "");
-    for (std::int64_t eid; eids >> eid;)
-      ++p.edges;
-    paths.push_back(p);
-  }
-  return paths;
-}
 
 class Route_task_grid_test : public Route_network_test {
 protected:
@@ -93,7 +61,7 @@ TEST_F(Route_task_grid_test, two_stop_totals_are_the_boost_graph_costs)
 {
   trevan::Route_task task(grid_);
   int compared = 0;
-  for (const Oracle_path& p : read_oracle_paths()) {
+  for (const Expected_path& p : read_paths("grid60_paths.csv")) {
     // A pair of one junction is no route; a path through a soft avenue
     // is found as well but its cost depends on which of the least-key
     // paths is taken.
@@ -124,8 +92,8 @@ TEST_F(Route_task_grid_test, two_stop_totals_are_the_boost_graph_costs)
 // legs and the added cost, each stop's cumulative cost the sum so far.
 TEST_F(Route_task_grid_test, legs_accumulate_into_the_stops_and_the_total)
 {
-  std::vector<Oracle_path> unique;
-  for (const Oracle_path& p : read_oracle_paths())
+  std::vector<Expected_path> unique;
+  for (const Expected_path& p : read_paths("grid60_paths.csv"))
     if (p.unique && p.from != p.to && p.key >= 0.0)
       unique.push_back(p);
   ASSERT_GE(unique.size(), 2u);
@@ -168,8 +136,8 @@ namespace {
 // local times are UTC).
 TEST_F(Route_task_grid_test, a_wait_at_a_stop_delays_the_legs_after_it)
 {
-  std::vector<Oracle_path> unique;
-  for (const Oracle_path& p : read_oracle_paths())
+  std::vector<Expected_path> unique;
+  for (const Expected_path& p : read_paths("grid60_paths.csv"))
     if (p.unique && p.from != p.to && p.key >= 0.0)
       unique.push_back(p);
   ASSERT_GE(unique.size(), 2u);
