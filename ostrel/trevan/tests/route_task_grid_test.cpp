@@ -62,9 +62,9 @@ TEST_F(Route_task_grid_test, two_stop_totals_are_the_boost_graph_costs)
   trevan::Route_task task(grid_);
   int compared = 0;
   for (const Expected_path& p : read_paths("grid60_paths.csv")) {
-    // A pair of one junction is no route; a path through a soft avenue
-    // is found as well but its cost depends on which of the least-key
-    // paths is taken.
+    // A pair of one junction is no route; paths that share the least key
+    // may differ in cost, so only a pair whose path was unique is
+    // compared.
     if (!p.unique || p.from == p.to || p.key < 0.0)
       continue;
     SCOPED_TRACE(std::to_string(p.from) + " -> " + std::to_string(p.to));
