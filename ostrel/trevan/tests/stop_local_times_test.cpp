@@ -7,6 +7,8 @@
 
 #include "trevan/stop_times.h"
 
+#include "geometry/polyline.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -214,6 +216,9 @@ TEST_F(Stop_local_times, a_timed_route_gives_each_stop_its_own_zones_times)
   EXPECT_EQ(at("2026-06-01T08:00:00"), *result.m_local_start_time);
   EXPECT_EQ(*back.m_depart_time, *result.m_local_end_time);
   EXPECT_TRUE(result.m_has_output_times);
+  // No lines asked for: the result keeps its empty shape.
+  ASSERT_NE(result.m_shape, nullptr);
+  EXPECT_EQ(0, result.m_shape->get_point_count());
 }
 
 } // namespace
