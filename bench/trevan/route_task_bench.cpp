@@ -29,14 +29,15 @@
 
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <random>
-#include <utility>
-#include <vector>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gdb = Wexo_ostrel::Geodatabase;
 namespace trevan = Wexo_ostrel::Trevan;
