@@ -151,6 +151,10 @@ void QmlGeodatabaseFeatureTable::setJson(const QVariantMap& json) {
     }
     if (found) {
       setFeatureTable(found);
+      // Shown through this wrapper from now on, unless another shows it
+      // already: features and iterators of the table find this one.
+      if (!qmlObject(found))
+        setupNewRtPtr(found);
       markBound_();
     }
   }
@@ -353,19 +357,40 @@ QQmlListProperty<QmlFeatureTemplate> QmlGeodatabaseFeatureTable::featureTemplate
 
 // Local edits.
 
+namespace {
+
+// The edits since the last upload. A table without change tracking throws
+// from these reads; a QML property read must not let that escape into the
+// engine, so it reads as no edits, with a warning.
+template <typename Value, typename Read>
+Value read_edits(const char* function, const Gavlin::GeodatabaseFeatureTable* table, Read read) {
+  if (!table)
+    return Value();
+  try {
+    return read(*table);
+  } catch (const std::exception& e) {
+    qCWarning(QML_GEODATABASE) << function << e.what();
+  } catch (...) {
+    qCWarning(QML_GEODATABASE) << function << "the edits could not be read";
+  }
+  return Value();
+}
+
+}  // namespace
+
 QVariantList QmlGeodatabaseFeatureTable::addedFeatures() const {
-  const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
-  return table ? QmlFeature::toVariantList(table->addedFeatures()) : QVariantList();
+  return read_edits<QVariantList>(Q_FUNC_INFO, rtGeodatabaseFeatureTable(),
+                                  [](const auto& t) { return QmlFeature::toVariantList(t.addedFeatures()); });
 }
 
 QVariantList QmlGeodatabaseFeatureTable::updatedFeatures() const {
-  const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
-  return table ? QmlFeature::toVariantList(table->updatedFeatures()) : QVariantList();
+  return read_edits<QVariantList>(Q_FUNC_INFO, rtGeodatabaseFeatureTable(),
+                                  [](const auto& t) { return QmlFeature::toVariantList(t.updatedFeatures()); });
 }
 
 QStringList QmlGeodatabaseFeatureTable::deletedFeatures() const {
-  const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
-  return table ? Utility::toQStringList(table->deletedFeatures()) : QStringList();
+  return read_edits<QStringList>(Q_FUNC_INFO, rtGeodatabaseFeatureTable(),
+                                 [](const auto& t) { return Utility::toQStringList(t.deletedFeatures()); });
 }
 
 void QmlGeodatabaseFeatureTable::clearEdits() {
