@@ -95,6 +95,7 @@
 #include <TorvikRuntimeLib/Map/qml_position_display.h>
 #include <TorvikRuntimeLib/Map/qml_map.h>
 #include <TorvikRuntimeLib/Map/qml_resolution_list.h>
+#include <TorvikRuntimeLib/Models/qml_geodatabase_attachment_model.h>
 #include <TorvikRuntimeLib/Symbology/qml_class_break_info.h>
 #include <TorvikRuntimeLib/Symbology/qml_class_breaks_renderer.h>
 #include <TorvikRuntimeLib/Symbology/qml_picture_marker_symbol.h>
@@ -391,7 +392,7 @@ const Row table[] = {
     {"PortalTask", Kind::creatable, nullptr},  // 225 QmlPortalTask
     {"PortalUpdateItem", Kind::creatable, nullptr},  // 226 QmlPortalUpdateItem
     {"PortalUserInfo", Kind::uncreatable, nullptr},  // 227 QmlPortalUserInfo
-    {"GeodatabaseAttachmentModel", Kind::uncreatable, nullptr},  // 228 QmlGeodatabaseAttachmentModel
+    {"GeodatabaseAttachmentModel", Kind::uncreatable, &uncreatable<QmlGeodatabaseAttachmentModel>},  // 228 QmlGeodatabaseAttachmentModel
 };
 
 }  // namespace

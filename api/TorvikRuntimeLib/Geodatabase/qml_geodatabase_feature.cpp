@@ -4,6 +4,8 @@
 
 #include "qml_geodatabase_feature_table.h"
 
+#include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Models/qml_geodatabase_attachment_model.h>
 #include <TorvikRuntimeLib/Symbology/qml_symbol_factory.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
@@ -35,6 +37,7 @@ void QmlGeodatabaseFeature::forget_() {
   feature_ = nullptr;
   setFeature(nullptr);
   table_ = nullptr;
+  attachmentModel_ = nullptr;
 }
 
 QVariant QmlGeodatabaseFeature::typedAttributeValue(const QString& fieldName) const {
@@ -54,6 +57,13 @@ QmlGeodatabaseFeatureTable* QmlGeodatabaseFeature::table() const {
     table_ = QmlObject::getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(
         qobject_cast<Gavlin::GeodatabaseFeatureTable*>(feature_->table()), nullptr);
   return table_;
+}
+
+QmlGeodatabaseAttachmentModel* QmlGeodatabaseFeature::attachmentModel() {
+  qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << "uniqueId: " << QString::number(feature_ ? feature_->uniqueId() : -1);
+  if (!attachmentModel_ && feature_)
+    attachmentModel_ = new QmlGeodatabaseAttachmentModel(this, this);
+  return attachmentModel_;
 }
 
 Gavlin::GeodatabaseFeature* QmlGeodatabaseFeature::rtGeodatabaseFeature(const QVariantMap& json, QObject* parent) {

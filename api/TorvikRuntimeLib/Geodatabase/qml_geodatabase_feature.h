@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+class QmlGeodatabaseAttachmentModel;
 class QmlGeodatabaseFeatureTable;
 class QmlSymbol;
 
@@ -19,6 +20,7 @@ class QmlGeodatabaseFeature : public QmlFeature {
   Q_OBJECT
   Q_PROPERTY(QmlSymbol* symbol READ symbol CONSTANT)
   Q_PROPERTY(QmlGeodatabaseFeatureTable* table READ table CONSTANT)
+  Q_PROPERTY(QmlGeodatabaseAttachmentModel* attachmentModel READ attachmentModel CONSTANT)
 
 public:
   // A new feature of no table, a child of the wrapper.
@@ -41,6 +43,8 @@ public:
   QmlSymbol* symbol() const;
   // The one wrapper of the feature's table; null without a feature.
   QmlGeodatabaseFeatureTable* table() const;
+  // Made on first read, a child of the wrapper; null without a feature.
+  QmlGeodatabaseAttachmentModel* attachmentModel();
 
   // A new feature (child of parent) read from the map as feature JSON.
   static Gavlin::GeodatabaseFeature* rtGeodatabaseFeature(const QVariantMap& json, QObject* parent);
@@ -55,5 +59,6 @@ private:
 
   QPointer<Gavlin::GeodatabaseFeature> feature_;
   mutable QPointer<QmlGeodatabaseFeatureTable> table_;
+  QPointer<QmlGeodatabaseAttachmentModel> attachmentModel_;
   QMetaObject::Connection watch_connection_;
 };

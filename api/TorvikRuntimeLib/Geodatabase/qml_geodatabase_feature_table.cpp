@@ -583,12 +583,13 @@ void QmlGeodatabaseFeatureTable::onDeleteAttachmentComplete(const Gavlin::Attach
 
 void QmlGeodatabaseFeatureTable::onRetrieveAttachmentComplete(Gavlin::GeodatabaseAttachment* attachment,
                                                               const qint64& attachmentId) {
-  // The receiver owns the attachment: one that is not ours to take goes now.
-  std::shared_ptr<Gavlin::GeodatabaseAttachment> delivered(attachment);
+  // Only a retrieval of ours takes the attachment; another receiver (an
+  // attachment model) may have asked for this one.
   if (retrieveAttachmentStatus_ != QmlEnums::RetrieveAttachmentStatusInProgress)
     return;
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << "attachmentId: " << attachmentId;
-  retrievedAttachment_ = std::move(delivered);
+  if (QmlGeodatabaseAttachment::claimRetrieved(attachment))
+    retrievedAttachment_.reset(attachment);
   retrieveAttachmentStatus_ = QmlEnums::RetrieveAttachmentStatusCompleted;
   emit retrieveAttachmentStatusChanged();
 }
