@@ -20,6 +20,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
 #include <QFile>
 #include <QSignalSpy>
 #include <QUrl>
@@ -216,6 +220,47 @@ TEST_F(Quenfel_attachment_model, one_replacement_at_a_time) {
   ASSERT_TRUE(updated.wait(10000));
   EXPECT_EQ(names(model), (QStringList{"x.txt", "y.txt"}));
   EXPECT_EQ(stored_names(), (QStringList{"x.txt", "y.txt"}));
+}
+
+// The texts of a list view's delegates, sorted (the view's item order is its own).
+QStringList delegate_texts(QQuickItem* list) {
+  QStringList texts;
+  auto* content = list->property("contentItem").value<QQuickItem*>();
+  for (QQuickItem* item : content ? content->childItems() : QList<QQuickItem*>())
+    if (item->objectName() == QLatin1String("row"))
+      texts << item->property("text").toString();
+  texts.sort();
+  return texts;
+}
+
+TEST_F(Quenfel_attachment_model, a_list_view_shows_a_delegate_per_attachment) {
+  add_to_feature({"a.txt", "bb.txt", "ccc.txt"});
+  QmlGeodatabaseAttachmentModel* model = model_of_feature(3);
+  ASSERT_EQ(model->count(), 3);
+  QQuickView view;
+  view.engine()->addImportPath(QStringLiteral(GAVLIN_QML_IMPORT_DIR));
+  QQmlEngine::setObjectOwnership(feature_.get(), QQmlEngine::CppOwnership);
+  view.rootContext()->setContextProperty(QStringLiteral("feature"), feature_.get());
+  view.setSource(QUrl(QStringLiteral("data:text/plain,") +
+                      QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral(
+                          "import QtQuick 2.15\n"
+                          "ListView { width: 200; height: 300; model: feature.attachmentModel\n"
+                          "  delegate: Text { objectName: \"row\"; text: name + \"|\" + size + \"|\" + isDataLocal } }")))));
+  ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QQuickItem* list = view.rootObject();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->property("count").toInt(), 3);
+  QStringList texts = delegate_texts(list);
+  EXPECT_EQ(texts, (QStringList{"a.txt|5|false", "bb.txt|6|false", "ccc.txt|7|false"}));
+
+  // A fetched row tells its delegate.
+  QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+  model->fetchData(0);
+  ASSERT_TRUE(changed.wait(10000));
+  texts = delegate_texts(list);
+  EXPECT_TRUE(texts.contains(QStringLiteral("a.txt|5|true"))) << texts.join(',').toStdString();
 }
 
 TEST(Quenfel_attachment_model_without_table, answers_empty_and_sends_nothing) {

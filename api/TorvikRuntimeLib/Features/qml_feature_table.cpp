@@ -131,28 +131,28 @@ void QmlFeatureTable::disconnectSignals() {
 
 namespace {
 
-QmlFeature* feature_wrapper(const QVariant& value) { return qobject_cast<QmlFeature*>(qvariant_cast<QObject*>(value)); }
+// A feature wrapper's own feature, or the feature read_map makes of a map;
+// null after a warning for anything else.
+template <typename ReadMap>
+Gavlin::Feature* feature_of(const char* function, const QVariant& feature, ReadMap read_map) {
+  if (auto* wrapper = qobject_cast<QmlFeature*>(qvariant_cast<QObject*>(feature)))
+    return wrapper->rtFeature();
+  if (feature.canConvert<QVariantMap>())
+    return read_map(feature.toMap());
+  qCWarning(QML_FEATURE) << function << "Unknown" << feature;
+  return nullptr;
+}
 
 }  // namespace
 
 Gavlin::Feature* QmlFeatureTable::rtFeature(const QVariant& feature, QObject* parent) {
-  if (QmlFeature* wrapper = feature_wrapper(feature))
-    return wrapper->rtFeature();
-  if (feature.canConvert<QVariantMap>())
-    return QmlFeature::rtFeature(feature.toMap(), parent);
-  qCWarning(QML_FEATURE) << Q_FUNC_INFO << "Unknown" << feature;
-  return nullptr;
+  return feature_of(Q_FUNC_INFO, feature, [parent](const QVariantMap& map) { return QmlFeature::rtFeature(map, parent); });
 }
 
 // As rtFeature, but a map is read by this table's kind of feature (a local
-// table makes local features, which it alone accepts).
+// table makes local features).
 Gavlin::Feature* QmlFeatureTable::featureOf_(const QVariant& feature) {
-  if (QmlFeature* wrapper = feature_wrapper(feature))
-    return wrapper->rtFeature();
-  if (feature.canConvert<QVariantMap>())
-    return toFeature(feature.toMap());
-  qCWarning(QML_FEATURE) << Q_FUNC_INFO << "Unknown" << feature;
-  return nullptr;
+  return feature_of(Q_FUNC_INFO, feature, [this](const QVariantMap& map) { return toFeature(map); });
 }
 
 Gavlin::Feature* QmlFeatureTable::toFeature(const QVariantMap& feature) { return QmlFeature::rtFeature(feature, this); }
