@@ -21,6 +21,7 @@
 #include <qt_api/geodatabase_feature.h>
 #include <qt_api/geodatabase_feature_table.h>
 #include <qt_api/geodatabase_feature_table_iterator.h>
+#include <qt_api/query.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -135,6 +136,22 @@ TEST_F(Quenfel_feature_table, errors_keep_the_earlier_results) {
   emit table_->queryFeaturesError(QStringLiteral("gone"));
   EXPECT_EQ(table->queryFeaturesStatus(), QmlEnums::QueryFeaturesStatusErrored);
   EXPECT_EQ(table->queryFeaturesResult(), nullptr) << "no result was ever held";
+}
+
+TEST_F(Quenfel_feature_table, a_result_of_a_query_started_in_cpp_stays_with_its_receiver) {
+  QmlFeatureTable* table = wrapper();
+  std::unique_ptr<Gavlin::FeatureResult> mine;
+  QObject::connect(table_, &Gavlin::FeatureTable::queryFeaturesComplete,
+                   [&mine](Gavlin::FeatureResult* result) { mine.reset(result); });
+  QSignalSpy done(table_, &Gavlin::FeatureTable::queryFeaturesComplete);
+  Gavlin::Query query;
+  query.setWhere(QStringLiteral("Kind = 1"));
+  table_->queryFeatures(query);
+  ASSERT_TRUE(done.wait(10000));
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->featureCount(), fixture_ids_where("Kind", 1).size());
+  EXPECT_EQ(table->queryFeaturesStatus(), QmlEnums::QueryFeaturesStatusReady) << "not the wrapper's query";
+  EXPECT_EQ(table->queryFeaturesResult(), nullptr);
 }
 
 TEST_F(Quenfel_feature_table, query_texts_reach_the_log_without_their_secrets) {

@@ -286,6 +286,11 @@ void QmlFeatureTable::onQueryIdsComplete(const QList<qint64>& ids) {
 }
 
 void QmlFeatureTable::onQueryFeaturesComplete(Gavlin::FeatureResult* result) {
+  // Every receiver of the table's signal is handed the result to own: one
+  // of a query somebody else started (C++ beside QML) is theirs, and taking
+  // it too would free it twice.
+  if (queryFeaturesStatus_ != QmlEnums::QueryFeaturesStatusInProgress)
+    return;
   qCDebug(QML_FEATURE) << Q_FUNC_INFO << (result ? result->featureCount() : 0);
   queryFeaturesResult_.reset(result);
   queryFeaturesStatus_ = QmlEnums::QueryFeaturesStatusCompleted;
