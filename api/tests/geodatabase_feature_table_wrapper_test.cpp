@@ -79,6 +79,39 @@ TEST_F(Quenfel_geodatabase_feature_table, qml_binds_one_by_layer_id_and_reads_it
   EXPECT_EQ(QmlFeatureTableFactory::create(table->rtFeatureTable(), nullptr), table);
 }
 
+TEST_F(Quenfel_geodatabase_feature_table, qml_edits_queries_and_walks_the_result) {
+  QString errors;
+  std::unique_ptr<QObject> object(create(*engine_,
+                                         QStringLiteral("import Torvik.Runtime 10.26\n"
+                                                        "GeodatabaseFeatureTable {\n"
+                                                        "  featureServiceLayerId: 0\n"
+                                                        "  geodatabase: Geodatabase { path: \"%1\" }\n"
+                                                        "}")
+                                             .arg(path_),
+                                         &errors));
+  ASSERT_NE(object, nullptr) << errors.toStdString();
+  auto* table = qobject_cast<QmlGeodatabaseFeatureTable*>(object.get());
+  const QString id =
+      evaluate(*engine_, object.get(), QStringLiteral("addFeature({ attributes: { Name: 'from qml', Kind: 3 } })"))
+          .toString();
+  ASSERT_NE(id, QStringLiteral("-1"));
+  EXPECT_EQ(evaluate(*engine_, object.get(), QStringLiteral("feature('%1').attributes.Name").arg(id)).toString(),
+            QStringLiteral("from qml"));
+
+  QSignalSpy features(table, &QmlFeatureTable::queryFeaturesStatusChanged);
+  evaluate(*engine_, object.get(), QStringLiteral("queryFeatures({ where: 'Kind = 3', outFields: '*' })"));
+  ASSERT_TRUE(features.wait(10000));
+  ASSERT_EQ(table->queryFeaturesStatus(), QmlEnums::QueryFeaturesStatusCompleted);
+  QString error;
+  EXPECT_EQ(evaluate(*engine_, object.get(),
+                     QStringLiteral("var names = []; queryFeaturesResult.iterator.each(function (f) { "
+                                    "names.push(f.attributes.Name) }); names.sort().join(',')"),
+                     &error)
+                .toString(),
+            QStringLiteral("from qml,"))
+      << "the new row and the fixture's row 6, whose name is null; " << error.toStdString();
+}
+
 TEST_F(Quenfel_geodatabase_feature_table, a_json_map_binds_by_id_unless_the_id_is_minus_one) {
   QmlGeodatabase geodatabase;
   geodatabase.setPath(path_);
