@@ -9,6 +9,9 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
 #include <TorvikRuntimeLib/Features/qml_feature_factory.h>
+#include <TorvikRuntimeLib/Features/qml_feature_template.h>
+#include <TorvikRuntimeLib/Features/qml_feature_type.h>
+#include <TorvikRuntimeLib/Features/qml_field.h>
 #include <TorvikRuntimeLib/Features/qml_feature_result.h>
 #include <TorvikRuntimeLib/Features/qml_feature_table.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
@@ -26,6 +29,7 @@
 #include <qt_api/geodatabase_feature_table.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSignalSpy>
 
 #include <memory>
@@ -311,11 +315,42 @@ TEST_F(Quenfel_geodatabase_table_operations, new_features_are_local_and_belong_t
               QVariant(0));
   }
 
-  // Without a parent the public feature is the caller's.
+  // Without a parent the public feature goes with its wrapper, unless a
+  // table took it over by adding it.
   std::unique_ptr<QmlGeodatabaseFeature> bare(table_->createNewFeature());
   ASSERT_NE(bare, nullptr);
-  std::unique_ptr<QObject> owned(bare->rtFeature());
-  EXPECT_EQ(owned->parent(), nullptr);
+  EXPECT_EQ(bare->rtFeature()->parent(), bare.get());
+  EXPECT_EQ(feature->rtFeature()->parent(), nullptr) << "added: the table's now";
+  QObject owner;
+  std::unique_ptr<QmlGeodatabaseFeature> owned(table_->createNewFeature(&owner));
+  EXPECT_EQ(owned->rtFeature()->parent(), &owner);
+}
+
+TEST_F(Quenfel_geodatabase_table_operations, features_from_templates_and_types) {
+  QQmlListProperty<QmlFeatureTemplate> templates = table_->featureTemplates();
+  ASSERT_EQ(templates.count(&templates), 3);
+  std::unique_ptr<QmlFeatureTemplate> first(templates.at(&templates, 1));
+  const QVariantMap point{{"x", 1}, {"y", 2}, {"spatialReference", QVariantMap{{"wkid", 4326}}}};
+  std::unique_ptr<QmlGeodatabaseFeature> fromTemplate(table_->createFeatureWithTemplate(first.get(), point));
+  ASSERT_NE(fromTemplate, nullptr);
+  EXPECT_EQ(fromTemplate->attributeValue("Name"), QVariant("new well"));
+  EXPECT_EQ(fromTemplate->typedAttributeValue("Drilled").toDateTime(), QDateTime::fromMSecsSinceEpoch(86400000, Qt::UTC))
+      << "typed against the table's date field";
+  EXPECT_EQ(fromTemplate->table(), table_.get());
+
+  QQmlListProperty<QmlFeatureType> types = table_->featureTypes();
+  ASSERT_EQ(types.count(&types), 2);
+  std::unique_ptr<QmlFeatureType> water(types.at(&types, 0));
+  std::unique_ptr<QmlGeodatabaseFeature> fromType(table_->createFeatureWithType(water.get(), point));
+  ASSERT_NE(fromType, nullptr);
+  EXPECT_EQ(fromType->attributeValue("Depth").toDouble(), 40);
+  EXPECT_EQ(table_->createFeatureWithType(nullptr, point), nullptr);
+  EXPECT_EQ(table_->createFeatureWithTemplate(nullptr, point), nullptr);
+
+  std::unique_ptr<QmlFeatureType> byId(table_->featureType(QStringLiteral("2")));
+  EXPECT_EQ(byId->name(), QStringLiteral("Oil"));
+  std::unique_ptr<QmlField> depth(table_->field(QStringLiteral("Depth")));
+  EXPECT_EQ(depth->fieldType(), QmlEnums::FieldTypeDouble);
 }
 
 TEST(Quenfel_geodatabase_feature, a_feature_forgets_its_table_when_it_goes) {

@@ -420,7 +420,12 @@ QVariantMap QmlGeodatabaseFeatureTable::toFeature(Gavlin::Feature* feature,
 }
 
 QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::wrapNewFeature_(Gavlin::Feature* feature) const {
-  return feature ? qobject_cast<QmlGeodatabaseFeature*>(QmlFeatureFactory::create(feature, nullptr)) : nullptr;
+  auto* wrapper = feature ? qobject_cast<QmlGeodatabaseFeature*>(QmlFeatureFactory::create(feature, nullptr)) : nullptr;
+  // A new feature nobody was named to own goes with its wrapper, unless a
+  // table adds it first (the table then takes it over).
+  if (wrapper && !feature->parent())
+    feature->setParent(wrapper);
+  return wrapper;
 }
 
 QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::createNewFeature(QObject* parent) const {
