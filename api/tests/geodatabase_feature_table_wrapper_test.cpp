@@ -8,6 +8,7 @@
 #include "quenfel_test_support.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>
 #include <TorvikRuntimeLib/Features/qml_feature_factory.h>
 #include <TorvikRuntimeLib/Features/qml_feature_template.h>
 #include <TorvikRuntimeLib/Features/qml_feature_type.h>
@@ -351,6 +352,17 @@ TEST_F(Quenfel_geodatabase_table_operations, features_from_templates_and_types) 
   EXPECT_EQ(byId->name(), QStringLiteral("Oil"));
   std::unique_ptr<QmlField> depth(table_->field(QStringLiteral("Depth")));
   EXPECT_EQ(depth->fieldType(), QmlEnums::FieldTypeDouble);
+}
+
+TEST_F(Quenfel_geodatabase_table_operations, edit_info_reads_the_layers_edit_fields_of_a_map) {
+  // The layer names Creator and Created as its creation fields.
+  const QVariantMap feature{{"attributes", QVariantMap{{"Creator", "ann"}, {"Created", 1400000000000LL}}}};
+  std::unique_ptr<QmlEditInfo> created(table_->editInfo(feature, QmlEnums::ActionTypeCreation));
+  EXPECT_EQ(created->userId(), QStringLiteral("ann"));
+  EXPECT_EQ(created->dateValue(), QStringLiteral("1400000000000"));
+  std::unique_ptr<QmlEditInfo> none(table_->editInfo(QVariant(7), QmlEnums::ActionTypeEdit));
+  EXPECT_TRUE(none->userId().isEmpty()) << "no feature, no editor";
+  EXPECT_EQ(table_->spatialReference()->parent(), table_.get()) << "made once, the table's child";
 }
 
 TEST(Quenfel_geodatabase_feature, a_feature_forgets_its_table_when_it_goes) {
