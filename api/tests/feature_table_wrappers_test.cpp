@@ -193,6 +193,12 @@ TEST_F(Quenfel_feature_table, adds_updates_and_deletes_with_their_conversions) {
     EXPECT_EQ(table_->numberOfFeatures(), before + 1);
   }
 
+  // Features made from maps for updates, or for adds that failed, are not kept.
+  EXPECT_TRUE(table->updateFeature(id, QVariantMap{{"attributes", QVariantMap{{"Name", "mapped"}}}}));
+  EXPECT_EQ(std::unique_ptr<QmlFeature>(table->feature(id))->attributeValue("Name"), QVariant("mapped"));
+  EXPECT_EQ(table->addFeature(QVariantMap{{"attributes", QVariantMap{{"Kind", "not a number"}}}}), QStringLiteral("-1"));
+  EXPECT_TRUE(table->findChildren<Gavlin::Feature*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+
   // "abc" reads as the id 0, which no row has: nothing goes.
   table->deleteFeature(QStringLiteral("abc"));
   EXPECT_EQ(table_->numberOfFeatures(), before + 1);
@@ -217,6 +223,7 @@ TEST_F(Quenfel_feature_table, a_list_of_wrappers_adds_empty_features) {
   EXPECT_NE(fromWrapper->attributeValue("Depth"), QVariant(120.5));
   EXPECT_EQ(fromMap->attributeValue("Name"), QVariant("x"));
   EXPECT_TRUE(table->updateFeatures({ids[1]}, {QVariantMap{{"attributes", QVariantMap{{"Name", "y"}}}}}));
+  EXPECT_TRUE(table->findChildren<Gavlin::Feature*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
   std::unique_ptr<QmlFeature> updated(table->feature(ids[1]));
   EXPECT_EQ(updated->attributeValue("Name"), QVariant("y"));
 }

@@ -49,14 +49,22 @@ QString QmlFeatureTable::addFeature(const QVariant& feature) {
   if (!table || !added)
     return QStringLiteral("-1");
   const qint64 id = table->addFeature(added);
-  if (id == -1)
+  if (id == -1) {
     warnFailed_(Q_FUNC_INFO, added);
+    reclaim_(added);
+  }
   return QString::number(id);
 }
 
 QStringList QmlFeatureTable::addFeatures(const QVariantList& features) {
   Gavlin::FeatureTable* table = rtFeatureTable();
-  return table ? Utility::toQStringList(table->addFeatures(toFeatures(features))) : QStringList();
+  if (!table)
+    return QStringList();
+  const QList<Gavlin::Feature*> added = toFeatures(features);
+  const QList<qint64> ids = table->addFeatures(added);
+  for (Gavlin::Feature* feature : added)
+    reclaim_(feature);
+  return Utility::toQStringList(ids);
 }
 
 bool QmlFeatureTable::deleteFeature(const QString& featureId) {
@@ -77,12 +85,27 @@ bool QmlFeatureTable::updateFeature(const QString& featureId, const QVariant& fe
   const bool done = table->updateFeature(Utility::fromQString(featureId), updated);
   if (!done)
     warnFailed_(Q_FUNC_INFO, updated);
+  reclaim_(updated);
   return done;
 }
 
 bool QmlFeatureTable::updateFeatures(const QStringList& featureIds, const QVariantList& features) {
   Gavlin::FeatureTable* table = rtFeatureTable();
-  return table && table->updateFeatures(Utility::fromQStringList(featureIds), toFeatures(features));
+  if (!table)
+    return false;
+  const QList<Gavlin::Feature*> updated = toFeatures(features);
+  const bool done = table->updateFeatures(Utility::fromQStringList(featureIds), updated);
+  for (Gavlin::Feature* feature : updated)
+    reclaim_(feature);
+  return done;
+}
+
+// A feature made here from a map and not taken over by the table (an add
+// that failed, any update) is of no further use: without this, every such
+// call would leave one more child behind for the wrapper's lifetime.
+void QmlFeatureTable::reclaim_(Gavlin::Feature* feature) {
+  if (feature && feature->parent() == this)
+    delete feature;
 }
 
 void QmlFeatureTable::warnFailed_(const char* function, const Gavlin::Feature* feature) const {

@@ -129,6 +129,7 @@ private slots:
 
 private:
   Gavlin::Feature* featureOf_(const QVariant& feature);
+  void reclaim_(Gavlin::Feature* feature);
   void warnFailed_(const char* function, const Gavlin::Feature* feature) const;
 
   QPointer<Gavlin::FeatureTable> table_;
