@@ -456,17 +456,35 @@ QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::createFeatureWithType(QmlFeat
   return wrapNewFeature_(table->createFeatureWithType(featureType->value(), QmlGeometry::rtGeometry(geometry)));
 }
 
+namespace {
+
+// The feature a QML value stands for: a wrapper's own, or one read from a
+// map that only the one answer needs and that goes with it.
+struct Feature_for_answer {
+  explicit Feature_for_answer(const QVariant& value)
+      : feature(QmlGeodatabaseFeature::rtGeodatabaseFeature(value, nullptr)) {
+    if (feature && !qobject_cast<QmlGeodatabaseFeature*>(value.value<QObject*>()))
+      read.reset(feature);
+  }
+  Gavlin::GeodatabaseFeature* feature;
+  std::unique_ptr<Gavlin::GeodatabaseFeature> read;
+};
+
+}  // namespace
+
 QmlEditInfo* QmlGeodatabaseFeatureTable::editInfo(const QVariant& geodatabaseFeature, QmlEnums::ActionType action) {
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
-  Gavlin::GeodatabaseFeature* feature = QmlGeodatabaseFeature::rtGeodatabaseFeature(geodatabaseFeature, this);
+  const Feature_for_answer feature(geodatabaseFeature);
   return engineOwned(new QmlEditInfo(
-      table ? table->editInfo(feature, static_cast<Gavlin::ActionType>(action)) : Gavlin::EditInfo(), nullptr));
+      table ? table->editInfo(feature.feature, static_cast<Gavlin::ActionType>(action)) : Gavlin::EditInfo(),
+      nullptr));
 }
 
 QmlEditCapabilities* QmlGeodatabaseFeatureTable::editCapabilities(const QVariant& geodatabaseFeature) {
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
-  Gavlin::GeodatabaseFeature* feature = QmlGeodatabaseFeature::rtGeodatabaseFeature(geodatabaseFeature, this);
-  const Gavlin::EditCapabilities capabilities = table ? table->editCapabilities(feature) : Gavlin::EditCapabilities();
+  const Feature_for_answer feature(geodatabaseFeature);
+  const Gavlin::EditCapabilities capabilities =
+      table ? table->editCapabilities(feature.feature) : Gavlin::EditCapabilities();
   return engineOwned(
       new QmlEditCapabilities(capabilities.canCreate, capabilities.canDelete, capabilities.canUpdate, nullptr));
 }
