@@ -52,7 +52,8 @@ QVariantList fixture_ids_where(const QString& attribute, int value) {
 }
 
 QVariantList sorted(QVariantList ids) {
-  std::sort(ids.begin(), ids.end(), [](const QVariant& a, const QVariant& b) { return a.toLongLong() < b.toLongLong(); });
+  std::sort(ids.begin(), ids.end(),
+            [](const QVariant& a, const QVariant& b) { return a.toLongLong() < b.toLongLong(); });
   return ids;
 }
 
@@ -196,7 +197,8 @@ TEST_F(Quenfel_feature_table, adds_updates_and_deletes_with_their_conversions) {
   // Features made from maps for updates, or for adds that failed, are not kept.
   EXPECT_TRUE(table->updateFeature(id, QVariantMap{{"attributes", QVariantMap{{"Name", "mapped"}}}}));
   EXPECT_EQ(std::unique_ptr<QmlFeature>(table->feature(id))->attributeValue("Name"), QVariant("mapped"));
-  EXPECT_EQ(table->addFeature(QVariantMap{{"attributes", QVariantMap{{"Kind", "not a number"}}}}), QStringLiteral("-1"));
+  EXPECT_EQ(table->addFeature(QVariantMap{{"attributes", QVariantMap{{"Kind", "not a number"}}}}),
+            QStringLiteral("-1"));
   EXPECT_TRUE(table->findChildren<Gavlin::Feature*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
 
   // "abc" reads as the id 0, which no row has: nothing goes.
@@ -215,7 +217,8 @@ TEST_F(Quenfel_feature_table, a_list_of_wrappers_adds_empty_features) {
   std::unique_ptr<QmlFeature> named(table->feature(QStringLiteral("1")));
   ASSERT_NE(named, nullptr);
   const QStringList ids =
-      table->addFeatures({QVariant::fromValue<QObject*>(named.get()), QVariantMap{{"attributes", QVariantMap{{"Name", "x"}}}}});
+      table->addFeatures({QVariant::fromValue<QObject*>(named.get()),
+                          QVariantMap{{"attributes", QVariantMap{{"Name", "x"}}}}});
   ASSERT_EQ(ids.size(), 2);
   std::unique_ptr<QmlFeature> fromWrapper(table->feature(ids[0]));
   std::unique_ptr<QmlFeature> fromMap(table->feature(ids[1]));

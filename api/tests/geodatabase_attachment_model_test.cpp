@@ -245,7 +245,8 @@ TEST_F(Quenfel_attachment_model, a_list_view_shows_a_delegate_per_attachment) {
                       QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral(
                           "import QtQuick 2.15\n"
                           "ListView { width: 200; height: 300; model: feature.attachmentModel\n"
-                          "  delegate: Text { objectName: \"row\"; text: name + \"|\" + size + \"|\" + isDataLocal } }")))));
+                          "  delegate: Text { objectName: \"row\"\n"
+                          "    text: name + \"|\" + size + \"|\" + isDataLocal } }")))));
   ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -335,7 +335,8 @@ TEST_F(Quenfel_geodatabase_table_operations, features_from_templates_and_types) 
   std::unique_ptr<QmlGeodatabaseFeature> fromTemplate(table_->createFeatureWithTemplate(first.get(), point));
   ASSERT_NE(fromTemplate, nullptr);
   EXPECT_EQ(fromTemplate->attributeValue("Name"), QVariant("new well"));
-  EXPECT_EQ(fromTemplate->typedAttributeValue("Drilled").toDateTime(), QDateTime::fromMSecsSinceEpoch(86400000, Qt::UTC))
+  EXPECT_EQ(fromTemplate->typedAttributeValue("Drilled").toDateTime(),
+            QDateTime::fromMSecsSinceEpoch(86400000, Qt::UTC))
       << "typed against the table's date field";
   EXPECT_EQ(fromTemplate->table(), table_.get());
 

@@ -114,7 +114,8 @@ void Qml_queries_features(benchmark::State& state) {
   QJSValue object = engine.newQObject(wrapper);
   QJSValue query = engine.evaluate(QStringLiteral("({ where: '1=1', outFields: '*' })"));
   QJSValue start = object.property(QStringLiteral("queryFeatures"));
-  QJSValue read = engine.evaluate(QStringLiteral("(function (t) { return Number(t.queryFeaturesResult.featureCount) })"));
+  QJSValue read =
+      engine.evaluate(QStringLiteral("(function (t) { return Number(t.queryFeaturesResult.featureCount) })"));
   for (auto _ : state) {
     start.callWithInstance(object, {query});
     wait_until([wrapper] { return wrapper->queryFeaturesStatus() != QmlEnums::QueryFeaturesStatusInProgress; });
@@ -159,8 +160,9 @@ BENCHMARK(Model_lists_attachments)->Unit(benchmark::kMillisecond)->UseRealTime()
 void Cpp_queries_attachment_infos(benchmark::State& state) {
   Local_file& file = local_file();
   int listed = -1;
-  const auto connection = QObject::connect(file.table, &Gavlin::GeodatabaseFeatureTable::queryAttachmentInfosComplete,
-                                           [&listed](const QList<Gavlin::AttachmentInfo>& infos) { listed = infos.size(); });
+  const auto connection =
+      QObject::connect(file.table, &Gavlin::GeodatabaseFeatureTable::queryAttachmentInfosComplete,
+                       [&listed](const QList<Gavlin::AttachmentInfo>& infos) { listed = infos.size(); });
   for (auto _ : state) {
     listed = -1;
     file.table->queryAttachmentInfos(attached_feature);

@@ -169,7 +169,8 @@ Gavlin::Feature* feature_of(const char* function, const QVariant& feature, ReadM
 }  // namespace
 
 Gavlin::Feature* QmlFeatureTable::rtFeature(const QVariant& feature, QObject* parent) {
-  return feature_of(Q_FUNC_INFO, feature, [parent](const QVariantMap& map) { return QmlFeature::rtFeature(map, parent); });
+  return feature_of(Q_FUNC_INFO, feature,
+                    [parent](const QVariantMap& map) { return QmlFeature::rtFeature(map, parent); });
 }
 
 // As rtFeature, but a map is read by this table's kind of feature (a local
@@ -188,7 +189,8 @@ QList<Gavlin::Feature*> QmlFeatureTable::toFeatures(const QVariantList& features
   return list;
 }
 
-QVariantMap QmlFeatureTable::toFeature(Gavlin::Feature* feature, const Gavlin::SpatialReference& spatialReference) const {
+QVariantMap QmlFeatureTable::toFeature(Gavlin::Feature* feature,
+                                       const Gavlin::SpatialReference& spatialReference) const {
   return QmlFeature::toVariantMap(feature, spatialReference);
 }
 

@@ -647,7 +647,8 @@ QmlGeodatabaseAttachment* QmlGeodatabaseFeatureTable::retrieveAttachmentResult()
 
 void QmlGeodatabaseFeatureTable::queryRelated(const QVariant& query) {
   if (queryRelatedStatus_ == QmlEnums::QueryRelatedStatusInProgress) {
-    qCDebug(QML_FEATURE) << Q_FUNC_INFO << "queryRelated blocked. There is a queryRelated operation currently in progress."
+    qCDebug(QML_FEATURE) << Q_FUNC_INFO
+                         << "queryRelated blocked. There is a queryRelated operation currently in progress."
                          << " Please try again when the current operation has completed.";
     return;
   }
