@@ -30,6 +30,11 @@
 #include <qt_api/geodatabase_feature_table.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QDateTime>
 #include <QSignalSpy>
 
@@ -364,6 +369,39 @@ TEST_F(Quenfel_geodatabase_table_operations, edit_info_reads_the_layers_edit_fie
   std::unique_ptr<QmlEditInfo> none(table_->editInfo(QVariant(7), QmlEnums::ActionTypeEdit));
   EXPECT_TRUE(none->userId().isEmpty()) << "no feature, no editor";
   EXPECT_EQ(table_->spatialReference()->parent(), table_.get()) << "made once, the table's child";
+}
+
+TEST(Quenfel_geodatabase_feature, the_symbol_is_a_new_wrapper_at_every_read) {
+  // The wells layer with a renderer that has a symbol.
+  QTemporaryDir folder;
+  const std::string file = QDir(folder.path()).filePath(QStringLiteral("drawn.geodatabase")).toStdString();
+  QJsonObject json =
+      QJsonDocument::fromJson(QByteArray::fromStdString(gdb_test::read_text(GDB_FEATURE_CACHE_DATA_DIR
+                                                                            "/wells_layer.json")))
+          .object();
+  json["drawingInfo"] = QJsonObject{
+      {"renderer", QJsonObject{{"type", "simple"},
+                               {"symbol", QJsonObject{{"type", "wexoSMS"},
+                                                      {"style", "wexoSMSCircle"},
+                                                      {"color", QJsonArray{255, 0, 0, 255}},
+                                                      {"size", 8}}}}}};
+  const std::string layer = QJsonDocument(json).toJson().toStdString();
+  {
+    auto cache = gdb_test::Feature_cache::create(file, false);
+    cache->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(layer), 0, nullptr);
+  }
+  Gavlin::Geodatabase geodatabase(QString::fromStdString(file));
+  auto* table = qobject_cast<QmlGeodatabaseFeatureTable*>(
+      QmlFeatureTableFactory::create(geodatabase.geodatabaseFeatureTableByLayerId(0), nullptr));
+  ASSERT_NE(table, nullptr);
+  std::unique_ptr<QmlGeodatabaseFeature> feature(table->createNewFeature());
+  ASSERT_NE(feature, nullptr);
+  std::unique_ptr<QmlSymbol> a(feature->symbol());
+  std::unique_ptr<QmlSymbol> b(feature->symbol());
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(a->symbolType(), QmlEnums::SymbolTypeSimpleMarkerSymbol);
+  EXPECT_EQ(feature->table(), table) << "the same table wrapper at every read";
 }
 
 TEST(Quenfel_geodatabase_feature, a_feature_forgets_its_table_when_it_goes) {
