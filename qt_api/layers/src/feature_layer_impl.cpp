@@ -143,9 +143,11 @@ void Feature_layer_impl::initialize()
 
 void Feature_layer_impl::on_map_ready_()
 {
-  if (Map* m = map())
-    disconnect(m, &Map::mapReady, this, &Feature_layer_impl::on_map_ready_);
-  if (!feature_table_)
+  // The map that became ready, even when it no longer holds the layer.
+  Map* ready = qobject_cast<Map*>(sender());
+  if (ready)
+    disconnect(ready, &Map::mapReady, this, &Feature_layer_impl::on_map_ready_);
+  if (!feature_table_ || (ready && ready != map()))
     return;
   if (feature_table_->isInitialized()) {
     bind_table_();
@@ -154,7 +156,7 @@ void Feature_layer_impl::on_map_ready_()
   Feature_table_impl* table = table_impl();
   if (table &&
       feature_table_->featureTableType() == FeatureTableType::GeodatabaseFeatureServiceTable) {
-    table->start_initialization(map() ? map()->spatialReference() : SpatialReference());
+    table->start_initialization(ready ? ready->spatialReference() : SpatialReference());
     return;
   }
   fail_(QStringLiteral("Feature table not set"));
