@@ -125,6 +125,24 @@ TEST(Spatial_reference_factory_concurrency, CreatesUnderTheMutexAndReleasesItOnF
   EXPECT_THROW(mr::Spatial_reference_factory::create(1), Wexo_ostrel::Common::Not_implemented_exception);
 }
 
+TEST(Spatial_reference_factory, InstallsASourceOnlyWhereNoneIs)
+{
+  auto first = std::make_shared<Counting_source>();
+  auto second = std::make_shared<Counting_source>();
+  mr::Spatial_reference_factory::set_source(nullptr);
+  EXPECT_TRUE(mr::Spatial_reference_factory::set_source_if_none(first));
+  EXPECT_FALSE(mr::Spatial_reference_factory::set_source_if_none(second));
+  mr::Spatial_reference_factory::create(3857);
+  EXPECT_EQ(first->calls, 1);
+  EXPECT_EQ(second->calls, 0);
+  // Taken away, it can be installed again.
+  mr::Spatial_reference_factory::set_source(nullptr);
+  EXPECT_TRUE(mr::Spatial_reference_factory::set_source_if_none(second));
+  mr::Spatial_reference_factory::create(3857);
+  EXPECT_EQ(second->calls, 1);
+  mr::Spatial_reference_factory::set_source(nullptr);
+}
+
 TEST(Spatial_reference_factory_concurrency, NegativeIdAndNullTextNeverTakeTheMutex)
 {
   std::shared_ptr<mr::Spatial_reference> by_id = fake_sr(1), by_text = fake_sr(1);

@@ -66,6 +66,7 @@ public:
   // goes out through query_features_complete (null after an error).
   void query_features_and_wait(const Query& query);
   QString to_string() const override;
+  const FeatureLayerInfo* layer_description() const override { return layer_info; }
 
   // The local edits since the last upload. The lists and counts let the
   // core's error through when the table tracks no changes.

@@ -8,7 +8,6 @@
 #include "map_renderer/spatial_reference_factory.h"
 
 #include <limits>
-#include <mutex>
 
 namespace Gavlin {
 
@@ -113,8 +112,11 @@ Map_spatial_reference::to_geometry(const std::shared_ptr<mr::Spatial_reference>&
 
 void Map_spatial_reference::install_source()
 {
-  static std::once_flag once;
-  std::call_once(once, [] { mr::Spatial_reference_factory::set_source(std::make_shared<Source>()); });
+  // Again whenever none is installed: a source taken away (as tests of
+  // other sources do) comes back on the next use, and one installed in its
+  // place stays.
+  static const auto source = std::make_shared<Source>();
+  mr::Spatial_reference_factory::set_source_if_none(source);
 }
 
 }  // namespace Gavlin

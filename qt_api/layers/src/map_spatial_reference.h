@@ -34,7 +34,7 @@ public:
   // works).
   static std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>
   to_geometry(const std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>& sr);
-  // Installs the source once per process.
+  // Installs the source unless one is installed.
   static void install_source();
 
 private:

@@ -22,6 +22,9 @@ public:
   // Installs what builds the references (null uninstalls). Creating with
   // nothing installed raises Not_implemented_exception.
   static void set_source(std::shared_ptr<Spatial_reference_source> source);
+  // Installs it only while none is installed, in one step under the mutex;
+  // whether it did.
+  static bool set_source_if_none(std::shared_ptr<Spatial_reference_source> source);
 
   static Common::Mutex m_mutex;
 };

@@ -12,6 +12,7 @@
 #include "map_renderer/label_text_symbol.h"
 #include "map_renderer/map.h"
 #include "map_renderer/renderer.h"
+#include "map_renderer/spatial_reference_factory.h"
 #include "map_renderer/support.h"
 #include "map_renderer/time_info.h"
 
@@ -34,6 +35,24 @@ namespace Map_renderer {
 using Common::component_map_renderer;
 
 namespace {
+
+// The map scales its view by the units of its reference and compares the
+// references of its layers: the layer takes one from the installed source,
+// as every other layer does, and wraps the source's own only when no
+// source is installed (the engine on its own).
+std::shared_ptr<Spatial_reference>
+layer_reference(const std::shared_ptr<Geometry::Spatial_reference>& sr)
+{
+  try {
+    const int id = sr->get_ID();
+    auto made = id > 0 ? Spatial_reference_factory::create(id)
+                       : Spatial_reference_factory::create(sr->get_text().c_str());
+    if (made)
+      return made;
+  } catch (const std::exception&) {
+  }
+  return as_map_spatial_reference(sr);
+}
 
 const std::string& empty_text()
 {
@@ -125,7 +144,7 @@ void Feature_source_layer::initialize(const std::shared_ptr<Feature_source>& sou
   }
 
   if (source->get_spatial_reference())
-    set_spatial_reference_(as_map_spatial_reference(source->get_spatial_reference()), nullptr);
+    set_spatial_reference_(layer_reference(source->get_spatial_reference()), nullptr);
 
   if (layer_json) {
     if (layer_json->get_string("type") != "Feature Layer")

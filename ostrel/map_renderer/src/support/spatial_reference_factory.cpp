@@ -53,5 +53,14 @@ void Spatial_reference_factory::set_source(std::shared_ptr<Spatial_reference_sou
   installed_source() = std::move(source);
 }
 
+bool Spatial_reference_factory::set_source_if_none(std::shared_ptr<Spatial_reference_source> source)
+{
+  std::lock_guard<Common::Mutex> lock(m_mutex);
+  if (installed_source())
+    return false;
+  installed_source() = std::move(source);
+  return true;
+}
+
 }  // namespace Map_renderer
 }  // namespace Wexo_ostrel

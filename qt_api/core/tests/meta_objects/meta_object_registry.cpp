@@ -9,6 +9,8 @@
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/feature.h"
 #include "qt_api/feature_iterator.h"
+#include "qt_api/feature_layer.h"
+#include "feature_layer_impl.h"
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/feature_result.h"
 #include "qt_api/feature_set.h"
@@ -151,7 +153,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         // layers, public
         &AggregateFeatureIterator::staticMetaObject, &DataSource::staticMetaObject,
         &DrawingInfo::staticMetaObject, &DynamicLayer::staticMetaObject, &DynamicLayerInfo::staticMetaObject,
-        &Feature::staticMetaObject, &FeatureIterator::staticMetaObject, &FeatureLayerInfo::staticMetaObject, &FeatureQueryIterator::staticMetaObject,
+        &Feature::staticMetaObject, &FeatureIterator::staticMetaObject, &FeatureLayer::staticMetaObject, &FeatureLayerInfo::staticMetaObject, &FeatureQueryIterator::staticMetaObject,
         &FeatureResult::staticMetaObject, &FeatureSet::staticMetaObject, &Graphic::staticMetaObject,
         &GraphicsLayer::staticMetaObject, &Grid::staticMetaObject, &GroupLayer::staticMetaObject,
         &GroupLayerBase::staticMetaObject, &ImageServiceParameters::staticMetaObject,
@@ -228,7 +230,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &GP_service_info_impl::staticMetaObject, &GP_result_resource::staticMetaObject,
         &GP_job_results_impl::staticMetaObject, &Geoprocessor_impl::staticMetaObject,
         // feature tables and local geodatabases
-        &Feature_layer_info_impl::staticMetaObject, &FeatureTable::staticMetaObject,
+        &Feature_layer_impl::staticMetaObject, &Feature_layer_info_impl::staticMetaObject, &FeatureTable::staticMetaObject,
         &Feature_table_impl::staticMetaObject, &FeatureTableIterator::staticMetaObject,
         &Feature_table_iterator_impl::staticMetaObject, &GeodatabaseAttachment::staticMetaObject,
         &Geodatabase_attachment_impl::staticMetaObject, &GeodatabaseFeatureTableEditErrors::staticMetaObject,
