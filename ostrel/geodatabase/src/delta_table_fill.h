@@ -1,0 +1,54 @@
+// Filling an upload's delta tables inside SQLite: the delta file is attached
+// to the replica's connection and each kind of change moves with one
+// INSERT ... SELECT, instead of row by row through two connections and the
+// value layer. Each column is converted in SQL exactly as the row copy
+// converts it when it reads a value and binds it again, so both ways store
+// the same values.
+#pragma once
+
+#include "common/date_time.h"
+
+#include "geodatabase/difference_cursor.h"
+
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+class Database;
+class Table_definition;
+
+class Delta_table_fill {
+public:
+  // Whether the tables' rows can move this way: both files are ordinary
+  // SQLite geodatabase files, the replica's connection is outside a
+  // transaction (a database cannot be attached inside one) and the table
+  // has no columns that need the geometry engine. Otherwise the row copy
+  // does the work.
+  static bool possible(Database& replica, Database& delta, const Table_definition& table);
+
+  // Attaches the delta's file; the delta's own connection must hold no
+  // transaction while the fill writes.
+  Delta_table_fill(Database& replica, Database& delta);
+  ~Delta_table_fill();
+  Delta_table_fill(const Delta_table_fill&) = delete;
+  Delta_table_fill& operator=(const Delta_table_fill&) = delete;
+
+  // Whether the change statement (every parameter the moment) finds a row.
+  bool has_rows(const std::string& sql, int parameters, const Common::Date_time& moment);
+  // Copies the rows the statement finds into the delta table, the
+  // source's columns read by the delta table's field names.
+  void copy(const std::string& sql, int parameters, const Common::Date_time& moment,
+            const Table_definition& source, const Table_definition& delta_table);
+
+private:
+  void run(const std::string& sql, int parameters, const Common::Date_time& moment, bool& found,
+           bool stop_at_first);
+  sqlite3* replica_ = nullptr;
+};
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

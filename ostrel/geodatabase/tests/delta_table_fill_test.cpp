@@ -1,0 +1,185 @@
+// An upload's delta tables filled inside SQLite (a delta file beside a
+// replica outside a transaction) against the row copy (a delta in memory):
+// the same rows with the same stored values and types, also where the
+// replica holds values the value layer rewrites (integers out of range,
+// floats of double precision, GUIDs in other spellings, dates finer than a
+// millisecond, empty blobs, the anonymous editor); and a write refused part
+// way through leaves the replica as it was and no delta file behind.
+#include "sync_exchange_fixture.h"
+
+#include "delta_table_fill.h"
+
+#include "geodatabase/geodatabase_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace sync_test;
+
+namespace {
+
+class Delta_table_fill : public Sync_exchange_test {
+protected:
+  // Every kind of column the fill converts, no geometry, editor tracking.
+  static gdb::Table_definition gauges()
+  {
+    gdb::Table_definition definition = typed_table("Gauges");
+    definition.enable_editor_tracking("Creator", "Created", "Editor", "Edited");
+    definition.set_change_tracked(true);
+    return definition;
+  }
+
+  // Rows written by SQL through the edit view, values as given.
+  void insert(const std::string& values)
+  {
+    db_->execute_sql_("insert into Gauges_evw (OBJECTID, GlobalID, Small, Medium, Large, Other, "
+                      "Single, Double, Stamp, Label, Bytes, Editor) values " +
+                      values);
+  }
+
+  // Rows 1 to 3 before the acknowledged upload; after it row 1 updated,
+  // row 2 deleted and rows 4 to 7 inserted, most with values the value
+  // layer reads back otherwise.
+  gdb::Sync_replica_definition edited_replica()
+  {
+    create(gauges());
+    at(loaded_, [&] {
+      insert("(1, '" + guid_text(1) + "', 1, 1, 1, NULL, 0.5, 1.5, 2460371.0, 'a', x'01', 'x'), "
+             "(2, '" + guid_text(2) + "', 2, 2, 2, NULL, 0.5, 2.5, 2460371.0, 'b', x'02', 'x'), "
+             "(3, '" + guid_text(3) + "', 3, 3, 3, NULL, 0.5, 3.5, 2460371.0, 'c', x'03', 'x')");
+    });
+    const gdb::Sync_replica_definition replica = store_replica({"Gauges"});
+    now([&] {
+      db_->execute_sql_("update Gauges_evw set Small = 70000, Single = 0.1, Editor = 'WEXO_ANONYMOUS' "
+                        "where OBJECTID = 1");
+      db_->execute_sql_("delete from Gauges_evw where OBJECTID = 2");
+      insert("(4, lower('{ABCDEF01-0000-4000-8000-000000000004}'), -40000, 4294967297, 2.75, 'a0b1c2d3-e4f5-4061-8293-a4b5c6d7e8f9', 0.1, 3, "
+             "2460371.123456789, 42, x'', 'Wexo_Anonymous'), "
+             "(5, '" + guid_text(5) +
+             "', 1.5, 2.5, '12', '{A0B1C2D3-E4F5-4061-8293-A4B5C6D7E8F9}', '0.25', '7', "
+             "'2024-03-01', x'41', 'text', 'someone'), "
+             "(6, '" + guid_text(6) +
+             "', 'abc', 'abc', 'abc', NULL, 'abc', 'abc', NULL, NULL, NULL, NULL), "
+             "(7, '" + guid_text(7) +
+             "', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '', NULL, '')");
+    });
+    return replica;
+  }
+
+  // Every row of every delta table, each value quoted with its type.
+  std::vector<std::string> delta_contents() const
+  {
+    std::vector<std::string> contents;
+    for (const std::string& table :
+         delta_rows("select name from sqlite_master where type = 'table' and name like 'T\\_%' "
+                    "escape '\\' order by name")) {
+      std::string values;
+      for (const std::string& column :
+           delta_rows("select name from pragma_table_info('" + table + "') order by cid"))
+        values += (values.empty() ? "" : " || '|' || ") + std::string("quote(\"") + column +
+                  "\") || ' ' || typeof(\"" + column + "\")";
+      contents.push_back(table);
+      for (const std::string& row :
+           delta_rows("select " + values + " from \"" + table + "\" order by rowid"))
+        contents.push_back(row);
+    }
+    return contents;
+  }
+
+  // A delta with its system tables in the given database.
+  void new_delta_in(std::shared_ptr<gdb::Database> delta)
+  {
+    delta_ = std::move(delta);
+    delta_catalog_ = std::make_unique<gdb::Catalog_delta_dataset>();
+    delta_catalog_->create_delta_dataset_tables(delta_);
+    delta_catalog_->create_data_changes_item(replica_id(), 9);
+  }
+
+  gdb::Sync_replica_definition stored_replica()
+  {
+    gdb::Sync_replica_definition replica;
+    db_->get_sync_replica_definition_(replica);
+    return replica;
+  }
+};
+
+TEST_F(Delta_table_fill, rows_filled_in_sql_equal_the_row_copy_value_for_value)
+{
+  const gdb::Sync_replica_definition replica = edited_replica();
+  const gdb::Table_definition definition = db_->describe<gdb::Table>("Gauges");
+
+  new_delta("set_wise.geodatabase");
+  ASSERT_TRUE(gdb::Delta_table_fill::possible(*db_, *delta_, definition));
+  gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, replica.sync_datasets[0],
+                           acknowledged_, false, false);
+  const std::vector<std::string> set_wise = delta_contents();
+
+  new_delta_in(gdb::create_memory_database());
+  ASSERT_FALSE(gdb::Delta_table_fill::possible(*db_, *delta_, definition));
+  gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, replica.sync_datasets[0],
+                           acknowledged_, false, false);
+  const std::vector<std::string> row_copy = delta_contents();
+
+  EXPECT_EQ(row_copy, set_wise);
+  // The cases did reach the conversions: three kinds of change, row 4's
+  // 16-bit value wrapped, its GUIDs braced in capitals, its single float
+  // rounded and its empty blob and anonymous editor gone.
+  EXPECT_EQ((std::vector<std::string>{"T_1_deletes", "T_1_inserts", "T_1_updates"}),
+            delta_rows("select name from sqlite_master where type = 'table' and name like "
+                       "'T\\_%' escape '\\' order by name"));
+  EXPECT_EQ((std::vector<std::string>{"4464|integer|" + guid_text(1) + "|"}),
+            delta_rows("select Small, typeof(Small), GlobalID, Editor from T_1_updates"));
+  EXPECT_EQ((std::vector<std::string>{"25536|1|2|{ABCDEF01-0000-4000-8000-000000000004}|"
+                                      "{A0B1C2D3-E4F5-4061-8293-A4B5C6D7E8F9}|0.100000001490116|1|"}),
+            delta_rows("select Small, Medium, Large, GlobalID, Other, Single, Bytes is null, "
+                       "Editor from T_1_inserts where OBJECTID = 4"));
+}
+
+// A value the delta cannot take (a GUID that is none; two GlobalIDs that
+// are one in capitals, refused by the delta's unique index at the second
+// row): the upload fails in the file and in memory alike, the replica
+// keeps its rows and upload generation, and no delta file stays.
+TEST_F(Delta_table_fill, a_write_refused_part_way_leaves_the_replica_and_no_file)
+{
+  const struct {
+    const char* name;
+    const char* rows;
+  } cases[] = {
+      {"not a GUID",
+       "(8, '{10000008-0000-4000-8000-000000000000}', NULL, NULL, NULL, 'not a guid', NULL, NULL, "
+       "NULL, NULL, NULL, NULL)"},
+      {"one GlobalID twice",
+       "(8, '{abcdef08-0000-4000-8000-000000000000}', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+       "NULL, NULL, NULL), (9, '{ABCDEF08-0000-4000-8000-000000000000}', NULL, NULL, NULL, NULL, "
+       "NULL, NULL, NULL, NULL, NULL, NULL)"},
+  };
+  edited_replica();
+  const std::string file = path("refused.geodatabase");
+  const auto source = [&] {
+    std::vector<std::string> state = rows("select OBJECTID || '|' || GlobalID || '|' || "
+                                          "gdb_from_date || '|' || gdb_to_date from Gauges "
+                                          "order by gdb_archive_oid");
+    state.push_back(std::to_string(stored_replica().replica_client_upload_gen));
+    return state;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    now([&] { insert(c.rows); });
+    const std::vector<std::string> before = source();
+    EXPECT_ANY_THROW(db_->create_delta_database(file, gdb::Create_option::fail_existing, false));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(before, source());
+    EXPECT_ANY_THROW(db_->create_delta_database(true, false));
+    EXPECT_EQ(before, source());
+    now([&] { db_->execute_sql_("delete from Gauges_evw where OBJECTID >= 8"); });
+  }
+  // Without the refused rows the same upload goes through.
+  const std::int64_t previous = stored_replica().replica_client_upload_gen;
+  const std::shared_ptr<gdb::Database> delta =
+      db_->create_delta_database(file, gdb::Create_option::fail_existing, false);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_GT(stored_replica().replica_client_upload_gen, previous);
+}
+
+} // namespace
