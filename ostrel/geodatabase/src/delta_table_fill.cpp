@@ -112,9 +112,13 @@ void copy_guid(sqlite3_context* context, int, sqlite3_value** values)
 // then takes the column itself, without a function result to copy.
 void is_copied_guid(sqlite3_context* context, int, sqlite3_value** values)
 {
-  sqlite3_result_int(context, sqlite3_value_type(values[0]) == SQLITE_TEXT &&
-                                  is_braced_guid_text(sqlite3_value_text(values[0]),
-                                                      sqlite3_value_bytes(values[0])));
+  if (sqlite3_value_type(values[0]) != SQLITE_TEXT) {
+    sqlite3_result_int(context, 0);
+    return;
+  }
+  // The bytes as stored: asking for text would copy them to end them.
+  const auto* text = static_cast<const unsigned char*>(sqlite3_value_blob(values[0]));
+  sqlite3_result_int(context, is_braced_guid_text(text, sqlite3_value_bytes(values[0])));
 }
 
 struct Function {
