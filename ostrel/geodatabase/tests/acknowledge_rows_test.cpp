@@ -11,6 +11,8 @@
 #include "geodatabase/query_filter.h"
 #include "geodatabase/relationship_class_definition.h"
 
+#include <cstdlib>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 using change_test::at;
@@ -165,6 +167,14 @@ TEST_F(Acknowledge_rows, rows_and_their_foreign_keys_take_the_services_ids)
             rows("select NAME || ':' || ParcelID from Owners order by ParcelID"));
   // Later local inserts stay clear of every id the service gave.
   EXPECT_EQ("2001", generator_base());
+  // The generator rows as the sqlite3 shell reads them from the file
+  // (tests/data/renumbered_generators.*; the README there has the command).
+  if (const char* keep = std::getenv("GAVLIN_KEEP_RENUMBERED"))
+    db_->execute_sql_("vacuum into '" + std::string(keep) + "'");
+  const std::vector<std::string> expected =
+      storage_test::lines_of(storage_test::read_data_file("renumbered_generators.expected"));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(expected, rows(storage_test::read_data_file("renumbered_generators.sql")));
 }
 
 // The model's edit histories acknowledged at the 13:00 upload with rows 1
