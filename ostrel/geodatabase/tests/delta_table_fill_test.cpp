@@ -138,21 +138,29 @@ TEST_F(Delta_table_fill, rows_filled_in_sql_equal_the_row_copy_value_for_value)
 
 // A value the delta cannot take (a GUID that is none; two GlobalIDs that
 // are one in capitals, refused by the delta's unique index at the second
-// row): the upload fails in the file and in memory alike, the replica
-// keeps its rows and upload generation, and no delta file stays.
+// row), or the replica refusing the new upload generation once the delta
+// is written: the upload fails in the file and in memory alike, the
+// replica keeps its rows and upload generation, and no delta file stays.
 TEST_F(Delta_table_fill, a_write_refused_part_way_leaves_the_replica_and_no_file)
 {
   const struct {
     const char* name;
     const char* rows;
+    const char* refused;
   } cases[] = {
       {"not a GUID",
        "(8, '{10000008-0000-4000-8000-000000000000}', NULL, NULL, NULL, 'not a guid', NULL, NULL, "
-       "NULL, NULL, NULL, NULL)"},
+       "NULL, NULL, NULL, NULL)",
+       nullptr},
       {"one GlobalID twice",
        "(8, '{abcdef08-0000-4000-8000-000000000000}', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
        "NULL, NULL, NULL), (9, '{ABCDEF08-0000-4000-8000-000000000000}', NULL, NULL, NULL, NULL, "
-       "NULL, NULL, NULL, NULL, NULL, NULL)"},
+       "NULL, NULL, NULL, NULL, NULL, NULL)",
+       nullptr},
+      {"the replica's upload generation",
+       "(8, '{10000008-0000-4000-8000-000000000000}', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+       "NULL, NULL, NULL)",
+       "update on GDB_Items"},
   };
   edited_replica();
   const std::string file = path("refused.geodatabase");
@@ -166,12 +174,17 @@ TEST_F(Delta_table_fill, a_write_refused_part_way_leaves_the_replica_and_no_file
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     now([&] { insert(c.rows); });
+    if (c.refused != nullptr)
+      db_->execute_sql_(std::string("create temp trigger injected before ") + c.refused +
+                        " begin select raise(abort, 'injected'); end");
     const std::vector<std::string> before = source();
     EXPECT_ANY_THROW(db_->create_delta_database(file, gdb::Create_option::fail_existing, false));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(before, source());
     EXPECT_ANY_THROW(db_->create_delta_database(true, false));
     EXPECT_EQ(before, source());
+    if (c.refused != nullptr)
+      db_->execute_sql_("drop trigger injected");
     now([&] { db_->execute_sql_("delete from Gauges_evw where OBJECTID >= 8"); });
   }
   // Without the refused rows the same upload goes through.
