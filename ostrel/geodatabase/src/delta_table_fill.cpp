@@ -4,10 +4,13 @@
 // the storage class, and small functions where they change the value
 // (16- and 32-bit integers wrap, single floats round, GUIDs are rewritten
 // braced, dates keep whole milliseconds, empty blobs become NULL, the
-// anonymous editor becomes empty).
+// anonymous editor becomes empty). Geometries are read and written again
+// by the commands themselves: a statement of one parameter on each side,
+// set up with the column's reference and storage as the row copy's are.
 #include "delta_table_fill.h"
 
 #include "geodatabase/database.h"
+#include "geodatabase/database_command.h"
 #include "geodatabase/field_definition.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/sqlite_command.h"
@@ -121,6 +124,47 @@ void is_copied_guid(sqlite3_context* context, int, sqlite3_value** values)
   sqlite3_result_int(context, is_braced_guid_text(text, sqlite3_value_bytes(values[0])));
 }
 
+} // namespace
+
+// One geometry column's reading and writing: "select ?" on the replica as
+// the change cursor reads the column, and on the delta as the delta
+// table's insert writes it.
+struct Delta_table_fill::Geometry_copy {
+  std::unique_ptr<Database_command> reader;
+  std::unique_ptr<Database_command> writer;
+};
+
+namespace {
+
+void copy_geometry(sqlite3_context* context, int, sqlite3_value** values)
+{
+  if (sqlite3_value_type(values[0]) == SQLITE_NULL)
+    return;
+  auto* copy = static_cast<Delta_table_fill::Geometry_copy*>(sqlite3_user_data(context));
+  const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(values[0]));
+  const auto size = static_cast<std::size_t>(sqlite3_value_bytes(values[0]));
+  try {
+    copy->reader->clear_bindings();
+    copy->reader->bind(1, std::vector<unsigned char>(bytes, bytes + size));
+    copy->reader->next();
+    const std::shared_ptr<Geometry::Geometry> geometry = copy->reader->get_as_geometry(0);
+    copy->reader->reset();
+    copy->writer->clear_bindings();
+    copy->writer->bind_geometry(1, geometry, false);
+    copy->writer->next();
+    const std::vector<unsigned char> written = copy->writer->get_as_bytes(0);
+    copy->writer->reset();
+    if (written.empty())
+      sqlite3_result_null(context);
+    else
+      sqlite3_result_blob64(context, written.data(), written.size(), SQLITE_TRANSIENT);
+  } catch (const std::exception& failure) {
+    copy->reader->reset();
+    copy->writer->reset();
+    sqlite3_result_error(context, failure.what(), -1);
+  }
+}
+
 struct Function {
   const char* name;
   void (*call)(sqlite3_context*, int, sqlite3_value**);
@@ -132,11 +176,6 @@ constexpr Function functions[] = {{"gdb_copy_int16", copy_int16},
                                   {"gdb_copy_date", copy_date},
                                   {"gdb_copy_guid", copy_guid},
                                   {"gdb_is_copied_guid", is_copied_guid}};
-
-bool needs_geometry_engine(Value_type type)
-{
-  return type == Value_type::geometry || type == Value_type::raster;
-}
 
 std::string text_literal(const std::string& text)
 {
@@ -195,7 +234,7 @@ std::string copied_value(const Field_definition& field, const Table_definition& 
 
 } // namespace
 
-bool Delta_table_fill::possible(Database& replica, Database& delta, const Table_definition& table)
+bool Delta_table_fill::possible(Database& replica, Database& delta)
 {
   Sqlite_database* source = sqlite_of(replica);
   Sqlite_database* target = sqlite_of(delta);
@@ -206,14 +245,11 @@ bool Delta_table_fill::possible(Database& replica, Database& delta, const Table_
   const auto julian = static_cast<int>(Sqlite_command::Date_format::julian_day);
   if (replica.get_database_type() != julian || delta.get_database_type() != julian)
     return false;
-  for (const Field_definition& field : table.get_fields_())
-    if (needs_geometry_engine(field.get_type()))
-      return false;
   return true;
 }
 
 Delta_table_fill::Delta_table_fill(Database& replica, Database& delta)
-    : replica_(sqlite_of(replica)->handle())
+    : replica_db_(replica), delta_db_(delta), replica_(sqlite_of(replica)->handle())
 {
   for (const Function& function : functions)
     check(replica_, sqlite3_create_function_v2(replica_, function.name, 1,
@@ -242,6 +278,10 @@ Delta_table_fill::Delta_table_fill(Database& replica, Database& delta)
 
 Delta_table_fill::~Delta_table_fill()
 {
+  // The geometry functions go before the commands they call.
+  for (std::size_t i = 0; i < geometry_copies_.size(); ++i)
+    sqlite3_create_function_v2(replica_, ("gdb_copy_geometry_" + std::to_string(i)).c_str(), 1,
+                               SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
   sqlite3_exec(replica_, (std::string("DETACH DATABASE ") + attached_name).c_str(), nullptr,
                nullptr, nullptr);
 }
@@ -271,6 +311,32 @@ bool Delta_table_fill::has_rows(const std::string& sql, int parameters,
   return found;
 }
 
+std::string Delta_table_fill::copied_geometry(const Field_definition& field,
+                                              const Table_definition& source)
+{
+  auto copy = std::make_unique<Geometry_copy>();
+  copy->reader = replica_db_.create_database_command_();
+  copy->reader->set_sql("select ?");
+  // As the change cursors read: the reference of the source's (last)
+  // geometry field.
+  for (const Field_definition& column : source.get_fields_())
+    if (column.get_type() == Value_type::geometry) {
+      copy->reader->set_spatial_ref(column.get_spatial_ref());
+      copy->reader->set_geometry_storage(column.get_geometry_storage());
+    }
+  copy->reader->prepare(Database_command::Type::query, nullptr);
+  copy->writer = delta_db_.create_database_command_();
+  copy->writer->set_sql("select ?");
+  copy->writer->set_spatial_ref(field.get_spatial_ref());
+  copy->writer->set_geometry_storage(field.get_geometry_storage());
+  copy->writer->prepare(Database_command::Type::query, nullptr);
+  const std::string name = "gdb_copy_geometry_" + std::to_string(geometry_copies_.size());
+  check(replica_, sqlite3_create_function_v2(replica_, name.c_str(), 1, SQLITE_UTF8, copy.get(),
+                                             copy_geometry, nullptr, nullptr, nullptr));
+  geometry_copies_.push_back(std::move(copy));
+  return name + "(" + requoted_name(field.get_name()) + ")";
+}
+
 void Delta_table_fill::copy(const std::string& sql, int parameters,
                             const Common::Date_time& moment, const Table_definition& source,
                             const Table_definition& delta_table)
@@ -283,7 +349,8 @@ void Delta_table_fill::copy(const std::string& sql, int parameters,
       values += ',';
     }
     columns += requoted_name(field.get_name());
-    values += copied_value(field, source);
+    values += field.get_type() == Value_type::geometry ? copied_geometry(field, source)
+                                                       : copied_value(field, source);
   }
   bool found = false;
   run(std::string("insert into ") + attached_name + "." +

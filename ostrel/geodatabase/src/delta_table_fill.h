@@ -10,6 +10,7 @@
 
 #include "geodatabase/difference_cursor.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,16 @@ namespace Wexo_ostrel {
 namespace Geodatabase {
 
 class Database;
+class Field_definition;
 class Table_definition;
 
 class Delta_table_fill {
 public:
   // Whether the tables' rows can move this way: both files are ordinary
-  // SQLite geodatabase files, the replica's connection is outside a
-  // transaction (a database cannot be attached inside one) and the table
-  // has no columns that need the geometry engine. Otherwise the row copy
-  // does the work.
-  static bool possible(Database& replica, Database& delta, const Table_definition& table);
+  // SQLite geodatabase files and the replica's connection is outside a
+  // transaction (a database cannot be attached inside one). Otherwise the
+  // row copy does the work.
+  static bool possible(Database& replica, Database& delta);
 
   // Attaches the delta's file; the delta's own connection must hold no
   // transaction while the fill writes.
@@ -44,10 +45,18 @@ public:
   void copy(const std::string& sql, int parameters, const Common::Date_time& moment,
             const Table_definition& source, const Table_definition& delta_table);
 
+  struct Geometry_copy;
+
 private:
+  // The conversion of a geometry field: a function of the replica's
+  // connection that reads and writes the value through the commands.
+  std::string copied_geometry(const Field_definition& field, const Table_definition& source);
   void run(const std::string& sql, int parameters, const Common::Date_time& moment, bool& found,
            bool stop_at_first);
+  Database& replica_db_;
+  Database& delta_db_;
   sqlite3* replica_ = nullptr;
+  std::vector<std::unique_ptr<Geometry_copy>> geometry_copies_;
 };
 
 } // namespace Geodatabase

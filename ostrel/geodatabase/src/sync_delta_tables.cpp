@@ -144,7 +144,7 @@ void create_delta_tables(std::shared_ptr<Database>& replica_db,
                                                                dataset.replica_server_gen, type);
   const std::vector<std::string> fields = get_delta_table_fields(table, type, omit_read_only_fields);
   const bool attachment = is_attachment_table(replica, dataset.get_name());
-  if (!snapshot && Delta_table_fill::possible(*replica_db, *delta_db, definition)) {
+  if (!snapshot && Delta_table_fill::possible(*replica_db, *delta_db)) {
     write_changes_set_wise(table, *replica_db, delta_db, *catalog, definition, fields, id, moment);
     return;
   }

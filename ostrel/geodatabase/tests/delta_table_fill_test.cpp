@@ -21,10 +21,14 @@ namespace {
 
 class Delta_table_fill : public Sync_exchange_test {
 protected:
-  // Every kind of column the fill converts, no geometry, editor tracking.
+  // Every kind of column the fill converts, a point SHAPE in WGS 84 and
+  // editor tracking.
   static gdb::Table_definition gauges()
   {
     gdb::Table_definition definition = typed_table("Gauges");
+    definition.add_field(
+        gdb::Field_definition("SHAPE", Wexo_ostrel::Geometry::Geometry::enum_point, 4326),
+        gdb::Create_option::fail_existing);
     definition.enable_editor_tracking("Creator", "Created", "Editor", "Edited");
     definition.set_change_tracked(true);
     return definition;
@@ -63,6 +67,14 @@ protected:
              "', 'abc', 'abc', 'abc', NULL, 'abc', 'abc', NULL, NULL, NULL, NULL), "
              "(7, '" + guid_text(7) +
              "', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '', NULL, '')");
+      // Shapes come through the value layer.
+      std::shared_ptr<gdb::Table> table = db_->open<gdb::Table>("Gauges");
+      for (int n : {10, 11})
+        table->insert({{"GlobalID", gdb::Row_value(guid(n))},
+                       {"Label", gdb::Row_value(std::string("shaped"))},
+                       {"SHAPE", gdb::Row_value(std::shared_ptr<Wexo_ostrel::Geometry::Geometry>(
+                                     std::make_shared<Wexo_ostrel::Geometry::Point>(n + 0.123456789,
+                                                                                    -n / 3.0)))}});
     });
     return replica;
   }
@@ -96,6 +108,12 @@ protected:
     delta_catalog_->create_data_changes_item(replica_id(), 9);
   }
 
+  std::string value_in_delta(const std::string& sql) const
+  {
+    const std::vector<std::string> found = delta_rows(sql);
+    return found.size() == 1 ? found.front() : "";
+  }
+
   gdb::Sync_replica_definition stored_replica()
   {
     gdb::Sync_replica_definition replica;
@@ -107,21 +125,21 @@ protected:
 TEST_F(Delta_table_fill, rows_filled_in_sql_equal_the_row_copy_value_for_value)
 {
   const gdb::Sync_replica_definition replica = edited_replica();
-  const gdb::Table_definition definition = db_->describe<gdb::Table>("Gauges");
 
   new_delta("set_wise.geodatabase");
-  ASSERT_TRUE(gdb::Delta_table_fill::possible(*db_, *delta_, definition));
+  ASSERT_TRUE(gdb::Delta_table_fill::possible(*db_, *delta_));
   gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, replica.sync_datasets[0],
                            acknowledged_, false, false);
   const std::vector<std::string> set_wise = delta_contents();
 
   new_delta_in(gdb::create_memory_database());
-  ASSERT_FALSE(gdb::Delta_table_fill::possible(*db_, *delta_, definition));
+  ASSERT_FALSE(gdb::Delta_table_fill::possible(*db_, *delta_));
   gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, replica.sync_datasets[0],
                            acknowledged_, false, false);
   const std::vector<std::string> row_copy = delta_contents();
 
   EXPECT_EQ(row_copy, set_wise);
+  EXPECT_EQ("2", value_in_delta("select count(*) from T_1_inserts where SHAPE is not null"));
   // The cases did reach the conversions: three kinds of change, row 4's
   // 16-bit value wrapped, its GUIDs braced in capitals, its single float
   // rounded and its empty blob and anonymous editor gone.
