@@ -21,14 +21,18 @@ namespace {
 
 class Delta_table_fill : public Sync_exchange_test {
 protected:
-  // Every kind of column the fill converts, a point SHAPE in WGS 84 and
-  // editor tracking.
+  // Every kind of column the fill converts, a point SHAPE in WGS 84, a
+  // field named Group and editor tracking.
   static gdb::Table_definition gauges()
   {
     gdb::Table_definition definition = typed_table("Gauges");
     definition.add_field(
         gdb::Field_definition("SHAPE", Wexo_ostrel::Geometry::Geometry::enum_point, 4326),
         gdb::Create_option::fail_existing);
+    // A name that is an SQL word.
+    definition.add_field(gdb::Field_definition("Group", gdb::Value_type::text,
+                                               gdb::Field_definition::nullable, 20),
+                         gdb::Create_option::fail_existing);
     definition.enable_editor_tracking("Creator", "Created", "Editor", "Edited");
     definition.set_change_tracked(true);
     return definition;
@@ -72,6 +76,7 @@ protected:
       for (int n : {10, 11})
         table->insert({{"GlobalID", gdb::Row_value(guid(n))},
                        {"Label", gdb::Row_value(std::string("shaped"))},
+                       {"Group", gdb::Row_value(std::string("g") + std::to_string(n))},
                        {"SHAPE", gdb::Row_value(std::shared_ptr<Wexo_ostrel::Geometry::Geometry>(
                                      std::make_shared<Wexo_ostrel::Geometry::Point>(n + 0.123456789,
                                                                                     -n / 3.0)))}});
