@@ -238,8 +238,11 @@ bool Delta_table_fill::possible(Database& replica, Database& delta)
 {
   Sqlite_database* source = sqlite_of(replica);
   Sqlite_database* target = sqlite_of(delta);
+  // The delta's connection in a transaction of its own would hold the
+  // file (or, with shared cache, its tables) against the replica's writes.
   if (source == nullptr || target == nullptr || target->get_file().empty() ||
-      sqlite3_get_autocommit(source->handle()) == 0)
+      sqlite3_get_autocommit(source->handle()) == 0 ||
+      sqlite3_get_autocommit(target->handle()) == 0)
     return false;
   // Dates move as day numbers on both sides.
   const auto julian = static_cast<int>(Sqlite_command::Date_format::julian_day);

@@ -26,9 +26,9 @@ class Table_definition;
 class Delta_table_fill {
 public:
   // Whether the tables' rows can move this way: both files are ordinary
-  // SQLite geodatabase files and the replica's connection is outside a
-  // transaction (a database cannot be attached inside one). Otherwise the
-  // row copy does the work.
+  // SQLite geodatabase files and both connections are outside a
+  // transaction (a database cannot be attached inside one, and the delta's
+  // would hold its file). Otherwise the row copy does the work.
   static bool possible(Database& replica, Database& delta);
 
   // Attaches the delta's file; the delta's own connection must hold no

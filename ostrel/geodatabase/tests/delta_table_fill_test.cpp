@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace sync_test;
@@ -157,6 +158,40 @@ TEST_F(Delta_table_fill, rows_filled_in_sql_equal_the_row_copy_value_for_value)
                                       "{A0B1C2D3-E4F5-4061-8293-A4B5C6D7E8F9}|0.100000001490116|1|"}),
             delta_rows("select Small, Medium, Large, GlobalID, Other, Single, Bytes is null, "
                        "Editor from T_1_inserts where OBJECTID = 4"));
+}
+
+// Inside a transaction of either connection the rows go row by row, with
+// the same result; the replica's transaction still sees its own edits.
+TEST_F(Delta_table_fill, a_transaction_on_either_side_leaves_the_work_to_the_row_copy)
+{
+  const gdb::Sync_replica_definition replica = edited_replica();
+  new_delta("set_wise.geodatabase");
+  ASSERT_TRUE(gdb::Delta_table_fill::possible(*db_, *delta_));
+  {
+    std::unique_ptr<gdb::Transaction> delta_transaction = delta_->create_transaction();
+    delta_transaction->start();
+    EXPECT_FALSE(gdb::Delta_table_fill::possible(*db_, *delta_));
+    delta_transaction->abort();
+  }
+  gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, replica.sync_datasets[0],
+                           acknowledged_, false, false);
+  const std::vector<std::string> set_wise = delta_contents();
+
+  new_delta("in_a_transaction.geodatabase");
+  std::unique_ptr<gdb::Transaction> transaction = db_->create_transaction();
+  transaction->start();
+  EXPECT_FALSE(gdb::Delta_table_fill::possible(*db_, *delta_));
+  db_->execute_sql_("update Gauges_evw set Label = 'unsaved' where OBJECTID = 3");
+  gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, replica.sync_datasets[0],
+                           acknowledged_, false, false);
+  transaction->abort();
+  std::vector<std::string> in_transaction = delta_contents();
+  // Row 3, updated in the open transaction, is the one difference.
+  ASSERT_EQ(set_wise.size() + 1, in_transaction.size());
+  EXPECT_EQ(1, std::count_if(in_transaction.begin(), in_transaction.end(),
+                             [](const std::string& row) {
+                               return row.find("'unsaved'") != std::string::npos;
+                             }));
 }
 
 // A value the delta cannot take (a GUID that is none; two GlobalIDs that
