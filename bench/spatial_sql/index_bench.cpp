@@ -37,6 +37,7 @@ void put(std::vector<std::uint8_t>& b, double v)
 std::vector<std::uint8_t> point(double x, double y)
 {
   std::vector<std::uint8_t> b = {0x47, 0x50, 0, 0x01, 0xE6, 0x10, 0, 0, 1, 1, 0, 0, 0};
+  b.reserve(b.size() + 16);
   put(b, x);
   put(b, y);
   return b;
@@ -171,6 +172,60 @@ void BM_check_gpkg_geometry_over_points(benchmark::State& state)
   sqlite3_close(db);
   state.SetItemsProcessed(state.iterations() * usable);
 }
+
+// Loading 100,000 points into a new GeoPackage in memory with its spatial
+// index, the tables made in the loading transaction itself or committed
+// before it. Either way every indexed row's functions ask whether the
+// tables are still there: the connection has not yet run one of them
+// outside a transaction, where it would see them committed.
+void load_points(benchmark::State& state, bool in_creating_transaction)
+{
+  constexpr int points = 100000;
+  const char* const schema =
+      "SELECT CreateGpkgTables(); CREATE TABLE pts (fid INTEGER PRIMARY KEY);"
+      "SELECT AddGeometryColumn('main', 'pts', 'geom', 4326, 'POINT');"
+      "SELECT CreateSpatialIndex('main', 'pts', 'geom', 'rtreexy')";
+  std::vector<std::vector<std::uint8_t>> blobs;
+  for (int i = 0; i < points; ++i)
+    blobs.push_back(point((i % side) * 0.1, (i / side) * 0.1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    if (!in_creating_transaction)
+      exec(db, schema);
+    state.ResumeTiming();
+    exec(db, "BEGIN");
+    if (in_creating_transaction)
+      exec(db, schema);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO pts (geom) VALUES (?)", -1, &insert, nullptr);
+    for (const std::vector<std::uint8_t>& blob : blobs) {
+      sqlite3_bind_blob(insert, 1, blob.data(), int(blob.size()), SQLITE_STATIC);
+      if (sqlite3_step(insert) != SQLITE_DONE)
+        std::abort();
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    exec(db, "COMMIT");
+    state.PauseTiming();
+    sqlite3_close(db);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * points);
+}
+
+void BM_geopackage_load_in_creating_transaction(benchmark::State& state)
+{
+  load_points(state, true);
+}
+BENCHMARK(BM_geopackage_load_in_creating_transaction)->Unit(benchmark::kMillisecond);
+
+void BM_geopackage_load_after_committed_tables(benchmark::State& state)
+{
+  load_points(state, false);
+}
+BENCHMARK(BM_geopackage_load_after_committed_tables)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

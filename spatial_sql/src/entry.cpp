@@ -15,6 +15,7 @@
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/reference_table.h"
 #include "spatial_sql/spatial_indexes.h"
+#include "spatial_sql/statement_cache.h"
 #include "spatial_sql/table_names.h"
 
 #include "pe/pe_numbers.h"
@@ -266,6 +267,19 @@ namespace {
 const int installed_at_load = install_velm_sql_extension();
 }  // namespace
 
+namespace {
+
+// The look db_context_of takes on every call while the tables may still be
+// rolled back, kept prepared on the connection: a row when the main
+// database has its GeoPackage contents table.
+int geopackage_contents_probe_(const wchar16*, db_wide_buffer* out)
+{
+  return VMS_wsprintf(out, "SELECT 1 FROM main.sqlite_master WHERE tbl_name = '%U' COLLATE nocase",
+                      geopackage_contents_name);
+}
+
+}  // namespace
+
 spatial_sql_context* db_context_of(sqlite3_context* ctx)
 {
   auto* context = static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
@@ -277,14 +291,18 @@ spatial_sql_context* db_context_of(sqlite3_context* ctx)
   // so look for them while that transaction may still take them away. A
   // commit hook could not do this (it may run no SQL) and the look covers a
   // whole rollback too, so the layer leaves the commit and rollback hooks to
-  // the caller. The cost is one sqlite_master query per call until the
+  // the caller. The cost is one run of a kept statement per call until the
   // tables are seen outside a transaction.
   sqlite3* db = sqlite3_context_db_handle(ctx);
-  int found = 1;
-  const int rc = db_tables_exist(db, u"main", geopackage_contents_name, nullptr, nullptr, &found, nullptr, nullptr);
-  if (rc != SQLITE_OK)
+  sqlite3_stmt* probe = nullptr;
+  int rc = db_statement_cache_prepare(db, &context->statements, geopackage_contents_probe_, nullptr,
+                                      &probe);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_step(probe);
+  db_statement_cache_done(&context->statements, probe);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
     return context;  // unknown: keep what the connection was told last
-  if (!found) {
+  if (rc == SQLITE_DONE) {
     context->is_geopackage = 0;
     context->geopackage_uncommitted = 0;
   } else if (sqlite3_get_autocommit(db)) {

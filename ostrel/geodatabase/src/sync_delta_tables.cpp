@@ -4,6 +4,8 @@
 // entered in its catalog, so that the service reads it like any other.
 #include "geodatabase/sync_exchange.h"
 
+#include "delta_table_fill.h"
+
 #include "geodatabase/database.h"
 #include "geodatabase/field_definition.h"
 #include "geodatabase/gdb_utility.h"
@@ -99,6 +101,33 @@ void write_changes(std::shared_ptr<Table>& table, std::shared_ptr<Database>& del
   }
 }
 
+// The delta tables of one table's changes moved inside SQLite, each kind
+// of change with one statement. The delta's connection writes the tables
+// and their catalog entries outside any transaction of its own, so that
+// the replica's connection can write the rows into the same file.
+void write_changes_set_wise(std::shared_ptr<Table>& table, Database& replica_db,
+                            std::shared_ptr<Database>& delta_db, Catalog_delta_dataset& catalog,
+                            const Table_definition& definition,
+                            const std::vector<std::string>& fields, std::int64_t id,
+                            const Common::Date_time& moment)
+{
+  using Type = Difference_cursor::Difference_type;
+  const Common::Date_time since = table->get_query_moment(Difference_from::given_moment, moment);
+  Delta_table_fill fill(replica_db, *delta_db);
+  for (const auto& [type, kind] :
+       {std::pair{Type::inserts, DataChangesDelta_type::inserts},
+        std::pair{Type::updates, DataChangesDelta_type::updates},
+        std::pair{Type::deletes, DataChangesDelta_type::deletes}}) {
+    int parameters = 0;
+    const std::string sql = table->change_rows_sql_(type, false, parameters);
+    if (!fill.has_rows(sql, parameters, since))
+      continue;
+    const Table_definition delta = create_delta_table(delta_db, definition, fields, id, kind);
+    catalog.create_delta_table_item(id, delta.get_name(), kind);
+    fill.copy(sql, parameters, since, definition, delta);
+  }
+}
+
 } // namespace
 
 void create_delta_tables(std::shared_ptr<Database>& replica_db,
@@ -115,6 +144,10 @@ void create_delta_tables(std::shared_ptr<Database>& replica_db,
                                                                dataset.replica_server_gen, type);
   const std::vector<std::string> fields = get_delta_table_fields(table, type, omit_read_only_fields);
   const bool attachment = is_attachment_table(replica, dataset.get_name());
+  if (!snapshot && Delta_table_fill::possible(*replica_db, *delta_db)) {
+    write_changes_set_wise(table, *replica_db, delta_db, *catalog, definition, fields, id, moment);
+    return;
+  }
   // One transaction for the table's delta rows: a statement of its own
   // each would lock and write the file once per row.
   std::unique_ptr<Transaction> transaction = delta_db->create_transaction();

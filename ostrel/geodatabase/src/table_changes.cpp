@@ -224,60 +224,82 @@ Feature_join feature_join(std::shared_ptr<Database>& db, Table_definition& defin
 
 } // namespace
 
+std::string Table::change_rows_sql_(Difference_cursor::Difference_type type,
+                                    bool with_related_object_id, int& parameters)
+{
+  const Feature_join feature = feature_join(db_, definition_, with_related_object_id);
+  const std::string t = quote_name(definition_.get_name());
+  const std::string oid = definition_.get_field_name(Value_type::OID);
+  const std::string o = quote_name(oid);
+  switch (type) {
+  case Difference_cursor::Difference_type::inserts:
+    // The current version itself: (object id, end date) is unique, so
+    // joining the table again for its columns would find the same row.
+    parameters = 2;
+    return "select " + select_fields(definition_, "A.", "") + feature.column + " from " + t +
+           " A " + feature.join + " where A.gdb_from_date > ? AND A.gdb_to_date = " + infinite +
+           " AND A." + o + " NOT IN (select " + o + " from " + t +
+           " where gdb_from_date <=  ?  AND gdb_to_date < " + infinite + ")";
+  case Difference_cursor::Difference_type::updates: {
+    const std::string old = ct::GDB_ORIGINAL_QUALIFIER;
+    parameters = 3;
+    return "select " + select_fields(definition_, "A.", "") + ", " +
+           select_join_fields(definition_, old) + feature.column + " from (select " +
+           select_fields(definition_, "", old) + ", gdb_to_date AS " + old + "gdb_to_date, " +
+           "gdb_from_date AS " + old + "gdb_from_date from " + t + " where " + old +
+           "gdb_from_date <=  ?  AND ? < " + old + "gdb_to_date) B JOIN " + t + " A on A." + o +
+           " = " + quote_name(old + unquote_name(oid)) +
+           " AND A.gdb_from_date > ?  AND A.gdb_to_date = " + infinite + feature.join;
+  }
+  case Difference_cursor::Difference_type::deletes:
+    // The last version of a row that began at or before the moment, ended
+    // after it and has no later (nor current) version. Driven by the rows
+    // that began by the moment, not grouped: grouping reads the whole
+    // table even when nothing was deleted.
+    parameters = 2;
+    return "select " + select_fields(definition_, "A.", "") + feature.column + " from " + t +
+           " A " + feature.join + " where A.gdb_to_date > ? AND A.gdb_to_date < " + infinite +
+           " AND NOT EXISTS (select 1 from " + t + " E where E." + o + " = A." + o +
+           " AND E.gdb_to_date > A.gdb_to_date) AND A." + o + " IN (select " + o + " from " + t +
+           " where gdb_from_date <= ?) ORDER BY A." + o;
+  }
+  throw Invalid_argument_exception("Unknown difference type", component);
+}
+
+Difference_cursor Table::get_change_rows_(Difference_cursor::Difference_type type,
+                                          Difference_from from,
+                                          const boost::optional<Common::Date_time>& moment,
+                                          bool with_related_object_id)
+{
+  const Common::Date_time m = get_query_moment(from, moment);
+  int parameters = 0;
+  const std::string sql = change_rows_sql_(type, with_related_object_id, parameters);
+  return get_rows_(std::vector<Common::Date_time>(static_cast<std::size_t>(parameters), m), sql,
+                   m, type);
+}
+
 Difference_cursor Table::get_inserted_rows(Difference_from from,
                                            const boost::optional<Common::Date_time>& moment,
                                            bool with_related_object_id)
 {
-  const Common::Date_time m = get_query_moment(from, moment);
-  const Feature_join feature = feature_join(db_, definition_, with_related_object_id);
-  const std::string t = quote_name(definition_.get_name());
-  const std::string o = quote_name(definition_.get_field_name(Value_type::OID));
-  const std::string sql =
-      "select " + select_fields(definition_, "A.", "") + feature.column + " from (select " + o +
-      " from " + t + " where gdb_from_date > ? AND gdb_to_date = " + infinite + " AND " + o +
-      " NOT IN (select " + o + " from " + t + " where gdb_from_date <=  ?  AND gdb_to_date < " +
-      infinite + ")) B JOIN " + t + " A on A." + o + " = B." + o +
-      " AND A.gdb_to_date = " + infinite + feature.join;
-  return get_rows_({m, m}, sql, m, Difference_cursor::Difference_type::inserts);
+  return get_change_rows_(Difference_cursor::Difference_type::inserts, from, moment,
+                          with_related_object_id);
 }
 
 Difference_cursor Table::get_changed_rows(Difference_from from,
                                           const boost::optional<Common::Date_time>& moment,
                                           bool with_related_object_id)
 {
-  const Common::Date_time m = get_query_moment(from, moment);
-  const Feature_join feature = feature_join(db_, definition_, with_related_object_id);
-  const std::string t = quote_name(definition_.get_name());
-  const std::string oid = definition_.get_field_name(Value_type::OID);
-  const std::string o = quote_name(oid);
-  const std::string old = ct::GDB_ORIGINAL_QUALIFIER;
-  const std::string sql =
-      "select " + select_fields(definition_, "A.", "") + ", " +
-      select_join_fields(definition_, old) + feature.column + " from (select " +
-      select_fields(definition_, "", old) + ", gdb_to_date AS " + old + "gdb_to_date, " +
-      "gdb_from_date AS " + old + "gdb_from_date from " + t + " where " + old +
-      "gdb_from_date <=  ?  AND ? < " + old + "gdb_to_date) B JOIN " + t + " A on A." + o +
-      " = " + quote_name(old + unquote_name(oid)) + " AND A.gdb_from_date > ?  AND A.gdb_to_date = " +
-      infinite + feature.join;
-  return get_rows_({m, m, m}, sql, m, Difference_cursor::Difference_type::updates);
+  return get_change_rows_(Difference_cursor::Difference_type::updates, from, moment,
+                          with_related_object_id);
 }
 
 Difference_cursor Table::get_deleted_rows(Difference_from from,
                                           const boost::optional<Common::Date_time>& moment,
                                           bool with_related_object_id)
 {
-  const Common::Date_time m = get_query_moment(from, moment);
-  const Feature_join feature = feature_join(db_, definition_, with_related_object_id);
-  const std::string t = quote_name(definition_.get_name());
-  const std::string o = quote_name(definition_.get_field_name(Value_type::OID));
-  const std::string sql =
-      "select " + select_fields(definition_, "A.", "") + feature.column + " from " + t +
-      " A JOIN(SELECT " + o + ", MAX(gdb_to_date) AS " + ct::GDB_MAX_TO_DATE_ALIAS +
-      ", MIN(gdb_from_date) FROM " + t + " GROUP BY " + o + " HAVING MAX(gdb_to_date) < " +
-      infinite + " AND MAX(gdb_to_date) > ? AND MIN(gdb_from_date) <= ? ) B ON A." + o + " = B." +
-      o + " AND A.gdb_to_date = B." + ct::GDB_MAX_TO_DATE_ALIAS + " AND A.gdb_to_date < " +
-      infinite + feature.join;
-  return get_rows_({m, m}, sql, m, Difference_cursor::Difference_type::deletes);
+  return get_change_rows_(Difference_cursor::Difference_type::deletes, from, moment,
+                          with_related_object_id);
 }
 
 Difference_cursor Table::get_rows_(const std::vector<Common::Date_time>& parameters,

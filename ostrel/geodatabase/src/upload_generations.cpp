@@ -25,11 +25,6 @@ namespace {
 
 const Common::Component component = Common::component_geodatabase;
 
-std::int64_t now_ms()
-{
-  return Common::Date_time::now().to_unix_milliseconds();
-}
-
 Sync_dataset_definition& dataset_of(Sync_replica_definition& replica, const std::string& table)
 {
   auto found = find_by_name(replica.sync_datasets, unquote_name(table));
@@ -40,12 +35,21 @@ Sync_dataset_definition& dataset_of(Sync_replica_definition& replica, const std:
 
 } // namespace
 
-std::int64_t next_upload_generation(std::int64_t previous, std::int64_t latest_write)
+const Generation_clock& Generation_clock::system()
 {
-  std::int64_t candidate = now_ms();
+  static const Generation_clock clock{
+      [] { return Common::Date_time::now().to_unix_milliseconds(); },
+      [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }};
+  return clock;
+}
+
+std::int64_t next_upload_generation(std::int64_t previous, std::int64_t latest_write,
+                                    const Generation_clock& clock)
+{
+  std::int64_t candidate = clock.now();
   while (candidate == previous || candidate == latest_write) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    candidate = now_ms();
+    clock.step();
+    candidate = clock.now();
   }
   // A clock set back would give a generation below the previous one, and
   // the edits since would be sent again as new rows.

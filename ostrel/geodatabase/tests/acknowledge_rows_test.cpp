@@ -11,6 +11,8 @@
 #include "geodatabase/query_filter.h"
 #include "geodatabase/relationship_class_definition.h"
 
+#include <cstdlib>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 using change_test::at;
@@ -165,6 +167,51 @@ TEST_F(Acknowledge_rows, rows_and_their_foreign_keys_take_the_services_ids)
             rows("select NAME || ':' || ParcelID from Owners order by ParcelID"));
   // Later local inserts stay clear of every id the service gave.
   EXPECT_EQ("2001", generator_base());
+  // The generator rows as the sqlite3 shell reads them from the file
+  // (tests/data/renumbered_generators.*; the README there has the command).
+  if (const char* keep = std::getenv("GAVLIN_KEEP_RENUMBERED"))
+    db_->execute_sql_("vacuum into '" + std::string(keep) + "'");
+  const std::vector<std::string> expected =
+      storage_test::lines_of(storage_test::read_data_file("renumbered_generators.expected"));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(expected, rows(storage_test::read_data_file("renumbered_generators.sql")));
+}
+
+// The model's edit histories acknowledged at the 13:00 upload with rows 1
+// to 16 kept pending: the changes after the new acknowledged upload are
+// those of the Python model of re-dating (change_model/acknowledge_model.py,
+// its output in acknowledged.csv).
+TEST_F(Acknowledge_rows, pending_rows_count_as_the_redating_model_says)
+{
+  std::shared_ptr<Table> table = parcels();
+  store_model_replica("Field");
+  build_model_histories(*table);
+  const auto objects = [](const std::string& kind) {
+    std::set<int> found;
+    for (const std::string& line : change_test::model_lines("acknowledged.csv", kind)) {
+      std::istringstream words(line);
+      for (int object = 0; words >> object;)
+        found.insert(object);
+    }
+    return found;
+  };
+  const std::set<long long> listed = ids_of(objects("listed"));
+  // Object 15 was inserted and deleted in one hour: its id has no rows.
+  ASSERT_EQ(objects("listed").size(), listed.size());
+  db_->acknowledge_upload(ms(at(change_test::upload_hour)), "Parcels", {},
+                          std::vector<std::int64_t>(listed.begin(), listed.end()));
+  EXPECT_EQ(ms(at(change_test::upload_hour)), replica().replica_client_acknowledge_upload_gen);
+
+  const Difference_from from = Difference_from::last_acknowledged_upload;
+  const std::set<int> inserted = objects("inserted");
+  const std::set<int> updated = objects("updated");
+  const std::set<int> deleted = objects("deleted");
+  EXPECT_EQ(static_cast<long long>(inserted.size()), table->get_inserted_rows_count(from));
+  EXPECT_EQ(static_cast<long long>(updated.size()), table->get_changed_rows_count(from));
+  EXPECT_EQ(static_cast<long long>(deleted.size()), table->get_deleted_rows_count(from));
+  EXPECT_EQ(inserted, objects_of(table->get_inserted_rows(from)));
+  EXPECT_EQ(updated, objects_of(table->get_changed_rows(from)));
+  EXPECT_EQ(deleted, objects_of(table->get_deleted_rows(from)));
 }
 
 TEST_F(Acknowledge_rows, a_failure_at_any_step_leaves_the_file_as_it_was)

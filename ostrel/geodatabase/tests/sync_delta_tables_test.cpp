@@ -455,26 +455,7 @@ namespace {
 // of the same fields: each value arrives as it was, nulls stay null.
 TEST_F(Sync_row_copy, every_field_type_is_copied_as_it_is)
 {
-  using gdb::Field_definition;
-  using gdb::Value_type;
-  gdb::Table_definition typed;
-  typed.set_name("Typed");
-  typed.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
-                  gdb::Create_option::fail_existing);
-  typed.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
-                  gdb::Create_option::fail_existing);
-  const struct {
-    const char* name;
-    Value_type type;
-  } columns[] = {{"Small", Value_type::int16},  {"Medium", Value_type::int32},
-                 {"Large", Value_type::int64},  {"Other", Value_type::GUID},
-                 {"Single", Value_type::float32}, {"Double", Value_type::float64},
-                 {"Stamp", Value_type::date},   {"Label", Value_type::text},
-                 {"Bytes", Value_type::blob}};
-  for (const auto& column : columns)
-    typed.add_field(Field_definition(column.name, column.type, Field_definition::nullable,
-                                     column.type == Value_type::text ? 20 : 0),
-                    gdb::Create_option::fail_existing);
+  gdb::Table_definition typed = typed_table("Typed");
   gdb::Table_definition copy = typed;
   copy.set_name("Typed_copy");
   create(typed);

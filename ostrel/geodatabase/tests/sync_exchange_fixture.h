@@ -85,6 +85,33 @@ protected:
     definition.set_change_tracked(tracked);
     return definition;
   }
+  // OBJECTID, GlobalID and a nullable column of every other kind a delta
+  // carries but geometry: Small, Medium, Large, Other (a GUID), Single,
+  // Double, Stamp, Label (text of 20) and Bytes.
+  static gdb::Table_definition typed_table(const std::string& name)
+  {
+    using gdb::Field_definition;
+    using gdb::Value_type;
+    gdb::Table_definition typed;
+    typed.set_name(name);
+    typed.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                    gdb::Create_option::fail_existing);
+    typed.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
+                    gdb::Create_option::fail_existing);
+    const struct {
+      const char* name;
+      Value_type type;
+    } columns[] = {{"Small", Value_type::int16},    {"Medium", Value_type::int32},
+                   {"Large", Value_type::int64},    {"Other", Value_type::GUID},
+                   {"Single", Value_type::float32}, {"Double", Value_type::float64},
+                   {"Stamp", Value_type::date},     {"Label", Value_type::text},
+                   {"Bytes", Value_type::blob}};
+    for (const auto& column : columns)
+      typed.add_field(Field_definition(column.name, column.type, Field_definition::nullable,
+                                       column.type == Value_type::text ? 20 : 0),
+                      gdb::Create_option::fail_existing);
+    return typed;
+  }
   std::shared_ptr<gdb::Table> create(gdb::Table_definition definition)
   {
     return gdb::Details::Table_schema::create(db_, definition, gdb::Create_option::fail_existing);

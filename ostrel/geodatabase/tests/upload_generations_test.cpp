@@ -65,19 +65,36 @@ TEST_F(Upload_generations, a_new_generation_follows_the_previous_one_and_every_s
   EXPECT_EQ(ms(later) + 1, db_->start_upload());
 }
 
-TEST_F(Upload_generations, the_generation_waits_until_it_differs_from_the_previous_one)
+// A scripted clock: each reading is the next of the list (the last one
+// again once they run out), each pause one 10 ms step counted.
+TEST(Upload_generation_clock, a_generation_waits_in_steps_and_never_goes_back)
 {
-  // Per call the previous generation is the current millisecond; the new
-  // one is taken at least one 10 ms step later.
-  for (int i = 0; i < 3; ++i) {
-    const std::int64_t now = ms(Date_time::now());
-    const std::int64_t next = next_upload_generation(now, 0);
-    EXPECT_GT(next, now);
+  const struct {
+    const char* name;
+    std::vector<std::int64_t> readings;
+    std::int64_t previous;
+    std::int64_t latest_write;
+    std::int64_t generation;
+    int steps;
+  } cases[] = {
+      {"a new millisecond at once", {1000}, 999, 0, 1000, 0},
+      {"the previous generation's millisecond", {1000, 1010}, 1000, 0, 1010, 1},
+      {"two calls in one millisecond and a clock slow to move", {1000, 1000, 1010}, 1000, 0,
+       1010, 2},
+      {"the latest edit's millisecond", {1000, 1010}, 0, 1000, 1010, 1},
+      {"the clock stepped back behind the previous generation", {500}, 1000, 0, 1001, 0},
+      {"the clock stepped back behind the latest edit", {500}, 700, 900, 901, 0},
+      {"stepped back while waiting", {1000, 990}, 1000, 0, 1001, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t next = 0;
+    int steps = 0;
+    const Generation_clock clock{
+        [&] { return c.readings[std::min(next++, c.readings.size() - 1)]; }, [&] { ++steps; }};
+    EXPECT_EQ(c.generation, next_upload_generation(c.previous, c.latest_write, clock));
+    EXPECT_EQ(c.steps, steps);
   }
-  const std::int64_t now = ms(Date_time::now());
-  const std::int64_t past_edit = next_upload_generation(0, now);
-  EXPECT_NE(now, past_edit);
-  EXPECT_GT(past_edit, now);
 }
 
 TEST_F(Upload_generations, operations_of_the_other_model_or_without_a_replica_are_refused)

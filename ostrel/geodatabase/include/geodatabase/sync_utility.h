@@ -18,6 +18,7 @@
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -83,7 +84,16 @@ Sync_replica_info get_sync_replica_info_from_replica_def(const Sync_replica_defi
 // the previous generation and from the latest stored edit (waiting in 10 ms
 // steps), and one past the later of the two when the clock stands behind
 // them, so that generations only grow.
-std::int64_t next_upload_generation(std::int64_t previous, std::int64_t latest_write);
+//
+// The clock is the system's unless a test scripts it: now gives the
+// current time in milliseconds, step pauses for one 10 ms step.
+struct Generation_clock {
+  std::function<std::int64_t()> now;
+  std::function<void()> step;
+  static const Generation_clock& system();
+};
+std::int64_t next_upload_generation(std::int64_t previous, std::int64_t latest_write,
+                                    const Generation_clock& clock = Generation_clock::system());
 
 // Records an upload at the moment, or with the zero moment acknowledges
 // the pending one: Replica_no_upload_to_acknowledge_exception when nothing

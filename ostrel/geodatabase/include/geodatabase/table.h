@@ -197,6 +197,14 @@ public:
   Difference_cursor get_deleted_rows(Difference_from from,
                                      const boost::optional<Common::Date_time>& moment = boost::none,
                                      bool with_related_object_id = false);
+  // The statement of one kind of change and the number of its parameters,
+  // each of them the moment as a day number: the cursors above read it, an
+  // upload's delta copies its rows in SQL.
+  std::string change_rows_sql_(Difference_cursor::Difference_type type,
+                               bool with_related_object_id, int& parameters);
+  Difference_cursor get_change_rows_(Difference_cursor::Difference_type type, Difference_from from,
+                                     const boost::optional<Common::Date_time>& moment,
+                                     bool with_related_object_id);
   // A change cursor over the statement, every parameter bound in order.
   Difference_cursor get_rows_(const std::vector<Common::Date_time>& parameters,
                               const std::string& sql, const Common::Date_time& moment,

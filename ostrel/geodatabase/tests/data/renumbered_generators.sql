@@ -1,0 +1,1 @@
+select r.table_name, g.base_id, g.num_ids, g.last_id, (select max(OBJECTID) from Parcels) from GDB_RowIDGenerators g join GDB_TableRegistry r on r.registration_id = g.registration_id where r.table_name in ('Parcels', 'Owners') order by r.table_name, g.base_id;
