@@ -110,6 +110,7 @@ public:
   bool read_only = true;
   QAtomicInt initializing{0};
   QString cache_path;
+  // Read by the query workers: loaded and stored atomically.
   std::shared_ptr<Request_data_callback_handler> request_handler;
   Service_request_queue requests;
 
