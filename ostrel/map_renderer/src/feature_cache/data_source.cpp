@@ -9,6 +9,7 @@
 #include "map_renderer/support.h"
 
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sync_utility.h"
 #include "geodatabase/table_schema.h"
 
 #include "geometry/operators/operator_import_from_json.h"
@@ -449,12 +450,17 @@ void Feature_cache::Data_source::delete_all_rows(bool all)
   dispatch_data_changed_(changes, extent, false);
 }
 
-void Feature_cache::Data_source::enable_change_tracking(bool on, const std::string& /*replica_name*/,
-                                                        gdb::Sync_model /*model*/)
+void Feature_cache::Data_source::enable_change_tracking(bool on, const std::string& replica_name,
+                                                        gdb::Sync_model model)
 {
   const auto connection = lock_connection();
   if (table_->describe().get_change_tracked() == on)
     return;
+  // Tracked rows are dated by the replica's generations, so a cache made for
+  // a service table gets a local replica the first time any of its sources is
+  // tracked; a cache taken offline already has one and keeps it.
+  if (on && db_->get_sync_replica_info().replica_id.is_nil())
+    db_->create_local_replica(replica_name, model);
   gdb::Table_definition definition = table_->describe();
   definition.set_change_tracked(on);
   gdb::Details::Table_schema::update(db_, definition);

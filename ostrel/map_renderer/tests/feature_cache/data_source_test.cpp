@@ -7,6 +7,7 @@
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/sync_replica_definition.h"
+#include "geodatabase/sync_utility.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/table.h"
 
@@ -16,6 +17,7 @@
 
 #include <boost/uuid/string_generator.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -313,8 +315,10 @@ TEST_F(Data_source_rows, delete_all_rows_keeps_local_edits_and_names_only_the_re
 {
   store_replica();
   wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
-  // Turning it on again changes nothing.
+  // Turning it on again changes nothing, and the downloaded replica stays.
   wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+  EXPECT_EQ(cache_->get_database()->get_sync_replica_info().replica_id,
+            boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}"));
   import_page(*wells_, read_fixture("wells_page.json"));
   wells_->update_row(2, {{"Name", "edited"}});
   recorder_->clear();
@@ -329,6 +333,32 @@ TEST_F(Data_source_rows, delete_all_rows_keeps_local_edits_and_names_only_the_re
   seen = recorder_->seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].changes, (Changes{{2, Change_type::deleted}}));
+}
+
+TEST_F(Data_source_rows, tracking_a_cache_without_a_replica_makes_one_local_replica_for_all_sources)
+{
+  auto db = cache_->get_database();
+  ASSERT_TRUE(db->get_sync_replica_info().replica_id.is_nil());
+  wells_->enable_change_tracking(true, "Wells service", gdb::Sync_model::per_layer);
+  const gdb::Sync_replica_info first = db->get_sync_replica_info();
+  ASSERT_FALSE(first.replica_id.is_nil());
+  EXPECT_EQ(first.sync_model, gdb::Sync_model::per_layer);
+  EXPECT_EQ(first.service_name, "Wells service");
+
+  // The second source joins the same replica instead of replacing it.
+  inspections_->enable_change_tracking(true, "other", gdb::Sync_model::per_replica);
+  EXPECT_EQ(db->get_sync_replica_info().replica_id, first.replica_id);
+  gdb::Sync_replica_definition replica;
+  ASSERT_TRUE(db->get_catalog_dataset_().get_replica_definition(replica));
+  std::vector<std::string> datasets;
+  for (const auto& dataset : replica.sync_datasets)
+    datasets.push_back(dataset.get_name());
+  std::sort(datasets.begin(), datasets.end());
+  EXPECT_EQ(datasets, (std::vector<std::string>{"Inspections", "Wells", "Wells__ATTACH"}));
+
+  // Rows written after that are local edits.
+  wells_->insert_row_({{"Name", "new"}, {"SHAPE", point(12, 22)}}, false);
+  EXPECT_TRUE(db->open<gdb::Table>("Wells")->has_changes(gdb::Difference_from::default_moment, boost::none));
 }
 
 // --- Listeners and bulk transactions
