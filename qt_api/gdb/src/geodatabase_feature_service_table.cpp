@@ -26,6 +26,8 @@
 #include <QUuid>
 #include <QtConcurrent>
 
+#include <stdexcept>
+
 namespace Gavlin {
 
 namespace {
@@ -153,8 +155,10 @@ QString Geodatabase_feature_service_table_impl::initialize_and_wait()
 
     cache->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(text.toStdString()),
                                  cache->get_feature_sources().size(), requested_spatial_reference_.core());
-    data_source_ = cache->get_data_sources().front();
-    data_source_->enable_change_tracking(true, std::string(), Wexo_ostrel::Geodatabase::Sync_model::per_layer);
+    if (cache->get_feature_sources().empty())
+      throw std::runtime_error("no feature source");
+    data_source_ = cache->get_feature_sources().front();
+    data_source_->enable_change_tracking(true, std::string(), Wexo_ostrel::Geodatabase::Sync_model::per_replica);
 
     if (layer_info->capabilities().contains(QStringLiteral("Editing")))
       read_only = false;

@@ -17,6 +17,8 @@
 #include "qt_api/request_records.h"
 
 #include "geodatabase/database.h"
+#include "geodatabase/sync_utility.h"
+#include "geodatabase/sync_replica_definition.h"
 #include "geodatabase/table.h"
 
 #include "common/json_parser.h"
@@ -281,7 +283,10 @@ std::int64_t Geodatabase_feature_service_table_impl::start_upload_(const std::st
     return -1;
   try {
     const auto connection = cache->lock_connection();
-    return cache->get_database()->start_upload(table);
+    const std::shared_ptr<Wexo_ostrel::Geodatabase::Database>& database = cache->get_database();
+    if (database->get_sync_replica_info().sync_model == Wexo_ostrel::Geodatabase::Sync_model::per_layer)
+      return database->start_upload(table);
+    return database->start_upload();
   } catch (...) {
     return -1;
   }

@@ -52,7 +52,7 @@ TEST_F(Service_edits, accepted_edits_leave_the_pending_lists_and_take_the_servic
   EXPECT_EQ(table->updatedFeaturesCount(), 0);
 
   Gavlin::GeodatabaseFeature* fresh =
-      table->createNewFeature({{QStringLiteral("Name"), QStringLiteral("four")}}, Gavlin::Point(40, 40));
+      table->createNewFeature({{QStringLiteral("Name"), QStringLiteral("four")}}, Gavlin::Point(40, 40, Gavlin::SpatialReference(4326)));
   const qint64 local_id = table->addFeature(fresh);
   EXPECT_TRUE(table->deleteFeature(2));
   EXPECT_EQ(table->addedFeaturesCount(), 1);
