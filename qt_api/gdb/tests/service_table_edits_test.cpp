@@ -21,7 +21,7 @@ using Gavlin_test::Http_response;
 
 namespace {
 
-class Service_edits : public Service_table {
+class Service_edits_concurrency : public Service_table {
 protected:
   // A table holding parcels 1 to 3 as the service sent them.
   std::unique_ptr<GeodatabaseFeatureServiceTable> loaded_table()
@@ -42,7 +42,7 @@ protected:
   }
 };
 
-TEST_F(Service_edits, accepted_edits_leave_the_pending_lists_and_take_the_service_ids)
+TEST_F(Service_edits_concurrency, accepted_edits_leave_the_pending_lists_and_take_the_service_ids)
 {
   auto table = loaded_table();
   const QString file = cache_path(*table);
