@@ -303,13 +303,20 @@ QString Geodatabase_feature_service_table_impl::acknowledge_(const Upload_record
   const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache = cache_();
   if (!cache || upload.generation < 0)
     return unable_to_acknowledge;
+  const auto connection = cache->lock_connection();
   try {
-    const auto connection = cache->lock_connection();
     cache->get_database()->acknowledge_upload(upload.generation, upload.table, pairs, failed);
     return QString();
   } catch (...) {
-    return unable_to_acknowledge;
   }
+  // The upload has begun, so its rows would no longer count as local
+  // edits: every sent row is marked pending again, to go with the next one.
+  try {
+    failed.insert(failed.end(), upload.accepted_ids.cbegin(), upload.accepted_ids.cend());
+    cache->get_database()->acknowledge_upload(upload.generation, upload.table, {}, failed);
+  } catch (...) {
+  }
+  return unable_to_acknowledge;
 }
 
 // --- Attachment edits.
@@ -356,13 +363,12 @@ void Geodatabase_feature_service_table_impl::send_attachment_edit_(const QVarian
   Connect_message message;
   QString key;
   if (operation == EditOperation::Delete) {
-    QUrl target(feature_url + QStringLiteral("/deleteAttachments"));
+    // The ids go as a form field of their own, so that the service reads
+    // them (a body holding the whole URL would hide them in its first key).
     QUrlQuery items;
     items.addQueryItem(QStringLiteral("attachmentIds"), QString::number(attachment_id));
-    target.setQuery(items);
-    QString body = target.toString(QUrl::RemoveScheme | QUrl::FullyEncoded);
-    target.setQuery(QString());
-    message = Connect_message(service_layer_id_(), target, credentials.data(), 0, body.toUtf8(),
+    message = Connect_message(service_layer_id_(), QUrl(feature_url + QStringLiteral("/deleteAttachments")),
+                              credentials.data(), 0, items.toString(QUrl::FullyEncoded).toUtf8(),
                               QStringLiteral("application/x-www-form-urlencoded"));
     key = QStringLiteral("deleteAttachmentResults");
   } else {
@@ -411,7 +417,7 @@ void Geodatabase_feature_service_table_impl::send_attachment_edit_(const QVarian
   const FeatureEditResult result = attachment_result(answer, key);
   // Only a result that says so counts as stored: anything else (no result,
   // an empty one, an unreadable answer) leaves the edit pending.
-  if (!result.isEmpty() && result.isSuccess()) {
+  if (result.isSuccess()) {
     upload.accepted_ids.append(attachment_id);
     upload.service_ids.append(result.objectId());
     return;
@@ -420,7 +426,7 @@ void Geodatabase_feature_service_table_impl::send_attachment_edit_(const QVarian
   if (cause.isEmpty())
     cause = FeatureEditError(-1, QStringLiteral("The service did not report the attachment edit as done."));
   record.set_error(cause);
-  record.set_attachment_object_id(result.isEmpty() ? attachment_id : result.objectId());
+  record.set_attachment_object_id(answer.contains(key) ? result.objectId() : attachment_id);
   record.set_attachment_global_id(result.globalId());
   rejected.append(entry);
   upload.failed_ids.append(attachment_id);
