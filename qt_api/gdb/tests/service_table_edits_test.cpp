@@ -398,6 +398,19 @@ TEST_F(Service_edits_concurrency, attachment_deletes_and_updates_reach_their_own
   ASSERT_EQ(pending_attachment_edits(*table), QStringLiteral("0 0 0"));
   const qint64 stored = table->lookupObjectId(1) == 1 ? 901 : local;
 
+  Gavlin::GeodatabaseAttachment replacement(QByteArray("v2"), QStringLiteral("a.txt"), QStringLiteral("text/plain"));
+  QSignalSpy updated(table.get(), &Gavlin::GeodatabaseFeatureTable::updateAttachmentComplete);
+  table->updateAttachment(1, stored, &replacement);
+  ASSERT_TRUE(wait_for(updated));
+  ASSERT_EQ(pending_attachment_edits(*table), QStringLiteral("0 1 0"));
+  service_.route(layer_path(QStringLiteral("/1/updateAttachment")),
+                 Http_response::json("{\"updateAttachmentResult\":{\"objectId\":901,\"success\":true}}"));
+  ASSERT_TRUE(apply_attachments(*table).isEmpty());
+  EXPECT_EQ(pending_attachment_edits(*table), QStringLiteral("0 0 0"));
+  const Http_request replaced = service_.log_of(layer_path(QStringLiteral("/1/updateAttachment"))).value(0);
+  EXPECT_TRUE(replaced.body.contains("name=\"attachmentId\""));
+  EXPECT_TRUE(replaced.body.contains("v2"));
+
   QSignalSpy deleted(table.get(), &Gavlin::GeodatabaseFeatureTable::deleteAttachmentComplete);
   table->deleteAttachment(1, stored);
   ASSERT_TRUE(wait_for(deleted));

@@ -144,6 +144,27 @@ TEST_F(Service_table_clauses, the_buffer_factor_grows_the_extent_on_every_side)
   EXPECT_EQ(sent.yMax(), 8);
 }
 
+TEST(Request_data_callback_handler, passes_each_request_on_unchanged)
+{
+  Gavlin::Request_data_callback_handler::register_types();
+  Gavlin::Request_data_callback_handler handler;
+  QSignalSpy sent(&handler, &Gavlin::Request_data_callback_handler::send_request);
+  handler.on_request_data({}, Envelope_2D(), std::numeric_limits<double>::quiet_NaN());
+  handler.on_request_data({4, 5}, Envelope_2D(1, 2, 3, 4), 2500);
+  ASSERT_EQ(sent.count(), 2);
+  const auto ids = [&](int i) { return sent.at(i).at(0).value<std::deque<std::int64_t>>(); };
+  const auto envelope = [&](int i) { return sent.at(i).at(1).value<Envelope_2D>(); };
+  EXPECT_TRUE(ids(0).empty());
+  EXPECT_TRUE(envelope(0).is_empty());
+  EXPECT_TRUE(std::isnan(sent.at(0).at(2).toDouble()));
+  EXPECT_EQ(ids(1), (std::deque<std::int64_t>{4, 5}));
+  EXPECT_EQ(envelope(1).xmax, 3);
+  EXPECT_EQ(sent.at(1).at(2).toDouble(), 2500);
+  // The core's request state is the layer's; the handler starts neutral.
+  EXPECT_EQ(handler.envelope_factor, 1);
+  EXPECT_EQ(handler.zoom_ratio, 1);
+}
+
 // --- Initialisation over the local service.
 
 class Service_table_setup_concurrency : public Service_table {};
