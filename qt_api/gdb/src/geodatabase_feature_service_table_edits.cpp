@@ -204,7 +204,9 @@ void Geodatabase_feature_service_table_impl::apply_feature_edits_(const QList<Fe
     form.addQueryItem(QStringLiteral("updates"), encoded(updates_field(updates, sent_ids)));
   if (!deletes.isEmpty())
     form.addQueryItem(QStringLiteral("deletes"), encoded(deletes_field(deletes, sent_ids)));
-  const QByteArray body = (QLatin1Char('?') + form.toString(QUrl::FullyEncoded)).toUtf8();
+  // A form body is the items alone: a leading "?" would become part of the
+  // first field's name, and the service would miss "f".
+  const QByteArray body = form.toString(QUrl::FullyEncoded).toUtf8();
 
   QString text;
   {

@@ -123,6 +123,8 @@ TEST_F(Service_edits_concurrency, accepted_edits_leave_the_pending_lists_and_tak
   EXPECT_TRUE(applied.at(0).at(0).value<QList<GeodatabaseEditError>>().isEmpty());
   const Http_request sent = service_.log_of(layer_path(QStringLiteral("/applyEdits"))).value(0);
   EXPECT_EQ(sent.method, QByteArray("POST"));
+  EXPECT_EQ(sent.form_item(QStringLiteral("f")), QStringLiteral("json"));
+  EXPECT_FALSE(sent.body.startsWith('?')) << sent.body.toStdString();
   EXPECT_EQ(sent.form_item(QStringLiteral("deletes")), QStringLiteral("2"));
   EXPECT_TRUE(sent.form_item(QStringLiteral("adds")).contains(QStringLiteral("\"four\"")));
   EXPECT_EQ(sent.form_item(QStringLiteral("updates")), QString());
