@@ -363,7 +363,12 @@ qint64 GeodatabaseFeatureServiceTable::lookupObjectId(const qint64& objectId) co
 void GeodatabaseFeatureServiceTable::queryServiceFeatures(const Query& query)
 {
   Geodatabase_feature_service_table_impl* impl = service_impl_();
-  impl->workers.add_future(QtConcurrent::run([impl, query] { impl->query_service_features_(query); }));
+  // Adjusted here, so that the worker never reads settings the caller's
+  // thread may be changing.
+  const Query sent = impl->service_query(query);
+  const int max_features = query.maxFeatures();
+  impl->workers.add_future(
+      QtConcurrent::run([impl, sent, max_features] { impl->query_service_features_(sent, max_features); }));
 }
 
 void GeodatabaseFeatureServiceTable::refreshFeatures(bool preserveEdits)

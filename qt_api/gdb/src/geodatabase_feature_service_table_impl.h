@@ -65,7 +65,9 @@ public:
   // The caller's query as it is sent: both clauses, all fields, the
   // table's spatial reference.
   Query service_query(const Query& query) const;
-  void query_service_features_(const Query& query);
+  // The worker: sends the query as service_query made it and hands the
+  // result the caller's maximum of features.
+  void query_service_features_(const Query& sent, int max_features);
   // Rows of a feature-set JSON text, in one cache transaction; throws
   // what the import throws.
   void import_feature_set_(const QString& json);

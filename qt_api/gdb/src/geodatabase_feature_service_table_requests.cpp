@@ -151,13 +151,13 @@ Query Geodatabase_feature_service_table_impl::service_query(const Query& query) 
   return sent;
 }
 
-void Geodatabase_feature_service_table_impl::query_service_features_(const Query& query)
+void Geodatabase_feature_service_table_impl::query_service_features_(const Query& sent, int max_features)
 {
   FeatureSet* page = nullptr;
   {
     QueryTask task(url, credentials.data());
     connect(&task, &QueryTask::queryTaskError, this, &Geodatabase_feature_service_table_impl::on_query_task_error);
-    page = task.executeAndWait(service_query(query));
+    page = task.executeAndWait(sent);
   }
   if (!page)
     return;
@@ -170,7 +170,7 @@ void Geodatabase_feature_service_table_impl::query_service_features_(const Query
       qDebug() << "Exception importing features";
     }
   }
-  FeatureResult* result = create_feature_result(json, query.maxFeatures(), nullptr);
+  FeatureResult* result = create_feature_result(json, max_features, nullptr);
   if (result)
     result->moveToThread(thread());
   emit query_service_features_complete(result);
