@@ -19,6 +19,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 #include <functional>
@@ -190,12 +193,27 @@ TEST_F(Service_table_setup_concurrency, initialisation_reports_each_outcome_once
   // A description the cache cannot take.
   service_.route(QStringLiteral("/broken/FeatureServer/0"),
                  Http_response::json("{\"name\":\"Broken\",\"geometryType\":\"noSuchType\",\"fields\":[]}"));
+  QString broken_file;
   {
     GeodatabaseFeatureServiceTable table(service_.url(QStringLiteral("/broken/FeatureServer/0")));
     EXPECT_EQ(table.initializeAndWait(), QStringLiteral("Error creating geodatabase"));
+    EXPECT_FALSE(table.isInitialized());
+    broken_file = cache_path(table);
   }
+  // The half-made cache goes too.
+  EXPECT_FALSE(broken_file.isEmpty());
+  EXPECT_FALSE(QFile::exists(broken_file));
   // Success, asynchronously, then once more.
-  service_.route(layer_path(), Http_response::json(layer_description()));
+  QJsonObject description = QJsonDocument::fromJson(layer_description()).object();
+  description.insert(QStringLiteral("relationships"),
+                     QJsonArray{QJsonObject{{QStringLiteral("id"), 2},
+                                            {QStringLiteral("name"), QStringLiteral("Owners")},
+                                            {QStringLiteral("relatedTableId"), 4},
+                                            {QStringLiteral("cardinality"), QStringLiteral("wexoRelCardinalityOneToMany")},
+                                            {QStringLiteral("role"), QStringLiteral("wexoRelRoleOrigin")},
+                                            {QStringLiteral("keyField"), QStringLiteral("GlobalID")}},
+                                QJsonObject{}});
+  service_.route(layer_path(), Http_response::json(QJsonDocument(description).toJson(QJsonDocument::Compact)));
   GeodatabaseFeatureServiceTable table(layer_url());
   QSignalSpy complete(&table, &Gavlin::FeatureTable::initializeComplete);
   table.initialize(Gavlin::SpatialReference(4326));
@@ -208,6 +226,9 @@ TEST_F(Service_table_setup_concurrency, initialisation_reports_each_outcome_once
   ASSERT_NE(table.geodatabase(), nullptr);
   EXPECT_TRUE(settle([&] { return table.geodatabase()->parent() != nullptr; }));
   EXPECT_EQ(table.initializeAndWait(), QStringLiteral("Already initialized"));
+  // Empty relationship entries are passed over.
+  ASSERT_EQ(table.relationships().size(), 1);
+  EXPECT_EQ(table.relationships().first().name(), QStringLiteral("Owners"));
   const Http_request asked = service_.log_of(layer_path()).value(0);
   EXPECT_EQ(asked.query_item(QStringLiteral("f")), QStringLiteral("json"));
   EXPECT_EQ(asked.query_item(QStringLiteral("returnAdvancedSymbols")), QString());
