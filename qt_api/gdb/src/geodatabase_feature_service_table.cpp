@@ -165,7 +165,9 @@ QString Geodatabase_feature_service_table_impl::initialize_and_wait()
     initialized_ = true;
     return finish(QString());
   } catch (...) {
-    delete info;
+    // It lives on this object's thread by now.
+    if (info)
+      info->deleteLater();
     return finish(QStringLiteral("Error creating geodatabase"));
   }
 }
