@@ -5,6 +5,7 @@
 #include "quenfel_test_support.h"
 
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_relationship.h>
 
 #include <QCoreApplication>
@@ -131,6 +132,8 @@ TEST_F(Quenfel_geodatabase, a_relationship_reads_json_only_with_its_geodatabase)
   EXPECT_EQ(relationship.role(), QmlEnums::RelationshipRoleOrigin);
   EXPECT_TRUE(relationship.isComposite());
   EXPECT_EQ(relationship.value().geodatabase(), geodatabase.rtGeodatabase());
+  EXPECT_EQ(relationship.relatedTable(), geodatabase.geodatabaseFeatureTableByLayerId(1))
+      << "the related table's one wrapper";
   EXPECT_EQ(relationship.toText(), QStringLiteral("Relationship [id=4, name=Inspections]"));
 
   QObject owner;
@@ -148,6 +151,41 @@ TEST_F(Quenfel_geodatabase, qml_opens_one_from_a_path) {
       *engine, QStringLiteral("import Torvik.Runtime 10.26\nGeodatabase { path: \"%1\" }").arg(path_), &errors));
   ASSERT_NE(object, nullptr) << errors.toStdString();
   EXPECT_TRUE(evaluate(*engine, object.get(), QStringLiteral("valid && !isSyncEnabled")).toBool());
+}
+
+TEST_F(Quenfel_geodatabase, table_lists_and_look_ups_share_one_wrapper_per_table) {
+  auto engine = make_engine();
+  QString errors;
+  std::unique_ptr<QObject> object(
+      create(*engine, QStringLiteral("import Torvik.Runtime 10.26\nGeodatabase { path: \"%1\" }").arg(path_), &errors));
+  ASSERT_NE(object, nullptr) << errors.toStdString();
+  auto* geodatabase = qobject_cast<QmlGeodatabase*>(object.get());
+  EXPECT_EQ(evaluate(*engine, object.get(),
+                     QStringLiteral("geodatabaseFeatureTables.length + ':' + geodatabaseFeatureTables[0].tableName + "
+                                    "':' + geodatabaseFeatureTables[1].tableName + ':' + "
+                                    "(geodatabaseFeatureTables[0] === geodatabaseFeatureTables[0])"))
+                .toString(),
+            QStringLiteral("2:Wells:Inspections:true"));
+
+  QQmlListProperty<QmlGeodatabaseFeatureTable> list = geodatabase->geodatabaseFeatureTables();
+  QmlGeodatabaseFeatureTable* wells = list.at(&list, 0);
+  EXPECT_EQ(geodatabase->geodatabaseFeatureTableByLayerId(0), wells);
+  EXPECT_EQ(geodatabase->geodatabaseFeatureTable(QStringLiteral("Wells")), wells);
+  EXPECT_EQ(geodatabase->geodatabaseFeatureTable(QStringLiteral("wells")), nullptr) << "letter case counts here";
+  EXPECT_EQ(geodatabase->geodatabaseFeatureTableByLayerId(9), nullptr);
+  EXPECT_EQ(list.at(&list, 5), nullptr);
+  EXPECT_EQ(wells->featureTableStatus(), QmlEnums::FeatureTableStatusInitialized);
+  EXPECT_FALSE(wells->geodatabaseFeatureTableValid()) << "not bound through the wrapper";
+
+  // Another file: the old wrappers go with their tables, the new list is fresh.
+  QPointer<QmlGeodatabaseFeatureTable> old(wells);
+  geodatabase->setPath(QFileInfo(path_).absolutePath() + QStringLiteral("/missing.geodatabase"));
+  // The geodatabase goes first, then the wrappers it leaves.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(old.isNull());
+  QQmlListProperty<QmlGeodatabaseFeatureTable> empty = geodatabase->geodatabaseFeatureTables();
+  EXPECT_EQ(empty.count(&empty), 0);
 }
 
 }  // namespace

@@ -1,13 +1,22 @@
 // The checks of a solve before it searches: 1,000 located stops with time
 // windows and 50 attribute parameter values on the generated city network
-// (the attribute steps, the view, the stop and time-window steps).
+// (the attribute steps, the view, the stop and time-window steps; the
+// stops stand on 390 junctions and streets, or each at a place of its
+// own). And a
+// whole two-stop solve on a 100 x 100 grid with random costs beside
+// Boost.Graph's dijkstra_shortest_paths from the first stop's junction
+// over the same graph.
 //
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter=Route_task --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "planar_network_file.h"
 #include "route_task_steps.h"
+#include "shortest_path_search.h"
+#include "traversal_result.h"
 
 #include "trevan/route_settings.h"
+#include "trevan/route_task.h"
 
 #include "city_network_file.h"
 
@@ -18,10 +27,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gdb = Wexo_ostrel::Geodatabase;
 namespace trevan = Wexo_ostrel::Trevan;
@@ -41,7 +57,10 @@ City_file& city()
   return file;
 }
 
-trevan::Route_settings many_stops()
+// With distinct, no two stops stand at the same place: the junctions,
+// then the streets at their middle, then the first streets a quarter of
+// the way along.
+trevan::Route_settings many_stops(bool distinct = false)
 {
   trevan::Route_settings settings;
   settings.m_impedance_attribute_name = "Minutes";
@@ -53,6 +72,11 @@ trevan::Route_settings many_stops()
     // Junctions and street features in turn.
     stop.m_network_location = i % 2 ? trevan::Network_location{2, i % 400 + 1, 0.0, true}
                                     : trevan::Network_location{1, i % 380 + 1, 0.5, i % 4 == 0};
+    if (distinct)
+      stop.m_network_location =
+          i < 400   ? trevan::Network_location{2, i + 1, 0.0, true}
+          : i < 780 ? trevan::Network_location{1, i - 399, 0.5, i % 4 == 0}
+                    : trevan::Network_location{1, i - 779, 0.25, i % 4 == 0};
     stop.m_location_status = trevan::Location_status::located;
     stop.m_time_window_start = eight + Date_time::Duration(60000LL * i);
     stop.m_time_window_end = eight + Date_time::Duration(60000LL * (i + 30));
@@ -68,13 +92,14 @@ trevan::Route_settings many_stops()
 void Route_task_check_1000_stops_50_parameters(benchmark::State& state)
 {
   const auto& network = city().network();
-  trevan::Route_settings settings = many_stops();
+  // 1: every stop at a place of its own.
+  trevan::Route_settings settings = many_stops(state.range(0) != 0);
   for (auto _ : state) {
     auto checked = trevan::Details::check_settings_(network, settings);
     benchmark::DoNotOptimize(checked->info.m_window_ends.data());
   }
 }
-BENCHMARK(Route_task_check_1000_stops_50_parameters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Route_task_check_1000_stops_50_parameters)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -110,9 +135,152 @@ void Route_task_stops_only(benchmark::State& state)
   gdb::Transportation_network_view view(network);
   for (auto _ : state) {
     std::vector<trevan::Solve_condition> errors, warnings;
-    trevan::Details::initialize_stops_(settings, view, {}, errors, warnings);
+    trevan::Details::Source_object_lookup elements(view);
+    trevan::Details::initialize_stops_(settings, elements, {}, errors, warnings);
     benchmark::DoNotOptimize(errors.data());
   }
 }
 BENCHMARK(Route_task_stops_only)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+// A whole solve between two junctions of the grid, and Boost.Graph's
+// search of the whole grid from the first of them.
+namespace {
+
+constexpr int solve_grid_side = 100;
+
+const network_bench::Planar_network& solve_grid()
+{
+  static const network_bench::Planar_network made =
+      network_bench::make_grid(solve_grid_side, solve_grid_side, true, 154);
+  return made;
+}
+
+network_bench::Planar_network_file& solve_grid_file()
+{
+  static network_bench::Planar_network_file file(solve_grid(), true);
+  return file;
+}
+
+const network_bench::Csr_graph& solve_grid_graph()
+{
+  static const network_bench::Csr_graph graph = network_bench::make_csr_graph(solve_grid());
+  return graph;
+}
+
+// The same pairs on both sides, all of them in each iteration.
+const std::vector<std::pair<std::int32_t, std::int32_t>>& solve_pairs()
+{
+  static const auto made = [] {
+    std::mt19937 random(1154);
+    std::uniform_int_distribution<std::int32_t> junction(1, solve_grid_side * solve_grid_side);
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    for (int k = 0; k < 16; ++k)
+      out.emplace_back(junction(random), junction(random));
+    return out;
+  }();
+  return made;
+}
+
+trevan::Route_settings two_stops(std::int32_t a, std::int32_t b)
+{
+  trevan::Route_settings settings;
+  settings.m_impedance_attribute_name = "Minutes";
+  settings.m_use_hierarchy = false;
+  settings.m_output_lines = trevan::Route_shape_type::straight_line;
+  settings.m_input_spatial_reference = Wexo_ostrel::Geometry::Spatial_reference::create(4326);
+  settings.m_output_spatial_reference = settings.m_input_spatial_reference;
+  for (const std::int32_t junction : {a, b}) {
+    trevan::Stop stop("s", std::make_shared<Wexo_ostrel::Geometry::Point>(0.0, 0.0));
+    stop.m_network_location = trevan::Network_location{1, junction, 0.0, true};
+    stop.m_location_status = trevan::Location_status::located;
+    settings.m_stops.push_back(stop);
+  }
+  return settings;
+}
+
+double boost_distance(std::int32_t a, std::int32_t b, std::vector<double>& distance,
+                      std::vector<std::size_t>& predecessor)
+{
+  const network_bench::Csr_graph& graph = solve_grid_graph();
+  boost::dijkstra_shortest_paths(
+      graph, static_cast<std::size_t>(a),
+      boost::weight_map(boost::get(boost::edge_bundle, graph))
+          .distance_map(boost::make_iterator_property_map(distance.begin(),
+                                                          boost::get(boost::vertex_index, graph)))
+          .predecessor_map(boost::make_iterator_property_map(
+              predecessor.begin(), boost::get(boost::vertex_index, graph))));
+  return distance[static_cast<std::size_t>(b)];
+}
+
+void Route_task_solve_two_stops_grid_100(benchmark::State& state)
+{
+  trevan::Route_task task(solve_grid_file().network());
+  const trevan::Route_cancel cancel;
+  // The solve must find Boost.Graph's costs.
+  std::vector<double> distance(static_cast<std::size_t>(solve_grid().junctions) + 1);
+  std::vector<std::size_t> predecessor(distance.size());
+  for (const auto& [a, b] : solve_pairs()) {
+    trevan::Route_settings settings = two_stops(a, b);
+    const double ours = task.solve(settings, cancel).get_total_cost("Minutes");
+    const double theirs = boost_distance(a, b, distance, predecessor);
+    if (std::abs(ours - theirs) > 1e-9 * std::max(1.0, theirs)) {
+      state.SkipWithError("the totals differ from Boost.Graph's costs");
+      return;
+    }
+  }
+  std::vector<trevan::Route_settings> settings;
+  for (const auto& [a, b] : solve_pairs())
+    settings.push_back(two_stops(a, b));
+  for (auto _ : state)
+    for (trevan::Route_settings& s : settings)
+      benchmark::DoNotOptimize(task.solve(s, cancel).m_total_costs.size());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(settings.size()));
+}
+BENCHMARK(Route_task_solve_two_stops_grid_100)->Unit(benchmark::kMillisecond);
+
+void Route_task_solve_boost_graph_grid_100(benchmark::State& state)
+{
+  std::vector<double> distance(static_cast<std::size_t>(solve_grid().junctions) + 1);
+  std::vector<std::size_t> predecessor(distance.size());
+  for (auto _ : state)
+    for (const auto& [a, b] : solve_pairs())
+      benchmark::DoNotOptimize(boost_distance(a, b, distance, predecessor));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(solve_pairs().size()));
+}
+BENCHMARK(Route_task_solve_boost_graph_grid_100)->Unit(benchmark::kMillisecond);
+
+// The solve's path search alone over the same pairs, to tell the search
+// from the rest of the solve.
+void Route_task_solve_search_only_grid_100(benchmark::State& state)
+{
+  const gdb::Transportation_network_view view(solve_grid_file().network());
+  trevan::Details::Shortest_path_search search(view, {});
+  trevan::Details::Search_settings settings;
+  settings.use_hierarchy = false;
+  settings.cost_attribute_names = {"Minutes"};
+  settings.cost_attribute_indices = {0};
+  settings.time_factors = {60.0};
+  std::vector<trevan::Route_settings> stops;
+  for (const auto& [a, b] : solve_pairs())
+    stops.push_back(two_stops(a, b));
+  trevan::Details::Traversal_result leg(view);
+  // With 1, a new search per pair, as each solve has.
+  const bool fresh = state.range(0) != 0;
+  for (auto _ : state)
+    for (const trevan::Route_settings& s : stops) {
+      trevan::Details::Conditions conditions;
+      if (fresh) {
+        trevan::Details::Shortest_path_search own(view, {});
+        benchmark::DoNotOptimize(
+            own.find_shortest_path(s.m_stops[0], s.m_stops[1], settings, leg, conditions, true));
+      } else {
+        benchmark::DoNotOptimize(search.find_shortest_path(s.m_stops[0], s.m_stops[1], settings,
+                                                           leg, conditions, true));
+      }
+    }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stops.size()));
+}
+BENCHMARK(Route_task_solve_search_only_grid_100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -51,6 +51,7 @@
 #include <TorvikRuntimeLib/Features/qml_feature_iterator.h>
 #include <TorvikRuntimeLib/Features/qml_feature_result.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
+#include <TorvikRuntimeLib/Features/qml_feature_table.h>
 #include <TorvikRuntimeLib/Features/qml_feature_template.h>
 #include <TorvikRuntimeLib/Features/qml_feature_type.h>
 #include <TorvikRuntimeLib/Features/qml_field.h>
@@ -58,6 +59,9 @@
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_attachment.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_edit_error.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_iterator.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_edit_errors.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_relationship.h>
 #include <TorvikRuntimeLib/Geometry/qml_angular_unit.h>
@@ -91,6 +95,7 @@
 #include <TorvikRuntimeLib/Map/qml_position_display.h>
 #include <TorvikRuntimeLib/Map/qml_map.h>
 #include <TorvikRuntimeLib/Map/qml_resolution_list.h>
+#include <TorvikRuntimeLib/Models/qml_geodatabase_attachment_model.h>
 #include <TorvikRuntimeLib/Symbology/qml_class_break_info.h>
 #include <TorvikRuntimeLib/Symbology/qml_class_breaks_renderer.h>
 #include <TorvikRuntimeLib/Symbology/qml_picture_marker_symbol.h>
@@ -223,14 +228,14 @@ const Row table[] = {
     {"FeatureSet", Kind::creatable, &creatable<QmlFeatureSet>},  // 61 QmlFeatureSet
     {"FeatureResult", Kind::creatable, &creatable<QmlFeatureResult>},  // 62 QmlFeatureResult
     {"FeatureIterator", Kind::uncreatable, &uncreatable<QmlFeatureIterator>},  // 63 QmlFeatureIterator
-    {"FeatureTableIterator", Kind::uncreatable, nullptr},  // 64 QmlFeatureTableIterator
+    {"FeatureTableIterator", Kind::uncreatable, &uncreatable<QmlFeatureTableIterator>},  // 64 QmlFeatureTableIterator
     {"AggregateFeatureIterator", Kind::creatable, &creatable<QmlAggregateFeatureIterator>},  // 65 QmlAggregateFeatureIterator
     {"FeatureQueryIterator", Kind::creatable, &creatable<QmlFeatureQueryIterator>},  // 66 QmlFeatureQueryIterator
     {"FeatureTemplate", Kind::creatable, &creatable<QmlFeatureTemplate>},  // 67 QmlFeatureTemplate
     {"FeatureType", Kind::creatable, &creatable<QmlFeatureType>},  // 68 QmlFeatureType
     {"FeatureEditError", Kind::creatable, &creatable<QmlFeatureEditError>},  // 69 QmlFeatureEditError
     {"Graphic", Kind::creatable, &creatable<QmlGraphic>},  // 70 QmlGraphic
-    {"FeatureTable", Kind::uncreatable, nullptr},  // 71 QmlFeatureTable
+    {"FeatureTable", Kind::uncreatable, &uncreatable<QmlFeatureTable>},  // 71 QmlFeatureTable
     {"Symbol", Kind::uncreatable, &uncreatable<QmlSymbol>},  // 72 QmlSymbol
     {"SymbolImage", Kind::uncreatable, &uncreatable<QmlSymbolImage>},  // 73 QmlSymbolImage
     {"MarkerSymbol", Kind::uncreatable, &uncreatable<QmlMarkerSymbol>},  // 74 QmlMarkerSymbol
@@ -280,8 +285,8 @@ const Row table[] = {
     {"LegendItemInfo", Kind::uncreatable, &uncreatable<QmlLegendItemInfo>},  // 118 QmlLegendItemInfo
     {"Geodatabase", Kind::creatable, &creatable<QmlGeodatabase>},  // 119 QmlGeodatabase
     {"GeodatabaseAttachment", Kind::creatable, &creatable<QmlGeodatabaseAttachment>},  // 120 QmlGeodatabaseAttachment
-    {"GeodatabaseFeature", Kind::creatable, nullptr},  // 121 QmlGeodatabaseFeature
-    {"GeodatabaseFeatureTable", Kind::creatable, nullptr},  // 122 QmlGeodatabaseFeatureTable
+    {"GeodatabaseFeature", Kind::creatable, &creatable<QmlGeodatabaseFeature>},  // 121 QmlGeodatabaseFeature
+    {"GeodatabaseFeatureTable", Kind::creatable, &creatable<QmlGeodatabaseFeatureTable>},  // 122 QmlGeodatabaseFeatureTable
     {"GeodatabaseFeatureServiceTable", Kind::creatable, nullptr},  // 123 QmlGeodatabaseFeatureServiceTable
     {"GeodatabaseSyncTask", Kind::creatable, nullptr},  // 124 QmlGeodatabaseSyncTask
     {"GeodatabaseSyncStatusInfo", Kind::creatable, nullptr},  // 125 QmlGeodatabaseSyncStatusInfo
@@ -290,7 +295,7 @@ const Row table[] = {
     {"SyncGeodatabaseParameters", Kind::creatable, nullptr},  // 128 QmlSyncGeodatabaseParameters
     {"LayerSyncInfo", Kind::creatable, nullptr},  // 129 QmlLayerSyncInfo
     {"Relationship", Kind::creatable, &creatable<QmlRelationship>},  // 130 QmlRelationship
-    {"GeodatabaseFeatureTableIterator", Kind::creatable, nullptr},  // 131 QmlGeodatabaseFeatureTableIterator
+    {"GeodatabaseFeatureTableIterator", Kind::creatable, &creatable<QmlGeodatabaseFeatureTableIterator>},  // 131 QmlGeodatabaseFeatureTableIterator
     {"GeodatabaseEditError", Kind::uncreatable, &uncreatable<QmlGeodatabaseEditError>},  // 132 QmlGeodatabaseEditError
     {"AttachmentEditResult", Kind::uncreatable, &uncreatable<QmlAttachmentEditResult>},  // 133 QmlAttachmentEditResult
     {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable, &uncreatable<QmlGeodatabaseFeatureTableEditErrors>},  // 134 QmlGeodatabaseFeatureTableEditErrors
@@ -387,7 +392,7 @@ const Row table[] = {
     {"PortalTask", Kind::creatable, nullptr},  // 225 QmlPortalTask
     {"PortalUpdateItem", Kind::creatable, nullptr},  // 226 QmlPortalUpdateItem
     {"PortalUserInfo", Kind::uncreatable, nullptr},  // 227 QmlPortalUserInfo
-    {"GeodatabaseAttachmentModel", Kind::uncreatable, nullptr},  // 228 QmlGeodatabaseAttachmentModel
+    {"GeodatabaseAttachmentModel", Kind::uncreatable, &uncreatable<QmlGeodatabaseAttachmentModel>},  // 228 QmlGeodatabaseAttachmentModel
 };
 
 }  // namespace

@@ -2,9 +2,14 @@
 // may go first.
 #include "qml_feature.h"
 
+#include "qml_field.h"
+
 #include <TorvikRuntimeLib/Geometry/qml_geometry.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry_factory.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
+
+#include <qt_api/feature_table.h>
+#include <qt_api/feature_table_iterator.h>
 
 QmlFeature::QmlFeature(QObject* parent) : QmlObject(parent) {
   auto* feature = new Gavlin::Feature(this);
@@ -92,6 +97,42 @@ void QmlFeature::setAttributeValue(const QString& fieldName, const QVariant& val
 void QmlFeature::removeAttribute(const QString& fieldName) {
   if (Gavlin::Feature* feature = rtFeature())
     feature->removeAttribute(fieldName);
+}
+
+QVariant QmlFeature::typedAttributeValue(const QString& fieldName, const Gavlin::FeatureTable* table) const {
+  Gavlin::Feature* feature = rtFeature();
+  if (!feature)
+    return QVariant();
+  QVariant value = feature->attributeValue(fieldName);
+  if (table)
+    QmlField::convertValueType(value, table->field(fieldName));
+  return value;
+}
+
+QVariantMap QmlFeature::typedAttributes(const Gavlin::FeatureTable* table) const {
+  Gavlin::Feature* feature = rtFeature();
+  if (!feature)
+    return QVariantMap();
+  QVariantMap attributes = feature->attributes();
+  if (!table)
+    return attributes;
+  // The table's own look-up of each name, whose letter-case rule is its own.
+  for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+    QVariant value = it.value();
+    if (QmlField::convertValueType(value, table->field(it.key())))
+      it.value() = value;
+  }
+  return attributes;
+}
+
+QVariantList QmlFeature::toVariantList(Gavlin::FeatureTableIterator* iterator) {
+  QVariantList list;
+  if (!iterator)
+    return list;
+  while (iterator->hasNext())
+    if (const Gavlin::Feature* feature = iterator->next())
+      list << toVariantMap(feature, Gavlin::SpatialReference());
+  return list;
 }
 
 QVariantMap QmlFeature::toVariantMap(const Gavlin::Feature* feature, const Gavlin::SpatialReference& spatialReference) {

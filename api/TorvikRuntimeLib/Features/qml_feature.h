@@ -16,6 +16,11 @@
 
 class QmlGeometry;
 
+namespace Gavlin {
+class FeatureTable;
+class FeatureTableIterator;
+}  // namespace Gavlin
+
 class QmlFeature : public QmlObject {
   Q_OBJECT
   Q_PROPERTY(QString uniqueId READ uniqueIdText CONSTANT)
@@ -58,10 +63,19 @@ public:
   Q_INVOKABLE void setAttributeValue(const QString& fieldName, const QVariant& value);
   Q_INVOKABLE void removeAttribute(const QString& fieldName);
 
+  // Reads against the fields of a table (the feature's own when it has
+  // one): a value comes back as the field's conversion leaves it; in the
+  // map an entry changes only when its conversion succeeds. Without a
+  // table the values are as they are.
+  QVariant typedAttributeValue(const QString& fieldName, const Gavlin::FeatureTable* table) const;
+  QVariantMap typedAttributes(const Gavlin::FeatureTable* table) const;
+
   static QVariantMap toVariantMap(const Gavlin::Feature* feature, const Gavlin::SpatialReference& spatialReference);
   // A new feature (child of parent) read from the map.
   static Gavlin::Feature* rtFeature(const QVariantMap& json, QObject* parent);
   static QVariantList toVariantList(const QList<Gavlin::Feature*>& features);
+  // The features still ahead of the iterator; empty for null.
+  static QVariantList toVariantList(Gavlin::FeatureTableIterator* iterator);
   // List properties over a QList<Gavlin::Feature*> held in the list's data.
   static int listCount(QQmlListProperty<QmlFeature>* list);
   static QmlFeature* listAt(QQmlListProperty<QmlFeature>* list, int index);

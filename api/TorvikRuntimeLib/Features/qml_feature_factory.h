@@ -21,6 +21,6 @@ public:
   static bool isFeatureObject(const QString& typeName) { return featuresTypes().contains(typeName); }
   // Null for null.
   static QmlFeature* create(Gavlin::Feature* feature, QObject* parent);
-  // Null for every name while the geodatabase feature wrapper is not built.
+  // A new local feature wrapper for "GeodatabaseFeature"; null for other names.
   static QmlFeature* create(const QString& typeName, const QVariantMap& properties, QObject* parent);
 };

@@ -4,6 +4,12 @@
 
 #include "qml_feature.h"
 #include "qml_feature_factory.h"
+#include "qml_feature_table.h"
+
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_iterator.h>
+#include <TorvikRuntimeUtilityLib/Utility/utility.h>
+
+#include <qt_api/geodatabase_feature_table_iterator.h>
 
 #include <QJSEngine>
 
@@ -77,6 +83,27 @@ void QmlFeatureQueryIterator::each(const QJSValue& function) {
             [this](QJSEngine* engine) { return engine->newQObject(next()); });
 }
 
+// Table iterators.
+
+QmlFeatureTableIterator::QmlFeatureTableIterator(QObject* parent)
+    : QmlFeatureQueryIterator(static_cast<Gavlin::FeatureQueryIterator*>(nullptr), parent) {}
+
+QmlFeatureTableIterator::QmlFeatureTableIterator(Gavlin::FeatureTableIterator* iterator, QObject* parent)
+    : QmlFeatureQueryIterator(static_cast<Gavlin::FeatureQueryIterator*>(nullptr), parent), iterator_(iterator) {}
+
+QmlFeatureTableIterator::QmlFeatureTableIterator(Gavlin::FeatureIterator* iterator, QObject* parent)
+    : QmlFeatureTableIterator(qobject_cast<Gavlin::FeatureTableIterator*>(iterator), parent) {}
+
+QmlFeatureTable* QmlFeatureTableIterator::featureTable() const {
+  const Gavlin::FeatureTableIterator* iterator = rtFeatureTableIterator();
+  return iterator ? QmlFeatureTableFactory::create(iterator->featureTable(), nullptr) : nullptr;
+}
+
+QStringList QmlFeatureTableIterator::featureIds() const {
+  const Gavlin::FeatureTableIterator* iterator = rtFeatureTableIterator();
+  return iterator ? Utility::toQStringList(iterator->featureIds()) : QStringList();
+}
+
 // Aggregate iterators.
 
 QmlAggregateFeatureIterator::QmlAggregateFeatureIterator(QObject* parent)
@@ -124,6 +151,13 @@ QmlFeatureIterator* QmlFeatureIteratorFactory::create(Gavlin::FeatureIterator* i
     case Gavlin::FeatureIteratorType::FeatureQuery:
       return QmlObject::getWrapper<Gavlin::FeatureQueryIterator, QmlFeatureQueryIterator>(
           qobject_cast<Gavlin::FeatureQueryIterator*>(iterator), parent);
+    case Gavlin::FeatureIteratorType::GeodatabaseFeatureTable:
+      if (auto* local = qobject_cast<Gavlin::GeodatabaseFeatureTableIterator*>(iterator))
+        return QmlObject::getWrapper<Gavlin::GeodatabaseFeatureTableIterator, QmlGeodatabaseFeatureTableIterator>(
+            local, parent);
+      // A base table iterator: the ids and the table, no features.
+      return QmlObject::getWrapper<Gavlin::FeatureTableIterator, QmlFeatureTableIterator>(
+          qobject_cast<Gavlin::FeatureTableIterator*>(iterator), parent);
     case Gavlin::FeatureIteratorType::AggregateFeature:
       return QmlObject::getWrapper<Gavlin::AggregateFeatureIterator, QmlAggregateFeatureIterator>(
           qobject_cast<Gavlin::AggregateFeatureIterator*>(iterator), parent);

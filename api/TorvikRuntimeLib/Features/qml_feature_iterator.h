@@ -6,11 +6,13 @@
 #include <TorvikRuntimeLib/Core/qml_object.h>
 
 #include <qt_api/feature_iterator.h>
+#include <qt_api/feature_table_iterator.h>
 
 #include <QJSValue>
 #include <QPointer>
 
 class QmlFeature;
+class QmlFeatureTable;
 
 class QmlFeatureIterator : public QmlObject {
   Q_OBJECT
@@ -59,6 +61,32 @@ public:
 
 private:
   QPointer<Gavlin::FeatureQueryIterator> iterator_;
+};
+
+// An iterator over features of a table chosen by id; every inherited
+// operation works on the table iterator.
+class QmlFeatureTableIterator : public QmlFeatureQueryIterator {
+  Q_OBJECT
+  Q_PROPERTY(QmlFeatureTable* featureTable READ featureTable CONSTANT)
+  Q_PROPERTY(QStringList featureIds READ featureIds CONSTANT)
+
+public:
+  // Without an iterator.
+  explicit QmlFeatureTableIterator(QObject* parent = nullptr);
+  QmlFeatureTableIterator(Gavlin::FeatureTableIterator* iterator, QObject* parent);
+  QmlFeatureTableIterator(Gavlin::FeatureIterator* iterator, QObject* parent);
+
+  const Gavlin::FeatureQueryIterator* rtFeatureQueryIterator() const override { return rtFeatureTableIterator(); }
+  Gavlin::FeatureQueryIterator* rtFeatureQueryIterator() override { return rtFeatureTableIterator(); }
+  virtual const Gavlin::FeatureTableIterator* rtFeatureTableIterator() const { return iterator_; }
+  virtual Gavlin::FeatureTableIterator* rtFeatureTableIterator() { return iterator_; }
+
+  // The wrapper of the iterator's table, of the table's kind.
+  QmlFeatureTable* featureTable() const;
+  QStringList featureIds() const;
+
+private:
+  QPointer<Gavlin::FeatureTableIterator> iterator_;
 };
 
 class QmlAggregateFeatureIterator : public QmlFeatureIterator {

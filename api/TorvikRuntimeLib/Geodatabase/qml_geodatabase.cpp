@@ -2,8 +2,12 @@
 // with its owner.
 #include "qml_geodatabase.h"
 
+#include "qml_geodatabase_feature_table.h"
+
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
+
+#include <qt_api/geodatabase_feature_table.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +53,9 @@ void QmlGeodatabase::setGeodatabase(Gavlin::Geodatabase* geodatabase) {
 }
 
 void QmlGeodatabase::replaceGeodatabase_(Gavlin::Geodatabase* geodatabase) {
+  // The wrappers handed out go with their tables.
+  tables_.clear();
+  tableWrappers_.clear();
   releaseGeodatabase_();
   geodatabase_ = geodatabase;
   setupNewRtPtr(geodatabase_);
@@ -58,4 +65,48 @@ void QmlGeodatabase::releaseGeodatabase_() {
   if (geodatabase_ && geodatabase_->parent() == this)
     geodatabase_->deleteLater();
   geodatabase_ = nullptr;
+}
+
+// Tables.
+
+QQmlListProperty<QmlGeodatabaseFeatureTable> QmlGeodatabase::geodatabaseFeatureTables() {
+  qCDebug(QML_GEODATABASE) << Q_FUNC_INFO;
+  if (tables_.isEmpty() && geodatabase_) {
+    tables_ = geodatabase_->geodatabaseFeatureTables();
+    qCDebug(QML_GEODATABASE) << "count:" << tables_.size();
+  }
+  return QQmlListProperty<QmlGeodatabaseFeatureTable>(this, this, &QmlGeodatabase::tableCount_,
+                                                      &QmlGeodatabase::tableAt_);
+}
+
+int QmlGeodatabase::tableCount_(QQmlListProperty<QmlGeodatabaseFeatureTable>* list) {
+  return static_cast<QmlGeodatabase*>(list->data)->tables_.size();
+}
+
+QmlGeodatabaseFeatureTable* QmlGeodatabase::tableAt_(QQmlListProperty<QmlGeodatabaseFeatureTable>* list, int index) {
+  auto* self = static_cast<QmlGeodatabase*>(list->data);
+  if (index < 0 || index >= self->tables_.size())
+    return nullptr;
+  if (QmlGeodatabaseFeatureTable* known = self->tableWrappers_.value(index))
+    return known;
+  auto* wrapper =
+      getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(self->tables_.at(index), self);
+  self->tableWrappers_.insert(index, wrapper);
+  return wrapper;
+}
+
+QmlGeodatabaseFeatureTable* QmlGeodatabase::geodatabaseFeatureTableByLayerId(int layerId) const {
+  return geodatabase_ ? getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(
+                            geodatabase_->geodatabaseFeatureTableByLayerId(layerId), nullptr)
+                      : nullptr;
+}
+
+QmlGeodatabaseFeatureTable* QmlGeodatabase::geodatabaseFeatureTable(const QString& name) const {
+  if (!geodatabase_)
+    return nullptr;
+  // The geodatabase's own look-up ignores letter case; QML's does not.
+  for (Gavlin::GeodatabaseFeatureTable* table : geodatabase_->geodatabaseFeatureTables())
+    if (table && table->tableName() == name)
+      return getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(table, nullptr);
+  return nullptr;
 }

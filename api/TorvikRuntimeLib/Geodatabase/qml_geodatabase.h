@@ -7,6 +7,17 @@
 
 #include <qt_api/geodatabase.h>
 
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QQmlListProperty>
+
+class QmlGeodatabaseFeatureTable;
+
+namespace Gavlin {
+class GeodatabaseFeatureTable;
+}
+
 class QmlGeodatabase : public QmlObject {
   Q_OBJECT
   Q_PROPERTY(bool valid READ isValid NOTIFY validChanged)
@@ -16,6 +27,8 @@ class QmlGeodatabase : public QmlObject {
   Q_PROPERTY(QString serviceUrl READ serviceUrl NOTIFY pathChanged)
   Q_PROPERTY(bool useAdvancedSymbology READ useAdvancedSymbology WRITE setUseAdvancedSymbology NOTIFY
                  useAdvancedSymbologyChanged)
+  Q_PROPERTY(QQmlListProperty<QmlGeodatabaseFeatureTable> geodatabaseFeatureTables READ geodatabaseFeatureTables
+                 NOTIFY pathChanged)
 
 public:
   explicit QmlGeodatabase(QObject* parent = nullptr);
@@ -30,6 +43,14 @@ public:
   QString serviceUrl() const { return geodatabase_->serviceUrl(); }
   bool useAdvancedSymbology() const { return geodatabase_->isUseAdvancedSymbology(); }
   void setUseAdvancedSymbology(bool use);
+
+  // The tables in the file's order; an index gives the same wrapper until
+  // the file changes. Asked again at every read while there are none.
+  QQmlListProperty<QmlGeodatabaseFeatureTable> geodatabaseFeatureTables();
+  // The one wrapper of the table; null when the file has none such.
+  Q_INVOKABLE QmlGeodatabaseFeatureTable* geodatabaseFeatureTableByLayerId(int layerId) const;
+  // By table name, in exact letter case.
+  Q_INVOKABLE QmlGeodatabaseFeatureTable* geodatabaseFeatureTable(const QString& name) const;
 
   // Shows a geodatabase that belongs to somebody else (a table's), without
   // taking it over.
@@ -48,6 +69,11 @@ private:
   void replaceGeodatabase_(Gavlin::Geodatabase* geodatabase);
   void releaseGeodatabase_();
 
+  static int tableCount_(QQmlListProperty<QmlGeodatabaseFeatureTable>* list);
+  static QmlGeodatabaseFeatureTable* tableAt_(QQmlListProperty<QmlGeodatabaseFeatureTable>* list, int index);
+
   Gavlin::Geodatabase* geodatabase_ = nullptr;
   QString path_;
+  QList<Gavlin::GeodatabaseFeatureTable*> tables_;
+  QMap<int, QPointer<QmlGeodatabaseFeatureTable>> tableWrappers_;
 };

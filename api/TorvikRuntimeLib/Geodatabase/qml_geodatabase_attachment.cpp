@@ -33,6 +33,14 @@ QmlGeodatabaseAttachment::QmlGeodatabaseAttachment(std::shared_ptr<Gavlin::Geoda
 QmlGeodatabaseAttachment::QmlGeodatabaseAttachment(Gavlin::GeodatabaseAttachment* attachment, QObject* parent)
     : QmlGeodatabaseAttachment(std::shared_ptr<Gavlin::GeodatabaseAttachment>(attachment), parent) {}
 
+bool QmlGeodatabaseAttachment::claimRetrieved(Gavlin::GeodatabaseAttachment* attachment) {
+  static const char claimed[] = "_claimed";
+  if (!attachment || attachment->property(claimed).toBool())
+    return false;
+  attachment->setProperty(claimed, true);
+  return true;
+}
+
 QmlGeodatabaseAttachment::~QmlGeodatabaseAttachment() {
   if (!attachmentUrl_.isEmpty())
     QFileInfo(attachmentUrl_.toLocalFile()).dir().removeRecursively();

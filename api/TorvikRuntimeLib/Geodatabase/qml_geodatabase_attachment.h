@@ -32,6 +32,10 @@ public:
   // Removes the temporary copy's folder.
   ~QmlGeodatabaseAttachment() override;
 
+  // A retrieved attachment reaches every receiver of the table's signal,
+  // and belongs to the first that claims it: true only for that one.
+  static bool claimRetrieved(Gavlin::GeodatabaseAttachment* attachment);
+
   QString name() const;
   void setName(const QString& name);
   QString contentType() const;

@@ -1,9 +1,13 @@
 // A copy, so QML can keep it after the table's list is read again.
 #include "qml_relationship.h"
 
+#include "qml_geodatabase_feature_table.h"
+
 #include <TorvikRuntimeLib/Core/qml_value_list.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
+
+#include <qt_api/geodatabase_feature_table.h>
 
 QmlRelationship::QmlRelationship(QObject* parent) : QmlObject(parent) {}
 
@@ -29,4 +33,8 @@ int QmlRelationship::listCount(QQmlListProperty<QmlRelationship>* list) {
 
 QmlRelationship* QmlRelationship::listAt(QQmlListProperty<QmlRelationship>* list, int index) {
   return qml_value_list_at<QmlRelationship, Gavlin::Relationship>(list, index);
+}
+
+QmlGeodatabaseFeatureTable* QmlRelationship::relatedTable() const {
+  return getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(value_.relatedTable(), nullptr);
 }

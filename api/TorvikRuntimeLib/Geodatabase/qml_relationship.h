@@ -11,6 +11,7 @@
 #include <QQmlListProperty>
 
 class QmlGeodatabase;
+class QmlGeodatabaseFeatureTable;
 
 class QmlRelationship : public QmlObject {
   Q_OBJECT
@@ -20,6 +21,7 @@ class QmlRelationship : public QmlObject {
   Q_PROPERTY(bool isComposite READ isComposite CONSTANT)
   Q_PROPERTY(QString keyField READ keyField CONSTANT)
   Q_PROPERTY(QmlEnums::RelationshipRole role READ role CONSTANT)
+  Q_PROPERTY(QmlGeodatabaseFeatureTable* relatedTable READ relatedTable CONSTANT)
   Q_PROPERTY(QmlGeodatabase* jsonGeodatabase READ jsonGeodatabase WRITE setJsonGeodatabase NOTIFY
                  jsonGeodatabaseChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
@@ -36,6 +38,8 @@ public:
   bool isComposite() const { return value_.isComposite(); }
   QString keyField() const { return value_.keyField(); }
   QmlEnums::RelationshipRole role() const { return static_cast<QmlEnums::RelationshipRole>(value_.role()); }
+  // The one wrapper of the related table; null when no geodatabase named it.
+  QmlGeodatabaseFeatureTable* relatedTable() const;
   QmlGeodatabase* jsonGeodatabase() const { return jsonGeodatabase_; }
   void setJsonGeodatabase(QmlGeodatabase* geodatabase);
   // Refused, with an error, until jsonGeodatabase names an open geodatabase.

@@ -40,18 +40,6 @@ void check_cancel_(const Route_cancel& cancel)
     throw Trevan_exception(Exception_value::task_canceled, {});
 }
 
-// The least-cost path from one stop to the next (forward) or, for the
-// window pass, from the later stop back to the earlier one arriving at
-// the search's start time; false when there is none.
-bool find_shortest_path_(const View& view,
-                         const std::unordered_set<std::int64_t>& lifted_junctions,
-                         const Stop& from, const Stop& to, const Search_settings& search,
-                         Traversal_result& leg, Conditions& warnings, bool forward)
-{
-  Shortest_path_search searcher(view, lifted_junctions);
-  return searcher.find_shortest_path(from, to, search, leg, warnings, forward);
-}
-
 // Extends the result's shape by the leg just searched (true shape) or,
 // after the last leg, draws straight lines between the stops.
 void create_route_shape_(const View& view, const Route_settings& settings,
@@ -106,8 +94,7 @@ Stop& stop_at(Route_settings& settings, const std::vector<std::int32_t>& sequenc
 // Window ends moved earlier, last stop to first, by what the legs
 // between them take at the times they would be driven, so the windows
 // the start time is derived from are ones the route can still meet.
-void tighten_window_ends_(Route_settings& settings, const View& view,
-                          const std::unordered_set<std::int64_t>& lifted_junctions,
+void tighten_window_ends_(Route_settings& settings, Shortest_path_search& searcher,
                           const std::vector<std::int32_t>& sequence, const Search_settings& search,
                           double x, Traversal_result& leg, Time_window_info& windows,
                           Conditions& warnings)
@@ -129,8 +116,9 @@ void tighten_window_ends_(Route_settings& settings, const View& view,
     if (end_q == std::numeric_limits<double>::max())
       continue;
     backward.start_times[0] = Date_time() + impedance_duration(end_q, x);
-    if (!find_shortest_path_(view, lifted_junctions, stop_at(settings, sequence, k + 1),
-                             stop_at(settings, sequence, k), backward, leg, warnings, false))
+    if (!searcher.find_shortest_path(stop_at(settings, sequence, k + 1),
+                                     stop_at(settings, sequence, k), backward, leg, warnings,
+                                     false))
       report_invalid_path_(settings, sequence[k], sequence[k + 1]);
     windows.m_window_ends[p] =
         std::max(windows.m_window_starts[p],
@@ -166,9 +154,10 @@ check_settings_(const std::shared_ptr<Geodatabase::Transportation_network>& netw
   checked->view = std::make_unique<View>(
       network, settings.m_uturn_policy, &search.restriction_attribute_indices,
       &checked->parameter_values, &checked->barriers, &checked->adjustments);
-  initialize_stops_(settings, *checked->view, search, errors, warnings);
-  initialize_time_window_information(settings, *checked->view, search.impedance_time_factor(),
-                                     checked->info, errors);
+  Source_object_lookup elements(*checked->view);
+  initialize_stops_(settings, elements, search, errors, warnings);
+  initialize_time_window_information_(settings, elements, search.impedance_time_factor(),
+                                      checked->info, errors);
   if (!errors.empty())
     throw Trevan_exception(Exception_value::invalid_route_settings, errors);
   return checked;
@@ -192,12 +181,15 @@ void report_invalid_path_(Route_settings& settings, std::int32_t from, std::int3
                          {{Solve_code::no_path_found_between_stops, {from, to}}});
 }
 
-Route_result construct_and_output_path_(Route_settings& settings, const View& view,
-                                        const std::unordered_set<std::int64_t>& lifted_junctions,
-                                        const Time_window_info& info, const Route_cancel& cancel,
-                                        const std::vector<std::int32_t>& sequence,
-                                        const Conditions& warnings, Search_settings& search,
-                                        std::mutex& directions_mutex)
+namespace {
+
+// The legs in visiting order, over one search and one traversal result
+// that every leg and the window passes reuse.
+Route_result route_legs_(Route_settings& settings, const View& view, Shortest_path_search& searcher,
+                         Traversal_result& leg, const Time_window_info& info,
+                         const Route_cancel& cancel, const std::vector<std::int32_t>& sequence,
+                         const Conditions& warnings, Search_settings& search,
+                         std::mutex& directions_mutex)
 {
   const double x = search.impedance_time_factor();
   const std::size_t n = sequence.size();
@@ -207,8 +199,6 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
 
   Route_result result;
   result.m_shape_type = settings.m_output_lines;
-  for (const std::string& name : names)
-    result.m_total_costs[name] = 0.0;
 
   Stop& first = stop_at(settings, sequence, 0);
   clear_stop_output_properties_(first);
@@ -221,17 +211,29 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
     search.start_times.assign(names.size(), start_utc);
   }
 
+  // The route's totals so far, kept in the result as well: the true
+  // shape's measures start each leg from them, and a caller reads them
+  // whatever the shape.
   std::vector<double> total(names.size(), 0.0);
-  for (std::size_t a = 0; a < names.size(); ++a) {
+  const auto keep_totals = [&](Stop& stop) {
+    for (std::size_t a = 0; a < names.size(); ++a) {
+      stop.m_cumulative_costs[names[a]] = total[a];
+      result.m_total_costs[names[a]] = total[a];
+    }
+  };
+  // A wait at a stop delays everything after it: it is part of the
+  // impedance the next legs start from.
+  const auto arrive = [&](Stop& stop, const Date_time& local) {
+    update_outputs_relative_to_stop_arrive_time(result, stop, local, impedance, x);
+    total[0] = stop.m_cumulative_costs[impedance];
+  };
+  for (std::size_t a = 0; a < names.size(); ++a)
     total[a] = first.get_added_cost(names[a]);
-    first.m_cumulative_costs[names[a]] = total[a];
-  }
+  keep_totals(first);
   first.m_sequence = 1;
   if (settings.m_start_time && x > 0)
-    update_outputs_relative_to_stop_arrive_time(result, first, *settings.m_start_time, impedance,
-                                                x);
+    arrive(first, *settings.m_start_time);
 
-  Traversal_result leg(view);
   for (std::size_t k = 1; k < n; ++k) {
     Stop& to = stop_at(settings, sequence, k);
     clear_stop_output_properties_(to);
@@ -241,29 +243,25 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
         if (search.time_factors[i] > 0)
           search.start_times[i] = start_utc + impedance_duration(total[i], search.time_factors[i]);
     check_cancel_(cancel);
-    if (!find_shortest_path_(view, lifted_junctions, stop_at(settings, sequence, k - 1), to, search,
-                             leg, leg_warnings, true))
+    if (!searcher.find_shortest_path(stop_at(settings, sequence, k - 1), to, search, leg,
+                                     leg_warnings, true))
       report_invalid_path_(settings, sequence[k - 1], sequence[k]);
     if (settings.m_output_lines == Route_shape_type::true_shape)
       create_route_shape_(view, settings, leg, result, impedance, to.get_added_cost(impedance),
                           k + 1 == n);
-    for (std::size_t a = 0; a < names.size(); ++a) {
+    for (std::size_t a = 0; a < names.size(); ++a)
       total[a] +=
           to.get_added_cost(names[a]) +
           leg.get_total_costs()[static_cast<std::size_t>(leg.get_attribute_index(names[a]))];
-      to.m_cumulative_costs[names[a]] = total[a];
-    }
+    keep_totals(to);
     if (search.time_dependent && x > 0) {
       const Date_time arrival =
           search.start_times[0] +
           impedance_duration(
               leg.get_total_costs()[static_cast<std::size_t>(leg.get_attribute_index(impedance))],
               x);
-      update_outputs_relative_to_stop_arrive_time(
-          result, to,
-          convert_source_object_utc_time_to_local_time(
-              view, source_object_position(to.m_network_location), arrival),
-          impedance, x);
+      arrive(to, convert_source_object_utc_time_to_local_time(
+                     view, source_object_position(to.m_network_location), arrival));
     }
     check_cancel_(cancel);
     if (settings.m_return_directions)
@@ -279,17 +277,15 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
     const bool time_aware = is_time_aware(view, search.cost_attribute_indices.front());
     Time_window_info windows = info;
     if (time_aware)
-      tighten_window_ends_(settings, view, lifted_junctions, sequence, search, x, leg, windows,
-                           leg_warnings);
+      tighten_window_ends_(settings, searcher, sequence, search, x, leg, windows, leg_warnings);
     compute_start_and_arrive_times(settings, result, view, windows, sequence, x);
     if (time_aware) {
       // Driven again from the derived start, now time-dependent; the
       // caller's (empty) start time comes back however this ends.
       const Start_time_restorer restore(settings);
       settings.m_start_time = result.m_local_start_time;
-      Route_result timed =
-          construct_and_output_path_(settings, view, lifted_junctions, info, cancel, sequence,
-                                     warnings, search, directions_mutex);
+      Route_result timed = route_legs_(settings, view, searcher, leg, info, cancel, sequence,
+                                       warnings, search, directions_mutex);
       result.m_shape = std::move(timed.m_shape);
       result.m_shape_type = timed.m_shape_type;
       result.m_total_costs = std::move(timed.m_total_costs);
@@ -307,6 +303,21 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
     create_route_shape_(view, settings, leg, result, impedance, 0.0, true);
   result.m_conditions.insert(result.m_conditions.end(), leg_warnings.begin(), leg_warnings.end());
   return result;
+}
+
+} // namespace
+
+Route_result construct_and_output_path_(Route_settings& settings, const View& view,
+                                        const std::unordered_set<std::int64_t>& lifted_junctions,
+                                        const Time_window_info& info, const Route_cancel& cancel,
+                                        const std::vector<std::int32_t>& sequence,
+                                        const Conditions& warnings, Search_settings& search,
+                                        std::mutex& directions_mutex)
+{
+  Shortest_path_search searcher(view, lifted_junctions);
+  Traversal_result leg(view);
+  return route_legs_(settings, view, searcher, leg, info, cancel, sequence, warnings, search,
+                     directions_mutex);
 }
 
 } // namespace Details

@@ -7,6 +7,8 @@
 // every settings problem at once.
 #pragma once
 
+#include "source_object_lookup.h"
+
 #include "trevan/route_settings.h"
 #include "trevan/stop_times.h"
 #include "trevan/trevan_exception.h"
@@ -71,10 +73,17 @@ void initialize_barriers_(const std::shared_ptr<Geodatabase::Transportation_netw
                           std::unordered_set<std::int64_t>& lifted_junctions, Conditions& errors,
                           Conditions& warnings);
 
-// Locates the stops and checks that each can be reached under the view's
-// restrictions and barriers: conditions 0 to 3, 23 and 24.
-void initialize_stops_(Route_settings& settings, const View& view, const Search_settings& search,
-                       Conditions& errors, Conditions& warnings);
+// Locates the stops and checks that each can be reached under the
+// restrictions and barriers of the lookup's view: conditions 0 to 3, 23
+// and 24.
+void initialize_stops_(Route_settings& settings, Source_object_lookup& elements,
+                       const Search_settings& search, Conditions& errors, Conditions& warnings);
+
+// initialize_time_window_information over the elements the stop step
+// looked up.
+void initialize_time_window_information_(const Route_settings& settings,
+                                         Source_object_lookup& elements, double x,
+                                         Time_window_info& info, Conditions& errors);
 
 // The stops in visiting order, with the curb approach each is reached by:
 // reordered for the least cost when the settings ask for the best

@@ -39,17 +39,18 @@ void tested_directions(Curb_approach approach, bool right_side, bool& along, boo
   against = !(right && right_side) && !(left && !right_side);
 }
 
-Reach reach_of_stop(const View& view, const Stop& stop)
+Reach reach_of_stop(Source_object_lookup& elements, const Stop& stop)
 {
+  const View& view = elements.view();
   const Network_location& location = stop.m_network_location;
   const Source_object_position position = source_object_position(location);
   const auto& sources = view.get_network()->get_definition().get_sources();
   const auto source = static_cast<std::size_t>(location.source_index);
   if (source >= sources.size() || sources[source].element_type != Definition::Element_type::edge) {
-    return reach_of(view.check_traversable_junction(
-        view.get_junction_for_source_object(position.source_object)));
+    return reach_of(
+        view.check_traversable_junction(elements.junction_for(position.source_object)));
   }
-  const auto edges = view.get_edges_for_source_object(position, false);
+  const auto& edges = elements.edges_for(position);
   if (edges.size() != 2)
     throw std::runtime_error("Transportation_network_view::get_edges_for_source_object returned "
                              "an invalid number of Edge_position values");
@@ -74,9 +75,10 @@ Reach reach_of_stop(const View& view, const Stop& stop)
 
 } // namespace
 
-void initialize_stops_(Route_settings& settings, const View& view,
+void initialize_stops_(Route_settings& settings, Source_object_lookup& elements,
                        const Search_settings& /*search*/, Conditions& errors, Conditions& warnings)
 {
+  const View& view = elements.view();
   if (settings.m_stops.size() < 2) {
     errors.push_back({Solve_code::insufficient_number_of_stops, {}});
     if (settings.m_stops.empty())
@@ -110,7 +112,7 @@ void initialize_stops_(Route_settings& settings, const View& view,
       unlocated.push_back(index);
       continue;
     }
-    const Reach reach = reach_of_stop(view, stop);
+    const Reach reach = reach_of_stop(elements, stop);
     if (reach == Reach::no)
       unreachable.push_back(index);
     else if (reach == Reach::soft)

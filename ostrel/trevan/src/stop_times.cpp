@@ -5,6 +5,9 @@
 // epoch, and outputs are converted back at the stop they belong to.
 #include "trevan/stop_times.h"
 
+#include "route_task_steps.h"
+#include "source_object_lookup.h"
+
 #include "geodatabase/transportation_network.h"
 
 #include <algorithm>
@@ -28,19 +31,25 @@ struct Zone_element {
   std::int64_t eid = View::null_eid;
 };
 
-Zone_element zone_element_at(const View& view, const Source_object_position& position)
+Zone_element zone_element_at(Details::Source_object_lookup& elements,
+                             const Source_object_position& position)
 {
-  const auto& definition = view.get_network()->get_definition();
+  const auto& definition = elements.view().get_network()->get_definition();
   if (definition.get_time_zone_attribute_name().empty())
     return {};
   const auto& sources = definition.get_sources();
   const auto index = position.source_object.source_index;
   if (index >= 0 && static_cast<std::size_t>(index) < sources.size() &&
       sources[static_cast<std::size_t>(index)].element_type == Element_type::edge)
-    return {true, Element_type::edge,
-            view.get_edges_for_source_object(position, false).front().eid};
-  return {true, Element_type::junction,
-          view.get_junction_for_source_object(position.source_object)};
+    return {true, Element_type::edge, elements.edges_for(position).front().eid};
+  return {true, Element_type::junction, elements.junction_for(position.source_object)};
+}
+
+// For a single position.
+Zone_element zone_element_at(const View& view, const Source_object_position& position)
+{
+  Details::Source_object_lookup elements(view);
+  return zone_element_at(elements, position);
 }
 
 Date_time to_utc(const View& view, const Zone_element& element, Date_time local)
@@ -95,6 +104,15 @@ void initialize_time_window_information(const Route_settings& settings, const Vi
                                         Time_window_info& info,
                                         std::vector<Solve_condition>& errors)
 {
+  Details::Source_object_lookup elements(view);
+  Details::initialize_time_window_information_(settings, elements, x, info, errors);
+}
+
+void Details::initialize_time_window_information_(const Route_settings& settings,
+                                                  Source_object_lookup& elements, double x,
+                                                  Time_window_info& info, Conditions& errors)
+{
+  const View& view = elements.view();
   const std::optional<Date_time>& start = settings.m_start_time;
   if (start && before_epoch(*start))
     errors.push_back({Solve_code::route_local_start_time_before_epoch, {}});
@@ -112,7 +130,7 @@ void initialize_time_window_information(const Route_settings& settings, const Vi
     const Zone_element zone =
         stop.m_location_status == Location_status::not_located
             ? Zone_element()
-            : zone_element_at(view, source_object_position(stop.m_network_location));
+            : zone_element_at(elements, source_object_position(stop.m_network_location));
     const auto utc_of = [&](const Date_time& local) { return to_utc(view, zone, local); };
     if (start && !before_epoch(*start)) {
       const Date_time u = utc_of(*start);
@@ -224,6 +242,15 @@ void compute_start_and_arrive_times(Route_settings& settings, Route_result& resu
         view, source_object_position(stop.m_network_location), utc);
     update_outputs_relative_to_stop_arrive_time(result, stop, local, impedance, x);
     later += wait[k];
+  }
+  // A stop's cumulative impedance runs from the route's start: it holds
+  // the waits at the stops before it, as a route driven from a start time
+  // has them.
+  double waited = 0.0;
+  for (const std::int32_t p : sequence) {
+    Stop& stop = settings.m_stops[static_cast<std::size_t>(p)];
+    stop.m_cumulative_costs[impedance] += waited;
+    waited += stop.m_wait_time;
   }
   result.m_local_start_time =
       settings.m_stops[static_cast<std::size_t>(sequence.front())].m_arrive_time;

@@ -1,6 +1,8 @@
 // What line and polygon barriers cover on the generated town, and how the
 // barrier step turns barriers into restrictions, cost adjustments,
-// conditions and the junctions lifted around them. Expected fractions are
+// conditions and the junctions lifted around them, and what a solve makes
+// of barriers: errors among its other settings errors, added costs paid,
+// closed streets driven round, warnings kept. Expected fractions are
 // those of the grid's straight 100 m streets.
 #include "located_network_fixture.h"
 
@@ -401,6 +403,117 @@ TEST_F(Barrier_step_test, the_solve_locates_its_stops_around_the_barriers_it_pre
   const trevan::Network_location& moved = s.m_stops[0].m_network_location;
   EXPECT_FALSE(moved.source_index == streets && moved.object_id == 20);
   EXPECT_NE(trevan::Location_status::not_located, s.m_stops[0].m_location_status);
+}
+
+} // namespace
+} // namespace route_test
+
+namespace route_test {
+namespace {
+
+// Barrier problems are settings errors of the solve, thrown with the
+// others in the order the steps find them: attributes, barriers, stops.
+TEST_F(Barrier_step_test, a_solve_throws_barrier_errors_between_attribute_and_stop_errors)
+{
+  trevan::Route_settings s = settings();
+  s.m_restriction_attribute_names = {"Nope"};
+  s.m_stops = {located_stop(streets, 20, 0.25)};
+  s.m_point_barriers.emplace_back(point_at(0, 0));
+  s.m_point_barriers[0].override_network_location("Street_lines", 0, 0.5, true);
+  s.m_point_barriers.emplace_back(point_at(1050, 5095));
+  s.m_point_barriers[1].m_barrier_type = 1;
+  s.m_point_barriers[1].set_added_cost("Oneway", 1.0);
+  s.m_line_barriers.emplace_back(line_through({{-900, -900}, {-800, -800}}));
+  s.m_line_barriers[0].m_barrier_type = 1;
+  s.m_line_barriers[0].set_scale_factor_for_cost("Level", 2.0);
+  s.m_polygon_barriers.emplace_back(rectangle(990, 5090, 1110, 5110));
+  s.m_polygon_barriers.emplace_back(rectangle(990, 5090, 1110, 5110));
+  s.m_polygon_barriers[1].m_barrier_type = 1;
+  s.m_polygon_barriers[1].set_scale_factor_for_cost("Nope", 2.0);
+  trevan::Route_task task(town_);
+  const trevan::Route_cancel cancel;
+  try {
+    task.solve(s, cancel);
+    FAIL() << "no failure";
+  } catch (const trevan::Trevan_exception& e) {
+    using Code = trevan::Solve_code;
+    EXPECT_EQ(trevan::Exception_value::invalid_route_settings, e.m_value);
+    EXPECT_EQ((details::Conditions{{Code::invalid_restriction_attribute, {0}},
+                                   {Code::point_barrier_unlocated, {0}},
+                                   {Code::invalid_point_barrier_added_cost_attribute, {1}},
+                                   {Code::invalid_line_barrier_scaled_cost_attribute, {0}},
+                                   {Code::invalid_polygon_barrier_scaled_cost_attribute, {1}},
+                                   {Code::insufficient_number_of_stops, {}},
+                                   // Under the first polygon, which closes street 20.
+                                   {Code::stop_on_non_traversable_element, {0}}}),
+              e.m_conditions);
+    EXPECT_EQ(5013, e.code()) << "the first condition decides";
+  }
+}
+
+// Along street 20 from a quarter to three quarters: a barrier between the
+// stops adds its cost or forces a detour, and barriers that cover nothing
+// are warned of in the result; a stop the barriers shut in has no path.
+TEST_F(Barrier_step_test, a_solve_pays_for_or_drives_round_the_barriers)
+{
+  trevan::Route_task task(town_);
+  const trevan::Route_cancel cancel;
+  const auto along_street = [this] {
+    trevan::Route_settings s = settings();
+    s.m_stops = {located_stop(streets, 20, 0.25), located_stop(streets, 20, 0.75)};
+    s.m_output_lines = trevan::Route_shape_type::straight_line;
+    return s;
+  };
+  const auto total = [](const trevan::Route_result& result) {
+    return result.m_total_costs.at("Minutes");
+  };
+  trevan::Route_settings plain = along_street();
+  const trevan::Route_result direct = task.solve(plain, cancel);
+  ASSERT_GT(total(direct), 0.0);
+
+  trevan::Route_settings costly = along_street();
+  costly.m_point_barriers.emplace_back(point_at(1050, 5095));
+  costly.m_point_barriers[0].m_barrier_type = 1;
+  costly.m_point_barriers[0].set_added_cost("Minutes", 0.5);
+  EXPECT_NEAR(total(direct) + 0.5, total(task.solve(costly, cancel)), 1e-9);
+
+  trevan::Route_settings closed = along_street();
+  closed.m_point_barriers.emplace_back(point_at(1050, 5095));
+  const trevan::Route_result detour = task.solve(closed, cancel);
+  EXPECT_GT(total(detour), total(direct) + 0.5) << "round a block";
+  EXPECT_NEAR(total(detour), closed.m_stops[1].get_cumulative_cost("Minutes"), 1e-9);
+
+  // Both ends of street 20 closed: the first stop reaches nothing beyond
+  // it, and the solve fails naming the leg, with no stop outputs left.
+  trevan::Route_settings cut_off = along_street();
+  cut_off.m_stops[1] = located_stop(streets, 39, 0.5);
+  const auto ends = view_->get_from_to_junctions(street_elements(20).first);
+  for (const std::int64_t junction : {ends.first, ends.second}) {
+    cut_off.m_point_barriers.emplace_back(point_at(0, 0));
+    cut_off.m_point_barriers.back().override_network_location(
+        "Junction_points", view_->get_source_object_for_junction(junction).object_id, 0.0, true);
+  }
+  try {
+    task.solve(cut_off, cancel);
+    ADD_FAILURE() << "no failure";
+  } catch (const trevan::Trevan_exception& e) {
+    EXPECT_EQ(5022, e.code());
+    EXPECT_EQ((details::Conditions{{trevan::Solve_code::no_path_found_between_stops, {0, 1}}}),
+              e.m_conditions);
+  }
+  for (const trevan::Stop& stop : cut_off.m_stops) {
+    EXPECT_EQ(-1, stop.m_sequence);
+    EXPECT_TRUE(stop.m_cumulative_costs.empty());
+  }
+
+  trevan::Route_settings far = along_street();
+  far.m_line_barriers.emplace_back(line_through({{-900, -900}, {-800, -800}}));
+  far.m_polygon_barriers.emplace_back(rectangle(-900, -900, -800, -800));
+  const trevan::Route_result unchanged = task.solve(far, cancel);
+  EXPECT_NEAR(total(direct), total(unchanged), 1e-9);
+  EXPECT_EQ((details::Conditions{{trevan::Solve_code::line_barrier_covers_nothing, {0}},
+                                 {trevan::Solve_code::polygon_barrier_covers_nothing, {0}}}),
+            unchanged.m_conditions);
 }
 
 } // namespace

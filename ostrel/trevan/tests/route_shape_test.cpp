@@ -1,7 +1,8 @@
 // Route shapes from traversal results filled through the editing
 // protocol: measures carry the running cost, steps between edges and at
 // the stop show as segments of their own, straight lines visit the stops
-// in sequence order.
+// in sequence order; in a whole solve the measures run on across legs.
+#include "located_network_fixture.h"
 #include "traversal_fixture.h"
 
 #include "route_shape_creator.h"
@@ -153,6 +154,43 @@ TEST_F(Route_shape_projection, only_the_last_part_projects_and_no_reference_keep
   EXPECT_NEAR(1113194.9079327357, shape_x(mercator, true), 1e-6);
   EXPECT_EQ(10.0, shape_x(mercator, false));
   EXPECT_EQ(10.0, shape_x(nullptr, true));
+}
+
+} // namespace
+
+namespace {
+
+// A whole solve over the located town with true shapes: each leg's
+// measures continue from the route's total so far, so the last vertex
+// carries the route's total, and the result's totals are the last stop's.
+class Route_shape_solve : public Located_network_test {};
+
+TEST_F(Route_shape_solve, measures_run_on_across_legs_to_the_route_total)
+{
+  trevan::Route_task task(open_town(located_town()));
+  trevan::Route_settings settings;
+  settings.m_impedance_attribute_name = "Minutes";
+  settings.m_use_hierarchy = false;
+  settings.m_input_spatial_reference = mercator();
+  settings.m_output_spatial_reference = mercator();
+  settings.m_stops = {located_stop(streets, 20, 0.25), located_stop(streets, 39, 0.5),
+                      located_stop(streets, 60, 0.75)};
+  settings.m_stops[1].set_added_cost("Minutes", 2.0);
+  const trevan::Route_result result = task.solve(settings, trevan::Route_cancel());
+  ASSERT_NE(result.m_shape, nullptr);
+  const int count = result.m_shape->get_point_count();
+  ASSERT_GT(count, 2);
+  const double total = settings.m_stops[2].get_cumulative_cost("Minutes");
+  EXPECT_GT(total, settings.m_stops[1].get_cumulative_cost("Minutes"));
+  EXPECT_NEAR(total, result.m_total_costs.at("Minutes"), 1e-9);
+  Point p;
+  double previous = -1.0;
+  for (int i = 0; i < count; ++i) {
+    result.m_shape->get_point_by_val(i, p);
+    EXPECT_GE(p.get_m(), previous - 1e-9) << i;
+    previous = p.get_m();
+  }
+  EXPECT_NEAR(total, previous, 1e-9);
 }
 
 } // namespace

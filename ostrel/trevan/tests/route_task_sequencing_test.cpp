@@ -9,6 +9,7 @@
 #include "route_task_steps.h"
 #include "shortest_path_search.h"
 #include "tsp_fixture.h"
+#include "tsp_solver.h"
 
 #include "trevan/trevan_exception.h"
 
@@ -204,6 +205,58 @@ TEST_F(Route_task_sequencing_test, a_best_sequence_under_windows_comes_near_the_
                      : s[0]);
   }
   EXPECT_LE(tsp_test::tour_cost(costs, at), 1.05 * optimum.cost);
+}
+
+// The solve derives its start and its stops' lateness from the windows
+// along the order it drives; the stop-order solver scheduled the same
+// order when it chose it. Both must tell the same start and lateness.
+TEST_F(Route_task_sequencing_test, a_best_sequence_solve_starts_and_is_late_as_the_solver_scheduled)
+{
+  std::vector<trevan::Stop> stops = {located_stop(junctions, 1, 0.0), located_stop(junctions, 398, 0.0),
+                                     located_stop(junctions, 45, 0.0), located_stop(junctions, 210, 0.0),
+                                     located_stop(streets, 20, 0.5)};
+  stops[0].m_time_window_start = at("2026-06-01T08:00:00");
+  stops[0].m_time_window_end = at("2026-06-01T08:30:00");
+  // A long wait.
+  stops[1].m_time_window_start = at("2026-06-01T20:00:00");
+  // Only one of these two can be on time.
+  for (const std::size_t i : {2u, 3u}) {
+    stops[i].m_time_window_start = at("2026-06-01T07:00:00");
+    stops[i].m_time_window_end = at("2026-06-01T07:01:00");
+  }
+  stops[4].set_added_cost("Minutes", 4.0);
+  trevan::Route_settings settings = sequencing_settings(stops);
+  settings.m_find_best_sequence = true;
+  trevan::Route_task task(town_);
+  const trevan::Route_result result = task.solve(settings, cancel_);
+  ASSERT_TRUE(result.m_has_output_times && result.m_local_start_time);
+
+  // The solver over the solve's view (no restriction is named), as the
+  // sequencing step builds it.
+  const View unrestricted(town_);
+  std::vector<Curb> curbs;
+  const details::Dense_matrix<double> costs = side_costs(unrestricted, stops, curbs);
+  trevan::Time_window_info info;
+  details::Conditions errors;
+  trevan::initialize_time_window_information(settings, unrestricted, 60.0, info, errors);
+  ASSERT_TRUE(errors.empty());
+  details::Tsp_solver solver(costs, cancel_, settings);
+  solver.setup_time_windows(info, false);
+  const details::Tsp_sequence order = solver.sequence_stops();
+  for (std::size_t k = 0; k < order.size(); ++k)
+    EXPECT_EQ(static_cast<std::int32_t>(k + 1),
+              settings.m_stops[static_cast<std::size_t>(order[k])].m_sequence);
+
+  const std::optional<double> start = solver.get_output_start_time();
+  ASSERT_TRUE(start.has_value());
+  // The town has no time zones: local times are UTC.
+  const double solve_start =
+      static_cast<double>(result.m_local_start_time->to_unix_milliseconds()) / 60000.0;
+  EXPECT_NEAR(*start, solve_start, 1e-3) << "minutes since the epoch";
+  const double lateness = solver.get_violation();
+  EXPECT_GT(lateness, 0.0);
+  EXPECT_NEAR(lateness, result.m_total_violation_time, 1e-6);
+  EXPECT_GT(result.m_total_wait_time, 0.0);
 }
 
 TEST_F(Route_task_sequencing_test, the_input_order_without_two_sided_stops_keeps_every_approach)

@@ -21,7 +21,8 @@ protected:
   {
     const View view(town, 3, &restrictions);
     trevan::Details::Search_settings search;
-    trevan::Details::initialize_stops_(settings, view, search, errors, warnings);
+    trevan::Details::Source_object_lookup elements(view);
+    trevan::Details::initialize_stops_(settings, elements, search, errors, warnings);
   }
 };
 

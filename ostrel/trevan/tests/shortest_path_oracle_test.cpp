@@ -7,6 +7,7 @@
 // adjacency lists. The grid has three road classes: with the hierarchy
 // the search never finds less than the least key, finds it wherever
 // neither side grew far enough to drop a class, and takes fewer steps.
+#include "grid_oracle_paths.h"
 #include "route_network_fixture.h"
 #include "shortest_path_search.h"
 #include "traversal_result.h"
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,39 +25,6 @@ using Wexo_ostrel::Trevan::Details::Search_settings;
 using Wexo_ostrel::Trevan::Details::Shortest_path_search;
 using Wexo_ostrel::Trevan::Details::Traversal_result;
 using View = gdb::Transportation_network_view;
-
-struct Expected_path {
-  std::int64_t from = 0, to = 0;
-  double key = -1.0, cost = -1.0;
-  bool unique = false;
-  std::vector<std::int64_t> edges;
-};
-
-std::vector<Expected_path> read_paths(const std::string& file)
-{
-  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/" + file);
-  std::vector<Expected_path> paths;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream s(line);
-    for (std::string field; std::getline(s, field, ',');)
-      fields.push_back(field);
-    Expected_path p;
-    p.from = std::stoll(fields.at(0));
-    p.to = std::stoll(fields.at(1));
-    p.key = std::stod(fields.at(2));
-    if (fields.size() > 3) {
-      p.cost = std::stod(fields.at(3));
-      p.unique = fields.at(4) == "1";
-      std::stringstream eids(fields.size() > 5 ? fields[5] : "");
-      for (std::int64_t eid; eids >> eid;)
-        p.edges.push_back(eid);
-    }
-    paths.push_back(p);
-  }
-  return paths;
-}
 
 class Shortest_path_oracle_test : public Route_network_test {
 protected:

@@ -1,11 +1,15 @@
 // Local time and UTC at stops in two zones of the city network, across
 // both daylight-saving changes, against Python's zoneinfo
 // (data/stop_local_times.csv, made by data/make_stop_local_times.py);
-// and the time checks that depend on a stop's zone.
+// the time checks that depend on a stop's zone; and a timed route whose
+// stops' times are each in their own zone.
 #include "route_network_fixture.h"
 
 #include "trevan/stop_times.h"
 
+#include "geometry/polyline.h"
+
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -173,6 +177,48 @@ TEST_F(Stop_local_times, a_start_from_windows_is_given_in_each_stops_local_time)
   EXPECT_EQ(0.0, result.m_total_wait_time);
   EXPECT_EQ(at("2026-06-01T08:10:00"), *result.m_local_start_time);
   EXPECT_EQ(at("2026-06-01T07:30:00"), *result.m_local_end_time);
+}
+
+} // namespace
+
+namespace {
+
+// A timed route from the Eastern zone (UTC-4 in June) to the Central zone
+// (UTC-5) and back: each leg leaves at the previous stop's departure, and
+// each stop's times are in its own zone, the route's start and end too.
+TEST_F(Stop_local_times, a_timed_route_gives_each_stop_its_own_zones_times)
+{
+  trevan::Route_task task(open_city());
+  const trevan::Route_cancel cancel;
+  Route_settings settings;
+  settings.m_impedance_attribute_name = "Minutes";
+  settings.m_use_hierarchy = false;
+  settings.m_output_lines = trevan::Route_shape_type::none;
+  settings.m_stops = {located_stop(junctions, 1, 0.0), located_stop(junctions, 9, 0.0),
+                      located_stop(junctions, 1, 0.0)};
+  settings.m_stops[1].set_added_cost("Minutes", 10.0);
+  settings.m_start_time = at("2026-06-01T08:00:00");
+  const trevan::Route_result result = task.solve(settings, cancel);
+
+  const auto minutes = [](double m) { return Date_time::Duration(std::llround(m * 60000.0)); };
+  const trevan::Stop& there = settings.m_stops[1];
+  const trevan::Stop& back = settings.m_stops[2];
+  const double out = there.get_cumulative_cost("Minutes") - 10.0;
+  const double in = back.get_cumulative_cost("Minutes") - there.get_cumulative_cost("Minutes");
+  ASSERT_GT(out, 0.0);
+  ASSERT_GT(in, 0.0);
+  const Date_time hour = at("1970-01-01T01:00:00");
+  const Date_time epoch = at("1970-01-01T00:00:00");
+  // 08:00 Eastern is 07:00 Central.
+  EXPECT_EQ(at("2026-06-01T08:00:00") - (hour - epoch) + minutes(out), *there.m_arrive_time);
+  EXPECT_EQ(*there.m_arrive_time + minutes(10.0), *there.m_depart_time);
+  EXPECT_EQ(*there.m_depart_time + (hour - epoch) + minutes(in), *back.m_arrive_time);
+  EXPECT_EQ(at("2026-06-01T08:00:00"), *result.m_local_start_time);
+  EXPECT_EQ(*back.m_depart_time, *result.m_local_end_time);
+  EXPECT_TRUE(result.m_has_output_times);
+  // No lines asked for: the result keeps its empty shape.
+  ASSERT_NE(result.m_shape, nullptr);
+  EXPECT_EQ(0, result.m_shape->get_point_count());
 }
 
 } // namespace

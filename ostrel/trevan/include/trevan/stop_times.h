@@ -75,8 +75,9 @@ void update_outputs_relative_to_stop_arrive_time(Route_result& result, Stop& sto
 // Without a start time: the route starts at its first stop's window
 // start, moved later by what the first stop's window allows so that
 // later stops wait less; then every stop's times and the route's start
-// and end. The stops' cumulative impedance costs are those of the
-// forward pass.
+// and end. The stops' cumulative impedance costs are read as those of
+// the forward pass; afterwards each also holds the waits at its stop and
+// the stops before it.
 void compute_start_and_arrive_times(Route_settings& settings, Route_result& result,
                                     const Geodatabase::Transportation_network_view& view,
                                     const Time_window_info& info,
