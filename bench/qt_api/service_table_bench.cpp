@@ -42,8 +42,9 @@ GDALDatasetH GDALOpenEx(const char* filename, unsigned int flags, const char* co
                         const char* const* options, const char* const* siblings);
 GDALVectorTranslateOptions* GDALVectorTranslateOptionsNew(char** argv, void* binary_options);
 void GDALVectorTranslateOptionsFree(GDALVectorTranslateOptions* options);
-GDALDatasetH GDALVectorTranslate(const char* dest, GDALDatasetH dest_dataset, int count, GDALDatasetH* sources,
-                                 const GDALVectorTranslateOptions* options, int* usage_error);
+GDALDatasetH GDALVectorTranslate(const char* dest, GDALDatasetH dest_dataset, int count,
+                                 GDALDatasetH* sources, const GDALVectorTranslateOptions* options,
+                                 int* usage_error);
 }
 #endif
 
@@ -55,9 +56,11 @@ using Gavlin_test::Local_service;
 constexpr int k_features = 20000;
 
 const char* const k_layer =
-    "{\"id\":0,\"name\":\"Parcels\",\"type\":\"Feature Layer\",\"geometryType\":\"wexoGeometryPoint\","
+    "{\"id\":0,\"name\":\"Parcels\",\"type\":\"Feature "
+    "Layer\",\"geometryType\":\"wexoGeometryPoint\","
     "\"capabilities\":\"Query,Editing\",\"objectIdField\":\"OBJECTID\","
-    "\"extent\":{\"xmin\":-180,\"ymin\":-90,\"xmax\":180,\"ymax\":90,\"spatialReference\":{\"wkid\":4326}},"
+    "\"extent\":{\"xmin\":-180,\"ymin\":-90,\"xmax\":180,\"ymax\":90,\"spatialReference\":{"
+    "\"wkid\":4326}},"
     "\"fields\":[{\"name\":\"OBJECTID\",\"type\":\"wexoFieldTypeOID\",\"alias\":\"OBJECTID\"},"
     "{\"name\":\"Name\",\"type\":\"wexoFieldTypeString\",\"alias\":\"Name\",\"length\":40},"
     "{\"name\":\"STATUS\",\"type\":\"wexoFieldTypeInteger\",\"alias\":\"STATUS\"},"
@@ -67,15 +70,16 @@ const char* const k_layer =
 // GeoJSON.
 std::string reply_text(bool geojson)
 {
-  std::string t = geojson ? "{\"type\":\"FeatureCollection\",\"features\":["
-                          : "{\"objectIdFieldName\":\"OBJECTID\",\"geometryType\":\"wexoGeometryPoint\","
-                            "\"spatialReference\":{\"wkid\":4326},\"features\":[";
+  std::string t =
+      geojson ? "{\"type\":\"FeatureCollection\",\"features\":["
+              : "{\"objectIdFieldName\":\"OBJECTID\",\"geometryType\":\"wexoGeometryPoint\","
+                "\"spatialReference\":{\"wkid\":4326},\"features\":[";
   for (int i = 1; i <= k_features; ++i) {
     const std::string x = std::to_string(i % 360 - 180) + ".25";
     const std::string y = std::to_string(i % 170 - 85) + ".5";
-    const std::string attributes = "\"OBJECTID\":" + std::to_string(i) + ",\"Name\":\"parcel " + std::to_string(i) +
-                                   "\",\"STATUS\":" + std::to_string(i % 3) + ",\"Area\":" +
-                                   std::to_string(i % 997) + ".5";
+    const std::string attributes = "\"OBJECTID\":" + std::to_string(i) + ",\"Name\":\"parcel " +
+                                   std::to_string(i) + "\",\"STATUS\":" + std::to_string(i % 3) +
+                                   ",\"Area\":" + std::to_string(i % 997) + ".5";
     t += i > 1 ? "," : "";
     if (geojson)
       t += "{\"type\":\"Feature\",\"id\":" + std::to_string(i) + ",\"properties\":{" + attributes +
@@ -97,7 +101,9 @@ QCoreApplication& application()
 
 std::string scratch(const std::string& name)
 {
-  return (std::filesystem::temp_directory_path() / ("st_bench_" + std::to_string(getpid()) + "_" + name)).string();
+  return (std::filesystem::temp_directory_path() /
+          ("st_bench_" + std::to_string(getpid()) + "_" + name))
+      .string();
 }
 
 void BM_service_table_import_reply(benchmark::State& state)
@@ -112,13 +118,15 @@ void BM_service_table_import_reply(benchmark::State& state)
     return;
   }
   service.route(QStringLiteral("/Parcels/FeatureServer/0"), Http_response::json(k_layer));
-  Gavlin::GeodatabaseFeatureServiceTable table(service.url(QStringLiteral("/Parcels/FeatureServer/0")));
+  Gavlin::GeodatabaseFeatureServiceTable table(
+      service.url(QStringLiteral("/Parcels/FeatureServer/0")));
   const QString failure = table.initializeAndWait();
   if (!failure.isEmpty()) {
     state.SkipWithError(failure.toStdString().c_str());
     return;
   }
-  auto* impl = static_cast<Gavlin::Geodatabase_feature_service_table_impl*>(Gavlin::Feature_table_access::impl(table));
+  auto* impl = static_cast<Gavlin::Geodatabase_feature_service_table_impl*>(
+      Gavlin::Feature_table_access::impl(table));
   const QString reply = QString::fromStdString(reply_text(false));
   for (auto _ : state) {
     state.PauseTiming();
@@ -161,4 +169,4 @@ void BM_gdal_geojson_to_geopackage(benchmark::State& state)
 BENCHMARK(BM_gdal_geojson_to_geopackage)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -7,9 +7,9 @@ Request_data_callback_handler::Request_data_callback_handler(QObject* parent) : 
 
 Request_data_callback_handler::~Request_data_callback_handler() = default;
 
-void Request_data_callback_handler::on_request_data(const std::deque<std::int64_t>& existing_ids,
-                                                    const Wexo_ostrel::Geometry::Envelope_2D& envelope,
-                                                    double scale)
+void Request_data_callback_handler::on_request_data(
+    const std::deque<std::int64_t>& existing_ids,
+    const Wexo_ostrel::Geometry::Envelope_2D& envelope, double scale)
 {
   emit send_request(existing_ids, envelope, scale);
 }
@@ -20,4 +20,4 @@ void Request_data_callback_handler::register_types()
   qRegisterMetaType<Wexo_ostrel::Geometry::Envelope_2D>("Wexo_ostrel::Geometry::Envelope_2D");
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -18,8 +18,9 @@ Q_DECLARE_METATYPE(Wexo_ostrel::Geometry::Envelope_2D)
 
 namespace Gavlin {
 
-class Request_data_callback_handler : public QObject,
-                                      public Wexo_ostrel::Map_renderer::Feature_source_layer::Request_data_callback {
+class Request_data_callback_handler
+    : public QObject,
+      public Wexo_ostrel::Map_renderer::Feature_source_layer::Request_data_callback {
   Q_OBJECT
 public:
   explicit Request_data_callback_handler(QObject* parent = nullptr);
@@ -37,4 +38,4 @@ signals:
                     const Wexo_ostrel::Geometry::Envelope_2D& envelope, double scale);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

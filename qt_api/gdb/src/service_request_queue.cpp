@@ -17,10 +17,10 @@ std::mutex& records_mutex()
   return mutex;
 }
 
-}  // namespace
+} // namespace
 
-Service_request::Service_request(std::deque<std::int64_t> ids, const Wexo_ostrel::Geometry::Envelope_2D& extent,
-                                 double map_scale)
+Service_request::Service_request(std::deque<std::int64_t> ids,
+                                 const Wexo_ostrel::Geometry::Envelope_2D& extent, double map_scale)
     : existing_ids(std::move(ids)), envelope(extent), scale(map_scale)
 {
 }
@@ -83,4 +83,4 @@ bool Service_request_queue::holds_pending() const
   return !pending_.is_empty();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -25,13 +25,20 @@ Service_request request(char name)
 {
   const Envelope_2D extent(0, 0, 10, 10);
   switch (name) {
-  case 'a': return Service_request({1}, extent, 1000);
-  case 'b': return Service_request({2}, Envelope_2D(5, 5, 15, 15), 2000);
-  case 'c': return Service_request({3}, Envelope_2D(7, 7, 17, 17), 3000);
-  case 'r': return Service_request({}, extent, no_scale);     // a refresh
-  case 'e': return Service_request({4}, Envelope_2D(), 1000);  // no extent
-  case 's': return Service_request({5}, extent, no_scale);     // no scale
-  default: return Service_request();
+  case 'a':
+    return Service_request({1}, extent, 1000);
+  case 'b':
+    return Service_request({2}, Envelope_2D(5, 5, 15, 15), 2000);
+  case 'c':
+    return Service_request({3}, Envelope_2D(7, 7, 17, 17), 3000);
+  case 'r':
+    return Service_request({}, extent, no_scale); // a refresh
+  case 'e':
+    return Service_request({4}, Envelope_2D(), 1000); // no extent
+  case 's':
+    return Service_request({5}, extent, no_scale); // no scale
+  default:
+    return Service_request();
   }
 }
 
@@ -92,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         Arrival_case{"a held request without scale", {"+a", "=s", "ok:-"}},
         Arrival_case{"a later good request replaces a held refresh", {"+a", "=r", "=b", "ok:b"}},
         Arrival_case{"a refresh replaces a held request", {"+a", "=b", "=r", "ok:-"}},
-        Arrival_case{"a failure keeps the held one for the next success", {"+a", "=b", "fail", "+c", "ok:b"}},
+        Arrival_case{"a failure keeps the held one for the next success",
+                     {"+a", "=b", "fail", "+c", "ok:b"}},
         Arrival_case{"a taken request is gone", {"+a", "=b", "ok:b", "+c", "ok:-"}}),
     [](const ::testing::TestParamInfo<Arrival_case>& info) {
       std::string name = info.param.what;
@@ -159,4 +167,4 @@ TEST(Service_request_queue_concurrency, one_query_in_flight_per_table_under_cont
     EXPECT_FALSE(queue.in_flight());
 }
 
-}  // namespace
+} // namespace
