@@ -3,6 +3,7 @@
 // A recovery folder is trusted (reused or removed) only when it holds this
 // task's marker naming the same service, and its walk never follows a link.
 #include "geodatabase_sync_task_impl.h"
+#include "sync_task_support.h"
 
 #include "qt_api/geodatabase_sync_task.h"
 #include "qt_api/directory_removal.h"
@@ -21,17 +22,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QThread>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <filesystem>
-#include <system_error>
-
 namespace Gavlin {
 
 const char* const Geodatabase_sync_task_impl::recovery_folder_marker = ".gavlin_replica_job";
+
+using namespace sync_task;
 
 namespace {
 
@@ -39,29 +38,9 @@ const QString generate_folder = QStringLiteral("GenerateGeodatabaseRequest");
 const QString status_file = QStringLiteral("GeodatabaseSyncStatusInfo");
 const QString parameters_file = QStringLiteral("RequestParameters");
 const QString path_file = QStringLiteral("GeodatbasePath");
-const QString form_content = QStringLiteral("application/x-www-form-urlencoded");
 const QString generate_kind = QStringLiteral("generate");
 // Folders of other jobs under one name, tried before giving up on resuming.
 constexpr int max_recovery_candidates = 1000;
-
-bool read_text(const QString& path, QString& text)
-{
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  text = QString::fromUtf8(file.readAll());
-  return true;
-}
-
-// Replaced whole, so a worker killed while writing leaves the old text.
-bool write_text(const QString& path, const QString& text)
-{
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  file.write(text.toUtf8());
-  return file.commit();
-}
 
 // The saved request as it decides the replica: "clientTime" is the moment
 // of the request, not part of what was asked.
@@ -71,35 +50,6 @@ QVariantMap request_key(const QString& json)
   json_to_variant_map(map, json);
   map.remove(QStringLiteral("clientTime"));
   return map;
-}
-
-bool is_final(GeodatabaseStatus status)
-{
-  switch (status) {
-  case GeodatabaseStatus::Completed:
-  case GeodatabaseStatus::CompletedWithErrors:
-  case GeodatabaseStatus::Failed:
-  case GeodatabaseStatus::FailedImportChanges:
-  case GeodatabaseStatus::Cancelled:
-    return true;
-  default:
-    return false;
-  }
-}
-
-void add_request_fields(QUrl& url, const QMap<QString, QVariant>& fields)
-{
-  QList<QPair<QString, QString>> items;
-  for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
-    items.append({it.key(), request_item_text(it.value())});
-  add_url_query_items(url, items);
-}
-
-ServiceError error_of(const QString& text)
-{
-  ServiceError error;
-  error.fromJson(text);
-  return error;
 }
 
 // A name of our own beside the target: a file of the server's choosing
@@ -115,15 +65,6 @@ void remove_download(const QString& temporary)
 {
   QFile::remove(temporary);
   QFile::remove(temporary + QStringLiteral(".part"));
-}
-
-// Replaces an existing file in one step where the platform allows it.
-bool replace_file(const QString& from, const QString& to)
-{
-  std::error_code error;
-  std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                          std::filesystem::path(QFile::encodeName(to).toStdString()), error);
-  return !error;
 }
 
 }  // namespace
@@ -183,27 +124,32 @@ bool Geodatabase_sync_task_impl::is_recovery_folder_(const QString& folder) cons
   return !QFileInfo(marker).isSymLink() && read_text(marker, owner) && owner == url;
 }
 
-QString Geodatabase_sync_task_impl::generate_recovery_folder(const GenerateGeodatabaseParameters& parameters) const
+QString Geodatabase_sync_task_impl::free_or_same_folder_(const QString& base, const QString& stored_file,
+                                                         const std::function<bool(const QString&)>& same) const
 {
-  const uint name = parameters.hashValue() + qHash(url, 0);
-  const QString base = QFileInfo(recovery_dir + QDir::separator() + generate_folder + QDir::separator() +
-                                 QString::number(name))
-                           .absoluteFilePath();
-  // The name is a 32-bit sum: the stored request decides whether a folder
-  // is this job's.
-  const QVariantMap key = request_key(parameters.toJson());
+  // The name is a 32-bit hash: the stored request decides whether a
+  // folder is this job's.
   QString candidate = base;
   for (int n = 2; n <= max_recovery_candidates; ++n) {
     const QFileInfo info(candidate);
     if (!info.exists() && !info.isSymLink())
       break;
     QString stored;
-    if (is_recovery_folder_(candidate) && read_text(QDir(candidate).filePath(parameters_file), stored) &&
-        request_key(stored) == key)
+    if (is_recovery_folder_(candidate) && read_text(QDir(candidate).filePath(stored_file), stored) && same(stored))
       break;
     candidate = base + QLatin1Char('_') + QString::number(n);
   }
   return candidate;
+}
+
+QString Geodatabase_sync_task_impl::generate_recovery_folder(const GenerateGeodatabaseParameters& parameters) const
+{
+  const uint name = parameters.hashValue() + qHash(url, 0);
+  const QString base = QFileInfo(recovery_dir + QDir::separator() + generate_folder + QDir::separator() +
+                                 QString::number(name))
+                           .absoluteFilePath();
+  const QVariantMap key = request_key(parameters.toJson());
+  return free_or_same_folder_(base, parameters_file, [&key](const QString& stored) { return request_key(stored) == key; });
 }
 
 bool Geodatabase_sync_task_impl::write_generate_folder_(const QString& folder,
@@ -231,6 +177,12 @@ void Geodatabase_sync_task_impl::remove_recovery_folder(const QString& folder)
   remove_dir_recursively(folder, true);
   // Fails, as it should, while other jobs' folders are in it.
   QDir().rmdir(QFileInfo(folder).absolutePath());
+}
+
+void Geodatabase_sync_task_impl::forget_job_(const QString& job_id)
+{
+  QMutexLocker locker(&mutex_);
+  active_jobs_.removeAll(job_id);
 }
 
 bool Geodatabase_sync_task_impl::take_cancel_mark_(const QString& job_id)
@@ -305,6 +257,8 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::poll_job_status(const QStr
     emit geodatabase_error(error, error.message());
     if (kind == generate_kind)
       emit generate_geodatabase_error(error);
+    else
+      emit sync_geodatabase_error(error);
   }
   GeodatabaseSyncStatusInfo status;
   status.fromJson(text);
@@ -350,16 +304,39 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
   return status;
 }
 
-QString Geodatabase_sync_task_impl::download_replica(const QString& path, const std::shared_ptr<Server_file>& file,
-                                                     const GeodatabaseSyncStatusInfo& status)
+QFileInfo Geodatabase_sync_task_impl::download_file_(const QString& job_id, const QString& result_url,
+                                                    const QString& path, bool& cancelled)
+{
+  auto file = std::make_shared<Server_file>(result_url);
+  file->set_credentials(credentials_for_url(QUrl(result_url), QUrl(url), credentials));
+  {
+    QMutexLocker locker(&mutex_);
+    downloads_.insert(job_id, file);
+  }
+  struct Unlisted {
+    Geodatabase_sync_task_impl* task;
+    const std::shared_ptr<Server_file>& file;
+    ~Unlisted()
+    {
+      QMutexLocker locker(&task->mutex_);
+      for (auto it = task->downloads_.begin(); it != task->downloads_.end();)
+        it = it.value() == file ? task->downloads_.erase(it) : std::next(it);
+    }
+  } unlisted{this, file};
+  const QFileInfo downloaded = file->download(path, true);
+  // A cancel that came between listing the download and its start is
+  // seen by the mark.
+  cancelled = take_cancel_mark_(job_id) || file->is_cancelled();
+  return downloaded;
+}
+
+QString Geodatabase_sync_task_impl::download_replica(const QString& path, const GeodatabaseSyncStatusInfo& status)
 {
   const QString temporary = temporary_download_path(path);
   QString result;
   try {
-    const QFileInfo downloaded = file->download(temporary, true);
-    // A cancel that came between listing the download and its start is
-    // seen by the mark.
-    const bool cancelled = take_cancel_mark_(status.jobId()) || file->is_cancelled();
+    bool cancelled = false;
+    const QFileInfo downloaded = download_file_(status.jobId(), status.resultsUrl(), temporary, cancelled);
     if (cancelled) {
       GeodatabaseSyncStatusInfo copy = status;
       copy.getImpl().status = GeodatabaseStatus::Cancelled;
@@ -378,13 +355,6 @@ QString Geodatabase_sync_task_impl::download_replica(const QString& path, const 
   }
   if (result.isEmpty())
     remove_download(temporary);
-  QMutexLocker locker(&mutex_);
-  for (auto it = downloads_.begin(); it != downloads_.end();) {
-    if (it.value() == file)
-      it = downloads_.erase(it);
-    else
-      ++it;
-  }
   return result;
 }
 
@@ -404,24 +374,13 @@ void Geodatabase_sync_task_impl::run_generate_(const GenerateGeodatabaseParamete
   if (first != GeodatabaseStatus::Completed && first != GeodatabaseStatus::CompletedWithErrors &&
       first != GeodatabaseStatus::Cancelled)
     status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), generate_kind);
-  {
-    QMutexLocker locker(&mutex_);
-    active_jobs_.removeAll(status.jobId());
-  }
+  forget_job_(status.jobId());
   if (status.status() == GeodatabaseStatus::Cancelled) {
     emit geodatabase_status(status);
     return;
   }
-  if (status.status() == GeodatabaseStatus::Completed) {
-    const QUrl result_url(status.resultsUrl());
-    auto file = std::make_shared<Server_file>(status.resultsUrl());
-    file->set_credentials(credentials_for_url(result_url, QUrl(url), credentials));
-    {
-      QMutexLocker locker(&mutex_);
-      downloads_.insert(status.jobId(), file);
-    }
-    emit generate_geodatabase_complete(download_replica(path, file, status));
-  }
+  if (status.status() == GeodatabaseStatus::Completed)
+    emit generate_geodatabase_complete(download_replica(path, status));
   remove_recovery_folder(folder);
 }
 
@@ -456,9 +415,13 @@ void GeodatabaseSyncTask::initConnections()
   connect(impl_, &Geodatabase_sync_task_impl::geodatabase_status, this, &GeodatabaseSyncTask::geodatabaseStatus);
   connect(impl_, &Geodatabase_sync_task_impl::generate_geodatabase_complete, this,
           &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  connect(impl_, &Geodatabase_sync_task_impl::sync_geodatabase_complete, this,
+          &GeodatabaseSyncTask::syncGeodatabaseComplete);
   connect(impl_, &Geodatabase_sync_task_impl::geodatabase_error, this, &GeodatabaseSyncTask::geodatabaseError);
   connect(impl_, &Geodatabase_sync_task_impl::generate_geodatabase_error, this,
           &GeodatabaseSyncTask::generateGeodatabaseError);
+  connect(impl_, &Geodatabase_sync_task_impl::sync_geodatabase_error, this,
+          &GeodatabaseSyncTask::syncGeodatabaseError);
 }
 
 QString GeodatabaseSyncTask::url() const { return impl_->url; }
@@ -470,6 +433,15 @@ void GeodatabaseSyncTask::generateGeodatabase(const GenerateGeodatabaseParameter
                                               const QString& geodatabasePath, bool useCachedJob)
 {
   impl_->start_generate(parameters, geodatabasePath, useCachedJob);
+}
+void GeodatabaseSyncTask::syncGeodatabase(const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase)
+{
+  impl_->start_sync(parameters, geodatabase);
+}
+void GeodatabaseSyncTask::registerGeodatabase(Geodatabase* geodatabase) { impl_->register_geodatabase(geodatabase); }
+void GeodatabaseSyncTask::unregisterGeodatabase(Geodatabase* geodatabase)
+{
+  impl_->unregister_geodatabase(geodatabase);
 }
 
 }  // namespace Gavlin

@@ -1,6 +1,7 @@
 // Takes the data of a sync-enabled feature service offline: asks the
 // service to create a replica as a server job, polls the job and downloads
-// the replica file to the path the application chose. While a job runs its
+// the replica file to the path the application chose; later synchronises
+// it, and registers or unregisters it with the service. While a job runs its
 // recovery folder on disk names it, so that generating again with equal
 // parameters after an interruption continues the same server job.
 // The task and its calls belong to the thread that owns it; every signal
@@ -14,9 +15,11 @@
 #include "qt_api/geodatabase_sync_status_info.h"
 #include "qt_api/object.h"
 #include "qt_api/service_error.h"
+#include "qt_api/sync_geodatabase_parameters.h"
 
 namespace Gavlin {
 
+class Geodatabase;
 class Geodatabase_sync_task_impl;
 class UserCredentials;
 
@@ -47,6 +50,14 @@ public:
   // asking for a new one.
   void generateGeodatabase(const GenerateGeodatabaseParameters& parameters, const QString& geodatabasePath,
                            bool useCachedJob);
+
+  // Exports the local edits, uploads them, has the service synchronise
+  // the replica and imports what it sends back; a sync started again with
+  // the same replica after an interruption skips the steps already done.
+  void syncGeodatabase(const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase);
+  // Both wait for the service's answer.
+  void registerGeodatabase(Geodatabase* geodatabase);
+  void unregisterGeodatabase(Geodatabase* geodatabase);
 
   Geodatabase_sync_task_impl* getImpl() const { return impl_; }
 
