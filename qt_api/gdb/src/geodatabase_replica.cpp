@@ -14,6 +14,7 @@
 #include "geodatabase/delta_database.h"
 #include "geodatabase/sync_utility.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QHash>
 
@@ -158,9 +159,11 @@ GeodatabaseFeatureTableEditErrors* Geodatabase_impl::import_delta(const QString&
         Geodatabase_feature_table_edit_errors_access::append_feature_edit_error(*errors, edit_error);
     }
     return errors.release();
+  } catch (const std::exception& e) {
+    qWarning() << "Unable to import the server changes:" << e.what();
   } catch (...) {
-    return nullptr;
   }
+  return nullptr;
 }
 
 }  // namespace Gavlin

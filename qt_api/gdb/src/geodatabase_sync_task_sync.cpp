@@ -132,6 +132,9 @@ QString Geodatabase_sync_task_impl::submit_client_delta_(Geodatabase* geodatabas
         const auto connection = cache->lock_connection();
         cache->get_database()->create_delta_database(QFile::encodeName(path).toStdString(),
                                                      Wexo_ostrel::Geodatabase::Create_option::fail_existing, false);
+      } catch (const std::exception& e) {
+        qWarning() << "Unable to export the local edits:" << e.what();
+        return QString();
       } catch (...) {
         return QString();
       }

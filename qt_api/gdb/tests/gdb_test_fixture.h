@@ -72,6 +72,7 @@ protected:
     gdb::Sync_dataset_definition dataset;
     dataset.set_name("Wells");
     dataset.dataset_type = gdb::dataset_type_feature_class;
+    dataset.layer_id = replica_layer_id_;
     replica.sync_datasets.push_back(dataset);
     auto& catalog = cache_->get_database()->get_catalog_dataset_();
     catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
@@ -80,6 +81,8 @@ protected:
   }
 
   bool replica_ = false;
+  // The service layer the replica's dataset stands for; -1 for none.
+  std::int64_t replica_layer_id_ = -1;
   QTemporaryDir folder_;
   std::string file_;
   std::shared_ptr<Feature_cache> cache_;

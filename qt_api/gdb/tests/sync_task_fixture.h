@@ -74,6 +74,7 @@ protected:
   void SetUp() override
   {
     replica_ = true;
+    replica_layer_id_ = 0;
     Wells_geodatabase::SetUp();
     wells_.reset();
     cache_.reset();
