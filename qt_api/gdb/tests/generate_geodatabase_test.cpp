@@ -268,3 +268,26 @@ TEST_F(Generate_geodatabase, polls_are_five_seconds_apart_by_default)
   EXPECT_LT(timer.elapsed(), 9000);
   EXPECT_EQ(service_.count("/FS/jobs/J1"), 2);
 }
+
+TEST_F(Generate_geodatabase, a_target_that_cannot_be_replaced_is_reported_after_the_download)
+{
+  // A folder with content stands at the path: nothing can be moved onto it.
+  ASSERT_TRUE(QDir().mkpath(target()));
+  ASSERT_TRUE(write_bytes(target() + "/inside", "keep me"));
+  set_states({"Completed"});
+  auto task = make_task();
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+  QSignalSpy generate_errors(task.get(), &GeodatabaseSyncTask::generateGeodatabaseError);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
+  EXPECT_EQ(complete.at(0).at(0).toString(), "");
+  EXPECT_EQ(service_.count("/FS/results/r1.geodatabase"), 1) << "the request is not refused beforehand";
+  ASSERT_EQ(errors.count(), 1);
+  EXPECT_EQ(errors.at(0).at(1).toString(), "Unable to delete geodatabase file: " + target());
+  ASSERT_EQ(generate_errors.count(), 1);
+  EXPECT_EQ(generate_errors.at(0).at(0).value<ServiceError>().code(), -1);
+  task.reset();
+  EXPECT_EQ(file_bytes(target() + "/inside"), "keep me");
+  EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())), listed({"field.geodatabase", "field.geodatabase/inside"}));
+}
