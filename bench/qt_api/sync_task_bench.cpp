@@ -2,15 +2,19 @@
 // status poll, download under a temporary name and the move onto the
 // target) beside a bare QNetworkAccessManager download of the same file
 // to disk, both against the local service on its own thread. The task
-// polls without pause here, so the two differ only by the task's work.
+// polls without pause here, so the two differ only by the task's work;
+// the task's own download path (the resumable server file) is timed alone
+// as well.
 //
 //   cmake --preset release && cmake --build build/release --target sync_task_bench -j 3
-//   taskset -c 9 build/release/bench/qt_api/sync_task_bench --benchmark_repetitions=5 \
+//   taskset -c 9 build/release/bench/qt_api/sync_task_bench --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//   (one command line)
 #include "local_service.h"
 
 #include "geodatabase_sync_task_impl.h"
 #include "qt_api/geodatabase_sync_task.h"
+#include "qt_api/server_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,5 +121,23 @@ void BM_download_plain_qnam(benchmark::State& state)
   state.SetBytesProcessed(state.iterations() * replica_megabytes * 1024LL * 1024LL);
 }
 BENCHMARK(BM_download_plain_qnam)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The resumable download the task uses, alone: what the task adds on top
+// of it is its two small requests and the move onto the target.
+void BM_server_file_download(benchmark::State& state)
+{
+  Local_service& service = replica_service();
+  QTemporaryDir folder;
+  const QString target = folder.filePath("replica.geodatabase");
+  for (auto _ : state) {
+    Gavlin::Server_file file(service.url("/FS/results/r1.geodatabase"));
+    benchmark::DoNotOptimize(file.download(target, true));
+    state.PauseTiming();
+    QFile::remove(target);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * replica_megabytes * 1024LL * 1024LL);
+}
+BENCHMARK(BM_server_file_download)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
