@@ -9,7 +9,10 @@
 #include "qt_api/json_conversion.h"
 #include "sync_recovery_record.h"
 
+#include "geodatabase_impl.h"
+
 #include "geodatabase/database.h"
+#include "geodatabase/table_definition.h"
 
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/delta_database.h"
@@ -76,11 +79,11 @@ protected:
     ASSERT_FALSE(server_delta_.isEmpty());
   }
 
-  void delete_a_well()
+  void delete_a_well(qint64 id = 2)
   {
     GeodatabaseFeatureTable* table = geodatabase_->geodatabaseFeatureTables().value(0);
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(table->deleteFeature(2));
+    ASSERT_TRUE(table->deleteFeature(id));
     ASSERT_TRUE(geodatabase_->hasLocalEdits());
   }
 
@@ -401,4 +404,66 @@ TEST_F(Sync_geodatabase, register_and_unregister)
   EXPECT_EQ(errors.last().at(0).value<ServiceError>().message(), "gone");
   EXPECT_EQ(statuses.last().at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Failed);
   EXPECT_EQ(generate_errors.count(), 0);
+}
+
+TEST_F(Sync_geodatabase, resumes_from_each_recorded_step)
+{
+  enum class Step { created, uploaded, submitted, acknowledged };
+  const struct {
+    Step step;
+    int uploads;          // upload registrations sent
+    int sync_requests;    // synchronizeReplica requests sent
+    const char* upload_id;
+    bool edits_left;      // local edits after the sync
+  } rows[] = {
+      {Step::created, 1, 1, "U1", false},
+      {Step::uploaded, 0, 1, "U7", false},
+      {Step::submitted, 0, 0, nullptr, false},
+      // Acknowledged before: not acknowledged again.
+      {Step::acknowledged, 0, 0, nullptr, true},
+  };
+  qint64 well = 2;  // one of its own for each row
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.step));
+    delete_a_well(well++);
+    service_.clear_log();
+    set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+    auto task = make_task();
+    const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+    task->setRecoveryDir(QFileInfo(path_).canonicalPath());
+    const QString folder = task->getImpl()->sync_recovery_folder(parameters);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(write_bytes(folder + "/.gavlin_replica_job", service_.url("/FS").toUtf8()));
+    ASSERT_TRUE(write_bytes(folder + "/SyncParameters", parameters.toJson().toUtf8()));
+    const QString delta = QFileInfo(path_).canonicalPath() + "/client_delta_1.geodatabase";
+    // Exported as the sync exports it: the core waits for its acknowledgement.
+    geodatabase_->getImpl()->feature_cache->get_database()->create_delta_database(
+        delta.toStdString(), Wexo_ostrel::Geodatabase::Create_option::fail_existing, false);
+    {
+      Sync_recovery_record record(folder + "/SyncProcessRecoveryInfo");
+      record.mark_created(delta);
+      if (row.step != Step::created)
+        record.mark_uploaded("U7");
+      if (row.step == Step::submitted || row.step == Step::acknowledged)
+        record.mark_submitted(service_.url("/FS/jobs/S1"));
+      if (row.step == Step::acknowledged)
+        record.mark_acknowledged();
+    }
+    const Outcome outcome = run_sync(parameters, *task);
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(listed(outcome.errors), "");
+    EXPECT_EQ(service_.count("/FS/uploads/register"), row.uploads);
+    EXPECT_EQ(service_.count("/FS/synchronizeReplica"), row.sync_requests);
+    if (row.upload_id) {
+      EXPECT_EQ(sync_items().queryItemValue("editsUploadId"), row.upload_id);
+    }
+    EXPECT_GE(service_.count("/FS/jobs/S1"), 1);
+    task.reset();
+    if (row.step == Step::created) {
+      EXPECT_FALSE(QFileInfo::exists(delta)) << "an uploaded delta is removed";
+    }
+    QFile::remove(delta);
+    EXPECT_EQ(geodatabase_->hasLocalEdits(), row.edits_left);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+  }
 }
