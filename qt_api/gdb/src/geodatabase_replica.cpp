@@ -13,6 +13,8 @@
 #include "geodatabase/database.h"
 #include "geodatabase/delta_database.h"
 #include "geodatabase/sync_utility.h"
+#include "geodatabase/table.h"
+#include "geometry/envelope.h"
 
 #include <QDebug>
 #include <QFile>
@@ -141,6 +143,11 @@ GeodatabaseFeatureTableEditErrors* Geodatabase_impl::import_delta(const QString&
     const auto connection = feature_cache->lock_connection();
     auto database = feature_cache->get_database();
     database->sync_replica_database(core::open_database(file));
+    // Layers over the file draw again: any row of a layer may have changed.
+    for (const auto& source : feature_cache->get_feature_sources()) {
+      const std::shared_ptr<Wexo_ostrel::Geometry::Envelope> extent = source->get_table()->get_extent();
+      source->dispatch_data_changed_({}, extent ? *extent : Wexo_ostrel::Geometry::Envelope(), false);
+    }
     const std::vector<core::Sync_error> records =
         database->get_data_changes_edit_results(core::open_database(file), true);
 

@@ -196,15 +196,31 @@ TEST_F(Sync_geodatabase, nothing_to_upload_sends_no_upload)
   }
 }
 
+namespace {
+
+// Counts the change notifications of a feature source.
+struct Change_counter : Feature_cache::Data_source::Data_changed_callback {
+  void on_rows_changed_(const Changes&, const Wexo_ostrel::Geometry::Envelope&) override { ++count; }
+  std::atomic<int> count{0};
+};
+
+}  // namespace
+
 TEST_F(Sync_geodatabase, server_changes_are_downloaded_imported_and_removed)
 {
   make_server_delta(88);
   set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  auto listener = std::make_shared<Change_counter>();
+  const auto sources = geodatabase_->getImpl()->feature_cache->get_feature_sources();
+  ASSERT_FALSE(sources.empty());
+  sources.at(0)->add_data_changed_callback(listener);
   auto task = make_task();
   const Outcome outcome = run_sync(geodatabase_->syncGeodatabaseParameters(), *task);
   EXPECT_EQ(listed(outcome.errors), "");
   EXPECT_EQ(outcome.completions, 1);
   EXPECT_TRUE(outcome.edit_errors) << "the import's edit errors are handed over";
+  EXPECT_EQ(listener->count, 1) << "layers over the file are told to draw again";
+  sources.at(0)->remove_data_changed_callback(listener);
   EXPECT_EQ(service_.count("/FS/results/delta.geodatabase"), 1);
   task.reset();
   EXPECT_EQ(listed(beside_geodatabase()), "") << "the server delta is removed";
