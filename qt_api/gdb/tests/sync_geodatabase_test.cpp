@@ -5,6 +5,7 @@
 #include "sync_task_fixture.h"
 
 #include "qt_api/geodatabase.h"
+#include "qt_api/query.h"
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/json_conversion.h"
 #include "sync_recovery_record.h"
@@ -16,6 +17,8 @@
 
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/delta_database.h"
+#include "geodatabase/sync_exchange.h"
+#include "geodatabase/table.h"
 
 #include <QUrlQuery>
 
@@ -61,12 +64,13 @@ protected:
            R"(","resultUrl":")" + service_.url("/FS/results/delta.geodatabase") + "\"" + extra + "}";
   }
 
-  // A server delta as the service writes one for this replica, with no
-  // changed rows and no failed edits, read back as bytes.
-  void make_server_delta(std::int64_t server_generation)
+  // A server delta as the service writes one for this replica, read back
+  // as bytes: with insert_row, one new well the service added.
+  void make_server_delta(std::int64_t server_generation, bool insert_row = false)
   {
     namespace core = Wexo_ostrel::Geodatabase;
     const QString path = work_.filePath("made_delta.geodatabase");
+    QFile::remove(path);
     {
       auto delta = core::create_database(path.toStdString());
       core::Catalog_delta_dataset catalog;
@@ -74,6 +78,18 @@ protected:
       catalog.create_data_changes_item(boost::uuids::string_generator()(replica_id_text), server_generation);
       // The service's edit results name the kind of object of each.
       delta->execute_sql_("ALTER TABLE GDB_DataChangesEditResults ADD COLUMN ObjectType int32");
+      if (insert_row) {
+        const core::Table_definition wells =
+            geodatabase_->getImpl()->feature_cache->get_database()->describe<core::Table>("Wells");
+        const std::int64_t id = catalog.create_changes_dataset_item(wells, 0, server_generation,
+                                                                    core::DataChangesDatasets_type::feature_class);
+        const core::Table_definition inserts = core::create_delta_table(
+            delta, wells, core::get_fields_to_copy(wells, false, false), id, core::DataChangesDelta_type::inserts);
+        catalog.create_delta_table_item(id, inserts.get_name(), core::DataChangesDelta_type::inserts);
+        delta->execute_sql_("insert into " + inserts.get_name() +
+                            " (OBJECTID, Name, Kind, Depth, Status, GlobalID) values "
+                            "(100, 'from the service', 1, 5, 1, '{11111111-2222-4333-8444-555555555599}')");
+      }
     }
     server_delta_ = file_bytes(path);
     ASSERT_FALSE(server_delta_.isEmpty());
@@ -208,7 +224,7 @@ struct Change_counter : Feature_cache::Data_source::Data_changed_callback {
 
 TEST_F(Sync_geodatabase, server_changes_are_downloaded_imported_and_removed)
 {
-  make_server_delta(88);
+  make_server_delta(88, true);
   set_states({completed_with("wexoReplicaResponseTypeEdits")});
   auto listener = std::make_shared<Change_counter>();
   const auto sources = geodatabase_->getImpl()->feature_cache->get_feature_sources();
@@ -221,6 +237,11 @@ TEST_F(Sync_geodatabase, server_changes_are_downloaded_imported_and_removed)
   EXPECT_TRUE(outcome.edit_errors) << "the import's edit errors are handed over";
   EXPECT_EQ(listener->count, 1) << "layers over the file are told to draw again";
   sources.at(0)->remove_data_changed_callback(listener);
+  Query by_name;
+  by_name.setWhere("Name = 'from the service'");
+  EXPECT_EQ(geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size(), 1)
+      << "the service's new row is in the file";
+  EXPECT_FALSE(geodatabase_->hasLocalEdits()) << "the service's rows are no local edits";
   EXPECT_EQ(service_.count("/FS/results/delta.geodatabase"), 1);
   task.reset();
   EXPECT_EQ(listed(beside_geodatabase()), "") << "the server delta is removed";
