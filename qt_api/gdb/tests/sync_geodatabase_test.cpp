@@ -504,3 +504,34 @@ TEST_F(Sync_geodatabase, resumes_from_each_recorded_step)
     EXPECT_FALSE(QFileInfo::exists(folder));
   }
 }
+
+TEST_F(Sync_geodatabase, an_upload_the_file_cannot_acknowledge_is_reported_and_kept)
+{
+  // A recorded delta the file never exported: the service takes it, but
+  // the file has no upload waiting to be acknowledged.
+  auto task = make_task();
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  task->setRecoveryDir(QFileInfo(path_).canonicalPath());
+  const QString folder = task->getImpl()->sync_recovery_folder(parameters);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(write_bytes(folder + "/.gavlin_replica_job", service_.url("/FS").toUtf8()));
+  ASSERT_TRUE(write_bytes(folder + "/SyncParameters", parameters.toJson().toUtf8()));
+  const QString delta = QFileInfo(path_).canonicalPath() + "/client_delta_1.geodatabase";
+  ASSERT_TRUE(write_bytes(delta, "a delta from elsewhere"));
+  {
+    Sync_recovery_record record(folder + "/SyncProcessRecoveryInfo");
+    record.mark_created(delta);
+  }
+  set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+  const Outcome outcome = run_sync(parameters, *task);
+  ASSERT_EQ(outcome.errors.size(), 1) << "the failed acknowledgement is not swallowed";
+  EXPECT_FALSE(outcome.errors.at(0).isEmpty());
+  EXPECT_EQ(outcome.completions, 1);
+  task.reset();
+  QVariantMap record;
+  json_to_variant_map(record, QString::fromUtf8(file_bytes(folder + "/SyncProcessRecoveryInfo")));
+  EXPECT_TRUE(record.value("syncComplete").toBool());
+  EXPECT_FALSE(record.value("acknowledgedUpload").toBool()) << "a restart tries again";
+  EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 77)
+      << "the generations are written all the same";
+}
