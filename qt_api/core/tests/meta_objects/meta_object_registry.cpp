@@ -123,6 +123,8 @@
 #include "geodatabase_feature_service_table_impl.h"
 #include "request_data_callback_handler.h"
 #include "geodatabase_impl.h"
+#include "geodatabase_sync_task_impl.h"
+#include "qt_api/geodatabase_sync_task.h"
 #include "geodatabase_feature_impl.h"
 #include "geodatabase_feature_table_iterator_impl.h"
 #include "qt_api/geodatabase_feature.h"
@@ -245,6 +247,8 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &GeodatabaseFeatureServiceTable::staticMetaObject,
         &Geodatabase_feature_service_table_impl::staticMetaObject,
         &Request_data_callback_handler::staticMetaObject,
+        &GeodatabaseSyncTask::staticMetaObject,
+        &Geodatabase_sync_task_impl::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)
