@@ -178,6 +178,25 @@ public:
     return top;
   }
 
+  // The element of least key without taking it out; null on an empty heap.
+  const Element_info* top() const {
+    return heap_.empty() ? nullptr : heap_.front().element;
+  }
+
+  // Starts loading the table slot where a record of this hash would be
+  // looked for first, so that a push or find soon after does not wait for
+  // it. A search knows the states it is about to reach before it has
+  // worked out their costs.
+  void prefetch_slot(std::size_t hash) const {
+    __builtin_prefetch(&slots_[home_(hash)]);
+  }
+  // Starts loading the element in that slot (after prefetch_slot, once the
+  // slot has had time to arrive).
+  void prefetch_element(std::size_t hash) const {
+    if (const Element_info* element = slots_[home_(hash)])
+      __builtin_prefetch(element);
+  }
+
   // The element of an equal record, popped or not.
   Element_info* find(const Record& record) const {
     return slots_[slot_of_(record)];
@@ -204,12 +223,17 @@ private:
   // The slot holding an equal record, or the empty slot where it belongs.
   std::size_t slot_of_(const Record& record) const {
     const std::size_t mask = slots_.size() - 1;
-    // Spread hashes that differ in their low bits only over the table.
-    std::size_t index = static_cast<std::size_t>(
-        (static_cast<std::uint64_t>(hash_(record)) * 0x9e3779b97f4a7c15u) >> 20) & mask;
+    std::size_t index = home_(hash_(record));
     while (slots_[index] != nullptr && !equal_(slots_[index]->record, record))
       index = (index + 1) & mask;
     return index;
+  }
+
+  // Spread hashes that differ in their low bits only over the table.
+  std::size_t home_(std::size_t hash) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9e3779b97f4a7c15u) >>
+                                    20) &
+           (slots_.size() - 1);
   }
 
   void grow_() {

@@ -4,7 +4,10 @@
 // other side's stop without leaving its edge becomes a terminal state and
 // a candidate connection; a state entering an edge the other side has
 // entered too (at a turn boundary) joins the two halves. The search ends
-// when the least key popped can no longer beat the best connection.
+// when the least key popped can no longer beat the best connection, and,
+// where the costs do not depend on time, as soon as the two sides' least
+// keys together can no longer beat it: the sides then meet in the middle
+// rather than each reaching across to the other's stop.
 #include "shortest_path_search.h"
 
 #include "geodatabase/transportation_network.h"
@@ -107,6 +110,9 @@ bool Shortest_path_search::initialize_search_(const Stop& first, const Stop& sec
   time_factor_ = settings.time_factors.front();
   search_time_ = settings.time_dependent ? settings.start_times.front() : Common::Date_time();
   time_dependent_ = settings.time_dependent && time_factor_ > 0.0;
+  // Timed, only one side knows its costs and the other never joins it.
+  sides_bound_connections_ = !time_dependent_;
+  largest_junction_key_ = 0.0;
 
   populate_search_space_(second, other_direction_);
   if (queues_[index_(other_direction_)].empty() || stop_elements_[index_(other_direction_)].empty())
@@ -152,6 +158,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, Direction di
             key))
       return;
     const double cost = record.cost;
+    largest_junction_key_ = std::max(largest_junction_key_, key);
     Element* element = queue.push(record, key);
     if (element == nullptr)
       return;
@@ -186,6 +193,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, Direction di
     Edge_start start;
     if (!use || !start_on_edge(view_, position, forward, edge_cost, junction_cost, start))
       continue;
+    largest_junction_key_ = std::max(largest_junction_key_, start.junction_key);
     Element* element = queue.push(start.record, start.key);
     if (element == nullptr)
       continue;
@@ -204,7 +212,17 @@ bool Shortest_path_search::can_terminate_search_(const Element* element) const
   // states still open can be cheaper (one pair in sixty on the town was).
   if (time_dependent_)
     return current_ == time_direction_ && element->key >= best_key_;
-  return element->key >= best_key_;
+  if (element->key >= best_key_)
+    return true;
+  if (!sides_bound_connections_)
+    return false;
+  // A connection not joined yet runs through a state that neither side has
+  // settled from both ends: its first half costs at least this side's least
+  // key, its second at least the other's, and the two overlap by at most
+  // the junction between them. With the other side exhausted, every
+  // connection there is has been joined.
+  const Element* other = queues_[index_(opposite_(current_))].top();
+  return other == nullptr || element->key + other->key >= best_key_ + largest_junction_key_;
 }
 
 void Shortest_path_search::update_hierarchical_filtering_(const Element* element)
@@ -253,11 +271,29 @@ void Shortest_path_search::expand_search_(const Element* element)
   const auto junction_cost = [&](std::int64_t junction, double cost) {
     return junction_cost_(junction, cost, d);
   };
+  // The states about to be reached sit at random places in both sides'
+  // tables; start loading them while the costs are worked out.
+  const auto hash_of = [](const View::Adjacency& adjacency) {
+    Search_record probe;
+    probe.edge_eid = adjacency.edge_range.eid;
+    return Search_record_hash{}(probe);
+  };
+  for (const View::Adjacency& adjacency : adjacencies_) {
+    queue.prefetch_slot(hash_of(adjacency));
+    other_queue.prefetch_slot(hash_of(adjacency));
+  }
   Relaxation relaxed;
   for (const View::Adjacency& adjacency : adjacencies_) {
+    queue.prefetch_element(hash_of(adjacency));
     if (!relax(view_, element, adjacency, turn_cost, edge_cost, junction_cost, relaxed))
       continue;
     const Search_record& record = relaxed.record;
+    largest_junction_key_ =
+        std::max(largest_junction_key_, relaxed.junction_cost * relaxed.junction_factor);
+    // The sides join only at turn boundaries; a turn in progress could hide
+    // a connection from both, so each side reaches across again.
+    if (!record.at_turn_boundary())
+      sides_bound_connections_ = false;
     const double t = relaxed.turn_cost;
     const double turn_factor = relaxed.turn_factor;
     const double key = relaxed.key;

@@ -98,6 +98,8 @@ public:
   struct Edge_start {
     Search_record record;
     double key = 0.0;
+    // The part of the key the far junction adds.
+    double junction_key = 0.0;
     View::Edge_range range;
   };
   template <class Edge_cost, class Junction_cost>
@@ -142,7 +144,8 @@ public:
     start.record.turn_anchor_eid =
         view.get_turn_participation_type(position.eid) == 1 ? position.eid : View::null_eid;
     start.record.cost = h + m;
-    start.key = h * traversable.penalty_factor + m * junction_factor;
+    start.junction_key = m * junction_factor;
+    start.key = h * traversable.penalty_factor + start.junction_key;
     start.range = range;
     return true;
   }
@@ -341,6 +344,12 @@ private:
   std::int32_t pops_[2] = {0, 0};
   std::int32_t total_pops_ = 0;
   std::int32_t side_pops_[2] = {0, 0};
+  // The least keys of the two sides together bound every connection not
+  // yet joined, less a junction that both halves of such a connection
+  // count: the largest junction key met so far stands for it. Only while
+  // every state has been at a turn boundary, where the sides join.
+  bool sides_bound_connections_ = false;
+  double largest_junction_key_ = 0.0;
   const std::unordered_set<std::int64_t> junctions_;
 };
 
