@@ -271,21 +271,25 @@ void Shortest_path_search::expand_search_(const Element* element)
   const auto junction_cost = [&](std::int64_t junction, double cost) {
     return junction_cost_(junction, cost, d);
   };
-  // The states about to be reached sit at random places in both sides'
-  // tables; start loading them while the costs are worked out.
-  const auto hash_of = [](const View::Adjacency& adjacency) {
-    Search_record probe;
-    probe.edge_eid = adjacency.edge_range.eid;
-    return Search_record_hash{}(probe);
-  };
-  for (const View::Adjacency& adjacency : adjacencies_) {
-    queue.prefetch_slot(hash_of(adjacency));
-    other_queue.prefetch_slot(hash_of(adjacency));
-  }
   Relaxation relaxed;
+  Search_record state;
+  state.predecessor = element;
   for (const View::Adjacency& adjacency : adjacencies_) {
-    queue.prefetch_element(hash_of(adjacency));
-    if (!relax(view_, element, adjacency, turn_cost, edge_cost, junction_cost, relaxed))
+    const std::int64_t edge = adjacency.edge_range.eid;
+    const std::int32_t participation = view_.get_turn_participation_type(edge);
+    // Costs only add to the key: a state this side already knows with a
+    // key not above this element's cannot be improved from here, so its
+    // costs need not be worked out.
+    if ((adjacency.turn_eid < 0 || adjacency.turn_penalty_factor >= 0.0) &&
+        adjacency.edge_penalty_factor >= 0.0) {
+      state.edge_eid = edge;
+      state.turn_anchor_eid = turn_anchor_entering(participation, edge, from.turn_anchor_eid);
+      const Element* known = queue.find(state);
+      if (known != nullptr && known->key <= element->key)
+        continue;
+    }
+    if (!relax(view_, element, adjacency, turn_cost, edge_cost, junction_cost, relaxed,
+               participation))
       continue;
     const Search_record& record = relaxed.record;
     largest_junction_key_ =

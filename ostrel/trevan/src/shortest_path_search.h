@@ -195,10 +195,23 @@ public:
             junction_cost * junction_factor;
     }
   };
+  // The turn anchor of a state entering an edge of this turn
+  // participation type from a state with the given anchor.
+  static std::int64_t turn_anchor_entering(std::int32_t participation, std::int64_t edge,
+                                           std::int64_t anchor)
+  {
+    switch (participation) {
+    case 0: return View::null_eid;
+    case 1: return edge;
+    default: return anchor;
+    }
+  }
+  // participation: the new edge's turn participation type when the caller
+  // has it already, -1 to ask the view.
   template <class Turn_cost, class Edge_cost, class Junction_cost>
   static bool relax(const View& view, const Element* element, const View::Adjacency& adjacency,
                     Turn_cost turn_cost, Edge_cost edge_cost, Junction_cost junction_cost,
-                    Relaxation& out)
+                    Relaxation& out, std::int32_t participation = -1)
   {
     const Search_record& from = element->record;
     const double v = from.cost;
@@ -228,11 +241,9 @@ public:
     record = Search_record{};
     record.at_junction_eid = junction;
     record.edge_eid = edge;
-    switch (view.get_turn_participation_type(edge)) {
-    case 0: record.turn_anchor_eid = View::null_eid; break;
-    case 1: record.turn_anchor_eid = edge; break;
-    default: record.turn_anchor_eid = from.turn_anchor_eid; break;
-    }
+    record.turn_anchor_eid = turn_anchor_entering(
+        participation >= 0 ? participation : view.get_turn_participation_type(edge), edge,
+        from.turn_anchor_eid);
     record.hierarchy_level = adjacency.edge_hierarchy_value;
     out.turn_cost = t;
     out.turn_factor = adjacency.turn_eid >= 0 ? adjacency.turn_penalty_factor : 0.0;
