@@ -90,6 +90,11 @@ bool Shortest_path_search::initialize_search_(const Stop& first, const Stop& sec
   lifted_junctions_.clear();
   for (auto& elements : stop_elements_)
     elements.clear();
+  for (int side = 0; side < 2; ++side) {
+    for (const std::int64_t junction : expanded_list_[side])
+      expanded_junctions_[side][static_cast<std::size_t>(junction)] = 0;
+    expanded_list_[side].clear();
+  }
   meeting_[0] = meeting_[1] = nullptr;
   stop_on_junction_[0] = stop_on_junction_[1] = false;
   stop_position_[0] = stop_position_[1] = 0.0;
@@ -252,6 +257,15 @@ void Shortest_path_search::expand_search_(const Element* element)
   if (best_key_ <= element->key || from.at_junction_eid == View::null_eid)
     return;
   const Direction d = current_;
+  // Without a turn in progress the continuations at a junction are the
+  // same from every edge into it, but for the way back along the edge
+  // itself where U-turns are refused; costs that do not depend on time
+  // are the same too. Once a state that could also turn back has been
+  // expanded, a later state into the junction (popped at a key no lower,
+  // at a level no higher) improves nothing.
+  const bool no_turn_in_progress = !time_dependent_ && from.turn_anchor_eid == View::null_eid;
+  if (no_turn_in_progress && all_continuations_expanded_(index_(d), from.at_junction_eid))
+    return;
   std::int32_t limit = level_[index_(d)];
   if (time_dependent_ && use_hierarchy_) {
     if (d != time_direction_)
@@ -261,6 +275,20 @@ void Shortest_path_search::expand_search_(const Element* element)
   }
   view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
                                       d == Direction::forward, limit, adjacencies_);
+  if (no_turn_in_progress) {
+    // Directed edges are numbered 2b - 1 along and 2b against edge b.
+    const std::int64_t way_back =
+        from.edge_eid == View::null_eid ? View::null_eid
+                                        : (from.edge_eid % 2 != 0 ? from.edge_eid + 1
+                                                                  : from.edge_eid - 1);
+    const bool every_way = from.edge_eid == View::null_eid ||
+                           std::any_of(adjacencies_.begin(), adjacencies_.end(),
+                                       [way_back](const View::Adjacency& adjacency) {
+                                         return adjacency.edge_range.eid == way_back;
+                                       });
+    if (every_way)
+      set_all_continuations_expanded_(index_(d), from.at_junction_eid);
+  }
   Queue& queue = queues_[index_(d)];
   const Queue& other_queue = queues_[index_(opposite_(d))];
   const double v = from.cost;
@@ -329,6 +357,16 @@ void Shortest_path_search::expand_search_(const Element* element)
       }
     }
   }
+}
+
+void Shortest_path_search::set_all_continuations_expanded_(int side, std::int64_t junction)
+{
+  auto& flags = expanded_junctions_[side];
+  const auto index = static_cast<std::size_t>(junction);
+  if (index >= flags.size())
+    flags.resize(std::max(index + 1, 2 * flags.size()), 0);
+  flags[index] = 1;
+  expanded_list_[side].push_back(junction);
 }
 
 void Shortest_path_search::adjust_search_direction_()

@@ -361,6 +361,18 @@ private:
   // every state has been at a turn boundary, where the sides join.
   bool sides_bound_connections_ = false;
   double largest_junction_key_ = 0.0;
+  // Per side, the junctions from which every continuation has been
+  // relaxed by a state with no turn in progress (indexed by junction id,
+  // with the ids set so that the next search can clear them).
+  std::vector<std::uint8_t> expanded_junctions_[2];
+  std::vector<std::int64_t> expanded_list_[2];
+  bool all_continuations_expanded_(int side, std::int64_t junction) const
+  {
+    const auto& flags = expanded_junctions_[side];
+    return static_cast<std::uint64_t>(junction) < flags.size() &&
+           flags[static_cast<std::size_t>(junction)] != 0;
+  }
+  void set_all_continuations_expanded_(int side, std::int64_t junction);
   const std::unordered_set<std::int64_t> junctions_;
 };
 
