@@ -90,11 +90,8 @@ bool Shortest_path_search::initialize_search_(const Stop& first, const Stop& sec
   lifted_junctions_.clear();
   for (auto& elements : stop_elements_)
     elements.clear();
-  for (int side = 0; side < 2; ++side) {
-    for (const std::int64_t junction : expanded_list_[side])
-      expanded_junctions_[side][static_cast<std::size_t>(junction)] = 0;
-    expanded_list_[side].clear();
-  }
+  for (auto& junctions : expanded_junctions_)
+    junctions.clear();
   meeting_[0] = meeting_[1] = nullptr;
   stop_on_junction_[0] = stop_on_junction_[1] = false;
   stop_position_[0] = stop_position_[1] = 0.0;
@@ -264,7 +261,7 @@ void Shortest_path_search::expand_search_(const Element* element)
   // expanded, a later state into the junction (popped at a key no lower,
   // at a level no higher) improves nothing.
   const bool no_turn_in_progress = !time_dependent_ && from.turn_anchor_eid == View::null_eid;
-  if (no_turn_in_progress && all_continuations_expanded_(index_(d), from.at_junction_eid))
+  if (no_turn_in_progress && expanded_junctions_[index_(d)].contains(from.at_junction_eid))
     return;
   std::int32_t limit = level_[index_(d)];
   if (time_dependent_ && use_hierarchy_) {
@@ -287,7 +284,7 @@ void Shortest_path_search::expand_search_(const Element* element)
                                          return adjacency.edge_range.eid == way_back;
                                        });
     if (every_way)
-      set_all_continuations_expanded_(index_(d), from.at_junction_eid);
+      expanded_junctions_[index_(d)].insert(from.at_junction_eid);
   }
   Queue& queue = queues_[index_(d)];
   const Queue& other_queue = queues_[index_(opposite_(d))];
@@ -357,16 +354,6 @@ void Shortest_path_search::expand_search_(const Element* element)
       }
     }
   }
-}
-
-void Shortest_path_search::set_all_continuations_expanded_(int side, std::int64_t junction)
-{
-  auto& flags = expanded_junctions_[side];
-  const auto index = static_cast<std::size_t>(junction);
-  if (index >= flags.size())
-    flags.resize(std::max(index + 1, 2 * flags.size()), 0);
-  flags[index] = 1;
-  expanded_list_[side].push_back(junction);
 }
 
 void Shortest_path_search::adjust_search_direction_()

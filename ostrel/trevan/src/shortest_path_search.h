@@ -18,6 +18,7 @@
 
 #include "common/date_time.h"
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <cstdint>
@@ -361,18 +362,39 @@ private:
   // every state has been at a turn boundary, where the sides join.
   bool sides_bound_connections_ = false;
   double largest_junction_key_ = 0.0;
+  // A set of element ids (small, not negative) as one flag per id,
+  // emptied in the time it took to fill.
+  class Id_flags {
+  public:
+    bool contains(std::int64_t id) const
+    {
+      return static_cast<std::uint64_t>(id) < flags_.size() &&
+             flags_[static_cast<std::size_t>(id)] != 0;
+    }
+    void insert(std::int64_t id)
+    {
+      const auto index = static_cast<std::size_t>(id);
+      if (index >= flags_.size())
+        flags_.resize(std::max(index + 1, 2 * flags_.size()), 0);
+      if (flags_[index] == 0) {
+        flags_[index] = 1;
+        set_.push_back(id);
+      }
+    }
+    void clear()
+    {
+      for (const std::int64_t id : set_)
+        flags_[static_cast<std::size_t>(id)] = 0;
+      set_.clear();
+    }
+
+  private:
+    std::vector<std::uint8_t> flags_;
+    std::vector<std::int64_t> set_;
+  };
   // Per side, the junctions from which every continuation has been
-  // relaxed by a state with no turn in progress (indexed by junction id,
-  // with the ids set so that the next search can clear them).
-  std::vector<std::uint8_t> expanded_junctions_[2];
-  std::vector<std::int64_t> expanded_list_[2];
-  bool all_continuations_expanded_(int side, std::int64_t junction) const
-  {
-    const auto& flags = expanded_junctions_[side];
-    return static_cast<std::uint64_t>(junction) < flags.size() &&
-           flags[static_cast<std::size_t>(junction)] != 0;
-  }
-  void set_all_continuations_expanded_(int side, std::int64_t junction);
+  // relaxed by a state with no turn in progress.
+  Id_flags expanded_junctions_[2];
   const std::unordered_set<std::int64_t> junctions_;
 };
 
