@@ -126,40 +126,13 @@ public:
   // null, changing nothing, when the record is known with a key that is
   // not greater and force is off.
   Element_info* push(const Record& record, Key key, bool force = false) {
-    std::size_t index = slot_of_(record);
-    if (slots_[index] == nullptr) {
-      // Room first: nothing can fail once the element is in the table
-      // (the lists have room for half the table).
-      if (2 * (used_.size() + 1) > slots_.size()) {
-        grow_();
-        index = slot_of_(record);
-      }
-      void* slot = pool_.allocate();
-      auto* element = new (slot) Element_info{record, key, static_cast<int>(heap_.size())};
-      slots_[index] = element;
-      used_.push_back(index);
-      heap_.push_back({key, element});
-      sift_up_(element);
-      return element;
-    }
-    Element_info* element = slots_[index];
-    if (key < element->key) {
-      element->key = key;
-      if (element->heap_index < 0 && reopen_settled_) {
-        element->heap_index = static_cast<int>(heap_.size());
-        heap_.push_back({key, element});
-      }
-      if (element->heap_index >= 0)
-        sift_up_(element);
-      return element;
-    }
-    if (force) {
-      element->key = key;
-      if (element->heap_index >= 0)
-        sift_down_(element, static_cast<std::size_t>(element->heap_index));
-      return element;
-    }
-    return nullptr;
+    return push_(record, key, force, true);
+  }
+
+  // As push, but a new record is known without entering the heap, as if
+  // it had been popped already: for a state its search will never expand.
+  Element_info* push_closed(const Record& record, Key key) {
+    return push_(record, key, false, false);
   }
 
   // The element of least key, or null on an empty heap; it stays valid
@@ -181,20 +154,6 @@ public:
   // The element of least key without taking it out; null on an empty heap.
   const Element_info* top() const {
     return heap_.empty() ? nullptr : heap_.front().element;
-  }
-
-  // Starts loading the table slot where a record of this hash would be
-  // looked for first, so that a push or find soon after does not wait for
-  // it. A search knows the states it is about to reach before it has
-  // worked out their costs.
-  void prefetch_slot(std::size_t hash) const {
-    __builtin_prefetch(&slots_[home_(hash)]);
-  }
-  // Starts loading the element in that slot (after prefetch_slot, once the
-  // slot has had time to arrive).
-  void prefetch_element(std::size_t hash) const {
-    if (const Element_info* element = slots_[home_(hash)])
-      __builtin_prefetch(element);
   }
 
   // The element of an equal record, popped or not.
@@ -220,6 +179,46 @@ public:
   const Memory_pool& pool() const { return pool_; }
 
 private:
+  Element_info* push_(const Record& record, Key key, bool force, bool open) {
+    std::size_t index = slot_of_(record);
+    if (slots_[index] == nullptr) {
+      // Room first: nothing can fail once the element is in the table
+      // (the lists have room for half the table).
+      if (2 * (used_.size() + 1) > slots_.size()) {
+        grow_();
+        index = slot_of_(record);
+      }
+      void* slot = pool_.allocate();
+      auto* element =
+          new (slot) Element_info{record, key, open ? static_cast<int>(heap_.size()) : -1};
+      slots_[index] = element;
+      used_.push_back(index);
+      if (open) {
+        heap_.push_back({key, element});
+        sift_up_(element);
+      }
+      return element;
+    }
+    Element_info* element = slots_[index];
+    if (key < element->key) {
+      element->key = key;
+      if (element->heap_index < 0 && reopen_settled_) {
+        element->heap_index = static_cast<int>(heap_.size());
+        heap_.push_back({key, element});
+      }
+      if (element->heap_index >= 0)
+        sift_up_(element);
+      return element;
+    }
+    if (force) {
+      element->key = key;
+      if (element->heap_index >= 0)
+        sift_down_(element, static_cast<std::size_t>(element->heap_index));
+      return element;
+    }
+    return nullptr;
+  }
+
   // The slot holding an equal record, or the empty slot where it belongs.
   std::size_t slot_of_(const Record& record) const {
     const std::size_t mask = slots_.size() - 1;

@@ -327,7 +327,15 @@ void Shortest_path_search::expand_search_(const Element* element)
     const double turn_factor = relaxed.turn_factor;
     const double key = relaxed.key;
     const std::int64_t junction = record.at_junction_eid;
-    Element* reached = queue.push(record, key);
+    // A state into a junction this side has expanded from every way in
+    // would be popped only to be passed over: it is known (for meeting
+    // the other side, and as an improvement to later relaxations) but not
+    // queued. The hierarchy counts every pop, so it queues them all.
+    const bool passed_over = no_turn_in_progress && !use_hierarchy_ &&
+                             record.turn_anchor_eid == View::null_eid &&
+                             record.at_junction_eid != View::null_eid &&
+                             expanded_junctions_[index_(d)].contains(record.at_junction_eid);
+    Element* reached = passed_over ? queue.push_closed(record, key) : queue.push(record, key);
     if (reached == nullptr)
       continue;
     reached->record.predecessor = element;
