@@ -166,7 +166,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, Direction di
       return;
     element->record.cost = cost;
     element->record.predecessor = nullptr;
-    stop_elements_[d].insert(junction);
+    stop_elements_[d].push_back(junction);
     if (origin_can_access_destination_(element, {View::null_eid, 0.0, 1.0}, direction))
       offer_meeting_(element, direction);
     return;
@@ -201,7 +201,7 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, Direction di
       continue;
     element->record.cost = start.record.cost;
     element->record.predecessor = nullptr;
-    stop_elements_[d].insert(position.eid);
+    stop_elements_[d].push_back(position.eid);
     if (origin_can_access_destination_(element, start.range, direction))
       offer_meeting_(element, direction);
   }
@@ -385,9 +385,9 @@ bool Shortest_path_search::origin_can_access_destination_(Element* element,
   const int other = index_(opposite_(d));
   Search_record& record = element->record;
   if (stop_on_junction_[other])
-    return stop_elements_[other].count(record.at_junction_eid) != 0 &&
+    return is_stop_element_(other, record.at_junction_eid) &&
            record.at_junction_eid != View::null_eid;
-  if (record.edge_eid == View::null_eid || !stop_elements_[other].count(record.edge_eid))
+  if (record.edge_eid == View::null_eid || !is_stop_element_(other, record.edge_eid))
     return false;
 
   const bool against = view_.get_edge_direction(record.edge_eid) == View::Edge_direction::against;

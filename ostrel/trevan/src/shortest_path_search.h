@@ -344,7 +344,14 @@ private:
   Element* meeting_[2] = {nullptr, nullptr};
   Queue queues_[2] = {Queue(false), Queue(false)};
   std::unordered_set<std::int64_t> lifted_junctions_;
-  std::unordered_set<std::int64_t> stop_elements_[2];
+  // A stop lies on one junction or on the directions of one edge: a
+  // couple of ids, looked up on every state a side reaches.
+  std::vector<std::int64_t> stop_elements_[2];
+  bool is_stop_element_(int side, std::int64_t eid) const
+  {
+    const auto& elements = stop_elements_[side];
+    return std::find(elements.begin(), elements.end(), eid) != elements.end();
+  }
   bool stop_on_junction_[2] = {false, false};
   double stop_position_[2] = {0.0, 0.0};
   bool use_hierarchy_ = false;
