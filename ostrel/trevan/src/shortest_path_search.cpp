@@ -331,7 +331,7 @@ void Shortest_path_search::expand_search_(const Element* element)
     // would be popped only to be passed over: it is known (for meeting
     // the other side, and as an improvement to later relaxations) but not
     // queued. The hierarchy counts every pop, so it queues them all.
-    const bool passed_over = no_turn_in_progress && !use_hierarchy_ &&
+    const bool passed_over = !time_dependent_ && !use_hierarchy_ &&
                              record.turn_anchor_eid == View::null_eid &&
                              record.at_junction_eid != View::null_eid &&
                              expanded_junctions_[index_(d)].contains(record.at_junction_eid);
