@@ -139,12 +139,14 @@ private:
   // Every recorded wrapper by its runtime object, the fast way to what the
   // "_QmlObject" property says (reading a dynamic property costs a search
   // of the class's properties first). Entries go with either side.
-  // The class and ownership of each are kept beside it, so the common look-up
-  // answers without touching the wrapper itself.
+  // The class each was last handed out as in C++ ownership is kept beside
+  // it (null until then), so the common look-up answers without touching
+  // the wrapper itself. Two pointers a record: each node of the table is
+  // then allocated in the same size class as a plain pointer table's, and a
+  // look-up over many objects stays in the nearer caches.
   struct Recorded {
     QmlObject* wrapper = nullptr;
-    const QMetaObject* meta = nullptr; // the class getWrapper last handed it out as
-    bool cpp_owned = false;
+    const QMetaObject* meta = nullptr;
   };
   static QHash<const QObject*, Recorded> s_recorded;
   // Notes on the record of `rtObject` that `wrapper` was handed out in C++
@@ -201,7 +203,7 @@ W* QmlObject::getWrapper(R* rtObject, QObject* parent) {
       if (it != s_recorded.constEnd())
         recorded = it.value();
     }
-    if (recorded.wrapper && recorded.cpp_owned && recorded.meta == &W::staticMetaObject)
+    if (recorded.wrapper && recorded.meta == &W::staticMetaObject)
       return static_cast<W*>(recorded.wrapper);
     if (QmlObject* cached = recorded.wrapper ? recorded.wrapper : qmlObject(rtObject)) {
       W* typed = cached->metaObject() == &W::staticMetaObject ? static_cast<W*>(cached) : qobject_cast<W*>(cached);
