@@ -260,6 +260,51 @@ TEST_F(Barrier_step_test, point_barriers_restrict_by_curb_approach_or_add_costs)
   EXPECT_TRUE(p.warnings.empty());
 }
 
+TEST_F(Barrier_step_test, right_of_vehicle_on_the_left_blocks_only_the_against_direction)
+{
+  const auto [along, against] = street_elements(20);
+  trevan::Route_settings s = settings();
+  // Above the west-to-east street: on its left, so the right of a vehicle
+  // driving west.
+  s.m_point_barriers.emplace_back(point_at(1030, 5105));
+  s.m_point_barriers[0].m_curb_approach = trevan::Curb_approach::right_of_vehicle;
+  s.m_point_barriers.emplace_back(point_at(1030, 5105));
+  s.m_point_barriers[1].m_curb_approach = trevan::Curb_approach::left_of_vehicle;
+  const Prepared p = prepare(s);
+  ASSERT_EQ(2u, p.barriers.edge_positions.size());
+  EXPECT_EQ(against, p.barriers.edge_positions[0].eid);
+  EXPECT_NEAR(0.7, p.barriers.edge_positions[0].position, 1e-12) << "in the element's direction";
+  EXPECT_EQ(along, p.barriers.edge_positions[1].eid);
+  EXPECT_NEAR(0.3, p.barriers.edge_positions[1].position, 1e-12);
+  EXPECT_TRUE(p.errors.empty());
+}
+
+TEST_F(Barrier_step_test, an_empty_network_is_refused_before_anything_is_built)
+{
+  Definition definition = located_town();
+  definition.set_name("Empty_ND");
+  for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
+                             "_edge_chains", "_source_data"})
+    std::filesystem::copy_file(network_test::index_data(std::string("Empty_ND") + suffix),
+                               index_folder_ / (std::string("Empty_ND") + suffix));
+  const auto empty = std::make_shared<Network>(db_, definition);
+  trevan::Route_settings s = settings();
+  s.m_point_barriers.emplace_back(point_at(1030, 5105));
+  s.m_line_barriers.emplace_back(line_through({{1025, 5050}, {1025, 5150}}));
+  Prepared p;
+  try {
+    details::initialize_barriers_(empty, s, p.barriers, p.adjustments, p.lifted, p.errors,
+                                  p.warnings);
+    ADD_FAILURE() << "no exception";
+  } catch (const trevan::Trevan_exception& e) {
+    EXPECT_EQ(trevan::Exception_value::invalid_network, e.m_value);
+  }
+  EXPECT_EQ(trevan::Location_status::not_located, s.m_point_barriers[0].m_location_status);
+  EXPECT_EQ(0, s.m_line_barriers[0].m_location_status);
+  EXPECT_TRUE(p.barriers.edge_positions.empty() && p.barriers.edge_ranges.empty());
+  EXPECT_TRUE(p.errors.empty() && p.warnings.empty());
+}
+
 TEST_F(Barrier_step_test, point_barriers_on_junctions_restrict_or_add_to_the_junction)
 {
   const std::int32_t minutes = town_->get_definition().find_attribute("Minutes");

@@ -54,6 +54,10 @@ TEST_F(Network_locator_test, the_nearest_usable_feature_with_its_ties_sides_and_
   const std::vector<std::int32_t> oneway{attribute(town, "Oneway")};
   const View plain(town);
   const View restricted(town, 3, &oneway);
+  // The same with only the edges searched.
+  Definition edges_only = located_town(true, [](std::vector<Definition::Attribute>&) {}, false);
+  edges_only.set_name("Town_edges");
+  const View edges_restricted(open_town(edges_only), 3, &oneway);
   struct Case {
     const char* what;
     const View* view;
@@ -65,6 +69,7 @@ TEST_F(Network_locator_test, the_nearest_usable_feature_with_its_ties_sides_and_
     double position;
     bool right_side;
     double distance;
+    Location_status status = Location_status::located;
   };
   const double d5 = 5.0;
   const Case cases[] = {
@@ -87,11 +92,16 @@ TEST_F(Network_locator_test, the_nearest_usable_feature_with_its_ties_sides_and_
        streets, 20, 0.3, false, 10.0},
       {"heading north: the avenue instead", &plain, 1030, 5110, Curb_approach::either_side, 0, 10,
        avenues, 1, 0.55, true, 30.0},
+      // Heading west, one-way street 1 is unusable either way, so the
+      // two-way street beyond it is taken, not being the nearest street.
+      {"heading against a one-way street: the next street", &edges_restricted, 1040, 5010,
+       Curb_approach::either_side, 270, 10, streets, 20, 0.4, true, 90.0,
+       Location_status::located_not_nearest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const trevan::Stop stop = locate(*c.view, c.x, c.y, c.approach, {}, c.heading, c.tolerance);
-    EXPECT_EQ(Location_status::located, stop.m_location_status);
+    EXPECT_EQ(c.status, stop.m_location_status);
     EXPECT_EQ(c.source, stop.m_network_location.source_index);
     EXPECT_EQ(c.object_id, stop.m_network_location.object_id);
     EXPECT_NEAR(c.position, stop.m_network_location.position, 1e-12);

@@ -14,6 +14,7 @@ byte first, eids of one list stored relative to the list's largest.
     network_index_writer.py town OUT_DIR        # the city with restrictions, for solves
     network_index_writer.py turns OUT_DIR       # the town with turn features
     network_index_writer.py grid60 OUT_DIR      # the same on 60 x 60, and its edge list
+    network_index_writer.py empty OUT_DIR       # the town's schema with no elements
     network_index_writer.py write NETWORK.json OUT_DIR
 
 The grid city: 400 junctions, horizontal streets (one source) and vertical
@@ -697,6 +698,15 @@ def main(argv):
         network['name'] = 'Grid60_ND'
         os.makedirs(argv[2], exist_ok=True)
         write_edge_list(network, os.path.join(argv[2], 'Grid60_ND_edges.csv'))
+        write(network, argv[2], with_answers=False)
+    elif len(argv) == 3 and argv[1] == 'empty':
+        # The town's sources, attributes and weights without one element:
+        # what a solve must refuse before it builds anything.
+        network = town(6)
+        network.update({'name': 'Empty_ND', 'junctions': 0, 'edges': [], 'features': [],
+                        'junction_weights': []})
+        network['sources'] = [[s[0], 1, 0] for s in network['sources']]
+        os.makedirs(argv[2], exist_ok=True)
         write(network, argv[2], with_answers=False)
     elif len(argv) == 4 and argv[1] == 'write':
         with open(argv[2]) as f:
