@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/operators/operator_import_from_json.h"
+
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 namespace route_test {
 namespace {
@@ -172,6 +177,80 @@ TEST_F(Network_barriers_test, lines_cover_the_junctions_they_end_on_and_polygons
       (std::set<std::int32_t>{22, 23, 42, 43}),
       as_set(located<trevan::Polygon_barrier>(rectangle(x22 - 10, y22 - 10, x22 + 110, y22 + 110))
                  .m_covered_junctions));
+}
+
+// The committed barriers against what GEOS makes of each one's
+// intersection with each street (tools/barrier_cover_geos.py): the pieces
+// of every street element, in the element's own direction, with crossings
+// at street ends and at the barriers' vertices, a hole, a slanted edge.
+TEST_F(Network_barriers_test, street_cover_matches_the_geos_intersections)
+{
+  using Pieces = std::map<std::int64_t, std::vector<std::pair<double, double>>>;
+  std::map<std::string, Pieces> expected;
+  std::ifstream cover(std::string(GAVLIN_TEST_DATA_DIR) + "/barrier_cover.csv");
+  std::string row;
+  std::getline(cover, row);
+  while (std::getline(cover, row)) {
+    std::istringstream fields(row);
+    std::string name, street, from, to;
+    std::getline(fields, name, ',');
+    std::getline(fields, street, ',');
+    std::getline(fields, from, ',');
+    std::getline(fields, to, ',');
+    const auto [along, against] = street_elements(std::stoll(street));
+    const double f = std::stod(from), t = std::stod(to);
+    expected[name][along].push_back({f, t});
+    expected[name][against].push_back({1.0 - t, 1.0 - f});
+  }
+  ASSERT_FALSE(expected.empty());
+  std::set<std::int64_t> street_eids;
+  for (std::int64_t oid = 1; oid <= grid_size * (grid_size - 1); ++oid) {
+    const auto [along, against] = street_elements(oid);
+    street_eids.insert({along, against});
+  }
+
+  std::ifstream barriers(std::string(GAVLIN_TEST_DATA_DIR) + "/barrier_geometries.tsv");
+  int read = 0;
+  while (std::getline(barriers, row)) {
+    const std::string name = row.substr(0, row.find('\t'));
+    SCOPED_TRACE(name);
+    const auto shape = Wexo_ostrel::Geometry::Operator_import_from_JSON::local()
+                           ->execute(0, Wexo_ostrel::Geometry::Geometry::enum_unknown,
+                                     row.substr(row.find('\t') + 1), nullptr)
+                           ->get_geometry();
+    Pieces actual;
+    const auto add = [&](std::int64_t eid, double from, double to) {
+      if (street_eids.count(eid))
+        actual[eid].push_back({from, to});
+    };
+    const auto collect = [&](const auto& barrier) {
+      for (const std::int32_t eid : barrier.m_covered_edges)
+        add(eid, 0.0, 1.0);
+      for (const auto& range : barrier.m_covered_edge_ranges)
+        add(range.eid, range.from_position, range.to_position);
+    };
+    if (const auto line = std::dynamic_pointer_cast<Wexo_ostrel::Geometry::Polyline>(shape))
+      collect(located<trevan::Line_barrier>(line));
+    else if (const auto area = std::dynamic_pointer_cast<Wexo_ostrel::Geometry::Polygon>(shape))
+      collect(located<trevan::Polygon_barrier>(area));
+    else
+      FAIL() << "neither a line nor a polygon";
+    ++read;
+    Pieces& wanted = expected[name];
+    ASSERT_EQ(wanted.size(), actual.size());
+    for (auto& [eid, pieces] : wanted) {
+      SCOPED_TRACE(eid);
+      auto& got = actual[eid];
+      std::sort(pieces.begin(), pieces.end());
+      std::sort(got.begin(), got.end());
+      ASSERT_EQ(pieces.size(), got.size());
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_NEAR(pieces[i].first, got[i].first, 1e-9);
+        EXPECT_NEAR(pieces[i].second, got[i].second, 1e-9);
+      }
+    }
+  }
+  EXPECT_EQ(8, read);
 }
 
 TEST_F(Network_barriers_test, far_barriers_cover_nothing_and_relocating_rebuilds)
