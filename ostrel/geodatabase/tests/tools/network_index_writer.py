@@ -10,7 +10,7 @@ sections over five data files, variable-length integers most significant
 byte first, eids of one list stored relative to the list's largest.
 
     network_index_writer.py grid OUT_DIR        # the 20 x 20 grid city
-    network_index_writer.py city OUT_DIR        # the grid city as a network dataset
+    network_index_writer.py city OUT_DIR [SIZE] # the grid city as a network dataset (SIZE x SIZE)
     network_index_writer.py town OUT_DIR        # the city with restrictions, for solves
     network_index_writer.py turns OUT_DIR       # the town with turn features
     network_index_writer.py grid60 OUT_DIR      # the same on 60 x 60, and its edge list
@@ -679,8 +679,8 @@ def main(argv):
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         write(network, argv[2])
-    elif len(argv) == 3 and argv[1] == 'city':
-        network = city()
+    elif len(argv) in (3, 4) and argv[1] == 'city':
+        network = city(int(argv[3]) if len(argv) == 4 else 20)
         os.makedirs(argv[2], exist_ok=True)
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
