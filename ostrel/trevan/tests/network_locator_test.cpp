@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 
 namespace route_test {
 namespace {
@@ -109,6 +111,33 @@ TEST_F(Network_locator_test, the_nearest_usable_feature_with_its_ties_sides_and_
     EXPECT_NEAR(c.distance, stop.m_distance_to_network, 1e-9);
     ASSERT_TRUE(stop.m_located_point);
   }
+}
+
+// Random points inside the grid against GEOS's nearest feature over the
+// same shapes (tools/locator_nearest_geos.py).
+TEST_F(Network_locator_test, random_points_find_the_feature_geos_finds_nearest)
+{
+  const View plain(network());
+  std::ifstream nearest(std::string(GAVLIN_TEST_DATA_DIR) + "/locator_nearest.csv");
+  std::string row;
+  std::getline(nearest, row);
+  int read = 0;
+  while (std::getline(nearest, row)) {
+    SCOPED_TRACE(row);
+    std::istringstream fields(row);
+    std::vector<double> v;
+    for (std::string field; std::getline(fields, field, ',');)
+      v.push_back(std::stod(field));
+    ASSERT_EQ(6u, v.size());
+    const trevan::Stop stop = locate(plain, v[0], v[1]);
+    EXPECT_EQ(Location_status::located, stop.m_location_status);
+    EXPECT_EQ(static_cast<std::int32_t>(v[2]), stop.m_network_location.source_index);
+    EXPECT_EQ(static_cast<std::int64_t>(v[3]), stop.m_network_location.object_id);
+    EXPECT_NEAR(v[4], stop.m_network_location.position, 1e-9);
+    EXPECT_NEAR(v[5], stop.m_distance_to_network, 1e-9);
+    ++read;
+  }
+  EXPECT_EQ(40, read);
 }
 
 TEST_F(Network_locator_test, the_located_point_and_source_name_are_reported)
