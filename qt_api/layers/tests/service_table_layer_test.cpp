@@ -1,0 +1,251 @@
+// A feature layer over a real feature service table in a shown map, end to
+// end: the local service plays the feature service (the layer description
+// and query answers cut to the requested envelope, leaving out the ids the
+// request names), and the test follows what the table asks for while the
+// map waits, zooms and pans, what is drawn and what the hit test finds.
+#include "feature_layer_impl.h"
+#include "image_answers.h"
+#include "map_window.h"
+#include "service_table_fixture.h"
+
+#include "qt_api/feature_layer.h"
+#include "qt_api/geodatabase_feature_service_table.h"
+#include "qt_api/geometry/geometry_engine.h"
+#include "qt_api/map.h"
+#include "qt_api/symbols/renderer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace Gavlin;
+using Gavlin_test::Http_request;
+using Gavlin_test::Http_response;
+using layers_test::wait_for;
+using service_table_test::Parcel;
+
+// In Web Mercator. The first view is (0, 0) ... (2000, 1500) at 10 map
+// units a pixel: parcel 1 shows at pixel (40, 40), 2 at (180, 130), 3 at
+// (100, 75); 4 and 5 lie outside everything fetched for that view.
+const QList<Parcel> parcels = {{1, QStringLiteral("north"), 400, 1100},
+                               {2, QStringLiteral("east"), 1800, 200},
+                               {3, QStringLiteral("middle"), 1000, 750},
+                               {4, QStringLiteral("beyond"), 5000, 750},
+                               {5, QStringLiteral("far"), 21000, 750}};
+
+const QString parcels_path = QStringLiteral("/rest/services/Parcels/FeatureServer/3");
+const QString blocks_path = QStringLiteral("/rest/services/Blocks/FeatureServer/0");
+
+Envelope sent_extent(const Http_request& request)
+{
+  return Envelope(GeometryEngine::fromJsonToGeometry(request.item(QStringLiteral("geometry"))));
+}
+
+// The parcels inside the envelope that the clause does not name.
+QByteArray answer_query(const Http_request& request)
+{
+  const Envelope wanted = sent_extent(request);
+  QSet<qint64> excluded;
+  const QRegularExpressionMatch listed =
+      QRegularExpression(QStringLiteral("NOT IN \\(([0-9,]*)\\)")).match(request.item("where"));
+  if (listed.hasMatch())
+    for (const QString& id : listed.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+      excluded.insert(id.toLongLong());
+  QList<Parcel> found;
+  for (const Parcel& parcel : parcels)
+    if (!excluded.contains(parcel.id) && parcel.x >= wanted.xMin() && parcel.x <= wanted.xMax() &&
+        parcel.y >= wanted.yMin() && parcel.y <= wanted.yMax())
+      found.append(parcel);
+  return service_table_test::page(found, 3857);
+}
+
+// The envelope a buffer factor of 2 makes of another: one size more on
+// every side.
+Envelope grown(const Envelope& e)
+{
+  return Envelope(e.xMin() - e.width(), e.yMin() - e.height(), e.xMax() + e.width(),
+                  e.yMax() + e.height(), e.spatialReference());
+}
+
+class Service_table_layer_in_map_concurrency : public map_test::Map_window {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(service.start_on_own_thread());
+    // The parcels service keeps its data in WGS 84; the blocks layer, the
+    // map's first, is in Web Mercator and gives the map its reference.
+    service.route(parcels_path, Http_response::json(service_table_test::layer_description()));
+    service.route(parcels_path + QStringLiteral("/query"),
+                  [](const Http_request& r) { return Http_response::json(answer_query(r)); });
+    QJsonObject blocks = QJsonDocument::fromJson(service_table_test::layer_description()).object();
+    blocks.insert(QStringLiteral("id"), 0);
+    blocks.insert(QStringLiteral("name"), QStringLiteral("Blocks"));
+    blocks.insert(QStringLiteral("extent"),
+                  QJsonObject{{QStringLiteral("xmin"), -40000},
+                              {QStringLiteral("ymin"), -30000},
+                              {QStringLiteral("xmax"), 40000},
+                              {QStringLiteral("ymax"), 30000},
+                              {QStringLiteral("spatialReference"),
+                               QJsonObject{{QStringLiteral("wkid"), 3857}}}});
+    service.route(blocks_path, Http_response::json(QJsonDocument(blocks).toJson()));
+    service.route(blocks_path + QStringLiteral("/query"),
+                  Http_response::json(service_table_test::page({}, 3857)));
+    Map_window::SetUp();
+    if (HasFatalFailure())
+      return;
+    map->setAnimationMode(AnimationMode::NoAnimation);
+    map->setWrapAroundEnabled(false);
+  }
+  void TearDown() override
+  {
+    // The layers leave the map before their tables go.
+    if (map)
+      map->removeAll();
+    delete parcels_layer;
+    delete blocks_layer;
+    parcels_table.reset();
+    blocks_table.reset();
+    Map_window::TearDown();
+    service.stop();
+  }
+
+  QList<Http_request> queries() const { return service.log_of(parcels_path + "/query"); }
+  // Waits until no query came for a while and none is running.
+  int settled_query_count()
+  {
+    int count = -1;
+    while (count != queries().size()) {
+      count = queries().size();
+      QTest::qWait(400);
+    }
+    return count;
+  }
+  // Moves the view and lets the layer ask for it.
+  void show_extent(const Envelope& extent)
+  {
+    map->setExtent(extent);
+    for (int i = 0; i < 5; ++i)
+      frame(100);
+  }
+  // The last query's envelope holds the view grown by the buffer factor,
+  // and no more than a few pixels of symbol fringe besides.
+  void expect_fetched_around_view(const Http_request& request)
+  {
+    const Envelope view = grown(map->extent());
+    const Envelope sent = sent_extent(request);
+    const double slack = 3 * 20 * map->resolution();
+    EXPECT_LE(sent.xMin(), view.xMin() + 1e-6);
+    EXPECT_GE(sent.xMax(), view.xMax() - 1e-6);
+    EXPECT_LE(sent.yMin(), view.yMin() + 1e-6);
+    EXPECT_GE(sent.yMax(), view.yMax() - 1e-6);
+    EXPECT_GE(sent.xMin(), view.xMin() - slack);
+    EXPECT_LE(sent.xMax(), view.xMax() + slack);
+    EXPECT_GE(sent.yMin(), view.yMin() - slack);
+    EXPECT_LE(sent.yMax(), view.yMax() + slack);
+  }
+  static bool red(const QImage& image, int x, int y)
+  {
+    const QColor c = image.pixelColor(x, y);
+    return c.red() > 180 && c.green() < 80 && c.blue() < 80;
+  }
+
+  Gavlin_test::Local_service service{false};
+  std::unique_ptr<GeodatabaseFeatureServiceTable> blocks_table;
+  std::unique_ptr<GeodatabaseFeatureServiceTable> parcels_table;
+  FeatureLayer* blocks_layer = nullptr;
+  FeatureLayer* parcels_layer = nullptr;
+};
+
+TEST_F(Service_table_layer_in_map_concurrency,
+       the_table_waits_for_the_map_then_fetches_draws_and_hits_as_the_view_moves)
+{
+  blocks_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(blocks_path));
+  parcels_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(parcels_path));
+  parcels_table->setBufferFactor(2);
+  blocks_layer = new FeatureLayer(blocks_table.get());
+  parcels_layer = new FeatureLayer(parcels_table.get());
+  QObject owner;
+  // Set before the layer is bound: it applies once the table is there.
+  parcels_layer->setRenderer(Renderer::createFromJson(
+      QStringLiteral(R"({"type": "simple", "symbol": {"type": "wexoSMS",
+    "style": "wexoSMSCircle", "color": [255, 0, 0, 255], "size": 12}})"),
+      &owner));
+
+  // The map is not ready while its first layer's table comes up: the
+  // parcels table is started only once it is, in the map's reference.
+  // The view is the fixture's from the start.
+  QObject::connect(map.data(), &Map::mapReady, map.data(), [this] {
+    map->setExtent(Envelope(0, 0, 2000, 1500, SpatialReference(3857)));
+  });
+  ASSERT_TRUE(map->addLayer(blocks_layer));
+  ASSERT_TRUE(map->addLayer(parcels_layer));
+  EXPECT_EQ(parcels_layer->status(), LayerStatusInitializing);
+  EXPECT_EQ(service.count(parcels_path), 0);
+  ASSERT_TRUE(wait_ready());
+  ASSERT_TRUE(wait_for([&] { return parcels_layer->status() == LayerStatusInitialized; }))
+      << parcels_layer->status();
+  EXPECT_EQ(map->spatialReference().wkid(), 3857);
+  EXPECT_EQ(parcels_table->spatialReference().wkid(), 3857);
+  EXPECT_EQ(service.count(parcels_path), 1);
+
+  // Bound in a ready map, the table fetches the view, grown.
+  for (int i = 0; i < 5; ++i)
+    frame(100);
+  ASSERT_NEAR(map->resolution(), 10, 1e-6);
+  ASSERT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 3; }))
+      << parcels_table->numberOfFeatures();
+  settled_query_count();
+  ASSERT_FALSE(queries().isEmpty());
+  const Http_request first = queries().first();
+  EXPECT_EQ(first.item(QStringLiteral("where")), QStringLiteral("1=1"));
+  EXPECT_EQ(first.item(QStringLiteral("outSR")), QStringLiteral("3857"));
+  expect_fetched_around_view(first);
+  QImage image;
+  for (int i = 0; i < 40 && !(red(image, 40, 40) && red(image, 180, 130)); ++i)
+    image = frame(100);
+  EXPECT_TRUE(red(image, 40, 40));
+  EXPECT_TRUE(red(image, 180, 130));
+  EXPECT_FALSE(red(image, 100, 20));
+  EXPECT_EQ(parcels_layer->featureIds(40, 40, 3, -1), QList<qint64>{1});
+  EXPECT_EQ(parcels_layer->featureIds(100, 75, 3, -1), QList<qint64>{3});
+  EXPECT_TRUE(parcels_layer->featureIds(100, 20, 3, -1).isEmpty());
+
+  // Zoomed out: the rows already held are named and not sent again.
+  const int before_zoom = settled_query_count();
+  show_extent(Envelope(-1000, -750, 3000, 2250, SpatialReference(3857)));
+  ASSERT_GT(settled_query_count(), before_zoom);
+  const Http_request zoomed = queries().last();
+  const QString where = zoomed.item(QStringLiteral("where"));
+  const QRegularExpressionMatch named =
+      QRegularExpression(QStringLiteral("^OBJECTID NOT IN \\(([0-9,]*)\\)$")).match(where);
+  ASSERT_TRUE(named.hasMatch()) << where.toStdString();
+  QStringList ids = named.captured(1).split(QLatin1Char(','));
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (QStringList{"1", "2", "3"}));
+  expect_fetched_around_view(zoomed);
+  EXPECT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 4; }))
+      << parcels_table->numberOfFeatures();
+
+  // Panned far off: nothing there is held, so nothing is named.
+  show_extent(Envelope(20000, 0, 22000, 1500, SpatialReference(3857)));
+  ASSERT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 5; }))
+      << parcels_table->numberOfFeatures();
+  settled_query_count();
+  EXPECT_EQ(queries().last().item(QStringLiteral("where")), QStringLiteral("1=1"));
+  expect_fetched_around_view(queries().last());
+  for (int i = 0; i < 40 && !red(image, 100, 75); ++i)
+    image = frame(100);
+  EXPECT_TRUE(red(image, 100, 75));
+  EXPECT_EQ(parcels_layer->featureIds(100, 75, 3, -1), QList<qint64>{5});
+  EXPECT_TRUE(parcels_layer->featureIds(40, 40, 3, -1).isEmpty());
+}
+
+} // namespace
