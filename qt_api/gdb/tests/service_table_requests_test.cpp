@@ -371,7 +371,7 @@ TEST_F(Service_table_requests_concurrency,
   ASSERT_TRUE(
       settle([&] { return queries().size() == 2 && !impl_of(*table)->requests.in_flight(); }));
   EXPECT_EQ(queries().at(1).item(QStringLiteral("where")), QStringLiteral("OBJECTID NOT IN (1,2)"));
-  // A refresh held behind a running query names no ids: it is not sent
+  // A refresh held behind a running query has no map scale: it is not sent
   // again once the query ends.
   table->setDefinitionExpression(QStringLiteral("STATUS = 1"));
   ASSERT_TRUE(settle([&] { return queries().size() == 3; }));

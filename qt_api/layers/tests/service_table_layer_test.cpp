@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -84,7 +85,11 @@ protected:
     // map's first, is in Web Mercator and gives the map its reference.
     service.route(parcels_path, Http_response::json(service_table_test::layer_description()));
     service.route(parcels_path + QStringLiteral("/query"),
-                  [](const Http_request& r) { return Http_response::json(answer_query(r)); });
+                  [this](const Http_request& r) {
+                    Http_response answer = Http_response::json(answer_query(r));
+                    answer.delay_ms = query_delay_ms;
+                    return answer;
+                  });
     QJsonObject blocks = QJsonDocument::fromJson(service_table_test::layer_description()).object();
     blocks.insert(QStringLiteral("id"), 0);
     blocks.insert(QStringLiteral("name"), QStringLiteral("Blocks"));
@@ -117,6 +122,38 @@ protected:
     service.stop();
   }
 
+  // The blocks layer and then the parcels layer (buffer factor 2, red
+  // markers) into the map, which is not ready yet, until both are bound.
+  void add_layers()
+  {
+    blocks_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(blocks_path));
+    parcels_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(parcels_path));
+    parcels_table->setBufferFactor(2);
+    blocks_layer = new FeatureLayer(blocks_table.get());
+    parcels_layer = new FeatureLayer(parcels_table.get());
+    // Set before the layer is bound: it applies once the table is there.
+    parcels_layer->setRenderer(Renderer::createFromJson(
+        QStringLiteral(R"({"type": "simple", "symbol": {"type": "wexoSMS",
+      "style": "wexoSMSCircle", "color": [255, 0, 0, 255], "size": 12}})"),
+        &owner));
+
+    // The map is not ready while its first layer's table comes up: the
+    // parcels table is started only once it is, in the map's reference.
+    // The view is the fixture's from the start.
+    QObject::connect(map.data(), &Map::mapReady, map.data(), [this] {
+      map->setExtent(Envelope(0, 0, 2000, 1500, SpatialReference(3857)));
+    });
+    ASSERT_TRUE(map->addLayer(blocks_layer));
+    ASSERT_TRUE(map->addLayer(parcels_layer));
+    EXPECT_EQ(parcels_layer->status(), LayerStatusInitializing);
+    EXPECT_EQ(service.count(parcels_path), 0);
+    ASSERT_TRUE(wait_ready());
+    ASSERT_TRUE(wait_for([&] { return parcels_layer->status() == LayerStatusInitialized; }))
+        << parcels_layer->status();
+    EXPECT_EQ(map->spatialReference().wkid(), 3857);
+    EXPECT_EQ(parcels_table->spatialReference().wkid(), 3857);
+    EXPECT_EQ(service.count(parcels_path), 1);
+  }
   QList<Http_request> queries() const { return service.log_of(parcels_path + "/query"); }
   // Waits until no query came for a while and none is running.
   int settled_query_count()
@@ -158,6 +195,9 @@ protected:
   }
 
   Gavlin_test::Local_service service{false};
+  // How long the parcels service takes for each query.
+  std::atomic<int> query_delay_ms{0};
+  QObject owner;
   std::unique_ptr<GeodatabaseFeatureServiceTable> blocks_table;
   std::unique_ptr<GeodatabaseFeatureServiceTable> parcels_table;
   FeatureLayer* blocks_layer = nullptr;
@@ -167,34 +207,9 @@ protected:
 TEST_F(Service_table_layer_in_map_concurrency,
        the_table_waits_for_the_map_then_fetches_draws_and_hits_as_the_view_moves)
 {
-  blocks_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(blocks_path));
-  parcels_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(parcels_path));
-  parcels_table->setBufferFactor(2);
-  blocks_layer = new FeatureLayer(blocks_table.get());
-  parcels_layer = new FeatureLayer(parcels_table.get());
-  QObject owner;
-  // Set before the layer is bound: it applies once the table is there.
-  parcels_layer->setRenderer(Renderer::createFromJson(
-      QStringLiteral(R"({"type": "simple", "symbol": {"type": "wexoSMS",
-    "style": "wexoSMSCircle", "color": [255, 0, 0, 255], "size": 12}})"),
-      &owner));
-
-  // The map is not ready while its first layer's table comes up: the
-  // parcels table is started only once it is, in the map's reference.
-  // The view is the fixture's from the start.
-  QObject::connect(map.data(), &Map::mapReady, map.data(), [this] {
-    map->setExtent(Envelope(0, 0, 2000, 1500, SpatialReference(3857)));
-  });
-  ASSERT_TRUE(map->addLayer(blocks_layer));
-  ASSERT_TRUE(map->addLayer(parcels_layer));
-  EXPECT_EQ(parcels_layer->status(), LayerStatusInitializing);
-  EXPECT_EQ(service.count(parcels_path), 0);
-  ASSERT_TRUE(wait_ready());
-  ASSERT_TRUE(wait_for([&] { return parcels_layer->status() == LayerStatusInitialized; }))
-      << parcels_layer->status();
-  EXPECT_EQ(map->spatialReference().wkid(), 3857);
-  EXPECT_EQ(parcels_table->spatialReference().wkid(), 3857);
-  EXPECT_EQ(service.count(parcels_path), 1);
+  add_layers();
+  if (HasFatalFailure())
+    return;
 
   // Bound in a ready map, the table fetches the view, grown.
   for (int i = 0; i < 5; ++i)
@@ -246,6 +261,24 @@ TEST_F(Service_table_layer_in_map_concurrency,
   EXPECT_TRUE(red(image, 100, 75));
   EXPECT_EQ(parcels_layer->featureIds(100, 75, 3, -1), QList<qint64>{5});
   EXPECT_TRUE(parcels_layer->featureIds(40, 40, 3, -1).isEmpty());
+}
+
+TEST_F(Service_table_layer_in_map_concurrency, a_view_moved_while_a_query_runs_is_fetched_after_it)
+{
+  // The first fetch is still out when the view goes where nothing is
+  // held: the request for it waits and goes out once the fetch is in.
+  query_delay_ms = 1500;
+  add_layers();
+  if (HasFatalFailure())
+    return;
+  ASSERT_TRUE(wait_for([&] { return queries().size() == 1; }));
+  show_extent(Envelope(20000, 0, 22000, 1500, SpatialReference(3857)));
+  ASSERT_EQ(queries().size(), 1) << "the first fetch ended before the view moved";
+  query_delay_ms = 0;
+  EXPECT_TRUE(wait_for([&] { return parcels_table->lookupObjectId(5) == 5; }));
+  settled_query_count();
+  expect_fetched_around_view(queries().last());
+  EXPECT_EQ(parcels_layer->featureIds(100, 75, 3, -1), QList<qint64>{5});
 }
 
 } // namespace
