@@ -5,8 +5,10 @@
 // map waits, zooms and pans, what is drawn and what the hit test finds.
 #include "feature_layer_impl.h"
 #include "image_answers.h"
+#include "layers_test_data.h"
 #include "map_window.h"
 #include "service_table_fixture.h"
+#include "table_layer_hits.h"
 
 #include "qt_api/feature_layer.h"
 #include "qt_api/geodatabase_feature_service_table.h"
@@ -14,6 +16,7 @@
 #include "qt_api/map.h"
 #include "qt_api/symbols/renderer.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -43,6 +46,7 @@ const QList<Parcel> parcels = {{1, QStringLiteral("north"), 400, 1100},
                                {5, QStringLiteral("far"), 21000, 750}};
 
 const QString parcels_path = QStringLiteral("/rest/services/Parcels/FeatureServer/3");
+const QString stops_path = QStringLiteral("/rest/services/Stops/FeatureServer/0");
 const QString blocks_path = QStringLiteral("/rest/services/Blocks/FeatureServer/0");
 
 Envelope sent_extent(const Http_request& request)
@@ -50,8 +54,9 @@ Envelope sent_extent(const Http_request& request)
   return Envelope(GeometryEngine::fromJsonToGeometry(request.item(QStringLiteral("geometry"))));
 }
 
-// The parcels inside the envelope that the clause does not name.
-QByteArray answer_query(const Http_request& request)
+// The rows of a query answer that lie inside the request's envelope and
+// that its clause does not name.
+QByteArray answer_query(const Http_request& request, const QByteArray& all_rows)
 {
   const Envelope wanted = sent_extent(request);
   QSet<qint64> excluded;
@@ -60,12 +65,18 @@ QByteArray answer_query(const Http_request& request)
   if (listed.hasMatch())
     for (const QString& id : listed.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
       excluded.insert(id.toLongLong());
-  QList<Parcel> found;
-  for (const Parcel& parcel : parcels)
-    if (!excluded.contains(parcel.id) && parcel.x >= wanted.xMin() && parcel.x <= wanted.xMax() &&
-        parcel.y >= wanted.yMin() && parcel.y <= wanted.yMax())
-      found.append(parcel);
-  return service_table_test::page(found, 3857);
+  QJsonObject answer = QJsonDocument::fromJson(all_rows).object();
+  QJsonArray found;
+  for (const QJsonValue& row : answer.value(QStringLiteral("features")).toArray()) {
+    const QJsonObject point = row[QStringLiteral("geometry")].toObject();
+    const double x = point.value(QStringLiteral("x")).toDouble();
+    const double y = point.value(QStringLiteral("y")).toDouble();
+    if (!excluded.contains(row[QStringLiteral("attributes")][QStringLiteral("OBJECTID")].toInt()) &&
+        x >= wanted.xMin() && x <= wanted.xMax() && y >= wanted.yMin() && y <= wanted.yMax())
+      found.append(row);
+  }
+  answer.insert(QStringLiteral("features"), found);
+  return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }
 
 // The envelope a buffer factor of 2 makes of another: one size more on
@@ -85,8 +96,8 @@ protected:
     // map's first, is in Web Mercator and gives the map its reference.
     service.route(parcels_path, Http_response::json(service_table_test::layer_description()));
     service.route(parcels_path + QStringLiteral("/query"),
-                  [this](const Http_request& r) {
-                    Http_response answer = Http_response::json(answer_query(r));
+                  [this, rows = service_table_test::page(parcels, 3857)](const Http_request& r) {
+                    Http_response answer = Http_response::json(answer_query(r, rows));
                     answer.delay_ms = query_delay_ms;
                     return answer;
                   });
@@ -100,6 +111,12 @@ protected:
                               {QStringLiteral("ymax"), 30000},
                               {QStringLiteral("spatialReference"),
                                QJsonObject{{QStringLiteral("wkid"), 3857}}}});
+    // The stops of the local-table tests, whose hits GEOS computed.
+    service.route(stops_path, Http_response::json(
+                                  layers_test::read_data(QStringLiteral("table_layer/stops_layer.json"))));
+    service.route(stops_path + QStringLiteral("/query"),
+                  [rows = layers_test::read_data(QStringLiteral("table_layer/stops_rows.json"))](
+                      const Http_request& r) { return Http_response::json(answer_query(r, rows)); });
     service.route(blocks_path, Http_response::json(QJsonDocument(blocks).toJson()));
     service.route(blocks_path + QStringLiteral("/query"),
                   Http_response::json(service_table_test::page({}, 3857)));
@@ -122,17 +139,20 @@ protected:
     service.stop();
   }
 
-  // The blocks layer and then the parcels layer (buffer factor 2, red
-  // markers) into the map, which is not ready yet, until both are bound.
-  void add_layers()
+  // The blocks layer and then a layer over the path's table (buffer factor
+  // 2, red markers unless the description's are kept) into the map, which
+  // is not ready yet, until both are bound.
+  void add_layers(const QString& path = parcels_path, bool red_markers = true)
   {
+    table_path = path;
     blocks_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(blocks_path));
-    parcels_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(parcels_path));
+    parcels_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(path));
     parcels_table->setBufferFactor(2);
     blocks_layer = new FeatureLayer(blocks_table.get());
     parcels_layer = new FeatureLayer(parcels_table.get());
     // Set before the layer is bound: it applies once the table is there.
-    parcels_layer->setRenderer(Renderer::createFromJson(
+    if (red_markers)
+      parcels_layer->setRenderer(Renderer::createFromJson(
         QStringLiteral(R"({"type": "simple", "symbol": {"type": "wexoSMS",
       "style": "wexoSMSCircle", "color": [255, 0, 0, 255], "size": 12}})"),
         &owner));
@@ -146,15 +166,19 @@ protected:
     ASSERT_TRUE(map->addLayer(blocks_layer));
     ASSERT_TRUE(map->addLayer(parcels_layer));
     EXPECT_EQ(parcels_layer->status(), LayerStatusInitializing);
-    EXPECT_EQ(service.count(parcels_path), 0);
+    EXPECT_EQ(service.count(path), 0);
     ASSERT_TRUE(wait_ready());
     ASSERT_TRUE(wait_for([&] { return parcels_layer->status() == LayerStatusInitialized; }))
         << parcels_layer->status();
     EXPECT_EQ(map->spatialReference().wkid(), 3857);
     EXPECT_EQ(parcels_table->spatialReference().wkid(), 3857);
-    EXPECT_EQ(service.count(parcels_path), 1);
+    EXPECT_EQ(service.count(path), 1);
   }
-  QList<Http_request> queries() const { return service.log_of(parcels_path + "/query"); }
+  // The queries the table of the layers' second layer sent.
+  QList<Http_request> queries() const
+  {
+    return service.log_of(table_path + QStringLiteral("/query"));
+  }
   // Waits until no query came for a while and none is running.
   int settled_query_count()
   {
@@ -198,6 +222,7 @@ protected:
   // How long the parcels service takes for each query.
   std::atomic<int> query_delay_ms{0};
   QObject owner;
+  QString table_path = parcels_path;
   std::unique_ptr<GeodatabaseFeatureServiceTable> blocks_table;
   std::unique_ptr<GeodatabaseFeatureServiceTable> parcels_table;
   FeatureLayer* blocks_layer = nullptr;
@@ -279,6 +304,25 @@ TEST_F(Service_table_layer_in_map_concurrency, a_view_moved_while_a_query_runs_i
   settled_query_count();
   expect_fetched_around_view(queries().last());
   EXPECT_EQ(parcels_layer->featureIds(100, 75, 3, -1), QList<qint64>{5});
+}
+
+TEST_F(Service_table_layer_in_map_concurrency,
+       hit_tests_over_fetched_rows_find_what_geos_finds_in_the_same_circle)
+{
+  add_layers(stops_path, false);
+  if (HasFatalFailure())
+    return;
+  ASSERT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 18; }))
+      << parcels_table->numberOfFeatures();
+  settled_query_count();
+  ASSERT_NEAR(map->resolution(), 10, 1e-6);
+  const QList<layers_test::Hit_case> cases = layers_test::hit_cases();
+  ASSERT_EQ(cases.size(), 6);
+  for (const layers_test::Hit_case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    EXPECT_EQ(parcels_layer->featureIds(c.x, c.y, c.tolerance, 100), c.ids);
+    EXPECT_EQ(parcels_layer->featureIds(c.x, c.y, c.tolerance, -1), c.ids.mid(0, 10));
+  }
 }
 
 } // namespace
