@@ -22,6 +22,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,32 @@ TEST_F(Service_table_layer_in_map_concurrency,
     EXPECT_EQ(parcels_layer->featureIds(c.x, c.y, c.tolerance, 100), c.ids);
     EXPECT_EQ(parcels_layer->featureIds(c.x, c.y, c.tolerance, -1), c.ids.mid(0, 10));
   }
+}
+
+TEST_F(Service_table_layer_in_map_concurrency,
+       a_table_the_service_refuses_leaves_the_layer_errored_with_its_text)
+{
+  service.route(QStringLiteral("/denied/FeatureServer/0"),
+                Http_response::json(
+                    R"({"error":{"code":498,"message":"Invalid token.","details":[]}})"));
+  blocks_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(blocks_path));
+  blocks_layer = new FeatureLayer(blocks_table.get());
+  ASSERT_TRUE(map->addLayer(blocks_layer));
+  ASSERT_TRUE(wait_ready());
+  // In a ready map the table starts at once.
+  parcels_table = std::make_unique<GeodatabaseFeatureServiceTable>(
+      service.url(QStringLiteral("/denied/FeatureServer/0")));
+  parcels_layer = new FeatureLayer(parcels_table.get());
+  QSignalSpy failed(parcels_layer, &Layer::layerCreateError);
+  QSignalSpy completed(parcels_layer, &Layer::layerCreateComplete);
+  map->addLayer(parcels_layer);
+  ASSERT_TRUE(wait_for([&] { return failed.count() > 0; }));
+  EXPECT_EQ(failed.first().first().toString(), QStringLiteral("Invalid token."));
+  EXPECT_EQ(parcels_layer->status(), LayerStatusErrored);
+  EXPECT_EQ(completed.count(), 0);
+  EXPECT_FALSE(parcels_table->isInitialized());
+  EXPECT_EQ(service.count(QStringLiteral("/denied/FeatureServer/0")), 1);
+  EXPECT_EQ(service.count(QStringLiteral("/denied/FeatureServer/0/query")), 0);
 }
 
 } // namespace
