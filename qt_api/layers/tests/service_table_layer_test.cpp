@@ -3,7 +3,6 @@
 // and query answers cut to the requested envelope, leaving out the ids the
 // request names), and the test follows what the table asks for while the
 // map waits, zooms and pans, what is drawn and what the hit test finds.
-#include "feature_layer_impl.h"
 #include "image_answers.h"
 #include "layers_test_data.h"
 #include "map_window.h"
@@ -19,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -180,11 +178,11 @@ protected:
   {
     return service.log_of(table_path + QStringLiteral("/query"));
   }
-  // Waits until no query came for a while and none is running.
+  // Waits until no query came for a while (at most half a minute).
   int settled_query_count()
   {
     int count = -1;
-    while (count != queries().size()) {
+    for (int round = 0; round < 75 && count != queries().size(); ++round) {
       count = queries().size();
       QTest::qWait(400);
     }
@@ -215,6 +213,8 @@ protected:
   }
   static bool red(const QImage& image, int x, int y)
   {
+    if (!image.valid(x, y))
+      return false;
     const QColor c = image.pixelColor(x, y);
     return c.red() > 180 && c.green() < 80 && c.blue() < 80;
   }
