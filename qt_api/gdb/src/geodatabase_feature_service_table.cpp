@@ -226,16 +226,16 @@ Geodatabase_feature_service_table_impl::create_request_handler()
 void Geodatabase_feature_service_table_impl::set_request_handler(
     const std::shared_ptr<Request_data_callback_handler>& handler)
 {
-  const std::shared_ptr<Request_data_callback_handler> previous =
-      std::atomic_load(&request_handler);
-  if (previous)
-    disconnect(previous.get(), nullptr, this, nullptr);
+  // Every layer drawing the table keeps its own handler, and each one's
+  // requests are served: an earlier layer (another map's, say) must not go
+  // unanswered because a later one was bound. A handler leaves when its
+  // layer lets it go. The newest one sends the held requests again.
   std::atomic_store(&request_handler, handler);
   if (!handler)
     return;
   Request_data_callback_handler::register_types();
   connect(handler.get(), &Request_data_callback_handler::send_request, this,
-          &Geodatabase_feature_service_table_impl::process_request);
+          &Geodatabase_feature_service_table_impl::process_request, Qt::UniqueConnection);
 }
 
 int Geodatabase_feature_service_table_impl::service_layer_id_() const

@@ -48,7 +48,8 @@ public:
   SpatialReference requested_spatial_reference() const override;
   void start_initialization(const SpatialReference& spatial_reference) override;
   void refresh_features(bool preserve_edits, const Envelope& extent) override;
-  // Shares the handler and answers its requests on this object's thread.
+  // Shares the handler and answers its requests on this object's thread,
+  // as it goes on answering those of the handlers set before.
   void set_request_handler(const std::shared_ptr<Request_data_callback_handler>& handler);
 
   // --- Initialisation. The worker emits initialize_complete and returns

@@ -60,7 +60,11 @@ std::optional<Service_request> Service_request_queue::finish(bool succeeded)
     taken = std::move(pending_);
     pending_.clear();
   }
-  if (taken.existing_ids.empty() || taken.envelope.is_empty() || std::isnan(taken.scale))
+  // Only a drawing layer's request is worth sending again: it has an
+  // extent and the map's scale. Its id list may well be empty, for a view
+  // moved where nothing is cached yet; dropping it would leave that view
+  // unfetched, since the layer does not ask twice for the same extent.
+  if (taken.envelope.is_empty() || std::isnan(taken.scale))
     return std::nullopt;
   return taken;
 }

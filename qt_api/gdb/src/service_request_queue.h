@@ -31,8 +31,9 @@ public:
   // of any request held before. Either way it is the last requested extent.
   bool arrive(const Service_request& request);
   // The running query ended. After a success the held request is taken,
-  // and returned when it is worth sending again: it names cached ids, has
-  // an extent and a numeric scale. After a failure the held one stays.
+  // and returned when it is worth sending again: it has an extent and a
+  // numeric scale, whether or not it names cached ids. After a failure the
+  // held one stays.
   std::optional<Service_request> finish(bool succeeded);
   Wexo_ostrel::Geometry::Envelope_2D last_envelope() const;
   bool in_flight() const;

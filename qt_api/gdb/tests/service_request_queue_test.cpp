@@ -31,6 +31,8 @@ Service_request request(char name)
     return Service_request({2}, Envelope_2D(5, 5, 15, 15), 2000);
   case 'c':
     return Service_request({3}, Envelope_2D(7, 7, 17, 17), 3000);
+  case 'n':
+    return Service_request({}, Envelope_2D(20, 20, 30, 30), 4000); // nothing cached there
   case 'r':
     return Service_request({}, extent, no_scale); // a refresh
   case 'e':
@@ -94,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         Arrival_case{"a lone request", {"+a", "ok:-", "+b", "ok:-"}},
         Arrival_case{"one held behind the running one", {"+a", "=b", "ok:b"}},
         Arrival_case{"the newest held replaces the older", {"+a", "=b", "=c", "ok:c"}},
-        Arrival_case{"a held refresh names no ids", {"+a", "=r", "ok:-"}},
+        Arrival_case{"a held refresh is not sent again", {"+a", "=r", "ok:-"}},
+        Arrival_case{"a held view where nothing is cached yet", {"+a", "=n", "ok:n"}},
         Arrival_case{"a held request without extent", {"+a", "=e", "ok:-"}},
         Arrival_case{"a held request without scale", {"+a", "=s", "ok:-"}},
         Arrival_case{"a later good request replaces a held refresh", {"+a", "=r", "=b", "ok:b"}},

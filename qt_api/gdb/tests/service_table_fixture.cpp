@@ -22,7 +22,7 @@ QByteArray layer_description(const QString& capabilities)
   return QJsonDocument(layer).toJson(QJsonDocument::Compact);
 }
 
-QByteArray page(const QList<Parcel>& parcels)
+QByteArray page(const QList<Parcel>& parcels, int wkid)
 {
   QJsonArray features;
   for (const Parcel& parcel : parcels) {
@@ -39,7 +39,7 @@ QByteArray page(const QList<Parcel>& parcels)
   QJsonObject answer{
       {QStringLiteral("objectIdFieldName"), QStringLiteral("OBJECTID")},
       {QStringLiteral("geometryType"), QStringLiteral("wexoGeometryPoint")},
-      {QStringLiteral("spatialReference"), QJsonObject{{QStringLiteral("wkid"), 4326}}},
+      {QStringLiteral("spatialReference"), QJsonObject{{QStringLiteral("wkid"), wkid}}},
       {QStringLiteral("features"), features}};
   return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }

@@ -21,14 +21,15 @@ namespace service_table_test {
 
 // The parcels layer; edits allowed unless the capabilities are replaced.
 QByteArray layer_description(const QString& capabilities = QString());
-// A query answer with one point feature per entry: id, name, x, y.
+// A query answer with one point feature per entry: id, name, x, y, in
+// the spatial reference of the wkid.
 struct Parcel {
   qint64 id;
   QString name;
   double x;
   double y;
 };
-QByteArray page(const QList<Parcel>& parcels);
+QByteArray page(const QList<Parcel>& parcels, int wkid = 4326);
 
 class Service_table : public ::testing::Test {
 protected:

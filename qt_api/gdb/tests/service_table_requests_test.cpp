@@ -357,6 +357,33 @@ TEST_F(Service_table_requests_concurrency, a_drawing_layer_request_fills_the_cac
   EXPECT_EQ(table->lookupObjectId(99), -1);
 }
 
+TEST_F(Service_table_requests_concurrency, every_drawing_layer_of_the_table_is_answered)
+{
+  answer_queries();
+  auto table = make_table();
+  // Two layers draw the table (in two maps, say); the first was bound
+  // before the second and still asks for what its view needs.
+  auto first = std::static_pointer_cast<Gavlin::Request_data_callback_handler>(
+      impl_of(*table)->create_request_handler());
+  auto second = std::static_pointer_cast<Gavlin::Request_data_callback_handler>(
+      impl_of(*table)->create_request_handler());
+  ASSERT_NE(first, second);
+  first->on_request_data({}, Envelope_2D(0, 0, 50, 50), 5000);
+  ASSERT_TRUE(
+      settle([&] { return queries().size() == 1 && !impl_of(*table)->requests.in_flight(); }));
+  second->on_request_data({1, 2}, Envelope_2D(100, 100, 150, 150), 5000);
+  ASSERT_TRUE(
+      settle([&] { return queries().size() == 2 && !impl_of(*table)->requests.in_flight(); }));
+  // A handler whose layer let it go is simply gone; the other still works.
+  first.reset();
+  second->on_request_data({1, 2}, Envelope_2D(200, 200, 250, 250), 5000);
+  EXPECT_TRUE(
+      settle([&] { return queries().size() == 3 && !impl_of(*table)->requests.in_flight(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(queries().size(), 3);
+}
+
 TEST_F(Service_table_requests_concurrency,
        requests_during_a_query_wait_and_only_the_newest_goes_out)
 {
@@ -371,7 +398,7 @@ TEST_F(Service_table_requests_concurrency,
   ASSERT_TRUE(
       settle([&] { return queries().size() == 2 && !impl_of(*table)->requests.in_flight(); }));
   EXPECT_EQ(queries().at(1).item(QStringLiteral("where")), QStringLiteral("OBJECTID NOT IN (1,2)"));
-  // A refresh held behind a running query names no ids: it is not sent
+  // A refresh held behind a running query has no map scale: it is not sent
   // again once the query ends.
   table->setDefinitionExpression(QStringLiteral("STATUS = 1"));
   ASSERT_TRUE(settle([&] { return queries().size() == 3; }));

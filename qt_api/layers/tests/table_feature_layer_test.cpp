@@ -7,6 +7,7 @@
 #include "feature_layer_impl.h"
 #include "feature_table_impl.h"
 #include "layers_test_data.h"
+#include "table_layer_hits.h"
 #include "map_window.h"
 #include "renderer_impl.h"
 
@@ -508,31 +509,8 @@ protected:
   Stops_geodatabase gdb;
 };
 
-struct Hit_case {
-  QString name;
-  float x, y;
-  int tolerance;
-  QList<qint64> ids; // topmost first
-};
-
-QList<Hit_case> hit_cases()
-{
-  QList<Hit_case> cases;
-  const QList<QByteArray> lines =
-      layers_test::read_data(QStringLiteral("table_layer/hits.csv")).split('\n');
-  for (const QByteArray& line : lines.mid(1)) {
-    const QList<QByteArray> cells = line.split(',');
-    if (cells.size() != 5)
-      continue;
-    Hit_case c{
-        QString::fromUtf8(cells[0]), cells[1].toFloat(), cells[2].toFloat(), cells[3].toInt(), {}};
-    for (const QByteArray& id : cells[4].split(' '))
-      if (!id.isEmpty())
-        c.ids.append(id.toLongLong());
-    cases.append(c);
-  }
-  return cases;
-}
+using layers_test::Hit_case;
+using layers_test::hit_cases;
 
 TEST_F(Table_feature_layer_in_map, hit_tests_find_the_rows_geos_finds_in_the_same_circle)
 {
