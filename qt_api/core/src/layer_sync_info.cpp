@@ -24,7 +24,7 @@ QString LayerSyncInfo::toJson() const
   map.insert(QStringLiteral("id"), d.layer_id);
   map.insert(QStringLiteral("serverGen"), d.server_generation);
   map.insert(QStringLiteral("clientGen"), d.client_generation);
-  map.insert(QStringLiteral("syncDirection"), SyncGeodatabaseParameters::syncDirectionToString(d.sync_direction));
+  map.insert(QStringLiteral("syncDirection"), sync_direction_to_string(d.sync_direction));
   return variant_map_to_json(map);
 }
 
@@ -38,7 +38,7 @@ void LayerSyncInfo::fromJson(const QString& json)
   d.server_generation = map.value(QStringLiteral("serverGen")).toLongLong();
   const QString direction = map.value(QStringLiteral("syncDirection")).toString();
   if (!direction.isEmpty())
-    d.sync_direction = SyncGeodatabaseParameters::syncDirectionFromString(direction);
+    d.sync_direction = sync_direction_from_string(direction);
 }
 
 bool LayerSyncInfo::isEmpty() const

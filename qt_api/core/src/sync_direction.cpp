@@ -3,7 +3,7 @@
 
 namespace Gavlin {
 
-SyncDirection SyncGeodatabaseParameters::syncDirectionFromString(const QString& text)
+SyncDirection sync_direction_from_string(const QString& text)
 {
   if (text == QLatin1String("download"))
     return SyncDirection::Download;
@@ -12,7 +12,7 @@ SyncDirection SyncGeodatabaseParameters::syncDirectionFromString(const QString& 
   return SyncDirection::Bidirectional;
 }
 
-QString SyncGeodatabaseParameters::syncDirectionToString(SyncDirection direction)
+QString sync_direction_to_string(SyncDirection direction)
 {
   switch (direction) {
   case SyncDirection::Download:

@@ -62,11 +62,11 @@ TEST(Sync_direction, names_both_ways)
               {SyncDirection::Upload, "upload"},
               {SyncDirection::Bidirectional, "bidirectional"}};
   for (const auto& row : rows) {
-    EXPECT_EQ(SyncGeodatabaseParameters::syncDirectionToString(row.direction), row.name);
-    EXPECT_EQ(SyncGeodatabaseParameters::syncDirectionFromString(row.name), row.direction);
+    EXPECT_EQ(sync_direction_to_string(row.direction), row.name);
+    EXPECT_EQ(sync_direction_from_string(row.name), row.direction);
   }
-  EXPECT_EQ(SyncGeodatabaseParameters::syncDirectionFromString("Upload"), SyncDirection::Bidirectional);
-  EXPECT_EQ(SyncGeodatabaseParameters::syncDirectionToString(static_cast<SyncDirection>(3)), "");
+  EXPECT_EQ(sync_direction_from_string("Upload"), SyncDirection::Bidirectional);
+  EXPECT_EQ(sync_direction_to_string(static_cast<SyncDirection>(3)), "");
 }
 
 TEST(Layer_sync_info, written_read_and_compared)

@@ -15,6 +15,8 @@ namespace Gavlin {
 
 class Geodatabase;
 class GeodatabaseFeatureTable;
+class GeodatabaseFeatureTableEditErrors;
+class GeodatabaseSyncStatusInfo;
 
 class Geodatabase_impl : public Object_impl {
   Q_OBJECT
@@ -34,6 +36,12 @@ public:
   // (with the reason in error) when the file could not record it, so that
   // a sync is not reported as done.
   bool acknowledge_upload(QString* error = nullptr);
+  // Stores the replica id and the server generations of a finished job.
+  // False (with the reason in error) when the file could not take them.
+  bool apply_sync_status(const GeodatabaseSyncStatusInfo& status, QString* error = nullptr);
+  // Applies a downloaded server delta; the edit errors it records, without
+  // parent, or null when it could not be applied.
+  GeodatabaseFeatureTableEditErrors* import_delta(const QString& delta_path);
 
   QString path;
   bool advanced_symbology = false;

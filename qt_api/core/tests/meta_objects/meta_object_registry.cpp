@@ -121,6 +121,8 @@
 #include "geodatabase_edit_error_impl.h"
 #include "geodatabase_feature_table_impl.h"
 #include "geodatabase_impl.h"
+#include "geodatabase_sync_task_impl.h"
+#include "qt_api/geodatabase_sync_task.h"
 #include "geodatabase_feature_impl.h"
 #include "geodatabase_feature_table_iterator_impl.h"
 #include "qt_api/geodatabase_feature.h"
@@ -238,7 +240,8 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Geodatabase_impl::staticMetaObject, &GeodatabaseFeatureTable::staticMetaObject,
         &Geodatabase_feature_table_impl::staticMetaObject, &GeodatabaseFeature::staticMetaObject,
         &Geodatabase_feature_impl::staticMetaObject, &GeodatabaseFeatureTableIterator::staticMetaObject,
-        &Geodatabase_feature_table_iterator_impl::staticMetaObject,
+        &Geodatabase_feature_table_iterator_impl::staticMetaObject, &GeodatabaseSyncTask::staticMetaObject,
+        &Geodatabase_sync_task_impl::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)

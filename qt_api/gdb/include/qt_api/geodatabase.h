@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include "qt_api/generate_geodatabase_parameters.h"
 #include "qt_api/object.h"
+#include "qt_api/sync_geodatabase_parameters.h"
 
 namespace Gavlin {
 
@@ -48,6 +50,11 @@ public:
   bool isSyncEnabled() const;
   // Empty when not open. A failing read of the file reaches the caller.
   QString serviceUrl() const;
+  // The replica's id, generations, direction and layers, ready for a sync;
+  // the defaults when not open. A failing read reaches the caller.
+  SyncGeodatabaseParameters syncGeodatabaseParameters() const;
+  // The request that registers this replica's data with the service again.
+  GenerateGeodatabaseParameters registerParameters() const;
 
   Geodatabase_impl* getImpl() const { return impl_; }
 

@@ -1,0 +1,176 @@
+// The replica side of a local geodatabase: the sync and register requests
+// it prefills from the file, and the generations and server deltas a sync
+// writes back into it.
+#include "qt_api/geodatabase.h"
+#include "geodatabase_edit_error_impl.h"
+#include "geodatabase_helpers.h"
+#include "geodatabase_impl.h"
+#include "qt_api/geodatabase_feature_table_edit_errors.h"
+#include "qt_api/geodatabase_sync_status_info.h"
+#include "qt_api/json_conversion.h"
+
+#include "geodatabase/catalog_database.h"
+#include "geodatabase/database.h"
+#include "geodatabase/delta_database.h"
+#include "geodatabase/sync_utility.h"
+#include "geodatabase/table.h"
+#include "geometry/envelope.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QHash>
+
+#include <memory>
+
+namespace Gavlin {
+
+namespace {
+
+namespace core = Wexo_ostrel::Geodatabase;
+
+SyncDirection direction_of(core::Sync_direction code)
+{
+  switch (code) {
+  case core::Sync_direction::upload:
+    return SyncDirection::Upload;
+  case core::Sync_direction::download:
+    return SyncDirection::Download;
+  default:
+    return SyncDirection::Bidirectional;
+  }
+}
+
+// One entry per layer: its attachment table's entry is the same layer.
+QList<LayerSyncInfo> layer_infos(const core::Sync_replica_info& info)
+{
+  QList<LayerSyncInfo> layers;
+  for (const core::Sync_dataset_info& dataset : info.sync_dataset_infos) {
+    if (dataset.is_attachment)
+      continue;
+    LayerSyncInfo layer;
+    layer.setLayerId(static_cast<int>(dataset.layer_id));
+    layer.getImpl().server_generation = dataset.replica_server_gen;
+    layer.setSyncDirection(direction_of(dataset.direction));
+    layers.append(layer);
+  }
+  return layers;
+}
+
+}  // namespace
+
+SyncGeodatabaseParameters Geodatabase::syncGeodatabaseParameters() const
+{
+  SyncGeodatabaseParameters parameters;
+  if (!impl_->feature_cache)
+    return parameters;
+  const auto connection = impl_->feature_cache->lock_connection();
+  const core::Sync_replica_info info = impl_->feature_cache->get_database()->get_sync_replica_info();
+  Sync_geodatabase_parameters_impl& d = parameters.getImpl();
+  d.replica_id = uuid_to_text(info.replica_id);
+  d.replica_server_generation = info.replica_server_gen;
+  d.sync_direction = direction_of(info.direction);
+  d.sync_model = info.sync_model == core::Sync_model::per_layer ? SyncModel::Layer : SyncModel::Geodatabase;
+  d.layer_sync_infos = layer_infos(info);
+  return parameters;
+}
+
+GenerateGeodatabaseParameters Geodatabase::registerParameters() const
+{
+  QVariantMap reference;
+  reference.insert(QStringLiteral("refReplicaId"), QString());
+  reference.insert(QStringLiteral("refReplicaServerGen"), 0);
+  if (impl_->feature_cache) {
+    const auto connection = impl_->feature_cache->lock_connection();
+    const core::Sync_replica_info info = impl_->feature_cache->get_database()->get_sync_replica_info();
+    reference.insert(QStringLiteral("refReplicaId"), uuid_to_text(info.replica_id));
+    if (info.sync_model == core::Sync_model::per_layer) {
+      reference.remove(QStringLiteral("refReplicaServerGen"));
+      QVariantList layers;
+      for (const LayerSyncInfo& layer : layer_infos(info)) {
+        QVariantMap entry;
+        json_to_variant_map(entry, layer.toJson());
+        layers.append(entry);
+      }
+      if (!layers.isEmpty())
+        reference.insert(QStringLiteral("refLayerServerGens"), layers);
+    } else {
+      reference.insert(QStringLiteral("refReplicaServerGen"), static_cast<qint64>(info.replica_server_gen));
+    }
+  }
+  GenerateGeodatabaseParameters parameters;
+  parameters.getImpl().set_register_option(variant_map_to_json(reference));
+  return parameters;
+}
+
+bool Geodatabase_impl::apply_sync_status(const GeodatabaseSyncStatusInfo& status, QString* error)
+{
+  if (!feature_cache)
+    return true;
+  try {
+    const auto connection = feature_cache->lock_connection();
+    auto database = feature_cache->get_database();
+    core::Sync_replica_info info = database->get_sync_replica_info();
+    const Geodatabase_sync_status_info_impl& d = status.getImpl();
+    if (!d.replica_id.isEmpty())
+      info.replica_id = text_to_uuid(d.replica_id.toStdString());
+    if (info.sync_model == core::Sync_model::per_layer) {
+      for (core::Sync_dataset_info& dataset : info.sync_dataset_infos) {
+        const auto found = d.layer_server_generations.constFind(static_cast<int>(dataset.layer_id));
+        if (found != d.layer_server_generations.constEnd())
+          dataset.replica_server_gen = found.value();
+      }
+    } else {
+      info.replica_server_gen = d.replica_server_generation;
+    }
+    database->update_sync_replica_info(info);
+    return true;
+  } catch (const std::exception& e) {
+    if (error)
+      *error = QString::fromUtf8(e.what());
+  } catch (...) {
+    if (error)
+      *error = QStringLiteral("The sync generations could not be written.");
+  }
+  return false;
+}
+
+GeodatabaseFeatureTableEditErrors* Geodatabase_impl::import_delta(const QString& delta_path)
+{
+  if (!feature_cache)
+    return nullptr;
+  try {
+    const std::string file = QFile::encodeName(delta_path).toStdString();
+    const auto connection = feature_cache->lock_connection();
+    auto database = feature_cache->get_database();
+    database->sync_replica_database(core::open_database(file));
+    // Layers over the file draw again: any row of a layer may have changed.
+    for (const auto& source : feature_cache->get_feature_sources()) {
+      const std::shared_ptr<Wexo_ostrel::Geometry::Envelope> extent = source->get_table()->get_extent();
+      source->dispatch_data_changed_({}, extent ? *extent : Wexo_ostrel::Geometry::Envelope(), false);
+    }
+    const std::vector<core::Sync_error> records =
+        database->get_data_changes_edit_results(core::open_database(file), true);
+
+    QHash<QString, int> layer_of_table;
+    for (const core::Sync_dataset_info& dataset : database->get_sync_replica_info().sync_dataset_infos)
+      layer_of_table.insert(QString::fromStdString(dataset.name), static_cast<int>(dataset.layer_id));
+    auto errors = std::make_unique<GeodatabaseFeatureTableEditErrors>();
+    for (const core::Sync_error& record : records) {
+      GeodatabaseEditError edit_error = Geodatabase_edit_error_access::from_sync_error(record);
+      const auto layer = layer_of_table.constFind(QString::fromStdString(record.table_name));
+      if (layer != layer_of_table.constEnd())
+        Geodatabase_edit_error_access::impl(edit_error).set_layer_id(layer.value());
+      if (record.is_attachment)
+        Geodatabase_feature_table_edit_errors_access::append_attachment_edit_error(*errors, edit_error);
+      else
+        Geodatabase_feature_table_edit_errors_access::append_feature_edit_error(*errors, edit_error);
+    }
+    return errors.release();
+  } catch (const std::exception& e) {
+    qWarning() << "Unable to import the server changes:" << e.what();
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+}  // namespace Gavlin

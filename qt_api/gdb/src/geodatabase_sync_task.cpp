@@ -1,0 +1,447 @@
+// Generating a geodatabase: the replica request, the job's polls, and the
+// download that replaces the target only once the whole replica is there.
+// A recovery folder is trusted (reused or removed) only when it holds this
+// task's marker naming the same service, and its walk never follows a link.
+#include "geodatabase_sync_task_impl.h"
+#include "sync_task_support.h"
+
+#include "qt_api/geodatabase_sync_task.h"
+#include "qt_api/directory_removal.h"
+#include "qt_api/json_conversion.h"
+#include "qt_api/network_manager.h"
+#include "qt_api/request_records.h"
+#include "qt_api/server_file.h"
+#include "qt_api/service_text.h"
+#include "qt_api/torvik_runtime.h"
+#include "qt_api/url_query_item.h"
+#include "qt_api/user_credentials.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QThread>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace Gavlin {
+
+const char* const Geodatabase_sync_task_impl::recovery_folder_marker = ".gavlin_replica_job";
+
+using namespace sync_task;
+
+namespace {
+
+const QString generate_folder = QStringLiteral("GenerateGeodatabaseRequest");
+const QString status_file = QStringLiteral("GeodatabaseSyncStatusInfo");
+const QString parameters_file = QStringLiteral("RequestParameters");
+const QString path_file = QStringLiteral("GeodatbasePath");
+const QString generate_kind = QStringLiteral("generate");
+// Folders of other jobs under one name, tried before giving up on resuming.
+constexpr int max_recovery_candidates = 1000;
+
+// The saved request as it decides the replica: "clientTime" is the moment
+// of the request, not part of what was asked.
+QVariantMap request_key(const QString& json)
+{
+  QVariantMap map;
+  json_to_variant_map(map, json);
+  map.remove(QStringLiteral("clientTime"));
+  return map;
+}
+
+// A name of our own beside the target: a file of the server's choosing
+// never lands in the user's folder, and nothing there is overwritten.
+QString temporary_download_path(const QString& target)
+{
+  const QFileInfo info(target);
+  return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
+                                     QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".download"));
+}
+
+void remove_download(const QString& temporary)
+{
+  QFile::remove(temporary);
+  QFile::remove(temporary + QStringLiteral(".part"));
+}
+
+}  // namespace
+
+Geodatabase_sync_task_impl::Geodatabase_sync_task_impl(const QString& service_url, UserCredentials* given,
+                                                       QObject* parent)
+    : Object_impl(parent), url(service_url), credentials(given ? given : new UserCredentials(this))
+{
+}
+
+Geodatabase_sync_task_impl::~Geodatabase_sync_task_impl()
+{
+  {
+    QMutexLocker locker(&mutex_);
+    cancelled_jobs_.append(active_jobs_);
+    for (const auto& download : downloads_)
+      download->cancel();
+  }
+  stopping_ = true;
+  // The futures, the last member, wait for the workers before the rest goes.
+}
+
+void Geodatabase_sync_task_impl::report_generate_failure_(const QString& message)
+{
+  emit geodatabase_error(ServiceError(), message);
+  emit generate_geodatabase_error(ServiceError(-1, message, QString()));
+}
+
+void Geodatabase_sync_task_impl::start_generate(const GenerateGeodatabaseParameters& parameters, const QString& path,
+                                                bool use_cached_job)
+{
+  if (path.isEmpty()) {
+    report_generate_failure_(QStringLiteral("A non-empty filename must be specified."));
+    return;
+  }
+  // A geodatabase already at the path stays until the new one is complete.
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    report_generate_failure_(QStringLiteral("Unable to create geodatabase folder: %1").arg(folder));
+    return;
+  }
+  if (recovery_dir.isEmpty())
+    recovery_dir = folder;
+  const QString recovery_folder = generate_recovery_folder(parameters);
+  futures_.add_future(QtConcurrent::run([this, parameters, path, recovery_folder, use_cached_job]() {
+    run_generate_(parameters, path, recovery_folder, use_cached_job);
+  }));
+}
+
+bool Geodatabase_sync_task_impl::is_recovery_folder_(const QString& folder) const
+{
+  const QFileInfo info(folder);
+  if (info.isSymLink() || !info.isDir())
+    return false;
+  const QString marker = QDir(folder).filePath(QLatin1String(recovery_folder_marker));
+  QString owner;
+  return !QFileInfo(marker).isSymLink() && read_text(marker, owner) && owner == url;
+}
+
+QString Geodatabase_sync_task_impl::free_or_same_folder_(const QString& base, const QString& stored_file,
+                                                         const std::function<bool(const QString&)>& same) const
+{
+  // The name is a 32-bit hash: the stored request decides whether a
+  // folder is this job's.
+  QString candidate = base;
+  for (int n = 2; n <= max_recovery_candidates; ++n) {
+    const QFileInfo info(candidate);
+    if (!info.exists() && !info.isSymLink())
+      break;
+    QString stored;
+    if (is_recovery_folder_(candidate) && read_text(QDir(candidate).filePath(stored_file), stored) && same(stored))
+      break;
+    candidate = base + QLatin1Char('_') + QString::number(n);
+  }
+  return candidate;
+}
+
+QString Geodatabase_sync_task_impl::generate_recovery_folder(const GenerateGeodatabaseParameters& parameters) const
+{
+  const uint name = parameters.hashValue() + qHash(url, 0);
+  const QString base = QFileInfo(recovery_dir + QDir::separator() + generate_folder + QDir::separator() +
+                                 QString::number(name))
+                           .absoluteFilePath();
+  const QVariantMap key = request_key(parameters.toJson());
+  return free_or_same_folder_(base, parameters_file, [&key](const QString& stored) { return request_key(stored) == key; });
+}
+
+bool Geodatabase_sync_task_impl::write_generate_folder_(const QString& folder,
+                                                        const GenerateGeodatabaseParameters& parameters,
+                                                        const QString& path, const GeodatabaseSyncStatusInfo& status)
+{
+  const QFileInfo info(folder);
+  if (info.exists() || info.isSymLink()) {
+    if (!is_recovery_folder_(folder) || !remove_dir_recursively(folder, true))
+      return false;
+  }
+  if (!QDir().mkpath(folder))
+    return false;
+  const QDir dir(folder);
+  return write_text(dir.filePath(QLatin1String(recovery_folder_marker)), url) &&
+         write_text(dir.filePath(status_file), status.toJson()) &&
+         write_text(dir.filePath(parameters_file), parameters.toJson()) &&
+         write_text(dir.filePath(path_file), QFileInfo(path).absolutePath());
+}
+
+void Geodatabase_sync_task_impl::remove_recovery_folder(const QString& folder)
+{
+  if (folder.isEmpty() || !is_recovery_folder_(folder))
+    return;
+  remove_dir_recursively(folder, true);
+  // Fails, as it should, while other jobs' folders are in it.
+  QDir().rmdir(QFileInfo(folder).absolutePath());
+}
+
+void Geodatabase_sync_task_impl::forget_job_(const QString& job_id)
+{
+  QMutexLocker locker(&mutex_);
+  active_jobs_.removeAll(job_id);
+}
+
+bool Geodatabase_sync_task_impl::take_cancel_mark_(const QString& job_id)
+{
+  QMutexLocker locker(&mutex_);
+  return !job_id.isEmpty() && cancelled_jobs_.removeAll(job_id) > 0;
+}
+
+void Geodatabase_sync_task_impl::cancel_job(const GeodatabaseSyncStatusInfo& status)
+{
+  const QString job_id = status.jobId();
+  if (job_id.isEmpty())
+    return;
+  QMutexLocker locker(&mutex_);
+  if (!cancelled_jobs_.contains(job_id))
+    cancelled_jobs_.append(job_id);
+  const auto download = downloads_.constFind(job_id);
+  if (download != downloads_.constEnd())
+    (*download)->cancel();
+}
+
+GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::create_replica(const GenerateGeodatabaseParameters& parameters,
+                                                                     bool register_existing)
+{
+  QUrl request_url(url + QStringLiteral("/createReplica"));
+  add_request_fields(request_url, parameters.generateRequestParams());
+  auto* manager = new Network_manager;
+  QString text;
+  if (manager->initialize())
+    text = fetch_service_text(*manager, Connect_message(0, request_url, credentials, 0, QByteArray(), form_content));
+  manager->deleteLater();
+
+  const ServiceError error = error_of(text);
+  if (!error.isEmpty()) {
+    emit geodatabase_error(error, QString());
+    emit generate_geodatabase_error(error);
+  }
+  QVariantMap reply;
+  json_to_variant_map(reply, text);
+  GeodatabaseSyncStatusInfo status;
+  if (register_existing) {
+    status.setResponseType(
+        GeodatabaseSyncStatusInfo::responseTypeFromString(reply.value(QStringLiteral("responseType")).toString()));
+    status.setUpdateUrl(reply.value(QStringLiteral("URL")).toString());
+    return status;
+  }
+  const QString status_url = reply.value(QStringLiteral("statusUrl")).toString();
+  status.setUpdateUrl(status_url);
+  const int jobs = status_url.indexOf(QLatin1String("jobs/"));
+  if (jobs >= 0) {
+    status.setJobId(status_url.mid(jobs + 5));
+    QMutexLocker locker(&mutex_);
+    active_jobs_.append(status.jobId());
+  }
+  // Without a status URL there is no job to follow; say so rather than
+  // leave the caller waiting.
+  if (error.isEmpty() && status_url.isEmpty())
+    report_generate_failure_(QStringLiteral("The service did not start a replica job."));
+  return status;
+}
+
+GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::poll_job_status(const QString& status_url,
+                                                                      const QString& job_id, const QString& kind,
+                                                                      Network_manager& manager)
+{
+  const QUrl request_url(status_url);
+  const QString text = fetch_service_text(
+      manager, Connect_message(0, request_url, credentials_for_url(request_url, QUrl(url), credentials), 1,
+                               QByteArray(), QString()));
+  const ServiceError error = error_of(text);
+  if (!error.isEmpty()) {
+    emit geodatabase_error(error, error.message());
+    if (kind == generate_kind)
+      emit generate_geodatabase_error(error);
+    else
+      emit sync_geodatabase_error(error);
+  }
+  GeodatabaseSyncStatusInfo status;
+  status.fromJson(text);
+  if (status.jobId().isEmpty())
+    status.setJobId(job_id);
+  if (take_cancel_mark_(status.jobId()))
+    status.getImpl().status = GeodatabaseStatus::Cancelled;
+  return status;
+}
+
+GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
+                                                                   const QString& job_id, const QString& kind)
+{
+  GeodatabaseSyncStatusInfo status;
+  status.setUpdateUrl(status_url);
+  status.setJobId(job_id);
+  // Nothing to poll: the job cannot be followed, and a wait would not end.
+  if (status_url.isEmpty()) {
+    status.getImpl().status = GeodatabaseStatus::Failed;
+    return status;
+  }
+  qint64 noted = QDateTime::currentMSecsSinceEpoch();
+  Network_manager manager;
+  manager.initialize();
+  status = poll_job_status(status_url, job_id, kind, manager);
+  emit geodatabase_status(status);
+  while (!is_final(status.status())) {
+    // Waits in short steps, so that the task's destruction ends the wait.
+    for (qint64 left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted); left > 0 && !stopping_;
+         left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted))
+      QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 20)));
+    if (stopping_) {
+      // Also a job continued from a saved status, which the task never
+      // listed as its own: the saved folder lets it resume.
+      status.getImpl().status = GeodatabaseStatus::Cancelled;
+      break;
+    }
+    status = poll_job_status(status_url, job_id, kind, manager);
+    if (!is_final(status.status()))
+      emit geodatabase_status(status);
+    noted = QDateTime::currentMSecsSinceEpoch();
+  }
+  return status;
+}
+
+QFileInfo Geodatabase_sync_task_impl::download_file_(const QString& job_id, const QString& result_url,
+                                                    const QString& path, bool& cancelled)
+{
+  auto file = std::make_shared<Server_file>(result_url);
+  file->set_credentials(credentials_for_url(QUrl(result_url), QUrl(url), credentials));
+  {
+    QMutexLocker locker(&mutex_);
+    downloads_.insert(job_id, file);
+  }
+  struct Unlisted {
+    Geodatabase_sync_task_impl* task;
+    const std::shared_ptr<Server_file>& file;
+    ~Unlisted()
+    {
+      QMutexLocker locker(&task->mutex_);
+      for (auto it = task->downloads_.begin(); it != task->downloads_.end();)
+        it = it.value() == file ? task->downloads_.erase(it) : std::next(it);
+    }
+  } unlisted{this, file};
+  const QFileInfo downloaded = file->download(path, true);
+  // A cancel that came between listing the download and its start is
+  // seen by the mark.
+  cancelled = take_cancel_mark_(job_id) || file->is_cancelled();
+  return downloaded;
+}
+
+QString Geodatabase_sync_task_impl::download_replica(const QString& path, const GeodatabaseSyncStatusInfo& status)
+{
+  const QString temporary = temporary_download_path(path);
+  QString result;
+  try {
+    bool cancelled = false;
+    const QFileInfo downloaded = download_file_(status.jobId(), status.resultsUrl(), temporary, cancelled);
+    if (cancelled) {
+      GeodatabaseSyncStatusInfo copy = status;
+      copy.getImpl().status = GeodatabaseStatus::Cancelled;
+      emit geodatabase_status(copy);
+    } else if (!downloaded.exists()) {
+      report_generate_failure_(QStringLiteral("Unable to download the geodatabase."));
+    } else if (!replace_file(temporary, path)) {
+      report_generate_failure_(QStringLiteral("Unable to delete geodatabase file: %1").arg(path));
+    } else {
+      result = path;
+    }
+  } catch (const std::exception& e) {
+    report_generate_failure_(QString::fromUtf8(e.what()));
+  } catch (...) {
+    report_generate_failure_(QStringLiteral("Unable to download the geodatabase."));
+  }
+  if (result.isEmpty())
+    remove_download(temporary);
+  return result;
+}
+
+void Geodatabase_sync_task_impl::run_generate_(const GenerateGeodatabaseParameters& parameters, const QString& path,
+                                               const QString& folder, bool use_cached_job)
+{
+  GeodatabaseSyncStatusInfo status;
+  QString saved;
+  if (use_cached_job && is_recovery_folder_(folder) && read_text(QDir(folder).filePath(status_file), saved)) {
+    status.fromJson(saved);
+  } else {
+    status = create_replica(parameters, false);
+    if (!write_generate_folder_(folder, parameters, path, status))
+      qWarning() << "Unable to write the recovery folder" << folder << "; the job cannot be resumed";
+  }
+  const GeodatabaseStatus first = status.status();
+  if (first != GeodatabaseStatus::Completed && first != GeodatabaseStatus::CompletedWithErrors &&
+      first != GeodatabaseStatus::Cancelled)
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), generate_kind);
+  forget_job_(status.jobId());
+  if (status.status() == GeodatabaseStatus::Cancelled) {
+    emit geodatabase_status(status);
+    return;
+  }
+  if (status.status() == GeodatabaseStatus::Completed)
+    emit generate_geodatabase_complete(download_replica(path, status));
+  remove_recovery_folder(folder);
+}
+
+// ---- the public class
+
+GeodatabaseSyncTask::GeodatabaseSyncTask(QObject* parent)
+    : Object(parent), impl_(new Geodatabase_sync_task_impl(QString(), nullptr, this))
+{
+  initConnections();
+}
+
+GeodatabaseSyncTask::GeodatabaseSyncTask(const QString& url, QObject* parent) : GeodatabaseSyncTask(url, nullptr, parent)
+{
+}
+
+GeodatabaseSyncTask::GeodatabaseSyncTask(const QString& url, UserCredentials* credentials, QObject* parent)
+    : Object(parent)
+{
+  TorvikRuntime::initialize();
+  impl_ = new Geodatabase_sync_task_impl(url, credentials, this);
+  initConnections();
+}
+
+GeodatabaseSyncTask::~GeodatabaseSyncTask() { delete impl_; }
+
+void GeodatabaseSyncTask::initConnections()
+{
+  qRegisterMetaType<GeodatabaseSyncStatusInfo>("Gavlin::GeodatabaseSyncStatusInfo");
+  qRegisterMetaType<ServiceError>("Gavlin::ServiceError");
+  qRegisterMetaType<GeodatabaseFeatureTableEditErrors*>("Gavlin::GeodatabaseFeatureTableEditErrors*");
+  disconnect(impl_, nullptr, this, nullptr);
+  connect(impl_, &Geodatabase_sync_task_impl::geodatabase_status, this, &GeodatabaseSyncTask::geodatabaseStatus);
+  connect(impl_, &Geodatabase_sync_task_impl::generate_geodatabase_complete, this,
+          &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  connect(impl_, &Geodatabase_sync_task_impl::sync_geodatabase_complete, this,
+          &GeodatabaseSyncTask::syncGeodatabaseComplete);
+  connect(impl_, &Geodatabase_sync_task_impl::geodatabase_error, this, &GeodatabaseSyncTask::geodatabaseError);
+  connect(impl_, &Geodatabase_sync_task_impl::generate_geodatabase_error, this,
+          &GeodatabaseSyncTask::generateGeodatabaseError);
+  connect(impl_, &Geodatabase_sync_task_impl::sync_geodatabase_error, this,
+          &GeodatabaseSyncTask::syncGeodatabaseError);
+}
+
+QString GeodatabaseSyncTask::url() const { return impl_->url; }
+UserCredentials* GeodatabaseSyncTask::credentials() const { return impl_->credentials; }
+void GeodatabaseSyncTask::setRecoveryDir(const QString& recoveryDir) { impl_->recovery_dir = recoveryDir; }
+QString GeodatabaseSyncTask::recoveryDir() const { return impl_->recovery_dir; }
+void GeodatabaseSyncTask::cancelJob(const GeodatabaseSyncStatusInfo& status) { impl_->cancel_job(status); }
+void GeodatabaseSyncTask::generateGeodatabase(const GenerateGeodatabaseParameters& parameters,
+                                              const QString& geodatabasePath, bool useCachedJob)
+{
+  impl_->start_generate(parameters, geodatabasePath, useCachedJob);
+}
+void GeodatabaseSyncTask::syncGeodatabase(const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase)
+{
+  impl_->start_sync(parameters, geodatabase);
+}
+void GeodatabaseSyncTask::registerGeodatabase(Geodatabase* geodatabase) { impl_->register_geodatabase(geodatabase); }
+void GeodatabaseSyncTask::unregisterGeodatabase(Geodatabase* geodatabase)
+{
+  impl_->unregister_geodatabase(geodatabase);
+}
+
+}  // namespace Gavlin

@@ -1,0 +1,121 @@
+// The sync task's workers and the REST exchange they share: replica
+// requests, status polls and downloads. The mutex guards the job lists and
+// the running downloads; it is never held across a request.
+#pragma once
+
+#include "qt_api/future_synchronizer.h"
+#include "qt_api/generate_geodatabase_parameters.h"
+#include "qt_api/geodatabase_sync_status_info.h"
+#include "qt_api/object.h"
+#include "qt_api/service_error.h"
+#include "qt_api/sync_geodatabase_parameters.h"
+#include "qt_api/upload_response.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QMutex>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace Gavlin {
+
+class Geodatabase;
+class GeodatabaseFeatureTableEditErrors;
+class Network_manager;
+class Sync_recovery_record;
+class Server_file;
+class UserCredentials;
+
+class Geodatabase_sync_task_impl : public Object_impl {
+  Q_OBJECT
+public:
+  Geodatabase_sync_task_impl(const QString& service_url, UserCredentials* given, QObject* parent);
+  ~Geodatabase_sync_task_impl() override;
+
+  void start_generate(const GenerateGeodatabaseParameters& parameters, const QString& path, bool use_cached_job);
+  void cancel_job(const GeodatabaseSyncStatusInfo& status);
+
+  // The recovery folder of a generate job: the first of "<n>", "<n>_2", …
+  // under recovery_dir that is free or holds this task's job of equal
+  // parameters.
+  QString generate_recovery_folder(const GenerateGeodatabaseParameters& parameters) const;
+
+  // One status request; a job marked cancelled reads Cancelled.
+  GeodatabaseSyncStatusInfo poll_job_status(const QString& status_url, const QString& job_id, const QString& kind,
+                                            Network_manager& manager);
+  // Polls every interval_ms until the job reaches a final state.
+  GeodatabaseSyncStatusInfo wait_for_job(int interval_ms, const QString& status_url, const QString& job_id,
+                                         const QString& kind);
+  GeodatabaseSyncStatusInfo create_replica(const GenerateGeodatabaseParameters& parameters, bool register_existing);
+  // The target path once the replica is in place there, else empty.
+  QString download_replica(const QString& path, const GeodatabaseSyncStatusInfo& status);
+  // Only folders this task made (they hold its marker) are removed, with
+  // their parent when that is then empty; links are never followed.
+  void remove_recovery_folder(const QString& folder);
+
+  const QString url;
+  UserCredentials* const credentials;
+  QString recovery_dir;
+  // Consecutive status requests of one job are at least this far apart.
+  int poll_interval_ms = 5000;
+
+  static const char* const recovery_folder_marker;
+
+  void start_sync(const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase);
+  // Both block the caller's thread until the service answered.
+  void register_geodatabase(Geodatabase* geodatabase);
+  void unregister_geodatabase(Geodatabase* geodatabase);
+  // recovery_dir/SyncGeodatabaseRequest/<replica id>-<hash of the URL>, or
+  // a suffixed folder when that one holds another request.
+  QString sync_recovery_folder(const SyncGeodatabaseParameters& parameters) const;
+
+signals:
+  void geodatabase_status(const Gavlin::GeodatabaseSyncStatusInfo& status);
+  void generate_geodatabase_complete(const QString& geodatabase);
+  void submit_upload_for_sync_job_complete(const QString& uploadID);
+  void sync_geodatabase_complete(Gavlin::GeodatabaseFeatureTableEditErrors* edit_results);
+  void geodatabase_error(const Gavlin::ServiceError& error, const QString& error_string);
+  void generate_geodatabase_error(const Gavlin::ServiceError& error);
+  void sync_geodatabase_error(const Gavlin::ServiceError& error);
+
+public slots:
+  void on_upload_status(const Gavlin::Upload_response& response);
+
+private:
+  void run_generate_(const GenerateGeodatabaseParameters& parameters, const QString& path, const QString& folder,
+                     bool use_cached_job);
+  bool write_generate_folder_(const QString& folder, const GenerateGeodatabaseParameters& parameters,
+                              const QString& path, const GeodatabaseSyncStatusInfo& status);
+  bool is_recovery_folder_(const QString& folder) const;
+  // The first of base, base_2, … that is free or is this task's folder
+  // whose stored_file text same() accepts.
+  QString free_or_same_folder_(const QString& base, const QString& stored_file,
+                               const std::function<bool(const QString&)>& same) const;
+  void report_generate_failure_(const QString& message);
+  bool take_cancel_mark_(const QString& job_id);
+  void run_sync_(const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase, const QString& folder);
+  QString submit_client_delta_(Geodatabase* geodatabase, Sync_recovery_record& record);
+  GeodatabaseSyncStatusInfo send_sync_request_(const SyncGeodatabaseParameters& parameters,
+                                               const QString& upload_id, Sync_recovery_record& record);
+  // False when a step failed that a resumed sync should try again.
+  bool finish_sync_(GeodatabaseSyncStatusInfo status, const SyncGeodatabaseParameters& parameters,
+                    Geodatabase* geodatabase, Sync_recovery_record& record);
+  QString download_server_delta_(const GeodatabaseSyncStatusInfo& status, const QString& path);
+  void report_sync_failure_(const QString& message);
+  // A result file of the job to the path, listed for cancelJob meanwhile.
+  QFileInfo download_file_(const QString& job_id, const QString& result_url, const QString& path, bool& cancelled);
+  void forget_job_(const QString& job_id);
+
+  std::atomic<bool> stopping_{false};
+  QMutex mutex_;
+  QStringList active_jobs_;
+  QStringList cancelled_jobs_;
+  QMap<QString, std::shared_ptr<Server_file>> downloads_;
+  // Last: destroyed first, so workers end before what they read.
+  Future_synchronizer futures_;
+};
+
+}  // namespace Gavlin

@@ -1,0 +1,361 @@
+// Synchronising, registering and unregistering a replica. Each step of a
+// sync is written to its recovery record before the next one starts, so
+// that a sync started again after an interruption does not upload, submit
+// or import twice; a step that failed late (acknowledging, writing the
+// generations, downloading the server delta) keeps the record so that the
+// next start retries it.
+#include "geodatabase_impl.h"
+#include "geodatabase_sync_task_impl.h"
+#include "sync_recovery_record.h"
+#include "sync_task_support.h"
+
+#include "qt_api/geodatabase.h"
+#include "qt_api/geodatabase_feature_table_edit_errors.h"
+#include "qt_api/json_conversion.h"
+#include "qt_api/network_manager.h"
+#include "qt_api/request_records.h"
+#include "qt_api/service_text.h"
+#include "qt_api/url_query_item.h"
+
+#include "geodatabase/database.h"
+#include "geodatabase/table_definition.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace Gavlin {
+
+using namespace sync_task;
+
+namespace {
+
+const QString sync_folder = QStringLiteral("SyncGeodatabaseRequest");
+const QString parameters_file = QStringLiteral("SyncParameters");
+const QString geodatabase_file = QStringLiteral("GeodatabaseFile");
+const QString record_file = QStringLiteral("SyncProcessRecoveryInfo");
+const QString sync_kind = QStringLiteral("sync");
+
+// Beside the geodatabase, named by the moment.
+QString exchange_file(const Geodatabase* geodatabase, const QString& prefix, const QString& suffix)
+{
+  return QFileInfo(geodatabase->path()).canonicalPath() + QLatin1Char('/') + prefix +
+         QString::number(QDateTime::currentMSecsSinceEpoch()) + suffix;
+}
+
+}  // namespace
+
+void Geodatabase_sync_task_impl::report_sync_failure_(const QString& message)
+{
+  emit geodatabase_error(ServiceError(), QString());
+  emit sync_geodatabase_error(ServiceError(-1, message, QString()));
+}
+
+void Geodatabase_sync_task_impl::on_upload_status(const Upload_response& response)
+{
+  GeodatabaseSyncStatusInfo status;
+  Geodatabase_sync_status_info_impl& d = status.getImpl();
+  d.status = GeodatabaseStatus::UploadingDelta;
+  d.response_type = GeodatabaseResponseType::Data;
+  d.delta_size = response.total_bytes();
+  d.delta_upload_progress = response.uploaded_bytes();
+  emit geodatabase_status(status);
+}
+
+QString Geodatabase_sync_task_impl::sync_recovery_folder(const SyncGeodatabaseParameters& parameters) const
+{
+  const QString name = folder_name_part(parameters.getImpl().replica_id) + QLatin1Char('-') +
+                       QString::number(qHash(url, 0));
+  const QString base =
+      QFileInfo(recovery_dir + QDir::separator() + sync_folder + QDir::separator() + name).absoluteFilePath();
+  const QString text = parameters.toJson();
+  return free_or_same_folder_(base, parameters_file, [&text](const QString& stored) { return stored == text; });
+}
+
+void Geodatabase_sync_task_impl::start_sync(const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase)
+{
+  if (!geodatabase) {
+    emit sync_geodatabase_error(ServiceError(-1, QStringLiteral("The specified Geodatabase is null."), QString()));
+    return;
+  }
+  if (recovery_dir.isEmpty())
+    recovery_dir = QFileInfo(geodatabase->path()).canonicalPath();
+  const QString folder = sync_recovery_folder(parameters);
+  futures_.add_future(
+      QtConcurrent::run([this, parameters, geodatabase, folder]() { run_sync_(parameters, geodatabase, folder); }));
+}
+
+void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase,
+                                           const QString& folder)
+{
+  const QDir dir(folder);
+  if (!QFileInfo::exists(dir.filePath(record_file))) {
+    const QFileInfo info(folder);
+    const bool usable = (!info.exists() && !info.isSymLink() && QDir().mkpath(folder)) || is_recovery_folder_(folder);
+    if (!usable || !write_text(dir.filePath(QLatin1String(recovery_folder_marker)), url) ||
+        !write_text(dir.filePath(parameters_file), parameters.toJson()) ||
+        !write_text(dir.filePath(geodatabase_file), geodatabase->path()))
+      qWarning() << "Unable to write the recovery folder" << folder << "; the sync cannot be resumed";
+  }
+  Sync_recovery_record record(dir.filePath(record_file));
+  QString upload_id;
+  if (parameters.syncDirection() != SyncDirection::Download)
+    upload_id = submit_client_delta_(geodatabase, record);
+  else
+    record.mark_uploaded(QString());
+  GeodatabaseSyncStatusInfo status = send_sync_request_(parameters, upload_id, record);
+  if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors)
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind);
+  if (status.status() == GeodatabaseStatus::Cancelled) {
+    emit geodatabase_status(status);
+    forget_job_(status.jobId());
+    return;
+  }
+  if (finish_sync_(status, parameters, geodatabase, record))
+    remove_recovery_folder(folder);
+}
+
+QString Geodatabase_sync_task_impl::submit_client_delta_(Geodatabase* geodatabase, Sync_recovery_record& record)
+{
+  if (!geodatabase)
+    return QString();
+  QString path = record.client_delta_path;
+  if (!record.created) {
+    path = exchange_file(geodatabase, QStringLiteral("client_delta_"), QStringLiteral(".geodatabase"));
+    if (geodatabase->hasLocalEdits()) {
+      try {
+        const auto& cache = geodatabase->getImpl()->feature_cache;
+        const auto connection = cache->lock_connection();
+        cache->get_database()->create_delta_database(QFile::encodeName(path).toStdString(),
+                                                     Wexo_ostrel::Geodatabase::Create_option::fail_existing, false);
+      } catch (const std::exception& e) {
+        qWarning() << "Unable to export the local edits:" << e.what();
+        return QString();
+      } catch (...) {
+        return QString();
+      }
+    }
+    record.mark_created(path);
+  }
+  if (record.uploaded)
+    return record.upload_id;
+
+  QFile delta(path);
+  if (!delta.open(QIODevice::ReadOnly))
+    return QString();
+  auto* manager = new Network_manager;
+  manager->initialize();
+  connect(manager, &Network_manager::upload_status, this, &Geodatabase_sync_task_impl::on_upload_status);
+  const QString text = fetch_service_text(
+      *manager, Connect_message(0, QUrl(url), credentials, &delta, QStringLiteral("file"),
+                                QStringLiteral("application/octet-stream"), true));
+  manager->deleteLater();
+  const ServiceError error = error_of(text);
+  if (!error.isEmpty()) {
+    emit geodatabase_error(error, QString());
+    emit sync_geodatabase_error(error);
+  }
+  Upload_response response;
+  response.from_json(text);
+  const QString upload_id = response.is_success() ? response.item_id() : QString();
+  emit submit_upload_for_sync_job_complete(upload_id);
+  delta.close();
+  QFile::remove(path);
+  record.mark_uploaded(upload_id);
+  return upload_id;
+}
+
+GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::send_sync_request_(const SyncGeodatabaseParameters& parameters,
+                                                                         const QString& upload_id,
+                                                                         Sync_recovery_record& record)
+{
+  // The job id is the last segment of the status URL's path, empty after a
+  // trailing slash.
+  auto job_of = [](const QString& status_url) { return QUrl(status_url).path().split(QLatin1Char('/')).last(); };
+  GeodatabaseSyncStatusInfo status;
+  if (record.submitted) {
+    // Listed again, so that cancelling and destroying the task reach it.
+    status.setUpdateUrl(record.status_url);
+    status.setJobId(job_of(record.status_url));
+    QMutexLocker locker(&mutex_);
+    active_jobs_.append(status.jobId());
+    return status;
+  }
+  QUrl request_url(url + QStringLiteral("/synchronizeReplica"));
+  add_request_fields(request_url, parameters.generateRequestParams());
+  if (!upload_id.isEmpty())
+    add_url_query_item(request_url, QStringLiteral("editsUploadId"), upload_id);
+  auto* manager = new Network_manager;
+  QString text;
+  if (manager->initialize())
+    text = fetch_service_text(*manager, Connect_message(0, request_url, credentials, 0, QByteArray(), form_content));
+  manager->deleteLater();
+  const ServiceError error = error_of(text);
+  if (!error.isEmpty()) {
+    emit sync_geodatabase_error(error);
+    emit geodatabase_error(error, QString());
+  }
+  QVariantMap reply;
+  json_to_variant_map(reply, text);
+  const QString status_url = reply.value(QStringLiteral("statusUrl")).toString();
+  status.setUpdateUrl(status_url);
+  status.setJobId(job_of(status_url));
+  {
+    QMutexLocker locker(&mutex_);
+    active_jobs_.append(status.jobId());
+  }
+  emit geodatabase_status(status);
+  record.mark_submitted(status_url);
+  return status;
+}
+
+QString Geodatabase_sync_task_impl::download_server_delta_(const GeodatabaseSyncStatusInfo& status,
+                                                           const QString& path)
+{
+  bool cancelled = false;
+  const QFileInfo downloaded = download_file_(status.jobId(), status.resultsUrl(), path, cancelled);
+  if (cancelled) {
+    GeodatabaseSyncStatusInfo copy = status;
+    copy.getImpl().status = GeodatabaseStatus::Cancelled;
+    emit geodatabase_status(copy);
+  }
+  return downloaded.exists() ? downloaded.absoluteFilePath() : QString();
+}
+
+bool Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
+                                              const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase,
+                                              Sync_recovery_record& record)
+{
+  if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors)
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind);
+  forget_job_(status.jobId());
+  if (status.status() != GeodatabaseStatus::Completed) {
+    report_sync_failure_(QStringLiteral("Sync failed. Unable to import changes to server."));
+    return true;
+  }
+  Geodatabase_impl* file = geodatabase->getImpl();
+  // Failures after the service took the sync: reported once the import
+  // is done, and retried by the next start, as the record keeps them open.
+  QStringList late_failures;
+  if (!record.acknowledged) {
+    if (geodatabase->syncGeodatabaseParameters().syncDirection() == SyncDirection::Download) {
+      emit geodatabase_error(ServiceError(), QStringLiteral("Unable to sync geodatabase"));
+      emit sync_geodatabase_error(
+          ServiceError(-1, QStringLiteral("Sync failed. Unable to acknowledge upload."), QString()));
+    } else if (record.upload_id.isEmpty()) {
+      // Nothing reached the service: edits exported into a delta that was
+      // never uploaded stay local edits for the next sync.
+      record.mark_acknowledged();
+    } else {
+      QString error;
+      if (file->acknowledge_upload(&error))
+        record.mark_acknowledged();
+      else
+        late_failures.append(error);
+    }
+  }
+  GeodatabaseFeatureTableEditErrors* edit_errors = nullptr;
+  if (status.responseType() == GeodatabaseResponseType::Edits && parameters.syncDirection() != SyncDirection::Upload &&
+      !record.imported) {
+    QString delta;
+    try {
+      delta = download_server_delta_(
+          status, exchange_file(geodatabase, QStringLiteral("server_delta_"), QStringLiteral(".geodatabase")));
+    } catch (const std::exception& e) {
+      emit sync_geodatabase_error(ServiceError(-1, QString::fromUtf8(e.what()), QString()));
+      return false;
+    } catch (...) {
+      emit sync_geodatabase_error(
+          ServiceError(-1, QStringLiteral("Unable to download the server changes."), QString()));
+      return false;
+    }
+    if (!delta.isEmpty()) {
+      edit_errors = file->import_delta(delta);
+      QFile::remove(delta);
+      if (edit_errors)
+        record.mark_imported();
+    }
+  }
+  if (status.responseType() == GeodatabaseResponseType::NoEdits || parameters.syncDirection() == SyncDirection::Upload) {
+    QString error;
+    if (!file->apply_sync_status(status, &error))
+      late_failures.append(error);
+  }
+  for (const QString& failure : late_failures)
+    emit sync_geodatabase_error(ServiceError(-1, failure, QString()));
+  if (edit_errors)
+    edit_errors->moveToThread(thread());
+  emit sync_geodatabase_complete(edit_errors);
+  return late_failures.isEmpty();
+}
+
+void Geodatabase_sync_task_impl::register_geodatabase(Geodatabase* geodatabase)
+{
+  if (!geodatabase || !geodatabase->isSyncEnabled()) {
+    emit geodatabase_error(ServiceError(), QStringLiteral("Sync is not enabled on this Geodatabase."));
+    return;
+  }
+  GenerateGeodatabaseParameters parameters;
+  try {
+    parameters = geodatabase->registerParameters();
+  } catch (const std::exception& e) {
+    emit geodatabase_error(ServiceError(), QString::fromUtf8(e.what()));
+    return;
+  }
+  parameters.getImpl().set_data_format(QStringLiteral("json"));
+  GeodatabaseSyncStatusInfo status = create_replica(parameters, true);
+  if (status.responseType() == GeodatabaseResponseType::Info) {
+    status.getImpl().status = GeodatabaseStatus::Completed;
+    const QString path = exchange_file(geodatabase, QStringLiteral("register_"), QStringLiteral(".json"));
+    bool cancelled = false;
+    try {
+      const QFileInfo downloaded = download_file_(status.jobId(), status.updateUrl(), path, cancelled);
+      QString text;
+      if (downloaded.exists() && read_text(downloaded.absoluteFilePath(), text)) {
+        GeodatabaseSyncStatusInfo registered;
+        registered.fromJson(text);
+        geodatabase->getImpl()->apply_sync_status(registered);
+      }
+    } catch (const std::exception& e) {
+      emit geodatabase_error(ServiceError(), QString::fromUtf8(e.what()));
+    }
+    QFile::remove(path);
+  } else {
+    status.getImpl().status = GeodatabaseStatus::Failed;
+  }
+  emit geodatabase_status(status);
+}
+
+void Geodatabase_sync_task_impl::unregister_geodatabase(Geodatabase* geodatabase)
+{
+  if (!geodatabase) {
+    emit geodatabase_error(ServiceError(), QStringLiteral("The specified Geodatabase is null."));
+    return;
+  }
+  QString replica_id;
+  try {
+    replica_id = geodatabase->syncGeodatabaseParameters().getImpl().replica_id;
+  } catch (const std::exception& e) {
+    emit geodatabase_error(ServiceError(), QString::fromUtf8(e.what()));
+    return;
+  }
+  QUrl request_url(url + QStringLiteral("/unRegisterReplica"));
+  add_url_query_item(request_url, QStringLiteral("replicaID"), replica_id);
+  auto* manager = new Network_manager;
+  QString text;
+  if (manager->initialize())
+    text = fetch_service_text(*manager, Connect_message(0, request_url, credentials, 0, QByteArray(), form_content));
+  manager->deleteLater();
+  const ServiceError error = error_of(text);
+  if (!error.isEmpty())
+    emit geodatabase_error(error, QString());
+  GeodatabaseSyncStatusInfo status;
+  status.fromJson(text);
+  emit geodatabase_status(status);
+}
+
+}  // namespace Gavlin

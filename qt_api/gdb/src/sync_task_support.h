@@ -1,0 +1,35 @@
+// Small pieces the generate and sync workers of the sync task share: the
+// recovery files, request fields as URL items, and job states.
+#pragma once
+
+#include "qt_api/geodatabase_sync_status_info.h"
+#include "qt_api/service_error.h"
+
+#include <QMap>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+namespace Gavlin {
+namespace sync_task {
+
+extern const QString form_content;
+
+bool read_text(const QString& path, QString& text);
+// Replaced whole, so a worker killed while writing leaves the old text.
+bool write_text(const QString& path, const QString& text);
+// Completed, CompletedWithErrors, Failed, FailedImportChanges, Cancelled.
+bool is_final(GeodatabaseStatus status);
+// In the map's key order.
+void add_request_fields(QUrl& url, const QMap<QString, QVariant>& fields);
+// Empty unless the reply holds an "error" object.
+ServiceError error_of(const QString& reply);
+// Moves a file onto another, replacing it in one step where the platform
+// allows.
+bool replace_file(const QString& from, const QString& to);
+// A text that names one folder, whatever a replica id read from a file
+// holds: only letters, digits, braces and hyphens stay.
+QString folder_name_part(const QString& text);
+
+}  // namespace sync_task
+}  // namespace Gavlin

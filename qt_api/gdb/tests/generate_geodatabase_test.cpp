@@ -1,0 +1,293 @@
+// Generating a geodatabase against the local feature service: the request,
+// the polls, the download that replaces the target only when complete, the
+// recovery folder at each interruption, and the failures on the way.
+#include "sync_task_fixture.h"
+
+#include "qt_api/geodatabase.h"
+
+#include <QUrlQuery>
+
+using namespace Gavlin;
+using namespace gdb_test;
+
+namespace {
+
+QList<GeodatabaseStatus> statuses_of(const QSignalSpy& spy)
+{
+  QList<GeodatabaseStatus> list;
+  for (const QList<QVariant>& call : spy)
+    list.append(call.at(0).value<GeodatabaseSyncStatusInfo>().status());
+  return list;
+}
+
+class Generate_geodatabase : public Replica_service {};
+
+}  // namespace
+
+TEST_F(Generate_geodatabase, polls_downloads_and_replaces_the_target)
+{
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(target()).absolutePath()));
+  ASSERT_TRUE(write_bytes(target(), "the user's older copy"));
+  auto task = make_task();
+  QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
+
+  EXPECT_EQ(complete.at(0).at(0).toString(), target());
+  EXPECT_EQ(errors.count(), 0);
+  task->cancelJob(GeodatabaseSyncStatusInfo());
+  const QString recovery_dir = task->recoveryDir();
+  task.reset();  // waits for the worker's last steps
+  // The job ends between two polls: its last reported state is the one
+  // before, and the completion says the rest.
+  EXPECT_EQ(statuses_of(statuses), (QList<GeodatabaseStatus>{GeodatabaseStatus::Pending, GeodatabaseStatus::InProgress,
+                                                             GeodatabaseStatus::ExportingData}));
+  EXPECT_EQ(statuses.at(0).at(0).value<GeodatabaseSyncStatusInfo>().jobId(), "J1");
+  EXPECT_EQ(file_bytes(target()), replica_bytes_);
+  Geodatabase geodatabase(target());
+  EXPECT_TRUE(geodatabase.isSyncEnabled());
+  // The recovery folder and its parent are gone; nothing else was left.
+  EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())), listed(QStringList{"field.geodatabase"}));
+  EXPECT_EQ(recovery_dir, QFileInfo(target()).absolutePath());
+
+  const QList<Http_request> requests = service_.log_of("/FS/createReplica");
+  ASSERT_EQ(requests.size(), 1);
+  EXPECT_EQ(requests.at(0).method, "POST");
+  QUrlQuery sent(requests.at(0).query);
+  sent.removeQueryItem("clientTime");
+  EXPECT_EQ(sent.toString(QUrl::FullyDecoded).toStdString(),
+            "async=true&dataFormat=sqlite&layers=0&returnAttachments=false&syncModel=perReplica&"
+            "transportType=wexoTransportTypeUrl&f=json");
+  EXPECT_FALSE(requests.at(0).item("clientTime").isEmpty());
+  EXPECT_EQ(service_.count("/FS/jobs/J1"), 4);
+}
+
+TEST_F(Generate_geodatabase, failures_before_and_of_the_job_keep_the_users_file)
+{
+  auto task = make_task();
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+  QSignalSpy generate_errors(task.get(), &GeodatabaseSyncTask::generateGeodatabaseError);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+
+  task->generateGeodatabase(parameters(), QString(), false);
+  ASSERT_EQ(errors.count(), 1);
+  EXPECT_TRUE(errors.at(0).at(0).value<ServiceError>().isEmpty());
+  EXPECT_EQ(errors.at(0).at(1).toString(), "A non-empty filename must be specified.");
+  ASSERT_EQ(generate_errors.count(), 1);
+  const ServiceError own = generate_errors.at(0).at(0).value<ServiceError>();
+  EXPECT_EQ(own.code(), -1);
+  EXPECT_EQ(own.message(), "A non-empty filename must be specified.");
+  EXPECT_EQ(own.details(), "");
+
+  // A folder that cannot be made: a file stands where it would go.
+  ASSERT_TRUE(write_bytes(work_.filePath("blocked"), "x"));
+  task->generateGeodatabase(parameters(), work_.filePath("blocked/sub/a.geodatabase"), false);
+  ASSERT_EQ(errors.count(), 2);
+  EXPECT_EQ(errors.at(1).at(1).toString(),
+            "Unable to create geodatabase folder: " + QFileInfo(work_.filePath("blocked/sub")).absoluteFilePath());
+  EXPECT_EQ(service_.count("/FS/createReplica"), 0) << "no worker for a call that failed its checks";
+
+  // The service refuses the job: the file already at the path is kept.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(target()).absolutePath()));
+  ASSERT_TRUE(write_bytes(target(), "keep me"));
+  service_.route("/FS/createReplica",
+                 Http_response::json(R"({"error":{"code":400,"message":"Invalid layers","details":["no 9"]}})"));
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return generate_errors.count() == 3; }));
+  EXPECT_EQ(errors.at(2).at(1).toString(), "") << "the service's error comes with an empty text";
+  EXPECT_EQ(errors.at(2).at(0).value<ServiceError>().message(), "Invalid layers");
+  EXPECT_EQ(generate_errors.at(2).at(0).value<ServiceError>().code(), 400);
+  task.reset();
+  EXPECT_EQ(complete.count(), 0);
+  EXPECT_EQ(file_bytes(target()), "keep me");
+  EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())), listed(QStringList{"field.geodatabase"}));
+}
+
+TEST_F(Generate_geodatabase, a_broken_download_keeps_the_users_file_and_leaves_nothing)
+{
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(target()).absolutePath()));
+  ASSERT_TRUE(write_bytes(target(), "keep me"));
+  // A file of the server's name in the folder is not the user's to lose either.
+  ASSERT_TRUE(write_bytes(QFileInfo(target()).absolutePath() + "/r1.geodatabase", "another file"));
+  Http_response reset = Http_response::text(replica_bytes_.left(1000));
+  reset.fault = Http_response::Fault::reset;
+  set_download(reset);
+  set_states({"Completed"});
+  auto task = make_task();
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::generateGeodatabaseError);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
+  EXPECT_EQ(complete.at(0).at(0).toString(), "");
+  EXPECT_EQ(errors.count(), 1) << "a download that failed is reported";
+  task.reset();
+  EXPECT_EQ(file_bytes(target()), "keep me");
+  EXPECT_EQ(file_bytes(QFileInfo(target()).absolutePath() + "/r1.geodatabase"), "another file");
+  EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())), listed({"field.geodatabase", "r1.geodatabase"}));
+}
+
+TEST_F(Generate_geodatabase, cancelled_while_polling_keeps_the_folder_and_resumes_from_it)
+{
+  set_states({"Pending", "InProgress"});
+  auto task = make_task();
+  QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return statuses.count() >= 2; }));
+  task->cancelJob(GeodatabaseSyncStatusInfo());  // no job id: nothing happens
+  QThread::msleep(50);
+  EXPECT_NE(statuses_of(statuses).last(), GeodatabaseStatus::Cancelled);
+  task->cancelJob(statuses.at(0).at(0).value<GeodatabaseSyncStatusInfo>());
+  ASSERT_TRUE(wait_for([&] { return statuses_of(statuses).contains(GeodatabaseStatus::Cancelled); }));
+  EXPECT_EQ(statuses_of(statuses).last(), GeodatabaseStatus::Cancelled);
+  QThread::msleep(50);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(complete.count(), 0);
+
+  const QStringList folders = QDir(recovery_root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(folders.size(), 1);
+  const uint name = parameters().hashValue() + qHash(service_.url("/FS"), 0);
+  EXPECT_EQ(folders.at(0), QString::number(name));
+  const QString folder = recovery_root() + "/" + folders.at(0);
+  EXPECT_EQ(listed(tree_of(folder)), listed({".gavlin_replica_job", "GeodatabaseSyncStatusInfo", "GeodatbasePath",
+                                             "RequestParameters"}));
+  EXPECT_EQ(QString::fromUtf8(file_bytes(folder + "/GeodatbasePath")), QFileInfo(target()).absolutePath());
+  GeodatabaseSyncStatusInfo saved;
+  saved.fromJson(QString::fromUtf8(file_bytes(folder + "/GeodatabaseSyncStatusInfo")));
+  EXPECT_EQ(saved.updateUrl(), service_.url("/FS/jobs/J1"));
+  EXPECT_EQ(saved.jobId(), "J1");
+  GenerateGeodatabaseParameters stored;
+  stored.fromJson(QString::fromUtf8(file_bytes(folder + "/RequestParameters")));
+  EXPECT_EQ(stored.syncModel(), SyncModel::Geodatabase);
+
+  // Started again with equal input, the saved job goes on.
+  task.reset();
+  set_states({"InProgress", "Completed"});
+  auto again = make_task();
+  QSignalSpy done(again.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  again->generateGeodatabase(parameters(), target(), true);
+  ASSERT_TRUE(wait_for([&] { return done.count() == 1; }));
+  EXPECT_EQ(done.at(0).at(0).toString(), target());
+  EXPECT_EQ(service_.count("/FS/createReplica"), 1) << "no second replica request";
+  again.reset();
+  EXPECT_FALSE(QFileInfo::exists(recovery_root()));
+  EXPECT_EQ(file_bytes(target()), replica_bytes_);
+}
+
+TEST_F(Generate_geodatabase, cancelled_during_the_download)
+{
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(target()).absolutePath()));
+  ASSERT_TRUE(write_bytes(target(), "keep me"));
+  Http_response slow = Http_response::text(replica_bytes_);
+  slow.delay_ms = 3000;
+  set_download(slow);
+  set_states({"Completed"});
+  auto task = make_task();
+  QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return service_.count("/FS/results/r1.geodatabase") == 1; }));
+  GeodatabaseSyncStatusInfo job;
+  job.setJobId("J1");
+  task->cancelJob(job);
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }, 2500)) << "the transfer stops at once";
+  EXPECT_EQ(complete.at(0).at(0).toString(), "");
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses_of(statuses).last(), GeodatabaseStatus::Cancelled);
+  task.reset();
+  EXPECT_EQ(file_bytes(target()), "keep me");
+  EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())), listed(QStringList{"field.geodatabase"}));
+}
+
+TEST_F(Generate_geodatabase, folders_it_did_not_make_are_never_reused_or_removed)
+{
+  auto task = make_task();
+  task->setRecoveryDir(work_.filePath("recovery"));
+  const QString base = task->getImpl()->generate_recovery_folder(parameters());
+  EXPECT_EQ(base, QFileInfo(work_.filePath("recovery/GenerateGeodatabaseRequest/") +
+                            QString::number(parameters().hashValue() + qHash(service_.url("/FS"), 0)))
+                      .absoluteFilePath());
+
+  // Under the job's name: a folder of someone else's, holding a link to
+  // files elsewhere.
+  const QString elsewhere = work_.filePath("elsewhere");
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(write_bytes(elsewhere + "/precious", "data"));
+  ASSERT_TRUE(QDir().mkpath(base));
+  ASSERT_TRUE(write_bytes(base + "/notes", "mine"));
+  ASSERT_TRUE(QFile::link(elsewhere, base + "/link"));
+  // And the next name: a link to a folder.
+  ASSERT_TRUE(QFile::link(elsewhere, base + "_2"));
+  const QString own = task->getImpl()->generate_recovery_folder(parameters());
+  EXPECT_EQ(own, base + "_3");
+
+  QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+  set_states({"Pending"});
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return statuses.count() >= 1; }));
+  ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(own + "/RequestParameters"); }));
+  task->cancelJob(statuses.at(0).at(0).value<GeodatabaseSyncStatusInfo>());
+  ASSERT_TRUE(wait_for([&] { return statuses_of(statuses).contains(GeodatabaseStatus::Cancelled); }));
+
+  // Another request under the same name gets a folder of its own; the same
+  // request (at another moment) finds its folder again.
+  GenerateGeodatabaseParameters other = parameters();
+  other.setOutSpatialReference(SpatialReference(4326));  // not in the hash
+  EXPECT_EQ(other.hashValue(), parameters().hashValue());
+  EXPECT_EQ(task->getImpl()->generate_recovery_folder(other), base + "_4");
+  EXPECT_EQ(task->getImpl()->generate_recovery_folder(parameters()), own);
+
+  // Removal: only the folder that holds the marker goes.
+  task->getImpl()->remove_recovery_folder(base);
+  task->getImpl()->remove_recovery_folder(base + "_2");
+  task->getImpl()->remove_recovery_folder(own);
+  EXPECT_EQ(file_bytes(base + "/notes"), "mine");
+  EXPECT_EQ(file_bytes(elsewhere + "/precious"), "data");
+  EXPECT_TRUE(QFileInfo(base + "_2").isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(own));
+
+  // A task of another service does not take this task's folders for its own.
+  Gavlin::GeodatabaseSyncTask foreign(service_.url("/Other"));
+  EXPECT_FALSE(foreign.getImpl()->generate_recovery_folder(parameters()).startsWith(base));
+}
+
+TEST_F(Generate_geodatabase, polls_are_five_seconds_apart_by_default)
+{
+  set_states({"Pending", "Completed"});
+  auto task = make_task(5000);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  QElapsedTimer timer;
+  timer.start();
+  Gavlin::GeodatabaseSyncTask fresh;
+  EXPECT_EQ(fresh.getImpl()->poll_interval_ms, 5000);
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }, 12000));
+  EXPECT_GE(timer.elapsed(), 5000);
+  EXPECT_LT(timer.elapsed(), 9000);
+  EXPECT_EQ(service_.count("/FS/jobs/J1"), 2);
+}
+
+TEST_F(Generate_geodatabase, a_target_that_cannot_be_replaced_is_reported_after_the_download)
+{
+  // A folder with content stands at the path: nothing can be moved onto it.
+  ASSERT_TRUE(QDir().mkpath(target()));
+  ASSERT_TRUE(write_bytes(target() + "/inside", "keep me"));
+  set_states({"Completed"});
+  auto task = make_task();
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+  QSignalSpy generate_errors(task.get(), &GeodatabaseSyncTask::generateGeodatabaseError);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
+  EXPECT_EQ(complete.at(0).at(0).toString(), "");
+  EXPECT_EQ(service_.count("/FS/results/r1.geodatabase"), 1) << "the request is not refused beforehand";
+  ASSERT_EQ(errors.count(), 1);
+  EXPECT_EQ(errors.at(0).at(1).toString(), "Unable to delete geodatabase file: " + target());
+  ASSERT_EQ(generate_errors.count(), 1);
+  EXPECT_EQ(generate_errors.at(0).at(0).value<ServiceError>().code(), -1);
+  task.reset();
+  EXPECT_EQ(file_bytes(target() + "/inside"), "keep me");
+  EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())), listed({"field.geodatabase", "field.geodatabase/inside"}));
+}

@@ -1,0 +1,269 @@
+// The replica request and status values: wire names both ways, the request
+// fields they send, their JSON round trips and the recovery-folder hash.
+#include "qt_api/generate_geodatabase_parameters.h"
+#include "qt_api/geodatabase_sync_status_info.h"
+#include "qt_api/sync_geodatabase_parameters.h"
+
+#include "qt_api/geometry/envelope.h"
+#include "qt_api/json_conversion.h"
+
+#include <gtest/gtest.h>
+
+using namespace Gavlin;
+
+namespace {
+
+QVariantMap object_of(const QString& json)
+{
+  QVariantMap map;
+  EXPECT_TRUE(json_to_variant_map(map, json)) << json.toStdString();
+  return map;
+}
+
+Envelope web_mercator_box() { return Envelope(10, 20, 30, 40, SpatialReference(3857)); }
+
+}  // namespace
+
+TEST(Replica_values, wire_names_both_ways)
+{
+  const struct {
+    const char* text;
+    SyncDirection direction;
+  } directions[] = {{"download", SyncDirection::Download},
+                    {"upload", SyncDirection::Upload},
+                    {"bidirectional", SyncDirection::Bidirectional},
+                    {"Upload", SyncDirection::Bidirectional},
+                    {"DOWNLOAD", SyncDirection::Bidirectional},
+                    {"", SyncDirection::Bidirectional}};
+  for (const auto& row : directions)
+    EXPECT_EQ(SyncGeodatabaseParameters::syncDirectionFromString(row.text), row.direction) << row.text;
+
+  const struct {
+    const char* text;
+    int status;
+  } statuses[] = {{"Pending", 0},
+                  {"InProgress", 1},
+                  {"UploadingDelta", 2},
+                  {"Completed", 3},
+                  {"ExportingData", 8},
+                  {"UnRegisteringReplica", 13},
+                  {"UnregisteringReplica", 0},
+                  {"CompletedWithErrors", 14},
+                  {"completed", 0},
+                  {"", 0}};
+  for (const auto& row : statuses)
+    EXPECT_EQ(static_cast<int>(GeodatabaseSyncStatusInfo::statusFromString(row.text)), row.status) << row.text;
+  EXPECT_EQ(GeodatabaseSyncStatusInfo::statusToString(GeodatabaseStatus::UnregisteringReplica), "UnRegisteringReplica");
+  EXPECT_EQ(GeodatabaseSyncStatusInfo::statusToString(GeodatabaseStatus::CompletedWithErrors), "CompletedWithErrors");
+  EXPECT_EQ(GeodatabaseSyncStatusInfo::statusToString(static_cast<GeodatabaseStatus>(15)), "Pending");
+  EXPECT_EQ(GeodatabaseSyncStatusInfo::statusToString(static_cast<GeodatabaseStatus>(-1)), "Pending");
+
+  EXPECT_EQ(GeodatabaseSyncStatusInfo::responseTypeFromString("wexoReplicaResponseTypeNoEdits"),
+            GeodatabaseResponseType::NoEdits);
+  EXPECT_EQ(GeodatabaseSyncStatusInfo::responseTypeFromString("wexoReplicaResponseTypeinfo"),
+            GeodatabaseResponseType::Data);
+  EXPECT_EQ(GeodatabaseSyncStatusInfo::responseTypeToString(static_cast<GeodatabaseResponseType>(4)), "");
+  EXPECT_EQ(SyncGeodatabaseParameters::syncModelFromString("perLayer"), SyncModel::Layer);
+  EXPECT_EQ(SyncGeodatabaseParameters::syncModelFromString("PerLayer"), SyncModel::Geodatabase);
+  EXPECT_EQ(SyncGeodatabaseParameters::syncModelToString(static_cast<SyncModel>(2)), "");
+}
+
+TEST(Replica_values, status_read_from_a_job_reply)
+{
+  const struct {
+    const char* json;
+    GeodatabaseStatus status;
+    qint64 generation;
+  } rows[] = {
+      {R"({"status": "ExportingData", "replicaServerGen": 42})", GeodatabaseStatus::ExportingData, 42},
+      {R"({"status": "InProgress"})", GeodatabaseStatus::InProgress, 0},
+      {R"({"status": "InProgress", "error": {"code": 500}})", GeodatabaseStatus::Failed, 0},
+      {R"({"error": {"code": 500}, "success": true})", GeodatabaseStatus::Completed, 0},
+      {R"({"replicaServerGen": 5000000000})", GeodatabaseStatus::Pending, 5000000000},
+  };
+  for (const auto& row : rows) {
+    GeodatabaseSyncStatusInfo info;
+    info.fromJson(row.json);
+    EXPECT_EQ(info.status(), row.status) << row.json;
+    EXPECT_EQ(info.replicaServerGen(), row.generation) << row.json;
+  }
+
+  GeodatabaseSyncStatusInfo info;
+  info.getImpl().delta_size = 7;
+  info.fromJson(R"({"replicaName": "wells", "replicaID": "{AB}", "submissionTime": 1700000000000,
+                    "status": "Completed", "resultUrl": "http://h/r.geodatabase", "statusUrl": "ignored",
+                    "responseType": "wexoReplicaResponseTypeEdits", "jobId": "j1",
+                    "layerServerGens": [{"id": "3", "serverGen": 5}, {"id": 1, "serverGen": 9},
+                                        {"id": "3", "serverGen": 6}, {"serverGen": 2}]})");
+  EXPECT_EQ(info.geodatabaseName(), "wells");
+  EXPECT_EQ(info.submissionTime().toMSecsSinceEpoch(), 1700000000000);
+  EXPECT_TRUE(info.lastUpdatedTime().isNull());
+  EXPECT_EQ(info.responseType(), GeodatabaseResponseType::Edits);
+  EXPECT_EQ(info.updateUrl(), "");
+  EXPECT_EQ(info.deltaSize(), 7) << "the delta counters are not part of a reply";
+  const QMap<int, qint64> expected{{-1, 2}, {1, 9}, {3, 6}};
+  EXPECT_EQ(info.layerServerGens(), expected);
+
+  // Written back, layer generations go out by ascending id with the id as
+  // text, and the counters only while a delta uploads.
+  const QVariantMap written = object_of(info.toJson());
+  EXPECT_EQ(variant_to_json(written.value("layerServerGens")),
+            R"([{"id":"-1","serverGen":2},{"id":"1","serverGen":9},{"id":"3","serverGen":6}])");
+  EXPECT_FALSE(written.contains("deltaSize"));
+  EXPECT_EQ(written.value("status").toString(), "Completed");
+  GeodatabaseSyncStatusInfo reread;
+  reread.fromJson(info.toJson());
+  EXPECT_EQ(reread.toJson(), info.toJson());
+
+  info.getImpl().status = GeodatabaseStatus::UploadingDelta;
+  EXPECT_EQ(object_of(info.toJson()).value("deltaSize").toLongLong(), 7);
+  info.getImpl().replica_server_generation = -1;
+  EXPECT_FALSE(object_of(info.toJson()).contains("replicaServerGen"));
+
+  EXPECT_FALSE(info.isEmpty());
+  info.clear();
+  EXPECT_TRUE(info.isEmpty());
+  EXPECT_EQ(info.status(), GeodatabaseStatus::Pending);
+  GeodatabaseSyncStatusInfo copy = info;
+  copy.setJobId("x");
+  EXPECT_TRUE(info.isEmpty()) << "copies are independent";
+}
+
+TEST(Replica_values, generate_request_fields)
+{
+  GenerateGeodatabaseParameters parameters;
+  EXPECT_TRUE(parameters.isEmpty());
+  parameters.setLayerIds({2, 10});
+  parameters.setLayerQueries({LayerQuery::createUsingFilter(2, "depth > 3", true), LayerQuery::createReturnAll(10)});
+  parameters.setExtent(web_mercator_box());
+  parameters.setOutSpatialReference(SpatialReference(4326));
+  parameters.setIsReturnAttachments(true);
+  parameters.setSyncModel(SyncModel::Layer);
+
+  const QMap<QString, QVariant> fields = parameters.generateRequestParams();
+  EXPECT_EQ(fields.keys(), (QStringList{"async", "clientTime", "dataFormat", "geometry", "geometryType", "inSR",
+                                        "layerQueries", "layers", "replicaSR", "returnAttachments", "syncModel",
+                                        "transportType"}));
+  EXPECT_EQ(fields.value("layers").toString(), "2,10");
+  EXPECT_EQ(variant_to_json(fields.value("layerQueries")),
+            R"({"10":{"queryOption":"all"},"2":{"queryOption":"useFilter","useGeometry":true,"where":"depth > 3"}})");
+  EXPECT_EQ(fields.value("inSR").toInt(), 3857);
+  EXPECT_EQ(fields.value("replicaSR").toInt(), 4326);
+  EXPECT_EQ(fields.value("returnAttachments").toString(), "true");
+  EXPECT_EQ(fields.value("syncModel").toString(), "perLayer");
+  EXPECT_EQ(fields.value("async").toString(), "true");
+  EXPECT_EQ(fields.value("geometry").toMap().value("xmax").toDouble(), 30);
+
+  parameters.getImpl().set_data_format("json");
+  EXPECT_FALSE(parameters.generateRequestParams().contains("clientTime"));
+  parameters.getImpl().set_data_format("JSON");
+  EXPECT_EQ(parameters.generateRequestParams().value("dataFormat").toString(), "json") << "other texts are ignored";
+
+  // Registering sends none of the content selection.
+  GenerateGeodatabaseParameters registering = parameters;
+  registering.getImpl().set_register_option(R"({"id":1})");
+  EXPECT_EQ(registering.generateRequestParams().keys(),
+            (QStringList{"async", "dataFormat", "replicaOptions", "transportType"}));
+  EXPECT_EQ(registering.generateRequestParams().value("replicaOptions").toString(),
+            R"({"registerExistingData":{"id":1}})");
+  EXPECT_EQ(registering.generateRequestParams().value("async").toString(), "false");
+  EXPECT_EQ(parameters.generateRequestParams().value("async").toString(), "true") << "copies are independent";
+}
+
+TEST(Replica_values, generate_json_round_trip_and_clear)
+{
+  GenerateGeodatabaseParameters parameters({2, 10}, web_mercator_box(), true, SyncModel::Layer, SpatialReference(),
+                                           {LayerQuery::createReturnNone(2)});
+  EXPECT_EQ(parameters.outSpatialReference().wkid(), 3857) << "the extent's reference fills an empty one";
+
+  GenerateGeodatabaseParameters reread;
+  reread.setLayerIds({7});
+  reread.fromJson(parameters.toJson());
+  EXPECT_TRUE(reread.layerIds().isEmpty());
+  EXPECT_TRUE(reread.layerQueries().isEmpty());
+  EXPECT_EQ(reread.extent(), parameters.extent());
+  EXPECT_EQ(reread.outSpatialReference().wkid(), 3857);
+  EXPECT_TRUE(reread.isReturnAttachments());
+  EXPECT_EQ(reread.syncModel(), SyncModel::Layer);
+
+  // Arrays do read back.
+  reread.fromJson(R"({"layers": [4, 5], "layerQueries": [{"queryOption": "all"}, {}], "replicaOptions": "{}",
+                      "returnAttachments": "false"})");
+  EXPECT_EQ(reread.layerIds(), (QList<int>{4, 5}));
+  EXPECT_EQ(reread.layerQueries().size(), 1);
+  EXPECT_EQ(reread.generateRequestParams().value("async").toString(), "false");
+  EXPECT_FALSE(reread.isReturnAttachments());
+
+  reread.clear();
+  EXPECT_TRUE(reread.isEmpty());
+  EXPECT_EQ(reread.generateRequestParams().keys(), GenerateGeodatabaseParameters().generateRequestParams().keys());
+  EXPECT_EQ(reread.generateRequestParams().value("async").toString(), "true") << "clear drops the register flag";
+}
+
+TEST(Replica_values, generate_hash_covers_the_content_selection_only)
+{
+  GenerateGeodatabaseParameters base({2, 10}, web_mercator_box(), false, SyncModel::Layer, SpatialReference(4326), {});
+  const uint hash = base.hashValue();
+
+  GenerateGeodatabaseParameters same = base;
+  same.setOutSpatialReference(SpatialReference(3857));
+  same.getImpl().set_data_format("json");
+  EXPECT_EQ(same.hashValue(), hash) << "output reference and format do not change the replica's content";
+
+  GenerateGeodatabaseParameters other = base;
+  other.setLayerIds({2});
+  EXPECT_NE(other.hashValue(), hash);
+  other = base;
+  other.setIsReturnAttachments(true);
+  EXPECT_NE(other.hashValue(), hash);
+  other = base;
+  other.getImpl().replica_name = "wells";
+  EXPECT_NE(other.hashValue(), hash);
+  other = base;
+  other.setSyncModel(SyncModel::Geodatabase);
+  EXPECT_NE(other.hashValue(), hash);
+}
+
+TEST(Replica_values, sync_request_fields_per_model)
+{
+  LayerSyncInfo layer;
+  layer.setLayerId(3);
+  layer.getImpl().server_generation = 11;
+  layer.setSyncDirection(SyncDirection::Upload);
+
+  SyncGeodatabaseParameters per_replica;
+  per_replica.getImpl().replica_id = "{R}";
+  per_replica.getImpl().replica_server_generation = 5000000000;
+  per_replica.getImpl().sync_model = SyncModel::Geodatabase;
+  per_replica.setSyncDirection(SyncDirection::Download);
+  EXPECT_EQ(per_replica.generateRequestParams().keys(),
+            (QStringList{"async", "dataFormat", "editsUploadFormat", "replicaID", "replicaServerGen", "syncDirection"}));
+  EXPECT_EQ(per_replica.generateRequestParams().value("replicaServerGen").toString(), "5000000000");
+  EXPECT_EQ(per_replica.generateRequestParams().value("syncDirection").toString(), "download");
+
+  SyncGeodatabaseParameters per_layer = per_replica;
+  per_layer.getImpl().sync_model = SyncModel::Layer;
+  per_layer.setLayerSyncInfos({layer});
+  const QMap<QString, QVariant> fields = per_layer.generateRequestParams();
+  EXPECT_FALSE(fields.contains("replicaServerGen"));
+  EXPECT_EQ(variant_to_json(fields.value("syncLayers")),
+            R"([{"clientGen":0,"id":3,"serverGen":11,"syncDirection":"upload"}])");
+  EXPECT_EQ(per_replica.syncDirection(), SyncDirection::Download) << "copies are independent";
+
+  EXPECT_EQ(per_layer.toJson(), R"({"replicaID":"{R}","replicaServerGen":5000000000,"syncDirection":"download",)"
+                                R"("syncLayers":[{"clientGen":0,"id":3,"serverGen":11,"syncDirection":"upload"}],)"
+                                R"("syncModel":"perLayer"})");
+  SyncGeodatabaseParameters reread;
+  reread.fromJson(per_layer.toJson());
+  EXPECT_EQ(reread.toJson(), per_layer.toJson());
+  reread.fromJson(R"({"replicaID": "{R}"})");
+  EXPECT_EQ(reread.getImpl().replica_server_generation, 0);
+  EXPECT_EQ(reread.getImpl().sync_model, SyncModel::Geodatabase);
+  EXPECT_EQ(reread.layerSyncInfos().size(), 1) << "no layer entries keep the former ones";
+
+  EXPECT_EQ(SyncGeodatabaseParameters().syncDirection(), SyncDirection::Bidirectional);
+  EXPECT_TRUE(SyncGeodatabaseParameters().isEmpty());
+  reread.clear();
+  EXPECT_TRUE(reread.isEmpty());
+  EXPECT_EQ(reread.getImpl().replica_id, "{R}") << "clear empties the layer entries only";
+}

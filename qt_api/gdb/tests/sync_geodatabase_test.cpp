@@ -1,0 +1,537 @@
+// Synchronising a replica against the local feature service: the client
+// delta uploaded through the upload routes, the synchronizeReplica items,
+// the job polled, generations written or a server delta imported, and the
+// recovery record at each interruption.
+#include "sync_task_fixture.h"
+
+#include "qt_api/geodatabase.h"
+#include "qt_api/query.h"
+#include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/json_conversion.h"
+#include "sync_recovery_record.h"
+
+#include "geodatabase_impl.h"
+
+#include "geodatabase/database.h"
+#include "geodatabase/table_definition.h"
+
+#include "geodatabase/catalog_database.h"
+#include "geodatabase/delta_database.h"
+#include "geodatabase/sync_exchange.h"
+#include "geodatabase/table.h"
+
+#include <QUrlQuery>
+
+using namespace Gavlin;
+using namespace gdb_test;
+
+namespace {
+
+const char* const replica_id_text = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}";
+
+class Sync_geodatabase : public Replica_service {
+protected:
+  void SetUp() override
+  {
+    Replica_service::SetUp();
+    path_ = QString::fromStdString(file_);
+    geodatabase_ = std::make_unique<Geodatabase>(path_);
+    ASSERT_TRUE(geodatabase_->isSyncEnabled());
+    const QByteArray item = R"({"success":true,"item":{"itemID":"U1","itemName":"delta"}})";
+    service_.route("/FS/uploads/register", Http_response::json(item));
+    service_.route("/FS/uploads/U1/uploadPart", Http_response::json(item));
+    service_.route("/FS/uploads/U1/commit",
+                   Http_response::json(R"({"success":true,"item":{"itemID":"U1","committed":true}})"));
+    service_.route("/FS/synchronizeReplica", [this](const Http_request&) {
+      return Http_response::json(R"({"statusUrl":")" + service_.url("/FS/jobs/S1").toUtf8() + R"("})");
+    });
+    service_.route("/FS/jobs/S1", [this](const Http_request&) {
+      std::lock_guard<std::mutex> lock(script_mutex_);
+      const int at = std::min(polls_++, static_cast<int>(states_.size()) - 1);
+      return Http_response::json(states_.at(at).toUtf8());
+    });
+    service_.route("/FS/results/delta.geodatabase", [this](const Http_request&) {
+      Http_response response;
+      response.body = server_delta_;
+      return response;
+    });
+    set_states({R"({"status":"InProgress"})", completed_with("wexoReplicaResponseTypeNoEdits")});
+  }
+
+  QString completed_with(const QString& response_type, const QString& extra = QString()) const
+  {
+    return R"({"status":"Completed","replicaServerGen":77,"responseType":")" + response_type +
+           R"(","resultUrl":")" + service_.url("/FS/results/delta.geodatabase") + "\"" + extra + "}";
+  }
+
+  // A server delta as the service writes one for this replica, read back
+  // as bytes: with insert_row, one new well the service added.
+  void make_server_delta(std::int64_t server_generation, bool insert_row = false)
+  {
+    namespace core = Wexo_ostrel::Geodatabase;
+    const QString path = work_.filePath("made_delta.geodatabase");
+    QFile::remove(path);
+    {
+      auto delta = core::create_database(path.toStdString());
+      core::Catalog_delta_dataset catalog;
+      catalog.create_delta_dataset_tables(delta);
+      catalog.create_data_changes_item(boost::uuids::string_generator()(replica_id_text), server_generation);
+      // The service's edit results name the kind of object of each.
+      delta->execute_sql_("ALTER TABLE GDB_DataChangesEditResults ADD COLUMN ObjectType int32");
+      if (insert_row) {
+        const core::Table_definition wells =
+            geodatabase_->getImpl()->feature_cache->get_database()->describe<core::Table>("Wells");
+        const std::int64_t id = catalog.create_changes_dataset_item(wells, 0, server_generation,
+                                                                    core::DataChangesDatasets_type::feature_class);
+        const core::Table_definition inserts = core::create_delta_table(
+            delta, wells, core::get_fields_to_copy(wells, false, false), id, core::DataChangesDelta_type::inserts);
+        catalog.create_delta_table_item(id, inserts.get_name(), core::DataChangesDelta_type::inserts);
+        delta->execute_sql_("insert into " + inserts.get_name() +
+                            " (OBJECTID, Name, Kind, Depth, Status, GlobalID) values "
+                            "(100, 'from the service', 1, 5, 1, '{11111111-2222-4333-8444-555555555599}')");
+      }
+    }
+    server_delta_ = file_bytes(path);
+    ASSERT_FALSE(server_delta_.isEmpty());
+  }
+
+  void delete_a_well(qint64 id = 2)
+  {
+    GeodatabaseFeatureTable* table = geodatabase_->geodatabaseFeatureTables().value(0);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->deleteFeature(id));
+    ASSERT_TRUE(geodatabase_->hasLocalEdits());
+  }
+
+  struct Outcome {
+    QList<GeodatabaseStatus> statuses;
+    QStringList errors;  // sync errors' messages
+    int completions = 0;
+    bool edit_errors = false;
+  };
+
+  Outcome run_sync(const SyncGeodatabaseParameters& parameters, GeodatabaseSyncTask& task)
+  {
+    QSignalSpy statuses(&task, &GeodatabaseSyncTask::geodatabaseStatus);
+    QSignalSpy errors(&task, &GeodatabaseSyncTask::syncGeodatabaseError);
+    QSignalSpy complete(&task, &GeodatabaseSyncTask::syncGeodatabaseComplete);
+    task.syncGeodatabase(parameters, geodatabase_.get());
+    wait_for([&] { return complete.count() == 1 || !errors.isEmpty(); });
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    Outcome outcome;
+    for (const auto& call : statuses)
+      outcome.statuses.append(call.at(0).value<GeodatabaseSyncStatusInfo>().status());
+    for (const auto& call : errors)
+      outcome.errors.append(call.at(0).value<ServiceError>().message());
+    outcome.completions = complete.count();
+    if (!complete.isEmpty()) {
+      auto* result = complete.at(0).at(0).value<GeodatabaseFeatureTableEditErrors*>();
+      outcome.edit_errors = result != nullptr;
+      delete result;
+    }
+    return outcome;
+  }
+
+  QUrlQuery sync_items(int index = 0) const
+  {
+    return QUrlQuery(service_.log_of("/FS/synchronizeReplica").value(index).query);
+  }
+  QString sync_root() const { return QFileInfo(path_).canonicalPath() + "/SyncGeodatabaseRequest"; }
+  QStringList beside_geodatabase() const
+  {
+    QStringList names = QDir(QFileInfo(path_).canonicalPath()).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll("wells.geodatabase");
+    names.removeAll("wells.geodatabase-shm");
+    names.removeAll("wells.geodatabase-wal");
+    return names;
+  }
+
+  QString path_;
+  std::unique_ptr<Geodatabase> geodatabase_;
+  QByteArray server_delta_;
+};
+
+}  // namespace
+
+TEST_F(Sync_geodatabase, uploads_local_edits_submits_and_writes_the_generations)
+{
+  delete_a_well();
+  auto task = make_task();
+  SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  EXPECT_EQ(parameters.getImpl().replica_id, replica_id_text);
+  const Outcome outcome = run_sync(parameters, *task);
+  EXPECT_EQ(listed(outcome.errors), "");
+  EXPECT_EQ(outcome.completions, 1);
+  EXPECT_FALSE(outcome.edit_errors) << "no delta was imported";
+  ASSERT_FALSE(outcome.statuses.isEmpty());
+  EXPECT_TRUE(outcome.statuses.contains(GeodatabaseStatus::UploadingDelta)) << "upload progress is reported";
+
+  EXPECT_EQ(service_.count("/FS/uploads/register"), 1);
+  EXPECT_EQ(service_.count("/FS/uploads/U1/commit"), 1);
+  const QUrlQuery items = sync_items();
+  QStringList names;
+  for (const auto& item : items.queryItems())
+    names.append(item.first);
+  EXPECT_EQ(listed(names), "async|dataFormat|editsUploadFormat|replicaID|replicaServerGen|syncDirection|"
+                           "syncLayers|editsUploadId|f");
+  EXPECT_EQ(items.queryItemValue("editsUploadId"), "U1");
+  EXPECT_EQ(items.queryItemValue("replicaID", QUrl::FullyDecoded), replica_id_text);
+  EXPECT_EQ(items.queryItemValue("syncDirection"), "bidirectional");
+
+  task.reset();
+  EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 77);
+  EXPECT_FALSE(geodatabase_->hasLocalEdits()) << "the acknowledged upload clears the local edits";
+  EXPECT_EQ(listed(beside_geodatabase()), "") << "the client delta is gone";
+  EXPECT_FALSE(QFileInfo::exists(sync_root()));
+}
+
+TEST_F(Sync_geodatabase, nothing_to_upload_sends_no_upload)
+{
+  const struct {
+    bool edits;
+    SyncDirection direction;
+  } rows[] = {{false, SyncDirection::Bidirectional}, {true, SyncDirection::Download}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.edits ? "a download sync" : "no local edits");
+    if (row.edits)
+      delete_a_well();
+    set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+    service_.clear_log();
+    auto task = make_task();
+    SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+    parameters.setSyncDirection(row.direction);
+    const Outcome outcome = run_sync(parameters, *task);
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(listed(outcome.errors), "");
+    EXPECT_EQ(service_.count("/FS/uploads/register"), 0);
+    EXPECT_FALSE(sync_items().hasQueryItem("editsUploadId"));
+    task.reset();
+    EXPECT_EQ(listed(beside_geodatabase()), "") << "no client delta file";
+    EXPECT_EQ(geodatabase_->hasLocalEdits(), row.edits) << "edits that were not uploaded stay local";
+  }
+}
+
+namespace {
+
+// Counts the change notifications of a feature source.
+struct Change_counter : Feature_cache::Data_source::Data_changed_callback {
+  void on_rows_changed_(const Changes&, const Wexo_ostrel::Geometry::Envelope&) override { ++count; }
+  std::atomic<int> count{0};
+};
+
+}  // namespace
+
+TEST_F(Sync_geodatabase, server_changes_are_downloaded_imported_and_removed)
+{
+  make_server_delta(88, true);
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  auto listener = std::make_shared<Change_counter>();
+  const auto sources = geodatabase_->getImpl()->feature_cache->get_feature_sources();
+  ASSERT_FALSE(sources.empty());
+  sources.at(0)->add_data_changed_callback(listener);
+  auto task = make_task();
+  const Outcome outcome = run_sync(geodatabase_->syncGeodatabaseParameters(), *task);
+  EXPECT_EQ(listed(outcome.errors), "");
+  EXPECT_EQ(outcome.completions, 1);
+  EXPECT_TRUE(outcome.edit_errors) << "the import's edit errors are handed over";
+  EXPECT_EQ(listener->count, 1) << "layers over the file are told to draw again";
+  sources.at(0)->remove_data_changed_callback(listener);
+  Query by_name;
+  by_name.setWhere("Name = 'from the service'");
+  EXPECT_EQ(geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size(), 1)
+      << "the service's new row is in the file";
+  EXPECT_FALSE(geodatabase_->hasLocalEdits()) << "the service's rows are no local edits";
+  EXPECT_EQ(service_.count("/FS/results/delta.geodatabase"), 1);
+  task.reset();
+  EXPECT_EQ(listed(beside_geodatabase()), "") << "the server delta is removed";
+
+  // An upload-only sync never downloads and writes the status's generations.
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  service_.clear_log();
+  auto upload = make_task();
+  SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  parameters.setSyncDirection(SyncDirection::Upload);
+  const Outcome only_up = run_sync(parameters, *upload);
+  EXPECT_EQ(only_up.completions, 1);
+  EXPECT_FALSE(only_up.edit_errors);
+  EXPECT_EQ(service_.count("/FS/results/delta.geodatabase"), 0);
+  upload.reset();
+  EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 77);
+}
+
+TEST_F(Sync_geodatabase, jobs_that_did_not_complete_import_nothing)
+{
+  make_server_delta(88);
+  set_states({R"({"status":"CompletedWithErrors","responseType":"wexoReplicaResponseTypeEdits"})"});
+  auto task = make_task();
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+  const Outcome outcome = run_sync(geodatabase_->syncGeodatabaseParameters(), *task);
+  EXPECT_EQ(listed(outcome.errors), "Sync failed. Unable to import changes to server.");
+  EXPECT_EQ(outcome.completions, 0);
+  EXPECT_EQ(service_.count("/FS/results/delta.geodatabase"), 0);
+  ASSERT_EQ(errors.count(), 1);
+  EXPECT_EQ(errors.at(0).at(1).toString(), "");
+
+  // A null geodatabase: only the sync error.
+  QSignalSpy sync_errors(task.get(), &GeodatabaseSyncTask::syncGeodatabaseError);
+  task->syncGeodatabase(SyncGeodatabaseParameters(), nullptr);
+  ASSERT_EQ(sync_errors.count(), 1);
+  EXPECT_EQ(sync_errors.at(0).at(0).value<ServiceError>().message(), "The specified Geodatabase is null.");
+  EXPECT_EQ(errors.count(), 1);
+}
+
+TEST_F(Sync_geodatabase, the_job_id_is_the_last_segment_of_the_status_url)
+{
+  const struct {
+    const char* path;
+    const char* job;
+  } rows[] = {{"/FS/jobs/S1", "S1"}, {"/FS/jobs/S1/", ""}};
+  for (const auto& row : rows) {
+    service_.route("/FS/synchronizeReplica", [this, row](const Http_request&) {
+      return Http_response::json(R"({"statusUrl":")" + service_.url(row.path).toUtf8() + R"("})");
+    });
+    service_.route("/FS/jobs/S1/", Http_response::json(completed_with("wexoReplicaResponseTypeNoEdits").toUtf8()));
+    set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+    auto task = make_task();
+    QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+    QSignalSpy complete(task.get(), &GeodatabaseSyncTask::syncGeodatabaseComplete);
+    task->syncGeodatabase(geodatabase_->syncGeodatabaseParameters(), geodatabase_.get());
+    ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.at(0).at(0).value<GeodatabaseSyncStatusInfo>().jobId(), row.job) << row.path;
+  }
+}
+
+TEST_F(Sync_geodatabase, an_interrupted_sync_resumes_from_its_record)
+{
+  delete_a_well();
+  set_states({R"({"status":"InProgress"})"});
+  auto task = make_task();
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  task->syncGeodatabase(parameters, geodatabase_.get());
+  ASSERT_TRUE(wait_for([&] { return polls() >= 2; }));
+  task.reset();  // the worker ends at its next poll
+
+  const QString folder = sync_root() + "/" + QString(replica_id_text) + "-" +
+                         QString::number(qHash(service_.url("/FS"), 0));
+  EXPECT_EQ(listed(tree_of(folder)),
+            listed({".gavlin_replica_job", "GeodatabaseFile", "SyncParameters", "SyncProcessRecoveryInfo"}));
+  EXPECT_EQ(QString::fromUtf8(file_bytes(folder + "/SyncParameters")), parameters.toJson());
+  EXPECT_EQ(QString::fromUtf8(file_bytes(folder + "/GeodatabaseFile")), path_);
+  QVariantMap record;
+  json_to_variant_map(record, QString::fromUtf8(file_bytes(folder + "/SyncProcessRecoveryInfo")));
+  EXPECT_EQ(record.value("uploadId").toString(), "U1");
+  EXPECT_TRUE(record.value("createdClientDelta").toBool());
+  EXPECT_TRUE(record.value("uploadedClientDelta").toBool());
+  EXPECT_TRUE(record.value("syncComplete").toBool());
+  EXPECT_FALSE(record.value("acknowledgedUpload").toBool());
+  EXPECT_EQ(record.value("syncStatusUrl").toString(), service_.url("/FS/jobs/S1"));
+
+  // Started again: neither uploaded nor submitted again; the recorded job
+  // is polled to its end and acknowledged.
+  set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+  auto again = make_task();
+  const Outcome outcome = run_sync(parameters, *again);
+  EXPECT_EQ(outcome.completions, 1);
+  EXPECT_EQ(service_.count("/FS/uploads/register"), 1);
+  EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 1);
+  again.reset();
+  EXPECT_FALSE(geodatabase_->hasLocalEdits());
+  EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(Sync_geodatabase, a_recorded_upload_is_sent_by_its_id)
+{
+  auto task = make_task();
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  task->setRecoveryDir(QFileInfo(path_).canonicalPath());
+  const QString folder = task->getImpl()->sync_recovery_folder(parameters);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(write_bytes(folder + "/.gavlin_replica_job", service_.url("/FS").toUtf8()));
+  ASSERT_TRUE(write_bytes(folder + "/SyncParameters", parameters.toJson().toUtf8()));
+  {
+    Sync_recovery_record record(folder + "/SyncProcessRecoveryInfo");
+    record.mark_uploaded("U9");
+  }
+  set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+  const Outcome outcome = run_sync(parameters, *task);
+  EXPECT_EQ(outcome.completions, 1);
+  EXPECT_EQ(service_.count("/FS/uploads/register"), 0);
+  EXPECT_EQ(sync_items().queryItemValue("editsUploadId"), "U9");
+
+  // Another request under the same folder name gets a folder of its own.
+  SyncGeodatabaseParameters other = parameters;
+  other.setSyncDirection(SyncDirection::Upload);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(write_bytes(folder + "/.gavlin_replica_job", service_.url("/FS").toUtf8()));
+  ASSERT_TRUE(write_bytes(folder + "/SyncParameters", parameters.toJson().toUtf8()));
+  EXPECT_EQ(task->getImpl()->sync_recovery_folder(other), folder + "_2");
+  EXPECT_EQ(task->getImpl()->sync_recovery_folder(parameters), folder);
+}
+
+TEST_F(Sync_geodatabase, generations_that_cannot_be_written_are_reported_and_retried)
+{
+  set_states({completed_with("wexoReplicaResponseTypeNoEdits", R"(,"replicaID":"not a replica id")")});
+  auto task = make_task();
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  const Outcome outcome = run_sync(parameters, *task);
+  ASSERT_EQ(outcome.errors.size(), 1);
+  EXPECT_FALSE(outcome.errors.at(0).isEmpty());
+  task.reset();
+  EXPECT_EQ(QDir(sync_root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
+      << "the record stays for a retry";
+
+  set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+  auto again = make_task();
+  const Outcome retried = run_sync(parameters, *again);
+  EXPECT_EQ(listed(retried.errors), "");
+  EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 1) << "the submitted job is polled again";
+  again.reset();
+  EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 77);
+  EXPECT_FALSE(QFileInfo::exists(sync_root()));
+}
+
+TEST_F(Sync_geodatabase, register_and_unregister)
+{
+  auto task = make_task();
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+  QSignalSpy generate_errors(task.get(), &GeodatabaseSyncTask::generateGeodatabaseError);
+  QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+
+  Geodatabase not_open;
+  task->registerGeodatabase(&not_open);
+  ASSERT_EQ(errors.count(), 1);
+  EXPECT_EQ(errors.at(0).at(1).toString(), "Sync is not enabled on this Geodatabase.");
+  EXPECT_EQ(generate_errors.count(), 0);
+
+  service_.route("/FS/createReplica", [this](const Http_request&) {
+    return Http_response::json(R"({"responseType":"wexoReplicaResponseTypeInfo","URL":")" +
+                               service_.url("/FS/results/register.json").toUtf8() + R"("})");
+  });
+  service_.route("/FS/results/register.json",
+                 Http_response::json(R"({"replicaID":"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}","replicaServerGen":55})"));
+  task->registerGeodatabase(geodatabase_.get());
+  ASSERT_EQ(statuses.count(), 1);
+  EXPECT_EQ(statuses.at(0).at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Completed);
+  QUrlQuery items(service_.log_of("/FS/createReplica").value(0).query);
+  QStringList names;
+  for (const auto& item : items.queryItems())
+    names.append(item.first);
+  EXPECT_EQ(listed(names), "async|dataFormat|replicaOptions|transportType|f");
+  EXPECT_EQ(items.queryItemValue("async"), "false");
+  EXPECT_EQ(items.queryItemValue("dataFormat"), "json");
+  EXPECT_EQ(items.queryItemValue("replicaOptions", QUrl::FullyDecoded),
+            R"({"registerExistingData":{"refReplicaId":"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}",)"
+            R"("refReplicaServerGen":0}})");
+  EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 55);
+  EXPECT_EQ(listed(beside_geodatabase()), "") << "the register result is removed";
+
+  service_.route("/FS/unRegisterReplica", Http_response::json(R"({"success":true})"));
+  task->unregisterGeodatabase(geodatabase_.get());
+  ASSERT_EQ(statuses.count(), 2);
+  EXPECT_EQ(statuses.at(1).at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Completed);
+  EXPECT_EQ(service_.log_of("/FS/unRegisterReplica").value(0).item("replicaID"), replica_id_text);
+
+  task->unregisterGeodatabase(nullptr);
+  EXPECT_EQ(errors.last().at(1).toString(), "The specified Geodatabase is null.");
+  service_.route("/FS/unRegisterReplica", Http_response::json(R"({"error":{"code":500,"message":"gone"}})"));
+  task->unregisterGeodatabase(geodatabase_.get());
+  EXPECT_EQ(errors.last().at(1).toString(), "");
+  EXPECT_EQ(errors.last().at(0).value<ServiceError>().message(), "gone");
+  EXPECT_EQ(statuses.last().at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Failed);
+  EXPECT_EQ(generate_errors.count(), 0);
+}
+
+TEST_F(Sync_geodatabase, resumes_from_each_recorded_step)
+{
+  enum class Step { created, uploaded, submitted, acknowledged };
+  const struct {
+    Step step;
+    int uploads;          // upload registrations sent
+    int sync_requests;    // synchronizeReplica requests sent
+    const char* upload_id;
+    bool edits_left;      // local edits after the sync
+  } rows[] = {
+      {Step::created, 1, 1, "U1", false},
+      {Step::uploaded, 0, 1, "U7", false},
+      {Step::submitted, 0, 0, nullptr, false},
+      // Acknowledged before: not acknowledged again.
+      {Step::acknowledged, 0, 0, nullptr, true},
+  };
+  qint64 well = 2;  // one of its own for each row
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.step));
+    delete_a_well(well++);
+    service_.clear_log();
+    set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+    auto task = make_task();
+    const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+    task->setRecoveryDir(QFileInfo(path_).canonicalPath());
+    const QString folder = task->getImpl()->sync_recovery_folder(parameters);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(write_bytes(folder + "/.gavlin_replica_job", service_.url("/FS").toUtf8()));
+    ASSERT_TRUE(write_bytes(folder + "/SyncParameters", parameters.toJson().toUtf8()));
+    const QString delta = QFileInfo(path_).canonicalPath() + "/client_delta_1.geodatabase";
+    // Exported as the sync exports it: the core waits for its acknowledgement.
+    geodatabase_->getImpl()->feature_cache->get_database()->create_delta_database(
+        delta.toStdString(), Wexo_ostrel::Geodatabase::Create_option::fail_existing, false);
+    {
+      Sync_recovery_record record(folder + "/SyncProcessRecoveryInfo");
+      record.mark_created(delta);
+      if (row.step != Step::created)
+        record.mark_uploaded("U7");
+      if (row.step == Step::submitted || row.step == Step::acknowledged)
+        record.mark_submitted(service_.url("/FS/jobs/S1"));
+      if (row.step == Step::acknowledged)
+        record.mark_acknowledged();
+    }
+    const Outcome outcome = run_sync(parameters, *task);
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(listed(outcome.errors), "");
+    EXPECT_EQ(service_.count("/FS/uploads/register"), row.uploads);
+    EXPECT_EQ(service_.count("/FS/synchronizeReplica"), row.sync_requests);
+    if (row.upload_id) {
+      EXPECT_EQ(sync_items().queryItemValue("editsUploadId"), row.upload_id);
+    }
+    EXPECT_GE(service_.count("/FS/jobs/S1"), 1);
+    task.reset();
+    if (row.step == Step::created) {
+      EXPECT_FALSE(QFileInfo::exists(delta)) << "an uploaded delta is removed";
+    }
+    QFile::remove(delta);
+    EXPECT_EQ(geodatabase_->hasLocalEdits(), row.edits_left);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+  }
+}
+
+TEST_F(Sync_geodatabase, an_upload_the_file_cannot_acknowledge_is_reported_and_kept)
+{
+  // A recorded delta the file never exported: the service takes it, but
+  // the file has no upload waiting to be acknowledged.
+  auto task = make_task();
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  task->setRecoveryDir(QFileInfo(path_).canonicalPath());
+  const QString folder = task->getImpl()->sync_recovery_folder(parameters);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(write_bytes(folder + "/.gavlin_replica_job", service_.url("/FS").toUtf8()));
+  ASSERT_TRUE(write_bytes(folder + "/SyncParameters", parameters.toJson().toUtf8()));
+  const QString delta = QFileInfo(path_).canonicalPath() + "/client_delta_1.geodatabase";
+  ASSERT_TRUE(write_bytes(delta, "a delta from elsewhere"));
+  {
+    Sync_recovery_record record(folder + "/SyncProcessRecoveryInfo");
+    record.mark_created(delta);
+  }
+  set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+  const Outcome outcome = run_sync(parameters, *task);
+  ASSERT_EQ(outcome.errors.size(), 1) << "the failed acknowledgement is not swallowed";
+  EXPECT_FALSE(outcome.errors.at(0).isEmpty());
+  EXPECT_EQ(outcome.completions, 1);
+  task.reset();
+  QVariantMap record;
+  json_to_variant_map(record, QString::fromUtf8(file_bytes(folder + "/SyncProcessRecoveryInfo")));
+  EXPECT_TRUE(record.value("syncComplete").toBool());
+  EXPECT_FALSE(record.value("acknowledgedUpload").toBool()) << "a restart tries again";
+  EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 77)
+      << "the generations are written all the same";
+}
