@@ -6,6 +6,11 @@ namespace Gavlin {
 
 Future_synchronizer::~Future_synchronizer()
 {
+  wait_for_all();
+}
+
+void Future_synchronizer::wait_for_all()
+{
   if (cancel_on_wait_) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (QFuture<void>& f : futures_)

@@ -258,12 +258,20 @@ void Geodatabase_feature_table_impl::read_schema()
     throw Wexo_ostrel::Common::Internal_error_exception("Schema info not found.",
                                                         Wexo_ostrel::Common::component_geodatabase);
   const QString json = QString::fromStdString(info);
+  auto* description = new FeatureLayerInfo(this);
+  description->fromJson(json, QString());
+  apply_schema(json, description);
+  initialized_ = true;
+  emit initialize_complete(QString());
+}
 
-  if (layer_info && layer_info->parent() == this)
+void Geodatabase_feature_table_impl::apply_schema(const QString& json, FeatureLayerInfo* info, const QString& url)
+{
+  if (layer_info && layer_info != info && layer_info->parent() == this)
     delete layer_info;
-  layer_info = new FeatureLayerInfo(this);
-  layer_info->fromJson(json, QString());
-  service_info.fromJson(json, QString());
+  layer_info = info;
+  service_info = MapServiceInfo();
+  service_info.fromJson(json, url);
   edit_fields_info = layer_info->editFieldInfo();
 
   QVariantMap map;
@@ -288,8 +296,6 @@ void Geodatabase_feature_table_impl::read_schema()
     known_field_names.insert(field.value(QStringLiteral("alias")).toString());
   }
   known_fields_loaded = true;
-  initialized_ = true;
-  emit initialize_complete(QString());
 }
 
 void Geodatabase_feature_table_impl::bind(Geodatabase* owner, GeodatabaseFeatureTable* own_table)

@@ -81,6 +81,11 @@ public:
   // Replaced only while the table is not initialised; not owned then.
   bool set_credentials(UserCredentials* replacement);
 
+  // Fills the description state (layer info, service info, edit fields,
+  // ownership rules, relationships, known field names) from the layer
+  // JSON of the layer at url; the table takes info, which the caller made
+  // from the same text.
+  void apply_schema(const QString& json, FeatureLayerInfo* info, const QString& url = QString());
   // Reads the stored layer JSON again; throws Internal_error_exception
   // ("Schema info not found.") for a source without one.
   void read_schema();
@@ -125,8 +130,9 @@ public:
   QList<QVariantMap> deleted_attachments() const;
   QList<QVariantMap> edited_attachments(Wexo_ostrel::Geodatabase::Difference_cursor::Difference_type type) const;
   // The workers of the public operations: each emits its answer once.
-  void query_attachment_infos_and_wait(qint64 feature_id);
-  void retrieve_attachment_and_wait(qint64 feature_id, qint64 attachment_id);
+  // The service table completes both from the service.
+  virtual void query_attachment_infos_and_wait(qint64 feature_id);
+  virtual void retrieve_attachment_and_wait(qint64 feature_id, qint64 attachment_id);
   void add_attachment_and_wait(qint64 feature_id, GeodatabaseAttachment* attachment);
   void update_attachment_and_wait(qint64 feature_id, qint64 attachment_id, GeodatabaseAttachment* attachment);
   void delete_attachment_and_wait(qint64 feature_id, qint64 attachment_id);

@@ -55,6 +55,22 @@ public:
   virtual Envelope extent() const;
   virtual QString to_string() const;
 
+  // --- A table the drawing layer feeds on demand (the feature service
+  // table); a table that holds all its rows ignores these.
+  using Request_callback = Wexo_ostrel::Map_renderer::Feature_source_layer::Request_data_callback;
+  // A new handler for the core layer's data requests, already connected
+  // to this table, which shares it; null for a table that needs none.
+  virtual std::shared_ptr<Request_callback> create_request_handler() { return nullptr; }
+  // The spatial reference asked for before initialisation, else the
+  // table's own.
+  virtual SpatialReference requested_spatial_reference() const { return spatial_reference(); }
+  // Starts the table's own initialisation, in the spatial reference when
+  // it is not empty; the answer comes by initialize_complete.
+  virtual void start_initialization(const SpatialReference&) {}
+  // Empties the cached rows (keeping locally edited ones when asked) and
+  // asks for the extent again.
+  virtual void refresh_features(bool /*preserve_edits*/, const Envelope& /*extent*/) {}
+
   SpatialReference spatial_reference() const;
   qint64 number_of_features() const;
 

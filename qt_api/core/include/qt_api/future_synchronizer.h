@@ -17,6 +17,9 @@ public:
   Future_synchronizer& operator=(const Future_synchronizer&) = delete;
   // Waits for every held future, in the order they were added.
   ~Future_synchronizer();
+  // The same wait, for an owner whose workers use state that goes before
+  // the synchronizer does.
+  void wait_for_all();
 
   // Drops the finished and cancelled futures, then keeps this one.
   void add_future(const QFuture<void>& future);

@@ -120,6 +120,8 @@
 #include "geodatabase_attachment_impl.h"
 #include "geodatabase_edit_error_impl.h"
 #include "geodatabase_feature_table_impl.h"
+#include "geodatabase_feature_service_table_impl.h"
+#include "request_data_callback_handler.h"
 #include "geodatabase_impl.h"
 #include "geodatabase_sync_task_impl.h"
 #include "qt_api/geodatabase_sync_task.h"
@@ -129,6 +131,7 @@
 #include "qt_api/geodatabase_feature_table_iterator.h"
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/geodatabase_feature_service_table.h"
 #include "qt_api/feature_table_iterator.h"
 #include "qt_api/geodatabase_attachment.h"
 #include "qt_api/geodatabase_feature_table_edit_errors.h"
@@ -242,6 +245,9 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Geodatabase_feature_impl::staticMetaObject, &GeodatabaseFeatureTableIterator::staticMetaObject,
         &Geodatabase_feature_table_iterator_impl::staticMetaObject, &GeodatabaseSyncTask::staticMetaObject,
         &Geodatabase_sync_task_impl::staticMetaObject,
+        &GeodatabaseFeatureServiceTable::staticMetaObject,
+        &Geodatabase_feature_service_table_impl::staticMetaObject,
+        &Request_data_callback_handler::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)

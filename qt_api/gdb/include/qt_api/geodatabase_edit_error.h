@@ -72,4 +72,5 @@ public:
 }  // namespace Gavlin
 
 // Carried by queued signals and QVariant.
+Q_DECLARE_METATYPE(Gavlin::GeodatabaseEditError)
 Q_DECLARE_METATYPE(Gavlin::AttachmentEditResult)
