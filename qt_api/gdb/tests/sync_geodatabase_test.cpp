@@ -427,10 +427,25 @@ TEST_F(Sync_geodatabase, register_and_unregister)
   EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 55);
   EXPECT_EQ(listed(beside_geodatabase()), "") << "the register result is removed";
 
+  // A reply of another kind, and a refusal, register nothing.
+  service_.route("/FS/createReplica", Http_response::json(R"({"responseType":"wexoReplicaResponseTypeData"})"));
+  task->registerGeodatabase(geodatabase_.get());
+  ASSERT_EQ(statuses.count(), 2);
+  EXPECT_EQ(statuses.at(1).at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Failed);
+  service_.route("/FS/createReplica", Http_response::json(R"({"error":{"code":403,"message":"no"}})"));
+  task->registerGeodatabase(geodatabase_.get());
+  ASSERT_EQ(generate_errors.count(), 1);
+  EXPECT_EQ(generate_errors.at(0).at(0).value<ServiceError>().code(), 403);
+  EXPECT_EQ(errors.last().at(1).toString(), "");
+  ASSERT_EQ(statuses.count(), 3);
+  EXPECT_EQ(statuses.at(2).at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Failed);
+  statuses.clear();
+  generate_errors.clear();
+
   service_.route("/FS/unRegisterReplica", Http_response::json(R"({"success":true})"));
   task->unregisterGeodatabase(geodatabase_.get());
-  ASSERT_EQ(statuses.count(), 2);
-  EXPECT_EQ(statuses.at(1).at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Completed);
+  ASSERT_EQ(statuses.count(), 1);
+  EXPECT_EQ(statuses.at(0).at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Completed);
   EXPECT_EQ(service_.log_of("/FS/unRegisterReplica").value(0).item("replicaID"), replica_id_text);
 
   task->unregisterGeodatabase(nullptr);

@@ -236,11 +236,11 @@ void Feature_layer_impl::complete_(const QString& error, bool service)
     feature_layer()->second_pacing_timer_().set_duration(2.0);
     if (service) {
       const auto layer = feature_layer();
-      if (auto handler = table_impl()->make_request_handler())
+      if (auto handler = table_impl()->create_request_handler())
         layer->set_request_data_callback(handler);
       const Layer_map_host* host = map_host();
       if (host && host->host_is_ready())
-        table_impl()->refresh_for_extent(host->host_extent());
+        table_impl()->refresh_features(false, host->host_extent());
     }
     set_status(LayerStatusInitialized);
     apply_pending_values_();

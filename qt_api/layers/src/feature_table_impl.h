@@ -78,21 +78,6 @@ public:
   // table without one. Layers drawing the table take its scale range.
   virtual const FeatureLayerInfo* layer_description() const { return nullptr; }
 
-  // --- What a layer drawing the table asks of a table that fetches its
-  // rows as the view needs them (the feature service table). A table that
-  // holds all its rows keeps these defaults.
-  using Request_data_callback =
-      Wexo_ostrel::Map_renderer::Feature_source_layer::Request_data_callback;
-  // Starts the table's own initialisation, in sr when that is not empty;
-  // initialize_complete reports its end.
-  virtual void start_initialization(const SpatialReference& /*sr*/) {}
-  // The handler the core layer calls for rows it lacks, already connected
-  // to the table's requests; null for a table that needs none.
-  virtual std::shared_ptr<Request_data_callback> make_request_handler() { return nullptr; }
-  // Fetches the rows of the extent again, dropping the cached rows that
-  // hold no local edits.
-  virtual void refresh_for_extent(const Envelope&) {}
-
   const std::shared_ptr<Data_source>& data_source() const { return data_source_; }
   bool is_initialized() const { return initialized_; }
 

@@ -133,8 +133,12 @@ public:
   }
   FeatureTableType feature_table_type() const override { return type_; }
   void start_initialization(const SpatialReference& sr) override { starts.append(sr); }
-  std::shared_ptr<Request_data_callback> make_request_handler() override { return handler; }
-  void refresh_for_extent(const Envelope& extent) override { refreshed.append(extent); }
+  std::shared_ptr<Request_callback> create_request_handler() override { return handler; }
+  void refresh_features(bool preserve_edits, const Envelope& extent) override
+  {
+    EXPECT_FALSE(preserve_edits);
+    refreshed.append(extent);
+  }
 
   void finish(std::shared_ptr<Data_source> source, const QString& error = QString())
   {

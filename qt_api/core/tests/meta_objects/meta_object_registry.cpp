@@ -243,11 +243,12 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Geodatabase_impl::staticMetaObject, &GeodatabaseFeatureTable::staticMetaObject,
         &Geodatabase_feature_table_impl::staticMetaObject, &GeodatabaseFeature::staticMetaObject,
         &Geodatabase_feature_impl::staticMetaObject, &GeodatabaseFeatureTableIterator::staticMetaObject,
-        &Geodatabase_feature_table_iterator_impl::staticMetaObject, &GeodatabaseSyncTask::staticMetaObject,
-        &Geodatabase_sync_task_impl::staticMetaObject,
+        &Geodatabase_feature_table_iterator_impl::staticMetaObject,
         &GeodatabaseFeatureServiceTable::staticMetaObject,
         &Geodatabase_feature_service_table_impl::staticMetaObject,
         &Request_data_callback_handler::staticMetaObject,
+        &GeodatabaseSyncTask::staticMetaObject,
+        &Geodatabase_sync_task_impl::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)
