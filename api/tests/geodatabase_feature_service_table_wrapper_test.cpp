@@ -8,8 +8,10 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_query.h>
 #include <TorvikRuntimeLib/Features/qml_feature_result.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_edit_error.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_service_table.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
+#include <TorvikRuntimeLib/Models/qml_geodatabase_attachment_model.h>
 
 #include <qt_api/feature_result.h>
 #include <qt_api/geodatabase_feature.h>
@@ -206,6 +208,31 @@ TEST_F(Quenfel_service_table_concurrency, apply_completions_and_their_statuses) 
   EXPECT_EQ(table->applyFeatureEditsStatus(), QmlEnums::ApplyEditsStatusErrored);
   QQmlListProperty<QmlGeodatabaseEditError> errors = table->applyFeatureEditsErrors();
   EXPECT_EQ(errors.count(&errors), 2);
+}
+
+TEST_F(Quenfel_service_table_concurrency, an_attachment_model_uploads_when_its_queue_empties) {
+  auto table = initialized();
+  load(*table);
+  service_.route(layer_path(QStringLiteral("/1/attachments")),
+                 Http_response::json("{\"attachmentInfos\":[{\"id\":11,\"name\":\"photo.jpg\","
+                                     "\"contentType\":\"image/jpeg\",\"size\":3}]}"));
+  service_.route(layer_path(QStringLiteral("/1/attachments/11")), Http_response::text("JPG"));
+  std::unique_ptr<QmlGeodatabaseFeature> feature(
+      qobject_cast<QmlGeodatabaseFeature*>(table->feature(QStringLiteral("1"))));
+  ASSERT_NE(feature, nullptr);
+  QmlGeodatabaseAttachmentModel* model = feature->attachmentModel();
+  QSignalSpy rows(model, &QmlGeodatabaseAttachmentModel::countChanged);
+  ASSERT_TRUE(model->count() == 1 || wait_for(rows));
+  ASSERT_EQ(model->count(), 1);
+
+  Gavlin::GeodatabaseFeatureServiceTable* rt = table->rtServiceTable();
+  QSignalSpy uploads(rt, &Gavlin::GeodatabaseFeatureServiceTable::applyAttachmentEditsComplete);
+  QSignalSpy retrieved(rt, &Gavlin::GeodatabaseFeatureTable::retrieveAttachmentComplete);
+  model->fetchData(0);
+  ASSERT_TRUE(wait_for(retrieved));
+  ASSERT_TRUE(wait_for(uploads)) << "the emptied retrieval queue applies the table's attachment edits";
+  EXPECT_EQ(uploads.count(), 1);
+  EXPECT_EQ(table->applyAttachmentEditsStatus(), QmlEnums::ApplyEditsStatusReady) << "the wrapper did not start it";
 }
 
 TEST_F(Quenfel_service_table_concurrency, factory_and_cache_hand_out_the_service_wrapper) {
