@@ -64,6 +64,8 @@
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_iterator.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_edit_errors.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_sync_status_info.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_sync_task.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_generate_geodatabase_parameters.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_layer_query.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_layer_sync_info.h>
@@ -293,8 +295,8 @@ const Row table[] = {
     {"GeodatabaseFeature", Kind::creatable, &creatable<QmlGeodatabaseFeature>},  // 121 QmlGeodatabaseFeature
     {"GeodatabaseFeatureTable", Kind::creatable, &creatable<QmlGeodatabaseFeatureTable>},  // 122 QmlGeodatabaseFeatureTable
     {"GeodatabaseFeatureServiceTable", Kind::creatable, &creatable<QmlGeodatabaseFeatureServiceTable>},  // 123 QmlGeodatabaseFeatureServiceTable
-    {"GeodatabaseSyncTask", Kind::creatable, nullptr},  // 124 QmlGeodatabaseSyncTask
-    {"GeodatabaseSyncStatusInfo", Kind::creatable, nullptr},  // 125 QmlGeodatabaseSyncStatusInfo
+    {"GeodatabaseSyncTask", Kind::creatable, &creatable<QmlGeodatabaseSyncTask>},  // 124 QmlGeodatabaseSyncTask
+    {"GeodatabaseSyncStatusInfo", Kind::creatable, &creatable<QmlGeodatabaseSyncStatusInfo>},  // 125 QmlGeodatabaseSyncStatusInfo
     {"GenerateGeodatabaseParameters", Kind::creatable, &creatable<QmlGenerateGeodatabaseParameters>},  // 126 QmlGenerateGeodatabaseParameters
     {"LayerQuery", Kind::creatable, &creatable<QmlLayerQuery>},  // 127 QmlLayerQuery
     {"SyncGeodatabaseParameters", Kind::creatable, &creatable<QmlSyncGeodatabaseParameters>},  // 128 QmlSyncGeodatabaseParameters
