@@ -5,7 +5,9 @@
 // same graph stopping at the target; and 1,000,000 records pushed into
 // and popped from the search's Priority_queue, beside a mutable 4-ary
 // boost::heap::d_ary_heap with an std::unordered_map from record to
-// handle. Both graphs are built once.
+// handle. Both graphs are built once. The search alone and Boost.Graph
+// also report how many states (directed edges, for the search; junctions,
+// for Boost.Graph) each takes from its queue per pair.
 //
 //   taskset -c 11 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter='Shortest_path|Search_queue' --benchmark_repetitions=5
@@ -88,20 +90,23 @@ trevan::Stop junction_stop(std::int32_t junction)
 struct Reached {};
 struct Stop_at_target : boost::default_dijkstra_visitor {
   std::size_t target = 0;
+  std::size_t* examined = nullptr;
   template <typename Graph>
   void examine_vertex(std::size_t u, const Graph&) const
   {
+    ++*examined;
     if (u == target)
       throw Reached();
   }
 };
 
 double boost_cost(std::int32_t a, std::int32_t b, std::vector<double>& distance,
-                  std::vector<std::size_t>& predecessor)
+                  std::vector<std::size_t>& predecessor, std::size_t& examined)
 {
   const network_bench::Csr_graph& graph = grid_graph();
   Stop_at_target visitor;
   visitor.target = static_cast<std::size_t>(b);
+  visitor.examined = &examined;
   try {
     boost::dijkstra_shortest_paths(
         graph, static_cast<std::size_t>(a),
@@ -134,8 +139,9 @@ void BM_Shortest_path_search(benchmark::State& state)
   // The search must find Boost.Graph's costs.
   std::vector<double> distance(static_cast<std::size_t>(grid().junctions) + 1);
   std::vector<std::size_t> predecessor(distance.size());
+  std::size_t examined = 0;
   for (const auto& [a, b] : pairs()) {
-    const double theirs = boost_cost(a, b, distance, predecessor);
+    const double theirs = boost_cost(a, b, distance, predecessor, examined);
     if (!search.search(junction_stop(a), junction_stop(b), settings, true) ||
         std::abs(search.best_cost() - theirs) > 1e-9 * std::max(1.0, theirs)) {
       state.SkipWithError("the costs differ from Boost.Graph's");
@@ -159,9 +165,17 @@ void BM_Shortest_path_search_alone(benchmark::State& state)
   const View view(grid_file().network());
   Shortest_path_search search(view, {});
   const Search_settings settings = minutes_settings();
-  for (auto _ : state)
-    for (const auto& [a, b] : pairs())
+  double pops = 0.0;
+  for (auto _ : state) {
+    pops = 0.0;
+    for (const auto& [a, b] : pairs()) {
       benchmark::DoNotOptimize(search.search(junction_stop(a), junction_stop(b), settings, true));
+      pops += search.total_pops();
+    }
+  }
+  // States taken from the queues per search, against the grid's junctions
+  // that Boost.Graph settles.
+  state.counters["pops_per_search"] = pops / static_cast<double>(pairs().size());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pairs().size()));
 }
 BENCHMARK(BM_Shortest_path_search_alone)->Unit(benchmark::kMillisecond);
@@ -170,9 +184,14 @@ void BM_Shortest_path_boost_graph(benchmark::State& state)
 {
   std::vector<double> distance(static_cast<std::size_t>(grid().junctions) + 1);
   std::vector<std::size_t> predecessor(distance.size());
-  for (auto _ : state)
+  std::size_t examined = 0;
+  for (auto _ : state) {
+    examined = 0;
     for (const auto& [a, b] : pairs())
-      benchmark::DoNotOptimize(boost_cost(a, b, distance, predecessor));
+      benchmark::DoNotOptimize(boost_cost(a, b, distance, predecessor, examined));
+  }
+  state.counters["pops_per_search"] =
+      static_cast<double>(examined) / static_cast<double>(pairs().size());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pairs().size()));
 }
 BENCHMARK(BM_Shortest_path_boost_graph)->Unit(benchmark::kMillisecond);

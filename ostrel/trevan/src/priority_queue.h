@@ -126,40 +126,13 @@ public:
   // null, changing nothing, when the record is known with a key that is
   // not greater and force is off.
   Element_info* push(const Record& record, Key key, bool force = false) {
-    std::size_t index = slot_of_(record);
-    if (slots_[index] == nullptr) {
-      // Room first: nothing can fail once the element is in the table
-      // (the lists have room for half the table).
-      if (2 * (used_.size() + 1) > slots_.size()) {
-        grow_();
-        index = slot_of_(record);
-      }
-      void* slot = pool_.allocate();
-      auto* element = new (slot) Element_info{record, key, static_cast<int>(heap_.size())};
-      slots_[index] = element;
-      used_.push_back(index);
-      heap_.push_back({key, element});
-      sift_up_(element);
-      return element;
-    }
-    Element_info* element = slots_[index];
-    if (key < element->key) {
-      element->key = key;
-      if (element->heap_index < 0 && reopen_settled_) {
-        element->heap_index = static_cast<int>(heap_.size());
-        heap_.push_back({key, element});
-      }
-      if (element->heap_index >= 0)
-        sift_up_(element);
-      return element;
-    }
-    if (force) {
-      element->key = key;
-      if (element->heap_index >= 0)
-        sift_down_(element, static_cast<std::size_t>(element->heap_index));
-      return element;
-    }
-    return nullptr;
+    return push_(record, key, force, true);
+  }
+
+  // As push, but a new record is known without entering the heap, as if
+  // it had been popped already: for a state its search will never expand.
+  Element_info* push_closed(const Record& record, Key key) {
+    return push_(record, key, false, false);
   }
 
   // The element of least key, or null on an empty heap; it stays valid
@@ -176,6 +149,11 @@ public:
       sift_down_(last, 0);
     }
     return top;
+  }
+
+  // The element of least key without taking it out; null on an empty heap.
+  const Element_info* top() const {
+    return heap_.empty() ? nullptr : heap_.front().element;
   }
 
   // The element of an equal record, popped or not.
@@ -201,15 +179,60 @@ public:
   const Memory_pool& pool() const { return pool_; }
 
 private:
+  Element_info* push_(const Record& record, Key key, bool force, bool open) {
+    std::size_t index = slot_of_(record);
+    if (slots_[index] == nullptr) {
+      // Room first: nothing can fail once the element is in the table
+      // (the lists have room for half the table).
+      if (2 * (used_.size() + 1) > slots_.size()) {
+        grow_();
+        index = slot_of_(record);
+      }
+      void* slot = pool_.allocate();
+      auto* element =
+          new (slot) Element_info{record, key, open ? static_cast<int>(heap_.size()) : -1};
+      slots_[index] = element;
+      used_.push_back(index);
+      if (open) {
+        heap_.push_back({key, element});
+        sift_up_(element);
+      }
+      return element;
+    }
+    Element_info* element = slots_[index];
+    if (key < element->key) {
+      element->key = key;
+      if (element->heap_index < 0 && reopen_settled_) {
+        element->heap_index = static_cast<int>(heap_.size());
+        heap_.push_back({key, element});
+      }
+      if (element->heap_index >= 0)
+        sift_up_(element);
+      return element;
+    }
+    if (force) {
+      element->key = key;
+      if (element->heap_index >= 0)
+        sift_down_(element, static_cast<std::size_t>(element->heap_index));
+      return element;
+    }
+    return nullptr;
+  }
+
   // The slot holding an equal record, or the empty slot where it belongs.
   std::size_t slot_of_(const Record& record) const {
     const std::size_t mask = slots_.size() - 1;
-    // Spread hashes that differ in their low bits only over the table.
-    std::size_t index = static_cast<std::size_t>(
-        (static_cast<std::uint64_t>(hash_(record)) * 0x9e3779b97f4a7c15u) >> 20) & mask;
+    std::size_t index = home_(hash_(record));
     while (slots_[index] != nullptr && !equal_(slots_[index]->record, record))
       index = (index + 1) & mask;
     return index;
+  }
+
+  // Spread hashes that differ in their low bits only over the table.
+  std::size_t home_(std::size_t hash) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9e3779b97f4a7c15u) >>
+                                    20) &
+           (slots_.size() - 1);
   }
 
   void grow_() {

@@ -122,7 +122,10 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
     out.junction_source = {-1, -1};
     out.turn_source = {-1, -1};
 
-    if (n > 0) {
+    // A turn is taken only from an edge where one may start or through
+    // one in progress: from any other edge there is nothing to look up
+    // unless the adjacent edges are asked for.
+    if (n > 0 && (settings.add_adjacent_edges || path[n - 1].turn_anchor_eid != View::null_eid)) {
       const Search_record& previous = path[n - 1];
       view_.query_traversable_adjacencies(previous.at_junction_eid, previous.edge_eid,
                                           previous.turn_anchor_eid, true, max_hierarchy_,

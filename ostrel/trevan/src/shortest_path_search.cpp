@@ -4,7 +4,10 @@
 // other side's stop without leaving its edge becomes a terminal state and
 // a candidate connection; a state entering an edge the other side has
 // entered too (at a turn boundary) joins the two halves. The search ends
-// when the least key popped can no longer beat the best connection.
+// when the least key popped can no longer beat the best connection, and,
+// where the costs do not depend on time, as soon as the two sides' least
+// keys together can no longer beat it: the sides then meet in the middle
+// rather than each reaching across to the other's stop.
 #include "shortest_path_search.h"
 
 #include "geodatabase/transportation_network.h"
@@ -87,6 +90,8 @@ bool Shortest_path_search::initialize_search_(const Stop& first, const Stop& sec
   lifted_junctions_.clear();
   for (auto& elements : stop_elements_)
     elements.clear();
+  for (auto& junctions : expanded_junctions_)
+    junctions.clear();
   meeting_[0] = meeting_[1] = nullptr;
   stop_on_junction_[0] = stop_on_junction_[1] = false;
   stop_position_[0] = stop_position_[1] = 0.0;
@@ -107,6 +112,9 @@ bool Shortest_path_search::initialize_search_(const Stop& first, const Stop& sec
   time_factor_ = settings.time_factors.front();
   search_time_ = settings.time_dependent ? settings.start_times.front() : Common::Date_time();
   time_dependent_ = settings.time_dependent && time_factor_ > 0.0;
+  // Timed, only one side knows its costs and the other never joins it.
+  sides_bound_connections_ = !time_dependent_;
+  largest_junction_key_ = 0.0;
 
   populate_search_space_(second, other_direction_);
   if (queues_[index_(other_direction_)].empty() || stop_elements_[index_(other_direction_)].empty())
@@ -152,12 +160,13 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, Direction di
             key))
       return;
     const double cost = record.cost;
+    largest_junction_key_ = std::max(largest_junction_key_, key);
     Element* element = queue.push(record, key);
     if (element == nullptr)
       return;
     element->record.cost = cost;
     element->record.predecessor = nullptr;
-    stop_elements_[d].insert(junction);
+    stop_elements_[d].push_back(junction);
     if (origin_can_access_destination_(element, {View::null_eid, 0.0, 1.0}, direction))
       offer_meeting_(element, direction);
     return;
@@ -186,12 +195,13 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, Direction di
     Edge_start start;
     if (!use || !start_on_edge(view_, position, forward, edge_cost, junction_cost, start))
       continue;
+    largest_junction_key_ = std::max(largest_junction_key_, start.junction_key);
     Element* element = queue.push(start.record, start.key);
     if (element == nullptr)
       continue;
     element->record.cost = start.record.cost;
     element->record.predecessor = nullptr;
-    stop_elements_[d].insert(position.eid);
+    stop_elements_[d].push_back(position.eid);
     if (origin_can_access_destination_(element, start.range, direction))
       offer_meeting_(element, direction);
   }
@@ -204,7 +214,17 @@ bool Shortest_path_search::can_terminate_search_(const Element* element) const
   // states still open can be cheaper (one pair in sixty on the town was).
   if (time_dependent_)
     return current_ == time_direction_ && element->key >= best_key_;
-  return element->key >= best_key_;
+  if (element->key >= best_key_)
+    return true;
+  if (!sides_bound_connections_)
+    return false;
+  // A connection not joined yet runs through a state that neither side has
+  // settled from both ends: its first half costs at least this side's least
+  // key, its second at least the other's, and the two overlap by at most
+  // the junction between them. With the other side exhausted, every
+  // connection there is has been joined.
+  const Element* other = queues_[index_(opposite_(current_))].top();
+  return other == nullptr || element->key + other->key >= best_key_ + largest_junction_key_;
 }
 
 void Shortest_path_search::update_hierarchical_filtering_(const Element* element)
@@ -234,6 +254,15 @@ void Shortest_path_search::expand_search_(const Element* element)
   if (best_key_ <= element->key || from.at_junction_eid == View::null_eid)
     return;
   const Direction d = current_;
+  // Without a turn in progress the continuations at a junction are the
+  // same from every edge into it, but for the way back along the edge
+  // itself where U-turns are refused; costs that do not depend on time
+  // are the same too. Once a state that could also turn back has been
+  // expanded, a later state into the junction (popped at a key no lower,
+  // at a level no higher) improves nothing.
+  const bool no_turn_in_progress = !time_dependent_ && from.turn_anchor_eid == View::null_eid;
+  if (no_turn_in_progress && expanded_junctions_[index_(d)].contains(from.at_junction_eid))
+    return;
   std::int32_t limit = level_[index_(d)];
   if (time_dependent_ && use_hierarchy_) {
     if (d != time_direction_)
@@ -243,6 +272,20 @@ void Shortest_path_search::expand_search_(const Element* element)
   }
   view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
                                       d == Direction::forward, limit, adjacencies_);
+  if (no_turn_in_progress) {
+    // Directed edges are numbered 2b - 1 along and 2b against edge b.
+    const std::int64_t way_back =
+        from.edge_eid == View::null_eid ? View::null_eid
+                                        : (from.edge_eid % 2 != 0 ? from.edge_eid + 1
+                                                                  : from.edge_eid - 1);
+    const bool every_way = from.edge_eid == View::null_eid ||
+                           std::any_of(adjacencies_.begin(), adjacencies_.end(),
+                                       [way_back](const View::Adjacency& adjacency) {
+                                         return adjacency.edge_range.eid == way_back;
+                                       });
+    if (every_way)
+      expanded_junctions_[index_(d)].insert(from.at_junction_eid);
+  }
   Queue& queue = queues_[index_(d)];
   const Queue& other_queue = queues_[index_(opposite_(d))];
   const double v = from.cost;
@@ -254,15 +297,45 @@ void Shortest_path_search::expand_search_(const Element* element)
     return junction_cost_(junction, cost, d);
   };
   Relaxation relaxed;
+  Search_record state;
+  state.predecessor = element;
   for (const View::Adjacency& adjacency : adjacencies_) {
-    if (!relax(view_, element, adjacency, turn_cost, edge_cost, junction_cost, relaxed))
+    const std::int64_t edge = adjacency.edge_range.eid;
+    const std::int32_t participation = view_.get_turn_participation_type(edge);
+    // Costs only add to the key: a state this side already knows with a
+    // key not above this element's cannot be improved from here, so its
+    // costs need not be worked out.
+    if ((adjacency.turn_eid < 0 || adjacency.turn_penalty_factor >= 0.0) &&
+        adjacency.edge_penalty_factor >= 0.0) {
+      state.edge_eid = edge;
+      state.turn_anchor_eid = turn_anchor_entering(participation, edge, from.turn_anchor_eid);
+      const Element* known = queue.find(state);
+      if (known != nullptr && known->key <= element->key)
+        continue;
+    }
+    if (!relax(view_, element, adjacency, turn_cost, edge_cost, junction_cost, relaxed,
+               participation))
       continue;
     const Search_record& record = relaxed.record;
+    largest_junction_key_ =
+        std::max(largest_junction_key_, relaxed.junction_cost * relaxed.junction_factor);
+    // The sides join only at turn boundaries; a turn in progress could hide
+    // a connection from both, so each side reaches across again.
+    if (!record.at_turn_boundary())
+      sides_bound_connections_ = false;
     const double t = relaxed.turn_cost;
     const double turn_factor = relaxed.turn_factor;
     const double key = relaxed.key;
     const std::int64_t junction = record.at_junction_eid;
-    Element* reached = queue.push(record, key);
+    // A state into a junction this side has expanded from every way in
+    // would be popped only to be passed over: it is known (for meeting
+    // the other side, and as an improvement to later relaxations) but not
+    // queued. The hierarchy counts every pop, so it queues them all.
+    const bool passed_over = !time_dependent_ && !use_hierarchy_ &&
+                             record.turn_anchor_eid == View::null_eid &&
+                             record.at_junction_eid != View::null_eid &&
+                             expanded_junctions_[index_(d)].contains(record.at_junction_eid);
+    Element* reached = passed_over ? queue.push_closed(record, key) : queue.push(record, key);
     if (reached == nullptr)
       continue;
     reached->record.predecessor = element;
@@ -312,9 +385,9 @@ bool Shortest_path_search::origin_can_access_destination_(Element* element,
   const int other = index_(opposite_(d));
   Search_record& record = element->record;
   if (stop_on_junction_[other])
-    return stop_elements_[other].count(record.at_junction_eid) != 0 &&
+    return is_stop_element_(other, record.at_junction_eid) &&
            record.at_junction_eid != View::null_eid;
-  if (record.edge_eid == View::null_eid || !stop_elements_[other].count(record.edge_eid))
+  if (record.edge_eid == View::null_eid || !is_stop_element_(other, record.edge_eid))
     return false;
 
   const bool against = view_.get_edge_direction(record.edge_eid) == View::Edge_direction::against;

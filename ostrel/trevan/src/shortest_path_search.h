@@ -18,6 +18,7 @@
 
 #include "common/date_time.h"
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <cstdint>
@@ -98,6 +99,8 @@ public:
   struct Edge_start {
     Search_record record;
     double key = 0.0;
+    // The part of the key the far junction adds.
+    double junction_key = 0.0;
     View::Edge_range range;
   };
   template <class Edge_cost, class Junction_cost>
@@ -142,7 +145,8 @@ public:
     start.record.turn_anchor_eid =
         view.get_turn_participation_type(position.eid) == 1 ? position.eid : View::null_eid;
     start.record.cost = h + m;
-    start.key = h * traversable.penalty_factor + m * junction_factor;
+    start.junction_key = m * junction_factor;
+    start.key = h * traversable.penalty_factor + start.junction_key;
     start.range = range;
     return true;
   }
@@ -192,10 +196,23 @@ public:
             junction_cost * junction_factor;
     }
   };
+  // The turn anchor of a state entering an edge of this turn
+  // participation type from a state with the given anchor.
+  static std::int64_t turn_anchor_entering(std::int32_t participation, std::int64_t edge,
+                                           std::int64_t anchor)
+  {
+    switch (participation) {
+    case 0: return View::null_eid;
+    case 1: return edge;
+    default: return anchor;
+    }
+  }
+  // participation: the new edge's turn participation type when the caller
+  // has it already, -1 to ask the view.
   template <class Turn_cost, class Edge_cost, class Junction_cost>
   static bool relax(const View& view, const Element* element, const View::Adjacency& adjacency,
                     Turn_cost turn_cost, Edge_cost edge_cost, Junction_cost junction_cost,
-                    Relaxation& out)
+                    Relaxation& out, std::int32_t participation = -1)
   {
     const Search_record& from = element->record;
     const double v = from.cost;
@@ -225,11 +242,9 @@ public:
     record = Search_record{};
     record.at_junction_eid = junction;
     record.edge_eid = edge;
-    switch (view.get_turn_participation_type(edge)) {
-    case 0: record.turn_anchor_eid = View::null_eid; break;
-    case 1: record.turn_anchor_eid = edge; break;
-    default: record.turn_anchor_eid = from.turn_anchor_eid; break;
-    }
+    record.turn_anchor_eid = turn_anchor_entering(
+        participation >= 0 ? participation : view.get_turn_participation_type(edge), edge,
+        from.turn_anchor_eid);
     record.hierarchy_level = adjacency.edge_hierarchy_value;
     out.turn_cost = t;
     out.turn_factor = adjacency.turn_eid >= 0 ? adjacency.turn_penalty_factor : 0.0;
@@ -329,7 +344,14 @@ private:
   Element* meeting_[2] = {nullptr, nullptr};
   Queue queues_[2] = {Queue(false), Queue(false)};
   std::unordered_set<std::int64_t> lifted_junctions_;
-  std::unordered_set<std::int64_t> stop_elements_[2];
+  // A stop lies on one junction or on the directions of one edge: a
+  // couple of ids, looked up on every state a side reaches.
+  std::vector<std::int64_t> stop_elements_[2];
+  bool is_stop_element_(int side, std::int64_t eid) const
+  {
+    const auto& elements = stop_elements_[side];
+    return std::find(elements.begin(), elements.end(), eid) != elements.end();
+  }
   bool stop_on_junction_[2] = {false, false};
   double stop_position_[2] = {0.0, 0.0};
   bool use_hierarchy_ = false;
@@ -341,6 +363,45 @@ private:
   std::int32_t pops_[2] = {0, 0};
   std::int32_t total_pops_ = 0;
   std::int32_t side_pops_[2] = {0, 0};
+  // The least keys of the two sides together bound every connection not
+  // yet joined, less a junction that both halves of such a connection
+  // count: the largest junction key met so far stands for it. Only while
+  // every state has been at a turn boundary, where the sides join.
+  bool sides_bound_connections_ = false;
+  double largest_junction_key_ = 0.0;
+  // A set of element ids (small, not negative) as one flag per id,
+  // emptied in the time it took to fill.
+  class Id_flags {
+  public:
+    bool contains(std::int64_t id) const
+    {
+      return static_cast<std::uint64_t>(id) < flags_.size() &&
+             flags_[static_cast<std::size_t>(id)] != 0;
+    }
+    void insert(std::int64_t id)
+    {
+      const auto index = static_cast<std::size_t>(id);
+      if (index >= flags_.size())
+        flags_.resize(std::max(index + 1, 2 * flags_.size()), 0);
+      if (flags_[index] == 0) {
+        flags_[index] = 1;
+        set_.push_back(id);
+      }
+    }
+    void clear()
+    {
+      for (const std::int64_t id : set_)
+        flags_[static_cast<std::size_t>(id)] = 0;
+      set_.clear();
+    }
+
+  private:
+    std::vector<std::uint8_t> flags_;
+    std::vector<std::int64_t> set_;
+  };
+  // Per side, the junctions from which every continuation has been
+  // relaxed by a state with no turn in progress.
+  Id_flags expanded_junctions_[2];
   const std::unordered_set<std::int64_t> junctions_;
 };
 

@@ -146,6 +146,27 @@ TEST(Priority_queue, a_popped_element_returns_only_when_reopening_is_on) {
   }
 }
 
+// A record known without being queued behaves as a popped one: found,
+// lowered in place, never popped; one known and queued stays queued.
+TEST(Priority_queue, a_record_known_closed_is_never_popped) {
+  Queue queue(false);
+  push_all(queue, {3.0, 6.0});
+  Element* closed = queue.push_closed(7, 1.0);
+  ASSERT_NE(closed, nullptr);
+  EXPECT_EQ(closed->heap_index, -1);
+  EXPECT_EQ(queue.size(), 2u);
+  EXPECT_EQ(queue.find(7), closed);
+  EXPECT_EQ(queue.push_closed(7, 2.0), nullptr);
+  EXPECT_EQ(queue.push(7, 0.5), closed);
+  EXPECT_EQ(closed->key, 0.5);
+  // Lowered through push_closed, a queued record moves up as with push.
+  EXPECT_NE(queue.push_closed(1, 2.0), nullptr);
+  std::vector<int> order;
+  while (Element* popped = queue.pop())
+    order.push_back(popped->record);
+  EXPECT_EQ(order, (std::vector<int>{1, 0}));
+}
+
 TEST(Priority_queue, ties_keep_elements_in_place_and_the_lower_position_wins) {
   {
     SCOPED_TRACE("two least children: the lower position moves up");

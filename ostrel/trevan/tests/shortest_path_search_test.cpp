@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <map>
+#include <set>
 #include <queue>
 #include <random>
 #include <stdexcept>
@@ -106,6 +108,102 @@ double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std:
     }
   }
   return -1.0;
+}
+
+// The directed edges a stop on an edge may start or end on (its curb
+// approach allows them and the view does not prohibit them), with the
+// stop's position on each in that edge's direction of travel.
+std::vector<View::Edge_position> usable_positions(const View& view, const trevan::Stop& stop)
+{
+  const auto& location = stop.m_network_location;
+  const auto usable =
+      Shortest_path_search::usable_directions(stop.m_solved_curb_approach, location.right_side);
+  std::vector<View::Edge_position> out;
+  for (const auto& position : view.get_edges_for_source_object(
+           View::Source_object_position{{location.source_index, location.object_id},
+                                        location.position},
+           false))
+    if ((view.get_edge_direction(position.eid) == View::Edge_direction::along ? usable.along
+                                                                             : usable.against) &&
+        view.get_traversable_edge_range(position).penalty_factor >= 0.0)
+      out.push_back(position);
+  return out;
+}
+
+// The least cost between two stops on edges, found one-sided: the origin's
+// edge from the stop on, then states (edge, turn anchor, whether it is the
+// origin's own start) as the search keeps them; a path ends on entering a
+// destination edge, up to the stop (or on the origin's edge itself when
+// the stop lies ahead). -1.0 when unreachable.
+double one_sided_edge_stop_cost(const View& view, const trevan::Stop& origin,
+                                const trevan::Stop& destination, std::int32_t impedance)
+{
+  const auto ends = usable_positions(view, destination);
+  double best = DBL_MAX;
+  using State = std::tuple<double, std::int64_t, std::int64_t, std::int64_t, bool>;
+  std::priority_queue<State, std::vector<State>, std::greater<State>> open;
+  for (const auto& start : usable_positions(view, origin)) {
+    for (const auto& end : ends)
+      if (end.eid == start.eid && end.position >= start.position)
+        best = std::min(best, view.get_edge_cost(View::Edge_range{start.eid, start.position,
+                                                                  end.position},
+                                                 impedance));
+    const double h =
+        view.get_edge_cost(View::Edge_range{start.eid, start.position, 1.0}, impedance);
+    if (h < 0.0)
+      continue;
+    const std::int64_t far = view.get_from_to_junctions(start.eid).second;
+    std::int64_t junction = View::null_eid;
+    double m = 0.0;
+    if (view.check_traversable_junction(far) >= 0.0) {
+      m = view.get_junction_cost(far, impedance);
+      if (m >= 0.0)
+        junction = far;
+      else
+        m = 0.0;
+    }
+    const std::int64_t anchor =
+        view.get_turn_participation_type(start.eid) == 1 ? start.eid : View::null_eid;
+    open.push({h + m, junction, start.eid, anchor, true});
+  }
+  std::set<std::tuple<std::int64_t, std::int64_t, bool>> settled;
+  std::vector<View::Adjacency> adjacencies;
+  while (!open.empty()) {
+    const auto [cost, junction, edge, anchor, at_start] = open.top();
+    open.pop();
+    if (cost >= best)
+      break;
+    if (!settled.insert({edge, anchor, at_start}).second || junction == View::null_eid)
+      continue;
+    view.query_traversable_adjacencies(junction, edge, anchor, true, INT_MAX, adjacencies);
+    for (const auto& adjacency : adjacencies) {
+      const double t =
+          adjacency.turn_eid >= 0 ? view.get_turn_cost(adjacency.turn_eid, impedance) : 0.0;
+      const double e = view.get_edge_cost(adjacency.edge_range, impedance);
+      if (t < 0.0 || e < 0.0)
+        continue;
+      const std::int64_t next_edge = adjacency.edge_range.eid;
+      for (const auto& end : ends)
+        if (end.eid == next_edge)
+          best = std::min(best, cost + t +
+                                    view.get_edge_cost(View::Edge_range{next_edge, 0.0,
+                                                                        end.position},
+                                                       impedance));
+      std::int64_t next = View::null_eid;
+      double j = 0.0;
+      if (adjacency.junction_eid != View::null_eid && adjacency.junction_is_traversable) {
+        j = view.get_junction_cost(adjacency.junction_eid, impedance);
+        if (j >= 0.0)
+          next = adjacency.junction_eid;
+        else
+          j = 0.0;
+      }
+      const std::int32_t type = view.get_turn_participation_type(next_edge);
+      open.push({cost + t + e + j, next, next_edge,
+                 type == 0 ? View::null_eid : type == 1 ? next_edge : anchor, false});
+    }
+  }
+  return best == DBL_MAX ? -1.0 : best;
 }
 
 class Shortest_path_search_test : public Route_network_test {
@@ -287,6 +385,50 @@ TEST_F(Shortest_path_search_test, stops_sharing_a_junction_or_an_edge)
     ASSERT_GT(chain.size(), 2u);
     EXPECT_EQ(chain.front()->record.edge_eid, along);
     EXPECT_EQ(chain.back()->record.edge_eid, along);
+  }
+}
+
+// Where U-turns are refused, the way back along the edge a junction was
+// first reached by opens only to later arrivals there, and a stop on an
+// edge may have to be approached from the far end: every U-turn policy,
+// stops on either side of one-way and two-way streets with each curb
+// approach.
+TEST_F(Shortest_path_search_test, edge_stops_under_each_u_turn_policy_cost_what_a_one_sided_search_finds)
+{
+  const trevan::Curb_approach curbs[] = {trevan::Curb_approach::either_side,
+                                         trevan::Curb_approach::right_of_vehicle,
+                                         trevan::Curb_approach::left_of_vehicle};
+  std::mt19937 random(1572);
+  std::uniform_int_distribution<std::int64_t> street(1, 380);
+  std::uniform_real_distribution<double> position(0.05, 0.95);
+  std::uniform_int_distribution<int> pick(0, 5);
+  for (const View::Backtrack_policy policy : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE("U-turn policy " + std::to_string(policy));
+    const View view(town_, policy, &restrictions_);
+    Shortest_path_search search(view, {});
+    int found = 0;
+    for (int pair = 0; pair < 80; ++pair) {
+      std::vector<trevan::Stop> stops;
+      for (int k = 0; k < 2; ++k) {
+        const int choice = pick(random);
+        stops.push_back(located_stop(streets, street(random), position(random), choice % 2 == 0));
+        stops.back().m_solved_curb_approach = curbs[choice / 2];
+      }
+      // Some pairs on one street, the destination ahead or behind.
+      if (pair % 8 == 0)
+        stops[1].m_network_location.object_id = stops[0].m_network_location.object_id;
+      SCOPED_TRACE(std::to_string(stops[0].m_network_location.object_id) + "@" +
+                   std::to_string(stops[0].m_network_location.position) + " -> " +
+                   std::to_string(stops[1].m_network_location.object_id) + "@" +
+                   std::to_string(stops[1].m_network_location.position));
+      const double expected = one_sided_edge_stop_cost(view, stops[0], stops[1], impedance_);
+      ASSERT_EQ(search.search(stops[0], stops[1], settings_, true), expected >= 0.0);
+      if (expected < 0.0)
+        continue;
+      ++found;
+      EXPECT_NEAR(search.best_cost(), expected, 1e-9 * std::max(1.0, expected));
+    }
+    EXPECT_GT(found, 40);
   }
 }
 
