@@ -34,6 +34,7 @@ class Quenfel_service_table_concurrency : public service_table_test::Service_tab
 protected:
   void SetUp() override {
     Service_table::SetUp();
+    load_plugin_with_logging(*engine_);
     service_.route(layer_path(), Http_response::json(service_table_test::layer_description()));
     service_.route(layer_path(QStringLiteral("/query")),
                    Http_response::json(page({{1, QStringLiteral("one"), 10, 10}, {2, QStringLiteral("two"), 20, 20}})));
@@ -61,6 +62,8 @@ protected:
     ASSERT_TRUE(wait_for(done));
     ASSERT_EQ(table.queryServiceFeaturesStatus(), QmlEnums::QueryFeaturesStatusCompleted);
   }
+
+  std::unique_ptr<QQmlEngine> engine_ = make_engine();
 };
 
 TEST_F(Quenfel_service_table_concurrency, settings_before_initialization_always_notify) {
@@ -143,7 +146,7 @@ TEST_F(Quenfel_service_table_concurrency, query_service_features_reports_result_
 TEST_F(Quenfel_service_table_concurrency, qml_edits_applies_and_looks_up_the_service_id) {
   auto table = initialized();
   load(*table);
-  auto engine = make_engine();
+  QQmlEngine* engine = engine_.get();
   Gavlin::GeodatabaseFeature* fresh = table->rtServiceTable()->createNewFeature(
       {{QStringLiteral("Name"), QStringLiteral("three")}}, Gavlin::Point(30, 30, Gavlin::SpatialReference(4326)));
   const qint64 localId = table->rtServiceTable()->addFeature(fresh);
@@ -166,7 +169,7 @@ TEST_F(Quenfel_service_table_concurrency, qml_edits_applies_and_looks_up_the_ser
 TEST_F(Quenfel_service_table_concurrency, refresh_without_an_argument_drops_local_edits) {
   auto table = initialized();
   load(*table);
-  auto engine = make_engine();
+  QQmlEngine* engine = engine_.get();
   Gavlin::GeodatabaseFeature* fresh = table->rtServiceTable()->createNewFeature(
       {{QStringLiteral("Name"), QStringLiteral("three")}}, Gavlin::Point(30, 30, Gavlin::SpatialReference(4326)));
   table->rtServiceTable()->addFeature(fresh);
@@ -254,7 +257,7 @@ TEST_F(Quenfel_service_table_concurrency, factory_and_cache_hand_out_the_service
 }
 
 TEST_F(Quenfel_service_table_concurrency, qml_declares_and_initializes_a_service_table) {
-  auto engine = make_engine();
+  QQmlEngine* engine = engine_.get();
   QString errors;
   std::unique_ptr<QObject> object(create(*engine,
                                          QStringLiteral("import QtQml 2.15\nimport Torvik.Runtime 10.26\n"
