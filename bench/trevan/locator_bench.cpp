@@ -1,5 +1,6 @@
-// Locating 1,000 random points on the generated 20 x 20 grid network with
-// its features stored in a geodatabase, beside the same nearest-feature
+// Locating 1,000 random points on the generated grid network (20 x 20,
+// and 200 x 200 written at start by the geodatabase tests' network writer)
+// with its features stored in a geodatabase, beside the same nearest-feature
 // search through GEOS's C API (GEOSSTRtree_nearest over the same
 // polylines and points, read from the same file with a plain sqlite3 loop
 // each time, as ours reads them through the geodatabase each time); and
@@ -34,8 +35,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -53,7 +57,6 @@ using Wexo_ostrel::Geometry::Polyline;
 
 namespace {
 
-constexpr int grid = 20;
 constexpr int point_count = 1000;
 constexpr int polygon_count = 100;
 constexpr int code = 3857;
@@ -65,9 +68,15 @@ std::pair<double, double> corner(int row, int column)
   return {1000.0 + 100.0 * column, 5000.0 + 100.0 * row};
 }
 
+// The far corner of a grid of that many junctions a side.
+double grid_end(int grid, double margin)
+{
+  return 1000.0 + 100.0 * (grid - 1) + margin;
+}
+
 // The features of the grid in source order: avenues over two blocks,
 // streets over one, junction points.
-std::vector<std::vector<Coordinates>> grid_features()
+std::vector<std::vector<Coordinates>> grid_features(int grid)
 {
   std::vector<Coordinates> avenues, streets, junctions;
   for (int k = 0; 2 * k < grid - 1; ++k)
@@ -85,10 +94,11 @@ std::vector<std::vector<Coordinates>> grid_features()
   return {avenues, streets, junctions};
 }
 
-std::vector<std::pair<double, double>> random_points()
+std::vector<std::pair<double, double>> random_points(int grid)
 {
   std::mt19937 random(5);
-  std::uniform_real_distribution<double> x(950.0, 2950.0), y(4950.0, 6950.0);
+  std::uniform_real_distribution<double> x(950.0, grid_end(grid, 50.0)),
+      y(4950.0, grid_end(grid, 50.0) + 4000.0);
   std::vector<std::pair<double, double>> points;
   for (int i = 0; i < point_count; ++i)
     points.emplace_back(x(random), y(random));
@@ -99,7 +109,7 @@ class Grid_file {
 public:
   static constexpr const char* names[3] = {"Avenue_lines", "Street_lines", "Junction_points"};
 
-  Grid_file()
+  explicit Grid_file(int grid)
   {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "trevan_locator_bench_XXXXXX").string();
@@ -108,7 +118,7 @@ public:
     folder_ = pattern;
     path_ = (folder_ / "grid.geodatabase").string();
     db_ = gdb::create_database(path_);
-    const auto features = grid_features();
+    const auto features = grid_features(grid);
     for (int s = 0; s < 3; ++s)
       store(names[s], s == 2 ? Point::enum_point : Point::enum_polyline, features[s]);
     const Definition city = network_test::city_definition();
@@ -121,8 +131,18 @@ public:
       if (attribute.type == Definition::Attribute_type::cost)
         definition.add_attribute(attribute);
     definition.set_spatial_reference_code(code);
-    network_test::copy_city_index(GAVLIN_BENCH_TREVAN_TEST_DATA, folder_ / "grid.tn",
-                                  definition.get_name());
+    if (grid == 20) {
+      network_test::copy_city_index(GAVLIN_BENCH_TREVAN_TEST_DATA, folder_ / "grid.tn",
+                                    definition.get_name());
+    } else {
+      // Larger grids are written here rather than kept with the tests.
+      const std::string command = "python3 '" GAVLIN_BENCH_NETWORK_WRITER "' city '" +
+                                  (folder_ / "network_index").string() + "' " +
+                                  std::to_string(grid) + " > /dev/null";
+      if (std::system(command.c_str()) != 0)
+        std::abort();
+      network_test::copy_city_index(folder_.string(), folder_ / "grid.tn", definition.get_name());
+    }
     network_ = std::make_shared<gdb::Transportation_network>(db_, definition);
     view_ = std::make_unique<gdb::Transportation_network_view>(network_);
     impedance_ = city.get_attributes().front().name;
@@ -205,34 +225,43 @@ private:
   std::string impedance_;
 };
 
-Grid_file& grid_file()
+Grid_file& grid_file(int grid)
 {
-  static Grid_file file;
-  return file;
+  static std::map<int, std::unique_ptr<Grid_file>> files;
+  auto& file = files[grid];
+  if (!file)
+    file = std::make_unique<Grid_file>(grid);
+  return *file;
 }
 
 void Locator_1000_points_ours(benchmark::State& state)
 {
-  Grid_file& file = grid_file();
+  const int grid = static_cast<int>(state.range(0));
+  Grid_file& file = grid_file(grid);
   const auto reference = Wexo_ostrel::Geometry::Spatial_reference::create(code);
   std::vector<trevan::Stop> stops;
-  for (const auto& p : random_points())
+  for (const auto& p : random_points(grid))
     stops.emplace_back("stop", std::make_shared<Point>(p.first, p.second));
   for (auto _ : state) {
     trevan::Network_locator locator(file.view(), file.impedance(), {}, reference, reference);
     locator.locate_route_stops(stops, true);
     benchmark::DoNotOptimize(stops.back().m_network_location.object_id);
   }
+  state.counters["located"] = static_cast<double>(
+      std::count_if(stops.begin(), stops.end(), [](const trevan::Stop& stop) {
+        return stop.m_location_status != trevan::Location_status::not_located;
+      }));
   state.SetItemsProcessed(state.iterations() * point_count);
 }
-BENCHMARK(Locator_1000_points_ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Locator_1000_points_ours)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 #if defined(GAVLIN_BENCH_HAVE_GEOS)
 void Locator_1000_points_geos(benchmark::State& state)
 {
-  Grid_file& file = grid_file();
+  const int grid = static_cast<int>(state.range(0));
+  Grid_file& file = grid_file(grid);
   GEOSContextHandle_t context = GEOS_init_r();
-  const auto points = random_points();
+  const auto points = random_points(grid);
   sqlite3* handle = nullptr;
   sqlite3_open_v2(file.path().c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
   for (auto _ : state) {
@@ -274,13 +303,14 @@ void Locator_1000_points_geos(benchmark::State& state)
   GEOS_finish_r(context);
   state.SetItemsProcessed(state.iterations() * point_count);
 }
-BENCHMARK(Locator_1000_points_geos)->Unit(benchmark::kMillisecond);
+BENCHMARK(Locator_1000_points_geos)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 #endif
 
-std::vector<std::shared_ptr<Wexo_ostrel::Geometry::Polygon>> random_squares()
+std::vector<std::shared_ptr<Wexo_ostrel::Geometry::Polygon>> random_squares(int grid)
 {
   std::mt19937 random(9);
-  std::uniform_real_distribution<double> x(950.0, 2800.0), y(4950.0, 6800.0);
+  std::uniform_real_distribution<double> x(950.0, grid_end(grid, -100.0)),
+      y(4950.0, grid_end(grid, -100.0) + 4000.0);
   std::vector<std::shared_ptr<Wexo_ostrel::Geometry::Polygon>> squares;
   for (int i = 0; i < polygon_count; ++i) {
     const double x0 = x(random), y0 = y(random);
@@ -297,10 +327,11 @@ std::vector<std::shared_ptr<Wexo_ostrel::Geometry::Polygon>> random_squares()
 
 void Locator_100_polygons_ours(benchmark::State& state)
 {
-  Grid_file& file = grid_file();
+  const int grid = static_cast<int>(state.range(0));
+  Grid_file& file = grid_file(grid);
   const auto reference = Wexo_ostrel::Geometry::Spatial_reference::create(code);
   std::vector<trevan::Polygon_barrier> barriers;
-  for (const auto& square : random_squares())
+  for (const auto& square : random_squares(grid))
     barriers.emplace_back(square);
   for (auto _ : state) {
     trevan::Network_locator locator(file.view(), file.impedance(), {}, reference, reference);
@@ -309,16 +340,17 @@ void Locator_100_polygons_ours(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * polygon_count);
 }
-BENCHMARK(Locator_100_polygons_ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Locator_100_polygons_ours)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 #if defined(GAVLIN_BENCH_HAVE_GEOS)
 void Locator_100_polygons_geos(benchmark::State& state)
 {
-  Grid_file& file = grid_file();
+  const int grid = static_cast<int>(state.range(0));
+  Grid_file& file = grid_file(grid);
   GEOSContextHandle_t context = GEOS_init_r();
   GEOSWKTReader* reader = GEOSWKTReader_create_r(context);
   std::vector<GEOSGeometry*> squares;
-  for (const auto& square : random_squares()) {
+  for (const auto& square : random_squares(grid)) {
     Wexo_ostrel::Geometry::Envelope_2D e;
     square->query_envelope(e);
     squares.push_back(GEOSGeom_createRectangle_r(context, e.xmin, e.ymin, e.xmax, e.ymax));
@@ -371,7 +403,7 @@ void Locator_100_polygons_geos(benchmark::State& state)
   GEOS_finish_r(context);
   state.SetItemsProcessed(state.iterations() * polygon_count);
 }
-BENCHMARK(Locator_100_polygons_geos)->Unit(benchmark::kMillisecond);
+BENCHMARK(Locator_100_polygons_geos)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

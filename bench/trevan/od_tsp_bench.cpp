@@ -1,7 +1,9 @@
 // Stop sequencing's two costs: a 100 x 100 origin-destination matrix on
-// the generated city (400 junctions) beside 100 Dijkstra runs of
-// Boost.Graph over the same view's junction graph, one per origin with
-// every destination read; and the stop-order solver on random side
+// the generated city (400 junctions) and on a 200 x 200 grid with random
+// costs (40,000 junctions, the stops a 10 x 10 lattice over it), each
+// beside 100 Dijkstra runs of Boost.Graph over the same view's junction
+// graph, one per origin with every destination read; and the stop-order
+// solver on random side
 // matrices, exact on 10 stops beside a next_permutation search over every
 // order and side, exact on 15 stops, and annealing on 100.
 //
@@ -10,6 +12,7 @@
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "city_network_file.h"
 #include "matrix.h"
+#include "planar_network_file.h"
 #include "od_search.h"
 #include "tsp_solver.h"
 
@@ -47,16 +50,41 @@ trevan_bench::City_file& city()
   return file;
 }
 
+trevan::Stop junction_stop(std::int32_t source, std::int64_t object_id)
+{
+  trevan::Stop stop("s", std::make_shared<Wexo_ostrel::Geometry::Point>(0.0, 0.0));
+  stop.m_network_location = {source, object_id, 0.0, true};
+  stop.m_location_status = trevan::Location_status::located;
+  return stop;
+}
+
 // Every fourth junction of the city.
 std::vector<trevan::Stop> junction_stops()
 {
   std::vector<trevan::Stop> stops;
-  for (int i = 0; i < od_stops; ++i) {
-    trevan::Stop stop("s", std::make_shared<Wexo_ostrel::Geometry::Point>(0.0, 0.0));
-    stop.m_network_location = {junction_source, 4 * i + 1, 0.0, true};
-    stop.m_location_status = trevan::Location_status::located;
-    stops.push_back(stop);
-  }
+  for (int i = 0; i < od_stops; ++i)
+    stops.push_back(junction_stop(junction_source, 4 * i + 1));
+  return stops;
+}
+
+// The 200 x 200 grid (its junction source is source 1, junction j object
+// j) and a 10 x 10 lattice of its junctions, 20 rows and columns apart.
+constexpr int grid_side = 200;
+constexpr std::int32_t grid_junction_source = 1;
+
+network_bench::Planar_network_file& grid_file()
+{
+  static network_bench::Planar_network_file file(
+      network_bench::make_grid(grid_side, grid_side, true, 158), true);
+  return file;
+}
+
+std::vector<trevan::Stop> grid_stops()
+{
+  std::vector<trevan::Stop> stops;
+  for (int r = 10; r < grid_side; r += 20)
+    for (int c = 10; c < grid_side; c += 20)
+      stops.push_back(junction_stop(grid_junction_source, r * grid_side + c + 1));
   return stops;
 }
 
@@ -65,33 +93,44 @@ std::int32_t minutes(const View& view)
   return view.get_network()->get_definition().find_attribute("Minutes");
 }
 
-void OD_matrix_100_by_100(benchmark::State& state)
+void run_od_matrix(benchmark::State& state, const View& view,
+                   const std::vector<trevan::Stop>& stops)
 {
-  const View view(city().network());
-  const std::vector<trevan::Stop> stops = junction_stops();
   details::OD_search::Search_settings settings;
   settings.cost_attribute_index = minutes(view);
   settings.time_factor = 60.0;
   const trevan::Route_cancel cancel;
   details::OD_search search(view, cancel);
+  const auto n = static_cast<std::int32_t>(stops.size());
   for (auto _ : state) {
-    details::Dense_matrix<double> matrix(od_stops, od_stops, DBL_MAX);
+    details::Dense_matrix<double> matrix(n, n, DBL_MAX);
     search.populate_matrix(stops, stops, settings, {}, matrix);
     benchmark::DoNotOptimize(matrix.values().data());
   }
   state.counters["origin_pops"] = search.origin_pops();
   state.counters["destination_pops"] = search.destination_pops();
 }
+
+void OD_matrix_100_by_100(benchmark::State& state)
+{
+  run_od_matrix(state, View(city().network()), junction_stops());
+}
 BENCHMARK(OD_matrix_100_by_100)->Unit(benchmark::kMillisecond);
+
+void OD_grid200_matrix_100_by_100(benchmark::State& state)
+{
+  run_od_matrix(state, View(grid_file().network()), grid_stops());
+}
+BENCHMARK(OD_grid200_matrix_100_by_100)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_BOOST_GRAPH
 // The junction graph as the view gives it: an arc per traversable
 // adjacency, costing its edge and the junction it reaches.
-void OD_boost_graph_100_dijkstra_runs(benchmark::State& state)
+void run_boost_graph_dijkstra(benchmark::State& state, const View& view,
+                              const std::vector<trevan::Stop>& stops)
 {
   using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                       boost::property<boost::edge_weight_t, double>>;
-  const View view(city().network());
   const std::int32_t impedance = minutes(view);
   const auto count = static_cast<std::size_t>(view.get_element_count(View::Element_type::junction));
   Graph graph(count + 1);
@@ -108,21 +147,35 @@ void OD_boost_graph_100_dijkstra_runs(benchmark::State& state)
     }
   }
   std::vector<std::size_t> targets;
-  for (const trevan::Stop& stop : junction_stops())
+  for (const trevan::Stop& stop : stops)
     targets.push_back(static_cast<std::size_t>(view.get_junction_for_source_object(
-        {junction_source, stop.m_network_location.object_id})));
+        {stop.m_network_location.source_index, stop.m_network_location.object_id})));
   std::vector<double> distance(count + 1);
   for (auto _ : state) {
     double sum = 0.0;
     for (const std::size_t origin : targets) {
-      boost::dijkstra_shortest_paths(graph, origin, boost::distance_map(distance.data()));
+      boost::dijkstra_shortest_paths(
+          graph, origin,
+          boost::distance_map(boost::make_iterator_property_map(
+              distance.begin(), boost::get(boost::vertex_index, graph))));
       for (const std::size_t target : targets)
         sum += distance[target];
     }
     benchmark::DoNotOptimize(sum);
   }
 }
+
+void OD_boost_graph_100_dijkstra_runs(benchmark::State& state)
+{
+  run_boost_graph_dijkstra(state, View(city().network()), junction_stops());
+}
 BENCHMARK(OD_boost_graph_100_dijkstra_runs)->Unit(benchmark::kMillisecond);
+
+void OD_grid200_boost_graph_100_dijkstra_runs(benchmark::State& state)
+{
+  run_boost_graph_dijkstra(state, View(grid_file().network()), grid_stops());
+}
+BENCHMARK(OD_grid200_boost_graph_100_dijkstra_runs)->Unit(benchmark::kMillisecond);
 #endif
 
 std::vector<trevan::Curb_approach> curbs_of(int n, int two_sided)

@@ -254,7 +254,7 @@ void QmlObject::setQmlObject(QObject* rtObject, QmlObject* wrapper) {
       s_recorded.remove(previous);
     first = !s_recorded.contains(rtObject);
     if (wrapper)
-      s_recorded.insert(rtObject, Recorded{wrapper, nullptr, false});
+      s_recorded.insert(rtObject, Recorded{wrapper, nullptr});
     else
       s_recorded.remove(rtObject);
   }
@@ -272,7 +272,6 @@ void QmlObject::noteHandedOut_(const QObject* rtObject, QmlObject* wrapper, cons
   // Only the record read a moment ago: a wrapper recorded since keeps its own.
   if (it != s_recorded.end() && it.value().wrapper == wrapper) {
     it.value().meta = meta;
-    it.value().cpp_owned = true;
   }
 }
 

@@ -130,6 +130,14 @@ protected slots:
 private:
   template <typename W>
   static bool cacheSupport();
+  // getWrapper past the look-up of a caching class: the wrapper recorded for
+  // rtObject (null when none) was not yet handed out as W. Kept out of line,
+  // as is the wrapper of a non-caching class, so that the look-up itself
+  // needs no more than a small frame.
+  template <typename R, typename W>
+  Q_NEVER_INLINE static W* findOrMakeWrapper_(R* rtObject, QObject* parent, QmlObject* recorded);
+  template <typename R, typename W>
+  Q_NEVER_INLINE static W* makeUncachedWrapper_(R* rtObject, QObject* parent);
   static void giveOwnership(QObject* wrapper, bool cpp);
   // C++ ownership, set once: a wrapper handed out again keeps it.
   void keepInCppOwnership_();
@@ -139,12 +147,14 @@ private:
   // Every recorded wrapper by its runtime object, the fast way to what the
   // "_QmlObject" property says (reading a dynamic property costs a search
   // of the class's properties first). Entries go with either side.
-  // The class and ownership of each are kept beside it, so the common look-up
-  // answers without touching the wrapper itself.
+  // The class each was last handed out as in C++ ownership is kept beside
+  // it (null until then), so the common look-up answers without touching
+  // the wrapper itself. Two pointers a record: each node of the table is
+  // then allocated in the same size class as a plain pointer table's, and a
+  // look-up over many objects stays in the nearer caches.
   struct Recorded {
     QmlObject* wrapper = nullptr;
-    const QMetaObject* meta = nullptr; // the class getWrapper last handed it out as
-    bool cpp_owned = false;
+    const QMetaObject* meta = nullptr;
   };
   static QHash<const QObject*, Recorded> s_recorded;
   // Notes on the record of `rtObject` that `wrapper` was handed out in C++
@@ -189,32 +199,41 @@ W* QmlObject::createNewWrapper(R* rtObject, QObject* parent) {
 }
 
 template <typename R, typename W>
-W* QmlObject::getWrapper(R* rtObject, QObject* parent) {
+Q_ALWAYS_INLINE W* QmlObject::getWrapper(R* rtObject, QObject* parent) {
   if (!rtObject)
     return nullptr;
-  if (cacheSupport<W>()) {
-    Recorded recorded;
-    {
-      // Inline: the hot path of every layer and graphic lookup.
-      QMutexLocker lock(&s_wrapperMutex);
-      auto it = s_recorded.constFind(rtObject);
-      if (it != s_recorded.constEnd())
-        recorded = it.value();
-    }
-    if (recorded.wrapper && recorded.cpp_owned && recorded.meta == &W::staticMetaObject)
-      return static_cast<W*>(recorded.wrapper);
-    if (QmlObject* cached = recorded.wrapper ? recorded.wrapper : qmlObject(rtObject)) {
-      W* typed = cached->metaObject() == &W::staticMetaObject ? static_cast<W*>(cached) : qobject_cast<W*>(cached);
-      if (typed) {
-        if (!typed->cppOwned_)
-          typed->keepInCppOwnership_();
-        if (cached == recorded.wrapper)
-          noteHandedOut_(rtObject, cached, &W::staticMetaObject);
-        return typed;
-      }
-    }
-    return createNewWrapper<R, W>(rtObject, parent);
+  if (!cacheSupport<W>())
+    return makeUncachedWrapper_<R, W>(rtObject, parent);
+  Recorded recorded;
+  {
+    // Inline: the hot path of every layer and graphic lookup.
+    QMutexLocker lock(&s_wrapperMutex);
+    auto it = s_recorded.constFind(rtObject);
+    if (it != s_recorded.constEnd())
+      recorded = it.value();
   }
+  if (recorded.wrapper && recorded.meta == &W::staticMetaObject)
+    return static_cast<W*>(recorded.wrapper);
+  return findOrMakeWrapper_<R, W>(rtObject, parent, recorded.wrapper);
+}
+
+template <typename R, typename W>
+W* QmlObject::findOrMakeWrapper_(R* rtObject, QObject* parent, QmlObject* recorded) {
+  if (QmlObject* cached = recorded ? recorded : qmlObject(rtObject)) {
+    W* typed = cached->metaObject() == &W::staticMetaObject ? static_cast<W*>(cached) : qobject_cast<W*>(cached);
+    if (typed) {
+      if (!typed->cppOwned_)
+        typed->keepInCppOwnership_();
+      if (cached == recorded)
+        noteHandedOut_(rtObject, cached, &W::staticMetaObject);
+      return typed;
+    }
+  }
+  return createNewWrapper<R, W>(rtObject, parent);
+}
+
+template <typename R, typename W>
+W* QmlObject::makeUncachedWrapper_(R* rtObject, QObject* parent) {
   W* wrapper = new W(rtObject, parent);
   giveOwnership(wrapper, false);
   return wrapper;

@@ -95,7 +95,8 @@ protected:
   static Definition located_town(
       bool edges_locatable = true,
       const std::function<void(std::vector<Definition::Attribute>&)>& change =
-          [](std::vector<Definition::Attribute>&) {})
+          [](std::vector<Definition::Attribute>&) {},
+      bool junctions_locatable = true)
   {
     Definition definition = town_variant(change, {}, network_code);
     Definition renamed;
@@ -112,6 +113,8 @@ protected:
       source.name = names[s];
       if (source.element_type == Definition::Element_type::edge)
         source.default_locatable = edges_locatable;
+      else if (source.element_type == Definition::Element_type::junction)
+        source.default_locatable = junctions_locatable;
       renamed.add_source(source);
     }
     for (const auto& attribute : definition.get_attributes())

@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/operators/operator_import_from_json.h"
+
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 namespace route_test {
 namespace {
@@ -174,6 +179,80 @@ TEST_F(Network_barriers_test, lines_cover_the_junctions_they_end_on_and_polygons
                  .m_covered_junctions));
 }
 
+// The committed barriers against what GEOS makes of each one's
+// intersection with each street (tools/barrier_cover_geos.py): the pieces
+// of every street element, in the element's own direction, with crossings
+// at street ends and at the barriers' vertices, a hole, a slanted edge.
+TEST_F(Network_barriers_test, street_cover_matches_the_geos_intersections)
+{
+  using Pieces = std::map<std::int64_t, std::vector<std::pair<double, double>>>;
+  std::map<std::string, Pieces> expected;
+  std::ifstream cover(std::string(GAVLIN_TEST_DATA_DIR) + "/barrier_cover.csv");
+  std::string row;
+  std::getline(cover, row);
+  while (std::getline(cover, row)) {
+    std::istringstream fields(row);
+    std::string name, street, from, to;
+    std::getline(fields, name, ',');
+    std::getline(fields, street, ',');
+    std::getline(fields, from, ',');
+    std::getline(fields, to, ',');
+    const auto [along, against] = street_elements(std::stoll(street));
+    const double f = std::stod(from), t = std::stod(to);
+    expected[name][along].push_back({f, t});
+    expected[name][against].push_back({1.0 - t, 1.0 - f});
+  }
+  ASSERT_FALSE(expected.empty());
+  std::set<std::int64_t> street_eids;
+  for (std::int64_t oid = 1; oid <= grid_size * (grid_size - 1); ++oid) {
+    const auto [along, against] = street_elements(oid);
+    street_eids.insert({along, against});
+  }
+
+  std::ifstream barriers(std::string(GAVLIN_TEST_DATA_DIR) + "/barrier_geometries.tsv");
+  int read = 0;
+  while (std::getline(barriers, row)) {
+    const std::string name = row.substr(0, row.find('\t'));
+    SCOPED_TRACE(name);
+    const auto shape = Wexo_ostrel::Geometry::Operator_import_from_JSON::local()
+                           ->execute(0, Wexo_ostrel::Geometry::Geometry::enum_unknown,
+                                     row.substr(row.find('\t') + 1), nullptr)
+                           ->get_geometry();
+    Pieces actual;
+    const auto add = [&](std::int64_t eid, double from, double to) {
+      if (street_eids.count(eid))
+        actual[eid].push_back({from, to});
+    };
+    const auto collect = [&](const auto& barrier) {
+      for (const std::int32_t eid : barrier.m_covered_edges)
+        add(eid, 0.0, 1.0);
+      for (const auto& range : barrier.m_covered_edge_ranges)
+        add(range.eid, range.from_position, range.to_position);
+    };
+    if (const auto line = std::dynamic_pointer_cast<Wexo_ostrel::Geometry::Polyline>(shape))
+      collect(located<trevan::Line_barrier>(line));
+    else if (const auto area = std::dynamic_pointer_cast<Wexo_ostrel::Geometry::Polygon>(shape))
+      collect(located<trevan::Polygon_barrier>(area));
+    else
+      FAIL() << "neither a line nor a polygon";
+    ++read;
+    Pieces& wanted = expected[name];
+    ASSERT_EQ(wanted.size(), actual.size());
+    for (auto& [eid, pieces] : wanted) {
+      SCOPED_TRACE(eid);
+      auto& got = actual[eid];
+      std::sort(pieces.begin(), pieces.end());
+      std::sort(got.begin(), got.end());
+      ASSERT_EQ(pieces.size(), got.size());
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_NEAR(pieces[i].first, got[i].first, 1e-9);
+        EXPECT_NEAR(pieces[i].second, got[i].second, 1e-9);
+      }
+    }
+  }
+  EXPECT_EQ(8, read);
+}
+
 TEST_F(Network_barriers_test, far_barriers_cover_nothing_and_relocating_rebuilds)
 {
   const auto far = located<trevan::Line_barrier>(line_through({{-5000, -5000}, {-4000, -4000}}));
@@ -258,6 +337,51 @@ TEST_F(Barrier_step_test, point_barriers_restrict_by_curb_approach_or_add_costs)
                            {trevan::Solve_code::invalid_point_barrier_added_cost_attribute, {3}}}),
       p.errors);
   EXPECT_TRUE(p.warnings.empty());
+}
+
+TEST_F(Barrier_step_test, right_of_vehicle_on_the_left_blocks_only_the_against_direction)
+{
+  const auto [along, against] = street_elements(20);
+  trevan::Route_settings s = settings();
+  // Above the west-to-east street: on its left, so the right of a vehicle
+  // driving west.
+  s.m_point_barriers.emplace_back(point_at(1030, 5105));
+  s.m_point_barriers[0].m_curb_approach = trevan::Curb_approach::right_of_vehicle;
+  s.m_point_barriers.emplace_back(point_at(1030, 5105));
+  s.m_point_barriers[1].m_curb_approach = trevan::Curb_approach::left_of_vehicle;
+  const Prepared p = prepare(s);
+  ASSERT_EQ(2u, p.barriers.edge_positions.size());
+  EXPECT_EQ(against, p.barriers.edge_positions[0].eid);
+  EXPECT_NEAR(0.7, p.barriers.edge_positions[0].position, 1e-12) << "in the element's direction";
+  EXPECT_EQ(along, p.barriers.edge_positions[1].eid);
+  EXPECT_NEAR(0.3, p.barriers.edge_positions[1].position, 1e-12);
+  EXPECT_TRUE(p.errors.empty());
+}
+
+TEST_F(Barrier_step_test, an_empty_network_is_refused_before_anything_is_built)
+{
+  Definition definition = located_town();
+  definition.set_name("Empty_ND");
+  for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
+                             "_edge_chains", "_source_data"})
+    std::filesystem::copy_file(network_test::index_data(std::string("Empty_ND") + suffix),
+                               index_folder_ / (std::string("Empty_ND") + suffix));
+  const auto empty = std::make_shared<Network>(db_, definition);
+  trevan::Route_settings s = settings();
+  s.m_point_barriers.emplace_back(point_at(1030, 5105));
+  s.m_line_barriers.emplace_back(line_through({{1025, 5050}, {1025, 5150}}));
+  Prepared p;
+  try {
+    details::initialize_barriers_(empty, s, p.barriers, p.adjustments, p.lifted, p.errors,
+                                  p.warnings);
+    ADD_FAILURE() << "no exception";
+  } catch (const trevan::Trevan_exception& e) {
+    EXPECT_EQ(trevan::Exception_value::invalid_network, e.m_value);
+  }
+  EXPECT_EQ(trevan::Location_status::not_located, s.m_point_barriers[0].m_location_status);
+  EXPECT_EQ(0, s.m_line_barriers[0].m_location_status);
+  EXPECT_TRUE(p.barriers.edge_positions.empty() && p.barriers.edge_ranges.empty());
+  EXPECT_TRUE(p.errors.empty() && p.warnings.empty());
 }
 
 TEST_F(Barrier_step_test, point_barriers_on_junctions_restrict_or_add_to_the_junction)

@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 
 namespace route_test {
 namespace {
@@ -54,6 +56,10 @@ TEST_F(Network_locator_test, the_nearest_usable_feature_with_its_ties_sides_and_
   const std::vector<std::int32_t> oneway{attribute(town, "Oneway")};
   const View plain(town);
   const View restricted(town, 3, &oneway);
+  // The same with only the edges searched.
+  Definition edges_only = located_town(true, [](std::vector<Definition::Attribute>&) {}, false);
+  edges_only.set_name("Town_edges");
+  const View edges_restricted(open_town(edges_only), 3, &oneway);
   struct Case {
     const char* what;
     const View* view;
@@ -65,6 +71,7 @@ TEST_F(Network_locator_test, the_nearest_usable_feature_with_its_ties_sides_and_
     double position;
     bool right_side;
     double distance;
+    Location_status status = Location_status::located;
   };
   const double d5 = 5.0;
   const Case cases[] = {
@@ -87,11 +94,16 @@ TEST_F(Network_locator_test, the_nearest_usable_feature_with_its_ties_sides_and_
        streets, 20, 0.3, false, 10.0},
       {"heading north: the avenue instead", &plain, 1030, 5110, Curb_approach::either_side, 0, 10,
        avenues, 1, 0.55, true, 30.0},
+      // Heading west, one-way street 1 is unusable either way, so the
+      // two-way street beyond it is taken, not being the nearest street.
+      {"heading against a one-way street: the next street", &edges_restricted, 1040, 5010,
+       Curb_approach::either_side, 270, 10, streets, 20, 0.4, true, 90.0,
+       Location_status::located_not_nearest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const trevan::Stop stop = locate(*c.view, c.x, c.y, c.approach, {}, c.heading, c.tolerance);
-    EXPECT_EQ(Location_status::located, stop.m_location_status);
+    EXPECT_EQ(c.status, stop.m_location_status);
     EXPECT_EQ(c.source, stop.m_network_location.source_index);
     EXPECT_EQ(c.object_id, stop.m_network_location.object_id);
     EXPECT_NEAR(c.position, stop.m_network_location.position, 1e-12);
@@ -99,6 +111,33 @@ TEST_F(Network_locator_test, the_nearest_usable_feature_with_its_ties_sides_and_
     EXPECT_NEAR(c.distance, stop.m_distance_to_network, 1e-9);
     ASSERT_TRUE(stop.m_located_point);
   }
+}
+
+// Random points inside the grid against GEOS's nearest feature over the
+// same shapes (tools/locator_nearest_geos.py).
+TEST_F(Network_locator_test, random_points_find_the_feature_geos_finds_nearest)
+{
+  const View plain(network());
+  std::ifstream nearest(std::string(GAVLIN_TEST_DATA_DIR) + "/locator_nearest.csv");
+  std::string row;
+  std::getline(nearest, row);
+  int read = 0;
+  while (std::getline(nearest, row)) {
+    SCOPED_TRACE(row);
+    std::istringstream fields(row);
+    std::vector<double> v;
+    for (std::string field; std::getline(fields, field, ',');)
+      v.push_back(std::stod(field));
+    ASSERT_EQ(6u, v.size());
+    const trevan::Stop stop = locate(plain, v[0], v[1]);
+    EXPECT_EQ(Location_status::located, stop.m_location_status);
+    EXPECT_EQ(static_cast<std::int32_t>(v[2]), stop.m_network_location.source_index);
+    EXPECT_EQ(static_cast<std::int64_t>(v[3]), stop.m_network_location.object_id);
+    EXPECT_NEAR(v[4], stop.m_network_location.position, 1e-9);
+    EXPECT_NEAR(v[5], stop.m_distance_to_network, 1e-9);
+    ++read;
+  }
+  EXPECT_EQ(40, read);
 }
 
 TEST_F(Network_locator_test, the_located_point_and_source_name_are_reported)

@@ -23,6 +23,27 @@ using trevan::Details::Traversal_result;
 using View = gdb::Transportation_network_view;
 using Record = Traversal_result::Traversal_result_record;
 
+// The statements run on the connection while the action runs that select
+// by an id list or a single id.
+inline std::vector<std::string> id_statements(sqlite3* connection,
+                                              const std::function<void()>& action)
+{
+  std::vector<std::string> statements;
+  sqlite3_trace_v2(
+      connection, SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void*, void* text) {
+        const std::string sql = static_cast<const char*>(text);
+        if (sql.find("\"OBJECTID\" IN (") != std::string::npos ||
+            sql.find("\"OBJECTID\" = ") != std::string::npos)
+          static_cast<std::vector<std::string>*>(context)->push_back(sql);
+        return 0;
+      },
+      &statements);
+  action();
+  sqlite3_trace_v2(connection, 0, nullptr, nullptr);
+  return statements;
+}
+
 // Street k runs from (100 k, 0) to (100 k + 100, 0); avenue k from
 // (100 k, 0) up 200. Street 3 has no name.
 class Traversal_results : public Route_network_test {
@@ -108,24 +129,9 @@ protected:
     return record;
   }
 
-  // The statements run while the action runs that select by an id list or
-  // a single id.
   std::vector<std::string> traced(const std::function<void()>& action)
   {
-    std::vector<std::string> statements;
-    sqlite3_trace_v2(
-        handle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void*, void* text) {
-          const std::string sql = static_cast<const char*>(text);
-          if (sql.find("\"OBJECTID\" IN (") != std::string::npos ||
-              sql.find("\"OBJECTID\" = ") != std::string::npos)
-            static_cast<std::vector<std::string>*>(context)->push_back(sql);
-          return 0;
-        },
-        &statements);
-    action();
-    sqlite3_trace_v2(handle(), 0, nullptr, nullptr);
-    return statements;
+    return id_statements(handle(), action);
   }
 
   static std::string text_of(const gdb::Row_value& value)

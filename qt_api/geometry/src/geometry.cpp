@@ -13,6 +13,7 @@
 
 #include "geometry/envelope.h"
 #include "geometry/geometry.h"
+#include "geometry/multi_path.h"
 
 #include <utility>
 
@@ -29,6 +30,12 @@ void Geometry_impl::assign(const Geometry_impl& other)
   m_spatial_reference = other.m_spatial_reference;
   m_sp_impl = other.cloneCore();
   m_core_type = other.m_core_type;
+  m_multi_path = multi_path_in(m_sp_impl.get(), m_core_type);
+}
+
+core::Multi_path* Geometry_impl::multi_path_in(core::Geometry* core, int core_type)
+{
+  return core && Core_kind<core::Multi_path>::matches(core_type) ? static_cast<core::Multi_path*>(core) : nullptr;
 }
 
 std::shared_ptr<core::Geometry> Geometry_impl::cloneCore() const

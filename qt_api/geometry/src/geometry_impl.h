@@ -9,6 +9,11 @@
 
 #include "geometry/geometry.h"
 
+namespace Wexo_ostrel {
+namespace Geometry {
+class Multi_path;
+}
+}  // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -16,7 +21,8 @@ class Geometry_impl {
 public:
   Geometry_impl() = default;
   Geometry_impl(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr)
-      : m_sp_impl(std::move(core)), m_spatial_reference(sr), m_core_type(m_sp_impl ? m_sp_impl->get_geometry_type() : 0)
+      : m_sp_impl(std::move(core)), m_spatial_reference(sr), m_core_type(m_sp_impl ? m_sp_impl->get_geometry_type() : 0),
+        m_multi_path(multi_path_in(m_sp_impl.get(), m_core_type))
   {
   }
   virtual ~Geometry_impl() = default;
@@ -46,6 +52,12 @@ public:
   // The core type code of m_sp_impl (0 without), read on every access by
   // kind; a core object never changes its class.
   int m_core_type = 0;
+  // m_sp_impl as a core multipath, or null: found once here, so that
+  // building a path vertex by vertex tests no type code.
+  Wexo_ostrel::Geometry::Multi_path* m_multi_path = nullptr;
+
+private:
+  static Wexo_ostrel::Geometry::Multi_path* multi_path_in(Wexo_ostrel::Geometry::Geometry* core, int core_type);
 };
 
 // An implementation of one kind: its own clone, and optionally a fixed type
@@ -89,7 +101,6 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Envelope;
 class Line;
-class Multi_path;
 class Multi_point;
 class Point;
 class Polygon;
@@ -129,6 +140,13 @@ Core* core_of(const Geometry& g)
   if (!impl || !Core_kind<Core>::matches(impl->m_core_type))
     return nullptr;
   return static_cast<Core*>(impl->m_sp_impl.get());
+}
+
+template <>
+inline Wexo_ostrel::Geometry::Multi_path* core_of<Wexo_ostrel::Geometry::Multi_path>(const Geometry& g)
+{
+  Geometry_impl* impl = geometry_impl_of(g);
+  return impl ? impl->m_multi_path : nullptr;
 }
 
 // A new implementation of the kind matching the core geometry's type code.

@@ -367,6 +367,19 @@ void MultiPath::startPath(const QPointF& point)
 
 void MultiPath::lineTo(double x, double y)
 {
+  // Called once per vertex, so the common case (this handle alone holds a
+  // multipath) goes to the core in a few instructions and without a frame
+  // of its own; shared and unbound handles detach out of line.
+  if (Geometry_impl* impl = soleImpl_()) {
+    if (core::Multi_path* mp = impl->m_multi_path)
+      mp->line_to(x, y);
+    return;
+  }
+  lineToShared_(x, y);
+}
+
+void MultiPath::lineToShared_(double x, double y)
+{
   detach_();
   if (auto* mp = path_of(*this))
     mp->line_to(x, y);

@@ -105,6 +105,7 @@ std::vector<Sharing_row> sharing_rows()
         p.lineTo(6, 6);
       }),
       row<Polyline>("MultiPath::lineTo", pl, [](Polyline& p) { p.lineTo(Point(5, 5)); }),
+      row<Polyline>("MultiPath::lineTo xy", pl, [](Polyline& p) { p.lineTo(7, 7); }),
       row<Polyline>("MultiPath::closePathWithLine", pl, [](Polyline& p) { p.closePathWithLine(); }),
       row<Polyline>("MultiPath::closeAllPaths", pl, [](Polyline& p) { p.closeAllPaths(); }),
       row<Polyline>("MultiPath::setPoint", pl, [](Polyline& p) { p.setPoint(1, Point(7, 7)); }),

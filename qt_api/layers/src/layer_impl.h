@@ -164,6 +164,9 @@ protected:
   void ensure_dispatcher_thread();
   // Own scale limits where set, else the service's; NaN is not passed on.
   void apply_scale_range(double service_min, double service_max);
+  // The scale limits set on this layer itself (NaN: none set).
+  double own_min_scale() const { return min_scale_; }
+  double own_max_scale() const { return max_scale_; }
   // A kind that needs no service answer completes at once.
   void complete_without_service();
 

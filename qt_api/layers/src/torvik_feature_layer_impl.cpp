@@ -3,6 +3,8 @@
 // merges of their results into the graphics.
 #include "torvik_feature_layer_impl.h"
 
+#include "feature_layer_info_impl.h"
+
 #include <QDebug>
 #include <QThread>
 #include <QUrlQuery>
@@ -105,10 +107,29 @@ bool Torvik_feature_layer_impl::request_description_(const QList<QPair<QString, 
   return true;
 }
 
+void Torvik_feature_layer_impl::set_min_scale(double scale)
+{
+  Layer_impl::set_min_scale(scale);
+  Graphics_layer_impl::set_min_scale(scale);
+}
+
+void Torvik_feature_layer_impl::set_max_scale(double scale)
+{
+  Layer_impl::set_max_scale(scale);
+  Graphics_layer_impl::set_max_scale(scale);
+}
+
 bool Torvik_feature_layer_impl::apply_description_(bool adopt_renderer)
 {
   if (!layer_info_ || layer_info_->type().compare(QLatin1String("Group Layer"), Qt::CaseInsensitive) == 0)
     return false;
+  // Limits set on the layer hold for its description too, so that whoever
+  // reads the description sees the range the layer is drawn in.
+  Feature_layer_info_impl* info = Feature_layer_info_access::impl(*layer_info_);
+  if (!std::isnan(own_min_scale()))
+    info->min_scale = own_min_scale();
+  if (!std::isnan(own_max_scale()))
+    info->max_scale = own_max_scale();
   if (name().isEmpty())
     set_name(layer_info_->name());
   if (adopt_renderer && !container()->has_renderer() && layer_info_->renderer())
@@ -537,7 +558,8 @@ QList<qint64> Torvik_feature_layer_impl::graphic_ids_list() const { return widen
 
 void Torvik_feature_layer_impl::replace_merge(FeatureSet* result)
 {
-  const QHash<qint64, qint64> selected = object_id_index(selected_ids());
+  const QList<qint64> selected_before = selected_ids();
+  const QHash<qint64, qint64> selected = object_id_index(selected_before);
   const QList<qint64> before = graphic_ids_list();
   QList<Graphic*> reselected;
   QList<Graphic*> plain;
@@ -549,7 +571,9 @@ void Torvik_feature_layer_impl::replace_merge(FeatureSet* result)
       (selected.contains(object_id_of_(graphic)) ? reselected : plain).append(graphic);
   }
   const QList<qint64> new_selection = add_graphics(reselected);
-  container()->un_select_all_graphics();
+  // Unselecting visits every graphic of the layer: only when some is selected.
+  if (!selected_before.isEmpty())
+    container()->un_select_all_graphics();
   std::vector<int> core_ids;
   for (const qint64 id : new_selection) {
     int core_id = 0;

@@ -56,6 +56,11 @@ public:
                             bool use_advanced_symbology, double max_allowable_offset, QObject* parent = nullptr);
   ~Torvik_feature_layer_impl() override;
 
+  // Also kept as the layer's own limits, which win over the description's
+  // when the core layer is set up and are written into the description.
+  void set_min_scale(double scale) override;
+  void set_max_scale(double scale) override;
+
   // Feature collections.
   bool create_from_layer_definition(const QString& definition, int rendering_mode_ignored);
   void set_feature_collection(FeatureSet* set);

@@ -134,6 +134,37 @@ TEST_F(Feature_layer, initialises_from_the_description_and_keeps_a_later_definit
   EXPECT_THROW(layer.setDynamicLayerInfo(nullptr), Gavlin::Exception);
 }
 
+TEST_F(Feature_layer, scale_limits_set_on_the_layer_are_written_into_its_description)
+{
+  QByteArray description = point_layer();
+  description.insert(description.lastIndexOf('}'), R"(,"minScale":50000,"maxScale":1000)");
+  http.route(layer_path, Http_response::json(description));
+  struct Case {
+    double own_min;
+    double own_max;
+    double description_min;
+    double description_max;
+  };
+  const double none = std::nan("");
+  for (const Case& c : {Case{none, none, 50000, 1000}, Case{20000, none, 20000, 1000}, Case{none, 500, 50000, 500},
+                        Case{20000, 0, 20000, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.own_min << " " << c.own_max);
+    TorvikFeatureLayer layer(url());
+    if (!std::isnan(c.own_min))
+      layer.setMinScale(c.own_min);
+    if (!std::isnan(c.own_max))
+      layer.setMaxScale(c.own_max);
+    ASSERT_TRUE(initialise(layer));
+    const Gavlin::FeatureLayerInfo* info = impl_of(layer)->layer_info();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->minScale(), c.description_min);
+    EXPECT_EQ(info->maxScale(), c.description_max);
+    // The layer is drawn in the same range.
+    EXPECT_EQ(layer.minScale(), c.description_min);
+    EXPECT_EQ(layer.maxScale(), c.description_max);
+  }
+}
+
 TEST_F(Feature_layer, a_group_layer_initialises_without_taking_anything_from_its_description)
 {
   http.route(layer_path, Http_response::json(point_layer("Query,Editing", "", "group layer")));

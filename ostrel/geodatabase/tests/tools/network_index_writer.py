@@ -10,10 +10,11 @@ sections over five data files, variable-length integers most significant
 byte first, eids of one list stored relative to the list's largest.
 
     network_index_writer.py grid OUT_DIR        # the 20 x 20 grid city
-    network_index_writer.py city OUT_DIR        # the grid city as a network dataset
+    network_index_writer.py city OUT_DIR [SIZE] # the grid city as a network dataset (SIZE x SIZE)
     network_index_writer.py town OUT_DIR        # the city with restrictions, for solves
     network_index_writer.py turns OUT_DIR       # the town with turn features
     network_index_writer.py grid60 OUT_DIR      # the same on 60 x 60, and its edge list
+    network_index_writer.py empty OUT_DIR       # the town's schema with no elements
     network_index_writer.py write NETWORK.json OUT_DIR
 
 The grid city: 400 junctions, horizontal streets (one source) and vertical
@@ -678,8 +679,8 @@ def main(argv):
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         write(network, argv[2])
-    elif len(argv) == 3 and argv[1] == 'city':
-        network = city()
+    elif len(argv) in (3, 4) and argv[1] == 'city':
+        network = city(int(argv[3]) if len(argv) == 4 else 20)
         os.makedirs(argv[2], exist_ok=True)
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
@@ -697,6 +698,15 @@ def main(argv):
         network['name'] = 'Grid60_ND'
         os.makedirs(argv[2], exist_ok=True)
         write_edge_list(network, os.path.join(argv[2], 'Grid60_ND_edges.csv'))
+        write(network, argv[2], with_answers=False)
+    elif len(argv) == 3 and argv[1] == 'empty':
+        # The town's sources, attributes and weights without one element:
+        # what a solve must refuse before it builds anything.
+        network = town(6)
+        network.update({'name': 'Empty_ND', 'junctions': 0, 'edges': [], 'features': [],
+                        'junction_weights': []})
+        network['sources'] = [[s[0], 1, 0] for s in network['sources']]
+        os.makedirs(argv[2], exist_ok=True)
         write(network, argv[2], with_answers=False)
     elif len(argv) == 4 and argv[1] == 'write':
         with open(argv[2]) as f:

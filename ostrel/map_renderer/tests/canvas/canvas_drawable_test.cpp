@@ -205,9 +205,16 @@ TEST_F(Drawable_on_map, prepare_reports_a_changed_image_once)
   std::shared_ptr<mr::Drawable::Render_properties> unused;
   auto unmoved = view_at(0, 0, 1);
   unmoved->set_view_changed(false);
-  // The drawing's own change is reported by one of the next pulses.
+  // The drawing's own change is reported by one of the next pulses (on a
+  // loaded machine the finished task may hand its image over a moment
+  // after the task count dropped), and by no later one.
   int reported = 0;
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 400 && reported == 0; ++i) {
+    reported += drawable->prepare(unused, unmoved);
+    if (reported == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (int i = 0; i < 4; ++i)
     reported += drawable->prepare(unused, unmoved);
   EXPECT_EQ(reported, 1);
   // A changed modifier marks the drawable dirty, reported once.

@@ -107,6 +107,12 @@ protected:
       return impl_;
     return detachShared_();
   }
+  // The implementation when this handle alone holds one (a change needs no
+  // detach_); null when it is shared or the handle is unbound.
+  Geometry_impl* soleImpl_() const
+  {
+    return block_ && block_->count.load(std::memory_order_acquire) == 1 ? impl_ : nullptr;
+  }
   // Takes the argument's spatial reference when this one has none.
   void adoptSpatialReference_(const SpatialReference& sr);
 

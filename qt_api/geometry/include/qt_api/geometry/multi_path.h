@@ -81,6 +81,10 @@ public:
 protected:
   explicit MultiPath(Geometry_impl* impl) : Geometry(impl) {}
   bool validPath_(int path) const { return path >= 0 && path < pathCount(); }
+
+private:
+  // lineTo on a shared or unbound handle: detaches first.
+  void lineToShared_(double x, double y);
 };
 
 }  // namespace Gavlin

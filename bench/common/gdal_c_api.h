@@ -1,6 +1,7 @@
 // The few functions of GDAL's C API that the benchmarks call, declared as
 // that API documents them: GDAL's shared library is linked without its
-// headers. Empty unless GAVLIN_BENCH_HAVE_GDAL is defined.
+// headers. Shared by the geodatabase benchmarks and the public API's local
+// table benchmarks; empty unless GAVLIN_BENCH_HAVE_GDAL is defined.
 #pragma once
 
 #include "spatial_sql/entry.h"
@@ -71,7 +72,22 @@ int OGR_L_CreateFeature(OGRLayerH layer, OGRFeatureH feature);
 int OGR_L_SetFeature(OGRLayerH layer, OGRFeatureH feature);
 int GDALDatasetStartTransaction(GDALDatasetH dataset, int force);
 int GDALDatasetCommitTransaction(GDALDatasetH dataset);
+void OGR_F_SetFieldDateTime(OGRFeatureH feature, int field, int year, int month, int day, int hour, int minute,
+                            int second, int time_zone);
+// A table written as GeoJSON by GDAL's own writer (gdb_helpers_bench.cpp).
+typedef struct GDALVectorTranslateOptions GDALVectorTranslateOptions;
+GDALVectorTranslateOptions* GDALVectorTranslateOptionsNew(char** argv, void* binary_options);
+void GDALVectorTranslateOptionsFree(GDALVectorTranslateOptions* options);
+GDALDatasetH GDALVectorTranslate(const char* destination, GDALDatasetH destination_dataset, int count,
+                                 GDALDatasetH* sources, const GDALVectorTranslateOptions* options,
+                                 int* usage_error);
+int VSIUnlink(const char* path);
+// Quiet reading of files with tables GDAL does not know.
+typedef void (*CPLErrorHandler)(int error_class, int error_number, const char* message);
+CPLErrorHandler CPLSetErrorHandler(CPLErrorHandler handler);
+void CPLQuietErrorHandler(int error_class, int error_number, const char* message);
 }
+constexpr int oft_date_time = 11;
 constexpr int oft_integer = 0;
 constexpr int oft_real = 2;
 constexpr int oft_string = 4;
