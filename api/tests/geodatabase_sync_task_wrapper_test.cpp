@@ -6,6 +6,7 @@
 #include "sync_task_fixture.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_generate_geodatabase_parameters.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_edit_errors.h>
@@ -158,6 +159,30 @@ TEST_F(Quenfel_sync_task_concurrency, a_new_url_keeps_the_statuses_and_drops_the
   EXPECT_EQ(task_.geodatabasePath(), QString());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watch.isNull()) << "the old task goes";
+}
+
+TEST_F(Quenfel_sync_task_concurrency, credentials_replace_the_task_and_outlive_their_wrapper) {
+  set_states({"Pending", "InProgress"});
+  task_.generateGeodatabase(layerZero(), target(), false);
+  Gavlin::GeodatabaseSyncTask* old = task_.rtSyncTask();
+  QSignalSpy changed(&task_, &QmlGeodatabaseSyncTask::credentialsChanged);
+  task_.setCredentials(nullptr);
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(task_.rtSyncTask(), old);
+  {
+    QmlUserCredentials given;
+    task_.setCredentials(&given);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_NE(task_.rtSyncTask(), old);
+    EXPECT_EQ(task_.rtSyncTask()->credentials(), given.rtUserCredentials());
+    EXPECT_EQ(task_.credentials()->rtUserCredentials(), given.rtUserCredentials());
+    EXPECT_EQ(task_.rtSyncTask()->url(), service_.url("/FS"));
+    EXPECT_EQ(task_.generateStatus(), QmlEnums::GenerateStatusInProgress);
+  }
+  // QML freed the credentials: the task in use no longer refers to them.
+  ASSERT_NE(task_.rtSyncTask(), nullptr);
+  EXPECT_EQ(task_.rtSyncTask()->url(), service_.url("/FS"));
+  EXPECT_NE(task_.rtSyncTask()->credentials(), nullptr);
 }
 
 TEST_F(Quenfel_sync_task_concurrency, a_failed_generate_is_errored_with_the_service_error) {
