@@ -105,6 +105,9 @@ TEST_F(Quenfel_dynamic_layers, an_unlisted_layer_lists_nothing_and_the_time_inte
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->endDate(), start.addDays(1));
 
+  // Earlier tests of the program may have left the plug-in's logging quiet.
+  auto engine = make_engine();
+  load_plugin_with_logging(*engine);
   Log_capture log;
   layer.setTimeInterval(nullptr);
   EXPECT_TRUE(log.contains(QStringLiteral("propertyName=timeInterval")));
@@ -176,6 +179,8 @@ TEST(Quenfel_layer_factory, type_names_are_case_sensitive_and_make_engine_owned_
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->name(), QStringLiteral("G"));
 
+  auto engine = make_engine();
+  load_plugin_with_logging(*engine);
   Log_capture log;
   EXPECT_EQ(QmlLayerFactory::create(QStringLiteral("Layer"), properties), nullptr);
   EXPECT_TRUE(log.contains(QStringLiteral("Unhandled layer type:")));

@@ -4,9 +4,11 @@
 #include "gdb_test_fixture.h"
 #include "quenfel_test_support.h"
 
+#include <TorvikRuntimeLib/Geodatabase/qml_generate_geodatabase_parameters.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_relationship.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_sync_geodatabase_parameters.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -186,6 +188,28 @@ TEST_F(Quenfel_geodatabase, table_lists_and_look_ups_share_one_wrapper_per_table
   EXPECT_TRUE(old.isNull());
   QQmlListProperty<QmlGeodatabaseFeatureTable> empty = geodatabase->geodatabaseFeatureTables();
   EXPECT_EQ(empty.count(&empty), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Quenfel_geodatabase, replica_requests_are_new_objects_per_read) {
+  QmlGeodatabase geodatabase;
+  geodatabase.setPath(path_);
+  std::unique_ptr<QmlSyncGeodatabaseParameters> sync(geodatabase.syncGeodatabaseParameters());
+  std::unique_ptr<QmlSyncGeodatabaseParameters> syncAgain(geodatabase.syncGeodatabaseParameters());
+  std::unique_ptr<QmlGenerateGeodatabaseParameters> registration(geodatabase.registerParameters());
+  std::unique_ptr<QmlGenerateGeodatabaseParameters> registrationAgain(geodatabase.registerParameters());
+  ASSERT_NE(sync, nullptr);
+  ASSERT_NE(registration, nullptr);
+  EXPECT_NE(sync.get(), syncAgain.get());
+  EXPECT_NE(registration.get(), registrationAgain.get());
+  EXPECT_EQ(sync->parent(), nullptr);
+  EXPECT_EQ(QQmlEngine::objectOwnership(registration.get()), QQmlEngine::JavaScriptOwnership);
+  // A change to one read stays in that object.
+  registration->setLayerIds({42});
+  EXPECT_NE(registrationAgain->layerIds(), QList<int>{42});
 }
 
 }  // namespace

@@ -60,10 +60,17 @@
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_attachment.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_edit_error.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_service_table.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_iterator.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table_edit_errors.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_sync_status_info.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_sync_task.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_generate_geodatabase_parameters.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_layer_query.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_layer_sync_info.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_relationship.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_sync_geodatabase_parameters.h>
 #include <TorvikRuntimeLib/Geometry/qml_angular_unit.h>
 #include <TorvikRuntimeLib/Geometry/qml_area_unit.h>
 #include <TorvikRuntimeLib/Geometry/qml_coordinate_conversion.h>
@@ -287,13 +294,13 @@ const Row table[] = {
     {"GeodatabaseAttachment", Kind::creatable, &creatable<QmlGeodatabaseAttachment>},  // 120 QmlGeodatabaseAttachment
     {"GeodatabaseFeature", Kind::creatable, &creatable<QmlGeodatabaseFeature>},  // 121 QmlGeodatabaseFeature
     {"GeodatabaseFeatureTable", Kind::creatable, &creatable<QmlGeodatabaseFeatureTable>},  // 122 QmlGeodatabaseFeatureTable
-    {"GeodatabaseFeatureServiceTable", Kind::creatable, nullptr},  // 123 QmlGeodatabaseFeatureServiceTable
-    {"GeodatabaseSyncTask", Kind::creatable, nullptr},  // 124 QmlGeodatabaseSyncTask
-    {"GeodatabaseSyncStatusInfo", Kind::creatable, nullptr},  // 125 QmlGeodatabaseSyncStatusInfo
-    {"GenerateGeodatabaseParameters", Kind::creatable, nullptr},  // 126 QmlGenerateGeodatabaseParameters
-    {"LayerQuery", Kind::creatable, nullptr},  // 127 QmlLayerQuery
-    {"SyncGeodatabaseParameters", Kind::creatable, nullptr},  // 128 QmlSyncGeodatabaseParameters
-    {"LayerSyncInfo", Kind::creatable, nullptr},  // 129 QmlLayerSyncInfo
+    {"GeodatabaseFeatureServiceTable", Kind::creatable, &creatable<QmlGeodatabaseFeatureServiceTable>},  // 123 QmlGeodatabaseFeatureServiceTable
+    {"GeodatabaseSyncTask", Kind::creatable, &creatable<QmlGeodatabaseSyncTask>},  // 124 QmlGeodatabaseSyncTask
+    {"GeodatabaseSyncStatusInfo", Kind::creatable, &creatable<QmlGeodatabaseSyncStatusInfo>},  // 125 QmlGeodatabaseSyncStatusInfo
+    {"GenerateGeodatabaseParameters", Kind::creatable, &creatable<QmlGenerateGeodatabaseParameters>},  // 126 QmlGenerateGeodatabaseParameters
+    {"LayerQuery", Kind::creatable, &creatable<QmlLayerQuery>},  // 127 QmlLayerQuery
+    {"SyncGeodatabaseParameters", Kind::creatable, &creatable<QmlSyncGeodatabaseParameters>},  // 128 QmlSyncGeodatabaseParameters
+    {"LayerSyncInfo", Kind::creatable, &creatable<QmlLayerSyncInfo>},  // 129 QmlLayerSyncInfo
     {"Relationship", Kind::creatable, &creatable<QmlRelationship>},  // 130 QmlRelationship
     {"GeodatabaseFeatureTableIterator", Kind::creatable, &creatable<QmlGeodatabaseFeatureTableIterator>},  // 131 QmlGeodatabaseFeatureTableIterator
     {"GeodatabaseEditError", Kind::uncreatable, &uncreatable<QmlGeodatabaseEditError>},  // 132 QmlGeodatabaseEditError

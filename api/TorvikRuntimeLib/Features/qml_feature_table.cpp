@@ -11,6 +11,7 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_query.h>
 #include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_service_table.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase_feature_table.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 #include <TorvikRuntimeUtilityLib/Utility/utility.h>
@@ -18,6 +19,7 @@
 #include <qt_api/feature.h>
 #include <qt_api/feature_result.h>
 #include <qt_api/feature_table_iterator.h>
+#include <qt_api/geodatabase_feature_service_table.h>
 #include <qt_api/geodatabase_feature_table.h>
 #include <qt_api/query.h>
 #include <qt_api/redacted_text.h>
@@ -372,8 +374,8 @@ QmlFeatureTable* QmlFeatureTableFactory::create(const QString& typeName, const Q
                                                 QObject* parent) {
   if (typeName == QLatin1String("GeodatabaseFeatureTable"))
     return QmlObject::engineOwned(new QmlGeodatabaseFeatureTable(properties, parent));
-  // The service table's wrapper is not part of the plug-in yet: its name is
-  // known but refused like any other.
+  if (typeName == QLatin1String("GeodatabaseFeatureServiceTable"))
+    return QmlObject::engineOwned(new QmlGeodatabaseFeatureServiceTable(properties, parent));
   qCWarning(QML_FEATURE) << Q_FUNC_INFO << "Unhandled feature table type:" << typeName << properties;
   return nullptr;
 }
@@ -381,9 +383,12 @@ QmlFeatureTable* QmlFeatureTableFactory::create(const QString& typeName, const Q
 QmlFeatureTable* QmlFeatureTableFactory::create(Gavlin::FeatureTable* table, QObject* parent) {
   if (!table)
     return nullptr;
-  // A service table is a local table too; until it has a wrapper of its own
-  // it is shown through the plain, uncached one, so that no cache entry ties
-  // it to a wrapper of the wrong kind.
+  // A service table is a local table too: its own kind is asked first, so
+  // that the cache never ties it to a wrapper of the wrong kind.
+  if (table->featureTableType() == Gavlin::FeatureTableType::GeodatabaseFeatureServiceTable)
+    if (auto* service = qobject_cast<Gavlin::GeodatabaseFeatureServiceTable*>(table))
+      return QmlObject::getWrapper<Gavlin::GeodatabaseFeatureServiceTable, QmlGeodatabaseFeatureServiceTable>(service,
+                                                                                                         parent);
   if (table->featureTableType() == Gavlin::FeatureTableType::GeodatabaseFeatureTable)
     if (auto* local = qobject_cast<Gavlin::GeodatabaseFeatureTable*>(table))
       return QmlObject::getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(local, parent);

@@ -2,7 +2,9 @@
 // with its owner.
 #include "qml_geodatabase.h"
 
+#include "qml_generate_geodatabase_parameters.h"
 #include "qml_geodatabase_feature_table.h"
+#include "qml_sync_geodatabase_parameters.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
@@ -109,4 +111,12 @@ QmlGeodatabaseFeatureTable* QmlGeodatabase::geodatabaseFeatureTable(const QStrin
     if (table && table->tableName() == name)
       return getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(table, nullptr);
   return nullptr;
+}
+
+QmlSyncGeodatabaseParameters* QmlGeodatabase::syncGeodatabaseParameters() const {
+  return engineOwned(new QmlSyncGeodatabaseParameters(geodatabase_->syncGeodatabaseParameters(), nullptr));
+}
+
+QmlGenerateGeodatabaseParameters* QmlGeodatabase::registerParameters() const {
+  return engineOwned(new QmlGenerateGeodatabaseParameters(geodatabase_->registerParameters(), nullptr));
 }

@@ -12,7 +12,9 @@
 #include <QPointer>
 #include <QQmlListProperty>
 
+class QmlGenerateGeodatabaseParameters;
 class QmlGeodatabaseFeatureTable;
+class QmlSyncGeodatabaseParameters;
 
 namespace Gavlin {
 class GeodatabaseFeatureTable;
@@ -25,6 +27,8 @@ class QmlGeodatabase : public QmlObject {
   Q_PROPERTY(bool hasLocalEdits READ hasLocalEdits NOTIFY pathChanged)
   Q_PROPERTY(bool isSyncEnabled READ isSyncEnabled NOTIFY pathChanged)
   Q_PROPERTY(QString serviceUrl READ serviceUrl NOTIFY pathChanged)
+  Q_PROPERTY(QmlSyncGeodatabaseParameters* syncGeodatabaseParameters READ syncGeodatabaseParameters NOTIFY pathChanged)
+  Q_PROPERTY(QmlGenerateGeodatabaseParameters* registerParameters READ registerParameters NOTIFY pathChanged)
   Q_PROPERTY(bool useAdvancedSymbology READ useAdvancedSymbology WRITE setUseAdvancedSymbology NOTIFY
                  useAdvancedSymbologyChanged)
   Q_PROPERTY(QQmlListProperty<QmlGeodatabaseFeatureTable> geodatabaseFeatureTables READ geodatabaseFeatureTables
@@ -41,6 +45,10 @@ public:
   bool hasLocalEdits() const { return geodatabase_->hasLocalEdits(); }
   bool isSyncEnabled() const { return geodatabase_ && geodatabase_->isSyncEnabled(); }
   QString serviceUrl() const { return geodatabase_->serviceUrl(); }
+  // The replica's sync and register requests: a new object per read, owned
+  // by the QML engine.
+  QmlSyncGeodatabaseParameters* syncGeodatabaseParameters() const;
+  QmlGenerateGeodatabaseParameters* registerParameters() const;
   bool useAdvancedSymbology() const { return geodatabase_->isUseAdvancedSymbology(); }
   void setUseAdvancedSymbology(bool use);
 

@@ -10,6 +10,7 @@
 #include "qml_geodatabase_attachment.h"
 #include "qml_geodatabase_edit_error.h"
 #include "qml_geodatabase_feature.h"
+#include "qml_geodatabase_operation.h"
 #include "qml_relationship.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
@@ -35,23 +36,7 @@
 #include <qt_api/geodatabase_feature.h>
 #include <qt_api/geometry/geometry_engine.h>
 
-namespace {
-
-const char try_again_attachment[] = "Please try again after the current operation completes.";
-
-// Starts an operation unless one of its kind runs: then only the busy
-// message.
-template <typename Status>
-bool start_operation(Status& status, Status in_progress, const char* function, const char* busy_text) {
-  if (status == in_progress) {
-    qCDebug(QML_GEODATABASE) << function << busy_text << try_again_attachment;
-    return false;
-  }
-  status = in_progress;
-  return true;
-}
-
-}  // namespace
+using QmlGeodatabaseOperation::start;
 
 QmlGeodatabaseFeatureTable::QmlGeodatabaseFeatureTable(QObject* parent)
     : QmlFeatureTable(parent, WrapperCachingOn) {
@@ -248,6 +233,10 @@ QString QmlGeodatabaseFeatureTable::geometryTypeString() const {
 QString QmlGeodatabaseFeatureTable::numberOfFeatures() const {
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   return QString::number(table ? table->numberOfFeatures() : -1);
+}
+
+void QmlGeodatabaseFeatureTable::holdSpatialReference(QmlSpatialReference* reference) {
+  spatialReference_ = reference;
 }
 
 QmlSpatialReference* QmlGeodatabaseFeatureTable::spatialReference() {
@@ -492,7 +481,7 @@ QmlEditCapabilities* QmlGeodatabaseFeatureTable::editCapabilities(const QVariant
 // Attachments.
 
 void QmlGeodatabaseFeatureTable::queryAttachmentInfos(const QString& featureId) {
-  if (!start_operation(queryAttachmentInfosStatus_, QmlEnums::QueryAttachmentInfosStatusInProgress, Q_FUNC_INFO,
+  if (!start(queryAttachmentInfosStatus_, QmlEnums::QueryAttachmentInfosStatusInProgress, Q_FUNC_INFO,
                        "There is a queryAttachmentInfos operation currently in progress."))
     return;
   qCDebug(QML_GEODATABASE) << "featureId: " << featureId;
@@ -506,7 +495,7 @@ void QmlGeodatabaseFeatureTable::addAttachment(const QString& featureId, QmlGeod
     qCDebug(QML_GEODATABASE) << "GeodatabaseAttachment is null";
     return;
   }
-  if (!start_operation(add_.status, QmlEnums::AttachmentEditStatusInProgress, Q_FUNC_INFO,
+  if (!start(add_.status, QmlEnums::AttachmentEditStatusInProgress, Q_FUNC_INFO,
                        "There is an addAttachment operation currently in progress."))
     return;
   qCDebug(QML_GEODATABASE) << "featureId: " << featureId;
@@ -521,7 +510,7 @@ void QmlGeodatabaseFeatureTable::updateAttachment(const QString& featureId, cons
     qCDebug(QML_GEODATABASE) << "GeodatabaseAttachment is null";
     return;
   }
-  if (!start_operation(update_.status, QmlEnums::AttachmentEditStatusInProgress, Q_FUNC_INFO,
+  if (!start(update_.status, QmlEnums::AttachmentEditStatusInProgress, Q_FUNC_INFO,
                        "There is an updateAttachment operation currently in progress."))
     return;
   qCDebug(QML_GEODATABASE) << "featureId: " << featureId << " attachmentId: " << attachmentId;
@@ -532,7 +521,7 @@ void QmlGeodatabaseFeatureTable::updateAttachment(const QString& featureId, cons
 }
 
 void QmlGeodatabaseFeatureTable::deleteAttachment(const QString& featureId, const QString& attachmentId) {
-  if (!start_operation(delete_.status, QmlEnums::AttachmentEditStatusInProgress, Q_FUNC_INFO,
+  if (!start(delete_.status, QmlEnums::AttachmentEditStatusInProgress, Q_FUNC_INFO,
                        "There is a deleteAttachment operation currently in progress."))
     return;
   qCDebug(QML_GEODATABASE) << "featureId: " << featureId << " attachmentId: " << attachmentId;
@@ -542,7 +531,7 @@ void QmlGeodatabaseFeatureTable::deleteAttachment(const QString& featureId, cons
 }
 
 void QmlGeodatabaseFeatureTable::retrieveAttachment(const QString& featureId, const QString& attachmentId) {
-  if (!start_operation(retrieveAttachmentStatus_, QmlEnums::RetrieveAttachmentStatusInProgress, Q_FUNC_INFO,
+  if (!start(retrieveAttachmentStatus_, QmlEnums::RetrieveAttachmentStatusInProgress, Q_FUNC_INFO,
                        "There is a retrieveAttachment operation currently in progress."))
     return;
   qCDebug(QML_GEODATABASE) << "featureId: " << featureId << " attachmentId: " << attachmentId;

@@ -213,6 +213,10 @@ private slots:
   void onQueryRelatedComplete(const QMap<qint64, Gavlin::FeatureResult*>& results);
   void onQueryRelatedError(const QString& error);
 
+protected:
+  // The wrapper the spatialReference property reads from now on.
+  void holdSpatialReference(QmlSpatialReference* reference);
+
 private:
   // One attachment edit: its status and last result.
   struct Attachment_edit {

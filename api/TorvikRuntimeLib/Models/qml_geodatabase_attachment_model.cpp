@@ -12,6 +12,7 @@
 #include <qt_api/geodatabase_attachment.h>
 #include <qt_api/geodatabase_edit_error.h>
 #include <qt_api/geodatabase_feature.h>
+#include <qt_api/geodatabase_feature_service_table.h>
 #include <qt_api/geodatabase_feature_table.h>
 #include <qt_api/service_error.h>
 
@@ -360,24 +361,33 @@ bool send_next(QList<qint64>& pending, QList<qint64>& in_flight, bool& working, 
   return false;
 }
 
+// A worked-off queue leaves a service table with attachment edits to
+// upload; a local table keeps them in its file.
+void apply_service_attachment_edits(Gavlin::GeodatabaseFeatureTable* table) {
+  if (table->featureTableType() != Gavlin::FeatureTableType::GeodatabaseFeatureServiceTable)
+    return;
+  if (auto* service = qobject_cast<Gavlin::GeodatabaseFeatureServiceTable*>(table))
+    service->applyAttachmentEdits();
+}
+
 }  // namespace
 
 void QmlGeodatabaseAttachmentModel::deleteNextAttachment() {
   Gavlin::GeodatabaseFeatureTable* t = table();
   if (!t)
     return;
-  // A service table would upload its attachment edits once the queue is
-  // empty; a local table keeps them in the file.
-  send_next(pendingDeletes_, deletesInFlight_, deleting_,
-            [&](qint64 id) { t->deleteAttachment(featureId(), id); });
+  if (!send_next(pendingDeletes_, deletesInFlight_, deleting_,
+                 [&](qint64 id) { t->deleteAttachment(featureId(), id); }))
+    apply_service_attachment_edits(t);
 }
 
 void QmlGeodatabaseAttachmentModel::retrieveNextAttachment() {
   Gavlin::GeodatabaseFeatureTable* t = table();
   if (!t)
     return;
-  send_next(pendingRetrieves_, retrievesInFlight_, retrieving_,
-            [&](qint64 id) { t->retrieveAttachment(featureId(), id); });
+  if (!send_next(pendingRetrieves_, retrievesInFlight_, retrieving_,
+                 [&](qint64 id) { t->retrieveAttachment(featureId(), id); }))
+    apply_service_attachment_edits(t);
 }
 
 void QmlGeodatabaseAttachmentModel::onDeleteAttachmentComplete(const Gavlin::AttachmentEditResult& result) {
