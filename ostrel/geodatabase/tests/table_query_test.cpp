@@ -302,17 +302,22 @@ TEST_F(Table_query, a_repeated_query_reads_afresh_each_time)
     EXPECT_EQ("n", static_cast<std::string>(noted["NOTE"]));
   }
 
-  // Forty texts run once each leave no more compiled statements behind
-  // than a few dozen.
-  for (int k = 0; k < 40; ++k) {
-    Cursor once = grid->query(Query_filter("OBJECTID", "OBJECTID > " + std::to_string(k), ""));
-    once.next();
-  }
-  int statements = 0;
-  for (sqlite3_stmt* s = sqlite3_next_stmt(storage_test::connection_of(db_).handle(), nullptr);
-       s != nullptr; s = sqlite3_next_stmt(storage_test::connection_of(db_).handle(), s))
-    ++statements;
-  EXPECT_LE(statements, 40);
+  // Texts run once each do not pile up: forty more leave as many compiled
+  // statements on the connection as the first forty did.
+  const auto run_once = [this, &grid](int from) {
+    for (int k = from; k < from + 40; ++k) {
+      Cursor once = grid->query(Query_filter("OBJECTID", "OBJECTID > " + std::to_string(k), ""));
+      once.next();
+    }
+    sqlite3* handle = storage_test::connection_of(db_).handle();
+    int statements = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s != nullptr;
+         s = sqlite3_next_stmt(handle, s))
+      ++statements;
+    return statements;
+  };
+  const int after_forty = run_once(0);
+  EXPECT_EQ(after_forty, run_once(40));
 }
 
 TEST_F(Table_query, the_extent_is_scanned_once_and_stored)
