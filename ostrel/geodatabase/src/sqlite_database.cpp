@@ -28,6 +28,8 @@ constexpr char clock_went_back_text[] = "Last write time is later than the trans
 // A clock may lag the newest stamped history by this much before writes
 // are refused: the resolution of the stamps of other writers.
 constexpr std::chrono::milliseconds clock_tolerance(1000);
+// 16 MiB of page cache per connection (a negative size counts KiB).
+constexpr char page_cache_pragma[] = "PRAGMA cache_size = -16384";
 
 // The SQL function gdb_transaction_time(): the connection's transaction time
 // as a Julian day. No exception may leave into SQLite's C frames, so every
@@ -173,6 +175,11 @@ void Sqlite_database::opened_()
   open_flag_ = true;
   handle_token_ = std::make_shared<int>(0);
   create_function(&transaction_time_function);
+  // SQLite's default 2 MiB holds too few pages of a table of some 100,000
+  // rows and its spatial index: map queries over it read the same pages
+  // from the file again and again. Pages are only taken as they are read,
+  // so a small file costs no more; set_cache_size still overrides it.
+  sqlite3_exec(db_, page_cache_pragma, nullptr, nullptr, nullptr);
 }
 
 void Sqlite_database::open(const std::string& path)
@@ -244,7 +251,10 @@ sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql)
   const auto found = statement_cache_.find(sql);
   if (found == statement_cache_.end())
     return prepare(sql);
-  sqlite3_stmt* statement = found->second;
+  // Taken out while in use: a second command of the same text compiles its
+  // own, so no two cursors ever share one.
+  sqlite3_stmt* statement = found->second->second;
+  idle_statements_.erase(found->second);
   statement_cache_.erase(found);
   return statement;
 }
@@ -256,9 +266,20 @@ void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* sta
   // Reset reports the last step's error again; the command already did.
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  if (db_ == nullptr || statement_cache_.size() >= statement_cache_limit ||
-      !statement_cache_.emplace(sql, statement).second)
+  if (db_ == nullptr || statement_cache_.count(sql) != 0) {
     sqlite3_finalize(statement);
+    return;
+  }
+  // Queries carry the caller's where clause in their text, so one-off texts
+  // come and go; the one returned longest ago makes room, and the texts in
+  // steady use stay.
+  if (statement_cache_.size() >= statement_cache_limit) {
+    sqlite3_finalize(idle_statements_.back().second);
+    statement_cache_.erase(idle_statements_.back().first);
+    idle_statements_.pop_back();
+  }
+  idle_statements_.emplace_front(sql, statement);
+  statement_cache_.emplace(sql, idle_statements_.begin());
 }
 
 namespace {
@@ -351,8 +372,9 @@ void Sqlite_database::close()
   const std::string file = delete_on_close_ ? get_file() : std::string();
   // Each selection drops its table, which needs the handle.
   selection_pool_.clear();
-  for (const auto& kept : statement_cache_)
+  for (const auto& kept : idle_statements_)
     sqlite3_finalize(kept.second);
+  idle_statements_.clear();
   statement_cache_.clear();
   const int rc = sqlite3_close(db_);
   open_flag_ = false;

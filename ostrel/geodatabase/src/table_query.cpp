@@ -122,6 +122,9 @@ Cursor Table::prepare_query_(const Query_filter& filter, std::unique_ptr<Databas
   if (definition_.get_editor_tracking_enabled())
     command->set_editor_tracking_fields(definition_.get_editor_field(),
                                         definition_.get_creator_field());
+  // Map queries repeat the same text with other search boxes bound: compiling
+  // it again for every hit test or redraw would cost as much as the reading.
+  command->reuse_compiled_statement();
   command->prepare(Database_command::Type::query, nullptr);
   return Cursor(command, attachment_manager_);
 }

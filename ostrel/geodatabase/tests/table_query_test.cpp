@@ -75,18 +75,25 @@ protected:
                            Create_option::fail_existing);
     return definition;
   }
+  // Binds an object id and a point shape, in that order.
+  std::unique_ptr<Database_command> point_insert(Table& table)
+  {
+    const Field_definition shape = table.describe().get_field("SHAPE");
+    auto insert = db_->create_database_command_();
+    insert->set_sql("insert into " + quote_name(table.describe().get_name()) +
+                    " (OBJECTID, SHAPE) values (?, ?)");
+    insert->set_spatial_ref(shape.get_spatial_ref());
+    insert->set_geometry_storage(shape.get_geometry_storage());
+    insert->prepare(Database_command::Type::plain, nullptr);
+    return insert;
+  }
   // The grid rows, then three rows without a shape.
   std::shared_ptr<Table> grid_table(const std::string& name, bool indexed)
   {
     Table_definition definition = points_definition(name, indexed);
     std::shared_ptr<Table> table =
         Table_schema::create(db_, definition, Create_option::fail_existing);
-    const Field_definition shape = table->describe().get_field("SHAPE");
-    auto insert = db_->create_database_command_();
-    insert->set_sql("insert into " + quote_name(name) + " (OBJECTID, SHAPE) values (?, ?)");
-    insert->set_spatial_ref(shape.get_spatial_ref());
-    insert->set_geometry_storage(shape.get_geometry_storage());
-    insert->prepare(Database_command::Type::plain, nullptr);
+    auto insert = point_insert(*table);
     std::unique_ptr<Transaction> transaction = db_->create_transaction();
     transaction->start();
     for (const Grid_point& p : grid_points()) {
@@ -221,6 +228,96 @@ TEST_F(Table_query, rows_come_back_in_the_output_reference)
   // Longitudes 5 and 6 at latitude 45.
   EXPECT_EQ(2, read);
   EXPECT_EQ(4326, cursor.get_output_spatial_reference()->get_latest_ID());
+}
+
+// Queries keep their compiled statement between runs: every run must still
+// start from the first row with its own search box, two open cursors of one
+// text must not share a statement, rows and columns added in between must
+// be seen, and one-off texts must not pile up on the connection.
+TEST_F(Table_query, a_repeated_query_reads_afresh_each_time)
+{
+  const std::shared_ptr<Table> grid = grid_table("Grid", true);
+  const auto filter_over = [](double x0, double y0, double x1, double y1) {
+    Query_filter filter;
+    filter.set_search_geometry(Spatial_operator::envelope_intersects,
+                               rectangle(x0, y0, x1, y1), Spatial_reference::create(4326));
+    filter.set_order_by("OBJECTID");
+    return filter;
+  };
+  const Query_filter west = filter_over(4.5, 44.5, 6.5, 45.5);
+  const Query_filter east = filter_over(7.5, 44.5, 8.5, 45.5);
+  std::string west_ids, east_ids;
+  {
+    Cursor first = grid->query(west);
+    west_ids = ids(first);
+  }
+  {
+    Cursor first = grid->query(east);
+    east_ids = ids(first);
+  }
+  ASSERT_FALSE(west_ids.empty());
+  ASSERT_FALSE(east_ids.empty());
+  ASSERT_NE(west_ids, east_ids);
+
+  {
+    // Left after its first row: the next run must not go on from there.
+    Cursor partial = grid->query(west);
+    ASSERT_TRUE(partial.next());
+  }
+  for (int run = 0; run < 3; ++run) {
+    Cursor again = grid->query(run % 2 == 0 ? east : west);
+    EXPECT_EQ(run % 2 == 0 ? east_ids : west_ids, ids(again)) << run;
+  }
+
+  {
+    // Stepped in turn, each cursor sees all of its own rows.
+    Cursor a = grid->query(west), b = grid->query(west);
+    std::string read_a, read_b;
+    bool more_a = true, more_b = true;
+    while (more_a || more_b) {
+      if (more_a && (more_a = a.next()))
+        read_a += (read_a.empty() ? "" : ",") + std::to_string(a.get_id());
+      if (more_b && (more_b = b.next()))
+        read_b += (read_b.empty() ? "" : ",") + std::to_string(b.get_id());
+    }
+    EXPECT_EQ(west_ids, read_a);
+    EXPECT_EQ(west_ids, read_b);
+  }
+
+  // A row and a column added after the text was first compiled.
+  auto insert = point_insert(*grid);
+  insert->bind(1, 5000LL);
+  // Longitude 5.5, latitude 45: inside the western box.
+  insert->bind_geometry(2, std::make_shared<Geometry::Point>(612257.2, 5621521.5), true);
+  insert->execute();
+  {
+    Cursor grown = grid->query(west);
+    EXPECT_EQ(west_ids + ",5000", ids(grown));
+  }
+  db_->execute_sql_("alter table Grid add column NOTE text default 'n'");
+  Query_filter with_note("OBJECTID, NOTE", "", "OBJECTID");
+  for (int run = 0; run < 2; ++run) {
+    Cursor noted = grid->query(with_note);
+    ASSERT_TRUE(noted.next());
+    EXPECT_EQ("n", static_cast<std::string>(noted["NOTE"]));
+  }
+
+  // Texts run once each do not pile up: forty more leave as many compiled
+  // statements on the connection as the first forty did.
+  const auto run_once = [this, &grid](int from) {
+    for (int k = from; k < from + 40; ++k) {
+      Cursor once = grid->query(Query_filter("OBJECTID", "OBJECTID > " + std::to_string(k), ""));
+      once.next();
+    }
+    sqlite3* handle = storage_test::connection_of(db_).handle();
+    int statements = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s != nullptr;
+         s = sqlite3_next_stmt(handle, s))
+      ++statements;
+    return statements;
+  };
+  const int after_forty = run_once(0);
+  EXPECT_EQ(after_forty, run_once(40));
 }
 
 TEST_F(Table_query, the_extent_is_scanned_once_and_stored)

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <deque>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -108,7 +109,11 @@ private:
   Common::Date_time transaction_time_;
   Common::Date_time last_write_time_;
   std::deque<std::unique_ptr<Sqlite_selection>> selection_pool_;
-  std::unordered_map<std::string, sqlite3_stmt*> statement_cache_;
+  // Compiled statements not in use, most recently returned first, and the
+  // same entries by text.
+  std::list<std::pair<std::string, sqlite3_stmt*>> idle_statements_;
+  std::unordered_map<std::string, std::list<std::pair<std::string, sqlite3_stmt*>>::iterator>
+      statement_cache_;
   long long virtual_tables_version_ = -1;
   std::unordered_set<std::string> virtual_tables_;
   // Alive exactly as long as the handle; selections handed out watch it.

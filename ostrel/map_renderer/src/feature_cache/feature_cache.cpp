@@ -184,22 +184,28 @@ std::shared_ptr<Feature_cache> Feature_cache::open(const std::string& path, bool
 
 void Feature_cache::set_journal_mode_()
 {
-  {
+  const auto journal_mode = [this] {
     gdb::Cursor cursor = db_->query("PRAGMA journal_mode;");
-    if (cursor.next()) {
-      std::string mode = cursor["journal_mode"];
-      std::transform(mode.begin(), mode.end(), mode.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      if (mode == "wal")
-        return;
+    std::string mode = cursor.next() ? static_cast<std::string>(cursor["journal_mode"]) : "";
+    std::transform(mode.begin(), mode.end(), mode.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return mode;
+  };
+  if (journal_mode() != "wal") {
+    try {
+      gdb::Command command = db_->create_command("PRAGMA journal_mode = WAL;");
+      command.execute();
+    } catch (const Common::Sqlite_readonly_exception&) {
+      // A read-only file keeps the mode it has.
     }
   }
-  try {
-    gdb::Command command = db_->create_command("PRAGMA journal_mode = WAL;");
-    command.execute();
-  } catch (const Common::Sqlite_readonly_exception&) {
-    // A read-only file keeps the mode it has.
-  }
+  // In WAL mode a commit that waits for the disk only guards the newest
+  // commits against a power cut: a crash of the program loses nothing and
+  // the file stays whole either way. Waiting on every single-row edit made
+  // edits several times slower, so the wait is left to the checkpoints.
+  // Other journal modes keep the full wait.
+  if (journal_mode() == "wal")
+    db_->execute_sql_("PRAGMA synchronous = NORMAL");
 }
 
 void Feature_cache::initialize_()

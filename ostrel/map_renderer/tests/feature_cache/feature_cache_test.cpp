@@ -66,6 +66,13 @@ TEST_F(Feature_cache_db, an_open_cache_is_in_wal_mode_with_an_empty_service_item
 
   cache = Feature_cache::open(file, false);
   EXPECT_EQ(rows_of(file, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+  // Not kept in the file: an opened cache must ask for it again, or every
+  // commit waits for the disk (1 = NORMAL).
+  {
+    gdb::Cursor synchronous = cache->get_database()->query("PRAGMA synchronous");
+    ASSERT_TRUE(synchronous.next());
+    EXPECT_EQ(1, static_cast<int>(synchronous["synchronous"]));
+  }
   close_cache(cache);
 }
 
