@@ -347,15 +347,23 @@ std::string Sqlite_command::get_as_text(int column)
 
 void Sqlite_command::get_as_text(int column, std::string& out)
 {
+  if (!get_as_text_if_set(column, out))
+    throw Common::Null_value_exception("", component);
+}
+
+bool Sqlite_command::get_as_text_if_set(int column, std::string& out)
+{
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
   if (text == nullptr) {
-    require_value_(column);
+    if (is_null(column))
+      return false;
     text = "";
   }
   out.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
   if ((column == editor_field_index_ || column == creator_field_index_) &&
       boost::algorithm::iequals(out, std::string(Wexo_Anonymous)))
     out.clear();
+  return true;
 }
 
 std::vector<unsigned char> Sqlite_command::get_as_bytes(int column)

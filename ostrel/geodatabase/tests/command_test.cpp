@@ -185,12 +185,16 @@ TEST_F(Command_test, values_round_trip_by_type)
   EXPECT_EQ(0.1f, read->get_as_float32(3));
   EXPECT_EQ(0.1, read->get_as_float64(4));
   EXPECT_EQ(std::string("a\0b", 3), read->get_as_text(5));
+  std::string text;
+  EXPECT_TRUE(read->get_as_text_if_set(5, text));
+  EXPECT_EQ(std::string("a\0b", 3), text);
   EXPECT_EQ((std::vector<unsigned char>{0, 255, 7}), read->get_as_bytes(6));
   EXPECT_EQ(guid, read->get_as_guid(7));
   ASSERT_TRUE(read->next());
   EXPECT_TRUE(read->is_null(6));
   EXPECT_THROW(read->get_as_bytes(6), Common::Null_value_exception);
   EXPECT_THROW(read->get_as_text(0), Common::Null_value_exception);
+  EXPECT_FALSE(read->get_as_text_if_set(0, text));
   EXPECT_THROW(read->get_as_int64(0), Common::Null_value_exception);
   EXPECT_FALSE(read->next());
 }
@@ -289,6 +293,9 @@ TEST_F(Command_test, the_anonymous_user_reads_as_no_user_in_the_editor_columns_o
   std::string into = "a longer text left over from an earlier row";
   for (int column = 0; column < 4; ++column) {
     command->get_as_text(column, into);
+    EXPECT_EQ(command->get_as_text(column), into) << column;
+    into = "another leftover text, longer than the short-string buffer";
+    EXPECT_TRUE(command->get_as_text_if_set(column, into));
     EXPECT_EQ(command->get_as_text(column), into) << column;
   }
 }

@@ -225,6 +225,7 @@ void Label_expression_::set_expression(const std::string& text)
 {
   expression_ = text;
   tokens_.clear();
+  lone_attribute_ = nullptr;
   used_attributes_.clear();
   parse_failed_ = false;
   if (expression_.empty())
@@ -234,17 +235,28 @@ void Label_expression_::set_expression(const std::string& text)
   } catch (const Parsing_exception&) {
     parse_failed_ = true;
   }
+  if (!parse_failed_ && tokens_.size() == 1)
+    lone_attribute_ = dynamic_cast<const Attribute_token*>(tokens_.front().get());
 }
 
 Map_renderer::Variant Label_expression_::eval(const Attribute_map& attributes) const
 {
+  return Map_renderer::Variant(eval_text(attributes));
+}
+
+std::string Label_expression_::eval_text(const Attribute_map& attributes) const
+{
   if (parse_failed_ || tokens_.empty())
-    return Map_renderer::Variant(std::string());
+    return std::string();
+  // A lone attribute, the usual label, is its value's text: no stack to
+  // build for it.
+  if (lone_attribute_)
+    return lone_attribute_->label_text(attributes);
   Value_stack stack;
   stack.reserve(tokens_.size());
   for (const auto& token : tokens_)
     token->apply(stack, attributes);
-  return Map_renderer::Variant(stack.back().as_label_text());
+  return std::move(stack.back()).take_label_text();
 }
 
 bool Label_expression_::attribute_used(const std::string& name) const

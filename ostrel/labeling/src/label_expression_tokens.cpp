@@ -120,6 +120,11 @@ std::string Stack_value::as_label_text() const
   }
 }
 
+std::string Stack_value::take_label_text() &&
+{
+  return form == text ? std::move(str) : as_label_text();
+}
+
 void Value_token::apply(Value_stack& stack, const Attribute_map&) const
 {
   stack.push_back(value);
@@ -132,6 +137,17 @@ void Attribute_token::apply(Value_stack& stack, const Attribute_map& attributes)
     stack.emplace_back(std::string());
   else
     stack.push_back(Stack_value::of(it->second));
+}
+
+std::string Attribute_token::label_text(const Attribute_map& attributes) const
+{
+  const auto it = attributes.find(name);
+  if (it == attributes.end())
+    return std::string();
+  // A text reads as itself; other kinds as their stack value prints them.
+  if (it->second.type() == Variant::kind_string)
+    return it->second.value_as_const_string_ref();
+  return Stack_value::of(it->second).as_label_text();
 }
 
 void Binary_operator_token::apply(Value_stack& stack, const Attribute_map&) const

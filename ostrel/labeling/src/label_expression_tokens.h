@@ -32,6 +32,8 @@ struct Stack_value {
   std::string as_string() const;
   // The label form of a number: whole doubles within 32 bits as integers.
   std::string as_label_text() const;
+  // The same, leaving a text value's string moved out.
+  std::string take_label_text() &&;
 
   Form form = text;
   std::string str;
@@ -59,6 +61,8 @@ class Attribute_token : public Token {
 public:
   explicit Attribute_token(std::string n) : name(std::move(n)) {}
   void apply(Value_stack& stack, const Attribute_map& attributes) const override;
+  // What an expression of this attribute alone yields.
+  std::string label_text(const Attribute_map& attributes) const;
   std::string name;
 };
 

@@ -117,6 +117,38 @@ TEST(Label_expression, edge_table)
   }
 }
 
+// An expression of one attribute takes a shorter road than one with an
+// operator; both must print every kind of value alike, and eval_text must
+// give eval's text.
+TEST(Label_expression, a_lone_attribute_prints_as_inside_an_expression)
+{
+  short s = -3;
+  const L::Attribute_map attributes = {
+      {"TEXT", Variant("Main St")}, {"WHOLE", Variant(12.0)},   {"FRACTION", Variant(2.25)},
+      {"BIG", Variant(5e12)},       {"INT", Variant(-7)},       {"SHORT", Variant(s)},
+      {"LONG", Variant(1LL << 40)}, {"FLOAT", Variant(1.5f)},   {"BOOL", Variant(true)},
+      {"DATE", date_ms(0)},         {"NULL", Variant(Variant::Null{})}, {"EMPTY", Variant()},
+      {"BLANK", Variant("")},
+  };
+  for (const char* name : {"TEXT", "WHOLE", "FRACTION", "BIG", "INT", "SHORT", "LONG", "FLOAT",
+                           "BOOL", "DATE", "NULL", "EMPTY", "BLANK", "MISSING"}) {
+    const std::string field = std::string("[") + name + "]";
+    const L::Label_expression_ lone(field);
+    const L::Label_expression_ joined(field + " CONCAT \"\"");
+    EXPECT_EQ(joined.eval_text(attributes), lone.eval_text(attributes)) << name;
+    EXPECT_EQ(lone.eval(attributes).value_as_string(), lone.eval_text(attributes)) << name;
+    EXPECT_EQ(joined.eval(attributes).value_as_string(), joined.eval_text(attributes)) << name;
+  }
+  EXPECT_EQ("Main St", L::Label_expression_("[TEXT]").eval_text(attributes));
+  EXPECT_EQ("12", L::Label_expression_("[WHOLE]").eval_text(attributes));
+  // Set again, the expression forgets its lone attribute.
+  L::Label_expression_ e("[TEXT]");
+  e.set_expression("[TEXT] CONCAT \"!\"");
+  EXPECT_EQ("Main St!", e.eval_text(attributes));
+  e.set_expression("[TEXT");
+  EXPECT_EQ("", e.eval_text(attributes));
+}
+
 TEST(Label_expression, names_text_and_errors)
 {
   L::Label_expression_ e("[A B] CONCAT [ C ] CONCAT ROUND([D], 1)");

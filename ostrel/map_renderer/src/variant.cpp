@@ -113,6 +113,15 @@ const std::string& Variant::value_as_const_string_ref() const
   throw Common::Conversion_failed_exception("Value is not a string", Common::component_map_renderer);
 }
 
+std::string& Variant::string_for_writing()
+{
+  if (kind_ != kind_string) {
+    value_ = std::string();
+    kind_ = kind_string;
+  }
+  return *boost::unsafe_any_cast<std::string>(&value_);
+}
+
 double Variant::value_as_double() const
 {
   if (const std::string* s = kind_ == kind_string ? held<std::string>(value_) : nullptr)

@@ -42,6 +42,11 @@ public:
   operator float() const { return command_->get_as_float32(column_); }
   operator double() const { return command_->get_as_float64(column_); }
   operator std::string() const { return command_->get_as_text(column_); }
+  // The text into the caller's string, keeping its storage; false for a
+  // NULL column.
+  bool read_text_if_set(std::string& out) const { return command_->get_as_text_if_set(column_, out); }
+  // The kind the command reports for the column.
+  Value_type get_type() const { return command_->get_column_type(column_); }
   operator Common::Date_time() const { return command_->get_as_time(column_); }
   operator std::shared_ptr<Geometry::Geometry>() const { return command_->get_as_geometry(column_); }
   operator std::vector<unsigned char>() const { return command_->get_as_bytes(column_); }

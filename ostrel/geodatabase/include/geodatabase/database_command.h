@@ -130,6 +130,16 @@ public:
   // As get_as_text, into the caller's string, whose storage a loop over
   // rows keeps from row to row.
   virtual void get_as_text(int column, std::string& out) { out = get_as_text(column); }
+  // As get_as_text into the caller's string, false for a NULL column
+  // (`out` then unspecified): one read where a null test and a read would
+  // be two.
+  virtual bool get_as_text_if_set(int column, std::string& out)
+  {
+    if (is_null(column))
+      return false;
+    get_as_text(column, out);
+    return true;
+  }
   virtual std::vector<unsigned char> get_as_bytes(int column) = 0;
   virtual std::shared_ptr<Spatial_ref> get_spatial_ref() = 0;
   // Null for a NULL or empty blob.

@@ -95,6 +95,7 @@ public:
   double get_as_float64(int column) override;
   std::string get_as_text(int column) override;
   void get_as_text(int column, std::string& out) override;
+  bool get_as_text_if_set(int column, std::string& out) override;
   std::vector<unsigned char> get_as_bytes(int column) override;
   std::shared_ptr<Spatial_ref> get_spatial_ref() override;
   std::shared_ptr<Geometry::Geometry> get_as_geometry(int column) override;

@@ -21,6 +21,7 @@ namespace Wexo_ostrel {
 namespace Labeling {
 
 class Token;
+class Attribute_token;
 
 class Label_expression {
 public:
@@ -30,6 +31,11 @@ public:
   // Conversion errors (an attribute text that is not a number used in
   // arithmetic) leave as std::runtime_error.
   virtual Map_renderer::Variant eval(const Attribute_map& attributes) const = 0;
+  // The text of eval, for callers that keep only the text.
+  virtual std::string eval_text(const Attribute_map& attributes) const
+  {
+    return eval(attributes).value_as_string();
+  }
   virtual const std::string& get_expression() const = 0;
   // No text, or a text that failed to parse.
   virtual bool empty() const = 0;
@@ -61,6 +67,7 @@ public:
   void set_expression(const std::string& text);
 
   Map_renderer::Variant eval(const Attribute_map& attributes) const override;
+  std::string eval_text(const Attribute_map& attributes) const override;
   const std::string& get_expression() const override { return expression_; }
   bool empty() const override { return expression_.empty() || parse_failed_; }
   bool attribute_used(const std::string& name) const override;
@@ -72,6 +79,8 @@ private:
   std::set<std::string> used_attributes_;
   bool parse_failed_ = false;
   std::vector<std::unique_ptr<Token>> tokens_;
+  // The one token of an expression that names a single attribute.
+  const Attribute_token* lone_attribute_ = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const Label_expression_& e);

@@ -104,6 +104,9 @@ private:
   // The label expression's attributes, one entry per name.
   Labeling::Attribute_map attributes_;
   std::unique_ptr<Geodatabase::Cursor> cursor_;
+  // The columns of cursor_ read on every row, looked up by name on its
+  // first row: the geometry, then the attributes in the map's order.
+  std::vector<const Geodatabase::Bound_row_value*> columns_;
   unsigned parts_started_ = 0;
   // False when the query found no renderer: nothing is labelled then.
   bool has_renderer_ = false;

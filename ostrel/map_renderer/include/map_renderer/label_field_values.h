@@ -44,11 +44,22 @@ public:
   void get_field_value_(const Feature_cache::Feature_source& source,
                         const Geodatabase::Cursor& cursor, const std::string& field,
                         bool use_coded_values, Variant& out);
+  // The same with the field's column of the cursor already looked up, as
+  // a loop over the cursor's rows keeps it.
+  void get_field_value_(const Feature_cache::Feature_source& source,
+                        const Geodatabase::Cursor& cursor, const std::string& field,
+                        const Geodatabase::Bound_row_value& column, bool use_coded_values,
+                        Variant& out);
 
   // How many coded-value domains have been read from the database.
   std::size_t domain_reads() const { return domain_reads_; }
 
 private:
+  // Past the in-place read: defaults, subtypes and coded values.
+  void read_field_value_(const Feature_cache::Feature_source& source,
+                         const Geodatabase::Cursor& cursor, const std::string& field,
+                         const Geodatabase::Bound_row_value& column, bool use_coded_values,
+                         Variant& out);
   const Codes* coded_values_(const Feature_cache::Feature_source& source,
                              const std::string& domain);
 

@@ -88,6 +88,10 @@ public:
   // The held text; the empty string for unknown, empty and null values;
   // Conversion_failed_exception "Value is not a string" for any other kind.
   const std::string& value_as_const_string_ref() const;
+  // Makes the Variant a string and returns it for writing. A Variant that
+  // already holds a string keeps it (and its storage), so a loop that
+  // refills one Variant row after row allocates nothing for its text.
+  std::string& string_for_writing();
 
   // Text is read as the leading number of the text (std::runtime_error
   // carrying the text when there is none; NaN or 0 for an empty text).

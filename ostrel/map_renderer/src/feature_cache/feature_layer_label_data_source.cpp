@@ -229,6 +229,7 @@ bool Feature_layer_label_data_source::start_next_part_(const Feature_label_layer
     if (area < half_full || extent_.part_count() == 2)
       filter.set_search_envelope(std::make_shared<Geometry::Envelope>(part));
     // A failed query leaves the part without rows.
+    columns_.clear();
     logged([&] { cursor_ = std::make_unique<gdb::Cursor>(source.query(filter)); });
     if (cursor_)
       return true;
@@ -245,10 +246,15 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
     return false;
   if (!requested_ids_.empty() && requested_ids_.count(id) == 0)
     return false;
-  const gdb::Bound_row_value& shape = cursor[source.get_geometry_field_name()];
-  if (shape.is_null())
-    return false;
-  const std::shared_ptr<Geometry::Geometry> geometry = shape;
+  if (columns_.empty()) {
+    // Filled whole or not at all: a missing column raises here on every row.
+    std::vector<const gdb::Bound_row_value*> columns{&cursor[source.get_geometry_field_name()]};
+    for (const auto& attribute : attributes_)
+      columns.push_back(&cursor[attribute.first]);
+    columns_ = std::move(columns);
+  }
+  // A NULL shape reads as no geometry.
+  const std::shared_ptr<Geometry::Geometry> geometry = *columns_.front();
   if (!geometry)
     return false;
 
@@ -292,12 +298,14 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
   const Labeling::Label_expression& expression = label_class_->get_label_expression();
   const bool coded = label_class_->use_coded_values();
   // The map keeps its names from row to row; each value is replaced.
+  auto column = columns_.begin() + 1;
   for (auto& attribute : attributes_)
-    field_values_.get_field_value_(source, cursor, attribute.first, coded, attribute.second);
+    field_values_.get_field_value_(source, cursor, attribute.first, **column++, coded,
+                                   attribute.second);
   out.set_id(id);
   out.set_width_pixel(cached_symbol_width_);
   // Moved in: the text is the engine's to keep.
-  out.get_text() = expression.eval(attributes_).value_as_string();
+  out.get_text() = expression.eval_text(attributes_);
   return true;
 }
 

@@ -15,12 +15,34 @@ namespace Map_renderer {
 
 namespace gdb = Geodatabase;
 
-void row_value_to_variant(const gdb::Row_value& value, Variant& out)
+namespace {
+
+void read_text(const gdb::Row_value& value, Variant& out)
 {
-  if (value.is_null()) {
-    out = Variant();
-    return;
-  }
+  out.string_for_writing() = static_cast<std::string>(value);
+}
+
+// Straight from the cursor's row into the Variant's own string; false
+// for a NULL column.
+bool read_text(const gdb::Bound_row_value& value, Variant& out)
+{
+  return value.read_text_if_set(out.string_for_writing());
+}
+
+// A column kind without a text form: the cursor's column raises what a
+// kept copy of it would (a raster column its own refusal).
+void refuse_kind(const gdb::Row_value&) {}
+void refuse_kind(const gdb::Bound_row_value& value)
+{
+  static_cast<void>(value.snapshot_());
+}
+
+// One conversion for a kept value and for the cursor's current column:
+// both read through the same typed conversions.
+// The value is known not to be null.
+template <class Value>
+void set_value_to_variant(const Value& value, Variant& out)
+{
   switch (value.get_type()) {
   case gdb::Value_type::int16:
     out = Variant(static_cast<short>(value));
@@ -43,24 +65,64 @@ void row_value_to_variant(const gdb::Row_value& value, Variant& out)
     return;
   case gdb::Value_type::text:
   case gdb::Value_type::XML:
-    out = Variant(static_cast<std::string>(value));
+    read_text(value, out);
     return;
   default:
+    refuse_kind(value);
     throw Common::Not_implemented_exception("Geodatabase::Value_type default",
                                             Common::component_map_renderer);
   }
+}
+
+} // namespace
+
+void row_value_to_variant(const gdb::Row_value& value, Variant& out)
+{
+  if (value.is_null())
+    out = Variant();
+  else
+    set_value_to_variant(value, out);
 }
 
 void Label_field_values::get_field_value_(const Feature_cache::Feature_source& source,
                                           const gdb::Cursor& cursor, const std::string& field,
                                           bool use_coded_values, Variant& out)
 {
-  gdb::Row_value value(cursor[field]);
-  if (!value.is_null() && !use_coded_values) {
-    row_value_to_variant(value, out);
-    return;
+  get_field_value_(source, cursor, field, cursor[field], use_coded_values, out);
+}
+
+void Label_field_values::get_field_value_(const Feature_cache::Feature_source& source,
+                                          const gdb::Cursor& cursor, const std::string& field,
+                                          const gdb::Bound_row_value& column,
+                                          bool use_coded_values, Variant& out)
+{
+  // The common case reads the column in place, without a kept copy; a
+  // text column in one read that also tells a NULL.
+  if (!use_coded_values) {
+    const gdb::Value_type type = column.get_type();
+    if (type == gdb::Value_type::text || type == gdb::Value_type::XML) {
+      if (read_text(column, out))
+        return;
+    } else if (!column.is_null()) {
+      set_value_to_variant(column, out);
+      return;
+    }
   }
-  out = Variant();
+  try {
+    read_field_value_(source, cursor, field, column, use_coded_values, out);
+  } catch (...) {
+    // A row that cannot be read leaves no value of an earlier row behind.
+    out = Variant();
+    throw;
+  }
+}
+
+void Label_field_values::read_field_value_(const Feature_cache::Feature_source& source,
+                                           const gdb::Cursor& cursor, const std::string& field,
+                                           const gdb::Bound_row_value& column,
+                                           bool use_coded_values, Variant& out)
+{
+  gdb::Row_value value(column);
   const gdb::Table_definition& table = source.get_table()->describe();
   Field_entry& entry = field_entry_(table, field);
   const gdb::Field_definition& definition = entry.definition;
@@ -77,6 +139,7 @@ void Label_field_values::get_field_value_(const Feature_cache::Feature_source& s
     value = subtypes ? definition.get_default_value_for_subtype(subtype)
                      : definition.get_default_value();
 
+  const std::string* description = nullptr;
   if (use_coded_values && !value.is_null()) {
     const Codes* codes = nullptr;
     if (subtypes) {
@@ -94,11 +157,13 @@ void Label_field_values::get_field_value_(const Feature_cache::Feature_source& s
     if (codes)
       for (const auto& code : *codes)
         if (code.first == value) {
-          out = Variant(code.second);
+          description = &code.second;
           break;
         }
   }
-  if (out.is_empty())
+  if (description)
+    out.string_for_writing() = *description;
+  else
     row_value_to_variant(value, out);
 }
 

@@ -65,6 +65,52 @@ TEST_F(Label_field_values_test, nulls_take_the_fields_default_and_codes_their_de
   }
 }
 
+// A label pass refills one Variant per attribute row after row, reusing a
+// held text's storage: no row may show an earlier row's value or kind.
+TEST_F(Label_field_values_test, one_value_refilled_row_after_row_keeps_nothing_of_the_last)
+{
+  open_layer("blocks_layer.json");
+  import(R"({"attributes":{"OBJECTID":1,"NAME":"a long name beyond any short string","Use":1},
+             "geometry":{"x":1,"y":1}},
+            {"attributes":{"OBJECTID":2,"Use":7},"geometry":{"x":2,"y":2}},
+            {"attributes":{"OBJECTID":3,"NAME":"b","Use":2},"geometry":{"x":3,"y":3}},
+            {"attributes":{"OBJECTID":4,"NAME":"","Floors":2},"geometry":{"x":4,"y":4}})");
+  const struct {
+    const char* field;
+    bool coded;
+    int kind[4];
+    const char* text[4];
+  } cases[] = {
+      {"NAME", false,
+       {M::Variant::kind_string, M::Variant::kind_empty, M::Variant::kind_string, M::Variant::kind_string},
+       {"a long name beyond any short string", "", "b", ""}},
+      {"NAME", true,
+       {M::Variant::kind_string, M::Variant::kind_empty, M::Variant::kind_string, M::Variant::kind_string},
+       {"a long name beyond any short string", "", "b", ""}},
+      {"Use", true,
+       {M::Variant::kind_string, M::Variant::kind_int32, M::Variant::kind_string, M::Variant::kind_empty},
+       {"Residential", "7", "Commercial", ""}},
+      {"Floors", false,
+       {M::Variant::kind_int16, M::Variant::kind_int16, M::Variant::kind_int16, M::Variant::kind_int16},
+       {"5", "5", "5", "2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + (c.coded ? " coded" : ""));
+    gdb::Query_filter filter;
+    gdb::Cursor cursor = source_->query(filter);
+    // Start from a value of another kind than the first row's.
+    M::Variant out(3.5);
+    for (int row = 0; row < 4; ++row) {
+      ASSERT_TRUE(cursor.next());
+      values_.get_field_value_(*source_, cursor, c.field, cursor[c.field], c.coded, out);
+      EXPECT_EQ(out.type(), c.kind[row]) << "row " << row + 1;
+      if (!out.is_empty()) {
+        EXPECT_EQ(out.value_as_string(), c.text[row]) << "row " << row + 1;
+      }
+    }
+  }
+}
+
 TEST_F(Label_field_values_test, a_row_of_a_subtype_reads_that_subtypes_domain_and_default)
 {
   open_layer("zoning_layer.json");
