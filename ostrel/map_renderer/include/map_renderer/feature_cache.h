@@ -156,7 +156,8 @@ private:
   static std::shared_ptr<Feature_cache> make_(std::shared_ptr<Geodatabase::Database> db);
   void initialize_();
   void rehydrate_(bool advanced_drawing);
-  void set_journal_mode_();
+  // WAL mode; durable files wait for the disk at every commit.
+  void set_journal_mode_(bool durable);
   template <typename Source, typename Make>
   void insert_(std::vector<std::shared_ptr<Source>>& list, std::size_t index, const char* message,
                const std::shared_ptr<Common::JSON_object>& json, Make make);

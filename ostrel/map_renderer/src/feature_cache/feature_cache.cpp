@@ -154,7 +154,7 @@ std::shared_ptr<Feature_cache> Feature_cache::create(const std::string& path, bo
                 : gdb::create_database(path, gdb::Create_option::fail_existing, gdb::default_page_size);
   try {
     auto cache = make_(db);
-    cache->set_journal_mode_();
+    cache->set_journal_mode_(!temporary);
     cache->initialize_();
     return cache;
   } catch (...) {
@@ -178,11 +178,11 @@ std::shared_ptr<Feature_cache> Feature_cache::open(const std::string& path, bool
   Data_sources::register_shape_file_as_database_extension();
   auto cache = make_(gdb::open_database(path));
   cache->rehydrate_(advanced_drawing);
-  cache->set_journal_mode_();
+  cache->set_journal_mode_(true);
   return cache;
 }
 
-void Feature_cache::set_journal_mode_()
+void Feature_cache::set_journal_mode_(bool durable)
 {
   const auto journal_mode = [this] {
     gdb::Cursor cursor = db_->query("PRAGMA journal_mode;");
@@ -201,10 +201,12 @@ void Feature_cache::set_journal_mode_()
   }
   // In WAL mode a commit that waits for the disk only guards the newest
   // commits against a power cut: a crash of the program loses nothing and
-  // the file stays whole either way. Waiting on every single-row edit made
-  // edits several times slower, so the wait is left to the checkpoints.
-  // Other journal modes keep the full wait.
-  if (journal_mode() == "wal")
+  // the file stays whole either way. A file that outlives the process may
+  // hold edits not yet sent anywhere, so it keeps the full wait; a
+  // temporary cache, which nothing reopens after a power cut, leaves the
+  // wait to the checkpoints (waiting on every single-row edit made its
+  // edits several times slower).
+  if (!durable && journal_mode() == "wal")
     db_->execute_sql_("PRAGMA synchronous = NORMAL");
 }
 

@@ -66,14 +66,20 @@ TEST_F(Feature_cache_db, an_open_cache_is_in_wal_mode_with_an_empty_service_item
 
   cache = Feature_cache::open(file, false);
   EXPECT_EQ(rows_of(file, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
-  // Not kept in the file: an opened cache must ask for it again, or every
-  // commit waits for the disk (1 = NORMAL).
-  {
-    gdb::Cursor synchronous = cache->get_database()->query("PRAGMA synchronous");
-    ASSERT_TRUE(synchronous.next());
-    EXPECT_EQ(1, static_cast<int>(synchronous["synchronous"]));
-  }
+  // A file that outlives the process waits for the disk at every commit
+  // (2 = FULL), also when reopened.
+  const auto synchronous_of = [](Feature_cache& opened) {
+    gdb::Cursor synchronous = opened.get_database()->query("PRAGMA synchronous");
+    return synchronous.next() ? static_cast<int>(synchronous["synchronous"]) : -1;
+  };
+  EXPECT_EQ(2, synchronous_of(*cache));
   close_cache(cache);
+
+  // A temporary cache, gone with its database, leaves the wait to the
+  // checkpoints (1 = NORMAL).
+  auto temporary = Feature_cache::create(path("temporary.geodatabase"), true);
+  EXPECT_EQ(1, synchronous_of(*temporary));
+  close_cache(temporary);
 }
 
 TEST_F(Feature_cache_db, a_read_only_file_opens_and_keeps_its_journal_mode)
