@@ -125,7 +125,8 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(gdb::Cursor& 
   }
   QVariantMap attributes;
   try {
-    for (const gdb::Field_definition& definition : data_source_->get_table()->describe().get_fields()) {
+    // The stored definitions, not a copy of them for every row.
+    for (const gdb::Field_definition& definition : data_source_->get_table()->describe().get_fields_()) {
       if (definition.get_type() == gdb::Value_type::geometry || definition.get_name() == "VM_ANNO_CAD_DATA")
         continue;
       const QString name = QString::fromStdString(definition.get_name());
