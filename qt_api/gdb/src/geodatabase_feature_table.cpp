@@ -66,6 +66,40 @@ Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<F
   }
 }
 
+QHash<qint64, Feature*> Geodatabase_feature_table_impl::features_of(const QList<qint64>& ids,
+                                                                   const QList<Field>& fields) const
+{
+  QHash<qint64, Feature*> found;
+  if (ids.isEmpty() || !data_source_)
+    return found;
+  std::string where = data_source_->get_oid_field_name() + " IN (";
+  for (int i = 0; i < ids.size(); ++i) {
+    if (i > 0)
+      where += ", ";
+    where += std::to_string(ids.at(i));
+  }
+  where += ")";
+  try {
+    const auto connection = data_source_->lock_connection();
+    gdb::Query_filter filter;
+    filter.set_where_clause(where);
+    gdb::Cursor cursor = data_source_->query(filter);
+    cursor.reset();
+    while (cursor.next()) {
+      const qint64 id = cursor.get_id();
+      GeodatabaseFeature* feature = row_to_feature(cursor, fields, true);
+      if (!feature)
+        continue;
+      feature->featureImpl()->id = id;
+      delete found.value(id);
+      found.insert(id, feature);
+    }
+  } catch (...) {
+    // The caller reads what is missing one by one.
+  }
+  return found;
+}
+
 FeatureTableIterator* Geodatabase_feature_table_impl::features(const QList<qint64>& ids) const
 {
   auto* iterator = new GeodatabaseFeatureTableIterator(public_table(), ids);
@@ -91,7 +125,8 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(gdb::Cursor& 
   }
   QVariantMap attributes;
   try {
-    for (const gdb::Field_definition& definition : data_source_->get_table()->describe().get_fields()) {
+    // The stored definitions, not a copy of them for every row.
+    for (const gdb::Field_definition& definition : data_source_->get_table()->describe().get_fields_()) {
       if (definition.get_type() == gdb::Value_type::geometry || definition.get_name() == "VM_ANNO_CAD_DATA")
         continue;
       const QString name = QString::fromStdString(definition.get_name());

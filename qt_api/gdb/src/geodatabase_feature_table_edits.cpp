@@ -4,6 +4,9 @@
 #include "geodatabase_helpers.h"
 #include "feature_impl.h"
 
+#include "geodatabase/database.h"
+#include "geodatabase/transaction.h"
+
 #include "qt_api/edit_capability_rules.h"
 #include "qt_api/feature.h"
 
@@ -44,40 +47,71 @@ QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>
   QList<qint64> ids;
   for (int i = 0; i < features.size(); ++i)
     ids.append(-1);
+  const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache = data_source_->get_cache();
+  if (!cache)
+    return ids;
   const std::string shape_field = shape_field_of(*data_source_);
+  // Rows stored so far; they become the caller's answer once the whole
+  // call has reached the file.
+  std::vector<std::pair<int, long long>> stored;
   try {
-    const auto connection = data_source_->lock_connection();
+    // One transaction for the call: without it every row paid its own
+    // disk sync. Layers hear of the new rows once, at its commit.
+    Wexo_ostrel::Map_renderer::Feature_cache::Transaction transaction(cache);
     const std::vector<gdb::Field_definition> definitions = data_source_->get_table()->describe().get_fields();
-    for (int i = 0; i < features.size(); ++i) {
-      Feature* feature = features.at(i);
-      if (!feature)
-        continue;
-      gdb::Row_values values = data_source_->get_table()->get_defaults();
-      const Geometry geometry = feature->geometry();
-      if (!geometry.isEmpty() && geometry.core() && !shape_field.empty())
-        values[shape_field] = gdb::Row_value(geometry.core());
-      const QVariantMap attributes = feature->attributes();
-      for (const gdb::Field_definition& definition : definitions) {
-        const auto found = attributes.constFind(QString::fromStdString(definition.get_name()));
-        if (found == attributes.constEnd())
+    try {
+      for (int i = 0; i < features.size(); ++i) {
+        Feature* feature = features.at(i);
+        if (!feature)
           continue;
-        const int type = static_cast<int>(definition.get_type());
-        // A value the column cannot take ends the adding here.
-        if (!is_convertible_to_row_value(type, found.value()))
-          return ids;
-        gdb::Row_value value = variant_to_row_value(type, found.value());
-        if (!value.is_null())
-          values[definition.get_name()] = std::move(value);
+        gdb::Row_values values = data_source_->get_table()->get_defaults();
+        const Geometry geometry = feature->geometry();
+        if (!geometry.isEmpty() && geometry.core() && !shape_field.empty())
+          values[shape_field] = gdb::Row_value(geometry.core());
+        const QVariantMap attributes = feature->attributes();
+        bool convertible = true;
+        for (const gdb::Field_definition& definition : definitions) {
+          const auto found = attributes.constFind(QString::fromStdString(definition.get_name()));
+          if (found == attributes.constEnd())
+            continue;
+          const int type = static_cast<int>(definition.get_type());
+          if (!is_convertible_to_row_value(type, found.value())) {
+            convertible = false;
+            break;
+          }
+          gdb::Row_value value = variant_to_row_value(type, found.value());
+          if (!value.is_null())
+            values[definition.get_name()] = std::move(value);
+        }
+        // A value the column cannot take ends the adding here; the rows
+        // before it stay.
+        if (!convertible)
+          break;
+        if (values.empty())
+          continue;
+        // A row that fails part way (its index, its id generator) leaves
+        // nothing of itself behind.
+        const std::unique_ptr<gdb::Transaction> row = cache->get_database()->create_transaction();
+        row->start();
+        const long long id = data_source_->insert_row_(values, false);
+        row->commit();
+        stored.emplace_back(i, id);
       }
-      if (values.empty())
-        continue;
-      const long long id = data_source_->insert_row_(values, false);
-      ids[i] = id;
-      feature->featureImpl()->id = id;
-      feature->setParent(nullptr);
-      added_features.insert(id, feature);
+    } catch (...) {
+      // A refused row (the replica extent, the capabilities) ends the
+      // adding as a refused value does.
     }
+    transaction.commit();
   } catch (...) {
+    // Nothing reached the file.
+    return ids;
+  }
+  for (const auto& [index, id] : stored) {
+    Feature* feature = features.at(index);
+    ids[index] = id;
+    feature->featureImpl()->id = id;
+    feature->setParent(nullptr);
+    added_features.insert(id, feature);
   }
   return ids;
 }

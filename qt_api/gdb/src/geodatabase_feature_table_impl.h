@@ -44,6 +44,9 @@ public:
 
   FeatureTableType feature_table_type() const override { return FeatureTableType::GeodatabaseFeatureTable; }
   Feature* feature(const qint64& id, const QList<Field>& fields) const override;
+  // The features of the ids that have a row, read as feature() reads one,
+  // with one query for the list; the caller owns them.
+  QHash<qint64, Feature*> features_of(const QList<qint64>& ids, const QList<Field>& fields) const;
   FeatureTableIterator* features(const QList<qint64>& ids) const override;
   qint64 add_feature(Feature* feature) const override;
   QList<qint64> add_features(const QList<Feature*>& features) const override;

@@ -59,6 +59,7 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
 
 Geodatabase_feature_table_iterator_impl::~Geodatabase_feature_table_iterator_impl()
 {
+  qDeleteAll(batch_);
   // The statement goes under the connection lock like every use of it.
   if (rows_) {
     const auto connection = rows_->lock_connection();
@@ -81,6 +82,18 @@ Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
   if (!table_ || index < 0 || index >= feature_ids_.size())
     return nullptr;
   const qint64 id = feature_ids_.at(index);
+  if (Geodatabase_feature_table_impl* impl = table_impl_of(table_)) {
+    QMutexLocker lock(&batch_mutex_);
+    const int block = index / batch_size_;
+    if (block != batch_block_ || batch_thread_ != QThread::currentThread()) {
+      qDeleteAll(batch_);
+      batch_ = impl->features_of(feature_ids_.mid(block * batch_size_, batch_size_), fields_);
+      batch_block_ = block;
+      batch_thread_ = QThread::currentThread();
+    }
+    if (Feature* feature = batch_.take(id))
+      return projected_(feature);
+  }
   return projected_(fields_.isEmpty() ? table_->feature(id) : table_->feature(id, fields_));
 }
 

@@ -1,7 +1,8 @@
-// The private side of the local feature iterator. Over a list of ids each
-// feature comes from the table's public feature operations, so a
-// subclass's overrides apply; over a cursor (a distinct-values answer) the
-// rows are read in place, without geometry, under the iterator's mutex.
+// The private side of the local feature iterator. Over a list of ids the
+// features of a local table are read in blocks, as the table reads one
+// (those of any other table through its public feature operations); over
+// a cursor (a distinct-values answer) the rows are read in place, without
+// geometry, under the iterator's mutex.
 #pragma once
 
 #include "feature_table_iterator_impl.h"
@@ -13,7 +14,9 @@
 
 #include "qt_api/spatial_reference.h"
 
+#include <QHash>
 #include <QMutex>
+#include <QThread>
 #include <QPointer>
 
 #include <memory>
@@ -67,6 +70,16 @@ private:
   Feature* projected_(Feature* feature) const;
 
   std::unique_ptr<Cursor_state> rows_;
+
+  // Over a list of ids the features are read a block of ids at a time:
+  // one query per block instead of one per feature. A feature already
+  // handed out, or one asked for from another thread than the block was
+  // read on, is read on its own.
+  static constexpr int batch_size_ = 500;
+  mutable QMutex batch_mutex_;
+  mutable QHash<qint64, Feature*> batch_;
+  mutable int batch_block_ = -1;
+  mutable QThread* batch_thread_ = nullptr;
 };
 
 }  // namespace Gavlin

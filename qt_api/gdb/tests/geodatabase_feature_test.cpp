@@ -113,6 +113,43 @@ TEST_F(Local_features, the_id_iterator_moves_between_features)
   EXPECT_EQ(iterator->previous(), nullptr);
 }
 
+TEST_F(Local_features, a_long_id_list_gives_each_feature_in_its_place_both_ways)
+{
+  // Rows enough for several blocks of reads.
+  QList<Feature*> wells;
+  for (int i = 0; i < 1200; ++i)
+    wells.append(new GeodatabaseFeature({{"Name", QString("w%1").arg(i)}, {"Kind", 1}}, table_,
+                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
+  QList<qint64> ids = table_->addFeatures(wells);
+  ASSERT_EQ(ids.size(), 1200);
+  ASSERT_FALSE(ids.contains(-1));
+  ids << 99 << 3 << 1;  // 99 has no row
+  const QList<Field> fields{table_->field("Name")};
+  GeodatabaseFeatureTableIterator iterator(table_, ids, fields);
+  const QList<qint64> walked = iterator.featureIds();
+  ASSERT_EQ(walked.size(), 1202);
+  // Each feature as the table reads it alone.
+  auto check = [&](Feature* got, int index) {
+    std::unique_ptr<Feature> feature(got);
+    const qint64 id = walked.at(index);
+    std::unique_ptr<Feature> one(table_->feature(id, fields));
+    ASSERT_NE(one, nullptr) << "at " << index;
+    ASSERT_NE(feature, nullptr) << "at " << index;
+    EXPECT_EQ(feature->uniqueId(), id) << "at " << index;
+    EXPECT_EQ(feature->attributes(), one->attributes()) << "at " << index;
+    EXPECT_EQ(Point(feature->geometry()).x(), Point(one->geometry()).x()) << "at " << index;
+  };
+  for (int i = 0; i < walked.size(); ++i) {
+    ASSERT_TRUE(iterator.hasNext()) << "at " << i;
+    if (i % 250 == 0)
+      check(iterator.peekNext(), i);
+    check(iterator.next(), i);
+  }
+  EXPECT_FALSE(iterator.hasNext());
+  for (int i = walked.size() - 1; i >= 400; --i)
+    check(iterator.previous(), i);
+}
+
 TEST_F(Local_features, the_iterator_projects_into_its_output_spatial_reference)
 {
   // cs2cs -f %.6f +init=epsg:4326 +to +init=epsg:3857 <<< "10 20"

@@ -2,6 +2,7 @@
 // the table and the core.
 #include "gdb_test_fixture.h"
 #include "geodatabase_feature_table_impl.h"
+#include "geodatabase_impl.h"
 
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature.h"
@@ -72,6 +73,49 @@ TEST_F(Local_edits, a_value_the_column_cannot_take_stops_the_adding)
   std::unique_ptr<GeodatabaseFeature> alone(well("alone"));
   alone->setAttributeValue("Kind", 70000);  // beyond a small integer
   EXPECT_EQ(table_->addFeature(alone.get()), -1);
+}
+
+// Records what a source tells its layers.
+struct Change_recorder : Wexo_ostrel::Map_renderer::Feature_cache::Data_source::Data_changed_callback {
+  void on_rows_changed_(const Changes& changes, const Wexo_ostrel::Geometry::Envelope&) override
+  {
+    notifications.push_back(changes);
+  }
+  std::vector<Changes> notifications;
+};
+
+TEST_F(Local_edits, one_call_is_stored_together_and_told_to_layers_once)
+{
+  auto recorder = std::make_shared<Change_recorder>();
+  const auto source = geodatabase_->getImpl()->feature_cache->get_feature_sources().at(0);
+  source->add_data_changed_callback(recorder);
+  std::unique_ptr<GeodatabaseFeature> bad(well("bad"));
+  bad->setAttributeValue("Depth", QString("deep"));
+  GeodatabaseFeature* first = well("first");
+  GeodatabaseFeature* second = well("second");
+  std::unique_ptr<GeodatabaseFeature> fourth(well("fourth"));
+  const QList<qint64> ids = table_->addFeatures({first, second, bad.get(), fourth.get()});
+  source->remove_data_changed_callback(recorder);
+  ASSERT_EQ(ids.size(), 4);
+  EXPECT_GT(ids.at(0), 0);
+  EXPECT_GT(ids.at(1), ids.at(0));
+  EXPECT_EQ(ids.at(2), -1);
+  EXPECT_EQ(ids.at(3), -1);
+  ASSERT_EQ(recorder->notifications.size(), 1u) << "the layers hear of the call once";
+  using Change_type = Wexo_ostrel::Map_renderer::Feature_cache::Data_source::Change_type;
+  const Change_recorder::Changes expected{{ids.at(0), Change_type::inserted},
+                                        {ids.at(1), Change_type::inserted}};
+  EXPECT_EQ(recorder->notifications.front(), expected);
+
+  // The rows before the refused one reached the file itself.
+  geodatabase_.reset();
+  Geodatabase reopened(QString::fromStdString(file_));
+  GeodatabaseFeatureTable* table = reopened.geodatabaseFeatureTableByLayerId(0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->numberOfFeatures(), 10);
+  std::unique_ptr<Feature> stored(table->feature(ids.at(1)));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->attributeValue("Name").toString(), "second");
 }
 
 TEST_F(Local_edits, updates_write_values_but_never_the_rows_identity)
