@@ -79,12 +79,19 @@ protected:
     copy_index(definition.get_name());
     return std::make_shared<Network>(db_, definition);
   }
-  void copy_town_index(const std::string& name)
+  void copy_town_index(const std::string& name) { copy_committed_index("Town_ND", name); }
+  // The 60 × 60 grid with turns the search oracles answered for.
+  std::shared_ptr<Network> open_grid60()
+  {
+    copy_committed_index("Grid60_ND", "Grid60_ND");
+    return std::make_shared<Network>(db_, network_test::turns_definition("Grid60_ND"));
+  }
+  // A committed network's index files under another network's name.
+  void copy_committed_index(const std::string& from, const std::string& name)
   {
     for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
                                "_edge_chains", "_source_data"})
-      std::filesystem::copy_file(network_test::index_data(std::string("Town_ND") + suffix),
-                                 index_folder_ / (name + suffix),
+      std::filesystem::copy_file(network_test::index_data(from + suffix), index_folder_ / (name + suffix),
                                  std::filesystem::copy_options::overwrite_existing);
   }
 

@@ -29,12 +29,7 @@ protected:
   void SetUp() override
   {
     Route_network_test::SetUp();
-    for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
-                               "_edge_chains", "_source_data"})
-      std::filesystem::copy_file(network_test::index_data(std::string("Grid60_ND") + suffix),
-                                 index_folder_ / (std::string("Grid60_ND") + suffix),
-                                 std::filesystem::copy_options::overwrite_existing);
-    grid_ = std::make_shared<Network>(db_, network_test::turns_definition("Grid60_ND"));
+    grid_ = open_grid60();
   }
 
   // The oracle's rules: Oneway prohibits, AvoidAvenues at its default

@@ -12,6 +12,7 @@
 #include "qt_api/feature.h"
 #include "qt_api/geodatabase_attachment.h"
 #include "qt_api/geometry/geometry_engine.h"
+#include "qt_api/feature_edit_results.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/request_records.h"
@@ -40,17 +41,6 @@ using Difference_type = Wexo_ostrel::Geodatabase::Difference_cursor::Difference_
 const QString no_url = QStringLiteral("Service URL undefined");
 const QString read_only_table = QStringLiteral("Table has read only privileges");
 const QString unable_to_acknowledge = QStringLiteral("Unable to acknowledge upload");
-
-QList<FeatureEditResult> results_under(const QVariantMap& answer, const QString& key)
-{
-  QList<FeatureEditResult> results;
-  for (const QVariant& element : answer.value(key).toList()) {
-    FeatureEditResult result;
-    result.fromJson(variant_map_to_json(element.toMap()));
-    results.append(result);
-  }
-  return results;
-}
 
 // The one result an attachment request answers with. Delete requests list
 // one result per id sent, and this table sends one id per request.
@@ -238,11 +228,11 @@ void Geodatabase_feature_service_table_impl::apply_feature_edits_(const QList<Fe
   }
   QVariantMap answer;
   json_to_variant_map(answer, text);
-  const QList<FeatureEditResult> add_results = results_under(answer, QStringLiteral("addResults"));
+  const QList<FeatureEditResult> add_results = feature_edit_results_under(answer, QStringLiteral("addResults"));
   const QList<FeatureEditResult> delete_results =
-      results_under(answer, QStringLiteral("deleteResults"));
+      feature_edit_results_under(answer, QStringLiteral("deleteResults"));
   const QList<FeatureEditResult> update_results =
-      results_under(answer, QStringLiteral("updateResults"));
+      feature_edit_results_under(answer, QStringLiteral("updateResults"));
 
   QList<GeodatabaseEditError> rejected;
   const auto reject = [&rejected](qint64 object_id, const QString& global_id,

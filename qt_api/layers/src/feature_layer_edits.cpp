@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 
 #include "qt_api/geometry/geometry_engine.h"
+#include "qt_api/feature_edit_results.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/query_related_records_parameters.h"
@@ -26,17 +27,6 @@ namespace Gavlin {
 
 namespace {
 const QString not_for_collections = QStringLiteral("The operation is not supported for feature collection.");
-
-QList<FeatureEditResult> results_under(const QVariantMap& answer, const QString& key)
-{
-  QList<FeatureEditResult> results;
-  for (const QVariant& element : answer.value(key).toList()) {
-    FeatureEditResult result;
-    result.fromJson(variant_map_to_json(element.toMap()));
-    results.append(result);
-  }
-  return results;
-}
 }  // namespace
 
 void Torvik_feature_layer_impl::fail_(void (Torvik_feature_layer_impl::*own)(const ServiceError&),
@@ -142,9 +132,10 @@ void Torvik_feature_layer_impl::apply_edits(const QList<Graphic*>& adds, const Q
               }
               QVariantMap answer;
               json_to_variant_map(answer, text);
-              QVector<QList<FeatureEditResult>> results{results_under(answer, QStringLiteral("addResults")),
-                                                         results_under(answer, QStringLiteral("deleteResults")),
-                                                         results_under(answer, QStringLiteral("updateResults"))};
+              QVector<QList<FeatureEditResult>> results{
+                  feature_edit_results_under(answer, QStringLiteral("addResults")),
+                  feature_edit_results_under(answer, QStringLiteral("deleteResults")),
+                  feature_edit_results_under(answer, QStringLiteral("updateResults"))};
               try {
                 carry_edits_(results, sent_adds, sent_updates);
               } catch (const Exception& e) {
@@ -281,7 +272,8 @@ void Torvik_feature_layer_impl::delete_attachments(int feature_id, const QList<i
               }
               QVariantMap answer;
               json_to_variant_map(answer, text);
-              emit delete_attachments_complete(results_under(answer, QStringLiteral("deleteAttachmentResults")));
+              emit delete_attachments_complete(
+                  feature_edit_results_under(answer, QStringLiteral("deleteAttachmentResults")));
             });
 }
 
