@@ -175,11 +175,6 @@ QString Geodatabase_feature_service_table_impl::initialize_and_wait()
   }
 }
 
-SpatialReference Geodatabase_feature_service_table_impl::requested_spatial_reference() const
-{
-  return initialized_ ? spatial_reference() : requested_spatial_reference_;
-}
-
 void Geodatabase_feature_service_table_impl::start_initialization(
     const SpatialReference& spatial_reference)
 {

@@ -45,7 +45,6 @@ public:
 
   // --- What the drawing layer uses.
   std::shared_ptr<Request_callback> create_request_handler() override;
-  SpatialReference requested_spatial_reference() const override;
   void start_initialization(const SpatialReference& spatial_reference) override;
   void refresh_features(bool preserve_edits, const Envelope& extent) override;
   // Shares the handler and answers its requests on this object's thread,

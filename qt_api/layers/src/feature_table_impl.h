@@ -61,9 +61,6 @@ public:
   // A new handler for the core layer's data requests, already connected
   // to this table, which shares it; null for a table that needs none.
   virtual std::shared_ptr<Request_callback> create_request_handler() { return nullptr; }
-  // The spatial reference asked for before initialisation, else the
-  // table's own.
-  virtual SpatialReference requested_spatial_reference() const { return spatial_reference(); }
   // Starts the table's own initialisation, in the spatial reference when
   // it is not empty; the answer comes by initialize_complete.
   virtual void start_initialization(const SpatialReference&) {}
