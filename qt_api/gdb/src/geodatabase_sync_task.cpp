@@ -204,16 +204,22 @@ void Geodatabase_sync_task_impl::cancel_job(const GeodatabaseSyncStatusInfo& sta
     (*download)->cancel();
 }
 
-GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::create_replica(const GenerateGeodatabaseParameters& parameters,
-                                                                     bool register_existing)
+QString Geodatabase_sync_task_impl::fetch_form_(const QUrl& request_url) const
 {
-  QUrl request_url(url + QStringLiteral("/createReplica"));
-  add_request_fields(request_url, parameters.generateRequestParams());
   auto* manager = new Network_manager;
   QString text;
   if (manager->initialize())
     text = fetch_service_text(*manager, Connect_message(0, request_url, credentials, 0, QByteArray(), form_content));
   manager->deleteLater();
+  return text;
+}
+
+GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::create_replica(const GenerateGeodatabaseParameters& parameters,
+                                                                     bool register_existing)
+{
+  QUrl request_url(url + QStringLiteral("/createReplica"));
+  add_request_fields(request_url, parameters.generateRequestParams());
+  const QString text = fetch_form_(request_url);
 
   const ServiceError error = error_of(text);
   if (!error.isEmpty()) {

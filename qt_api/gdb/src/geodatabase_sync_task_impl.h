@@ -108,6 +108,10 @@ private:
   // A result file of the job to the path, listed for cancelJob meanwhile.
   QFileInfo download_file_(const QString& job_id, const QString& result_url, const QString& path, bool& cancelled);
   void forget_job_(const QString& job_id);
+  // The service's answer to a form request of the task, sent with the
+  // task's credentials on a manager of its own; empty when no manager
+  // could start.
+  QString fetch_form_(const QUrl& request_url) const;
 
   std::atomic<bool> stopping_{false};
   QMutex mutex_;

@@ -189,11 +189,7 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::send_sync_request_(const S
   add_request_fields(request_url, parameters.generateRequestParams());
   if (!upload_id.isEmpty())
     add_url_query_item(request_url, QStringLiteral("editsUploadId"), upload_id);
-  auto* manager = new Network_manager;
-  QString text;
-  if (manager->initialize())
-    text = fetch_service_text(*manager, Connect_message(0, request_url, credentials, 0, QByteArray(), form_content));
-  manager->deleteLater();
+  const QString text = fetch_form_(request_url);
   const ServiceError error = error_of(text);
   if (!error.isEmpty()) {
     emit sync_geodatabase_error(error);
@@ -345,11 +341,7 @@ void Geodatabase_sync_task_impl::unregister_geodatabase(Geodatabase* geodatabase
   }
   QUrl request_url(url + QStringLiteral("/unRegisterReplica"));
   add_url_query_item(request_url, QStringLiteral("replicaID"), replica_id);
-  auto* manager = new Network_manager;
-  QString text;
-  if (manager->initialize())
-    text = fetch_service_text(*manager, Connect_message(0, request_url, credentials, 0, QByteArray(), form_content));
-  manager->deleteLater();
+  const QString text = fetch_form_(request_url);
   const ServiceError error = error_of(text);
   if (!error.isEmpty())
     emit geodatabase_error(error, QString());
