@@ -148,6 +148,8 @@ void OD_search::initialize_solve_(const Search_settings& settings,
   impedance_ = settings.cost_attribute_index;
   time_factor_ = settings.time_factor;
   time_dependent_ = settings.time_dependent && time_factor_ > 0.0;
+  // The hierarchy counts every pop, so it has every state queued.
+  pass_over_ = !time_dependent_ && !use_hierarchy_;
   usable_destinations_ = 0;
   if (use_hierarchy_)
     lifted_junctions_ = junctions;
@@ -162,6 +164,7 @@ void OD_search::initialize_hierarchy_filter_()
 void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool origin)
 {
   queue_.clear();
+  expanded_junctions_.clear();
   bool push = true;
   if (origin) {
     cutoff_ = DBL_MAX;
@@ -289,12 +292,30 @@ void OD_search::expand_search_(const Element* element)
     }
   }
   if (!timed_()) {
+    // Without a turn in progress a junction leads on the same way from
+    // every edge into it, at the same costs, but for the way back along
+    // the edge itself. Once a state that could also turn back has been
+    // expanded, a later state into the junction (popped at a key no
+    // lower) improves nothing: it is known but not queued, unless a
+    // destination or a marker on its edge still needs it popped.
+    const bool no_turn_in_progress = pass_over_ && from.turn_anchor_eid == View::null_eid;
+    if (no_turn_in_progress && expanded_junctions_.contains(from.at_junction_eid))
+      return;
     const Expansion_span span = cached_expansion_(from, limit);
+    if (no_turn_in_progress && span.every_way)
+      expanded_junctions_.insert(from.at_junction_eid);
     for (std::size_t k = span.first; k < span.first + span.count; ++k) {
       Shortest_path_search::Relaxation relaxed = relaxations_[k];
       relaxed.chain(element);
-      if (Element* reached = queue_.push(relaxed.record, relaxed.key))
-        reached->record = relaxed.record;
+      const Search_record& record = relaxed.record;
+      const bool passed_over = pass_over_ && record.turn_anchor_eid == View::null_eid &&
+                               record.at_junction_eid != View::null_eid &&
+                               expanded_junctions_.contains(record.at_junction_eid) &&
+                               !may_hold_(edge_filter_, record.edge_eid);
+      Element* reached = passed_over ? queue_.push_closed(record, relaxed.key)
+                                     : queue_.push(record, relaxed.key);
+      if (reached != nullptr)
+        reached->record = record;
     }
     return;
   }
@@ -337,23 +358,36 @@ std::size_t OD_search::expansion_slot_(const Expansion_key& key) const
 
 void OD_search::clear_expansions_()
 {
+  for (const std::size_t index : dense_expansions_used_)
+    dense_expansions_[index] = Dense_expansion{};
+  dense_expansions_used_.clear();
   expansions_.assign(1024, Expansion_slot{});
   expansion_count_ = 0;
   relaxations_.clear();
 }
 
-const OD_search::Expansion_span& OD_search::cached_expansion_(const Search_record& from,
-                                                              std::int32_t limit)
+OD_search::Expansion_span OD_search::cached_expansion_(const Search_record& from,
+                                                      std::int32_t limit)
 {
+  const bool dense = from.turn_anchor_eid == View::null_eid && from.edge_eid >= 0 &&
+                     limit == INT_MAX && !destination_phase_;
+  const auto dense_index = static_cast<std::size_t>(from.edge_eid);
+  if (dense && dense_index < dense_expansions_.size() && dense_expansions_[dense_index].known) {
+    const Dense_expansion& found = dense_expansions_[dense_index];
+    return {found.first, found.count, found.every_way};
+  }
   const Expansion_key key{from.at_junction_eid, from.edge_eid, from.turn_anchor_eid, limit,
                           !destination_phase_};
-  std::size_t index = expansion_slot_(key);
-  if (expansions_[index].used)
-    return expansions_[index].span;
+  std::size_t index = 0;
+  if (!dense) {
+    index = expansion_slot_(key);
+    if (expansions_[index].used)
+      return expansions_[index].span;
+  }
   if (relaxations_.size() >= max_cached_relaxations_) {
     clear_expansions_();
     index = expansion_slot_(key);
-  } else if (2 * (expansion_count_ + 1) > expansions_.size()) {
+  } else if (!dense && 2 * (expansion_count_ + 1) > expansions_.size()) {
     std::vector<Expansion_slot> old(2 * expansions_.size());
     old.swap(expansions_);
     for (const Expansion_slot& slot : old)
@@ -369,8 +403,13 @@ const OD_search::Expansion_span& OD_search::cached_expansion_(const Search_recor
   Element origin{from, 0.0, -1};
   origin.record.cost = 0.0;
   const std::size_t first = relaxations_.size();
+  const std::int64_t back = from.edge_eid == View::null_eid
+                                ? View::null_eid
+                                : Shortest_path_search::way_back(from.edge_eid);
+  bool every_way = from.edge_eid == View::null_eid;
   Shortest_path_search::Relaxation relaxed;
   for (const View::Adjacency& adjacency : adjacencies_) {
+    every_way = every_way || adjacency.edge_range.eid == back;
     if (Shortest_path_search::relax(
             view_, &origin, adjacency,
             [this](std::int64_t turn, double) { return view_.get_turn_cost(turn, impedance_); },
@@ -383,10 +422,20 @@ const OD_search::Expansion_span& OD_search::cached_expansion_(const Search_recor
             relaxed))
       relaxations_.push_back(relaxed);
   }
-  Expansion_slot& slot = expansions_[index];
-  slot = Expansion_slot{key, Expansion_span{first, relaxations_.size() - first}, true};
-  ++expansion_count_;
-  return slot.span;
+  const Expansion_span span{first, relaxations_.size() - first, every_way};
+  if (dense) {
+    if (dense_index >= dense_expansions_.size())
+      dense_expansions_.resize(std::max(dense_index + 1, 2 * dense_expansions_.size()));
+    // The cache is dropped long before its relaxations outnumber 32 bits.
+    dense_expansions_[dense_index] =
+        Dense_expansion{static_cast<std::uint32_t>(first),
+                        static_cast<std::uint32_t>(span.count), every_way, true};
+    dense_expansions_used_.push_back(dense_index);
+  } else {
+    expansions_[index] = Expansion_slot{key, span, true};
+    ++expansion_count_;
+  }
+  return span;
 }
 
 void OD_search::add_destination_path_marker_(const Element* element, int destination)

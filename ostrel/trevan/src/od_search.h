@@ -112,6 +112,10 @@ private:
   struct Expansion_span {
     std::size_t first;
     std::size_t count;
+    // The adjacencies include the way back along the state's own edge:
+    // with no turn in progress, they are then every continuation the
+    // junction has from any edge into it.
+    bool every_way;
   };
   // Linear probing over a power-of-two table kept at most half full: the
   // lookup runs on every pop.
@@ -125,7 +129,17 @@ private:
   // Dropped whole beyond this many relaxations, so that a solve over a
   // large network keeps a bounded cache.
   static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 18;
-  const Expansion_span& cached_expansion_(const Search_record& from, std::int32_t limit);
+  Expansion_span cached_expansion_(const Search_record& from, std::int32_t limit);
+  // A state entering an edge with no turn in progress, every road class
+  // in use, has the edge's id as its slot: the edge fixes the junction.
+  struct Dense_expansion {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool every_way = false;
+    bool known = false;
+  };
+  std::vector<Dense_expansion> dense_expansions_;
+  std::vector<std::size_t> dense_expansions_used_;
 
   const View& view_;
   std::vector<View::Adjacency> adjacencies_;
@@ -165,6 +179,11 @@ private:
   std::int32_t entries_ = 0;
   std::int32_t pops_ = 0;
   std::int32_t phase_pops_[2] = {0, 0};
+  // Where costs do not depend on time and no level is dropped: the
+  // junctions this search has expanded from every way in (see
+  // expand_search_).
+  bool pass_over_ = false;
+  Id_flags expanded_junctions_;
 };
 
 } // namespace Details

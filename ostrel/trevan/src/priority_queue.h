@@ -107,7 +107,23 @@ struct Queue_element {
   int heap_index;
 };
 
-template <typename Record, typename Hash, typename Equal, typename Key>
+// Records are found through the table only: none has a slot of its own.
+struct No_dense_index {
+  template <typename Record>
+  std::size_t operator()(const Record&) const
+  {
+    return no_index;
+  }
+  static constexpr std::size_t no_index = static_cast<std::size_t>(-1);
+};
+
+// Dense_index gives the records that most searches hold a small slot
+// number of their own (equal records the same one, records that are not
+// equal different ones) or No_dense_index::no_index: such records are
+// found by one read of an array rather than by probing the table, whose
+// probes compare records that lie elsewhere in memory.
+template <typename Record, typename Hash, typename Equal, typename Key,
+          typename Dense_index = No_dense_index>
 class Priority_queue {
 public:
   using Element_info = Queue_element<Record, Key>;
@@ -158,6 +174,9 @@ public:
 
   // The element of an equal record, popped or not.
   Element_info* find(const Record& record) const {
+    const std::size_t dense = dense_index_(record);
+    if (dense != No_dense_index::no_index)
+      return dense_held_(dense) ? dense_[dense] : nullptr;
     return slots_[slot_of_(record)];
   }
 
@@ -172,6 +191,12 @@ public:
       slots_[index] = nullptr;
     }
     used_.clear();
+    for (const std::size_t index : dense_used_) {
+      dense_[index]->~Element_info();
+      dense_[index] = nullptr;
+      dense_bits_[index / 64] = 0;
+    }
+    dense_used_.clear();
     heap_.clear();
     pool_.clear();
   }
@@ -180,26 +205,62 @@ public:
 
 private:
   Element_info* push_(const Record& record, Key key, bool force, bool open) {
+    const std::size_t dense = dense_index_(record);
+    if (dense != No_dense_index::no_index)
+      return push_dense_(dense, record, key, force, open);
     std::size_t index = slot_of_(record);
     if (slots_[index] == nullptr) {
-      // Room first: nothing can fail once the element is in the table
-      // (the lists have room for half the table).
       if (2 * (used_.size() + 1) > slots_.size()) {
         grow_();
         index = slot_of_(record);
       }
-      void* slot = pool_.allocate();
-      auto* element =
-          new (slot) Element_info{record, key, open ? static_cast<int>(heap_.size()) : -1};
-      slots_[index] = element;
-      used_.push_back(index);
-      if (open) {
-        heap_.push_back({key, element});
-        sift_up_(element);
-      }
+      return add_(slots_[index], used_, index, record, key, open);
+    }
+    return update_(slots_[index], key, force);
+  }
+
+  Element_info* push_dense_(std::size_t index, const Record& record, Key key, bool force,
+                            bool open) {
+    if (index >= dense_.size()) {
+      dense_.resize(index + 1 > 2 * dense_.size() ? index + 1 : 2 * dense_.size(), nullptr);
+      dense_bits_.resize((dense_.size() + 63) / 64, 0);
+    }
+    if (!dense_held_(index)) {
+      Element_info* element = add_(dense_[index], dense_used_, index, record, key, open);
+      dense_bits_[index / 64] |= std::uint64_t{1} << (index % 64);
       return element;
     }
-    Element_info* element = slots_[index];
+    return update_(dense_[index], key, force);
+  }
+
+  // Through the bits first: they fit a cache where the array does not, and
+  // most look-ups of a search are for states it does not hold.
+  bool dense_held_(std::size_t index) const {
+    return index / 64 < dense_bits_.size() && (dense_bits_[index / 64] >> (index % 64) & 1u) != 0;
+  }
+
+  // A new element into an empty slot, its index listed in used. Room
+  // first: nothing can fail once the element is in place.
+  Element_info* add_(Element_info*& slot, std::vector<std::size_t>& used, std::size_t index,
+                     const Record& record, Key key, bool open) {
+    if (used.size() == used.capacity())
+      used.reserve(2 * used.size() + 64);
+    if (open && heap_.size() == heap_.capacity())
+      heap_.reserve(2 * heap_.size() + 64);
+    void* memory = pool_.allocate();
+    auto* element =
+        new (memory) Element_info{record, key, open ? static_cast<int>(heap_.size()) : -1};
+    slot = element;
+    used.push_back(index);
+    if (open) {
+      heap_.push_back({key, element});
+      sift_up_(element);
+    }
+    return element;
+  }
+
+  // A push of a record already known.
+  Element_info* update_(Element_info* element, Key key, bool force) {
     if (key < element->key) {
       element->key = key;
       if (element->heap_index < 0 && reopen_settled_) {
@@ -253,7 +314,7 @@ private:
   }
 
   // Every element the table can hold before it grows, in the list of
-  // slots in use and in the heap, so that pushes never reallocate them.
+  // slots in use and in the heap.
   void reserve_for_table_() {
     used_.reserve(slots_.size() / 2);
     heap_.reserve(slots_.size() / 2);
@@ -319,6 +380,12 @@ private:
   // A power of two in size, at most half full.
   std::vector<Element_info*> slots_;
   std::vector<std::size_t> used_;
+  Dense_index dense_index_;
+  // By dense index; emptied through the list of indexes in use.
+  std::vector<Element_info*> dense_;
+  std::vector<std::size_t> dense_used_;
+  // One bit per dense index, set while its slot holds an element.
+  std::vector<std::uint64_t> dense_bits_;
 };
 
 } // namespace Details

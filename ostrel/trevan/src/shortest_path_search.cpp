@@ -273,15 +273,12 @@ void Shortest_path_search::expand_search_(const Element* element)
   view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
                                       d == Direction::forward, limit, adjacencies_);
   if (no_turn_in_progress) {
-    // Directed edges are numbered 2b - 1 along and 2b against edge b.
-    const std::int64_t way_back =
-        from.edge_eid == View::null_eid ? View::null_eid
-                                        : (from.edge_eid % 2 != 0 ? from.edge_eid + 1
-                                                                  : from.edge_eid - 1);
+    const std::int64_t back =
+        from.edge_eid == View::null_eid ? View::null_eid : way_back(from.edge_eid);
     const bool every_way = from.edge_eid == View::null_eid ||
                            std::any_of(adjacencies_.begin(), adjacencies_.end(),
-                                       [way_back](const View::Adjacency& adjacency) {
-                                         return adjacency.edge_range.eid == way_back;
+                                       [back](const View::Adjacency& adjacency) {
+                                         return adjacency.edge_range.eid == back;
                                        });
     if (every_way)
       expanded_junctions_[index_(d)].insert(from.at_junction_eid);

@@ -31,6 +31,37 @@ namespace Details {
 
 class Traversal_result;
 
+// A set of element ids (small, not negative) as one flag per id,
+// emptied in the time it took to fill.
+class Id_flags {
+public:
+  bool contains(std::int64_t id) const
+  {
+    return static_cast<std::uint64_t>(id) < flags_.size() &&
+           flags_[static_cast<std::size_t>(id)] != 0;
+  }
+  void insert(std::int64_t id)
+  {
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= flags_.size())
+      flags_.resize(std::max(index + 1, 2 * flags_.size()), 0);
+    if (flags_[index] == 0) {
+      flags_[index] = 1;
+      set_.push_back(id);
+    }
+  }
+  void clear()
+  {
+    for (const std::int64_t id : set_)
+      flags_[static_cast<std::size_t>(id)] = 0;
+    set_.clear();
+  }
+
+private:
+  std::vector<std::uint8_t> flags_;
+  std::vector<std::int64_t> set_;
+};
+
 class Shortest_path_search {
 public:
   enum class Search_direction : std::int32_t { forward = 0, backward = 1 };
@@ -70,7 +101,20 @@ public:
              (a.predecessor == nullptr) == (b.predecessor == nullptr);
     }
   };
-  using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double>;
+  // Most states enter an edge with no turn in progress: the edge's id is
+  // a slot of their own. Start states and states inside turns go to the
+  // table.
+  struct Search_record_dense_index {
+    std::size_t operator()(const Search_record& record) const
+    {
+      return record.turn_anchor_eid == View::null_eid && record.predecessor != nullptr &&
+                     record.edge_eid >= 0
+                 ? static_cast<std::size_t>(record.edge_eid)
+                 : No_dense_index::no_index;
+    }
+  };
+  using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double,
+                               Search_record_dense_index>;
 
   // The cost rules every network search of a solve shares. The cost
   // callables evaluate an element given the cost reached before it, so
@@ -256,6 +300,13 @@ public:
     return true;
   }
 
+  // The other direction of a directed edge: they are numbered 2b - 1
+  // along and 2b against edge b.
+  static std::int64_t way_back(std::int64_t edge)
+  {
+    return edge % 2 != 0 ? edge + 1 : edge - 1;
+  }
+
   // junctions: where the side whose time is known may use every road
   // class again (the barrier preparation's lifted junctions).
   Shortest_path_search(const View& view, const std::unordered_set<std::int64_t>& junctions);
@@ -369,36 +420,6 @@ private:
   // every state has been at a turn boundary, where the sides join.
   bool sides_bound_connections_ = false;
   double largest_junction_key_ = 0.0;
-  // A set of element ids (small, not negative) as one flag per id,
-  // emptied in the time it took to fill.
-  class Id_flags {
-  public:
-    bool contains(std::int64_t id) const
-    {
-      return static_cast<std::uint64_t>(id) < flags_.size() &&
-             flags_[static_cast<std::size_t>(id)] != 0;
-    }
-    void insert(std::int64_t id)
-    {
-      const auto index = static_cast<std::size_t>(id);
-      if (index >= flags_.size())
-        flags_.resize(std::max(index + 1, 2 * flags_.size()), 0);
-      if (flags_[index] == 0) {
-        flags_[index] = 1;
-        set_.push_back(id);
-      }
-    }
-    void clear()
-    {
-      for (const std::int64_t id : set_)
-        flags_[static_cast<std::size_t>(id)] = 0;
-      set_.clear();
-    }
-
-  private:
-    std::vector<std::uint8_t> flags_;
-    std::vector<std::int64_t> set_;
-  };
   // Per side, the junctions from which every continuation has been
   // relaxed by a state with no turn in progress.
   Id_flags expanded_junctions_[2];

@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -126,6 +127,48 @@ TEST_F(OD_search_test, every_cell_costs_what_the_two_stop_search_finds)
     EXPECT_DOUBLE_EQ(matrix.get_value(static_cast<int>(i), static_cast<int>(i)), expected) << i;
   }
   EXPECT_DOUBLE_EQ(matrix.get_value(1, 1), 10.0);
+}
+
+// Where U-turns are refused, a junction first reached along one edge
+// leads on less far than it does from the others: what a later arrival
+// adds must still be found, destinations on its edges included.
+TEST_F(OD_search_test, edge_stops_under_each_u_turn_policy_cost_what_the_two_stop_search_finds)
+{
+  const Curb curbs[] = {Curb::either_side, Curb::right_of_vehicle, Curb::left_of_vehicle};
+  std::mt19937 random(1581);
+  std::uniform_int_distribution<std::int64_t> street(1, 380);
+  std::uniform_real_distribution<double> position(0.05, 0.95);
+  std::uniform_int_distribution<int> pick(0, 5);
+  std::vector<trevan::Stop> stops;
+  for (int k = 0; k < 16; ++k) {
+    const int choice = pick(random);
+    stops.push_back(with_curb(
+        located_stop(streets, street(random), position(random), choice % 2 == 0),
+        curbs[choice / 2]));
+  }
+  // Two stops on one street, one ahead of the other.
+  stops[1].m_network_location.object_id = stops[0].m_network_location.object_id;
+  for (const View::Backtrack_policy policy : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE("U-turn policy " + std::to_string(policy));
+    view_ = std::make_unique<View>(town_, policy, &restrictions_);
+    const Dense_matrix<double> matrix = matrix_of(stops, stops, od_);
+    Shortest_path_search search(*view_, {});
+    int connected = 0;
+    for (std::size_t i = 0; i < stops.size(); ++i)
+      for (std::size_t j = 0; j < stops.size(); ++j) {
+        if (i == j)
+          continue;
+        SCOPED_TRACE(std::to_string(i) + " -> " + std::to_string(j));
+        const double cell = matrix.get_value(static_cast<int>(i), static_cast<int>(j));
+        if (!search.search(stops[i], stops[j], path_, true)) {
+          EXPECT_EQ(cell, DBL_MAX);
+          continue;
+        }
+        ++connected;
+        EXPECT_NEAR(cell, search.best_cost(), 1e-9 * std::max(1.0, search.best_cost()));
+      }
+    EXPECT_GT(connected, 150);
+  }
 }
 
 TEST_F(OD_search_test, junction_costs_are_those_networkx_finds_over_the_town_description)

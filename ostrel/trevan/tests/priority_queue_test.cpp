@@ -27,7 +27,25 @@ std::vector<Element*> push_all(Queue& queue, const std::vector<double>& keys) {
   return elements;
 }
 
-TEST(Priority_queue, random_pushes_lowerings_and_pops_follow_a_lazy_reference_heap) {
+// Even records have a slot of their own, odd ones go to the table: the
+// two must hold one set of elements between them.
+struct Even_records_dense {
+  std::size_t operator()(int record) const {
+    return record % 2 == 0 ? static_cast<std::size_t>(record / 2)
+                           : Wexo_ostrel::Trevan::Details::No_dense_index::no_index;
+  }
+};
+using Mixed_queue =
+    Priority_queue<int, std::hash<int>, std::equal_to<int>, double, Even_records_dense>;
+
+template <typename Tested>
+class Priority_queue_random : public ::testing::Test {};
+using Queue_kinds = ::testing::Types<Queue, Mixed_queue>;
+TYPED_TEST_SUITE(Priority_queue_random, Queue_kinds);
+
+TYPED_TEST(Priority_queue_random, pushes_lowerings_and_pops_follow_a_lazy_reference_heap) {
+  using Queue = TypeParam;
+  using Element = typename Queue::Element_info;
   std::mt19937 random(157);
   std::uniform_int_distribution<int> pick_record(0, 4999);
   std::uniform_int_distribution<int> pick_key(0, 1000); // coarse: many ties
@@ -93,6 +111,18 @@ TEST(Priority_queue, random_pushes_lowerings_and_pops_follow_a_lazy_reference_he
     EXPECT_EQ(element->key, best[record]);
     EXPECT_EQ(element->heap_index < 0, settled.count(record) == 1);
   }
+  // Cleared, nothing is known and the same records start afresh.
+  queue.clear();
+  for (const auto& entry : address)
+    ASSERT_EQ(queue.find(entry.first), nullptr);
+  for (int record = 0; record < 100; ++record)
+    ASSERT_NE(queue.push(record, 100.0 - record), nullptr);
+  for (int record = 99; record >= 0; --record) {
+    const Element* element = queue.pop();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->record, record);
+  }
+  EXPECT_EQ(queue.pop(), nullptr);
 }
 
 TEST(Priority_queue, a_known_record_with_a_key_not_smaller_changes_nothing) {
