@@ -115,6 +115,8 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins,
       if (element->key > cutoff_)
         break;
       ++phase_pops_[1];
+      if (const Element* next = queue_.top())
+        prefetch_expansion_(next->record);
       update_hierarchical_filtering_(element);
       match_edge_destinations_(element, matrix);
       match_junction_destinations_(element, matrix);
@@ -304,16 +306,23 @@ void OD_search::expand_search_(const Element* element)
     const Expansion_span span = cached_expansion_(from, limit);
     if (no_turn_in_progress && span.every_way)
       expanded_junctions_.insert(from.at_junction_eid);
+    Search_record record;
+    record.predecessor = element;
     for (std::size_t k = span.first; k < span.first + span.count; ++k) {
-      Shortest_path_search::Relaxation relaxed = relaxations_[k];
-      relaxed.chain(element);
-      const Search_record& record = relaxed.record;
+      // Summed in the order a relaxation made here would sum them.
+      const Cached_relaxation& cached = relaxations_[k];
+      record.at_junction_eid = cached.junction_eid;
+      record.edge_eid = cached.edge_eid;
+      record.turn_anchor_eid = cached.turn_anchor_eid;
+      record.hierarchy_level = cached.hierarchy_level;
+      record.cost = from.cost + cached.turn_cost + cached.edge_cost + cached.junction_cost;
+      const double key = element->key + cached.turn_key + cached.edge_key + cached.junction_key;
       const bool passed_over = pass_over_ && record.turn_anchor_eid == View::null_eid &&
                                record.at_junction_eid != View::null_eid &&
                                expanded_junctions_.contains(record.at_junction_eid) &&
                                !may_hold_(edge_filter_, record.edge_eid);
-      Element* reached = passed_over ? queue_.push_closed(record, relaxed.key)
-                                     : queue_.push(record, relaxed.key);
+      Element* reached =
+          passed_over ? queue_.push_closed(record, key) : queue_.push(record, key);
       if (reached != nullptr)
         reached->record = record;
     }
@@ -354,6 +363,21 @@ std::size_t OD_search::expansion_slot_(const Expansion_key& key) const
   while (expansions_[index].used && !(expansions_[index].key == key))
     index = (index + 1) & mask;
   return index;
+}
+
+void OD_search::prefetch_expansion_(const Search_record& record) const
+{
+  const auto index = static_cast<std::size_t>(record.edge_eid);
+  if (record.turn_anchor_eid != View::null_eid || record.edge_eid < 0 ||
+      index >= dense_expansions_.size())
+    return;
+  const Dense_expansion& expansion = dense_expansions_[index];
+  if (!expansion.known || expansion.count == 0)
+    return;
+  const auto* first = reinterpret_cast<const char*>(&relaxations_[expansion.first]);
+  const std::size_t bytes = expansion.count * sizeof(Cached_relaxation);
+  for (std::size_t offset = 0; offset < bytes; offset += 64)
+    __builtin_prefetch(first + offset);
 }
 
 void OD_search::clear_expansions_()
@@ -420,7 +444,12 @@ OD_search::Expansion_span OD_search::cached_expansion_(const Search_record& from
               return view_.get_junction_cost(junction, impedance_);
             },
             relaxed))
-      relaxations_.push_back(relaxed);
+      relaxations_.push_back(Cached_relaxation{
+          relaxed.record.at_junction_eid, relaxed.record.edge_eid,
+          relaxed.record.turn_anchor_eid, relaxed.record.hierarchy_level, relaxed.turn_cost,
+          relaxed.edge_cost, relaxed.junction_cost, relaxed.turn_factor * relaxed.turn_cost,
+          relaxed.edge_cost * relaxed.edge_factor,
+          relaxed.junction_cost * relaxed.junction_factor});
   }
   const Expansion_span span{first, relaxations_.size() - first, every_way};
   if (dense) {

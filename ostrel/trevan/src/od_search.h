@@ -126,10 +126,15 @@ private:
   };
   std::size_t expansion_slot_(const Expansion_key& key) const;
   void clear_expansions_();
-  // Dropped whole beyond this many relaxations, so that a solve over a
-  // large network keeps a bounded cache.
-  static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 18;
+  // Dropped whole beyond this many relaxations (some 40 MB), so that a
+  // solve over a large network keeps a bounded cache; a 200 x 200 grid
+  // fits.
+  static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 19;
   Expansion_span cached_expansion_(const Search_record& from, std::int32_t limit);
+  // Starts reading the cached relaxations of the state popped next while
+  // this one is worked on: the cache is far larger than the processor's,
+  // and the state's relaxations lie wherever its first expansion put them.
+  void prefetch_expansion_(const Search_record& record) const;
   // A state entering an edge with no turn in progress, every road class
   // in use, has the edge's id as its slot: the edge fixes the junction.
   struct Dense_expansion {
@@ -145,7 +150,23 @@ private:
   std::vector<View::Adjacency> adjacencies_;
   std::vector<Expansion_slot> expansions_;
   std::size_t expansion_count_ = 0;
-  std::vector<Shortest_path_search::Relaxation> relaxations_;
+  // A relaxation as the cache keeps it: the state it leads to and what it
+  // adds to the cost and the key, kept small since the cache is read at
+  // random, a few lines at a time.
+  struct Cached_relaxation {
+    std::int64_t junction_eid;
+    std::int64_t edge_eid;
+    std::int64_t turn_anchor_eid;
+    std::int32_t hierarchy_level;
+    double turn_cost;
+    double edge_cost;
+    double junction_cost;
+    // The same costs times their penalty factors.
+    double turn_key;
+    double edge_key;
+    double junction_key;
+  };
+  std::vector<Cached_relaxation> relaxations_;
   const Route_cancel& cancel_;
   bool destination_phase_ = false;
   std::int32_t impedance_ = -1;
