@@ -369,7 +369,8 @@ void OD_search::prefetch_expansion_(const Search_record& record) const
 {
   const auto index = static_cast<std::size_t>(record.edge_eid);
   if (record.turn_anchor_eid != View::null_eid || record.edge_eid < 0 ||
-      index >= dense_expansions_.size())
+      index >= dense_expansions_.size() ||
+      (pass_over_ && expanded_junctions_.contains(record.at_junction_eid)))
     return;
   const Dense_expansion& expansion = dense_expansions_[index];
   if (!expansion.known || expansion.count == 0)

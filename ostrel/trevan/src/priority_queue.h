@@ -1,6 +1,7 @@
 // The open list of the network searches: an indexed 4-ary min-heap over
 // elements taken from a slab pool, with an open-addressing table from a
-// search state to its element.
+// search state to its element, and an array by slot number for the states
+// that have one of their own.
 //
 // The searches keep raw pointers to elements as predecessor links and
 // meeting points and read them after the element has left the heap, so an
