@@ -368,7 +368,7 @@ std::size_t OD_search::expansion_slot_(const Expansion_key& key) const
 void OD_search::prefetch_expansion_(const Search_record& record) const
 {
   const auto index = static_cast<std::size_t>(record.edge_eid);
-  if (record.turn_anchor_eid != View::null_eid || record.edge_eid < 0 ||
+  if (!record.at_turn_boundary() || record.edge_eid < 0 ||
       index >= dense_expansions_.size() ||
       (pass_over_ && expanded_junctions_.contains(record.at_junction_eid)))
     return;
@@ -394,8 +394,8 @@ void OD_search::clear_expansions_()
 OD_search::Expansion_span OD_search::cached_expansion_(const Search_record& from,
                                                       std::int32_t limit)
 {
-  const bool dense = from.turn_anchor_eid == View::null_eid && from.edge_eid >= 0 &&
-                     limit == INT_MAX && !destination_phase_;
+  const bool dense =
+      from.at_turn_boundary() && from.edge_eid >= 0 && limit == INT_MAX && !destination_phase_;
   const auto dense_index = static_cast<std::size_t>(from.edge_eid);
   if (dense && dense_index < dense_expansions_.size() && dense_expansions_[dense_index].known) {
     const Dense_expansion& found = dense_expansions_[dense_index];

@@ -135,8 +135,9 @@ private:
   // this one is worked on: the cache is far larger than the processor's,
   // and the state's relaxations lie wherever its first expansion put them.
   void prefetch_expansion_(const Search_record& record) const;
-  // A state entering an edge with no turn in progress, every road class
-  // in use, has the edge's id as its slot: the edge fixes the junction.
+  // A state entering an edge at a turn boundary, every road class in
+  // use, has the edge's id as its slot: the edge fixes the junction and
+  // whether a turn starts there.
   struct Dense_expansion {
     std::uint32_t first = 0;
     std::uint32_t count = 0;

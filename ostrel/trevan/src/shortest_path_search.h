@@ -101,14 +101,15 @@ public:
              (a.predecessor == nullptr) == (b.predecessor == nullptr);
     }
   };
-  // Most states enter an edge with no turn in progress: the edge's id is
-  // a slot of their own. Start states and states inside turns go to the
-  // table.
+  // Most states enter an edge at a turn boundary, with no turn in
+  // progress or starting one there: the edge's id is a slot of their own.
+  // The two cannot meet on one edge, whose turn participation decides
+  // which it is (turn_anchor_entering). Start states and states inside
+  // turns go to the table.
   struct Search_record_dense_index {
     std::size_t operator()(const Search_record& record) const
     {
-      return record.turn_anchor_eid == View::null_eid && record.predecessor != nullptr &&
-                     record.edge_eid >= 0
+      return record.at_turn_boundary() && record.predecessor != nullptr && record.edge_eid >= 0
                  ? static_cast<std::size_t>(record.edge_eid)
                  : No_dense_index::no_index;
     }
