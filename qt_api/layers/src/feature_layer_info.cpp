@@ -31,6 +31,11 @@ void Feature_layer_info_impl::read_json(const QString& json, const QString& new_
   QVariantMap map;
   if (!json_to_variant_map(map, json))
     map.clear();
+  read_map(map, new_url);
+}
+
+void Feature_layer_info_impl::read_map(const QVariantMap& map, const QString& new_url)
+{
   if (!new_url.isEmpty())
     url = new_url;
 
@@ -62,7 +67,7 @@ void Feature_layer_info_impl::read_json(const QString& json, const QString& new_
   const QVariant drawing_value = map.value(QStringLiteral("drawingInfo"));
   if (is_filled_object(drawing_value)) {
     auto* info = new DrawingInfo(this);
-    info->fromJson(object_text(drawing_value));
+    info->fromVariantMap(drawing_value.toMap());
     drawing_info = info;
   }
 
