@@ -1,16 +1,20 @@
 // The small values queries and solves are described with, as QML edits them:
-// a statistic asked of a query, a spatial filter, and the id of a related
-// record group beyond 32 bits. Setters announce only changes; JSON writes
-// announce every property.
+// a statistic asked of a query, a spatial filter, a related-records answer
+// read from JSON and the id of its groups beyond 32 bits. Setters announce
+// only changes; JSON writes announce every property.
 #include "declaring_test.h"
 #include "signal_recorder.h"
 
+#include <TorvikRuntimeLib/Features/qml_feature_set.h>
 #include <TorvikRuntimeLib/Features/qml_out_statistics.h>
 #include <TorvikRuntimeLib/Geometry/qml_point.h>
 #include <TorvikRuntimeLib/Tasks/qml_related_record_group.h>
 #include <TorvikRuntimeLib/Tasks/qml_spatial_filter.h>
+#include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <qt_api/geometry/point.h>
+
+#include <QFile>
 
 using namespace Quenfel_test;
 
@@ -74,6 +78,27 @@ TEST_F(Quenfel_query_values, spatial_filter_holds_its_own_geometry_and_relations
   EXPECT_EQ(recorder.names, (QStringList{"geometryChanged", "geometryChanged"}));
   EXPECT_TRUE(filter->rtSpatialFilter().geometry().isEmpty());
   EXPECT_TRUE(eval(filter.get(), "geometry === null").toBool());
+}
+
+TEST_F(Quenfel_query_values, a_related_record_set_lists_what_its_json_writes_give) {
+  QFile file(QStringLiteral(LAYERS_TEST_DATA_DIR "/related_records.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QVariantMap answer = JsonUtility::toVariantMap(QString::fromUtf8(file.readAll()));
+  auto set = declare<QmlRelatedRecordSet>(QStringLiteral("RelatedRecordSet {}"));
+  ASSERT_TRUE(set);
+  EXPECT_EQ(eval(set.get(), "fields.length + relatedRecordGroups.length").toInt(), 0);
+  set->setJson(answer);
+  EXPECT_EQ(eval(set.get(), "fields.length").toInt(), 2);
+  EXPECT_EQ(eval(set.get(), "fields[1].name + ':' + fields[1].length").toString(), QStringLiteral("OWNER:40"));
+  EXPECT_EQ(eval(set.get(), "relatedRecordGroups.length").toInt(), 2);
+  EXPECT_EQ(eval(set.get(), "relatedRecordGroups[1].objectId").toString(), QStringLiteral("4"));
+  EXPECT_EQ(eval(set.get(), "spatialReference.wkid").toInt(), 3857);
+  EXPECT_EQ(eval(set.get(), "geometryType").toString(), QStringLiteral("wexoGeometryPolygon"));
+  // The record set adds a second answer to the first; the lists read
+  // before show both afterwards.
+  set->setJson(answer);
+  EXPECT_EQ(eval(set.get(), "fields.length").toInt(), 4);
+  EXPECT_EQ(eval(set.get(), "relatedRecordGroups.length").toInt(), 4);
 }
 
 TEST_F(Quenfel_query_values, related_record_group_ids_keep_all_64_bits) {

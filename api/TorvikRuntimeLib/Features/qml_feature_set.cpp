@@ -72,6 +72,23 @@ QmlRelatedRecordSet::QmlRelatedRecordSet(QObject* parent)
 QmlRelatedRecordSet::QmlRelatedRecordSet(std::shared_ptr<Gavlin::RelatedRecordSet> set, QObject* parent)
     : QmlObject(parent), set_(std::move(set)) {}
 
+void QmlRelatedRecordSet::setJson(const QVariantMap& json) {
+  fields_.clear();
+  groups_.clear();
+  if (set_)
+    set_->fromJson(JsonUtility::toString(json));
+}
+
+QQmlListProperty<QmlField> QmlRelatedRecordSet::fields() {
+  if (fields_.isEmpty() && set_)
+    fields_ = set_->fields();
+  return QQmlListProperty<QmlField>(this, &fields_, &QmlField::listCount, &QmlField::listAt);
+}
+
+QmlSpatialReference* QmlRelatedRecordSet::spatialReference() const {
+  return engineOwned(new QmlSpatialReference(set_ ? set_->spatialReference() : Gavlin::SpatialReference(), nullptr));
+}
+
 QQmlListProperty<QmlRelatedRecordGroup> QmlRelatedRecordSet::relatedRecordGroups() {
   if (groups_.isEmpty() && set_)
     groups_ = set_->relatedRecordGroups();
