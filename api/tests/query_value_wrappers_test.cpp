@@ -99,6 +99,21 @@ TEST_F(Quenfel_query_values, a_related_record_set_lists_what_its_json_writes_giv
   set->setJson(answer);
   EXPECT_EQ(eval(set.get(), "fields.length").toInt(), 4);
   EXPECT_EQ(eval(set.get(), "relatedRecordGroups.length").toInt(), 4);
+
+  // A wrapper over a record set owned elsewhere answers neutrally once the
+  // owner deletes it.
+  auto* owned = new Gavlin::RelatedRecordSet(nullptr);
+  owned->fromJson(JsonUtility::toString(answer));
+  QmlRelatedRecordSet referring(owned, nullptr);
+  QQmlEngine::setContextForObject(&referring, engine_->rootContext());
+  EXPECT_EQ(eval(&referring, "relatedRecordGroups.length").toInt(), 2);
+  EXPECT_EQ(referring.rtObject(), owned);
+  delete owned;
+  EXPECT_EQ(referring.rtObject(), nullptr);
+  EXPECT_TRUE(referring.geometryType().isEmpty());
+  referring.setJson(answer);  // nothing to read into
+  QQmlListProperty<QmlField> fields = referring.fields();
+  EXPECT_EQ(fields.count(&fields), 0);
 }
 
 TEST_F(Quenfel_query_values, related_record_group_ids_keep_all_64_bits) {

@@ -67,10 +67,13 @@ int QmlFeatureSet::count() const { return set_ ? set_->graphics().size() : 0; }
 QVariantMap QmlFeatureSet::toVariantMap(const Gavlin::FeatureSet& set) { return JsonUtility::toVariantMap(set.toJson()); }
 
 QmlRelatedRecordSet::QmlRelatedRecordSet(QObject* parent)
-    : QmlObject(parent), set_(std::make_shared<Gavlin::RelatedRecordSet>()) {}
+    : QmlObject(parent), shared_(std::make_shared<Gavlin::RelatedRecordSet>()), set_(shared_.get()) {}
 
 QmlRelatedRecordSet::QmlRelatedRecordSet(std::shared_ptr<Gavlin::RelatedRecordSet> set, QObject* parent)
-    : QmlObject(parent), set_(std::move(set)) {}
+    : QmlObject(parent), shared_(std::move(set)), set_(shared_.get()) {}
+
+QmlRelatedRecordSet::QmlRelatedRecordSet(Gavlin::RelatedRecordSet* set, QObject* parent)
+    : QmlObject(parent), set_(set) {}
 
 void QmlRelatedRecordSet::setJson(const QVariantMap& json) {
   fields_.clear();

@@ -78,9 +78,11 @@ class QmlRelatedRecordSet : public QmlObject {
 public:
   explicit QmlRelatedRecordSet(QObject* parent = nullptr);
   QmlRelatedRecordSet(std::shared_ptr<Gavlin::RelatedRecordSet> set, QObject* parent);
+  // Refers to a record set someone else owns; neutral answers once it is gone.
+  QmlRelatedRecordSet(Gavlin::RelatedRecordSet* set, QObject* parent);
 
-  QObject* rtObject() override { return set_.get(); }
-  const QObject* rtObject() const override { return set_.get(); }
+  QObject* rtObject() override { return set_.data(); }
+  const QObject* rtObject() const override { return set_.data(); }
 
   // Reads the answer's JSON after what earlier reads gave (the record set's
   // own rule); the lists are read again after.
@@ -99,7 +101,8 @@ private:
   static int groupCount_(QQmlListProperty<QmlRelatedRecordGroup>* list);
   static QmlRelatedRecordGroup* groupAt_(QQmlListProperty<QmlRelatedRecordGroup>* list, int index);
 
-  std::shared_ptr<Gavlin::RelatedRecordSet> set_;
+  std::shared_ptr<Gavlin::RelatedRecordSet> shared_;
+  QPointer<Gavlin::RelatedRecordSet> set_;
   QList<Gavlin::Field> fields_;
   QList<Gavlin::RelatedRecordGroup> groups_;
 };
