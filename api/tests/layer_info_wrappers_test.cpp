@@ -147,6 +147,33 @@ TEST_F(Quenfel_layer_info_wrappers, label_classes_of_a_drawing_info_are_read_and
   EXPECT_EQ(list.at(&list, -1), nullptr);
 }
 
+TEST_F(Quenfel_layer_info_wrappers, label_classes_replaced_from_cpp_are_what_qml_lists_next) {
+  auto info = declare<QmlDrawingInfo>(QStringLiteral("DrawingInfo {}"));
+  ASSERT_TRUE(info);
+  info->setJson(map_of(drawing_json));
+  ASSERT_EQ(eval(info.get(), "labelingInfo.length").toInt(), 2);
+  Gavlin::DrawingInfo* record = info->rtDrawingInfo();
+
+  // The application replaces the classes behind the wrapper's back.
+  auto* only = new Gavlin::LabelingInfo(record);
+  only->setLabelExpression(QStringLiteral("[ONLY]"));
+  record->setLabelingInfo({only});
+  EXPECT_EQ(eval(info.get(), "labelingInfo.length").toInt(), 1);
+  EXPECT_EQ(eval(info.get(), "labelingInfo[0].labelExpression").toString(), QStringLiteral("[ONLY]"));
+
+  // ... or reads new JSON into the record itself.
+  record->fromJson(QStringLiteral(R"({"labelingInfo":[{"labelExpression":"[A]"},{"labelExpression":"[B]"},)"
+                                  R"({"labelExpression":"[C]"}]})"));
+  EXPECT_EQ(eval(info.get(), "labelingInfo.length").toInt(), 3);
+  EXPECT_EQ(eval(info.get(), "labelingInfo[2].labelExpression").toString(), QStringLiteral("[C]"));
+
+  // A class the application deletes leaves the list without a gap.
+  delete record->labelingInfo().at(1);
+  EXPECT_EQ(eval(info.get(), "labelingInfo.length").toInt(), 2);
+  EXPECT_EQ(eval(info.get(), "labelingInfo[0].labelExpression + labelingInfo[1].labelExpression").toString(),
+            QStringLiteral("[A][C]"));
+}
+
 TEST_F(Quenfel_layer_info_wrappers, an_item_outliving_its_drawing_info_answers_neutrally) {
   auto info = declare<QmlDrawingInfo>(QStringLiteral("DrawingInfo {}"));
   ASSERT_TRUE(info);

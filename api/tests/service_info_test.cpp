@@ -5,6 +5,7 @@
 #include "quenfel_test_support.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_editor_tracking_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_feature_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_layer_info.h>
@@ -32,6 +33,12 @@ QString feature_server_text() {
   QFile file(QStringLiteral(LAYERS_TEST_DATA_DIR "/feature_server.json"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   return QString::fromUtf8(file.readAll());
+}
+
+QVariantMap layer_info_json(const char* name) {
+  QFile file(QStringLiteral(LAYERS_TEST_DATA_DIR "/layer_info/") + QString::fromLatin1(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return JsonUtility::toVariantMap(QString::fromUtf8(file.readAll()));
 }
 
 Gavlin::FeatureServiceInfo read_service() {
@@ -122,6 +129,92 @@ TEST_F(Quenfel_service_info, a_json_write_replaces_the_layers_the_lists_show) {
   // Under ASan a read through a dangling description fails here.
   ASSERT_TRUE(before);
   EXPECT_TRUE(before->name().isEmpty() || before->name() == QStringLiteral("Piers"));
+}
+
+TEST_F(Quenfel_service_info, a_feature_layer_description_shows_every_setting_of_its_json) {
+  // QML cannot make one: the test makes it as a service's reader would.
+  QmlFeatureLayerInfo info;
+  QQmlEngine::setContextForObject(&info, engine_->rootContext());
+  QSignalSpy url_changed(&info, &QmlFeatureLayerInfo::urlChanged);
+  QSignalSpy changed(&info, &QmlFeatureLayerInfo::layerInfoChanged);
+  eval(&info, "url = 'http://127.0.0.1:1/FeatureServer/3'; url = 'http://127.0.0.1:1/FeatureServer/3'");
+  EXPECT_EQ(url_changed.count(), 1);
+  info.setJson(layer_info_json("point_layer.json"));
+  EXPECT_EQ(changed.count(), 1);
+
+  const struct {
+    const char* expression;
+    const char* expected;
+  } cases[] = {
+      {"featureLayerId", "3"},
+      {"name", "Hydrants"},
+      {"type", "Feature Layer"},
+      {"definitionExpression", "STATUS <> 9"},
+      {"minScale", "50000"},
+      {"maxScale", "0"},
+      {"defaultVisible", "true"},
+      {"parentLayerId", "-1"},
+      {"subLayerIds.length", "0"},
+      {"geometryType", "1"},
+      {"geometryTypeString", "wexoGeometryPoint"},
+      {"extent.xMin + ',' + extent.yMax", "10,51"},
+      {"fields.length", "4"},
+      {"fields[1].name + ':' + fields[1].length", "NAME:50"},
+      {"objectIdField", "FID"},
+      {"globalIdField", "GlobalID"},
+      {"typeIdField", "Status"},
+      {"displayField", "NAME"},
+      {"editFieldInfo.creatorField + ',' + editFieldInfo.editDateField", "Creator,EditDate"},
+      {"subTypes.length", "2"},
+      {"allowGeometryUpdates", "false"},
+      {"supportsStatistics", "true"},
+      {"supportsAdvancedQueries", "true"},
+      {"hasAttachments", "true"},
+      {"capabilities", "Query,Editing,Create"},
+      {"hasZ", "false"},
+      {"hasM", "true"},
+      {"defaultZ", "12.5"},
+      {"defaultZEnabled", "true"},
+      {"renderer.rendererType", "1"},
+      {"drawingInfo.renderer.rendererType", "1"},
+      {"relationships.length", "0"},
+      {"ownershipBasedAccessControlForFeatures.isAllowOthersToUpdate", "true"},
+      {"ownershipBasedAccessControlForFeatures.isAllowOthersToDelete", "false"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(eval(&info, c.expression).toString(), QString::fromLatin1(c.expected)) << c.expression;
+  EXPECT_TRUE(eval(&info, "timeInfo === null").toBool());
+  // Every value read is a new copy owned by QML.
+  std::unique_ptr<QmlEnvelope> first(info.extent());
+  std::unique_ptr<QmlEnvelope> second(info.extent());
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(QQmlEngine::objectOwnership(first.get()), QQmlEngine::JavaScriptOwnership);
+
+  // Lists read before a JSON write show the new description afterwards.
+  info.setJson(layer_info_json("table_with_relationships.json"));
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(eval(&info, "fields.length").toInt(), 3);
+  EXPECT_EQ(eval(&info, "subTypes.length").toInt(), 0);
+  EXPECT_EQ(eval(&info, "relationships.length").toInt(), 2);
+  EXPECT_EQ(eval(&info, "relationships[1].name + ':' + relationships[1].relatedTableId").toString(),
+            QStringLiteral("Inspector:9"));
+}
+
+TEST_F(Quenfel_service_info, a_feature_layer_description_answers_neutrally_once_its_service_is_gone) {
+  auto* held = new Gavlin::FeatureLayerInfo(nullptr);
+  held->fromJson(QStringLiteral(R"({"id": 4, "name": "Piers", "hasZ": true})"), QStringLiteral("http://127.0.0.1:1/x"));
+  QmlFeatureLayerInfo info(held, nullptr);
+  QQmlEngine::setContextForObject(&info, engine_->rootContext());
+  EXPECT_EQ(eval(&info, "name").toString(), QStringLiteral("Piers"));
+  EXPECT_EQ(eval(&info, "fields.length").toInt(), 0);
+  delete held;
+  EXPECT_EQ(eval(&info, "featureLayerId").toInt(), -1);
+  EXPECT_FALSE(eval(&info, "hasZ").toBool());
+  EXPECT_EQ(eval(&info, "fields.length + subTypes.length + relationships.length").toInt(), 0);
+  EXPECT_TRUE(eval(&info, "renderer === null && drawingInfo === null && timeInfo === null").toBool());
+  EXPECT_EQ(eval(&info, "geometryType").toInt(), 0);
+  eval(&info, "url = 'http://127.0.0.1:1/y'");
+  EXPECT_TRUE(info.url().isEmpty());
 }
 
 TEST_F(Quenfel_service_info, a_description_made_in_qml_refuses_json_without_a_url) {

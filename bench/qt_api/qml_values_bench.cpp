@@ -1,6 +1,6 @@
 // The QML value wrappers' heavy paths beside plain Qt doing comparable
 // work: a feature service description of 200 layers taken in through its
-// wrapper's json (map to text, the description's reader, the list caches
+// wrapper's json (the description's reader over the map itself, the list caches
 // emptied) beside QJsonDocument::fromJson(...).toVariant() of the same
 // text, and a 64 x 64 simple marker symbol image served by a symbol image
 // beside QPainter drawing the same outlined circle into a QImage.

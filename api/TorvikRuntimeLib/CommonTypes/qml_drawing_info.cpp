@@ -7,6 +7,8 @@
 #include <TorvikRuntimeLib/Symbology/qml_renderer_factory.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
+#include <algorithm>
+
 QmlDrawingInfo::QmlDrawingInfo(QObject* parent) : QmlObject(parent), info_(new Gavlin::DrawingInfo(this)) {}
 
 QmlDrawingInfo::QmlDrawingInfo(Gavlin::DrawingInfo* info, QObject* parent) : QmlObject(parent), info_(info) {}
@@ -62,8 +64,17 @@ QQmlListProperty<QmlLabelingInfo> QmlDrawingInfo::labelingInfo() {
 }
 
 const QList<QPointer<Gavlin::LabelingInfo>>& QmlDrawingInfo::cachedLabelingInfo() {
-  if (labeling_cache_.isEmpty() && info_) {
-    for (Gavlin::LabelingInfo* label_class : info_->labelingInfo())
+  // C++ may replace the record's classes (setLabelingInfo, fromJson) without
+  // telling anyone: a cache that no longer names the record's classes, one
+  // for one, is filled again.
+  const QList<Gavlin::LabelingInfo*> current = info_ ? info_->labelingInfo() : QList<Gavlin::LabelingInfo*>();
+  const bool same = std::equal(labeling_cache_.cbegin(), labeling_cache_.cend(), current.cbegin(), current.cend(),
+                               [](const QPointer<Gavlin::LabelingInfo>& cached, const Gavlin::LabelingInfo* label_class) {
+                                 return cached.data() == label_class;
+                               });
+  if (!same) {
+    labeling_cache_.clear();
+    for (Gavlin::LabelingInfo* label_class : current)
       labeling_cache_.append(label_class);
   }
   return labeling_cache_;

@@ -58,8 +58,8 @@ signals:
   void labelingInfoChanged();
 
 private:
-  // Filled on the first read after the cache was emptied (every JSON write);
-  // guarded, as the application may delete a class the record refers to.
+  // The record's classes, guarded, as the application may delete a class
+  // the record refers to; filled again whenever the record lists others.
   const QList<QPointer<Gavlin::LabelingInfo>>& cachedLabelingInfo();
   static int labelingInfoCount_(QQmlListProperty<QmlLabelingInfo>* list);
   static QmlLabelingInfo* labelingInfoAt_(QQmlListProperty<QmlLabelingInfo>* list, int index);

@@ -7,7 +7,6 @@
 
 #include <TorvikRuntimeLib/Geometry/qml_envelope.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
-#include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 QmlFeatureServiceInfo::QmlFeatureServiceInfo(QObject* parent) : QmlObject(parent) {}
 
@@ -23,7 +22,7 @@ void QmlFeatureServiceInfo::setJson(const QVariantMap& json) {
   // over: drop them first.
   layers_.clear();
   tables_.clear();
-  value_.fromJson(JsonUtility::toString(json), value_.url());
+  value_.fromVariantMap(json, value_.url());
   emit changed();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <TorvikRuntimeLib/Core/qml_object.h>
+#include <TorvikRuntimeLib/Core/qml_value_list.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <qt_api/layer_relationship.h>
@@ -27,6 +28,15 @@ public:
   int layerId() const { return value_.layerId(); }
   QString name() const { return value_.name(); }
   int relatedTableId() const { return value_.relatedTableId(); }
+
+  // List properties over a QList<Gavlin::LayerRelationship> held in the
+  // list's data: new copies owned by the QML engine (a default outside).
+  static int listCount(QQmlListProperty<QmlLayerRelationship>* list) {
+    return qml_value_list_count<QmlLayerRelationship, Gavlin::LayerRelationship>(list);
+  }
+  static QmlLayerRelationship* listAt(QQmlListProperty<QmlLayerRelationship>* list, int index) {
+    return qml_value_list_at<QmlLayerRelationship, Gavlin::LayerRelationship>(list, index);
+  }
 
 signals:
   void layerIdChanged();

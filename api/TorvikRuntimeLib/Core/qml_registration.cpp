@@ -131,6 +131,7 @@
 #include <TorvikRuntimeLib/Tasks/qml_related_record_group.h>
 #include <TorvikRuntimeLib/Tasks/qml_query_task.h>
 #include <TorvikRuntimeLib/Tasks/qml_service_info_task.h>
+#include <TorvikRuntimeLib/Tasks/qml_spatial_filter.h>
 
 #include <QQmlEngine>
 #include <QString>
@@ -316,7 +317,7 @@ const Row table[] = {
     {"FindResult", Kind::creatable, &creatable<QmlFindResult>},  // 142 QmlFindResult
     {"FindParameters", Kind::creatable, &creatable<QmlFindParameters>},  // 143 QmlFindParameters
     {"FindTask", Kind::creatable, &creatable<QmlFindTask>},  // 144 QmlFindTask
-    {"SpatialFilter", Kind::creatable, nullptr},  // 145 QmlSpatialFilter
+    {"SpatialFilter", Kind::creatable, &creatable<QmlSpatialFilter>},  // 145 QmlSpatialFilter
     {"ServiceInfoTask", Kind::creatable, &creatable<QmlServiceInfoTask>},  // 146 QmlServiceInfoTask
     {"RelatedRecordSet", Kind::creatable, &creatable<QmlRelatedRecordSet>},  // 147 QmlRelatedRecordSet
     {"RelatedRecordGroup", Kind::creatable, &creatable<QmlRelatedRecordGroup>},  // 148 QmlRelatedRecordGroup

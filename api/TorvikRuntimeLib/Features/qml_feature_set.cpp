@@ -67,10 +67,30 @@ int QmlFeatureSet::count() const { return set_ ? set_->graphics().size() : 0; }
 QVariantMap QmlFeatureSet::toVariantMap(const Gavlin::FeatureSet& set) { return JsonUtility::toVariantMap(set.toJson()); }
 
 QmlRelatedRecordSet::QmlRelatedRecordSet(QObject* parent)
-    : QmlObject(parent), set_(std::make_shared<Gavlin::RelatedRecordSet>()) {}
+    : QmlObject(parent), shared_(std::make_shared<Gavlin::RelatedRecordSet>()), set_(shared_.get()) {}
 
 QmlRelatedRecordSet::QmlRelatedRecordSet(std::shared_ptr<Gavlin::RelatedRecordSet> set, QObject* parent)
-    : QmlObject(parent), set_(std::move(set)) {}
+    : QmlObject(parent), shared_(std::move(set)), set_(shared_.get()) {}
+
+QmlRelatedRecordSet::QmlRelatedRecordSet(Gavlin::RelatedRecordSet* set, QObject* parent)
+    : QmlObject(parent), set_(set) {}
+
+void QmlRelatedRecordSet::setJson(const QVariantMap& json) {
+  fields_.clear();
+  groups_.clear();
+  if (set_)
+    set_->fromJson(JsonUtility::toString(json));
+}
+
+QQmlListProperty<QmlField> QmlRelatedRecordSet::fields() {
+  if (fields_.isEmpty() && set_)
+    fields_ = set_->fields();
+  return QQmlListProperty<QmlField>(this, &fields_, &QmlField::listCount, &QmlField::listAt);
+}
+
+QmlSpatialReference* QmlRelatedRecordSet::spatialReference() const {
+  return engineOwned(new QmlSpatialReference(set_ ? set_->spatialReference() : Gavlin::SpatialReference(), nullptr));
+}
 
 QQmlListProperty<QmlRelatedRecordGroup> QmlRelatedRecordSet::relatedRecordGroups() {
   if (groups_.isEmpty() && set_)

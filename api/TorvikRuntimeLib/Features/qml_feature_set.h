@@ -69,25 +69,40 @@ class QmlRelatedRecordGroup;
 
 class QmlRelatedRecordSet : public QmlObject {
   Q_OBJECT
+  Q_PROPERTY(QQmlListProperty<QmlField> fields READ fields CONSTANT)
   Q_PROPERTY(QString geometryType READ geometryType CONSTANT)
   Q_PROPERTY(QQmlListProperty<QmlRelatedRecordGroup> relatedRecordGroups READ relatedRecordGroups CONSTANT)
+  Q_PROPERTY(QmlSpatialReference* spatialReference READ spatialReference CONSTANT)
+  Q_PROPERTY(QVariantMap json READ json WRITE setJson)
 
 public:
   explicit QmlRelatedRecordSet(QObject* parent = nullptr);
   QmlRelatedRecordSet(std::shared_ptr<Gavlin::RelatedRecordSet> set, QObject* parent);
+  // Refers to a record set someone else owns; neutral answers once it is gone.
+  QmlRelatedRecordSet(Gavlin::RelatedRecordSet* set, QObject* parent);
 
-  QObject* rtObject() override { return set_.get(); }
-  const QObject* rtObject() const override { return set_.get(); }
+  QObject* rtObject() override { return set_.data(); }
+  const QObject* rtObject() const override { return set_.data(); }
 
+  // Reads the answer's JSON after what earlier reads gave (the record set's
+  // own rule); the lists are read again after.
+  void setJson(const QVariantMap& json) override;
+
+  // Copies of the answer's fields, owned by the QML engine.
+  QQmlListProperty<QmlField> fields();
   QString geometryType() const { return set_ ? set_->geometryType() : QString(); }
   // Elements are new copies of the groups, owned by the QML engine; outside
   // the list an empty group, never null.
   QQmlListProperty<QmlRelatedRecordGroup> relatedRecordGroups();
+  // A new wrapper of a copy, owned by the QML engine.
+  QmlSpatialReference* spatialReference() const;
 
 private:
   static int groupCount_(QQmlListProperty<QmlRelatedRecordGroup>* list);
   static QmlRelatedRecordGroup* groupAt_(QQmlListProperty<QmlRelatedRecordGroup>* list, int index);
 
-  std::shared_ptr<Gavlin::RelatedRecordSet> set_;
+  std::shared_ptr<Gavlin::RelatedRecordSet> shared_;
+  QPointer<Gavlin::RelatedRecordSet> set_;
+  QList<Gavlin::Field> fields_;
   QList<Gavlin::RelatedRecordGroup> groups_;
 };

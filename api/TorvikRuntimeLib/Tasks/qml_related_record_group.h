@@ -24,8 +24,8 @@ public:
   void setJson(const QVariantMap& json) override;
 
   QQmlListProperty<QmlGraphic> graphics();
-  // The feature's id in decimal.
-  QString objectId() const { return QString::number(group_.objectId()); }
+  // The feature's id in decimal, all 64 bits of it.
+  QString objectId() const { return QString::number(group_.objectId64()); }
 
 private:
   Gavlin::RelatedRecordGroup group_;

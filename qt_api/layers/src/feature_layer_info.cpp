@@ -9,6 +9,10 @@
 #include "qt_api/json_conversion.h"
 #include "qt_api/time_info.h"
 
+#include <QHash>
+
+#include <array>
+
 namespace Gavlin {
 
 namespace {
@@ -24,6 +28,118 @@ bool is_filled_object(const QVariant& value)
   return value.type() == QVariant::Map && !value.toMap().isEmpty();
 }
 
+// The keys a layer description reads. A service description reads hundreds
+// of layers of a handful of keys each: the layer's map is walked once and
+// each key read from its slot, instead of searching the map for every key
+// the description knows.
+enum Layer_key {
+  key_id,
+  key_type,
+  key_name,
+  key_definitionExpression,
+  key_defaultVisibility,
+  key_parentLayerId,
+  key_capabilities,
+  key_subLayerIds,
+  key_extent,
+  key_minScale,
+  key_maxScale,
+  key_displayField,
+  key_drawingInfo,
+  key_geometryType,
+  key_objectIdField,
+  key_globalIdField,
+  key_typeIdField,
+  key_allowGeometryUpdates,
+  key_dataVersioned,
+  key_supportsRollbackOnFailureParameter,
+  key_supportsStatistics,
+  key_supportsAdvancedQueries,
+  key_hasAttachments,
+  key_fields,
+  key_types,
+  key_templates,
+  key_editFieldsInfo,
+  key_ownershipBasedAccessControlForFeatures,
+  key_relationships,
+  key_timeInfo,
+  key_zDefault,
+  key_enableZDefaults,
+  key_hasZ,
+  key_hasM,
+  layer_key_count
+};
+
+const QHash<QString, int>& layer_key_index()
+{
+  static const QHash<QString, int> index = [] {
+    const char* const names[] = {
+        "id",
+        "type",
+        "name",
+        "definitionExpression",
+        "defaultVisibility",
+        "parentLayerId",
+        "capabilities",
+        "subLayerIds",
+        "extent",
+        "minScale",
+        "maxScale",
+        "displayField",
+        "drawingInfo",
+        "geometryType",
+        "objectIdField",
+        "globalIdField",
+        "typeIdField",
+        "allowGeometryUpdates",
+        "dataVersioned",
+        "supportsRollbackOnFailureParameter",
+        "supportsStatistics",
+        "supportsAdvancedQueries",
+        "hasAttachments",
+        "fields",
+        "types",
+        "templates",
+        "editFieldsInfo",
+        "ownershipBasedAccessControlForFeatures",
+        "relationships",
+        "timeInfo",
+        "zDefault",
+        "enableZDefaults",
+        "hasZ",
+        "hasM",
+    };
+    QHash<QString, int> made;
+    for (int i = 0; i < layer_key_count; ++i)
+      made.insert(QString::fromLatin1(names[i]), i);
+    return made;
+  }();
+  return index;
+}
+
+class Layer_map_slots {
+public:
+  explicit Layer_map_slots(const QVariantMap& map)
+  {
+    const QHash<QString, int>& index = layer_key_index();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+      const auto found = index.constFind(it.key());
+      if (found != index.cend())
+        slots_[found.value()] = &it.value();
+    }
+  }
+  // An absent key reads as an invalid value, as QMap::value gives it.
+  const QVariant& operator[](Layer_key key) const
+  {
+    static const QVariant absent;
+    return slots_[key] ? *slots_[key] : absent;
+  }
+  bool contains(Layer_key key) const { return slots_[key] != nullptr; }
+
+private:
+  std::array<const QVariant*, layer_key_count> slots_{};
+};
+
 }  // namespace
 
 void Feature_layer_info_impl::read_json(const QString& json, const QString& new_url)
@@ -31,56 +147,62 @@ void Feature_layer_info_impl::read_json(const QString& json, const QString& new_
   QVariantMap map;
   if (!json_to_variant_map(map, json))
     map.clear();
+  read_map(map, new_url);
+}
+
+void Feature_layer_info_impl::read_map(const QVariantMap& map, const QString& new_url)
+{
   if (!new_url.isEmpty())
     url = new_url;
 
-  auto text = [&map](const char* key) { return map.value(QLatin1String(key)).toString(); };
-  auto integer = [&map](const char* key) { return map.value(QLatin1String(key)).toInt(); };
-  auto real = [&map](const char* key) { return map.value(QLatin1String(key)).toDouble(); };
-  auto flag = [&map](const char* key) { return map.value(QLatin1String(key)).toBool(); };
+  const Layer_map_slots value(map);
+  auto text = [&value](Layer_key key) { return value[key].toString(); };
+  auto integer = [&value](Layer_key key) { return value[key].toInt(); };
+  auto real = [&value](Layer_key key) { return value[key].toDouble(); };
+  auto flag = [&value](Layer_key key) { return value[key].toBool(); };
 
-  layer_id = integer("id");
-  type = text("type");
-  name = text("name");
-  definition_expression = text("definitionExpression");
-  default_visibility = flag("defaultVisibility");
-  parent_layer_id = integer("parentLayerId");
-  capabilities = text("capabilities");
+  layer_id = integer(key_id);
+  type = text(key_type);
+  name = text(key_name);
+  definition_expression = text(key_definitionExpression);
+  default_visibility = flag(key_defaultVisibility);
+  parent_layer_id = integer(key_parentLayerId);
+  capabilities = text(key_capabilities);
 
   sub_layer_ids.clear();
-  for (const QVariant& id : map.value(QStringLiteral("subLayerIds")).toList())
+  for (const QVariant& id : value[key_subLayerIds].toList())
     sub_layer_ids.append(id.toInt());
 
-  const QVariant extent_value = map.value(QStringLiteral("extent"));
+  const QVariant extent_value = value[key_extent];
   if (is_filled_object(extent_value))
     extent = GeometryEngine::fromJsonToGeometry(object_text(extent_value));
 
-  min_scale = real("minScale");
-  max_scale = real("maxScale");
-  display_field = text("displayField");
+  min_scale = real(key_minScale);
+  max_scale = real(key_maxScale);
+  display_field = text(key_displayField);
 
-  const QVariant drawing_value = map.value(QStringLiteral("drawingInfo"));
+  const QVariant drawing_value = value[key_drawingInfo];
   if (is_filled_object(drawing_value)) {
     auto* info = new DrawingInfo(this);
-    info->fromJson(object_text(drawing_value));
+    info->fromVariantMap(drawing_value.toMap());
     drawing_info = info;
   }
 
-  geometry_type = text("geometryType");
-  object_id_field = text("objectIdField");
-  global_id_field = text("globalIdField");
-  type_id_field = text("typeIdField");
-  if (map.contains(QStringLiteral("allowGeometryUpdates")))
-    allow_geometry_updates = flag("allowGeometryUpdates");
-  data_versioned = flag("dataVersioned");
-  supports_rollback_on_failure = flag("supportsRollbackOnFailureParameter");
-  supports_statistics = flag("supportsStatistics");
-  supports_advanced_queries = flag("supportsAdvancedQueries");
-  has_attachments = flag("hasAttachments");
+  geometry_type = text(key_geometryType);
+  object_id_field = text(key_objectIdField);
+  global_id_field = text(key_globalIdField);
+  type_id_field = text(key_typeIdField);
+  if (value.contains(key_allowGeometryUpdates))
+    allow_geometry_updates = flag(key_allowGeometryUpdates);
+  data_versioned = flag(key_dataVersioned);
+  supports_rollback_on_failure = flag(key_supportsRollbackOnFailureParameter);
+  supports_statistics = flag(key_supportsStatistics);
+  supports_advanced_queries = flag(key_supportsAdvancedQueries);
+  has_attachments = flag(key_hasAttachments);
 
   fields.clear();
   field_index.clear();
-  for (const QVariant& element : map.value(QStringLiteral("fields")).toList()) {
+  for (const QVariant& element : value[key_fields].toList()) {
     Field field;
     field.fromJson(object_text(element));
     if (field.fieldType() == FieldType::ObjectId)
@@ -90,44 +212,44 @@ void Feature_layer_info_impl::read_json(const QString& json, const QString& new_
   }
 
   sub_types.clear();
-  for (const QVariant& element : map.value(QStringLiteral("types")).toList()) {
+  for (const QVariant& element : value[key_types].toList()) {
     FeatureType feature_type;
     feature_type.fromJson(object_text(element));
     sub_types.insert(feature_type.featureTypeId(), feature_type);
   }
 
   templates.clear();
-  for (const QVariant& element : map.value(QStringLiteral("templates")).toList()) {
+  for (const QVariant& element : value[key_templates].toList()) {
     FeatureTemplate feature_template;
     feature_template.fromJson(object_text(element));
     templates.append(feature_template);
   }
 
-  const QVariant edit_fields_value = map.value(QStringLiteral("editFieldsInfo"));
+  const QVariant edit_fields_value = value[key_editFieldsInfo];
   if (is_filled_object(edit_fields_value))
     edit_fields_info.fromJson(object_text(edit_fields_value));
-  const QVariant ownership_value = map.value(QStringLiteral("ownershipBasedAccessControlForFeatures"));
+  const QVariant ownership_value = value[key_ownershipBasedAccessControlForFeatures];
   if (is_filled_object(ownership_value))
     ownership_rules.fromJson(object_text(ownership_value));
 
   relationships.clear();
-  for (const QVariant& element : map.value(QStringLiteral("relationships")).toList()) {
+  for (const QVariant& element : value[key_relationships].toList()) {
     LayerRelationship relationship;
     relationship.fromJson(object_text(element));
     relationships.append(relationship);
   }
 
-  const QVariant time_value = map.value(QStringLiteral("timeInfo"));
+  const QVariant time_value = value[key_timeInfo];
   if (is_filled_object(time_value)) {
     auto* info = new TimeInfo(this);
     info->fromJson(object_text(time_value));
     time_info = info;
   }
 
-  default_z = real("zDefault");
-  z_defaults_enabled = flag("enableZDefaults");
-  has_z = flag("hasZ");
-  has_m = flag("hasM");
+  default_z = real(key_zDefault);
+  z_defaults_enabled = flag(key_enableZDefaults);
+  has_z = flag(key_hasZ);
+  has_m = flag(key_hasM);
 
   normalise_field_names_();
 }

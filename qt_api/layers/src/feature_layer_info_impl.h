@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVariantMap>
 
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/object.h"
@@ -18,6 +19,9 @@ public:
   explicit Feature_layer_info_impl(QObject* parent = nullptr) : Object_impl(parent) {}
 
   void read_json(const QString& json, const QString& url);
+  // The same reading from JSON already taken apart (a service description
+  // reads its layers so, without writing each back to text).
+  void read_map(const QVariantMap& map, const QString& url);
   // A new record with every value; drawing and time info cloned as its
   // children.
   Feature_layer_info_impl* clone(QObject* parent) const;

@@ -1,6 +1,7 @@
 // Reading a feature service's REST description.
 #include "qt_api/feature_service_info.h"
 
+#include "feature_layer_info_impl.h"
 #include "feature_service_info_impl.h"
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/geometry_engine.h"
@@ -80,6 +81,11 @@ void FeatureServiceInfo::fromJson(const QString& json, const QString& url)
 {
   QVariantMap map;
   json_to_variant_map(map, json);
+  fromVariantMap(map, url);
+}
+
+void FeatureServiceInfo::fromVariantMap(const QVariantMap& map, const QString& url)
+{
   Feature_service_info_impl& d = impl_.write();
   auto text = [&map](const char* key) { return map.value(QLatin1String(key)).toString(); };
 
@@ -109,8 +115,8 @@ void FeatureServiceInfo::fromJson(const QString& json, const QString& url)
   for (const QVariant& element : map.value(QStringLiteral("layers")).toList()) {
     const QVariantMap l = element.toMap();
     auto* layer = new FeatureLayerInfo(nullptr);
-    layer->fromJson(variant_map_to_json(l),
-                    d.url + QLatin1Char('/') + QString::number(l.value(QStringLiteral("id")).toInt()));
+    Feature_layer_info_access::impl(*layer)->read_map(
+        l, d.url + QLatin1Char('/') + QString::number(l.value(QStringLiteral("id")).toInt()));
     d.layers.append(layer);
   }
 

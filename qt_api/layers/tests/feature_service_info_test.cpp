@@ -3,9 +3,11 @@
 // leaves them out, the NaN default z, emptiness by URL alone, and who owns
 // the layer descriptions across copies and readings.
 #include "feature_service_info_impl.h"
+#include "qt_api/dynamic_layer_info.h"
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/feature_service_info.h"
 
+#include <QJsonDocument>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,58 @@ TEST(Feature_service_info, reads_a_service_description)
   EXPECT_EQ(piers[0]->featureLayerId(), 0);
   EXPECT_EQ(piers[1]->featureLayerId(), 4);
   EXPECT_TRUE(info.layers("piers").isEmpty());
+}
+
+// What QML hands over is JSON already taken apart: reading the map must give
+// what reading the text gives, down to each layer's own parts.
+TEST(Feature_service_info, a_map_reads_as_its_text_does)
+{
+  QVariantMap map =
+      QJsonDocument::fromJson(layers_test::read_data("feature_server.json")).toVariant().toMap();
+  QVariantList layers = map.value(QStringLiteral("layers")).toList();
+  for (const char* name : {"layer_info/point_layer.json", "layer_info/table_with_relationships.json"})
+    layers.append(QJsonDocument::fromJson(layers_test::read_data(name)).toVariant());
+  map.insert(QStringLiteral("layers"), layers);
+
+  FeatureServiceInfo from_text;
+  from_text.fromJson(QString::fromUtf8(QJsonDocument::fromVariant(map).toJson()), service_url);
+  FeatureServiceInfo from_map;
+  from_map.fromVariantMap(map, service_url);
+
+  EXPECT_EQ(from_map.url(), from_text.url());
+  EXPECT_EQ(from_map.version(), from_text.version());
+  EXPECT_EQ(from_map.capabilities(), from_text.capabilities());
+  EXPECT_EQ(from_map.maximumRecordCount(), from_text.maximumRecordCount());
+  EXPECT_EQ(from_map.tables().size(), from_text.tables().size());
+  EXPECT_TRUE(from_map.fullExtent() == from_text.fullExtent());
+  ASSERT_EQ(from_map.layers().size(), layers.size());
+  ASSERT_EQ(from_text.layers().size(), layers.size());
+  for (int i = 0; i < layers.size(); ++i) {
+    const FeatureLayerInfo* a = from_map.layers().at(i);
+    const FeatureLayerInfo* b = from_text.layers().at(i);
+    EXPECT_EQ(a->url(), b->url()) << i;
+    EXPECT_EQ(a->name(), b->name()) << i;
+    EXPECT_EQ(a->capabilities(), b->capabilities()) << i;
+    EXPECT_EQ(a->objectIdField(), b->objectIdField()) << i;
+    EXPECT_EQ(a->fields().size(), b->fields().size()) << i;
+    EXPECT_EQ(a->subTypes().size(), b->subTypes().size()) << i;
+    EXPECT_EQ(a->relationships().size(), b->relationships().size()) << i;
+    EXPECT_TRUE(a->defaultZ() == b->defaultZ() || (std::isnan(a->defaultZ()) && std::isnan(b->defaultZ()))) << i;
+    EXPECT_EQ(a->extent().isEmpty(), b->extent().isEmpty()) << i;
+    if (!a->extent().isEmpty()) {
+      EXPECT_TRUE(a->extent() == b->extent()) << i;
+    }
+    ASSERT_EQ(!a->drawingInfo(), !b->drawingInfo()) << i;
+    if (a->drawingInfo()) {
+      EXPECT_EQ(a->drawingInfo()->toJson(), b->drawingInfo()->toJson()) << i;
+    }
+  }
+  // The fixtures' own layers are there, with their parts.
+  const FeatureLayerInfo* hydrants = from_map.layers().at(layers.size() - 2);
+  EXPECT_EQ(hydrants->name(), QStringLiteral("Hydrants"));
+  EXPECT_EQ(hydrants->url(), service_url + QStringLiteral("/3"));
+  EXPECT_EQ(hydrants->fields().size(), 4);
+  EXPECT_NE(hydrants->drawingInfo(), nullptr);
 }
 
 TEST(Feature_service_info, a_second_reading_keeps_what_it_leaves_out)

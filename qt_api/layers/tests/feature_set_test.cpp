@@ -362,18 +362,19 @@ TEST(Related_record_group, object_ids_beyond_int_read_as_unknown)
   const struct {
     const char* json;
     int id;
-    bool empty;
+    qint64 full_id;
   } cases[] = {
-      {R"({"objectId": 42})", 42, false},
-      {R"({"objectId": 4294967338})", -1, true},  // would cut to 42
-      {R"({"objectId": "x"})", 0, false},
-      {R"({})", 0, false},
+      {R"({"objectId": 42})", 42, 42},
+      {R"({"objectId": 4294967338})", -1, 4294967338},  // would cut to 42
+      {R"({"objectId": "x"})", 0, 0},
+      {R"({})", 0, 0},
   };
   for (const auto& c : cases) {
     RelatedRecordGroup group;
     EXPECT_TRUE(group.isEmpty());
     group.fromJson(c.json);
     EXPECT_EQ(group.objectId(), c.id) << c.json;
+    EXPECT_EQ(group.objectId64(), c.full_id) << c.json;
     EXPECT_EQ(group.toString(), "ObjectId: " + QString::number(c.id)) << c.json;
   }
   RelatedRecordGroup group;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QVariantMap>
 
 #include "qt_api/editor_tracking_info.h"
 #include "qt_api/envelope.h"
@@ -32,6 +33,9 @@ public:
   // An empty url keeps the one set before. Flags absent from the text keep
   // their values.
   void fromJson(const QString& json, const QString& url);
+  // The same reading from the JSON already taken apart into a map, as QML
+  // hands it over, without going through text.
+  void fromVariantMap(const QVariantMap& map, const QString& url);
 
   QString url() const;
   QString serviceDescription() const;

@@ -28,6 +28,8 @@ public:
   void fromJson(const QString& json);
   // −1 when the service's id does not fit an int.
   int objectId() const;
+  // The service's id as read, all 64 bits of it.
+  qint64 objectId64() const { return object_id_; }
   QList<Graphic*> graphics() const { return graphics_; }
   bool isEmpty() const;
   void clear();

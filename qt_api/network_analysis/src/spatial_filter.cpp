@@ -1,0 +1,37 @@
+// The filter's record: a geometry handle (a copy shares the geometry's own
+// data, which geometries never change in place) and the relationship.
+#include "qt_api/spatial_filter.h"
+
+namespace Gavlin {
+
+struct Spatial_filter_impl {
+  Geometry geometry;
+  SpatialRelationship relationship = SpatialRelationship::Contains;
+};
+
+SpatialFilter::SpatialFilter() = default;
+
+SpatialFilter::SpatialFilter(const Geometry& geometry, SpatialRelationship relationship)
+{
+  impl_.write().geometry = geometry;
+  impl_.write().relationship = relationship;
+}
+
+SpatialFilter::SpatialFilter(const SpatialFilter& other) = default;
+SpatialFilter::SpatialFilter(SpatialFilter&& other) noexcept = default;
+SpatialFilter& SpatialFilter::operator=(const SpatialFilter& other) = default;
+SpatialFilter& SpatialFilter::operator=(SpatialFilter&& other) noexcept = default;
+SpatialFilter::~SpatialFilter() = default;
+
+Geometry SpatialFilter::geometry() const { return impl_.read().geometry; }
+
+void SpatialFilter::setGeometry(const Geometry& geometry) { impl_.write().geometry = geometry; }
+
+SpatialRelationship SpatialFilter::spatialRelationship() const { return impl_.read().relationship; }
+
+void SpatialFilter::setSpatialRelationship(SpatialRelationship relationship)
+{
+  impl_.write().relationship = relationship;
+}
+
+}  // namespace Gavlin
