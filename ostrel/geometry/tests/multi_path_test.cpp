@@ -909,3 +909,52 @@ TEST(Multi_path_building, swapped_polylines_append_to_what_they_now_hold)
   EXPECT_EQ(a.get_path_end(0), 7);
   EXPECT_EQ(b.get_path_end(0), 6);
 }
+
+// Appends between readers: whatever a reader cached or cleared (the state
+// flag it saw, the envelope, the length, a simplicity verdict) must not hide
+// the vertex appended right after it. One reader at a time, so that none
+// covers for another.
+TEST(Multi_path_building, readers_between_appends_see_every_later_vertex)
+{
+  Polyline p;
+  p.reserve(1000);
+  p.start_path(0.0, 0.0);
+  auto& core = const_cast<Multi_path_impl&>(impl(p));
+  for (int i = 1; i < 1000; ++i) {
+    if (i % 37 != 0) {
+      p.line_to(i, 0.0);
+      continue;
+    }
+    const int reader = (i / 37) % 4;
+    SCOPED_TRACE(testing::Message() << "vertex " << i << ", reader " << reader);
+    double tolerance;
+    switch (reader) {
+    case 0: {
+      const int state = p.get_state_flag();
+      p.line_to(i, 0.0);
+      EXPECT_NE(p.get_state_flag(), state);
+      break;
+    }
+    case 1: {
+      Envelope_2D box;
+      p.query_envelope(box);
+      p.line_to(i, 0.0);
+      p.query_envelope(box);
+      EXPECT_EQ(box.xmax, i);
+      break;
+    }
+    case 2:
+      EXPECT_EQ(p.calculate_length_2D(), i - 1.0);
+      p.line_to(i, 0.0);
+      EXPECT_EQ(p.calculate_length_2D(), i);
+      break;
+    default:
+      core.set_is_simple(2, 0.0, true);
+      p.line_to(i, 0.0);
+      EXPECT_EQ(core.get_is_simple(0.0, tolerance), -1);
+      break;
+    }
+  }
+  EXPECT_EQ(p.get_point_count(), 1000);
+  EXPECT_EQ(p.get_path_end(0), 1000);
+}

@@ -309,14 +309,15 @@ void Multi_path_impl::set_append_cursor_()
   const int i = m_point_count;
   if (m_b_path_started || i >= m_reserved_point_count || m_path_end_slot == nullptr ||
       m_description->get_attribute_count() != 1 || m_accelerators ||
-      has_dirty_flag_protected_(dirty_verified_streams))
+      (get_flags_() & (dirty_coordinates | dirty_verified_streams)) != dirty_coordinates)
     return;
   Attribute_stream_of_dbl* xy = position_stream_();
   const int room = std::min(xy->block_array().contiguous_from(2 * i) / 2, m_reserved_point_count - i);
   if (room <= 0)
     return;
-  m_xy_append = xy->get_element_address(2 * i);
-  m_xy_append_end = m_xy_append + 2 * room;
+  double* slot = xy->get_element_address(2 * i);
+  m_xy_append.store(slot, std::memory_order_relaxed);
+  m_xy_append_end.store(slot + 2 * room, std::memory_order_relaxed);
 }
 
 void Multi_path_impl::line_to(const Point& p)

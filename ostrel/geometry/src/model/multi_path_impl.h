@@ -105,18 +105,17 @@ public:
   void start_path(const Point_3D& p);
   void start_path(const Point& p);
   // Extending the current path of an x, y geometry within its reserve is a
-  // store at the append cursor; the first vertex after any other change
-  // takes the general path, which sets the cursor again where it can.
+  // store at the append cursor; the first vertex after any other change (or
+  // after a reader cleared a cached fact) takes the general path, which sets
+  // the cursor again where it can.
   void line_to(double x, double y)
   {
-    double* slot = m_xy_append;
-    if (slot != m_xy_append_end &&
-        (m_flags.load(std::memory_order_relaxed) & dirty_coordinates) == dirty_coordinates) {
+    double* slot = m_xy_append.load(std::memory_order_relaxed);
+    if (slot != m_xy_append_end.load(std::memory_order_relaxed)) {
       slot[0] = x;
       slot[1] = y;
-      m_xy_append = slot + 2;
+      m_xy_append.store(slot + 2, std::memory_order_relaxed);
       *m_path_end_slot = ++m_point_count;
-      m_state_flag.touch();
       return;
     }
     line_to_general_(x, y);
@@ -250,7 +249,9 @@ private:
   void line_to_general_(double x, double y);
   // Sets the append cursor when the next line_to(x, y) needs nothing but
   // the store: no start point pending, no attributes but x and y, no
-  // accelerators, streams verified, room left in the reserve.
+  // accelerators, streams verified, every dirty bit of a vertex change set,
+  // room left in the reserve. Called right after a change, so the state flag
+  // has advanced since its last read.
   void set_append_cursor_();
   // Drops the cursor along with the cached address of the last path end.
   void drop_path_end_slot_()

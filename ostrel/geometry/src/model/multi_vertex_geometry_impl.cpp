@@ -411,16 +411,20 @@ void Multi_vertex_geometry_impl::notify_modified(unsigned mask)
 
 void Multi_vertex_geometry_impl::set_dirty_flag_protected_(unsigned bits, bool value) const
 {
-  if (value)
+  if (value) {
     m_flags.fetch_or(bits);
-  else
+  } else {
+    // The next vertex appended must set the bit again.
+    drop_append_cursor_();
     m_flags.fetch_and(~bits);
+  }
 }
 
 void Multi_vertex_geometry_impl::set_is_simple(int verdict, double tolerance, bool ogc_known) const
 {
   if (verdict < -1 || verdict > 2)
     throw_internal_error_exception(message_text("simplicity verdict ", verdict, " outside [-1, 2]").c_str());
+  drop_append_cursor_();  // a verdict clears dirty bits that appends must set again
   // Take the writer's turn: the version goes from even to odd.
   unsigned v = m_version.load();
   for (;;) {

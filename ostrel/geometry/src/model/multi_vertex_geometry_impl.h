@@ -70,7 +70,13 @@ public:
   bool equals(const Geometry& other) const override;
   bool equals(const Geometry& other, double tolerance) const override;
   int estimate_memory_size() const override;
-  int get_state_flag() const override { return m_state_flag.read(); }
+  // The next change must advance what a read returned; appends at the
+  // cursor do not touch the state, so a read drops the cursor.
+  int get_state_flag() const override
+  {
+    drop_append_cursor_();
+    return m_state_flag.read();
+  }
   void modify_state_flag() override { touch_(); }
   int get_hash_code() const override;
 
@@ -185,7 +191,13 @@ protected:
   }
   // Computes the envelope of the current vertices into out.
   void compute_envelope_(bool exact, Envelope& out) const;
-  void drop_append_cursor_() { m_xy_append = m_xy_append_end = nullptr; }
+  // Const: clearing a dirty bit or reading the state flag, which readers
+  // may do on several threads at once, drops it too.
+  void drop_append_cursor_() const
+  {
+    m_xy_append.store(nullptr, std::memory_order_relaxed);
+    m_xy_append_end.store(nullptr, std::memory_order_relaxed);
+  }
 
   const Vertex_description* m_description;
   std::vector<std::shared_ptr<Attribute_stream_base>> m_vertex_attributes;
@@ -197,11 +209,14 @@ protected:
   // The append cursor: the x, y slot of vertex m_point_count and the end of
   // the run of reserved slots after it that lie next to it in storage, or
   // both null. A subclass that appends vertices one at a time sets it once
-  // the object is in a state where an append is only a store (see
-  // Multi_path_impl::line_to); touch_ and every other change of the streams,
-  // the reserve or the accelerators drop it, so it is never stale.
-  double* m_xy_append = nullptr;
-  double* m_xy_append_end = nullptr;
+  // an append needs nothing but the store (see Multi_path_impl::line_to):
+  // every dirty bit of a vertex change set, the state flag advanced since
+  // its last read, no accelerators. touch_, every other change of the
+  // streams, the reserve or the accelerators, clearing a dirty bit and
+  // reading the state flag drop it, so it is never stale. Atomic (relaxed)
+  // only because const readers drop it.
+  mutable std::atomic<double*> m_xy_append{nullptr};
+  mutable std::atomic<double*> m_xy_append_end{nullptr};
   mutable std::atomic<unsigned> m_flags{0xFFDFu};
   State_flag m_state_flag;
   // Seqlock of the simplicity verdict: odd while a writer publishes.
