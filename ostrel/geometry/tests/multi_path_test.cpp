@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace Wexo_ostrel;
@@ -770,4 +771,190 @@ TEST(Multi_path_building, appending_after_path_list_edits)
   p.line_to(2.0, 2.0);
   p.line_to(3.0, 3.0);
   EXPECT_EQ(p.get_path_end(0), 3);
+}
+
+// line_to(x, y) keeps a write position in the vertex storage between calls;
+// line_to of a Point never uses it. Each change below, made between appends
+// (within the reserve, then past it), must leave the appends that follow
+// exactly where the general route puts them, and under the sanitizers no
+// write may land in storage the change moved or freed.
+TEST(Multi_path_building, appends_after_changes_between_them_match_the_general_route)
+{
+  auto append = [](Polyline& p, bool shortcut, int from, int to) {
+    for (int i = from; i < to; ++i) {
+      const double x = i;
+      const double y = (i % 7) * 0.5;
+      if (shortcut)
+        p.line_to(x, y);
+      else
+        p.line_to(Point(x, y));
+    }
+  };
+  auto accelerate = [](Polyline& p) {
+    auto& core = const_cast<Multi_path_impl&>(impl(p));
+    ASSERT_TRUE(core.build_quad_tree_accelerator_(Acceleration_medium));
+    ASSERT_NE(core.get_accelerators_(), nullptr);
+  };
+  // Another polyline in the middle of its own appends, whose storage p takes.
+  auto primed_other = [] {
+    Polyline other;
+    other.reserve(16);
+    other.start_path(-1.0, -1.0);
+    other.line_to(-2.0, -2.0);
+    other.line_to(-3.0, -3.0);
+    return other;
+  };
+  struct Change {
+    const char* name;
+    std::function<void(Polyline&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](Polyline&) {}},
+      {"larger reserve", [](Polyline& p) { p.reserve(1000); }},
+      {"z added", [](Polyline& p) { p.add_attribute(VD::enum_z); }},
+      {"m added and set", [](Polyline& p) {
+         p.add_attribute(VD::enum_m);
+         p.set_attribute(VD::enum_m, 3, 0, 4.5);
+       }},
+      {"z added and dropped", [](Polyline& p) {
+         p.add_attribute(VD::enum_z);
+         p.drop_attribute(VD::enum_z);
+       }},
+      {"last path removed", [](Polyline& p) { p.remove_path(1); }},
+      {"first path removed", [](Polyline& p) { p.remove_path(0); }},
+      {"vertex inserted", [](Polyline& p) { p.insert_point(1, 2, Point_2D(7.0, 7.0)); }},
+      {"vertex removed", [](Polyline& p) { p.remove_point(1, 2); }},
+      {"vertex moved", [](Polyline& p) { p.set_xy(p.get_point_count() - 1, 9.0, 9.0); }},
+      {"envelope and length read", [](Polyline& p) {
+         Envelope_2D box;
+         p.query_envelope(box);
+         EXPECT_GT(p.calculate_length_2D(), 0.0);
+       }},
+      {"accelerated", accelerate},
+      {"copied into", [](Polyline& p) {
+         Polyline copy(p);
+         p = copy;
+       }},
+      {"moved out and back", [](Polyline& p) {
+         Polyline held(std::move(p));
+         p = std::move(held);
+       }},
+      {"swapped with a polyline being built", [&](Polyline& p) {
+         Polyline other = primed_other();
+         p.swap(other);
+       }},
+      {"moved onto from a polyline being built", [&](Polyline& p) { p = primed_other(); }},
+      {"position stream replaced", [](Polyline& p) {
+         const int n = p.get_point_count();
+         auto xy = Attribute_stream_base::create_attribute_stream(VD::enum_xy, n);
+         xy->write_range(0, 2 * n, *p.get_attribute_stream_ref(VD::enum_xy), 0, true, 1);
+         const_cast<Multi_path_impl&>(impl(p)).set_attribute_stream_ref(VD::enum_xy, xy);
+       }},
+      {"position stream regrown by its holder", [](Polyline& p) {
+         p.get_attribute_stream_ref(VD::enum_xy)->resize(100000);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    Polyline fast;
+    Polyline general;
+    for (Polyline* p : {&fast, &general}) {
+      const bool shortcut = p == &fast;
+      p->reserve(40);
+      p->start_path(0.0, 0.0);
+      append(*p, shortcut, 1, 12);
+      p->start_path(100.0, 0.0);
+      append(*p, shortcut, 12, 20);
+      change.apply(*p);
+      append(*p, shortcut, 20, 60);
+    }
+    ASSERT_EQ(fast.get_point_count(), general.get_point_count());
+    EXPECT_TRUE(fast.equals(general));
+    const int last = fast.get_path_count() - 1;
+    EXPECT_EQ(fast.get_path_end(last), fast.get_point_count());
+    EXPECT_EQ(fast.get_xy(fast.get_point_count() - 1), Point_2D(59.0, 1.5));
+    Envelope_2D fast_box;
+    Envelope_2D general_box;
+    fast.query_envelope(fast_box);
+    general.query_envelope(general_box);
+    EXPECT_EQ(fast_box, general_box);
+    EXPECT_EQ(impl(fast).get_accelerators_(), nullptr);
+  }
+}
+
+// Two polylines swapped while both are being built each carry on with the
+// other's vertices, and neither writes into the storage it gave away.
+TEST(Multi_path_building, swapped_polylines_append_to_what_they_now_hold)
+{
+  Polyline a;
+  Polyline b;
+  a.reserve(100);
+  b.reserve(100);
+  a.start_path(0.0, 0.0);
+  b.start_path(0.0, 10.0);
+  for (int i = 1; i < 5; ++i) {
+    a.line_to(i, 0.0);
+    b.line_to(i, 10.0);
+  }
+  b.line_to(5.0, 10.0);
+  a.swap(b);
+  a.line_to(-1.0, 10.0);
+  b.line_to(-1.0, 0.0);
+  ASSERT_EQ(a.get_point_count(), 7);
+  ASSERT_EQ(b.get_point_count(), 6);
+  EXPECT_EQ(a.get_xy(6), Point_2D(-1.0, 10.0));
+  EXPECT_EQ(a.get_xy(5), Point_2D(5.0, 10.0));
+  EXPECT_EQ(b.get_xy(5), Point_2D(-1.0, 0.0));
+  EXPECT_EQ(b.get_xy(4), Point_2D(4.0, 0.0));
+  EXPECT_EQ(a.get_path_end(0), 7);
+  EXPECT_EQ(b.get_path_end(0), 6);
+}
+
+// Appends between readers: whatever a reader cached or cleared (the state
+// flag it saw, the envelope, the length, a simplicity verdict) must not hide
+// the vertex appended right after it. One reader at a time, so that none
+// covers for another.
+TEST(Multi_path_building, readers_between_appends_see_every_later_vertex)
+{
+  Polyline p;
+  p.reserve(1000);
+  p.start_path(0.0, 0.0);
+  auto& core = const_cast<Multi_path_impl&>(impl(p));
+  for (int i = 1; i < 1000; ++i) {
+    if (i % 37 != 0) {
+      p.line_to(i, 0.0);
+      continue;
+    }
+    const int reader = (i / 37) % 4;
+    SCOPED_TRACE(testing::Message() << "vertex " << i << ", reader " << reader);
+    double tolerance;
+    switch (reader) {
+    case 0: {
+      const int state = p.get_state_flag();
+      p.line_to(i, 0.0);
+      EXPECT_NE(p.get_state_flag(), state);
+      break;
+    }
+    case 1: {
+      Envelope_2D box;
+      p.query_envelope(box);
+      p.line_to(i, 0.0);
+      p.query_envelope(box);
+      EXPECT_EQ(box.xmax, i);
+      break;
+    }
+    case 2:
+      EXPECT_EQ(p.calculate_length_2D(), i - 1.0);
+      p.line_to(i, 0.0);
+      EXPECT_EQ(p.calculate_length_2D(), i);
+      break;
+    default:
+      core.set_is_simple(2, 0.0, true);
+      p.line_to(i, 0.0);
+      EXPECT_EQ(core.get_is_simple(0.0, tolerance), -1);
+      break;
+    }
+  }
+  EXPECT_EQ(p.get_point_count(), 1000);
+  EXPECT_EQ(p.get_path_end(0), 1000);
 }

@@ -10,10 +10,12 @@
 
 #include "common/exception.h"
 #include "geometry/geometry_exception.h"
+#include "geometry/polyline.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace Gavlin;
 
@@ -237,4 +239,45 @@ TEST(PublicMultiPath, HandleWithoutCoreMultipathAnswersFallbacks)
   p.lineTo(Point(1, 1, SpatialReference(4326)));
   EXPECT_EQ(p.pointCount(), -1);
   EXPECT_EQ(p.spatialReference().wkid(), 4326) << "only the adoption happens";
+}
+
+// lineTo appends through the core polyline, which keeps its write position
+// between appends. Whoever holds the core may swap or move other storage
+// into it meanwhile: the handle's next vertices must extend what the core
+// then holds, and the storage it gave away must stay as it was.
+TEST(PublicMultiPath, LineToAfterTheCoreIsSwappedOrMovedThroughItsAccessor)
+{
+  namespace core = Wexo_ostrel::Geometry;
+  auto being_built = [](double y, int n) {
+    core::Polyline p;
+    p.reserve(32);
+    p.start_path(0.0, y);
+    for (int i = 1; i < n; ++i)
+      p.line_to(i, y);
+    return p;
+  };
+  Polyline line;
+  line.startPath(0, 0);
+  for (int i = 1; i < 4; ++i)
+    line.lineTo(i, 0);
+  const auto held = std::static_pointer_cast<core::Polyline>(line.core());
+  ASSERT_NE(held, nullptr);
+
+  core::Polyline other = being_built(10.0, 3);
+  held->swap(other);
+  line.lineTo(20, 10);
+  ASSERT_EQ(line.pointCount(), 4);
+  EXPECT_EQ(line.point(3).x(), 20.0);
+  EXPECT_EQ(line.point(2).x(), 2.0);
+  EXPECT_EQ(line.point(2).y(), 10.0);
+  ASSERT_EQ(other.get_point_count(), 4) << "the swapped-out storage is left alone";
+  EXPECT_EQ(other.get_xy(3), core::Point_2D(3.0, 0.0));
+
+  *held = being_built(30.0, 5);
+  line.lineTo(40, 30);
+  ASSERT_EQ(line.pointCount(), 6);
+  EXPECT_EQ(line.point(5).x(), 40.0);
+  EXPECT_EQ(line.point(4).x(), 4.0);
+  EXPECT_EQ(line.point(4).y(), 30.0);
+  EXPECT_EQ(line.pathCount(), 1);
 }

@@ -174,7 +174,7 @@ void Multi_path_impl::verify_streams_after_size_change_extra_impl_()
 void Multi_path_impl::ensure_path_streams_()
 {
   if (!m_paths) {
-    m_path_end_slot = nullptr;
+    drop_path_end_slot_();
     m_paths = Attribute_stream_base::create_index_stream(1, 0);
     m_path_flags = Attribute_stream_base::create_byte_stream(1, 0);
   }
@@ -255,7 +255,7 @@ void Multi_path_impl::start_path(const Point& p)
 
 void Multi_path_impl::append_path_entry_(int flag)
 {
-  m_path_end_slot = nullptr;
+  drop_path_end_slot_();
   if (!m_paths) {
     m_paths = Attribute_stream_base::create_index_stream(2, 0);
     m_path_flags = Attribute_stream_base::create_byte_stream(2, 0);
@@ -291,36 +291,33 @@ void Multi_path_impl::before_new_segment_(int n)
   }
 }
 
-void Multi_path_impl::line_to(double x, double y)
-{
-  // The common case, extending the current path of an x, y geometry within
-  // the reserve, does in place what before_new_segment_ and set_xy would do:
-  // the same stream writes and the same dirty bits, without the general
-  // bookkeeping for a pending start point, attributes and stream growth.
-  const int i = m_point_count;
-  if (!m_b_path_started && i > 0 && i < m_reserved_point_count && m_path_end_slot != nullptr &&
-      m_description->get_attribute_count() == 1 && !m_accelerators &&
-      !has_dirty_flag_protected_(dirty_verified_streams)) {
-    position_stream_()->write(2 * i, Point_2D(x, y));
-    m_point_count = i + 1;
-    *m_path_end_slot = i + 1;
-    mark_coordinates_modified_();
-    return;
-  }
-  line_to_general_(x, y);
-}
-
-// Out of line, so that the shortcut above needs no stack frame of its own.
 void Multi_path_impl::line_to_general_(double x, double y)
 {
   before_new_segment_(1);
   if (m_description->get_attribute_count() == 1) {
     set_xy(m_point_count - 1, x, y);
+    set_append_cursor_();
     return;
   }
   init_path_start_point_();
   m_move_to_point->set_xy(x, y);
   set_point_by_val(m_point_count - 1, *m_move_to_point);
+}
+
+void Multi_path_impl::set_append_cursor_()
+{
+  const int i = m_point_count;
+  if (m_b_path_started || i >= m_reserved_point_count || m_path_end_slot == nullptr ||
+      m_description->get_attribute_count() != 1 || m_accelerators ||
+      (get_flags_() & (dirty_coordinates | dirty_verified_streams)) != dirty_coordinates)
+    return;
+  Attribute_stream_of_dbl* xy = position_stream_();
+  const int room = std::min(xy->block_array().contiguous_from(2 * i) / 2, m_reserved_point_count - i);
+  if (room <= 0)
+    return;
+  double* slot = xy->get_element_address(2 * i);
+  m_xy_append.store(slot, std::memory_order_relaxed);
+  m_xy_append_end.store(slot + 2 * room, std::memory_order_relaxed);
 }
 
 void Multi_path_impl::line_to(const Point& p)
@@ -531,7 +528,7 @@ void Multi_path_impl::set_empty()
   m_bezier_count = 0;
   m_arc_count = 0;
   m_b_path_started = false;
-  m_path_end_slot = nullptr;
+  drop_path_end_slot_();
   m_paths.reset();
   m_path_flags.reset();
   m_segment_param_index.reset();
@@ -562,7 +559,7 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
     using T = typename std::decay_t<decltype(s)>::element_type;
     return s ? std::static_pointer_cast<T>(s->clone()) : std::shared_ptr<T>();
   };
-  dst.m_path_end_slot = nullptr;
+  dst.drop_path_end_slot_();
   dst.m_paths = clone_of(m_paths);
   dst.m_path_flags = clone_of(m_path_flags);
   dst.m_segment_param_index = clone_of(m_segment_param_index);
@@ -985,6 +982,7 @@ bool Multi_path_impl::build_rasterized_geometry_accelerator_(double tolerance, G
 
 Geometry_accelerators& Multi_path_impl::accelerators_()
 {
+  drop_append_cursor_();
   if (!m_accelerators)
     m_accelerators = std::make_shared<Geometry_accelerators>();
   return *m_accelerators;

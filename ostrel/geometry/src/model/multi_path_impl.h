@@ -104,7 +104,22 @@ public:
   void start_path(const Point_2D& p) { start_path(p.x, p.y); }
   void start_path(const Point_3D& p);
   void start_path(const Point& p);
-  void line_to(double x, double y);
+  // Extending the current path of an x, y geometry within its reserve is a
+  // store at the append cursor; the first vertex after any other change (or
+  // after a reader cleared a cached fact) takes the general path, which sets
+  // the cursor again where it can.
+  void line_to(double x, double y)
+  {
+    double* slot = m_xy_append.load(std::memory_order_relaxed);
+    if (slot != m_xy_append_end.load(std::memory_order_relaxed)) {
+      slot[0] = x;
+      slot[1] = y;
+      m_xy_append.store(slot + 2, std::memory_order_relaxed);
+      *m_path_end_slot = ++m_point_count;
+      return;
+    }
+    line_to_general_(x, y);
+  }
   void line_to(const Point_2D& p) { line_to(p.x, p.y); }
   void line_to(const Point_3D& p);
   void line_to(const Point& p);
@@ -231,10 +246,19 @@ private:
   void before_new_segment_(int n);
   // Creates the segment streams when missing and room for extra parameters.
   void init_segment_data_(int extra);
-#if defined(__GNUC__)
-  __attribute__((noinline))
-#endif
   void line_to_general_(double x, double y);
+  // Sets the append cursor when the next line_to(x, y) needs nothing but
+  // the store: no start point pending, no attributes but x and y, no
+  // accelerators, streams verified, every dirty bit of a vertex change set,
+  // room left in the reserve. Called right after a change, so the state flag
+  // has advanced since its last read.
+  void set_append_cursor_();
+  // Drops the cursor along with the cached address of the last path end.
+  void drop_path_end_slot_()
+  {
+    m_path_end_slot = nullptr;
+    drop_append_cursor_();
+  }
   void append_path_entry_(int flag);
   void write_default_attributes_(int first_vertex, int count);
   bool is_curve_at_(int vertex) const;
@@ -286,8 +310,9 @@ private:
   std::shared_ptr<Attribute_stream_of_int32> m_paths;
   // The last entry of m_paths (the end of the last path), which appending in
   // place rewrites with every vertex; taken by before_new_segment_ and reset
-  // to null wherever m_paths is created, grown, shrunk or replaced, since its
-  // address may then be stale.
+  // to null (with the append cursor, which writes through it) wherever
+  // m_paths is created, grown, shrunk or replaced, since its address may then
+  // be stale.
   int* m_path_end_slot = nullptr;
   std::shared_ptr<Attribute_stream_of_int_8> m_path_flags;
   std::shared_ptr<Attribute_stream_of_int_8> m_segment_flags;

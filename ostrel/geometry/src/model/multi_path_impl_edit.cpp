@@ -47,7 +47,7 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
     insert_defaults_(0, d, count, n);
   for (int a = 1; a < m_description->get_attribute_count(); ++a)
     insert_defaults_(a, d, count, n);
-  m_path_end_slot = nullptr;
+  drop_path_end_slot_();
   m_paths->add(n + count);
   for (int f = c; f >= path + 1; --f)
     m_paths->write(f, m_paths->read(f - 1) + count);
@@ -106,7 +106,7 @@ void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_
       dst->insert_range(o * comp, from, s * comp, k * comp, forward, comp, n * comp);
     }
   }
-  m_path_end_slot = nullptr;
+  drop_path_end_slot_();
   m_paths->add(n + k);
   for (int f = c; f >= path + 1; --f)
     m_paths->write(f, m_paths->read(f - 1) + k);
@@ -342,7 +342,7 @@ void Multi_path_impl::remove_path(int path)
     m_paths->write(f - 1, m_paths->read(f) - size);
     m_path_flags->write(f - 1, m_path_flags->read(f));
   }
-  m_path_end_slot = nullptr;
+  drop_path_end_slot_();
   m_paths->resize(c);
   m_path_flags->resize(c);
   m_point_count -= size;

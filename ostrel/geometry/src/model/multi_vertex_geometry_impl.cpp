@@ -240,6 +240,8 @@ int Multi_vertex_geometry_impl::query_coordinates(Point_3D* dst, int dst_size, i
 std::shared_ptr<Attribute_stream_base> Multi_vertex_geometry_impl::get_attribute_stream_ref(Semantics s)
 {
   throw_if_empty();
+  // The caller may resize or rewrite the stream it is handed.
+  drop_append_cursor_();
   int index = m_description->get_attribute_index(s);
   if (index < 0)
     throw_invalid_argument_exception("AttributeStream : Geometry does not have the attribute");
@@ -307,6 +309,7 @@ void Multi_vertex_geometry_impl::reserve_impl_(int n, bool rounded)
 {
   if (m_reserved_point_count >= n)
     return;
+  drop_append_cursor_();  // the streams are regrown below
   if (m_vertex_attributes.empty() && m_description->get_attribute_count() > 0)
     m_vertex_attributes.resize(static_cast<std::size_t>(m_description->get_attribute_count()));
   if (!m_vertex_attributes[0])
@@ -408,16 +411,20 @@ void Multi_vertex_geometry_impl::notify_modified(unsigned mask)
 
 void Multi_vertex_geometry_impl::set_dirty_flag_protected_(unsigned bits, bool value) const
 {
-  if (value)
+  if (value) {
     m_flags.fetch_or(bits);
-  else
+  } else {
+    // The next vertex appended must set the bit again.
+    drop_append_cursor_();
     m_flags.fetch_and(~bits);
+  }
 }
 
 void Multi_vertex_geometry_impl::set_is_simple(int verdict, double tolerance, bool ogc_known) const
 {
   if (verdict < -1 || verdict > 2)
     throw_internal_error_exception(message_text("simplicity verdict ", verdict, " outside [-1, 2]").c_str());
+  drop_append_cursor_();  // a verdict clears dirty bits that appends must set again
   // Take the writer's turn: the version goes from even to odd.
   unsigned v = m_version.load();
   for (;;) {

@@ -70,7 +70,13 @@ public:
   bool equals(const Geometry& other) const override;
   bool equals(const Geometry& other, double tolerance) const override;
   int estimate_memory_size() const override;
-  int get_state_flag() const override { return m_state_flag.read(); }
+  // The next change must advance what a read returned; appends at the
+  // cursor do not touch the state, so a read drops the cursor.
+  int get_state_flag() const override
+  {
+    drop_append_cursor_();
+    return m_state_flag.read();
+  }
   void modify_state_flag() override { touch_(); }
   int get_hash_code() const override;
 
@@ -135,15 +141,14 @@ public:
 
   // Modification and flags.
   void notify_modified(unsigned mask);
-  // notify_modified(dirty_coordinates) for callers that have just checked
-  // there are no accelerators; inline because it runs once per vertex.
-  void mark_coordinates_modified_()
+  // Every change passes here (notify_modified ends with it), so it also
+  // drops the append cursor: whatever changed may have moved, shrunk or
+  // replaced the store the cursor points into.
+  void touch_()
   {
-    if ((m_flags.load(std::memory_order_relaxed) & dirty_coordinates) != dirty_coordinates)
-      m_flags.fetch_or(dirty_coordinates);
-    touch_();
+    drop_append_cursor_();
+    m_state_flag.touch();
   }
-  void touch_() { m_state_flag.touch(); }
   bool has_dirty_flag_protected_(unsigned bits) const { return (m_flags.load() & bits) != 0; }
   void set_dirty_flag_protected_(unsigned bits, bool value) const;
   unsigned get_flags_() const { return m_flags.load(); }
@@ -163,7 +168,12 @@ public:
   // Accelerators.
   std::shared_ptr<Geometry_accelerators> get_accelerators_() const { return m_accelerators; }
   void clear_accelerators_() { m_accelerators.reset(); }
-  void set_accelerators_(std::shared_ptr<Geometry_accelerators> a) { m_accelerators = std::move(a); }
+  // Appending must drop accelerators, which the cursor's shortcut does not do.
+  void set_accelerators_(std::shared_ptr<Geometry_accelerators> a)
+  {
+    drop_append_cursor_();
+    m_accelerators = std::move(a);
+  }
 
   // Copies into a storage object of the same kind, without the type check.
   void copy_to_unsafe(Geometry& dst) const;
@@ -181,6 +191,13 @@ protected:
   }
   // Computes the envelope of the current vertices into out.
   void compute_envelope_(bool exact, Envelope& out) const;
+  // Const: clearing a dirty bit or reading the state flag, which readers
+  // may do on several threads at once, drops it too.
+  void drop_append_cursor_() const
+  {
+    m_xy_append.store(nullptr, std::memory_order_relaxed);
+    m_xy_append_end.store(nullptr, std::memory_order_relaxed);
+  }
 
   const Vertex_description* m_description;
   std::vector<std::shared_ptr<Attribute_stream_base>> m_vertex_attributes;
@@ -189,6 +206,17 @@ protected:
   mutable std::unique_ptr<Envelope> m_envelope;
   int m_point_count = 0;
   int m_reserved_point_count = -1;
+  // The append cursor: the x, y slot of vertex m_point_count and the end of
+  // the run of reserved slots after it that lie next to it in storage, or
+  // both null. A subclass that appends vertices one at a time sets it once
+  // an append needs nothing but the store (see Multi_path_impl::line_to):
+  // every dirty bit of a vertex change set, the state flag advanced since
+  // its last read, no accelerators. touch_, every other change of the
+  // streams, the reserve or the accelerators, clearing a dirty bit and
+  // reading the state flag drop it, so it is never stale. Atomic (relaxed)
+  // only because const readers drop it.
+  mutable std::atomic<double*> m_xy_append{nullptr};
+  mutable std::atomic<double*> m_xy_append_end{nullptr};
   mutable std::atomic<unsigned> m_flags{0xFFDFu};
   State_flag m_state_flag;
   // Seqlock of the simplicity verdict: odd while a writer publishes.
