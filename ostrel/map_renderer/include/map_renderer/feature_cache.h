@@ -310,6 +310,11 @@ private:
   friend class Change_log;
   friend class Feature_cache::Transaction;
   void check_replica_extent_(const Geometry::Geometry& geometry, const char* message) const;
+  // Whether the table holds any version of the row: one that has none can
+  // be neither stored nor edited, so its import is a plain insert.
+  Geodatabase::Cursor stored_row_lookup_();
+  long long import_row_(const std::shared_ptr<Common::JSON_object>& feature, bool replace,
+                        Geodatabase::Cursor* stored_rows);
   void check_attachment_table_();
   // Positioned on the row; Not_found_exception without one.
   Geodatabase::Cursor find_row_(long long object_id);

@@ -8,6 +8,7 @@
 #include "map_renderer/spatial_reference.h"
 #include "map_renderer/support.h"
 
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/sync_utility.h"
 #include "geodatabase/table_schema.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <optional>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -198,8 +200,12 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
       if (parser.next_token() != JSON_iterator::start_array)
         invalid_json();
       Change_tracking_disabler disabler(table_);
+      // Prepared once for the page, not once per row.
+      std::optional<gdb::Cursor> stored_rows;
+      if (replace)
+        stored_rows.emplace(stored_row_lookup_());
       while (parser.next_token() == JSON_iterator::start_object)
-        import_row(parser.current_JSON_object(), replace);
+        import_row_(parser.current_JSON_object(), replace, stored_rows ? &*stored_rows : nullptr);
       if (parser.current_token() != JSON_iterator::end_array)
         invalid_json();
     } else if (feature_source && equals_ignoring_case(name, "spatialReference")) {
@@ -218,8 +224,24 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
   }
 }
 
+gdb::Cursor Feature_cache::Data_source::stored_row_lookup_()
+{
+  // The table itself, not its edit view: a row deleted locally is gone from
+  // the view but its versions still say it was edited.
+  const gdb::Table_definition& definition = table_->describe();
+  return db_->query("select 1 from " + gdb::quote_name(definition.get_name()) + " where " +
+                    gdb::quote_name(definition.get_field_name(gdb::Value_type::OID)) +
+                    " = ?1 limit 1");
+}
+
 long long Feature_cache::Data_source::import_row(const std::shared_ptr<Common::JSON_object>& feature,
                                                  bool replace)
+{
+  return import_row_(feature, replace, nullptr);
+}
+
+long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::JSON_object>& feature,
+                                                  bool replace, gdb::Cursor* stored_rows)
 {
   const auto connection = lock_connection();
   if (!table_)
@@ -255,6 +277,15 @@ long long Feature_cache::Data_source::import_row(const std::shared_ptr<Common::J
     row[field.get_name()] = std::move(value);
   }
   if (!replace || object_id < 0)
+    return insert_row_(row, true);
+  std::optional<gdb::Cursor> own_lookup;
+  if (!stored_rows)
+    stored_rows = &own_lookup.emplace(stored_row_lookup_());
+  stored_rows->clear_bindings();
+  stored_rows->bind(1, table_->check_negative_id(object_id));
+  const bool stored = stored_rows->next();
+  stored_rows->clear_bindings();
+  if (!stored)
     return insert_row_(row, true);
 
   if (table_->is_edited(object_id))
