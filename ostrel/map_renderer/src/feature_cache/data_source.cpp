@@ -278,6 +278,8 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
   }
   if (!replace || object_id < 0)
     return insert_row_(row, true);
+  // A row the table never held has nothing to delete and no edit to keep:
+  // its insert is the import's only write, as without replace.
   std::optional<gdb::Cursor> own_lookup;
   if (!stored_rows)
     stored_rows = &own_lookup.emplace(stored_row_lookup_());
