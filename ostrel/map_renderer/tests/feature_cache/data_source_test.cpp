@@ -245,7 +245,17 @@ TEST_F(Data_source_rows, a_replacing_page_inserts_new_rows_and_replaces_stored_o
   EXPECT_EQ(ids(*wells_), (std::vector<long long>{1, 2}));
   EXPECT_EQ(inside(5, 15, 15, 25), std::vector<long long>{1});
   EXPECT_TRUE(inside(45, 55, 55, 65).empty());
+
+  // A table without geometry: the stored row is replaced, the new one added.
+  import_page(*inspections_, "{\"features\":[{\"attributes\":{\"FID\":1,\"Note\":\"a\"}}]}", true);
+  import_page(*inspections_,
+              "{\"features\":[{\"attributes\":{\"FID\":1,\"Note\":\"b\"}},"
+              "{\"attributes\":{\"FID\":2,\"Note\":\"c\"}}]}",
+              true);
+  EXPECT_EQ(ids(*inspections_), (std::vector<long long>{1, 2}));
   close();
+  EXPECT_EQ(rows_of(file_, "select FID, Note from Inspections order by FID"),
+            (std::vector<std::string>{"1|b", "2|c"}));
   EXPECT_EQ(rows_of(file_, "select OBJECTID, Name from Wells where gdb_to_date > 5000000 order by OBJECTID"),
             (std::vector<std::string>{"1|north", "2|mine"}));
   EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
