@@ -22,7 +22,12 @@ constexpr auto component = Common::component_geodatabase;
 bool Catalog_dataset::get_replica_definition(Sync_replica_definition& definition)
 {
   std::shared_ptr<Database> db = database_();
-  if (replica_definition_ && !replica_definition_provisional_) {
+  // Every row an import writes asks for it: inside one transaction the
+  // document is read once.
+  const bool served = !replica_definition_provisional_ ||
+                      (db->in_transaction() &&
+                       db->get_transaction_serial_() == replica_definition_serial_);
+  if (replica_definition_ && served) {
     if (&definition != replica_definition_.get())
       definition = *replica_definition_;
     return true;
@@ -47,6 +52,7 @@ bool Catalog_dataset::get_replica_definition(Sync_replica_definition& definition
     definition = *read;
   replica_definition_ = std::move(read);
   replica_definition_provisional_ = db->in_transaction();
+  replica_definition_serial_ = db->get_transaction_serial_();
   return true;
 }
 

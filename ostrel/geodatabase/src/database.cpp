@@ -197,6 +197,7 @@ void Database::transaction_starting_(Transaction* transaction, bool outermost)
 {
   open_transactions_.push_back(transaction);
   if (outermost || !in_transaction_) {
+    ++transaction_serial_;
     connection_->set_transaction_time(Common::Date_time::now());
     in_transaction_ = true;
   }
@@ -209,6 +210,7 @@ void Database::transaction_committing_(Transaction* transaction, bool outermost)
 
 void Database::transaction_aborting_(Transaction* transaction, bool outermost)
 {
+  ++transaction_serial_;
   transaction_ending_(transaction, outermost, false);
 }
 

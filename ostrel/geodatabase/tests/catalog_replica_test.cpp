@@ -179,6 +179,38 @@ TEST_F(Catalog_replica_test, rolled_back_store_is_not_served)
   expect_sound_file();
 }
 
+TEST_F(Catalog_replica_test, a_read_inside_a_transaction_serves_it_until_something_is_rolled_back)
+{
+  store_downloaded_replica();
+  auto outer = db_->create_transaction();
+  outer->start();
+  {
+    auto savepoint = db_->create_transaction();
+    savepoint->start();
+    Sync_replica_definition read;
+    ASSERT_TRUE(catalog().get_replica_definition(read));
+    read.replica_server_gen = 11;
+    catalog().update_replica_definition(read);
+    Sync_replica_definition inside;
+    ASSERT_TRUE(catalog().get_replica_definition(inside));
+    EXPECT_EQ(11, inside.replica_server_gen);
+    // Read once for the transaction: the row's loss goes unseen in it.
+    storage_test::rows_of(storage_test::connection_of(db_).handle(),
+                          "delete from GDB_Items where Definition like '%GPSyncReplica%'");
+    ASSERT_TRUE(catalog().get_replica_definition(inside));
+    EXPECT_EQ(11, inside.replica_server_gen);
+    savepoint->abort();
+  }
+  // The savepoint took the store and the deletion with it.
+  Sync_replica_definition after;
+  ASSERT_TRUE(catalog().get_replica_definition(after));
+  EXPECT_EQ(10, after.replica_server_gen);
+  outer->commit();
+  ASSERT_TRUE(catalog().get_replica_definition(after));
+  EXPECT_EQ(10, after.replica_server_gen);
+  expect_sound_file();
+}
+
 TEST_F(Catalog_replica_test, stored_address_keeps_no_credentials)
 {
   replica_.service_name = "https://user:pw@example.test/rest/F/FeatureServer?token=T0KEN";

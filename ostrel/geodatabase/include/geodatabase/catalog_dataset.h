@@ -25,6 +25,7 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -207,8 +208,10 @@ private:
   std::weak_ptr<Database> database_weak_;
   std::shared_ptr<Sync_replica_definition> replica_definition_;
   // Set when the cache was filled inside a transaction, which may still be
-  // rolled back: such a cache is not served, the file is read again.
+  // rolled back: such a cache is served only inside that same transaction
+  // while nothing of it was rolled back, else the file is read again.
   bool replica_definition_provisional_ = false;
+  std::uint64_t replica_definition_serial_ = 0;
   std::function<void(int)> creation_step_hook_;
 };
 

@@ -64,6 +64,10 @@ public:
   bool is_closed_() const { return connection_->is_closed(); }
   // True while an outermost transaction is in progress.
   bool in_transaction() const { return in_transaction_; }
+  // Changes whenever an outermost transaction starts and whenever any
+  // transaction or savepoint is rolled back: what was read inside a
+  // transaction holds while it stays the same.
+  std::uint64_t get_transaction_serial_() const { return transaction_serial_; }
   // A random (version 4) GUID. The generator is a fast pseudo-random
   // engine seeded once from the system's random device: its GUIDs are
   // identities, unique in practice, but predictable to whoever sees enough
@@ -323,6 +327,7 @@ private:
   std::string editor_tracking_name_;
   boost::optional<bool> obac_enabled_;
   bool in_transaction_ = false;
+  std::uint64_t transaction_serial_ = 0;
   std::vector<Transaction*> open_transactions_;
   // Seeded once from the system's random source: every savepoint draws a
   // GUID, and one system call per GUID would double a savepoint's cost.

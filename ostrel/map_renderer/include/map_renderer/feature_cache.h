@@ -39,6 +39,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -310,6 +311,18 @@ private:
   friend class Change_log;
   friend class Feature_cache::Transaction;
   void check_replica_extent_(const Geometry::Geometry& geometry, const char* message) const;
+  // The statements a replacing import asks of every row, prepared once per
+  // page: whether the table holds any version of the row (one that has none
+  // can be neither stored nor edited, so its import is a plain insert), and
+  // the current row with its geometry, which a replacement deletes.
+  struct Import_lookups_ {
+    std::optional<Geodatabase::Cursor> stored;
+    std::optional<Geodatabase::Cursor> current;
+  };
+  long long import_row_(const std::shared_ptr<Common::JSON_object>& feature, bool replace,
+                        Import_lookups_& lookups);
+  // Deletes the rows found and tells of them.
+  void remove_found_rows_(const std::vector<long long>& found, const Geometry::Envelope& envelope);
   void check_attachment_table_();
   // Positioned on the row; Not_found_exception without one.
   Geodatabase::Cursor find_row_(long long object_id);

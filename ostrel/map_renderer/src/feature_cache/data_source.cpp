@@ -8,6 +8,7 @@
 #include "map_renderer/spatial_reference.h"
 #include "map_renderer/support.h"
 
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/sync_utility.h"
 #include "geodatabase/table_schema.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <optional>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -198,8 +200,9 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
       if (parser.next_token() != JSON_iterator::start_array)
         invalid_json();
       Change_tracking_disabler disabler(table_);
+      Import_lookups_ lookups;
       while (parser.next_token() == JSON_iterator::start_object)
-        import_row(parser.current_JSON_object(), replace);
+        import_row_(parser.current_JSON_object(), replace, lookups);
       if (parser.current_token() != JSON_iterator::end_array)
         invalid_json();
     } else if (feature_source && equals_ignoring_case(name, "spatialReference")) {
@@ -220,6 +223,13 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
 
 long long Feature_cache::Data_source::import_row(const std::shared_ptr<Common::JSON_object>& feature,
                                                  bool replace)
+{
+  Import_lookups_ lookups;
+  return import_row_(feature, replace, lookups);
+}
+
+long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::JSON_object>& feature,
+                                                  bool replace, Import_lookups_& lookups)
 {
   const auto connection = lock_connection();
   if (!table_)
@@ -256,6 +266,23 @@ long long Feature_cache::Data_source::import_row(const std::shared_ptr<Common::J
   }
   if (!replace || object_id < 0)
     return insert_row_(row, true);
+  // A row the table never held has nothing to delete and no edit to keep:
+  // its insert is the import's only write, as without replace.
+  if (!lookups.stored) {
+    // The table itself, not its edit view: a row deleted locally is gone
+    // from the view but its versions still say it was edited.
+    const gdb::Table_definition& definition = table_->describe();
+    lookups.stored.emplace(db_->query(
+        "select 1 from " + gdb::quote_name(definition.get_name()) + " where " +
+        gdb::quote_name(definition.get_field_name(gdb::Value_type::OID)) + " = ?1 limit 1"));
+  }
+  const long long stored_id = table_->check_negative_id(object_id);
+  lookups.stored->clear_bindings();
+  lookups.stored->bind(1, stored_id);
+  const bool stored = lookups.stored->next();
+  lookups.stored->clear_bindings();
+  if (!stored)
+    return insert_row_(row, true);
 
   if (table_->is_edited(object_id))
     return object_id;
@@ -266,7 +293,28 @@ long long Feature_cache::Data_source::import_row(const std::shared_ptr<Common::J
   std::unique_ptr<gdb::Transaction> savepoint = db_->create_transaction();
   savepoint->start();
   Change_log held(shared_from_this());
-  delete_rows_({object_id}, true);
+  if (!lookups.current) {
+    gdb::Query_filter filter;
+    std::string fields = quote_identifier(oid_field_);
+    if (!geometry_field_.empty())
+      fields += ", " + quote_identifier(geometry_field_);
+    filter.set_subfields(fields);
+    filter.set_where_clause(quote_identifier(oid_field_) + " = ?1");
+    lookups.current.emplace(table_->query(filter));
+  }
+  std::vector<long long> found;
+  Geometry::Envelope stored_envelope;
+  lookups.current->clear_bindings();
+  lookups.current->bind(1, stored_id);
+  if (lookups.current->next()) {
+    found.push_back(lookups.current->get_id());
+    if (!geometry_field_.empty())
+      if (const auto geometry = geometry_of(*lookups.current, geometry_field_))
+        merge_envelope(stored_envelope, *geometry);
+  }
+  // Reset before the table is written.
+  lookups.current->clear_bindings();
+  remove_found_rows_(found, stored_envelope);
   const long long new_id = insert_row_(row, true);
   savepoint->commit();
   Changes changes = std::move(held.changes);
@@ -402,6 +450,12 @@ void Feature_cache::Data_source::delete_rows_(const std::vector<long long>& obje
           merge_envelope(envelope, *geometry);
     }
   }
+  remove_found_rows_(found, envelope);
+}
+
+void Feature_cache::Data_source::remove_found_rows_(const std::vector<long long>& found,
+                                                    const Geometry::Envelope& envelope)
+{
   if (found.empty())
     return;
   table_->delete_rows(found);

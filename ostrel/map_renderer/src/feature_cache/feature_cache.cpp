@@ -208,6 +208,12 @@ void Feature_cache::set_journal_mode_(bool durable)
   // edits several times slower).
   if (!durable && journal_mode() == "wal")
     db_->execute_sql_("PRAGMA synchronous = NORMAL");
+  // Every row written through a tracked table's view (and its spatial
+  // index) keeps the pages it touches in a statement journal until the
+  // statement ends; on disk those copies cost a write call per page and row
+  // of an import. They only serve to undo a failed statement, so they are
+  // kept in memory.
+  db_->execute_sql_("PRAGMA temp_store = MEMORY");
 }
 
 void Feature_cache::initialize_()

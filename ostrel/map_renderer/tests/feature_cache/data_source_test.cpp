@@ -206,6 +206,87 @@ TEST_F(Data_source_rows, a_replacement_whose_insert_fails_keeps_the_old_row)
   EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
+TEST_F(Data_source_rows, a_replacing_page_inserts_new_rows_and_replaces_stored_ones_once)
+{
+  store_replica();
+  wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+  const auto inside = [this](double xmin, double ymin, double xmax, double ymax) {
+    gdb::Query_filter filter;
+    filter.set_search_envelope(std::make_shared<Geometry::Envelope>(xmin, ymin, xmax, ymax));
+    std::vector<long long> found;
+    gdb::Cursor cursor = wells_->query(filter);
+    while (cursor.next())
+      found.push_back(cursor.get_id());
+    return found;
+  };
+  // Nothing stored yet: each row is one insert, and the spatial index has it.
+  import_page(*wells_, read_fixture("wells_page.json"), true);
+  auto seen = recorder_->seen();
+  ASSERT_EQ(seen.size(), 3u);
+  for (long long id = 1; id <= 3; ++id)
+    EXPECT_EQ(seen[static_cast<std::size_t>(id - 1)].changes, (Changes{{id, Change_type::inserted}}));
+  EXPECT_EQ(inside(25, 0, 35, 10), std::vector<long long>{2});
+
+  // The same page again in one bulk transaction, after local edits: the
+  // unedited row is replaced once, the updated row keeps its edit and the
+  // row deleted here (gone from the table's current rows, not from its
+  // history) does not come back.
+  wells_->update_row(2, {{"Name", "mine"}});
+  wells_->delete_rows_({3}, false);
+  recorder_->clear();
+  {
+    Feature_cache::Transaction bulk(cache_);
+    import_page(*wells_, read_fixture("wells_page.json"), true);
+    bulk.commit();
+  }
+  seen = recorder_->seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].changes, (Changes{{1, Change_type::deleted}, {1, Change_type::inserted}}));
+  EXPECT_EQ(ids(*wells_), (std::vector<long long>{1, 2}));
+  EXPECT_EQ(inside(5, 15, 15, 25), std::vector<long long>{1});
+  EXPECT_TRUE(inside(45, 55, 55, 65).empty());
+
+  // A table without geometry: the stored row is replaced, the new one added.
+  import_page(*inspections_, "{\"features\":[{\"attributes\":{\"FID\":1,\"Note\":\"a\"}}]}", true);
+  import_page(*inspections_,
+              "{\"features\":[{\"attributes\":{\"FID\":1,\"Note\":\"b\"}},"
+              "{\"attributes\":{\"FID\":2,\"Note\":\"c\"}}]}",
+              true);
+  EXPECT_EQ(ids(*inspections_), (std::vector<long long>{1, 2}));
+  close();
+  EXPECT_EQ(rows_of(file_, "select FID, Note from Inspections order by FID"),
+            (std::vector<std::string>{"1|b", "2|c"}));
+  EXPECT_EQ(rows_of(file_, "select OBJECTID, Name from Wells where gdb_to_date > 5000000 order by OBJECTID"),
+            (std::vector<std::string>{"1|north", "2|mine"}));
+  EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+TEST_F(Data_source_rows, local_ids_continue_after_replacing_imports_also_once_reopened)
+{
+  import_page(*wells_, read_fixture("wells_page.json"), true);
+  // A single replacing import of a row not stored yet is a plain insert.
+  recorder_->clear();
+  auto feature = std::make_shared<Common::JSON_object>(
+      "{\"attributes\":{\"OBJECTID\":10,\"Name\":\"far\"},\"geometry\":{\"x\":2,\"y\":2}}");
+  EXPECT_EQ(wells_->import_row(feature, true), 10);
+  const auto seen = recorder_->seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].changes, (Changes{{10, Change_type::inserted}}));
+  gdb::Row_values row;
+  row["Name"] = std::string("local");
+  row["SHAPE"] = point(3, 3);
+  EXPECT_EQ(wells_->insert_row_(row, false), 11);
+  close();
+  cache_ = Feature_cache::open(file_, false);
+  wells_ = cache_->get_feature_sources().at(0);
+  EXPECT_EQ(wells_->insert_row_(row, false), 12);
+  import_page(*wells_,
+              "{\"features\":[{\"attributes\":{\"OBJECTID\":40,\"Name\":\"later\"},"
+              "\"geometry\":{\"x\":4,\"y\":4}}]}",
+              true);
+  EXPECT_EQ(wells_->insert_row_(row, false), 41);
+}
+
 TEST_F(Data_source_rows, features_without_an_id_get_one_and_a_null_description_reads_as_none)
 {
   import_page(*wells_, read_fixture("wells_page.json"));
