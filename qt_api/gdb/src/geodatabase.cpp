@@ -24,27 +24,31 @@ QString temp_folder;
 
 }  // namespace
 
-Geodatabase_impl::Geodatabase_impl(const QString& file, bool advanced, QObject* parent)
+Geodatabase_impl::Geodatabase_impl(const QString& name, bool advanced, QObject* parent)
     : Object_impl(parent), advanced_symbology(advanced)
 {
-  const QFileInfo info(file);
-  if (!info.exists() || info.isDir())
-    return;
-  path = file;
-  try {
-    feature_cache = Feature_cache::open(file.toStdString(), advanced_symbology);
-  } catch (...) {
-    feature_cache.reset();
+  const QFileInfo info(name);
+  if (info.exists() && !info.isDir()) {
+    path = name;
+    try {
+      feature_cache = Feature_cache::open(name.toStdString(), advanced_symbology);
+    } catch (...) {
+      feature_cache.reset();
+    }
   }
+  file = std::make_shared<Replica_file>(feature_cache, path);
 }
 
-Geodatabase_impl::Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& file, QObject* parent)
-    : Object_impl(parent), path(file), feature_cache(std::move(cache))
+Geodatabase_impl::Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& name, QObject* parent)
+    : Object_impl(parent), path(name), feature_cache(std::move(cache)),
+      file(std::make_shared<Replica_file>(feature_cache, path))
 {
 }
 
 Geodatabase_impl::~Geodatabase_impl()
 {
+  // A sync still running ends at its next step, keeping its record.
+  file->closed = true;
   // The tables' workers read the cache: they go first.
   qDeleteAll(table_list);
   table_list.clear();
@@ -61,12 +65,40 @@ const QList<GeodatabaseFeatureTable*>& Geodatabase_impl::tables(Geodatabase* pub
   return table_list;
 }
 
-bool Geodatabase_impl::acknowledge_upload(QString* error)
+Replica_file::Replica_file(std::shared_ptr<Feature_cache> opened, const QString& name)
+    : cache(std::move(opened)), path(name)
 {
-  if (!feature_cache)
+}
+
+bool Replica_file::has_local_edits() const
+{
+  if (!cache)
+    return false;
+  using Wexo_ostrel::Geodatabase::Difference_from;
+  auto changed = [](const std::shared_ptr<Feature_cache::Data_source>& source) {
+    // A table without change tracking has no local edits to tell.
+    try {
+      const auto connection = source->lock_connection();
+      return source->get_table()->has_changes(Difference_from::default_moment);
+    } catch (...) {
+      return false;
+    }
+  };
+  for (const auto& source : cache->get_feature_sources())
+    if (changed(source))
+      return true;
+  for (const auto& source : cache->get_data_sources())
+    if (changed(source))
+      return true;
+  return false;
+}
+
+bool Replica_file::acknowledge_upload(QString* error)
+{
+  if (!cache)
     return true;
   try {
-    feature_cache->get_database()->acknowledge_upload();
+    cache->get_database()->acknowledge_upload();
     return true;
   } catch (const std::exception& e) {
     if (error)
@@ -136,28 +168,7 @@ GeodatabaseFeatureTable* Geodatabase::geodatabaseFeatureTableByLayerName(const Q
   return nullptr;
 }
 
-bool Geodatabase::hasLocalEdits() const
-{
-  if (!impl_->feature_cache)
-    return false;
-  using Wexo_ostrel::Geodatabase::Difference_from;
-  auto changed = [](const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache::Data_source>& source) {
-    // A table without change tracking has no local edits to tell.
-    try {
-      const auto connection = source->lock_connection();
-      return source->get_table()->has_changes(Difference_from::default_moment);
-    } catch (...) {
-      return false;
-    }
-  };
-  for (const auto& source : impl_->feature_cache->get_feature_sources())
-    if (changed(source))
-      return true;
-  for (const auto& source : impl_->feature_cache->get_data_sources())
-    if (changed(source))
-      return true;
-  return false;
-}
+bool Geodatabase::hasLocalEdits() const { return impl_->file->has_local_edits(); }
 
 bool Geodatabase::isSyncEnabled() const
 {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 #include "map_renderer/feature_cache.h"
@@ -17,6 +18,37 @@ class Geodatabase;
 class GeodatabaseFeatureTable;
 class GeodatabaseFeatureTableEditErrors;
 class GeodatabaseSyncStatusInfo;
+class SyncGeodatabaseParameters;
+
+// The open file as a sync works on it. A sync worker holds one of its own,
+// so that the cache it writes stays alive until the worker is done with
+// it, whenever the geodatabase that opened it is destroyed; `closed` tells
+// the worker that this happened, and it stops before its next step.
+class Replica_file {
+public:
+  using Feature_cache = Wexo_ostrel::Map_renderer::Feature_cache;
+
+  Replica_file(std::shared_ptr<Feature_cache> cache, const QString& path);
+
+  // False when not open or when the edits cannot be read.
+  bool has_local_edits() const;
+  // The defaults when not open. A failing read throws.
+  SyncGeodatabaseParameters sync_parameters() const;
+  // Tells the file that its last uploaded client delta was accepted. False
+  // (with the reason in error) when the file could not record it, so that
+  // a sync is not reported as done.
+  bool acknowledge_upload(QString* error = nullptr);
+  // Stores the replica id and the server generations of a finished job.
+  // False (with the reason in error) when the file could not take them.
+  bool apply_sync_status(const GeodatabaseSyncStatusInfo& status, QString* error = nullptr);
+  // Applies a downloaded server delta; the edit errors it records, without
+  // parent, or null when it could not be applied.
+  GeodatabaseFeatureTableEditErrors* import_delta(const QString& delta_path);
+
+  const std::shared_ptr<Feature_cache> cache;
+  const QString path;
+  std::atomic<bool> closed{false};
+};
 
 class Geodatabase_impl : public Object_impl {
   Q_OBJECT
@@ -32,21 +64,12 @@ public:
   // they belong to.
   const QList<GeodatabaseFeatureTable*>& tables(Geodatabase* public_object);
 
-  // Tells the file that its last uploaded client delta was accepted. False
-  // (with the reason in error) when the file could not record it, so that
-  // a sync is not reported as done.
-  bool acknowledge_upload(QString* error = nullptr);
-  // Stores the replica id and the server generations of a finished job.
-  // False (with the reason in error) when the file could not take them.
-  bool apply_sync_status(const GeodatabaseSyncStatusInfo& status, QString* error = nullptr);
-  // Applies a downloaded server delta; the edit errors it records, without
-  // parent, or null when it could not be applied.
-  GeodatabaseFeatureTableEditErrors* import_delta(const QString& delta_path);
-
   QString path;
   bool advanced_symbology = false;
   std::shared_ptr<Feature_cache> feature_cache;
   QList<GeodatabaseFeatureTable*> table_list;
+  // Over the same cache; marked closed when this geodatabase goes.
+  std::shared_ptr<Replica_file> file;
 };
 
 }  // namespace Gavlin

@@ -58,13 +58,15 @@ QList<LayerSyncInfo> layer_infos(const core::Sync_replica_info& info)
 
 }  // namespace
 
-SyncGeodatabaseParameters Geodatabase::syncGeodatabaseParameters() const
+SyncGeodatabaseParameters Geodatabase::syncGeodatabaseParameters() const { return impl_->file->sync_parameters(); }
+
+SyncGeodatabaseParameters Replica_file::sync_parameters() const
 {
   SyncGeodatabaseParameters parameters;
-  if (!impl_->feature_cache)
+  if (!cache)
     return parameters;
-  const auto connection = impl_->feature_cache->lock_connection();
-  const core::Sync_replica_info info = impl_->feature_cache->get_database()->get_sync_replica_info();
+  const auto connection = cache->lock_connection();
+  const core::Sync_replica_info info = cache->get_database()->get_sync_replica_info();
   Sync_geodatabase_parameters_impl& d = parameters.getImpl();
   d.replica_id = uuid_to_text(info.replica_id);
   d.replica_server_generation = info.replica_server_gen;
@@ -102,13 +104,13 @@ GenerateGeodatabaseParameters Geodatabase::registerParameters() const
   return parameters;
 }
 
-bool Geodatabase_impl::apply_sync_status(const GeodatabaseSyncStatusInfo& status, QString* error)
+bool Replica_file::apply_sync_status(const GeodatabaseSyncStatusInfo& status, QString* error)
 {
-  if (!feature_cache)
+  if (!cache)
     return true;
   try {
-    const auto connection = feature_cache->lock_connection();
-    auto database = feature_cache->get_database();
+    const auto connection = cache->lock_connection();
+    auto database = cache->get_database();
     core::Sync_replica_info info = database->get_sync_replica_info();
     const Geodatabase_sync_status_info_impl& d = status.getImpl();
     if (!d.replica_id.isEmpty())
@@ -134,17 +136,17 @@ bool Geodatabase_impl::apply_sync_status(const GeodatabaseSyncStatusInfo& status
   return false;
 }
 
-GeodatabaseFeatureTableEditErrors* Geodatabase_impl::import_delta(const QString& delta_path)
+GeodatabaseFeatureTableEditErrors* Replica_file::import_delta(const QString& delta_path)
 {
-  if (!feature_cache)
+  if (!cache)
     return nullptr;
   try {
     const std::string file = QFile::encodeName(delta_path).toStdString();
-    const auto connection = feature_cache->lock_connection();
-    auto database = feature_cache->get_database();
+    const auto connection = cache->lock_connection();
+    auto database = cache->get_database();
     database->sync_replica_database(core::open_database(file));
     // Layers over the file draw again: any row of a layer may have changed.
-    for (const auto& source : feature_cache->get_feature_sources()) {
+    for (const auto& source : cache->get_feature_sources()) {
       const std::shared_ptr<Wexo_ostrel::Geometry::Envelope> extent = source->get_table()->get_extent();
       source->dispatch_data_changed_({}, extent ? *extent : Wexo_ostrel::Geometry::Envelope(), false);
     }
