@@ -1,6 +1,7 @@
 // The replica side of a local geodatabase: the sync and register requests
-// it prefills from the file, and the generations and server deltas a sync
-// writes back into it.
+// it prefills from the file, and the local edits, acknowledgement,
+// generations and server deltas a sync reads and writes through the open
+// file it holds.
 #include "qt_api/geodatabase.h"
 #include "geodatabase_edit_error_impl.h"
 #include "geodatabase_helpers.h"
@@ -57,6 +58,51 @@ QList<LayerSyncInfo> layer_infos(const core::Sync_replica_info& info)
 }
 
 }  // namespace
+
+Replica_file::Replica_file(std::shared_ptr<Feature_cache> opened, const QString& name)
+    : cache(std::move(opened)), path(name)
+{
+}
+
+bool Replica_file::has_local_edits() const
+{
+  if (!cache)
+    return false;
+  using Wexo_ostrel::Geodatabase::Difference_from;
+  auto changed = [](const std::shared_ptr<Feature_cache::Data_source>& source) {
+    // A table without change tracking has no local edits to tell.
+    try {
+      const auto connection = source->lock_connection();
+      return source->get_table()->has_changes(Difference_from::default_moment);
+    } catch (...) {
+      return false;
+    }
+  };
+  for (const auto& source : cache->get_feature_sources())
+    if (changed(source))
+      return true;
+  for (const auto& source : cache->get_data_sources())
+    if (changed(source))
+      return true;
+  return false;
+}
+
+bool Replica_file::acknowledge_upload(QString* error)
+{
+  if (!cache)
+    return true;
+  try {
+    cache->get_database()->acknowledge_upload();
+    return true;
+  } catch (const std::exception& e) {
+    if (error)
+      *error = QString::fromUtf8(e.what());
+  } catch (...) {
+    if (error)
+      *error = QStringLiteral("The upload could not be acknowledged.");
+  }
+  return false;
+}
 
 SyncGeodatabaseParameters Geodatabase::syncGeodatabaseParameters() const { return impl_->file->sync_parameters(); }
 

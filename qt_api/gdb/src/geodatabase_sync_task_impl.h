@@ -98,15 +98,20 @@ private:
                                const std::function<bool(const QString&)>& same) const;
   void report_generate_failure_(const QString& message);
   bool take_cancel_mark_(const QString& job_id);
-  void run_sync_(const SyncGeodatabaseParameters& parameters, Replica_file& file, const QString& folder);
-  // True, once reported, when the geodatabase of the file was destroyed.
-  bool report_if_closed_(const Replica_file& file);
+  // The worker's hold on the file ends before the signal that ends the
+  // sync.
+  void run_sync_(const SyncGeodatabaseParameters& parameters, std::shared_ptr<Replica_file>& file,
+                 const QString& folder);
+  // True, with the hold ended and the error reported, when the
+  // geodatabase of the file was destroyed.
+  bool end_if_closed_(std::shared_ptr<Replica_file>& file);
   QString submit_client_delta_(Replica_file& file, Sync_recovery_record& record);
   GeodatabaseSyncStatusInfo send_sync_request_(const SyncGeodatabaseParameters& parameters,
                                                const QString& upload_id, Sync_recovery_record& record);
-  // False when a step failed that a resumed sync should try again.
-  bool finish_sync_(GeodatabaseSyncStatusInfo status, const SyncGeodatabaseParameters& parameters, Replica_file& file,
-                    Sync_recovery_record& record);
+  // The recovery folder is removed unless a step failed that a resumed
+  // sync should try again.
+  void finish_sync_(GeodatabaseSyncStatusInfo status, const SyncGeodatabaseParameters& parameters,
+                    std::shared_ptr<Replica_file>& held, Sync_recovery_record& record, const QString& folder);
   // The downloaded file, or empty when cancelled; throws when the file did
   // not arrive.
   QString download_server_delta_(const GeodatabaseSyncStatusInfo& status, const QString& path);

@@ -6,7 +6,9 @@
 // next start retries it. The worker holds the geodatabase's open file, not
 // the geodatabase: destroyed meanwhile, the geodatabase leaves the file
 // open until the step under way is done, and the sync ends there with an
-// error, resumable like any other interruption.
+// error, resumable like any other interruption. The worker lets go of the
+// file and tidies its recovery folder before the signal that ends a sync,
+// so that its receiver may close, move or sync the file again at once.
 #include "geodatabase_impl.h"
 #include "geodatabase_sync_task_impl.h"
 #include "sync_recovery_record.h"
@@ -75,10 +77,11 @@ void Geodatabase_sync_task_impl::report_sync_failure_(const QString& message)
   emit sync_geodatabase_error(ServiceError(-1, message, QString()));
 }
 
-bool Geodatabase_sync_task_impl::report_if_closed_(const Replica_file& file)
+bool Geodatabase_sync_task_impl::end_if_closed_(std::shared_ptr<Replica_file>& file)
 {
-  if (!file.closed)
+  if (!file->closed)
     return false;
+  file.reset();
   emit sync_geodatabase_error(ServiceError(-1, closed_message, QString()));
   return true;
 }
@@ -114,16 +117,12 @@ void Geodatabase_sync_task_impl::start_sync(const SyncGeodatabaseParameters& par
     recovery_dir = QFileInfo(geodatabase->path()).canonicalPath();
   const QString folder = sync_recovery_folder(parameters);
   std::shared_ptr<Replica_file> file = geodatabase->getImpl()->file;
-  futures_.add_future(QtConcurrent::run([this, parameters, file, folder]() mutable {
-    // Let go before the future reports the end, so that the file of a
-    // destroyed geodatabase is closed once the task has waited for it.
-    const std::shared_ptr<Replica_file> held = std::move(file);
-    run_sync_(parameters, *held, folder);
-  }));
+  futures_.add_future(
+      QtConcurrent::run([this, parameters, file, folder]() mutable { run_sync_(parameters, file, folder); }));
 }
 
-void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& parameters, Replica_file& file,
-                                           const QString& folder)
+void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& parameters,
+                                           std::shared_ptr<Replica_file>& file, const QString& folder)
 {
   const QDir dir(folder);
   if (!QFileInfo::exists(dir.filePath(record_file))) {
@@ -131,33 +130,34 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
     const bool usable = (!info.exists() && !info.isSymLink() && QDir().mkpath(folder)) || is_recovery_folder_(folder);
     if (!usable || !write_text(dir.filePath(QLatin1String(recovery_folder_marker)), url) ||
         !write_text(dir.filePath(parameters_file), parameters.toJson()) ||
-        !write_text(dir.filePath(geodatabase_file), file.path))
+        !write_text(dir.filePath(geodatabase_file), file->path))
       qWarning() << "Unable to write the recovery folder" << folder << "; the sync cannot be resumed";
   }
   Sync_recovery_record record(dir.filePath(record_file));
-  if (report_if_closed_(file))
+  if (end_if_closed_(file))
     return;
   QString upload_id;
   if (parameters.syncDirection() != SyncDirection::Download)
-    upload_id = submit_client_delta_(file, record);
+    upload_id = submit_client_delta_(*file, record);
   else
     record.mark_uploaded(QString());
-  if (report_if_closed_(file))
+  if (end_if_closed_(file))
     return;
   GeodatabaseSyncStatusInfo status = send_sync_request_(parameters, upload_id, record);
   if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors)
-    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind, &file.closed);
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind, &file->closed);
   if (status.status() == GeodatabaseStatus::Cancelled) {
+    forget_job_(status.jobId());
+    file.reset();
     emit geodatabase_status(status);
-    forget_job_(status.jobId());
     return;
   }
-  if (report_if_closed_(file)) {
+  if (file->closed) {
     forget_job_(status.jobId());
+    end_if_closed_(file);
     return;
   }
-  if (finish_sync_(status, parameters, file, record))
-    remove_recovery_folder(folder);
+  finish_sync_(status, parameters, file, record, folder);
 }
 
 QString Geodatabase_sync_task_impl::submit_client_delta_(Replica_file& file, Sync_recovery_record& record)
@@ -267,17 +267,21 @@ QString Geodatabase_sync_task_impl::download_server_delta_(const GeodatabaseSync
   return QString();
 }
 
-bool Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
-                                              const SyncGeodatabaseParameters& parameters, Replica_file& file,
-                                              Sync_recovery_record& record)
+void Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
+                                              const SyncGeodatabaseParameters& parameters,
+                                              std::shared_ptr<Replica_file>& held, Sync_recovery_record& record,
+                                              const QString& folder)
 {
   if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors)
     status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind);
   forget_job_(status.jobId());
   if (status.status() != GeodatabaseStatus::Completed) {
+    held.reset();
+    remove_recovery_folder(folder);
     report_sync_failure_(QStringLiteral("Sync failed. Unable to import changes to server."));
-    return true;
+    return;
   }
+  Replica_file& file = *held;
   // Failures after the service took the sync: reported once the import
   // is done, and retried by the next start, as the record keeps them open.
   QStringList late_failures;
@@ -326,8 +330,9 @@ bool Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
     }
     if (!stopped.isEmpty()) {
       late_failures.append(stopped);
+      held.reset();
       report_late_failures();
-      return false;
+      return;
     }
     if (!delta.isEmpty()) {
       edit_errors = file.import_delta(delta);
@@ -341,11 +346,13 @@ bool Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
     if (!file.apply_sync_status(status, &error))
       late_failures.append(error);
   }
+  held.reset();
+  if (late_failures.isEmpty())
+    remove_recovery_folder(folder);
   report_late_failures();
   if (edit_errors)
     edit_errors->moveToThread(thread());
   emit sync_geodatabase_complete(edit_errors);
-  return late_failures.isEmpty();
 }
 
 void Geodatabase_sync_task_impl::register_geodatabase(Geodatabase* geodatabase)

@@ -410,8 +410,7 @@ TEST_F(Sync_geodatabase, a_server_delta_that_does_not_arrive_is_reported_and_res
   make_server_delta(88, true);
   set_states({completed_with("wexoReplicaResponseTypeEdits")});
   const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
-  const QString folder = sync_root() + "/" + QString(replica_id_text) + "-" +
-                         QString::number(qHash(service_.url("/FS"), 0));
+  const QString folder = record_folder();
   Http_response refused = Http_response::text("busy", 503);
   Http_response truncated;
   truncated.body = server_delta_;
@@ -437,10 +436,8 @@ TEST_F(Sync_geodatabase, a_server_delta_that_does_not_arrive_is_reported_and_res
     EXPECT_EQ(error.message(), "Unable to download the server changes.");
     EXPECT_EQ(outcome.completions, 0) << "a sync without the server's changes is not done";
     EXPECT_EQ(listed(beside_geodatabase()), "") << "no part of the delta is left";
-    QVariantMap record;
-    json_to_variant_map(record, QString::fromUtf8(file_bytes(folder + "/SyncProcessRecoveryInfo")));
-    EXPECT_TRUE(record.value("syncComplete").toBool());
-    EXPECT_FALSE(record.value("importedServerDelta").toBool());
+    EXPECT_TRUE(record().value("syncComplete").toBool());
+    EXPECT_FALSE(record().value("importedServerDelta").toBool());
   }
 
   // Started again once the service serves the delta: the recorded job's
@@ -457,4 +454,51 @@ TEST_F(Sync_geodatabase, a_server_delta_that_does_not_arrive_is_reported_and_res
   by_name.setWhere("Name = 'from the service'");
   EXPECT_EQ(geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size(), 1);
   EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(Sync_geodatabase, the_file_and_the_recovery_folder_are_let_go_before_the_sync_ends)
+{
+  // A receiver of the last signal may close, move or sync the file again
+  // at once: the worker holds neither the file nor a folder a new sync
+  // would take for its own.
+  make_server_delta(88, true);
+  const struct {
+    const char* name;
+    QString state;
+    int delta_status;
+    bool folder_kept;
+  } rows[] = {
+      {"completed", completed_with("wexoReplicaResponseTypeNoEdits"), 200, false},
+      {"failed", R"({"status":"CompletedWithErrors"})", 200, false},
+      {"no server delta", completed_with("wexoReplicaResponseTypeEdits"), 503, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    set_states({row.state});
+    set_delta_download(row.delta_status == 200 ? Http_response() : Http_response::text("busy", row.delta_status));
+    auto task = make_task();
+    std::atomic<long> holders{-1};
+    std::atomic<bool> folder_left{false};
+    std::atomic<int> endings{0};
+    auto note = [&] {
+      if (endings++ == 0) {
+        holders = geodatabase_->getImpl()->file.use_count();
+        folder_left = QFileInfo::exists(record_folder());
+      }
+    };
+    QObject::connect(task->getImpl(), &Geodatabase_sync_task_impl::sync_geodatabase_complete, task.get(),
+                     [&](GeodatabaseFeatureTableEditErrors* errors) {
+                       note();
+                       delete errors;
+                     },
+                     Qt::DirectConnection);
+    QObject::connect(task->getImpl(), &Geodatabase_sync_task_impl::sync_geodatabase_error, task.get(), note,
+                     Qt::DirectConnection);
+    task->syncGeodatabase(geodatabase_->syncGeodatabaseParameters(), geodatabase_.get());
+    ASSERT_TRUE(wait_for([&] { return endings > 0; }));
+    task.reset();
+    EXPECT_EQ(holders, 1) << "only the geodatabase holds its file";
+    EXPECT_EQ(folder_left, row.folder_kept);
+    QDir(sync_root()).removeRecursively();
+  }
 }

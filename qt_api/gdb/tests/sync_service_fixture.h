@@ -9,6 +9,7 @@
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/geodatabase_feature_table_edit_errors.h"
+#include "qt_api/json_conversion.h"
 
 #include "geodatabase_impl.h"
 
@@ -149,6 +150,17 @@ protected:
     return QUrlQuery(service_.log_of("/FS/synchronizeReplica").value(index).query);
   }
   QString sync_root() const { return QFileInfo(path_).canonicalPath() + "/SyncGeodatabaseRequest"; }
+  // The recovery folder of a sync of this replica.
+  QString record_folder() const
+  {
+    return sync_root() + "/" + QString(replica_id_text) + "-" + QString::number(qHash(service_.url("/FS"), 0));
+  }
+  QVariantMap record() const
+  {
+    QVariantMap map;
+    Gavlin::json_to_variant_map(map, QString::fromUtf8(file_bytes(record_folder() + "/SyncProcessRecoveryInfo")));
+    return map;
+  }
   QStringList beside_geodatabase() const
   {
     QStringList names = QDir(QFileInfo(path_).canonicalPath()).entryList(QDir::Files | QDir::Hidden);

@@ -5,7 +5,6 @@
 // is gone, and the file is left as a later sync can continue it.
 #include "sync_service_fixture.h"
 
-#include "qt_api/json_conversion.h"
 #include "qt_api/query.h"
 
 using namespace Gavlin;
@@ -87,16 +86,6 @@ namespace {
 
 class Sync_geodatabase_concurrency : public Sync_service {
 protected:
-  QString record_folder() const
-  {
-    return sync_root() + "/" + QString(replica_id_text) + "-" + QString::number(qHash(service_.url("/FS"), 0));
-  }
-  QVariantMap record() const
-  {
-    QVariantMap map;
-    json_to_variant_map(map, QString::fromUtf8(file_bytes(record_folder() + "/SyncProcessRecoveryInfo")));
-    return map;
-  }
   int rows_from_the_service() const
   {
     Query by_name;
