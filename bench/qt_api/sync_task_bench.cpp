@@ -15,8 +15,8 @@
 // and the core's import made directly.
 //
 //   cmake --preset release && cmake --build build/release --target sync_task_bench -j 3
-//   taskset -c 9 build/release/bench/qt_api/sync_task_bench --benchmark_repetitions=5
-//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//   QT_QPA_PLATFORM=offscreen taskset -c 9 build/release/bench/qt_api/sync_task_bench --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_min_time=2
 //   (one command line)
 #include "local_service.h"
 
