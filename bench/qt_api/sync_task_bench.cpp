@@ -33,10 +33,7 @@
 #include "wells_file.h"
 
 #include "common/json_parser.h"
-#include "geodatabase/catalog_database.h"
 #include "geodatabase/database.h"
-#include "geodatabase/delta_database.h"
-#include "geodatabase/sync_exchange.h"
 #include "geodatabase/sync_utility.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_definition.h"
@@ -339,25 +336,16 @@ const QByteArray& server_delta()
     {
       const core::Table_definition wells =
           core::open_database(pristine_replica().toStdString())->describe<core::Table>("Wells");
-      auto delta = core::create_database(path.toStdString());
-      core::Catalog_delta_dataset catalog;
-      catalog.create_delta_dataset_tables(delta);
-      catalog.create_data_changes_item(boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}"),
-                                       server_generation);
-      // The service's edit results name the kind of object of each.
-      delta->execute_sql_("ALTER TABLE GDB_DataChangesEditResults ADD COLUMN ObjectType int32");
-      const std::int64_t id = catalog.create_changes_dataset_item(wells, 0, server_generation,
-                                                                  core::DataChangesDatasets_type::feature_class);
-      const core::Table_definition inserts = core::create_delta_table(
-          delta, wells, core::get_fields_to_copy(wells, false, false), id, core::DataChangesDelta_type::inserts);
-      catalog.create_delta_table_item(id, inserts.get_name(), core::DataChangesDelta_type::inserts);
-      delta->execute_sql_("ATTACH DATABASE '" + pristine_replica().toStdString() + "' AS replica");
-      delta->execute_sql_("INSERT INTO " + inserts.get_name() +
-                          " (OBJECTID, Name, Kind, Depth, Status, Shape, GlobalID) SELECT OBJECTID + " +
-                          std::to_string(local_edits) +
-                          ", 'from the service ' || OBJECTID, Kind, Depth, Status, Shape, "
-                          "printf('{22222222-3333-4444-8555-%012d}', OBJECTID) FROM replica.Wells");
-      delta->execute_sql_("DETACH DATABASE replica");
+      const gdb_test::Wells_server_delta delta =
+          gdb_test::create_wells_server_delta(path.toStdString(), server_generation, &wells);
+      auto& database = *delta.database;
+      database.execute_sql_("ATTACH DATABASE '" + pristine_replica().toStdString() + "' AS replica");
+      database.execute_sql_("INSERT INTO " + delta.inserts_table +
+                            " (OBJECTID, Name, Kind, Depth, Status, Shape, GlobalID) SELECT OBJECTID + " +
+                            std::to_string(local_edits) +
+                            ", 'from the service ' || OBJECTID, Kind, Depth, Status, Shape, "
+                            "printf('{22222222-3333-4444-8555-%012d}', OBJECTID) FROM replica.Wells");
+      database.execute_sql_("DETACH DATABASE replica");
     }
     QFile file(path);
     file.open(QIODevice::ReadOnly);

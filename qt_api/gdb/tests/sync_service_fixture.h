@@ -13,22 +13,16 @@
 
 #include "geodatabase_impl.h"
 
-#include "geodatabase/catalog_database.h"
 #include "geodatabase/database.h"
-#include "geodatabase/delta_database.h"
-#include "geodatabase/sync_exchange.h"
 #include "geodatabase/table.h"
-#include "geodatabase/table_definition.h"
 
 #include <QDir>
 #include <QThread>
 #include <QUrlQuery>
 
-#include <boost/uuid/string_generator.hpp>
-
 namespace gdb_test {
 
-inline const char* const replica_id_text = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}";
+inline const char* const replica_id_text = wells_replica_id;
 
 class Sync_service : public Replica_service {
 protected:
@@ -75,24 +69,14 @@ protected:
     const QString path = work_.filePath("made_delta.geodatabase");
     QFile::remove(path);
     {
-      auto delta = core::create_database(path.toStdString());
-      core::Catalog_delta_dataset catalog;
-      catalog.create_delta_dataset_tables(delta);
-      catalog.create_data_changes_item(boost::uuids::string_generator()(replica_id_text), server_generation);
-      // The service's edit results name the kind of object of each.
-      delta->execute_sql_("ALTER TABLE GDB_DataChangesEditResults ADD COLUMN ObjectType int32");
-      if (insert_row) {
-        const core::Table_definition wells =
-            geodatabase_->getImpl()->feature_cache->get_database()->describe<core::Table>("Wells");
-        const std::int64_t id = catalog.create_changes_dataset_item(wells, 0, server_generation,
-                                                                    core::DataChangesDatasets_type::feature_class);
-        const core::Table_definition inserts = core::create_delta_table(
-            delta, wells, core::get_fields_to_copy(wells, false, false), id, core::DataChangesDelta_type::inserts);
-        catalog.create_delta_table_item(id, inserts.get_name(), core::DataChangesDelta_type::inserts);
-        delta->execute_sql_("insert into " + inserts.get_name() +
-                            " (OBJECTID, Name, Kind, Depth, Status, GlobalID) values "
-                            "(100, 'from the service', 1, 5, 1, '{11111111-2222-4333-8444-555555555599}')");
-      }
+      const core::Table_definition wells =
+          geodatabase_->getImpl()->feature_cache->get_database()->describe<core::Table>("Wells");
+      const Wells_server_delta delta =
+          create_wells_server_delta(path.toStdString(), server_generation, insert_row ? &wells : nullptr);
+      if (insert_row)
+        delta.database->execute_sql_("insert into " + delta.inserts_table +
+                                     " (OBJECTID, Name, Kind, Depth, Status, GlobalID) values "
+                                     "(100, 'from the service', 1, 5, 1, '{11111111-2222-4333-8444-555555555599}')");
     }
     std::lock_guard<std::mutex> lock(script_mutex_);
     server_delta_ = file_bytes(path);
