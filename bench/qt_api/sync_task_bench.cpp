@@ -15,8 +15,9 @@
 // and the core's import made directly.
 //
 //   cmake --preset release && cmake --build build/release --target sync_task_bench -j 3
-//   QT_QPA_PLATFORM=offscreen taskset -c 9 build/release/bench/qt_api/sync_task_bench --benchmark_repetitions=5
-//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_min_time=2
+//   QT_QPA_PLATFORM=offscreen taskset -c 9 build/release/bench/qt_api/sync_task_bench
+//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//     --benchmark_report_aggregates_only=true --benchmark_min_time=2
 //   (one command line)
 #include "local_service.h"
 
@@ -339,12 +340,14 @@ const QByteArray& server_delta()
       const gdb_test::Wells_server_delta delta =
           gdb_test::create_wells_server_delta(path.toStdString(), server_generation, &wells);
       auto& database = *delta.database;
-      database.execute_sql_("ATTACH DATABASE '" + pristine_replica().toStdString() + "' AS replica");
-      database.execute_sql_("INSERT INTO " + delta.inserts_table +
-                            " (OBJECTID, Name, Kind, Depth, Status, Shape, GlobalID) SELECT OBJECTID + " +
-                            std::to_string(local_edits) +
-                            ", 'from the service ' || OBJECTID, Kind, Depth, Status, Shape, "
-                            "printf('{22222222-3333-4444-8555-%012d}', OBJECTID) FROM replica.Wells");
+      database.execute_sql_("ATTACH DATABASE '" + pristine_replica().toStdString() +
+                            "' AS replica");
+      database.execute_sql_(
+          "INSERT INTO " + delta.inserts_table +
+          " (OBJECTID, Name, Kind, Depth, Status, Shape, GlobalID) SELECT OBJECTID + " +
+          std::to_string(local_edits) +
+          ", 'from the service ' || OBJECTID, Kind, Depth, Status, Shape, "
+          "printf('{22222222-3333-4444-8555-%012d}', OBJECTID) FROM replica.Wells");
       database.execute_sql_("DETACH DATABASE replica");
     }
     QFile file(path);
@@ -370,7 +373,8 @@ void add_server_delta_routes(Local_service& service)
   });
   Http_response delta;
   delta.body = server_delta();
-  delta.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
+  delta.headers.append(
+      qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
   service.route("/FSD/results/delta.geodatabase", delta);
 }
 
@@ -405,7 +409,8 @@ void BM_server_delta_through_task(benchmark::State& state)
                        delete errors;
                        loop.quit();
                      });
-    QObject::connect(&task, &Gavlin::GeodatabaseSyncTask::syncGeodatabaseError, &loop, &QEventLoop::quit);
+    QObject::connect(&task, &Gavlin::GeodatabaseSyncTask::syncGeodatabaseError, &loop,
+                     &QEventLoop::quit);
     task.syncGeodatabase(parameters, geodatabase.get());
     loop.exec();
     state.PauseTiming();
@@ -435,11 +440,12 @@ void BM_server_delta_core_calls(benchmark::State& state)
       Gavlin::Network_manager manager;
       manager.initialize();
       benchmark::DoNotOptimize(Gavlin::fetch_service_text(
-          manager, Gavlin::Connect_message(0, QUrl(service.url("/FSD/synchronizeReplica")), nullptr, 0, QByteArray(),
+          manager, Gavlin::Connect_message(0, QUrl(service.url("/FSD/synchronizeReplica")), nullptr,
+                                           0, QByteArray(),
                                            QStringLiteral("application/x-www-form-urlencoded"))));
       benchmark::DoNotOptimize(Gavlin::fetch_service_text(
-          manager,
-          Gavlin::Connect_message(0, QUrl(service.url("/FSD/jobs/S2")), nullptr, 1, QByteArray(), QString())));
+          manager, Gavlin::Connect_message(0, QUrl(service.url("/FSD/jobs/S2")), nullptr, 1,
+                                           QByteArray(), QString())));
     }
     const QString delta = folder.filePath("server_delta.geodatabase");
     Gavlin::Server_file file(service.url("/FSD/results/delta.geodatabase"));
@@ -448,7 +454,8 @@ void BM_server_delta_core_calls(benchmark::State& state)
       const auto connection = geodatabase->getImpl()->feature_cache->lock_connection();
       const std::string name = QFile::encodeName(delta).toStdString();
       database->sync_replica_database(core::open_database(name));
-      benchmark::DoNotOptimize(database->get_data_changes_edit_results(core::open_database(name), true));
+      benchmark::DoNotOptimize(
+          database->get_data_changes_edit_results(core::open_database(name), true));
     }
     QFile::remove(delta);
     state.PauseTiming();

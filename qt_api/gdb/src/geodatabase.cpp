@@ -39,7 +39,8 @@ Geodatabase_impl::Geodatabase_impl(const QString& name, bool advanced, QObject* 
   file = std::make_shared<Replica_file>(feature_cache, path);
 }
 
-Geodatabase_impl::Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& name, QObject* parent)
+Geodatabase_impl::Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& name,
+                                   QObject* parent)
     : Object_impl(parent), path(name), feature_cache(std::move(cache)),
       file(std::make_shared<Replica_file>(feature_cache, path))
 {
@@ -123,7 +124,10 @@ GeodatabaseFeatureTable* Geodatabase::geodatabaseFeatureTableByLayerName(const Q
   return nullptr;
 }
 
-bool Geodatabase::hasLocalEdits() const { return impl_->file->has_local_edits(); }
+bool Geodatabase::hasLocalEdits() const
+{
+  return impl_->file->has_local_edits();
+}
 
 bool Geodatabase::isSyncEnabled() const
 {

@@ -104,7 +104,10 @@ bool Replica_file::acknowledge_upload(QString* error)
   return false;
 }
 
-SyncGeodatabaseParameters Geodatabase::syncGeodatabaseParameters() const { return impl_->file->sync_parameters(); }
+SyncGeodatabaseParameters Geodatabase::syncGeodatabaseParameters() const
+{
+  return impl_->file->sync_parameters();
+}
 
 SyncGeodatabaseParameters Replica_file::sync_parameters() const
 {

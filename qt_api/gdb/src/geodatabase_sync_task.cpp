@@ -275,9 +275,10 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::poll_job_status(const QStr
   return status;
 }
 
-GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
-                                                                   const QString& job_id, const QString& kind,
-                                                                   const std::atomic<bool>* abandoned)
+GeodatabaseSyncStatusInfo
+Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
+                                         const QString& job_id, const QString& kind,
+                                         const std::atomic<bool>* abandoned)
 {
   GeodatabaseSyncStatusInfo status;
   status.setUpdateUrl(status_url);
@@ -296,7 +297,8 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
   while (!is_final(status.status()) && !given_up()) {
     // Waits in short steps, so that the task's destruction ends the wait.
     for (qint64 left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted);
-         left > 0 && !stopping_ && !given_up(); left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted))
+         left > 0 && !stopping_ && !given_up();
+         left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted))
       QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 20)));
     if (given_up())
       break;

@@ -117,12 +117,13 @@ void Geodatabase_sync_task_impl::start_sync(const SyncGeodatabaseParameters& par
     recovery_dir = QFileInfo(geodatabase->path()).canonicalPath();
   const QString folder = sync_recovery_folder(parameters);
   std::shared_ptr<Replica_file> file = geodatabase->getImpl()->file;
-  futures_.add_future(
-      QtConcurrent::run([this, parameters, file, folder]() mutable { run_sync_(parameters, file, folder); }));
+  futures_.add_future(QtConcurrent::run(
+      [this, parameters, file, folder]() mutable { run_sync_(parameters, file, folder); }));
 }
 
 void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& parameters,
-                                           std::shared_ptr<Replica_file>& file, const QString& folder)
+                                           std::shared_ptr<Replica_file>& file,
+                                           const QString& folder)
 {
   const QDir dir(folder);
   if (!QFileInfo::exists(dir.filePath(record_file))) {
@@ -145,7 +146,8 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
     return;
   GeodatabaseSyncStatusInfo status = send_sync_request_(parameters, upload_id, record);
   if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors)
-    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind, &file->closed);
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind,
+                          &file->closed);
   if (status.status() == GeodatabaseStatus::Cancelled) {
     forget_job_(status.jobId());
     file.reset();
@@ -160,11 +162,13 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
   finish_sync_(status, parameters, file, record, folder);
 }
 
-QString Geodatabase_sync_task_impl::submit_client_delta_(Replica_file& file, Sync_recovery_record& record)
+QString Geodatabase_sync_task_impl::submit_client_delta_(Replica_file& file,
+                                                         Sync_recovery_record& record)
 {
   QString path = record.client_delta_path;
   if (!record.created) {
-    path = exchange_file(file.path, QStringLiteral("client_delta_"), QStringLiteral(".geodatabase"));
+    path =
+        exchange_file(file.path, QStringLiteral("client_delta_"), QStringLiteral(".geodatabase"));
     if (file.has_local_edits()) {
       try {
         const auto& cache = file.cache;
@@ -269,8 +273,8 @@ QString Geodatabase_sync_task_impl::download_server_delta_(const GeodatabaseSync
 
 void Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
                                               const SyncGeodatabaseParameters& parameters,
-                                              std::shared_ptr<Replica_file>& held, Sync_recovery_record& record,
-                                              const QString& folder)
+                                              std::shared_ptr<Replica_file>& held,
+                                              Sync_recovery_record& record, const QString& folder)
 {
   if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors)
     status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind);
@@ -317,8 +321,9 @@ void Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
     // Ends the sync without completion; the next start downloads again.
     QString stopped;
     try {
-      delta = download_server_delta_(
-          status, exchange_file(file.path, QStringLiteral("server_delta_"), QStringLiteral(".geodatabase")));
+      delta =
+          download_server_delta_(status, exchange_file(file.path, QStringLiteral("server_delta_"),
+                                                       QStringLiteral(".geodatabase")));
     } catch (const std::exception& e) {
       stopped = QString::fromUtf8(e.what());
     } catch (...) {
@@ -372,7 +377,8 @@ void Geodatabase_sync_task_impl::register_geodatabase(Geodatabase* geodatabase)
   GeodatabaseSyncStatusInfo status = create_replica(parameters, true);
   if (status.responseType() == GeodatabaseResponseType::Info) {
     status.getImpl().status = GeodatabaseStatus::Completed;
-    const QString path = exchange_file(geodatabase->path(), QStringLiteral("register_"), QStringLiteral(".json"));
+    const QString path =
+        exchange_file(geodatabase->path(), QStringLiteral("register_"), QStringLiteral(".json"));
     bool cancelled = false;
     try {
       const QFileInfo downloaded = download_file_(status.jobId(), status.updateUrl(), path, cancelled);

@@ -75,7 +75,6 @@ TEST_F(Sync_geodatabase, nothing_to_upload_sends_no_upload)
   }
 }
 
-
 TEST_F(Sync_geodatabase, server_changes_are_downloaded_imported_and_removed)
 {
   make_server_delta(88, true);
@@ -420,7 +419,8 @@ TEST_F(Sync_geodatabase, a_server_delta_that_does_not_arrive_is_reported_and_res
   const struct {
     const char* name;
     Http_response answer;
-  } rows[] = {{"an error status", refused}, {"a truncated body", truncated}, {"a reset connection", reset}};
+  } rows[] = {
+      {"an error status", refused}, {"a truncated body", truncated}, {"a reset connection", reset}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     set_delta_download(row.answer);
@@ -429,7 +429,8 @@ TEST_F(Sync_geodatabase, a_server_delta_that_does_not_arrive_is_reported_and_res
     QSignalSpy errors(task.get(), &GeodatabaseSyncTask::syncGeodatabaseError);
     const Outcome outcome = run_sync(parameters, *task);
     task.reset();
-    EXPECT_GT(service_.count("/FS/results/delta.geodatabase"), downloads) << "each start downloads again";
+    EXPECT_GT(service_.count("/FS/results/delta.geodatabase"), downloads)
+        << "each start downloads again";
     ASSERT_EQ(errors.count(), 1);
     const ServiceError error = errors.at(0).at(0).value<ServiceError>();
     EXPECT_EQ(error.code(), -1);
@@ -475,7 +476,8 @@ TEST_F(Sync_geodatabase, the_file_and_the_recovery_folder_are_let_go_before_the_
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     set_states({row.state});
-    set_delta_download(row.delta_status == 200 ? Http_response() : Http_response::text("busy", row.delta_status));
+    set_delta_download(row.delta_status == 200 ? Http_response()
+                                               : Http_response::text("busy", row.delta_status));
     auto task = make_task();
     std::atomic<long> holders{-1};
     std::atomic<bool> folder_left{false};
@@ -486,14 +488,15 @@ TEST_F(Sync_geodatabase, the_file_and_the_recovery_folder_are_let_go_before_the_
         folder_left = QFileInfo::exists(record_folder());
       }
     };
-    QObject::connect(task->getImpl(), &Geodatabase_sync_task_impl::sync_geodatabase_complete, task.get(),
-                     [&](GeodatabaseFeatureTableEditErrors* errors) {
-                       note();
-                       delete errors;
-                     },
-                     Qt::DirectConnection);
-    QObject::connect(task->getImpl(), &Geodatabase_sync_task_impl::sync_geodatabase_error, task.get(), note,
-                     Qt::DirectConnection);
+    QObject::connect(
+        task->getImpl(), &Geodatabase_sync_task_impl::sync_geodatabase_complete, task.get(),
+        [&](GeodatabaseFeatureTableEditErrors* errors) {
+          note();
+          delete errors;
+        },
+        Qt::DirectConnection);
+    QObject::connect(task->getImpl(), &Geodatabase_sync_task_impl::sync_geodatabase_error,
+                     task.get(), note, Qt::DirectConnection);
     task->syncGeodatabase(geodatabase_->syncGeodatabaseParameters(), geodatabase_.get());
     ASSERT_TRUE(wait_for([&] { return endings > 0; }));
     task.reset();
