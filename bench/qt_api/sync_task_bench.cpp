@@ -9,11 +9,15 @@
 // Synchronising 10,000 local edits (the delta exported, uploaded in parts,
 // the job submitted and polled, the upload acknowledged and the
 // generation written) through the task, beside the same core calls and
-// requests made directly.
+// requests made directly. Then the other way: a download sync whose job
+// answers with a server delta of 10,000 new wells, downloaded and
+// imported through the task, beside the same requests, the same download
+// and the core's import made directly.
 //
 //   cmake --preset release && cmake --build build/release --target sync_task_bench -j 3
-//   taskset -c 9 build/release/bench/qt_api/sync_task_bench --benchmark_repetitions=5
-//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//   QT_QPA_PLATFORM=offscreen taskset -c 9 build/release/bench/qt_api/sync_task_bench
+//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//     --benchmark_report_aggregates_only=true --benchmark_min_time=2
 //   (one command line)
 #include "local_service.h"
 
@@ -32,6 +36,7 @@
 #include "common/json_parser.h"
 #include "geodatabase/database.h"
 #include "geodatabase/sync_utility.h"
+#include "geodatabase/table.h"
 #include "geodatabase/table_definition.h"
 
 #include <QCoreApplication>
@@ -181,12 +186,17 @@ void add_sync_routes(Local_service& service)
       R"({"status":"Completed","replicaServerGen":77,"responseType":"wexoReplicaResponseTypeNoEdits"})"));
 }
 
-// A replica of 10,000 wells, every one deleted locally, made once.
-const QString& replica_with_edits()
+QTemporaryDir& made_files()
 {
   static QTemporaryDir folder;
+  return folder;
+}
+
+// A replica of 10,000 wells without local edits, made once.
+const QString& pristine_replica()
+{
   static const QString path = [] {
-    const QString file = folder.filePath("pristine.geodatabase");
+    const QString file = made_files().filePath("pristine.geodatabase");
     {
       auto cache = gdb_test::make_wells_cache(file.toStdString(), GDB_FEATURE_CACHE_DATA_DIR);
       auto wells = cache->get_feature_sources().at(0);
@@ -203,6 +213,17 @@ const QString& replica_with_edits()
       Wexo_ostrel::Common::JSON_parser parser(page);
       wells->import_rows(parser, false);
     }
+    return file;
+  }();
+  return path;
+}
+
+// The same replica with every well deleted locally, made once.
+const QString& replica_with_edits()
+{
+  static const QString path = [] {
+    const QString file = made_files().filePath("edited.geodatabase");
+    QFile::copy(pristine_replica(), file);
     {
       Gavlin::Geodatabase geodatabase(file);
       QList<qint64> ids;
@@ -215,12 +236,14 @@ const QString& replica_with_edits()
   return path;
 }
 
-// A fresh copy of the replica with its edits, for one sync.
-QString fresh_copy(const QTemporaryDir& folder)
+// A fresh copy of a replica, for one sync.
+QString fresh_copy(const QTemporaryDir& folder, const QString& replica = replica_with_edits())
 {
   const QString copy = folder.filePath("replica.geodatabase");
-  QFile::remove(copy);
-  QFile::copy(replica_with_edits(), copy);
+  // The last sync's log would be read into the new copy.
+  for (const char* suffix : {"", "-wal", "-shm"})
+    QFile::remove(copy + QLatin1String(suffix));
+  QFile::copy(replica, copy);
   return copy;
 }
 
@@ -299,5 +322,150 @@ void BM_sync_core_calls(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * local_edits);
 }
 BENCHMARK(BM_sync_core_calls)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+constexpr int server_rows = 10000;
+constexpr std::int64_t server_generation = 88;
+
+// The service's changes for the replica as it writes a delta: the delta
+// catalog and one inserts table of 10,000 wells (ids after the replica's
+// own, geometry and attributes taken from its wells), made once.
+const QByteArray& server_delta()
+{
+  static const QByteArray bytes = [] {
+    namespace core = Wexo_ostrel::Geodatabase;
+    const QString path = made_files().filePath("server_delta.geodatabase");
+    {
+      const core::Table_definition wells =
+          core::open_database(pristine_replica().toStdString())->describe<core::Table>("Wells");
+      const gdb_test::Wells_server_delta delta =
+          gdb_test::create_wells_server_delta(path.toStdString(), server_generation, &wells);
+      auto& database = *delta.database;
+      database.execute_sql_("ATTACH DATABASE '" + pristine_replica().toStdString() +
+                            "' AS replica");
+      database.execute_sql_(
+          "INSERT INTO " + delta.inserts_table +
+          " (OBJECTID, Name, Kind, Depth, Status, Shape, GlobalID) SELECT OBJECTID + " +
+          std::to_string(local_edits) +
+          ", 'from the service ' || OBJECTID, Kind, Depth, Status, Shape, "
+          "printf('{22222222-3333-4444-8555-%012d}', OBJECTID) FROM replica.Wells");
+      database.execute_sql_("DETACH DATABASE replica");
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+  }();
+  return bytes;
+}
+
+// A download sync answered with the server delta: the job is done at its
+// first poll. Under a service path of its own, so that the routes of the
+// sync of local edits stay as they are.
+void add_server_delta_routes(Local_service& service)
+{
+  Local_service* raw = &service;
+  service.route("/FSD/synchronizeReplica", [raw](const Http_request&) {
+    return Http_response::json(R"({"statusUrl":")" + raw->url("/FSD/jobs/S2").toUtf8() + R"("})");
+  });
+  service.route("/FSD/jobs/S2", [raw](const Http_request&) {
+    return Http_response::json(R"({"status":"Completed","replicaServerGen":88,)"
+                               R"("responseType":"wexoReplicaResponseTypeEdits","resultUrl":")" +
+                               raw->url("/FSD/results/delta.geodatabase").toUtf8() + R"("})");
+  });
+  Http_response delta;
+  delta.body = server_delta();
+  delta.headers.append(
+      qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
+  service.route("/FSD/results/delta.geodatabase", delta);
+}
+
+// The wells of the file once it is closed: the replica's and the service's.
+bool all_wells_in(const QString& path)
+{
+  Gavlin::Geodatabase geodatabase(path);
+  return geodatabase.isValid() &&
+         geodatabase.getImpl()->feature_cache->get_feature_sources().at(0)->get_row_count() ==
+             local_edits + server_rows;
+}
+
+void BM_server_delta_through_task(benchmark::State& state)
+{
+  Local_service& service = replica_service();
+  add_server_delta_routes(service);
+  QTemporaryDir folder;
+  Gavlin::GeodatabaseSyncTask task(service.url("/FSD"));
+  task.getImpl()->poll_interval_ms = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString path = fresh_copy(folder, pristine_replica());
+    auto geodatabase = std::make_unique<Gavlin::Geodatabase>(path);
+    Gavlin::SyncGeodatabaseParameters parameters = geodatabase->syncGeodatabaseParameters();
+    parameters.setSyncDirection(Gavlin::SyncDirection::Download);
+    state.ResumeTiming();
+    QEventLoop loop;
+    bool imported = false;
+    QObject::connect(&task, &Gavlin::GeodatabaseSyncTask::syncGeodatabaseComplete, &loop,
+                     [&](Gavlin::GeodatabaseFeatureTableEditErrors* errors) {
+                       imported = errors != nullptr;
+                       delete errors;
+                       loop.quit();
+                     });
+    QObject::connect(&task, &Gavlin::GeodatabaseSyncTask::syncGeodatabaseError, &loop,
+                     &QEventLoop::quit);
+    task.syncGeodatabase(parameters, geodatabase.get());
+    loop.exec();
+    state.PauseTiming();
+    geodatabase.reset();
+    if (!imported || !all_wells_in(path))
+      state.SkipWithError("the server delta was not imported");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * server_rows);
+  QThreadPool::globalInstance()->waitForDone();
+}
+BENCHMARK(BM_server_delta_through_task)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_server_delta_core_calls(benchmark::State& state)
+{
+  namespace core = Wexo_ostrel::Geodatabase;
+  Local_service& service = replica_service();
+  add_server_delta_routes(service);
+  QTemporaryDir folder;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString path = fresh_copy(folder, pristine_replica());
+    auto geodatabase = std::make_unique<Gavlin::Geodatabase>(path);
+    auto database = geodatabase->getImpl()->feature_cache->get_database();
+    state.ResumeTiming();
+    {
+      Gavlin::Network_manager manager;
+      manager.initialize();
+      benchmark::DoNotOptimize(Gavlin::fetch_service_text(
+          manager, Gavlin::Connect_message(0, QUrl(service.url("/FSD/synchronizeReplica")), nullptr,
+                                           0, QByteArray(),
+                                           QStringLiteral("application/x-www-form-urlencoded"))));
+      benchmark::DoNotOptimize(Gavlin::fetch_service_text(
+          manager, Gavlin::Connect_message(0, QUrl(service.url("/FSD/jobs/S2")), nullptr, 1,
+                                           QByteArray(), QString())));
+    }
+    const QString delta = folder.filePath("server_delta.geodatabase");
+    Gavlin::Server_file file(service.url("/FSD/results/delta.geodatabase"));
+    file.download(delta, true);
+    {
+      const auto connection = geodatabase->getImpl()->feature_cache->lock_connection();
+      const std::string name = QFile::encodeName(delta).toStdString();
+      database->sync_replica_database(core::open_database(name));
+      benchmark::DoNotOptimize(
+          database->get_data_changes_edit_results(core::open_database(name), true));
+    }
+    QFile::remove(delta);
+    state.PauseTiming();
+    geodatabase.reset();
+    if (!all_wells_in(path))
+      state.SkipWithError("the server delta was not imported");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * server_rows);
+}
+BENCHMARK(BM_server_delta_core_calls)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,27 +24,32 @@ QString temp_folder;
 
 }  // namespace
 
-Geodatabase_impl::Geodatabase_impl(const QString& file, bool advanced, QObject* parent)
+Geodatabase_impl::Geodatabase_impl(const QString& name, bool advanced, QObject* parent)
     : Object_impl(parent), advanced_symbology(advanced)
 {
-  const QFileInfo info(file);
-  if (!info.exists() || info.isDir())
-    return;
-  path = file;
-  try {
-    feature_cache = Feature_cache::open(file.toStdString(), advanced_symbology);
-  } catch (...) {
-    feature_cache.reset();
+  const QFileInfo info(name);
+  if (info.exists() && !info.isDir()) {
+    path = name;
+    try {
+      feature_cache = Feature_cache::open(name.toStdString(), advanced_symbology);
+    } catch (...) {
+      feature_cache.reset();
+    }
   }
+  file = std::make_shared<Replica_file>(feature_cache, path);
 }
 
-Geodatabase_impl::Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& file, QObject* parent)
-    : Object_impl(parent), path(file), feature_cache(std::move(cache))
+Geodatabase_impl::Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& name,
+                                   QObject* parent)
+    : Object_impl(parent), path(name), feature_cache(std::move(cache)),
+      file(std::make_shared<Replica_file>(feature_cache, path))
 {
 }
 
 Geodatabase_impl::~Geodatabase_impl()
 {
+  // A sync still running ends at its next step, keeping its record.
+  file->closed = true;
   // The tables' workers read the cache: they go first.
   qDeleteAll(table_list);
   table_list.clear();
@@ -59,23 +64,6 @@ const QList<GeodatabaseFeatureTable*>& Geodatabase_impl::tables(Geodatabase* pub
       table_list.append(create_geodatabase_feature_table(source, public_object, this));
   }
   return table_list;
-}
-
-bool Geodatabase_impl::acknowledge_upload(QString* error)
-{
-  if (!feature_cache)
-    return true;
-  try {
-    feature_cache->get_database()->acknowledge_upload();
-    return true;
-  } catch (const std::exception& e) {
-    if (error)
-      *error = QString::fromUtf8(e.what());
-  } catch (...) {
-    if (error)
-      *error = QStringLiteral("The upload could not be acknowledged.");
-  }
-  return false;
 }
 
 Geodatabase::Geodatabase(QObject* parent) : Geodatabase(new Geodatabase_impl(QString(), false), parent) {}
@@ -138,25 +126,7 @@ GeodatabaseFeatureTable* Geodatabase::geodatabaseFeatureTableByLayerName(const Q
 
 bool Geodatabase::hasLocalEdits() const
 {
-  if (!impl_->feature_cache)
-    return false;
-  using Wexo_ostrel::Geodatabase::Difference_from;
-  auto changed = [](const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache::Data_source>& source) {
-    // A table without change tracking has no local edits to tell.
-    try {
-      const auto connection = source->lock_connection();
-      return source->get_table()->has_changes(Difference_from::default_moment);
-    } catch (...) {
-      return false;
-    }
-  };
-  for (const auto& source : impl_->feature_cache->get_feature_sources())
-    if (changed(source))
-      return true;
-  for (const auto& source : impl_->feature_cache->get_data_sources())
-    if (changed(source))
-      return true;
-  return false;
+  return impl_->file->has_local_edits();
 }
 
 bool Geodatabase::isSyncEnabled() const

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 #include "map_renderer/feature_cache.h"
@@ -17,21 +18,22 @@ class Geodatabase;
 class GeodatabaseFeatureTable;
 class GeodatabaseFeatureTableEditErrors;
 class GeodatabaseSyncStatusInfo;
+class SyncGeodatabaseParameters;
 
-class Geodatabase_impl : public Object_impl {
-  Q_OBJECT
+// The open file as a sync works on it. A sync worker holds one of its own,
+// so that the cache it writes stays alive until the worker is done with
+// it, whenever the geodatabase that opened it is destroyed; `closed` tells
+// the worker that this happened, and it stops before its next step.
+class Replica_file {
 public:
   using Feature_cache = Wexo_ostrel::Map_renderer::Feature_cache;
 
-  Geodatabase_impl(const QString& path, bool advanced_symbology, QObject* parent = nullptr);
-  // Over a cache that is open already.
-  Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& path, QObject* parent = nullptr);
-  ~Geodatabase_impl() override;
+  Replica_file(std::shared_ptr<Feature_cache> cache, const QString& path);
 
-  // The tables are made on first need; public_object is the geodatabase
-  // they belong to.
-  const QList<GeodatabaseFeatureTable*>& tables(Geodatabase* public_object);
-
+  // False when not open or when the edits cannot be read.
+  bool has_local_edits() const;
+  // The defaults when not open. A failing read throws.
+  SyncGeodatabaseParameters sync_parameters() const;
   // Tells the file that its last uploaded client delta was accepted. False
   // (with the reason in error) when the file could not record it, so that
   // a sync is not reported as done.
@@ -43,10 +45,32 @@ public:
   // parent, or null when it could not be applied.
   GeodatabaseFeatureTableEditErrors* import_delta(const QString& delta_path);
 
+  const std::shared_ptr<Feature_cache> cache;
+  const QString path;
+  std::atomic<bool> closed{false};
+};
+
+class Geodatabase_impl : public Object_impl {
+  Q_OBJECT
+public:
+  using Feature_cache = Wexo_ostrel::Map_renderer::Feature_cache;
+
+  Geodatabase_impl(const QString& path, bool advanced_symbology, QObject* parent = nullptr);
+  // Over a cache that is open already.
+  Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& path,
+                   QObject* parent = nullptr);
+  ~Geodatabase_impl() override;
+
+  // The tables are made on first need; public_object is the geodatabase
+  // they belong to.
+  const QList<GeodatabaseFeatureTable*>& tables(Geodatabase* public_object);
+
   QString path;
   bool advanced_symbology = false;
   std::shared_ptr<Feature_cache> feature_cache;
   QList<GeodatabaseFeatureTable*> table_list;
+  // Over the same cache; marked closed when this geodatabase goes.
+  std::shared_ptr<Replica_file> file;
 };
 
 }  // namespace Gavlin

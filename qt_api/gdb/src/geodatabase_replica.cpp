@@ -1,6 +1,7 @@
 // The replica side of a local geodatabase: the sync and register requests
-// it prefills from the file, and the generations and server deltas a sync
-// writes back into it.
+// it prefills from the file, and the local edits, acknowledgement,
+// generations and server deltas a sync reads and writes through the open
+// file it holds.
 #include "qt_api/geodatabase.h"
 #include "geodatabase_edit_error_impl.h"
 #include "geodatabase_helpers.h"
@@ -58,13 +59,63 @@ QList<LayerSyncInfo> layer_infos(const core::Sync_replica_info& info)
 
 }  // namespace
 
+Replica_file::Replica_file(std::shared_ptr<Feature_cache> opened, const QString& name)
+    : cache(std::move(opened)), path(name)
+{
+}
+
+bool Replica_file::has_local_edits() const
+{
+  if (!cache)
+    return false;
+  using Wexo_ostrel::Geodatabase::Difference_from;
+  auto changed = [](const std::shared_ptr<Feature_cache::Data_source>& source) {
+    // A table without change tracking has no local edits to tell.
+    try {
+      const auto connection = source->lock_connection();
+      return source->get_table()->has_changes(Difference_from::default_moment);
+    } catch (...) {
+      return false;
+    }
+  };
+  for (const auto& source : cache->get_feature_sources())
+    if (changed(source))
+      return true;
+  for (const auto& source : cache->get_data_sources())
+    if (changed(source))
+      return true;
+  return false;
+}
+
+bool Replica_file::acknowledge_upload(QString* error)
+{
+  if (!cache)
+    return true;
+  try {
+    cache->get_database()->acknowledge_upload();
+    return true;
+  } catch (const std::exception& e) {
+    if (error)
+      *error = QString::fromUtf8(e.what());
+  } catch (...) {
+    if (error)
+      *error = QStringLiteral("The upload could not be acknowledged.");
+  }
+  return false;
+}
+
 SyncGeodatabaseParameters Geodatabase::syncGeodatabaseParameters() const
 {
+  return impl_->file->sync_parameters();
+}
+
+SyncGeodatabaseParameters Replica_file::sync_parameters() const
+{
   SyncGeodatabaseParameters parameters;
-  if (!impl_->feature_cache)
+  if (!cache)
     return parameters;
-  const auto connection = impl_->feature_cache->lock_connection();
-  const core::Sync_replica_info info = impl_->feature_cache->get_database()->get_sync_replica_info();
+  const auto connection = cache->lock_connection();
+  const core::Sync_replica_info info = cache->get_database()->get_sync_replica_info();
   Sync_geodatabase_parameters_impl& d = parameters.getImpl();
   d.replica_id = uuid_to_text(info.replica_id);
   d.replica_server_generation = info.replica_server_gen;
@@ -102,13 +153,13 @@ GenerateGeodatabaseParameters Geodatabase::registerParameters() const
   return parameters;
 }
 
-bool Geodatabase_impl::apply_sync_status(const GeodatabaseSyncStatusInfo& status, QString* error)
+bool Replica_file::apply_sync_status(const GeodatabaseSyncStatusInfo& status, QString* error)
 {
-  if (!feature_cache)
+  if (!cache)
     return true;
   try {
-    const auto connection = feature_cache->lock_connection();
-    auto database = feature_cache->get_database();
+    const auto connection = cache->lock_connection();
+    auto database = cache->get_database();
     core::Sync_replica_info info = database->get_sync_replica_info();
     const Geodatabase_sync_status_info_impl& d = status.getImpl();
     if (!d.replica_id.isEmpty())
@@ -134,17 +185,17 @@ bool Geodatabase_impl::apply_sync_status(const GeodatabaseSyncStatusInfo& status
   return false;
 }
 
-GeodatabaseFeatureTableEditErrors* Geodatabase_impl::import_delta(const QString& delta_path)
+GeodatabaseFeatureTableEditErrors* Replica_file::import_delta(const QString& delta_path)
 {
-  if (!feature_cache)
+  if (!cache)
     return nullptr;
   try {
     const std::string file = QFile::encodeName(delta_path).toStdString();
-    const auto connection = feature_cache->lock_connection();
-    auto database = feature_cache->get_database();
+    const auto connection = cache->lock_connection();
+    auto database = cache->get_database();
     database->sync_replica_database(core::open_database(file));
     // Layers over the file draw again: any row of a layer may have changed.
-    for (const auto& source : feature_cache->get_feature_sources()) {
+    for (const auto& source : cache->get_feature_sources()) {
       const std::shared_ptr<Wexo_ostrel::Geometry::Envelope> extent = source->get_table()->get_extent();
       source->dispatch_data_changed_({}, extent ? *extent : Wexo_ostrel::Geometry::Envelope(), false);
     }

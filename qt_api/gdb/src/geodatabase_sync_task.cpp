@@ -275,8 +275,10 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::poll_job_status(const QStr
   return status;
 }
 
-GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
-                                                                   const QString& job_id, const QString& kind)
+GeodatabaseSyncStatusInfo
+Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
+                                         const QString& job_id, const QString& kind,
+                                         const std::atomic<bool>* abandoned)
 {
   GeodatabaseSyncStatusInfo status;
   status.setUpdateUrl(status_url);
@@ -291,11 +293,15 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
   manager.initialize();
   status = poll_job_status(status_url, job_id, kind, manager);
   emit geodatabase_status(status);
-  while (!is_final(status.status())) {
+  auto given_up = [abandoned] { return abandoned && abandoned->load(); };
+  while (!is_final(status.status()) && !given_up()) {
     // Waits in short steps, so that the task's destruction ends the wait.
-    for (qint64 left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted); left > 0 && !stopping_;
+    for (qint64 left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted);
+         left > 0 && !stopping_ && !given_up();
          left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted))
       QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 20)));
+    if (given_up())
+      break;
     if (stopping_) {
       // Also a job continued from a saved status, which the task never
       // listed as its own: the saved folder lets it resume.

@@ -25,6 +25,7 @@ namespace Gavlin {
 class Geodatabase;
 class GeodatabaseFeatureTableEditErrors;
 class Network_manager;
+class Replica_file;
 class Sync_recovery_record;
 class Server_file;
 class UserCredentials;
@@ -46,9 +47,11 @@ public:
   // One status request; a job marked cancelled reads Cancelled.
   GeodatabaseSyncStatusInfo poll_job_status(const QString& status_url, const QString& job_id, const QString& kind,
                                             Network_manager& manager);
-  // Polls every interval_ms until the job reaches a final state.
-  GeodatabaseSyncStatusInfo wait_for_job(int interval_ms, const QString& status_url, const QString& job_id,
-                                         const QString& kind);
+  // Polls every interval_ms until the job reaches a final state, or
+  // returns the last status read once abandoned is set.
+  GeodatabaseSyncStatusInfo wait_for_job(int interval_ms, const QString& status_url,
+                                         const QString& job_id, const QString& kind,
+                                         const std::atomic<bool>* abandoned = nullptr);
   GeodatabaseSyncStatusInfo create_replica(const GenerateGeodatabaseParameters& parameters, bool register_existing);
   // The target path once the replica is in place there, else empty.
   QString download_replica(const QString& path, const GeodatabaseSyncStatusInfo& status);
@@ -96,13 +99,23 @@ private:
                                const std::function<bool(const QString&)>& same) const;
   void report_generate_failure_(const QString& message);
   bool take_cancel_mark_(const QString& job_id);
-  void run_sync_(const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase, const QString& folder);
-  QString submit_client_delta_(Geodatabase* geodatabase, Sync_recovery_record& record);
+  // The worker's hold on the file ends before the signal that ends the
+  // sync.
+  void run_sync_(const SyncGeodatabaseParameters& parameters, std::shared_ptr<Replica_file>& file,
+                 const QString& folder);
+  // True, with the hold ended and the error reported, when the
+  // geodatabase of the file was destroyed.
+  bool end_if_closed_(std::shared_ptr<Replica_file>& file);
+  QString submit_client_delta_(Replica_file& file, Sync_recovery_record& record);
   GeodatabaseSyncStatusInfo send_sync_request_(const SyncGeodatabaseParameters& parameters,
                                                const QString& upload_id, Sync_recovery_record& record);
-  // False when a step failed that a resumed sync should try again.
-  bool finish_sync_(GeodatabaseSyncStatusInfo status, const SyncGeodatabaseParameters& parameters,
-                    Geodatabase* geodatabase, Sync_recovery_record& record);
+  // The recovery folder is removed unless a step failed that a resumed
+  // sync should try again.
+  void finish_sync_(GeodatabaseSyncStatusInfo status, const SyncGeodatabaseParameters& parameters,
+                    std::shared_ptr<Replica_file>& held, Sync_recovery_record& record,
+                    const QString& folder);
+  // The downloaded file, or empty when cancelled; throws when the file did
+  // not arrive.
   QString download_server_delta_(const GeodatabaseSyncStatusInfo& status, const QString& path);
   void report_sync_failure_(const QString& message);
   // A result file of the job to the path, listed for cancelJob meanwhile.

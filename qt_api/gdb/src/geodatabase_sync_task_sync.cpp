@@ -3,7 +3,12 @@
 // that a sync started again after an interruption does not upload, submit
 // or import twice; a step that failed late (acknowledging, writing the
 // generations, downloading the server delta) keeps the record so that the
-// next start retries it.
+// next start retries it. The worker holds the geodatabase's open file, not
+// the geodatabase: destroyed meanwhile, the geodatabase leaves the file
+// open until the step under way is done, and the sync ends there with an
+// error, resumable like any other interruption. The worker lets go of the
+// file and tidies its recovery folder before the signal that ends a sync,
+// so that its receiver may close, move or sync the file again at once.
 #include "geodatabase_impl.h"
 #include "geodatabase_sync_task_impl.h"
 #include "sync_recovery_record.h"
@@ -14,6 +19,7 @@
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/request_records.h"
+#include "qt_api/service_error.h"
 #include "qt_api/service_text.h"
 #include "qt_api/url_query_item.h"
 
@@ -39,12 +45,28 @@ const QString parameters_file = QStringLiteral("SyncParameters");
 const QString geodatabase_file = QStringLiteral("GeodatabaseFile");
 const QString record_file = QStringLiteral("SyncProcessRecoveryInfo");
 const QString sync_kind = QStringLiteral("sync");
+const QString closed_message = QStringLiteral("The geodatabase was closed during the sync.");
 
 // Beside the geodatabase, named by the moment.
-QString exchange_file(const Geodatabase* geodatabase, const QString& prefix, const QString& suffix)
+QString exchange_file(const QString& geodatabase_path, const QString& prefix, const QString& suffix)
 {
-  return QFileInfo(geodatabase->path()).canonicalPath() + QLatin1Char('/') + prefix +
+  return QFileInfo(geodatabase_path).canonicalPath() + QLatin1Char('/') + prefix +
          QString::number(QDateTime::currentMSecsSinceEpoch()) + suffix;
+}
+
+// The direction the file itself was made for. False, with the reason,
+// when the file could not be read.
+bool file_direction(const Replica_file& file, SyncDirection& direction, QString& error)
+{
+  try {
+    direction = file.sync_parameters().syncDirection();
+    return true;
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  } catch (...) {
+    error = QStringLiteral("The replica information could not be read.");
+  }
+  return false;
 }
 
 }  // namespace
@@ -53,6 +75,15 @@ void Geodatabase_sync_task_impl::report_sync_failure_(const QString& message)
 {
   emit geodatabase_error(ServiceError(), QString());
   emit sync_geodatabase_error(ServiceError(-1, message, QString()));
+}
+
+bool Geodatabase_sync_task_impl::end_if_closed_(std::shared_ptr<Replica_file>& file)
+{
+  if (!file->closed)
+    return false;
+  file.reset();
+  emit sync_geodatabase_error(ServiceError(-1, closed_message, QString()));
+  return true;
 }
 
 void Geodatabase_sync_task_impl::on_upload_status(const Upload_response& response)
@@ -85,11 +116,13 @@ void Geodatabase_sync_task_impl::start_sync(const SyncGeodatabaseParameters& par
   if (recovery_dir.isEmpty())
     recovery_dir = QFileInfo(geodatabase->path()).canonicalPath();
   const QString folder = sync_recovery_folder(parameters);
-  futures_.add_future(
-      QtConcurrent::run([this, parameters, geodatabase, folder]() { run_sync_(parameters, geodatabase, folder); }));
+  std::shared_ptr<Replica_file> file = geodatabase->getImpl()->file;
+  futures_.add_future(QtConcurrent::run(
+      [this, parameters, file, folder]() mutable { run_sync_(parameters, file, folder); }));
 }
 
-void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase,
+void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& parameters,
+                                           std::shared_ptr<Replica_file>& file,
                                            const QString& folder)
 {
   const QDir dir(folder);
@@ -98,37 +131,47 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
     const bool usable = (!info.exists() && !info.isSymLink() && QDir().mkpath(folder)) || is_recovery_folder_(folder);
     if (!usable || !write_text(dir.filePath(QLatin1String(recovery_folder_marker)), url) ||
         !write_text(dir.filePath(parameters_file), parameters.toJson()) ||
-        !write_text(dir.filePath(geodatabase_file), geodatabase->path()))
+        !write_text(dir.filePath(geodatabase_file), file->path))
       qWarning() << "Unable to write the recovery folder" << folder << "; the sync cannot be resumed";
   }
   Sync_recovery_record record(dir.filePath(record_file));
+  if (end_if_closed_(file))
+    return;
   QString upload_id;
   if (parameters.syncDirection() != SyncDirection::Download)
-    upload_id = submit_client_delta_(geodatabase, record);
+    upload_id = submit_client_delta_(*file, record);
   else
     record.mark_uploaded(QString());
+  if (end_if_closed_(file))
+    return;
   GeodatabaseSyncStatusInfo status = send_sync_request_(parameters, upload_id, record);
   if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors)
-    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind);
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind,
+                          &file->closed);
   if (status.status() == GeodatabaseStatus::Cancelled) {
-    emit geodatabase_status(status);
     forget_job_(status.jobId());
+    file.reset();
+    emit geodatabase_status(status);
     return;
   }
-  if (finish_sync_(status, parameters, geodatabase, record))
-    remove_recovery_folder(folder);
+  if (file->closed) {
+    forget_job_(status.jobId());
+    end_if_closed_(file);
+    return;
+  }
+  finish_sync_(status, parameters, file, record, folder);
 }
 
-QString Geodatabase_sync_task_impl::submit_client_delta_(Geodatabase* geodatabase, Sync_recovery_record& record)
+QString Geodatabase_sync_task_impl::submit_client_delta_(Replica_file& file,
+                                                         Sync_recovery_record& record)
 {
-  if (!geodatabase)
-    return QString();
   QString path = record.client_delta_path;
   if (!record.created) {
-    path = exchange_file(geodatabase, QStringLiteral("client_delta_"), QStringLiteral(".geodatabase"));
-    if (geodatabase->hasLocalEdits()) {
+    path =
+        exchange_file(file.path, QStringLiteral("client_delta_"), QStringLiteral(".geodatabase"));
+    if (file.has_local_edits()) {
       try {
-        const auto& cache = geodatabase->getImpl()->feature_cache;
+        const auto& cache = file.cache;
         const auto connection = cache->lock_connection();
         cache->get_database()->create_delta_database(QFile::encodeName(path).toStdString(),
                                                      Wexo_ostrel::Geodatabase::Create_option::fail_existing, false);
@@ -214,31 +257,44 @@ QString Geodatabase_sync_task_impl::download_server_delta_(const GeodatabaseSync
 {
   bool cancelled = false;
   const QFileInfo downloaded = download_file_(status.jobId(), status.resultsUrl(), path, cancelled);
-  if (cancelled) {
-    GeodatabaseSyncStatusInfo copy = status;
-    copy.getImpl().status = GeodatabaseStatus::Cancelled;
-    emit geodatabase_status(copy);
-  }
-  return downloaded.exists() ? downloaded.absoluteFilePath() : QString();
+  if (downloaded.exists() && !cancelled)
+    return downloaded.absoluteFilePath();
+  // A broken transfer keeps its part for a resume, which a later sync
+  // never makes: its file has another name.
+  QFile::remove(path);
+  QFile::remove(path + QStringLiteral(".part"));
+  if (!cancelled)
+    throw Exception(QStringLiteral("Unable to download the server changes."));
+  GeodatabaseSyncStatusInfo copy = status;
+  copy.getImpl().status = GeodatabaseStatus::Cancelled;
+  emit geodatabase_status(copy);
+  return QString();
 }
 
-bool Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
-                                              const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase,
-                                              Sync_recovery_record& record)
+void Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
+                                              const SyncGeodatabaseParameters& parameters,
+                                              std::shared_ptr<Replica_file>& held,
+                                              Sync_recovery_record& record, const QString& folder)
 {
   if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors)
     status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind);
   forget_job_(status.jobId());
   if (status.status() != GeodatabaseStatus::Completed) {
+    held.reset();
+    remove_recovery_folder(folder);
     report_sync_failure_(QStringLiteral("Sync failed. Unable to import changes to server."));
-    return true;
+    return;
   }
-  Geodatabase_impl* file = geodatabase->getImpl();
+  Replica_file& file = *held;
   // Failures after the service took the sync: reported once the import
   // is done, and retried by the next start, as the record keeps them open.
   QStringList late_failures;
   if (!record.acknowledged) {
-    if (geodatabase->syncGeodatabaseParameters().syncDirection() == SyncDirection::Download) {
+    SyncDirection direction = SyncDirection::Bidirectional;
+    QString unreadable;
+    if (!file_direction(file, direction, unreadable)) {
+      late_failures.append(unreadable);
+    } else if (direction == SyncDirection::Download) {
       emit geodatabase_error(ServiceError(), QStringLiteral("Unable to sync geodatabase"));
       emit sync_geodatabase_error(
           ServiceError(-1, QStringLiteral("Sync failed. Unable to acknowledge upload."), QString()));
@@ -248,29 +304,43 @@ bool Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
       record.mark_acknowledged();
     } else {
       QString error;
-      if (file->acknowledge_upload(&error))
+      if (file.acknowledge_upload(&error))
         record.mark_acknowledged();
       else
         late_failures.append(error);
     }
   }
+  auto report_late_failures = [&] {
+    for (const QString& failure : late_failures)
+      emit sync_geodatabase_error(ServiceError(-1, failure, QString()));
+  };
   GeodatabaseFeatureTableEditErrors* edit_errors = nullptr;
   if (status.responseType() == GeodatabaseResponseType::Edits && parameters.syncDirection() != SyncDirection::Upload &&
       !record.imported) {
     QString delta;
+    // Ends the sync without completion; the next start downloads again.
+    QString stopped;
     try {
-      delta = download_server_delta_(
-          status, exchange_file(geodatabase, QStringLiteral("server_delta_"), QStringLiteral(".geodatabase")));
+      delta =
+          download_server_delta_(status, exchange_file(file.path, QStringLiteral("server_delta_"),
+                                                       QStringLiteral(".geodatabase")));
     } catch (const std::exception& e) {
-      emit sync_geodatabase_error(ServiceError(-1, QString::fromUtf8(e.what()), QString()));
-      return false;
+      stopped = QString::fromUtf8(e.what());
     } catch (...) {
-      emit sync_geodatabase_error(
-          ServiceError(-1, QStringLiteral("Unable to download the server changes."), QString()));
-      return false;
+      stopped = QStringLiteral("Unable to download the server changes.");
+    }
+    if (!delta.isEmpty() && file.closed) {
+      QFile::remove(delta);
+      stopped = closed_message;
+    }
+    if (!stopped.isEmpty()) {
+      late_failures.append(stopped);
+      held.reset();
+      report_late_failures();
+      return;
     }
     if (!delta.isEmpty()) {
-      edit_errors = file->import_delta(delta);
+      edit_errors = file.import_delta(delta);
       QFile::remove(delta);
       if (edit_errors)
         record.mark_imported();
@@ -278,15 +348,16 @@ bool Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
   }
   if (status.responseType() == GeodatabaseResponseType::NoEdits || parameters.syncDirection() == SyncDirection::Upload) {
     QString error;
-    if (!file->apply_sync_status(status, &error))
+    if (!file.apply_sync_status(status, &error))
       late_failures.append(error);
   }
-  for (const QString& failure : late_failures)
-    emit sync_geodatabase_error(ServiceError(-1, failure, QString()));
+  held.reset();
+  if (late_failures.isEmpty())
+    remove_recovery_folder(folder);
+  report_late_failures();
   if (edit_errors)
     edit_errors->moveToThread(thread());
   emit sync_geodatabase_complete(edit_errors);
-  return late_failures.isEmpty();
 }
 
 void Geodatabase_sync_task_impl::register_geodatabase(Geodatabase* geodatabase)
@@ -306,7 +377,8 @@ void Geodatabase_sync_task_impl::register_geodatabase(Geodatabase* geodatabase)
   GeodatabaseSyncStatusInfo status = create_replica(parameters, true);
   if (status.responseType() == GeodatabaseResponseType::Info) {
     status.getImpl().status = GeodatabaseStatus::Completed;
-    const QString path = exchange_file(geodatabase, QStringLiteral("register_"), QStringLiteral(".json"));
+    const QString path =
+        exchange_file(geodatabase->path(), QStringLiteral("register_"), QStringLiteral(".json"));
     bool cancelled = false;
     try {
       const QFileInfo downloaded = download_file_(status.jobId(), status.updateUrl(), path, cancelled);
@@ -314,7 +386,7 @@ void Geodatabase_sync_task_impl::register_geodatabase(Geodatabase* geodatabase)
       if (downloaded.exists() && read_text(downloaded.absoluteFilePath(), text)) {
         GeodatabaseSyncStatusInfo registered;
         registered.fromJson(text);
-        geodatabase->getImpl()->apply_sync_status(registered);
+        geodatabase->getImpl()->file->apply_sync_status(registered);
       }
     } catch (const std::exception& e) {
       emit geodatabase_error(ServiceError(), QString::fromUtf8(e.what()));

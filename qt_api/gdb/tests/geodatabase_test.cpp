@@ -172,9 +172,9 @@ TEST_F(Geodatabase_file, an_acknowledgement_the_file_cannot_record_is_a_failure)
   // must hear so instead of reporting the sync as done.
   Geodatabase geodatabase(path_);
   QString error;
-  EXPECT_FALSE(geodatabase.getImpl()->acknowledge_upload(&error));
+  EXPECT_FALSE(geodatabase.getImpl()->file->acknowledge_upload(&error));
   EXPECT_FALSE(error.isEmpty());
-  EXPECT_TRUE(Geodatabase().getImpl()->acknowledge_upload(&error));
+  EXPECT_TRUE(Geodatabase().getImpl()->file->acknowledge_upload(&error));
 }
 
 TEST(Geodatabase_temp_folder, only_a_writable_folder_is_taken)

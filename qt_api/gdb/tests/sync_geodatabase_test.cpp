@@ -2,155 +2,18 @@
 // delta uploaded through the upload routes, the synchronizeReplica items,
 // the job polled, generations written or a server delta imported, and the
 // recovery record at each interruption.
-#include "sync_task_fixture.h"
+#include "sync_service_fixture.h"
 
-#include "qt_api/geodatabase.h"
-#include "qt_api/query.h"
-#include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/json_conversion.h"
+#include "qt_api/query.h"
 #include "sync_recovery_record.h"
-
-#include "geodatabase_impl.h"
-
-#include "geodatabase/database.h"
-#include "geodatabase/table_definition.h"
-
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/delta_database.h"
-#include "geodatabase/sync_exchange.h"
-#include "geodatabase/table.h"
-
-#include <QUrlQuery>
 
 using namespace Gavlin;
 using namespace gdb_test;
 
 namespace {
 
-const char* const replica_id_text = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}";
-
-class Sync_geodatabase : public Replica_service {
-protected:
-  void SetUp() override
-  {
-    Replica_service::SetUp();
-    path_ = QString::fromStdString(file_);
-    geodatabase_ = std::make_unique<Geodatabase>(path_);
-    ASSERT_TRUE(geodatabase_->isSyncEnabled());
-    const QByteArray item = R"({"success":true,"item":{"itemID":"U1","itemName":"delta"}})";
-    service_.route("/FS/uploads/register", Http_response::json(item));
-    service_.route("/FS/uploads/U1/uploadPart", Http_response::json(item));
-    service_.route("/FS/uploads/U1/commit",
-                   Http_response::json(R"({"success":true,"item":{"itemID":"U1","committed":true}})"));
-    service_.route("/FS/synchronizeReplica", [this](const Http_request&) {
-      return Http_response::json(R"({"statusUrl":")" + service_.url("/FS/jobs/S1").toUtf8() + R"("})");
-    });
-    service_.route("/FS/jobs/S1", [this](const Http_request&) {
-      std::lock_guard<std::mutex> lock(script_mutex_);
-      const int at = std::min(polls_++, static_cast<int>(states_.size()) - 1);
-      return Http_response::json(states_.at(at).toUtf8());
-    });
-    service_.route("/FS/results/delta.geodatabase", [this](const Http_request&) {
-      Http_response response;
-      response.body = server_delta_;
-      return response;
-    });
-    set_states({R"({"status":"InProgress"})", completed_with("wexoReplicaResponseTypeNoEdits")});
-  }
-
-  QString completed_with(const QString& response_type, const QString& extra = QString()) const
-  {
-    return R"({"status":"Completed","replicaServerGen":77,"responseType":")" + response_type +
-           R"(","resultUrl":")" + service_.url("/FS/results/delta.geodatabase") + "\"" + extra + "}";
-  }
-
-  // A server delta as the service writes one for this replica, read back
-  // as bytes: with insert_row, one new well the service added.
-  void make_server_delta(std::int64_t server_generation, bool insert_row = false)
-  {
-    namespace core = Wexo_ostrel::Geodatabase;
-    const QString path = work_.filePath("made_delta.geodatabase");
-    QFile::remove(path);
-    {
-      auto delta = core::create_database(path.toStdString());
-      core::Catalog_delta_dataset catalog;
-      catalog.create_delta_dataset_tables(delta);
-      catalog.create_data_changes_item(boost::uuids::string_generator()(replica_id_text), server_generation);
-      // The service's edit results name the kind of object of each.
-      delta->execute_sql_("ALTER TABLE GDB_DataChangesEditResults ADD COLUMN ObjectType int32");
-      if (insert_row) {
-        const core::Table_definition wells =
-            geodatabase_->getImpl()->feature_cache->get_database()->describe<core::Table>("Wells");
-        const std::int64_t id = catalog.create_changes_dataset_item(wells, 0, server_generation,
-                                                                    core::DataChangesDatasets_type::feature_class);
-        const core::Table_definition inserts = core::create_delta_table(
-            delta, wells, core::get_fields_to_copy(wells, false, false), id, core::DataChangesDelta_type::inserts);
-        catalog.create_delta_table_item(id, inserts.get_name(), core::DataChangesDelta_type::inserts);
-        delta->execute_sql_("insert into " + inserts.get_name() +
-                            " (OBJECTID, Name, Kind, Depth, Status, GlobalID) values "
-                            "(100, 'from the service', 1, 5, 1, '{11111111-2222-4333-8444-555555555599}')");
-      }
-    }
-    server_delta_ = file_bytes(path);
-    ASSERT_FALSE(server_delta_.isEmpty());
-  }
-
-  void delete_a_well(qint64 id = 2)
-  {
-    GeodatabaseFeatureTable* table = geodatabase_->geodatabaseFeatureTables().value(0);
-    ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(table->deleteFeature(id));
-    ASSERT_TRUE(geodatabase_->hasLocalEdits());
-  }
-
-  struct Outcome {
-    QList<GeodatabaseStatus> statuses;
-    QStringList errors;  // sync errors' messages
-    int completions = 0;
-    bool edit_errors = false;
-  };
-
-  Outcome run_sync(const SyncGeodatabaseParameters& parameters, GeodatabaseSyncTask& task)
-  {
-    QSignalSpy statuses(&task, &GeodatabaseSyncTask::geodatabaseStatus);
-    QSignalSpy errors(&task, &GeodatabaseSyncTask::syncGeodatabaseError);
-    QSignalSpy complete(&task, &GeodatabaseSyncTask::syncGeodatabaseComplete);
-    task.syncGeodatabase(parameters, geodatabase_.get());
-    wait_for([&] { return complete.count() == 1 || !errors.isEmpty(); });
-    QThread::msleep(50);
-    QCoreApplication::processEvents();
-    Outcome outcome;
-    for (const auto& call : statuses)
-      outcome.statuses.append(call.at(0).value<GeodatabaseSyncStatusInfo>().status());
-    for (const auto& call : errors)
-      outcome.errors.append(call.at(0).value<ServiceError>().message());
-    outcome.completions = complete.count();
-    if (!complete.isEmpty()) {
-      auto* result = complete.at(0).at(0).value<GeodatabaseFeatureTableEditErrors*>();
-      outcome.edit_errors = result != nullptr;
-      delete result;
-    }
-    return outcome;
-  }
-
-  QUrlQuery sync_items(int index = 0) const
-  {
-    return QUrlQuery(service_.log_of("/FS/synchronizeReplica").value(index).query);
-  }
-  QString sync_root() const { return QFileInfo(path_).canonicalPath() + "/SyncGeodatabaseRequest"; }
-  QStringList beside_geodatabase() const
-  {
-    QStringList names = QDir(QFileInfo(path_).canonicalPath()).entryList(QDir::Files | QDir::Hidden);
-    names.removeAll("wells.geodatabase");
-    names.removeAll("wells.geodatabase-shm");
-    names.removeAll("wells.geodatabase-wal");
-    return names;
-  }
-
-  QString path_;
-  std::unique_ptr<Geodatabase> geodatabase_;
-  QByteArray server_delta_;
-};
+class Sync_geodatabase : public Sync_service {};
 
 }  // namespace
 
@@ -211,16 +74,6 @@ TEST_F(Sync_geodatabase, nothing_to_upload_sends_no_upload)
     EXPECT_EQ(geodatabase_->hasLocalEdits(), row.edits) << "edits that were not uploaded stay local";
   }
 }
-
-namespace {
-
-// Counts the change notifications of a feature source.
-struct Change_counter : Feature_cache::Data_source::Data_changed_callback {
-  void on_rows_changed_(const Changes&, const Wexo_ostrel::Geometry::Envelope&) override { ++count; }
-  std::atomic<int> count{0};
-};
-
-}  // namespace
 
 TEST_F(Sync_geodatabase, server_changes_are_downloaded_imported_and_removed)
 {
@@ -549,4 +402,106 @@ TEST_F(Sync_geodatabase, an_upload_the_file_cannot_acknowledge_is_reported_and_k
   EXPECT_FALSE(record.value("acknowledgedUpload").toBool()) << "a restart tries again";
   EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 77)
       << "the generations are written all the same";
+}
+
+TEST_F(Sync_geodatabase, a_server_delta_that_does_not_arrive_is_reported_and_resumed)
+{
+  make_server_delta(88, true);
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  const QString folder = record_folder();
+  Http_response refused = Http_response::text("busy", 503);
+  Http_response truncated;
+  truncated.body = server_delta_;
+  truncated.fault = Http_response::Fault::truncated;
+  Http_response reset;
+  reset.fault = Http_response::Fault::reset;
+  const struct {
+    const char* name;
+    Http_response answer;
+  } rows[] = {
+      {"an error status", refused}, {"a truncated body", truncated}, {"a reset connection", reset}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    set_delta_download(row.answer);
+    const int downloads = service_.count("/FS/results/delta.geodatabase");
+    auto task = make_task();
+    QSignalSpy errors(task.get(), &GeodatabaseSyncTask::syncGeodatabaseError);
+    const Outcome outcome = run_sync(parameters, *task);
+    task.reset();
+    EXPECT_GT(service_.count("/FS/results/delta.geodatabase"), downloads)
+        << "each start downloads again";
+    ASSERT_EQ(errors.count(), 1);
+    const ServiceError error = errors.at(0).at(0).value<ServiceError>();
+    EXPECT_EQ(error.code(), -1);
+    EXPECT_EQ(error.message(), "Unable to download the server changes.");
+    EXPECT_EQ(outcome.completions, 0) << "a sync without the server's changes is not done";
+    EXPECT_EQ(listed(beside_geodatabase()), "") << "no part of the delta is left";
+    EXPECT_TRUE(record().value("syncComplete").toBool());
+    EXPECT_FALSE(record().value("importedServerDelta").toBool());
+  }
+
+  // Started again once the service serves the delta: the recorded job's
+  // result is downloaded and imported, nothing is submitted again.
+  set_delta_download(Http_response());
+  auto task = make_task();
+  const Outcome outcome = run_sync(parameters, *task);
+  task.reset();
+  EXPECT_EQ(listed(outcome.errors), "");
+  EXPECT_EQ(outcome.completions, 1);
+  EXPECT_TRUE(outcome.edit_errors);
+  EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 1);
+  Query by_name;
+  by_name.setWhere("Name = 'from the service'");
+  EXPECT_EQ(geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(Sync_geodatabase, the_file_and_the_recovery_folder_are_let_go_before_the_sync_ends)
+{
+  // A receiver of the last signal may close, move or sync the file again
+  // at once: the worker holds neither the file nor a folder a new sync
+  // would take for its own.
+  make_server_delta(88, true);
+  const struct {
+    const char* name;
+    QString state;
+    int delta_status;
+    bool folder_kept;
+  } rows[] = {
+      {"completed", completed_with("wexoReplicaResponseTypeNoEdits"), 200, false},
+      {"failed", R"({"status":"CompletedWithErrors"})", 200, false},
+      {"no server delta", completed_with("wexoReplicaResponseTypeEdits"), 503, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    set_states({row.state});
+    set_delta_download(row.delta_status == 200 ? Http_response()
+                                               : Http_response::text("busy", row.delta_status));
+    auto task = make_task();
+    std::atomic<long> holders{-1};
+    std::atomic<bool> folder_left{false};
+    std::atomic<int> endings{0};
+    auto note = [&] {
+      if (endings++ == 0) {
+        holders = geodatabase_->getImpl()->file.use_count();
+        folder_left = QFileInfo::exists(record_folder());
+      }
+    };
+    QObject::connect(
+        task->getImpl(), &Geodatabase_sync_task_impl::sync_geodatabase_complete, task.get(),
+        [&](GeodatabaseFeatureTableEditErrors* errors) {
+          note();
+          delete errors;
+        },
+        Qt::DirectConnection);
+    QObject::connect(task->getImpl(), &Geodatabase_sync_task_impl::sync_geodatabase_error,
+                     task.get(), note, Qt::DirectConnection);
+    task->syncGeodatabase(geodatabase_->syncGeodatabaseParameters(), geodatabase_.get());
+    ASSERT_TRUE(wait_for([&] { return endings > 0; }));
+    task.reset();
+    EXPECT_EQ(holders, 1) << "only the geodatabase holds its file";
+    EXPECT_EQ(folder_left, row.folder_kept);
+    QDir(sync_root()).removeRecursively();
+  }
 }

@@ -1,7 +1,11 @@
 // Destroying the sync task or cancelling its jobs while workers poll and
 // download on other threads: the destructor returns promptly, the work
-// on disk is left resumable, and the job lists are shared safely.
-#include "sync_task_fixture.h"
+// on disk is left resumable, and the job lists are shared safely. A
+// geodatabase destroyed while its sync runs: the worker never touches what
+// is gone, and the file is left as a later sync can continue it.
+#include "sync_service_fixture.h"
+
+#include "qt_api/query.h"
 
 using namespace Gavlin;
 using namespace gdb_test;
@@ -76,4 +80,142 @@ TEST_F(Sync_task_concurrency, cancels_from_the_owner_thread_race_the_workers)
   }
   ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
   EXPECT_EQ(complete.at(0).at(0).toString(), target()) << "marks of other jobs leave this one alone";
+}
+
+namespace {
+
+class Sync_geodatabase_concurrency : public Sync_service {
+protected:
+  int rows_from_the_service() const
+  {
+    Query by_name;
+    by_name.setWhere("Name = 'from the service'");
+    return static_cast<int>(
+        geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size());
+  }
+};
+
+const char* const closed_text = "The geodatabase was closed during the sync.";
+
+} // namespace
+
+TEST_F(Sync_geodatabase_concurrency, closed_while_the_sync_polls)
+{
+  delete_a_well();
+  set_states({R"({"status":"InProgress"})"});
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  auto task = make_task();
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::syncGeodatabaseError);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::syncGeodatabaseComplete);
+  task->syncGeodatabase(parameters, geodatabase_.get());
+  ASSERT_TRUE(wait_for([&] { return polls() >= 2; }));
+  geodatabase_.reset();
+  ASSERT_TRUE(wait_for([&] { return !errors.isEmpty(); }, 3000))
+      << "the sync ends instead of polling on";
+  const ServiceError error = errors.at(0).at(0).value<ServiceError>();
+  EXPECT_EQ(error.code(), -1);
+  EXPECT_EQ(error.message(), closed_text);
+  const int polled = polls();
+  QThread::msleep(100);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(polls(), polled);
+  EXPECT_EQ(complete.count(), 0);
+  EXPECT_EQ(errors.count(), 1);
+  task.reset();
+  EXPECT_TRUE(record().value("syncComplete").toBool());
+  EXPECT_FALSE(record().value("acknowledgedUpload").toBool());
+  EXPECT_EQ(record().value("uploadId").toString(), "U1");
+
+  // Opened again: the recorded job is polled to its end and the upload
+  // acknowledged; nothing is uploaded or submitted twice.
+  geodatabase_ = std::make_unique<Geodatabase>(path_);
+  ASSERT_TRUE(geodatabase_->hasLocalEdits());
+  set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+  auto again = make_task();
+  const Outcome outcome = run_sync(parameters, *again);
+  again.reset();
+  EXPECT_EQ(listed(outcome.errors), "");
+  EXPECT_EQ(outcome.completions, 1);
+  EXPECT_EQ(service_.count("/FS/uploads/register"), 1);
+  EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 1);
+  EXPECT_FALSE(geodatabase_->hasLocalEdits());
+  EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 77);
+  EXPECT_FALSE(QFileInfo::exists(record_folder()));
+}
+
+TEST_F(Sync_geodatabase_concurrency, closed_while_the_server_delta_downloads)
+{
+  make_server_delta(88, true);
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  Http_response slow;
+  slow.body = server_delta_;
+  slow.delay_ms = 300;
+  set_delta_download(slow);
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  auto task = make_task();
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::syncGeodatabaseError);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::syncGeodatabaseComplete);
+  task->syncGeodatabase(parameters, geodatabase_.get());
+  ASSERT_TRUE(wait_for([&] { return service_.count("/FS/results/delta.geodatabase") == 1; }));
+  geodatabase_.reset();
+  ASSERT_TRUE(wait_for([&] { return !errors.isEmpty(); }));
+  EXPECT_EQ(errors.at(0).at(0).value<ServiceError>().message(), closed_text);
+  task.reset();
+  EXPECT_EQ(complete.count(), 0);
+  EXPECT_EQ(listed(beside_geodatabase()), "") << "the downloaded delta is not left behind";
+  EXPECT_FALSE(record().value("importedServerDelta").toBool());
+
+  geodatabase_ = std::make_unique<Geodatabase>(path_);
+  EXPECT_EQ(rows_from_the_service(), 0) << "nothing was imported into the closed file";
+  set_delta_download(Http_response());
+  auto again = make_task();
+  const Outcome outcome = run_sync(parameters, *again);
+  again.reset();
+  EXPECT_EQ(listed(outcome.errors), "");
+  EXPECT_TRUE(outcome.edit_errors);
+  EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 1);
+  EXPECT_EQ(rows_from_the_service(), 1);
+  EXPECT_FALSE(QFileInfo::exists(record_folder()));
+}
+
+namespace {
+
+// Holds the import up while the owner thread destroys the geodatabase.
+struct Slow_listener : Feature_cache::Data_source::Data_changed_callback {
+  void on_rows_changed_(const Changes&, const Wexo_ostrel::Geometry::Envelope&) override
+  {
+    called = true;
+    QThread::msleep(200);
+  }
+  std::atomic<bool> called{false};
+};
+
+} // namespace
+
+TEST_F(Sync_geodatabase_concurrency, closed_while_the_server_delta_is_imported)
+{
+  make_server_delta(88, true);
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  geodatabase_->geodatabaseFeatureTables(); // tables listening to the file go with it
+  auto listener = std::make_shared<Slow_listener>();
+  geodatabase_->getImpl()->feature_cache->get_feature_sources().at(0)->add_data_changed_callback(
+      listener);
+  auto task = make_task();
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::syncGeodatabaseError);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::syncGeodatabaseComplete);
+  task->syncGeodatabase(geodatabase_->syncGeodatabaseParameters(), geodatabase_.get());
+  ASSERT_TRUE(wait_for([&] { return listener->called.load(); }));
+  geodatabase_.reset();
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; })) << "an import under way is finished";
+  EXPECT_EQ(errors.count(), 0);
+  auto* edit_errors = complete.at(0).at(0).value<GeodatabaseFeatureTableEditErrors*>();
+  EXPECT_NE(edit_errors, nullptr);
+  delete edit_errors;
+  task.reset();
+  EXPECT_FALSE(QFileInfo::exists(record_folder()));
+  EXPECT_EQ(listed(beside_geodatabase()), "");
+
+  geodatabase_ = std::make_unique<Geodatabase>(path_);
+  EXPECT_EQ(rows_from_the_service(), 1);
+  EXPECT_FALSE(geodatabase_->hasLocalEdits());
 }

@@ -54,6 +54,11 @@ public:
   // Exports the local edits, uploads them, has the service synchronise
   // the replica and imports what it sends back; a sync started again with
   // the same replica after an interruption skips the steps already done.
+  // The geodatabase may be destroyed meanwhile: the step under way is
+  // finished on its file, and the sync then ends with syncGeodatabaseError
+  // "The geodatabase was closed during the sync.", to be continued by a
+  // sync over the file opened again. A server delta that cannot be
+  // downloaded ends it likewise.
   void syncGeodatabase(const SyncGeodatabaseParameters& parameters, Geodatabase* geodatabase);
   // Both wait for the service's answer.
   void registerGeodatabase(Geodatabase* geodatabase);
