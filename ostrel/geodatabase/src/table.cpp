@@ -46,11 +46,14 @@ void Table::close_()
   insert_command_.reset();
   update_command_.reset();
   generator_command_.reset();
+  base_id_command_.reset();
   db_.reset();
 }
 
 void Table::setup_system_fields_()
 {
+  // The insert's remembered names skip the version dates by this list.
+  insert_positions_.last_names.clear();
   system_fields_.clear();
   const auto enter = [this](const std::string& name, System_field kind) {
     if (!name.empty())
@@ -71,6 +74,7 @@ void Table::update_definition_(const Table_definition& definition, bool name_cha
   insert_command_.reset();
   update_command_.reset();
   generator_command_.reset();
+  base_id_command_.reset();
   edited_row_command_.reset();
   if (definition.get_attachments_enabled() != definition_.get_attachments_enabled()) {
     attachment_manager_.reset();

@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "feature_table_impl.h"
 
@@ -97,6 +99,24 @@ public:
   // when the row cannot be read.
   GeodatabaseFeature* row_to_feature(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields,
                                      bool with_geometry) const;
+  // What row_to_feature works out about a cursor's columns before it reads
+  // a row: which columns become which attributes, and the geometry column.
+  // Made once for a cursor, it reads each of its rows.
+  struct Row_reader {
+    struct Column {
+      std::string name;
+      int type = 0;
+      Wexo_ostrel::Geodatabase::Bound_row_value* value = nullptr;
+    };
+    std::vector<Column> columns;
+    Wexo_ostrel::Geodatabase::Bound_row_value* geometry = nullptr;
+    SpatialReference spatial_reference;
+    // False when the columns could not be told: every row reads as null.
+    bool readable = true;
+  };
+  Row_reader row_reader(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields,
+                        bool with_geometry) const;
+  GeodatabaseFeature* row_to_feature(const Row_reader& reader) const;
   GeodatabaseFeatureTable* public_table() const;
   // Shares the data source of the geodatabase's own table.
   void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);

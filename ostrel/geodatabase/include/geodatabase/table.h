@@ -266,6 +266,7 @@ public:
   // Throws the shape exception of the first property that does not fit
   // the geometry field; Field_not_found_exception without one.
   void validate_geometry_properties_(const Geometry::Geometry& geometry);
+  void validate_geometry_properties_(const Geometry::Geometry& geometry, const Field_definition& field);
   Row_values get_defaults() const;
   Row_values get_defaults(std::int32_t subtype) const;
 
@@ -312,7 +313,8 @@ private:
   // Binds the geometry value for the table's geometry field; the envelope
   // of what was stored comes back.
   Geometry::Envelope bind_geometry_value_(Database_command& command, int index,
-                                          const Row_value& value, bool known_simple);
+                                          const Row_value& value, bool known_simple,
+                                          const Field_definition& field);
   void grow_extent_(const Geometry::Envelope& envelope);
   void wait_past_last_upload_();
   bool owned_rows_only_(const std::vector<long long>& object_ids);
@@ -327,6 +329,12 @@ private:
     std::map<std::string, int> names;
     int oid = -1;
     int global_id = -1;
+    // The names of the last insert's values in their order, with the
+    // parameter each went to (skipped_value: none). Inserts of many rows
+    // name the same fields each time: a name equal to the last one at its
+    // place needs no look-up.
+    static constexpr int skipped_value = -1;
+    std::vector<std::pair<std::string, int>> last_names;
   };
   Insert_positions_ insert_positions_;
   // The last update's statement and the fields it writes.
@@ -334,6 +342,8 @@ private:
   std::vector<std::string> update_fields_;
   // Raises the object-id generator after each insert into a geodatabase.
   std::unique_ptr<Database_command> generator_command_;
+  // Reads the next object id of a tracked table for each insert.
+  std::unique_ptr<Database_command> base_id_command_;
   std::unique_ptr<Database_command> edited_row_command_;
   std::unique_ptr<Database_command> gpkg_touch_command_;
   std::shared_ptr<Attachment_manager> attachment_manager_;
