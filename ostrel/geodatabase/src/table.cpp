@@ -52,8 +52,9 @@ void Table::close_()
 
 void Table::setup_system_fields_()
 {
-  // The insert's remembered names skip the version dates by this list.
+  // The remembered names of inserts and updates skip fields by this list.
   insert_positions_.last_names.clear();
+  update_plan_ = Update_plan_();
   system_fields_.clear();
   const auto enter = [this](const std::string& name, System_field kind) {
     if (!name.empty())
@@ -73,6 +74,7 @@ void Table::update_definition_(const Table_definition& definition, bool name_cha
 {
   insert_command_.reset();
   update_command_.reset();
+  update_plan_ = Update_plan_();
   generator_command_.reset();
   base_id_command_.reset();
   edited_row_command_.reset();

@@ -342,6 +342,66 @@ long long Table::insert(const Row_values& values, bool raw)
   return object_id;
 }
 
+const Table::Update_plan_& Table::update_plan_for_(const Row_values& values)
+{
+  Update_plan_& plan = update_plan_;
+  if (plan.made && plan.allow_geometry_updates == allow_geometry_updates_ &&
+      plan.read_only == read_only_fields_ && plan.value_names.size() == values.size() &&
+      std::equal(values.begin(), values.end(), plan.value_names.begin(),
+                 [](const Row_values::value_type& entry, const std::string& name) {
+                   return entry.first == name;
+                 }))
+    return plan;
+
+  plan = Update_plan_();
+  plan.made = true;
+  plan.allow_geometry_updates = allow_geometry_updates_;
+  plan.read_only = read_only_fields_;
+  for (const auto& entry : values)
+    plan.value_names.push_back(entry.first);
+  plan.parameters.assign(values.size(), 0);
+  plan.date_only.assign(values.size(), false);
+  const auto skipped = [this](const std::string& name) {
+    return system_fields_.count(name) != 0 || read_only_fields_.count(name) != 0;
+  };
+  // Fields in the definition's order: the statement's columns, and the
+  // order in which values are checked against them.
+  for (const Field_definition& field : definition_.get_fields_()) {
+    const auto found = values.find(field.get_name());
+    if (found == values.end() || skipped(field.get_name()))
+      continue;
+    const auto place = static_cast<std::size_t>(std::distance(values.begin(), found));
+    plan.checked.emplace_back(place, &field);
+    if (field.get_type() == Value_type::geometry) {
+      if (!allow_geometry_updates_)
+        continue;
+      plan.geometry_written = true;
+    }
+    plan.names.push_back(unquote_name(field.get_name()));
+    plan.parameters[place] = static_cast<int>(plan.names.size());
+    plan.date_only[place] = is_date_only(field);
+  }
+  std::size_t place = 0;
+  for (const auto& entry : values) {
+    // A geometry the service keeps from being updated counts as written
+    // nowhere: only a geometry value passes there.
+    if (plan.parameters[place] == 0 && !skipped(entry.first))
+      plan.unknown.push_back(place);
+    ++place;
+  }
+  if (definition_.get_editor_tracking_enabled()) {
+    if (!definition_.get_editor_field().empty()) {
+      plan.names.push_back(unquote_name(definition_.get_editor_field()));
+      plan.editor_position = static_cast<int>(plan.names.size());
+    }
+    if (!definition_.get_edit_time_field().empty()) {
+      plan.names.push_back(unquote_name(definition_.get_edit_time_field()));
+      plan.edit_time_position = static_cast<int>(plan.names.size());
+    }
+  }
+  return plan;
+}
+
 void Table::update(long long object_id, const Row_values& values)
 {
   if_not_editable_throw(definition_);
@@ -350,46 +410,23 @@ void Table::update(long long object_id, const Row_values& values)
     throw Access_control_denied(
         "Feature is owned by a different user and allow others to update is false.", component);
 
-  std::vector<std::string> names;
-  std::map<std::string, int, iless> positions;
-  std::set<int> date_only;
-  bool geometry_written = false;
-  const auto skipped = [this](const std::string& name) {
-    return system_fields_.count(name) != 0 || read_only_fields_.count(name) != 0;
-  };
-  for (const Field_definition& field : definition_.get_fields_()) {
-    const auto found = values.find(field.get_name());
-    if (found == values.end() || skipped(field.get_name()))
-      continue;
-    if (!found->second.is_null() && !check_data_type_match(found->second, field))
-      throw Data_type_mismatch_exception(field.get_name(), component);
-    if (field.get_type() == Value_type::geometry) {
-      if (!allow_geometry_updates_)
-        continue;
-      geometry_written = true;
-    }
-    names.push_back(unquote_name(field.get_name()));
-    positions[field.get_name()] = static_cast<int>(names.size());
-    if (is_date_only(field))
-      date_only.insert(static_cast<int>(names.size()));
-  }
+  const Update_plan_& plan = update_plan_for_(values);
+  // The values by their place, as the plan counts them.
+  std::vector<const Row_value*>& by_place = update_values_;
+  by_place.clear();
   for (const auto& entry : values)
-    if (positions.count(entry.first) == 0 && !skipped(entry.first) &&
-        !(entry.second.get_type() == Value_type::geometry && !geometry_written))
-      throw Field_not_found_exception(entry.first, component);
-
-  int editor_position = 0;
-  int edit_time_position = 0;
-  if (definition_.get_editor_tracking_enabled()) {
-    if (!definition_.get_editor_field().empty()) {
-      names.push_back(unquote_name(definition_.get_editor_field()));
-      editor_position = static_cast<int>(names.size());
-    }
-    if (!definition_.get_edit_time_field().empty()) {
-      names.push_back(unquote_name(definition_.get_edit_time_field()));
-      edit_time_position = static_cast<int>(names.size());
-    }
+    by_place.push_back(&entry.second);
+  for (const auto& checked : plan.checked) {
+    const Row_value& value = *by_place[checked.first];
+    if (!value.is_null() && !check_data_type_match(value, *checked.second))
+      throw Data_type_mismatch_exception(checked.second->get_name(), component);
   }
+  for (const std::size_t place : plan.unknown)
+    if (!(by_place[place]->get_type() == Value_type::geometry && !plan.geometry_written))
+      throw Field_not_found_exception(plan.value_names[place], component);
+  const std::vector<std::string>& names = plan.names;
+  const int editor_position = plan.editor_position;
+  const int edit_time_position = plan.edit_time_position;
   // Nothing to write: the row stays as it is.
   if (names.empty())
     return;
@@ -420,17 +457,17 @@ void Table::update(long long object_id, const Row_values& values)
   Database_command* command = update_command_.get();
 
   Geometry::Envelope envelope;
-  for (const auto& entry : values) {
-    const auto position = positions.find(entry.first);
-    if (position == positions.end() || entry.second.is_null())
+  for (std::size_t place = 0; place < by_place.size(); ++place) {
+    const int parameter = plan.parameters[place];
+    const Row_value& value = *by_place[place];
+    if (parameter == 0 || value.is_null())
       continue;
-    if (entry.second.get_type() == Value_type::geometry)
-      envelope = bind_geometry_value_(*command, position->second, entry.second, false,
+    if (value.get_type() == Value_type::geometry)
+      envelope = bind_geometry_value_(*command, parameter, value, false,
                                       *find_by_name(definition_.get_fields_(),
                                                     definition_.get_field_name(Value_type::geometry)));
     else
-      bind_value(*command, position->second, entry.second, entry.second.get_type(),
-                 date_only.count(position->second) != 0, false);
+      bind_value(*command, parameter, value, value.get_type(), plan.date_only[place], false);
   }
   if (editor_position > 0)
     command->bind(editor_position, editor_name_);

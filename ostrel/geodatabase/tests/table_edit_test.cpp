@@ -382,6 +382,28 @@ TEST_F(Table_edit, updates_store_nulls_find_names_in_any_case_and_stamp_the_edit
   EXPECT_THROW(table->update(id, {{"NAME", 1.0}}), Data_type_mismatch_exception);
 }
 
+TEST_F(Table_edit, one_table_object_updates_rows_of_changing_names_each_as_given)
+{
+  // The table keeps what the last update's names came to: each update
+  // below names other fields, or the same under other rules, and must
+  // write only its own values.
+  std::shared_ptr<Table> table = wells("Wells", false, false);
+  for (int i = 0; i < 4; ++i)
+    table->insert({{"NAME", "n" + std::to_string(i)}, {"Depth", 1.0 * i}});
+  table->update(1, {{"Depth", 10.5}, {"NAME", "a"}});
+  table->update(2, {{"Depth", 20.5}, {"NAME", "b"}});
+  table->update(3, {{"name", "c"}});
+  EXPECT_THROW(table->update(4, {{"Depth", 40.5}, {"NAME", 12.5}}), Data_type_mismatch_exception);
+  EXPECT_THROW(table->update(4, {{"Depth", 40.5}, {"Nowhere", 1.0}}), Field_not_found_exception);
+  table->update(4, {{"Depth", Row_value()}, {"NAME", "d"}});
+  // Made read-only between two updates of the same names: left alone.
+  table->get_read_only_fields_().insert("Depth");
+  table->update(1, {{"Depth", 99.0}, {"NAME", "e"}});
+  EXPECT_EQ((std::vector<std::string>{"1|e|10.5", "2|b|20.5", "3|c|2.0", "4|d|null"}),
+            rows("select OBJECTID || '|' || NAME || '|' || coalesce(Depth, 'null') from Wells "
+                 "order by OBJECTID"));
+}
+
 TEST_F(Table_edit, a_geometry_update_is_skipped_when_the_service_allows_none)
 {
   std::shared_ptr<Table> table = wells("Wells", false, false);

@@ -340,6 +340,32 @@ private:
   // The last update's statement and the fields it writes.
   std::unique_ptr<Database_command> update_command_;
   std::vector<std::string> update_fields_;
+  // What the names of an update's values come to. Edits of many rows name
+  // the same fields each time: it is worked out again only when the names,
+  // the read-only fields or the geometry rule differ from the last call's.
+  struct Update_plan_ {
+    bool made = false;
+    bool allow_geometry_updates = true;
+    std::set<std::string, iless> read_only;
+    // The values' names in their order; per value, the parameter it binds
+    // (0: none) and whether its field holds dates only.
+    std::vector<std::string> value_names;
+    std::vector<int> parameters;
+    std::vector<bool> date_only;
+    // Values checked against their fields, in the definition's order.
+    std::vector<std::pair<std::size_t, const Field_definition*>> checked;
+    // Values of no written field: refused unless a geometry while none is
+    // written.
+    std::vector<std::size_t> unknown;
+    bool geometry_written = false;
+    // The columns written, editor stamps last.
+    std::vector<std::string> names;
+    int editor_position = 0;
+    int edit_time_position = 0;
+  };
+  const Update_plan_& update_plan_for_(const Row_values& values);
+  Update_plan_ update_plan_;
+  std::vector<const Row_value*> update_values_;
   // Raises the object-id generator after each insert into a geodatabase.
   std::unique_ptr<Database_command> generator_command_;
   // Reads the next object id of a tracked table for each insert.
