@@ -132,6 +132,32 @@ QHash<qint64, Feature*> Geodatabase_feature_table_impl::features_of(const QList<
   return found;
 }
 
+QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& ids) const
+{
+  QList<qint64> found;
+  if (ids.isEmpty() || !data_source_)
+    return found;
+  try {
+    const auto connection = data_source_->lock_connection();
+    QList<qint64> wanted;
+    wanted.reserve(ids.size());
+    for (const qint64 id : ids)
+      wanted.append(data_source_->get_table()->check_negative_id(id));
+    // Only the ids: the rows are read when their features are.
+    const std::string& oid_field = data_source_->get_table()->describe().get_field_name(gdb::Value_type::OID);
+    gdb::Query_filter filter;
+    filter.set_subfields(oid_field);
+    filter.set_where_clause(id_list_where(data_source_->get_oid_field_name(), wanted));
+    gdb::Cursor cursor = data_source_->query(filter);
+    cursor.reset();
+    const gdb::Bound_row_value& id = cursor[oid_field];
+    while (cursor.next())
+      found.append(static_cast<long long>(id));
+  } catch (const std::exception&) {
+  }
+  return found;
+}
+
 FeatureTableIterator* Geodatabase_feature_table_impl::features(const QList<qint64>& ids) const
 {
   auto* iterator = new GeodatabaseFeatureTableIterator(public_table(), ids);

@@ -49,6 +49,9 @@ public:
   // The features of the ids that have a row, read as feature() reads one,
   // with one query for the list; the caller owns them.
   QHash<qint64, Feature*> features_of(const QList<qint64>& ids, const QList<Field>& fields) const;
+  // The ids of the list that have a row, once each, as the table's id
+  // query hands them out; a failing query keeps the ids read before it.
+  QList<qint64> existing_ids(const QList<qint64>& ids) const;
   FeatureTableIterator* features(const QList<qint64>& ids) const override;
   qint64 add_feature(Feature* feature) const override;
   QList<qint64> add_features(const QList<Feature*>& features) const override;

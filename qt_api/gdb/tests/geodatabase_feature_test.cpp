@@ -152,6 +152,36 @@ TEST_F(Local_features, a_long_id_list_gives_each_feature_in_its_place_both_ways)
     check(iterator.previous(), i);
 }
 
+TEST_F(Local_features, an_id_list_keeps_the_ids_that_have_rows_once_each_in_id_order)
+{
+  // The file holds wells 1 to 8.
+  struct Case {
+    const char* name;
+    QList<qint64> given;
+    QList<qint64> kept;
+  };
+  const Case cases[] = {
+      {"a run", {4, 5, 6, 7}, {4, 5, 6, 7}},
+      {"a run out of order", {3, 1, 2}, {1, 2, 3}},
+      {"repeated ids", {2, 1, 2, 1}, {1, 2}},
+      {"gaps and missing rows", {8, 2, 99, 5}, {2, 5, 8}},
+      {"a run past the last row", {7, 8, 9, 10}, {7, 8}},
+      {"no row at all", {-3, 0, 100}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeodatabaseFeatureTableIterator iterator(table_, c.given);
+    EXPECT_EQ(iterator.featureIds(), c.kept);
+    QList<qint64> walked;
+    while (iterator.hasNext()) {
+      std::unique_ptr<Feature> feature(iterator.next());
+      ASSERT_NE(feature, nullptr);
+      walked.append(feature->uniqueId());
+    }
+    EXPECT_EQ(walked, c.kept);
+  }
+}
+
 TEST_F(Local_features, stored_values_become_attributes_as_written)
 {
   // Values written past the API, as other writers leave them: text that
