@@ -71,6 +71,26 @@ long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::
   return static_cast<long long>(cursor["base_id"]);
 }
 
+long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table,
+                                      std::unique_ptr<Database_command>& kept)
+{
+  if (!kept) {
+    kept = db->create_database_command_();
+    kept->set_sql(std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);
+    kept->prepare(Database_command::Type::query, nullptr);
+  }
+  kept->reset();
+  kept->bind(1, table);
+  const bool found = kept->next();
+  const long long base_id = found ? kept->get_as_int64(0) : 0;
+  // Done with the row: the statement holds no read of the file between
+  // inserts.
+  kept->reset();
+  if (!found)
+    throw Common::Internal_error_exception("", component);
+  return base_id;
+}
+
 void update_rowid_generator(Database* db, const std::string& table)
 {
   update_rowid_generator(db, table, 1);

@@ -46,11 +46,15 @@ void Table::close_()
   insert_command_.reset();
   update_command_.reset();
   generator_command_.reset();
+  base_id_command_.reset();
   db_.reset();
 }
 
 void Table::setup_system_fields_()
 {
+  // The remembered names of inserts and updates skip fields by this list.
+  insert_positions_.last_names.clear();
+  update_plan_ = Update_plan_();
   system_fields_.clear();
   const auto enter = [this](const std::string& name, System_field kind) {
     if (!name.empty())
@@ -70,7 +74,9 @@ void Table::update_definition_(const Table_definition& definition, bool name_cha
 {
   insert_command_.reset();
   update_command_.reset();
+  update_plan_ = Update_plan_();
   generator_command_.reset();
+  base_id_command_.reset();
   edited_row_command_.reset();
   if (definition.get_attachments_enabled() != definition_.get_attachments_enabled()) {
     attachment_manager_.reset();

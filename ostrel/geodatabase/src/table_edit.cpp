@@ -86,7 +86,11 @@ void bind_value(Database_command& command, int index, const Row_value& value, Va
     return;
   case Value_type::text:
   case Value_type::XML:
-    command.bind(index, static_cast<std::string>(value));
+    // Text is bound from where the value holds it.
+    if (value.get_type() == Value_type::text)
+      command.bind(index, value.get_text_());
+    else
+      command.bind(index, static_cast<std::string>(value));
     return;
   case Value_type::blob:
     // A blob value is bound from where it is held: attachments of
@@ -168,7 +172,8 @@ void Table::wait_past_last_upload_()
 }
 
 Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int index,
-                                               const Row_value& value, bool known_simple)
+                                               const Row_value& value, bool known_simple,
+                                               const Field_definition& field)
 {
   using Semantics = Geometry::Vertex_description::Semantics;
   std::shared_ptr<Geometry::Geometry> geometry = value.get_geometry_();
@@ -176,8 +181,6 @@ Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int in
     command.bind(index, std::vector<unsigned char>{});
     return Geometry::Envelope();
   }
-  const Field_definition& field =
-      *find_by_name(definition_.get_fields_(), definition_.get_field_name(Value_type::geometry));
   // Values share their geometry with whoever made them: the M attribute is
   // added to a copy.
   if (field.get_has_m() && !geometry->has_attribute(Semantics::enum_m)) {
@@ -188,7 +191,7 @@ Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int in
   const bool default_z =
       field.get_has_z() && !geometry->has_attribute(Semantics::enum_z) && get_z_default_();
   command.set_default_z(default_z ? z_default_ : boost::none);
-  validate_geometry_properties_(*geometry);
+  validate_geometry_properties_(*geometry, field);
   if (const std::shared_ptr<Geometry::Spatial_reference>& reference =
           value.get_spatial_reference_())
     return command.bind_map_geometry(index, Geometry::Map_geometry(geometry, reference),
@@ -208,11 +211,11 @@ long long Table::insert(const Row_values& values, bool raw)
   read_service_definition_();
   const std::vector<Field_definition>& fields = definition_.get_fields_();
   const bool tracked = definition_.get_change_tracked();
-  const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
 
   if (insert_command_) {
     insert_command_->clear_bindings();
   } else {
+    const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
     std::unique_ptr<Database_command> command = db_->create_database_command_();
     command->set_table_to_write(write_target_());
     if (!geometry_field.empty())
@@ -249,14 +252,25 @@ long long Table::insert(const Row_values& values, bool raw)
   bool global_id_given = false;
   long long object_id = 0;
   Geometry::Envelope envelope;
+  std::vector<std::pair<std::string, int>>& last_names = insert_positions_.last_names;
+  std::size_t place = 0;
   for (const auto& entry : values) {
-    // The version dates of a tracked table are the clock's, whatever the
-    // row says; they are no field of the definition.
-    const auto system = system_fields_.find(entry.first);
-    if (system != system_fields_.end() && (system->second == System_field::from_date_field ||
-                                           system->second == System_field::to_date_field))
+    int position = Insert_positions_::skipped_value;
+    if (place < last_names.size() && last_names[place].first == entry.first) {
+      position = last_names[place].second;
+    } else {
+      // The version dates of a tracked table are the clock's, whatever the
+      // row says; they are no field of the definition.
+      const auto system = system_fields_.find(entry.first);
+      if (system == system_fields_.end() || (system->second != System_field::from_date_field &&
+                                             system->second != System_field::to_date_field))
+        position = find_field(positions, entry.first);
+      last_names.resize(place);
+      last_names.emplace_back(entry.first, position);
+    }
+    ++place;
+    if (position == Insert_positions_::skipped_value)
       continue;
-    const int position = find_field(positions, entry.first);
     const Field_definition& field = fields[static_cast<std::size_t>(position)];
     if (!raw && (system_fields_.count(field.get_name()) != 0 ||
                  read_only_fields_.count(field.get_name()) != 0))
@@ -273,7 +287,7 @@ long long Table::insert(const Row_values& values, bool raw)
       throw Data_type_mismatch_exception(field.get_name(), component);
     if (field.get_type() == Value_type::geometry) {
       envelope = bind_geometry_value_(command, position + 1, value,
-                                      raw && !value.get_spatial_reference_());
+                                      raw && !value.get_spatial_reference_(), field);
       continue;
     }
     bind_value(command, position + 1, value, field.get_type(), is_date_only(field), true);
@@ -286,7 +300,8 @@ long long Table::insert(const Row_values& values, bool raw)
   }
 
   if (!oid_given && tracked && oid_position >= 0) {
-    object_id = generate_oid_for_base_table(db_, unquote_name(definition_.get_name()));
+    object_id =
+        generate_oid_for_base_table(db_, unquote_name(definition_.get_name()), base_id_command_);
     if (!in_replica_)
       in_replica_ = table_in_replica(*db_, definition_.get_name());
     // The server assigns the real id at upload; until then the row bears a
@@ -327,6 +342,66 @@ long long Table::insert(const Row_values& values, bool raw)
   return object_id;
 }
 
+const Table::Update_plan_& Table::update_plan_for_(const Row_values& values)
+{
+  Update_plan_& plan = update_plan_;
+  if (plan.made && plan.allow_geometry_updates == allow_geometry_updates_ &&
+      plan.read_only == read_only_fields_ && plan.value_names.size() == values.size() &&
+      std::equal(values.begin(), values.end(), plan.value_names.begin(),
+                 [](const Row_values::value_type& entry, const std::string& name) {
+                   return entry.first == name;
+                 }))
+    return plan;
+
+  plan = Update_plan_();
+  plan.made = true;
+  plan.allow_geometry_updates = allow_geometry_updates_;
+  plan.read_only = read_only_fields_;
+  for (const auto& entry : values)
+    plan.value_names.push_back(entry.first);
+  plan.parameters.assign(values.size(), 0);
+  plan.date_only.assign(values.size(), false);
+  const auto skipped = [this](const std::string& name) {
+    return system_fields_.count(name) != 0 || read_only_fields_.count(name) != 0;
+  };
+  // Fields in the definition's order: the statement's columns, and the
+  // order in which values are checked against them.
+  for (const Field_definition& field : definition_.get_fields_()) {
+    const auto found = values.find(field.get_name());
+    if (found == values.end() || skipped(field.get_name()))
+      continue;
+    const auto place = static_cast<std::size_t>(std::distance(values.begin(), found));
+    plan.checked.emplace_back(place, &field);
+    if (field.get_type() == Value_type::geometry) {
+      if (!allow_geometry_updates_)
+        continue;
+      plan.geometry_written = true;
+    }
+    plan.names.push_back(unquote_name(field.get_name()));
+    plan.parameters[place] = static_cast<int>(plan.names.size());
+    plan.date_only[place] = is_date_only(field);
+  }
+  std::size_t place = 0;
+  for (const auto& entry : values) {
+    // A geometry the service keeps from being updated counts as written
+    // nowhere: only a geometry value passes there.
+    if (plan.parameters[place] == 0 && !skipped(entry.first))
+      plan.unknown.push_back(place);
+    ++place;
+  }
+  if (definition_.get_editor_tracking_enabled()) {
+    if (!definition_.get_editor_field().empty()) {
+      plan.names.push_back(unquote_name(definition_.get_editor_field()));
+      plan.editor_position = static_cast<int>(plan.names.size());
+    }
+    if (!definition_.get_edit_time_field().empty()) {
+      plan.names.push_back(unquote_name(definition_.get_edit_time_field()));
+      plan.edit_time_position = static_cast<int>(plan.names.size());
+    }
+  }
+  return plan;
+}
+
 void Table::update(long long object_id, const Row_values& values)
 {
   if_not_editable_throw(definition_);
@@ -335,46 +410,23 @@ void Table::update(long long object_id, const Row_values& values)
     throw Access_control_denied(
         "Feature is owned by a different user and allow others to update is false.", component);
 
-  std::vector<std::string> names;
-  std::map<std::string, int, iless> positions;
-  std::set<int> date_only;
-  bool geometry_written = false;
-  const auto skipped = [this](const std::string& name) {
-    return system_fields_.count(name) != 0 || read_only_fields_.count(name) != 0;
-  };
-  for (const Field_definition& field : definition_.get_fields_()) {
-    const auto found = values.find(field.get_name());
-    if (found == values.end() || skipped(field.get_name()))
-      continue;
-    if (!found->second.is_null() && !check_data_type_match(found->second, field))
-      throw Data_type_mismatch_exception(field.get_name(), component);
-    if (field.get_type() == Value_type::geometry) {
-      if (!allow_geometry_updates_)
-        continue;
-      geometry_written = true;
-    }
-    names.push_back(unquote_name(field.get_name()));
-    positions[field.get_name()] = static_cast<int>(names.size());
-    if (is_date_only(field))
-      date_only.insert(static_cast<int>(names.size()));
-  }
+  const Update_plan_& plan = update_plan_for_(values);
+  // The values by their place, as the plan counts them.
+  std::vector<const Row_value*>& by_place = update_values_;
+  by_place.clear();
   for (const auto& entry : values)
-    if (positions.count(entry.first) == 0 && !skipped(entry.first) &&
-        !(entry.second.get_type() == Value_type::geometry && !geometry_written))
-      throw Field_not_found_exception(entry.first, component);
-
-  int editor_position = 0;
-  int edit_time_position = 0;
-  if (definition_.get_editor_tracking_enabled()) {
-    if (!definition_.get_editor_field().empty()) {
-      names.push_back(unquote_name(definition_.get_editor_field()));
-      editor_position = static_cast<int>(names.size());
-    }
-    if (!definition_.get_edit_time_field().empty()) {
-      names.push_back(unquote_name(definition_.get_edit_time_field()));
-      edit_time_position = static_cast<int>(names.size());
-    }
+    by_place.push_back(&entry.second);
+  for (const auto& checked : plan.checked) {
+    const Row_value& value = *by_place[checked.first];
+    if (!value.is_null() && !check_data_type_match(value, *checked.second))
+      throw Data_type_mismatch_exception(checked.second->get_name(), component);
   }
+  for (const std::size_t place : plan.unknown)
+    if (!(by_place[place]->get_type() == Value_type::geometry && !plan.geometry_written))
+      throw Field_not_found_exception(plan.value_names[place], component);
+  const std::vector<std::string>& names = plan.names;
+  const int editor_position = plan.editor_position;
+  const int edit_time_position = plan.edit_time_position;
   // Nothing to write: the row stays as it is.
   if (names.empty())
     return;
@@ -405,15 +457,17 @@ void Table::update(long long object_id, const Row_values& values)
   Database_command* command = update_command_.get();
 
   Geometry::Envelope envelope;
-  for (const auto& entry : values) {
-    const auto position = positions.find(entry.first);
-    if (position == positions.end() || entry.second.is_null())
+  for (std::size_t place = 0; place < by_place.size(); ++place) {
+    const int parameter = plan.parameters[place];
+    const Row_value& value = *by_place[place];
+    if (parameter == 0 || value.is_null())
       continue;
-    if (entry.second.get_type() == Value_type::geometry)
-      envelope = bind_geometry_value_(*command, position->second, entry.second, false);
+    if (value.get_type() == Value_type::geometry)
+      envelope = bind_geometry_value_(*command, parameter, value, false,
+                                      *find_by_name(definition_.get_fields_(),
+                                                    definition_.get_field_name(Value_type::geometry)));
     else
-      bind_value(*command, position->second, entry.second, entry.second.get_type(),
-                 date_only.count(position->second) != 0, false);
+      bind_value(*command, parameter, value, value.get_type(), plan.date_only[place], false);
   }
   if (editor_position > 0)
     command->bind(editor_position, editor_name_);

@@ -132,11 +132,16 @@ int find_field(const std::map<std::string, int>& positions, const std::string& n
 
 void Table::validate_geometry_properties_(const Geometry::Geometry& geometry)
 {
-  using Semantics = Geometry::Vertex_description::Semantics;
   const std::string name = definition_.get_field_name(Value_type::geometry);
   if (name.empty())
     throw Field_not_found_exception("", Common::component_geodatabase);
-  const Field_definition& field = *find_by_name(definition_.get_fields_(), name);
+  validate_geometry_properties_(geometry, *find_by_name(definition_.get_fields_(), name));
+}
+
+void Table::validate_geometry_properties_(const Geometry::Geometry& geometry,
+                                          const Field_definition& field)
+{
+  using Semantics = Geometry::Vertex_description::Semantics;
   const bool z = geometry.has_attribute(Semantics::enum_z);
   const bool m = geometry.has_attribute(Semantics::enum_m);
   if (field.get_has_z() && !z && !get_z_default_())

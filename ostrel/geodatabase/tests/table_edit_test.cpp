@@ -244,6 +244,58 @@ TEST_F(Table_edit, insert_refusals_name_the_field_and_write_nothing)
   EXPECT_EQ("0", value("select count(*) from Wells"));
 }
 
+TEST_F(Table_edit, one_table_object_writes_rows_of_changing_names_each_as_given)
+{
+  // The table keeps its insert statement and the fields of the last row's
+  // names: each row below names other fields, spelled otherwise, in
+  // another number, or fails part way, and must store only its own values.
+  std::shared_ptr<Table> table = wells("Wells", false, false);
+  EXPECT_EQ(1, table->insert({{"Depth", 1.5}, {"NAME", "a"}}));
+  EXPECT_EQ(2, table->insert({{"Depth", 2.5}, {"name", "b"}}));
+  EXPECT_EQ(3, table->insert({{"NAME", "c"}}));
+  EXPECT_EQ(4, table->insert({{"Depth", 4.5}}));
+  // Refused after its first value was bound: nothing of it stays for the
+  // next row.
+  EXPECT_THROW(table->insert({{"Depth", 9.5}, {"NAME", 12.5}}), Data_type_mismatch_exception);
+  EXPECT_THROW(table->insert({{"Depth", 9.5}, {"Nowhere", "x"}}), Field_not_found_exception);
+  EXPECT_EQ(5, table->insert({{"NAME", "e"}}));
+  EXPECT_EQ(6, table->insert({{"Depth", 6.5}, {"NAME", "f"}}));
+  EXPECT_EQ((std::vector<std::string>{"1|a|1.5", "2|b|2.5", "3|c|null", "4|null|4.5", "5|e|null",
+                                      "6|f|6.5"}),
+            rows("select OBJECTID || '|' || coalesce(NAME, 'null') || '|' || "
+                 "coalesce(Depth, 'null') from Wells order by OBJECTID"));
+}
+
+TEST_F(Table_edit, a_field_added_between_inserts_is_written_by_the_next_one)
+{
+  std::shared_ptr<Table> table = wells("Wells", false, false);
+  table->insert({{"NAME", "before"}, {"Depth", 1.0}});
+  Table_definition changed = table->describe();
+  changed.add_field(Field_definition("Kind", Value_type::int32, Field_definition::nullable, 0),
+                    Create_option::fail_existing);
+  Table_schema::update(db_, changed);
+  table->insert({{"NAME", "after"}, {"Depth", 2.0}, {"Kind", 7}});
+  EXPECT_EQ((std::vector<std::string>{"before|1.0|null", "after|2.0|7"}),
+            rows("select NAME || '|' || Depth || '|' || coalesce(Kind, 'null') from Wells "
+                 "order by OBJECTID"));
+}
+
+TEST_F(Table_edit, tracked_inserts_take_each_id_from_the_generator_also_after_a_rename)
+{
+  std::shared_ptr<Table> table = wells("Wells", true, false);
+  EXPECT_EQ(1, table->insert({{"NAME", "a"}}));
+  EXPECT_EQ(2, table->insert({{"NAME", "b"}}));
+  db_->execute_sql_("update GDB_RowIDGenerators set base_id = 30");
+  EXPECT_EQ(30, table->insert({{"NAME", "c"}}));
+  Table_definition renamed = table->describe();
+  renamed.set_name("Springs");
+  Table_schema::update(db_, renamed);
+  EXPECT_EQ("31", generator("Springs"));
+  EXPECT_EQ(31, table->insert({{"NAME", "d"}}));
+  EXPECT_EQ((std::vector<std::string>{"1|a", "2|b", "30|c", "31|d"}),
+            rows("select OBJECTID || '|' || NAME from Springs order by OBJECTID"));
+}
+
 TEST_F(Table_edit, a_null_for_a_nullable_field_is_stored_as_null)
 {
   std::shared_ptr<Table> table = wells("Wells", false, false);
@@ -328,6 +380,28 @@ TEST_F(Table_edit, updates_store_nulls_find_names_in_any_case_and_stamp_the_edit
   EXPECT_EQ("b|null|ann", value("select NAME || '|' || typeof(Depth) || '|' || Editor from Wells"));
   EXPECT_THROW(table->update(id, {{"Nowhere", 1.0}}), Field_not_found_exception);
   EXPECT_THROW(table->update(id, {{"NAME", 1.0}}), Data_type_mismatch_exception);
+}
+
+TEST_F(Table_edit, one_table_object_updates_rows_of_changing_names_each_as_given)
+{
+  // The table keeps what the last update's names came to: each update
+  // below names other fields, or the same under other rules, and must
+  // write only its own values.
+  std::shared_ptr<Table> table = wells("Wells", false, false);
+  for (int i = 0; i < 4; ++i)
+    table->insert({{"NAME", "n" + std::to_string(i)}, {"Depth", 1.0 * i}});
+  table->update(1, {{"Depth", 10.5}, {"NAME", "a"}});
+  table->update(2, {{"Depth", 20.5}, {"NAME", "b"}});
+  table->update(3, {{"name", "c"}});
+  EXPECT_THROW(table->update(4, {{"Depth", 40.5}, {"NAME", 12.5}}), Data_type_mismatch_exception);
+  EXPECT_THROW(table->update(4, {{"Depth", 40.5}, {"Nowhere", 1.0}}), Field_not_found_exception);
+  table->update(4, {{"Depth", Row_value()}, {"NAME", "d"}});
+  // Made read-only between two updates of the same names: left alone.
+  table->get_read_only_fields_().insert("Depth");
+  table->update(1, {{"Depth", 99.0}, {"NAME", "e"}});
+  EXPECT_EQ((std::vector<std::string>{"1|e|10.5", "2|b|20.5", "3|c|2.0", "4|d|null"}),
+            rows("select OBJECTID || '|' || NAME || '|' || coalesce(Depth, 'null') from Wells "
+                 "order by OBJECTID"));
 }
 
 TEST_F(Table_edit, a_geometry_update_is_skipped_when_the_service_allows_none)

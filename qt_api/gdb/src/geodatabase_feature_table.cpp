@@ -22,13 +22,50 @@
 #include <QCoreApplication>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Gavlin {
 
 namespace {
 
 const QString not_initialized = QStringLiteral("The feature table is not initialized");
+
+// The rows of the ids: a run of consecutive ids, what an id query mostly
+// hands out, as a range, which SQLite reads without parsing a long list.
+std::string id_list_where(const std::string& oid_field, const QList<qint64>& ids)
+{
+  std::vector<qint64> sorted(ids.cbegin(), ids.cend());
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  if (sorted.back() - sorted.front() == static_cast<qint64>(sorted.size()) - 1)
+    return oid_field + " BETWEEN " + std::to_string(sorted.front()) + " AND " + std::to_string(sorted.back());
+  std::string where = oid_field + " IN (";
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (i > 0)
+      where += ", ";
+    where += std::to_string(sorted[i]);
+  }
+  return where + ")";
+}
+
+// The kinds of core geometry a Geometry of the API can wrap.
+bool has_api_geometry_class(const Wexo_ostrel::Geometry::Geometry& shape)
+{
+  using Core = Wexo_ostrel::Geometry::Geometry;
+  switch (shape.get_geometry_type()) {
+  case Core::enum_point:
+  case Core::enum_envelope:
+  case Core::enum_line:
+  case Core::enum_multi_point:
+  case Core::enum_polyline:
+  case Core::enum_polygon:
+    return true;
+  default:
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -72,22 +109,17 @@ QHash<qint64, Feature*> Geodatabase_feature_table_impl::features_of(const QList<
   QHash<qint64, Feature*> found;
   if (ids.isEmpty() || !data_source_)
     return found;
-  std::string where = data_source_->get_oid_field_name() + " IN (";
-  for (int i = 0; i < ids.size(); ++i) {
-    if (i > 0)
-      where += ", ";
-    where += std::to_string(ids.at(i));
-  }
-  where += ")";
+  const std::string where = id_list_where(data_source_->get_oid_field_name(), ids);
   try {
     const auto connection = data_source_->lock_connection();
     gdb::Query_filter filter;
     filter.set_where_clause(where);
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
+    const Row_reader reader = row_reader(cursor, fields, true);
     while (cursor.next()) {
       const qint64 id = cursor.get_id();
-      GeodatabaseFeature* feature = row_to_feature(cursor, fields, true);
+      GeodatabaseFeature* feature = row_to_feature(reader);
       if (!feature)
         continue;
       feature->featureImpl()->id = id;
@@ -96,6 +128,32 @@ QHash<qint64, Feature*> Geodatabase_feature_table_impl::features_of(const QList<
     }
   } catch (...) {
     // The caller reads what is missing one by one.
+  }
+  return found;
+}
+
+QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& ids) const
+{
+  QList<qint64> found;
+  if (ids.isEmpty() || !data_source_)
+    return found;
+  try {
+    const auto connection = data_source_->lock_connection();
+    QList<qint64> wanted;
+    wanted.reserve(ids.size());
+    for (const qint64 id : ids)
+      wanted.append(data_source_->get_table()->check_negative_id(id));
+    // Only the ids: the rows are read when their features are.
+    const std::string& oid_field = data_source_->get_table()->describe().get_field_name(gdb::Value_type::OID);
+    gdb::Query_filter filter;
+    filter.set_subfields(oid_field);
+    filter.set_where_clause(id_list_where(data_source_->get_oid_field_name(), wanted));
+    gdb::Cursor cursor = data_source_->query(filter);
+    cursor.reset();
+    const gdb::Bound_row_value& id = cursor[oid_field];
+    while (cursor.next())
+      found.append(static_cast<long long>(id));
+  } catch (const std::exception&) {
   }
   return found;
 }
@@ -110,22 +168,25 @@ FeatureTableIterator* Geodatabase_feature_table_impl::features(const QList<qint6
 GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(gdb::Cursor& cursor, const QList<Field>& fields,
                                                                    bool with_geometry) const
 {
-  Geometry geometry;
+  return row_to_feature(row_reader(cursor, fields, with_geometry));
+}
+
+Geodatabase_feature_table_impl::Row_reader
+Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Field>& fields, bool with_geometry) const
+{
+  Row_reader reader;
   const auto* source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(
       data_source_.get());
   if (with_geometry && source && !source->get_geometry_field_name().empty()) {
     try {
-      const gdb::Bound_row_value& value = cursor[source->get_geometry_field_name()];
-      if (!value.is_null())
-        geometry = create_geometry_from_core(static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(value),
-                                             SpatialReference::fromCore(source->get_spatial_reference()));
+      reader.geometry = &cursor[source->get_geometry_field_name()];
+      reader.spatial_reference = SpatialReference::fromCore(source->get_spatial_reference());
     } catch (...) {
-      geometry = Geometry();
+      reader.geometry = nullptr;
     }
   }
-  QVariantMap attributes;
   try {
-    // The stored definitions, not a copy of them for every row.
+    // The stored definitions, not a copy of them.
     for (const gdb::Field_definition& definition : data_source_->get_table()->describe().get_fields_()) {
       if (definition.get_type() == gdb::Value_type::geometry || definition.get_name() == "VM_ANNO_CAD_DATA")
         continue;
@@ -133,28 +194,59 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(gdb::Cursor& 
       // Columns the service did not describe are the file's own business.
       if (known_fields_loaded && !known_field_names.contains(name))
         continue;
+      if (!fields.isEmpty() &&
+          std::none_of(fields.cbegin(), fields.cend(), [&name](const Field& field) { return field.name() == name; }))
+        continue;
       try {
-        const QVariant value = row_value_to_variant(static_cast<int>(definition.get_type()), cursor[definition.get_name()]);
-        attributes.insert(name, value);
+        // A feature's attribute names are UTF-8 as QString gives them back.
+        reader.columns.push_back(
+            {name.toStdString(), static_cast<int>(definition.get_type()), &cursor[definition.get_name()]});
       } catch (const gdb::Field_not_found_exception&) {
       }
     }
+  } catch (...) {
+    reader.readable = false;
+  }
+  return reader;
+}
+
+GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(const Row_reader& reader) const
+{
+  if (!reader.readable)
+    return nullptr;
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape;
+  if (reader.geometry) {
+    try {
+      if (!reader.geometry->is_null())
+        shape = static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(*reader.geometry);
+    } catch (...) {
+      shape.reset();
+    }
+  }
+  Container_graphic::Attributes attributes;
+  try {
+    std::vector<Container_graphic::Attributes::value_type> entries;
+    entries.reserve(reader.columns.size());
+    for (const Row_reader::Column& column : reader.columns)
+      entries.emplace_back(column.name, row_value_to_attribute(column.type, *column.value));
+    attributes.assign_unsorted(entries);
   } catch (...) {
     return nullptr;
   }
   // The row is the table's own: no check against its fields.
   auto* feature = new GeodatabaseFeature(const_cast<Geodatabase_feature_table_impl*>(this));
-  static_cast<Geodatabase_feature_impl*>(feature->featureImpl())->table = public_table();
-  feature->setAttributes(attributes);
-  feature->setGeometry(geometry);
-  feature->featureImpl()->spatial_reference = geometry.spatialReference();
-  if (!fields.isEmpty()) {
-    for (const QString& name : attributes.keys()) {
-      const bool listed = std::any_of(fields.cbegin(), fields.cend(),
-                                      [&name](const Field& field) { return field.name() == name; });
-      if (!listed)
-        feature->removeAttribute(name);
-    }
+  Feature_impl* impl = feature->featureImpl();
+  static_cast<Geodatabase_feature_impl*>(impl)->table = public_table();
+  Container_graphic& graphic = impl->ensure_graphic();
+  graphic.set_attributes(std::move(attributes));
+  // The shape was decoded for this row alone: the feature takes it as it
+  // is. Kinds the API has no geometry class for stay out, as they would
+  // through a Geometry.
+  if (shape && has_api_geometry_class(*shape)) {
+    graphic.set_geometry(std::move(shape));
+    impl->spatial_reference = reader.spatial_reference;
+  } else {
+    impl->spatial_reference = SpatialReference();
   }
   return feature;
 }

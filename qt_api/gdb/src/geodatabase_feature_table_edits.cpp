@@ -10,6 +10,8 @@
 #include "qt_api/edit_capability_rules.h"
 #include "qt_api/feature.h"
 
+#include <QStringList>
+
 #include <vector>
 
 namespace Gavlin {
@@ -59,6 +61,11 @@ QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>
     // disk sync. Layers hear of the new rows once, at its commit.
     Wexo_ostrel::Map_renderer::Feature_cache::Transaction transaction(cache);
     const std::vector<gdb::Field_definition> definitions = data_source_->get_table()->describe().get_fields();
+    // The attribute name of each field, made once for all the rows.
+    QStringList names;
+    names.reserve(static_cast<int>(definitions.size()));
+    for (const gdb::Field_definition& definition : definitions)
+      names.append(QString::fromStdString(definition.get_name()));
     try {
       for (int i = 0; i < features.size(); ++i) {
         Feature* feature = features.at(i);
@@ -70,8 +77,9 @@ QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>
           values[shape_field] = gdb::Row_value(geometry.core());
         const QVariantMap attributes = feature->attributes();
         bool convertible = true;
-        for (const gdb::Field_definition& definition : definitions) {
-          const auto found = attributes.constFind(QString::fromStdString(definition.get_name()));
+        for (std::size_t field = 0; field < definitions.size(); ++field) {
+          const gdb::Field_definition& definition = definitions[field];
+          const auto found = attributes.constFind(names.at(static_cast<int>(field)));
           if (found == attributes.constEnd())
             continue;
           const int type = static_cast<int>(definition.get_type());

@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "feature_table_impl.h"
 
@@ -47,6 +49,9 @@ public:
   // The features of the ids that have a row, read as feature() reads one,
   // with one query for the list; the caller owns them.
   QHash<qint64, Feature*> features_of(const QList<qint64>& ids, const QList<Field>& fields) const;
+  // The ids of the list that have a row, once each, as the table's id
+  // query hands them out; a failing query keeps the ids read before it.
+  QList<qint64> existing_ids(const QList<qint64>& ids) const;
   FeatureTableIterator* features(const QList<qint64>& ids) const override;
   qint64 add_feature(Feature* feature) const override;
   QList<qint64> add_features(const QList<Feature*>& features) const override;
@@ -97,6 +102,24 @@ public:
   // when the row cannot be read.
   GeodatabaseFeature* row_to_feature(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields,
                                      bool with_geometry) const;
+  // What row_to_feature works out about a cursor's columns before it reads
+  // a row: which columns become which attributes, and the geometry column.
+  // Made once for a cursor, it reads each of its rows.
+  struct Row_reader {
+    struct Column {
+      std::string name;
+      int type = 0;
+      Wexo_ostrel::Geodatabase::Bound_row_value* value = nullptr;
+    };
+    std::vector<Column> columns;
+    Wexo_ostrel::Geodatabase::Bound_row_value* geometry = nullptr;
+    SpatialReference spatial_reference;
+    // False when the columns could not be told: every row reads as null.
+    bool readable = true;
+  };
+  Row_reader row_reader(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields,
+                        bool with_geometry) const;
+  GeodatabaseFeature* row_to_feature(const Row_reader& reader) const;
   GeodatabaseFeatureTable* public_table() const;
   // Shares the data source of the geodatabase's own table.
   void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);

@@ -12,15 +12,6 @@
 
 namespace Gavlin {
 
-Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl(FeatureTable* table,
-                                                                                 const QList<qint64>& ids,
-                                                                                 const QList<Field>& fields,
-                                                                                 QObject* parent)
-    : Feature_table_iterator_impl(table, ids, parent)
-{
-  fields_ = fields;
-}
-
 namespace {
 
 Geodatabase_feature_table_impl* table_impl_of(FeatureTable* table)
@@ -29,6 +20,18 @@ Geodatabase_feature_table_impl* table_impl_of(FeatureTable* table)
 }
 
 }  // namespace
+
+// A local table tells which ids have rows by reading the ids alone.
+Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl(FeatureTable* table,
+                                                                                 const QList<qint64>& ids,
+                                                                                 const QList<Field>& fields,
+                                                                                 QObject* parent)
+    : Feature_table_iterator_impl(table, table_impl_of(table) ? QList<qint64>() : ids, parent)
+{
+  fields_ = fields;
+  if (Geodatabase_feature_table_impl* impl = table_impl_of(table))
+    feature_ids_ = impl->existing_ids(ids);
+}
 
 Geodatabase_feature_table_iterator_impl::Cursor_state::Cursor_state(Wexo_ostrel::Geodatabase::Cursor rows,
                                                                     FeatureTable* owner)

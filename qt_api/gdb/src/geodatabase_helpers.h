@@ -17,6 +17,7 @@
 #include <string>
 
 #include "map_renderer/feature_cache.h"
+#include "map_renderer/variant.h"
 
 #include "geodatabase/binding.h"
 #include "geodatabase/bound_row_value.h"
@@ -42,6 +43,10 @@ int to_core_spatial_relation(SpatialRelationship relationship);
 // An invalid QVariant for a null value and for the types without an
 // attribute form (blob, geometry, raster).
 QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value);
+// The attribute value a feature holds for the column value: what
+// row_value_to_variant gives, as a feature's attributes keep it, without
+// the detour through QVariant and QString.
+Wexo_ostrel::Map_renderer::Variant row_value_to_attribute(int core_type, const gdb::Bound_row_value& value);
 // A null QVariant gives a null row value; a value the column cannot take
 // (a GUID column given anything but GUID text) leaves the row value as
 // constructed.

@@ -9,6 +9,7 @@
 
 #include <boost/uuid/string_generator.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <stdexcept>
@@ -97,6 +98,73 @@ QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value)
     return static_cast<qlonglong>(static_cast<Wexo_ostrel::Common::Date_time>(value).to_unix_milliseconds());
   default:
     return QVariant();
+  }
+}
+
+namespace {
+
+bool is_ascii(const std::string& text)
+{
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case hex digits.
+bool is_braced_upper_guid(const std::string& text)
+{
+  if (text.size() != 38 || text.front() != '{' || text.back() != '}')
+    return false;
+  for (std::size_t i = 1; i < 37; ++i) {
+    const char c = text[i];
+    if (i == 9 || i == 14 || i == 19 || i == 24) {
+      if (c != '-')
+        return false;
+    } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Wexo_ostrel::Map_renderer::Variant row_value_to_attribute(int core_type, const gdb::Bound_row_value& value)
+{
+  using Variant = Wexo_ostrel::Map_renderer::Variant;
+  if (value.is_null())
+    return Variant();
+  switch (core_type) {
+  case 0:
+  case 8:
+  case 14: {
+    std::string text = static_cast<std::string>(value);
+    // Bytes that are no UTF-8 come out of QString replaced; ASCII, what
+    // nearly every value is, comes out as it went in.
+    if (!is_ascii(text))
+      text = QString::fromStdString(text).toStdString();
+    return Variant(std::move(text));
+  }
+  case 1:
+  case 2:
+    return Variant(static_cast<int>(value));
+  case 3:
+  case 9:
+    return Variant(static_cast<long long>(value));
+  case 4:
+  case 10: {
+    // Rows mostly hold the text already as uuid_to_text writes it; other
+    // spellings go through the GUID and back.
+    std::string text = static_cast<std::string>(value);
+    if (is_braced_upper_guid(text))
+      return Variant(std::move(text));
+    return Variant(uuid_to_text(static_cast<boost::uuids::uuid>(value)).toStdString());
+  }
+  case 5:
+  case 6:
+    return Variant(static_cast<double>(value));
+  case 7:
+    return Variant(static_cast<long long>(static_cast<Wexo_ostrel::Common::Date_time>(value).to_unix_milliseconds()));
+  default:
+    return Variant();
   }
 }
 

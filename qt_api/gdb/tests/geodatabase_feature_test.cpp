@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -148,6 +150,96 @@ TEST_F(Local_features, a_long_id_list_gives_each_feature_in_its_place_both_ways)
   EXPECT_FALSE(iterator.hasNext());
   for (int i = walked.size() - 1; i >= 400; --i)
     check(iterator.previous(), i);
+}
+
+TEST_F(Local_features, an_id_list_keeps_the_ids_that_have_rows_once_each_in_id_order)
+{
+  // The file holds wells 1 to 8.
+  struct Case {
+    const char* name;
+    QList<qint64> given;
+    QList<qint64> kept;
+  };
+  const Case cases[] = {
+      {"a run", {4, 5, 6, 7}, {4, 5, 6, 7}},
+      {"a run out of order", {3, 1, 2}, {1, 2, 3}},
+      {"repeated ids", {2, 1, 2, 1}, {1, 2}},
+      {"gaps and missing rows", {8, 2, 99, 5}, {2, 5, 8}},
+      {"a run past the last row", {7, 8, 9, 10}, {7, 8}},
+      {"no row at all", {-3, 0, 100}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeodatabaseFeatureTableIterator iterator(table_, c.given);
+    EXPECT_EQ(iterator.featureIds(), c.kept);
+    QList<qint64> walked;
+    while (iterator.hasNext()) {
+      std::unique_ptr<Feature> feature(iterator.next());
+      ASSERT_NE(feature, nullptr);
+      walked.append(feature->uniqueId());
+    }
+    EXPECT_EQ(walked, c.kept);
+  }
+}
+
+TEST_F(Local_features, stored_values_become_attributes_as_written)
+{
+  // Values written past the API, as other writers leave them: text that
+  // is not ASCII or no UTF-8 at all, GUIDs in other spellings, a null.
+  // Geometry stays untouched, so no index trigger needs this process.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "update Wells set Name = 'Brunnen S\xC3\xBC" "d' where OBJECTID = 1;"
+        "update Wells set Name = CAST(x'4FC3' AS TEXT) where OBJECTID = 2;"
+        "update Wells set GlobalID = '{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeee03}' where OBJECTID = 3;"
+        "update Wells set GlobalID = 'AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05' where OBJECTID = 5;";
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+  }
+  struct Case {
+    qint64 id;
+    const char* field;
+    QVariant expected;
+  };
+  const Case cases[] = {
+      {1, "Name", QString::fromUtf8("Brunnen S\xC3\xBC" "d")},
+      {2, "Name", QString("O") + QChar(0xFFFD)},
+      {3, "GlobalID", QString("{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE03}")},
+      {5, "GlobalID", QString("{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05}")},
+      {7, "GlobalID", QString("{11111111-2222-4333-8444-555555555507}")},
+      {1, "Kind", 1},
+      {1, "Depth", 120.5},
+      {4, "Depth", QVariant()},
+  };
+  // Read alone and as part of a list: the two roads build features alike.
+  GeodatabaseFeatureTableIterator listed(table_, {1, 2, 3, 4, 5, 7});
+  QHash<qint64, std::shared_ptr<Feature>> by_list;
+  while (listed.hasNext()) {
+    std::shared_ptr<Feature> feature(listed.next());
+    ASSERT_NE(feature, nullptr);
+    by_list.insert(feature->uniqueId(), feature);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + c.field);
+    std::unique_ptr<Feature> alone(table_->feature(c.id));
+    ASSERT_NE(alone, nullptr);
+    ASSERT_TRUE(by_list.contains(c.id));
+    for (const Feature* feature : {alone.get(), by_list.value(c.id).get()}) {
+      ASSERT_TRUE(feature->attributes().contains(c.field));
+      const QVariant got = feature->attributeValue(c.field);
+      EXPECT_EQ(got.isNull(), c.expected.isNull());
+      if (!c.expected.isNull()) {
+        EXPECT_EQ(got.type(), c.expected.type());
+        EXPECT_EQ(got, c.expected);
+      }
+    }
+  }
 }
 
 TEST_F(Local_features, the_iterator_projects_into_its_output_spatial_reference)

@@ -10,6 +10,7 @@ namespace Wexo_ostrel {
 namespace Geodatabase {
 
 class Database;
+class Database_command;
 
 // The rowid of the schema entry of that type ("table", "index", ...) and
 // name; Item_not_found_exception when there is none.
@@ -21,6 +22,10 @@ bool schema_item_exists(std::shared_ptr<Database>& db, const std::string& name,
 // The next object id of a registered table, read without moving the
 // generator; Common::Internal_error_exception for an unregistered table.
 long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table);
+// The same with a statement the caller keeps for its next rows; made by
+// the call while empty.
+long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table,
+                                      std::unique_ptr<Database_command>& kept);
 // Moves the generator on by one, or by n.
 void update_rowid_generator(Database* db, const std::string& table);
 void update_rowid_generator(Database* db, const std::string& table, int n);

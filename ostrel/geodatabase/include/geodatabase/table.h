@@ -266,6 +266,7 @@ public:
   // Throws the shape exception of the first property that does not fit
   // the geometry field; Field_not_found_exception without one.
   void validate_geometry_properties_(const Geometry::Geometry& geometry);
+  void validate_geometry_properties_(const Geometry::Geometry& geometry, const Field_definition& field);
   Row_values get_defaults() const;
   Row_values get_defaults(std::int32_t subtype) const;
 
@@ -312,7 +313,8 @@ private:
   // Binds the geometry value for the table's geometry field; the envelope
   // of what was stored comes back.
   Geometry::Envelope bind_geometry_value_(Database_command& command, int index,
-                                          const Row_value& value, bool known_simple);
+                                          const Row_value& value, bool known_simple,
+                                          const Field_definition& field);
   void grow_extent_(const Geometry::Envelope& envelope);
   void wait_past_last_upload_();
   bool owned_rows_only_(const std::vector<long long>& object_ids);
@@ -327,13 +329,47 @@ private:
     std::map<std::string, int> names;
     int oid = -1;
     int global_id = -1;
+    // The names of the last insert's values in their order, with the
+    // parameter each went to (skipped_value: none). Inserts of many rows
+    // name the same fields each time: a name equal to the last one at its
+    // place needs no look-up.
+    static constexpr int skipped_value = -1;
+    std::vector<std::pair<std::string, int>> last_names;
   };
   Insert_positions_ insert_positions_;
   // The last update's statement and the fields it writes.
   std::unique_ptr<Database_command> update_command_;
   std::vector<std::string> update_fields_;
+  // What the names of an update's values come to. Edits of many rows name
+  // the same fields each time: it is worked out again only when the names,
+  // the read-only fields or the geometry rule differ from the last call's.
+  struct Update_plan_ {
+    bool made = false;
+    bool allow_geometry_updates = true;
+    std::set<std::string, iless> read_only;
+    // The values' names in their order; per value, the parameter it binds
+    // (0: none) and whether its field holds dates only.
+    std::vector<std::string> value_names;
+    std::vector<int> parameters;
+    std::vector<bool> date_only;
+    // Values checked against their fields, in the definition's order.
+    std::vector<std::pair<std::size_t, const Field_definition*>> checked;
+    // Values of no written field: refused unless a geometry while none is
+    // written.
+    std::vector<std::size_t> unknown;
+    bool geometry_written = false;
+    // The columns written, editor stamps last.
+    std::vector<std::string> names;
+    int editor_position = 0;
+    int edit_time_position = 0;
+  };
+  const Update_plan_& update_plan_for_(const Row_values& values);
+  Update_plan_ update_plan_;
+  std::vector<const Row_value*> update_values_;
   // Raises the object-id generator after each insert into a geodatabase.
   std::unique_ptr<Database_command> generator_command_;
+  // Reads the next object id of a tracked table for each insert.
+  std::unique_ptr<Database_command> base_id_command_;
   std::unique_ptr<Database_command> edited_row_command_;
   std::unique_ptr<Database_command> gpkg_touch_command_;
   std::shared_ptr<Attachment_manager> attachment_manager_;
