@@ -95,6 +95,7 @@
 #include <TorvikRuntimeLib/Layers/qml_open_street_map_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_position_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_dynamic_map_service_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_torvik_feature_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_image_service_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_local_tiled_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_tiled_map_service_layer.h>
@@ -279,7 +280,7 @@ const Row table[] = {
     {"FeatureLayer", Kind::creatable, &creatable<QmlFeatureLayer>},  // 104 QmlFeatureLayer
     {"TorvikDynamicMapServiceLayer", Kind::creatable, &creatable<QmlTorvikDynamicMapServiceLayer>},  // 105 QmlTorvikDynamicMapServiceLayer
     {"TorvikImageServiceLayer", Kind::creatable, &creatable<QmlTorvikImageServiceLayer>},  // 106 QmlTorvikImageServiceLayer
-    {"TorvikFeatureLayer", Kind::creatable, nullptr},  // 107 QmlTorvikFeatureLayer
+    {"TorvikFeatureLayer", Kind::creatable, &creatable<QmlTorvikFeatureLayer>},  // 107 QmlTorvikFeatureLayer
     {"WmsDynamicMapServiceLayer", Kind::creatable, &creatable<QmlWmsDynamicMapServiceLayer>},  // 108 QmlWmsDynamicMapServiceLayer
     {"PositionLayer", Kind::creatable, &creatable<QmlPositionLayer>},  // 109 QmlPositionLayer
     {"LayerSource", Kind::uncreatable, &uncreatable<QmlLayerSource>},  // 110 QmlLayerSource

@@ -9,6 +9,7 @@
 #include "qml_open_street_map_layer.h"
 #include "qml_position_layer.h"
 #include "qml_torvik_dynamic_map_service_layer.h"
+#include "qml_torvik_feature_layer.h"
 #include "qml_torvik_image_service_layer.h"
 #include "qml_torvik_local_tiled_layer.h"
 #include "qml_torvik_tiled_map_service_layer.h"
@@ -53,6 +54,9 @@ QmlLayer* QmlLayerFactory::create(Gavlin::Layer* layer, QObject* parent) {
       break;
     case Gavlin::LayerTypePosition:
       wrapper = wrap<Gavlin::PositionLayer, QmlPositionLayer>(layer, parent);
+      break;
+    case Gavlin::LayerTypeTorvikFeatureService:
+      wrapper = wrap<Gavlin::TorvikFeatureLayer, QmlTorvikFeatureLayer>(layer, parent);
       break;
     case Gavlin::LayerTypeFeature:
       wrapper = wrap<Gavlin::FeatureLayer, QmlFeatureLayer>(layer, parent);
@@ -111,6 +115,7 @@ QmlLayer* QmlLayerFactory::create(const QString& typeName, const QVariantMap& pr
       {"FeatureLayer", &make<QmlFeatureLayer>},
       {"GraphicsLayer", &make<QmlGraphicsLayer>},
       {"GroupLayer", &make<QmlGroupLayer>},
+      {"TorvikFeatureLayer", &make<QmlTorvikFeatureLayer>},
       {"PositionLayer", &make<QmlPositionLayer>},
       {"WmsDynamicMapServiceLayer", &make<QmlWmsDynamicMapServiceLayer>},
   };
