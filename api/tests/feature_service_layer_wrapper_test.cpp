@@ -11,6 +11,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
 #include <TorvikRuntimeLib/Features/qml_feature_template.h>
+#include <TorvikRuntimeLib/Features/qml_field.h>
 #include <TorvikRuntimeLib/Geometry/qml_graphic.h>
 #include <TorvikRuntimeLib/Geometry/qml_point.h>
 #include <TorvikRuntimeLib/Layers/qml_layer_factory.h>
@@ -227,6 +228,64 @@ TEST_F(Quenfel_feature_service_layer_concurrency, out_fields_signal_changes_and_
   std::unique_ptr<QmlGraphic> again(layer.createFeatureWithTemplate(park_template, &point));
   EXPECT_NE(again->rtGraphic(), made->rtGraphic());
   EXPECT_EQ(layer.numberOfGraphics(), graphics) << "not added to the layer";
+}
+
+TEST_F(Quenfel_feature_service_layer_concurrency, related_records_answer_by_status_and_keep_the_last_result) {
+  QmlTorvikFeatureLayer layer;
+  ASSERT_TRUE(initialised(layer));
+  const QString related_path = QString(layer_path) + "/queryRelatedRecords";
+  Http_response slow = Http_response::json(R"({"fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"}],
+    "relatedRecordGroups":[{"objectId":1,"relatedRecords":[{"attributes":{"OBJECTID":7}}]},
+                           {"objectId":2,"relatedRecords":[]}]})");
+  slow.delay_ms = 200;
+  http.route(related_path, slow);
+  layer.queryRelatedRecords({1, 2}, 4, {"OBJECTID"}, false);
+  {
+    Log_capture log;
+    layer.queryRelatedRecords({1, 2}, 4, {"OBJECTID"}, false);
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "queryRelatedRecords blocked. There is a queryRelatedRecords operation currently in progress.")));
+  }
+  ASSERT_TRUE(wait_for(
+      [&] { return layer.queryRelatedRecordsStatus() == QmlEnums::QueryRelatedRecordsStatusCompleted; }));
+  EXPECT_EQ(http.count(related_path), 1);
+  std::unique_ptr<QmlRelatedRecordSet> result(layer.queryRelatedRecordsResult());
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(QQmlListReference(result.get(), "relatedRecordGroups").count(), 2);
+
+  http.route(related_path, Http_response::json(R"({"error":{"code":500,"message":"Broken.","details":[]}})"));
+  layer.queryRelatedRecords({1}, 4, {}, false);
+  ASSERT_TRUE(
+      wait_for([&] { return layer.queryRelatedRecordsStatus() == QmlEnums::QueryRelatedRecordsStatusErrored; }));
+  std::unique_ptr<QmlServiceError> error(layer.queryRelatedRecordsError());
+  EXPECT_EQ(error->code(), 500);
+  std::unique_ptr<QmlRelatedRecordSet> kept(layer.queryRelatedRecordsResult());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(QQmlListReference(kept.get(), "relatedRecordGroups").count(), 2);
+}
+
+TEST(Quenfel_feature_service_collection, each_definition_rebuilds_the_layer_and_its_description_is_read_again) {
+  const auto definition = [](const QByteArray& fields) {
+    return QString::fromUtf8(R"({"id":0,"name":"Notes","type":"Feature Layer","geometryType":"wexoGeometryPoint",
+      "objectIdField":"OBJECTID","capabilities":"Query","fields":[)" + fields + "]}");
+  };
+  const QByteArray oid = R"({"name":"OBJECTID","type":"wexoFieldTypeOID"})";
+  const QByteArray name = R"({"name":"NAME","type":"wexoFieldTypeString"})";
+  QmlTorvikFeatureLayer layer;
+  layer.setLayerDefinition(definition(oid));
+  EXPECT_TRUE(layer.canRecreate());
+  EXPECT_EQ(QQmlListReference(&layer, "fields").count(), 1);
+  layer.setLayerDefinition(definition(oid + "," + name));
+  QQmlListReference fields(&layer, "fields");
+  ASSERT_EQ(fields.count(), 2) << "not the first layer's list";
+  std::unique_ptr<QObject> second(fields.at(1));
+  EXPECT_EQ(qobject_cast<QmlField*>(second.get())->name(), QStringLiteral("NAME"));
+
+  // A collection answers no queries: the error reaches the status.
+  layer.queryFeatures(QVariantMap{{"where", "1=1"}});
+  EXPECT_TRUE(wait_for([&] { return layer.queryFeaturesStatus() == QmlEnums::QueryFeaturesStatusErrored; }));
+  std::unique_ptr<QmlServiceError> error(layer.queryFeaturesError());
+  EXPECT_EQ(error->message(), QStringLiteral("Feature Collections do not support querying."));
 }
 
 TEST(Quenfel_feature_service_layer_factory, the_factory_makes_and_wraps_service_layers) {
