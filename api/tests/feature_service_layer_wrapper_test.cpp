@@ -301,8 +301,20 @@ TEST(Quenfel_feature_service_layer_factory, the_factory_makes_and_wraps_service_
   QmlLayer* wrapper = QmlLayerFactory::create(existing, &owner);
   ASSERT_TRUE(qobject_cast<QmlTorvikFeatureLayer*>(wrapper));
   EXPECT_EQ(QmlLayerFactory::create(existing), wrapper);
-  EXPECT_TRUE(static_cast<QmlTorvikFeatureLayer*>(wrapper)->url().isEmpty());
-  EXPECT_EQ(static_cast<QmlTorvikFeatureLayer*>(wrapper)->queryFeaturesResult(), nullptr);
+  auto* service_layer = static_cast<QmlTorvikFeatureLayer*>(wrapper);
+  EXPECT_TRUE(service_layer->url().isEmpty());
+  EXPECT_EQ(service_layer->queryFeaturesResult(), nullptr);
+
+  // Given a URL, it builds a layer of its own; the old one stays its
+  // owner's, and its end no longer takes the wrapper with it.
+  QPointer<QmlLayer> guarded(wrapper);
+  service_layer->setUrl(QStringLiteral("http://127.0.0.1:1/FeatureServer/1"));
+  EXPECT_NE(service_layer->rtTorvikFeatureLayer(), existing);
+  EXPECT_EQ(existing->parent(), &owner);
+  delete existing;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(guarded.isNull());
+  EXPECT_EQ(service_layer->rtTorvikFeatureLayer()->url(), QStringLiteral("http://127.0.0.1:1/FeatureServer/1"));
 }
 
 }  // namespace

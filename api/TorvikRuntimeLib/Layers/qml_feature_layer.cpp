@@ -127,14 +127,7 @@ void QmlFeatureLayer::createFeatureLayer() {
   if (index != -1)
     mapElement->rtMap()->removeLayer(index);
   disconnectSignals();
-  if (old->parent() == this) {
-    old->deleteLater();
-  } else {
-    // Someone else's layer: it no longer leads to this wrapper, and its end
-    // must not take the wrapper of the new layer with it.
-    setQmlObject(old, nullptr);
-    disconnect(old, &QObject::destroyed, this, &QmlFeatureLayer::deleteFromWrapperHash);
-  }
+  releaseLayer(old);
   layer_ = nullptr;
   clearSelectionCache();
 

@@ -139,9 +139,7 @@ bool QmlTorvikFeatureLayer::refuseRecreate(const char* function, const QString& 
 
 void QmlTorvikFeatureLayer::reCreate() {
   disconnectSignals();
-  Gavlin::TorvikFeatureLayer* old = rtTorvikFeatureLayer();
-  if (old && old->parent() == this)
-    old->deleteLater();
+  releaseLayer(rtTorvikFeatureLayer());
   layer_ = nullptr;
 
   const auto mode = static_cast<Gavlin::RenderingMode>(renderingMode_);
