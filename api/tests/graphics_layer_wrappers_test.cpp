@@ -17,6 +17,8 @@
 #include <TorvikRuntimeLib/Core/qml_error.h>
 #include <TorvikRuntimeLib/Layers/qml_position_layer.h>
 #include <TorvikRuntimeLib/Map/qml_position_source.h>
+#include <TorvikRuntimeLib/Symbology/qml_symbol.h>
+#include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <qt_api/graphics_layer.h>
 #include <qt_api/position_layer.h>
@@ -192,6 +194,53 @@ TEST(Quenfel_graphics_layer_ids, a_graphic_writes_to_itself_until_a_layer_holds_
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->layer(), nullptr);
   EXPECT_EQ(copy->attributes().value("kind").toString(), QStringLiteral("b"));
+}
+
+// Graphics read from maps without JSON text match the ones the graphic JSON
+// reading makes of the same maps, member by member, through one reader
+// whose kept symbol must follow every change.
+TEST(Quenfel_graphic_maps, maps_read_directly_give_what_their_json_text_gives) {
+  const QVariantMap wgs84{{"wkid", 4326}};
+  const QVariantMap red{{"type", "wexoSMS"}, {"style", "wexoSMSCircle"}, {"size", 8},
+                        {"color", QVariantList{255, 0, 0, 255}}};
+  QVariantMap blue = red;
+  blue.insert("color", QVariantList{0, 0, 255, 255});
+  QVariantMap named = red;
+  named.insert("color", QColor(Qt::green));
+  const struct {
+    const char* name;
+    QVariantMap map;
+  } cases[] = {
+      {"point with a reference", {{"geometry", QVariantMap{{"x", 1.5}, {"y", 2}, {"spatialReference", wgs84}}},
+                                  {"symbol", red},
+                                  {"attributes", QVariantMap{{"id", 1}, {"name", "a"}}}}},
+      {"same symbol, another colour", {{"geometry", QVariantMap{{"x", 3}, {"y", 4}}}, {"symbol", blue}}},
+      {"a colour as a QColor", {{"geometry", QVariantMap{{"x", 3}, {"y", 4}}}, {"symbol", named}}},
+      {"flags", {{"geometry", QVariantMap{{"x", 5}, {"y", 6}}}, {"drawOrder", 4}, {"visible", false},
+                 {"selected", true}, {"symbol", red}}},
+      {"point with z", {{"geometry", QVariantMap{{"x", 1}, {"y", 2}, {"z", 3}, {"spatialReference", wgs84}}}}},
+      {"reference with more than an id",
+       {{"geometry", QVariantMap{{"x", 1}, {"y", 2},
+                                 {"spatialReference", QVariantMap{{"wkid", 102100}, {"latestWkid", 3857}}}}}}},
+      {"text coordinates", {{"geometry", QVariantMap{{"x", "1"}, {"y", "2"}}}}},
+      {"polyline", {{"geometry", QVariantMap{{"paths", QVariantList{QVariantList{QVariantList{0, 0}, QVariantList{1, 1}}}},
+                                             {"spatialReference", wgs84}}},
+                    {"symbol", red}}},
+      {"nothing but attributes", {{"attributes", QVariantMap{{"when", 3.25}}}}},
+  };
+  QmlGraphic::MapReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Gavlin::Graphic> read(reader.read(c.map, nullptr));
+    ASSERT_NE(read, nullptr);
+    Gavlin::Graphic expected;
+    expected.fromJson(JsonUtility::toString(QmlSymbol::jsonSymbolHelper(c.map)));
+    EXPECT_EQ(read->toJson(), expected.toJson());
+    EXPECT_EQ(read->drawOrder(), expected.drawOrder());
+    EXPECT_EQ(read->isVisible(), expected.isVisible());
+    EXPECT_EQ(read->isSelected(), expected.isSelected());
+    EXPECT_EQ(read->spatialReference().wkid(), expected.spatialReference().wkid());
+  }
 }
 
 class Quenfel_graphic_values : public Declaring_test {};

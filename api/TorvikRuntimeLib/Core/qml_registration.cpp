@@ -89,11 +89,13 @@
 #include <TorvikRuntimeLib/Geometry/qml_proximity_2d_result.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 #include <TorvikRuntimeLib/Layers/qml_dynamic_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_feature_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_group_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_graphics_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_open_street_map_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_position_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_dynamic_map_service_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_torvik_feature_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_image_service_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_local_tiled_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_tiled_map_service_layer.h>
@@ -276,10 +278,10 @@ const Row table[] = {
     {"TorvikTiledMapServiceLayer", Kind::creatable, &creatable<QmlTorvikTiledMapServiceLayer>},  // 101 QmlTorvikTiledMapServiceLayer
     {"OpenStreetMapLayer", Kind::creatable, &creatable<QmlOpenStreetMapLayer>},  // 102 QmlOpenStreetMapLayer
     {"GroupLayer", Kind::creatable, &creatable<QmlGroupLayer>},  // 103 QmlGroupLayer
-    {"FeatureLayer", Kind::creatable, nullptr},  // 104 QmlFeatureLayer
+    {"FeatureLayer", Kind::creatable, &creatable<QmlFeatureLayer>},  // 104 QmlFeatureLayer
     {"TorvikDynamicMapServiceLayer", Kind::creatable, &creatable<QmlTorvikDynamicMapServiceLayer>},  // 105 QmlTorvikDynamicMapServiceLayer
     {"TorvikImageServiceLayer", Kind::creatable, &creatable<QmlTorvikImageServiceLayer>},  // 106 QmlTorvikImageServiceLayer
-    {"TorvikFeatureLayer", Kind::creatable, nullptr},  // 107 QmlTorvikFeatureLayer
+    {"TorvikFeatureLayer", Kind::creatable, &creatable<QmlTorvikFeatureLayer>},  // 107 QmlTorvikFeatureLayer
     {"WmsDynamicMapServiceLayer", Kind::creatable, &creatable<QmlWmsDynamicMapServiceLayer>},  // 108 QmlWmsDynamicMapServiceLayer
     {"PositionLayer", Kind::creatable, &creatable<QmlPositionLayer>},  // 109 QmlPositionLayer
     {"LayerSource", Kind::uncreatable, &uncreatable<QmlLayerSource>},  // 110 QmlLayerSource

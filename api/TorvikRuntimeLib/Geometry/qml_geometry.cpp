@@ -14,6 +14,10 @@
 
 #include <qt_api/geometry/envelope.h>
 #include <qt_api/geometry/geometry_engine.h>
+#include <qt_api/geometry/point.h>
+
+#include <cmath>
+#include <optional>
 
 QmlGeometry::QmlGeometry(QObject* parent) : QmlObject(parent) {
   connect(this, &QmlGeometry::geometryChanged, this, &QmlObject::objectChanged);
@@ -113,7 +117,81 @@ QVariantMap QmlGeometry::toVariantMap(const Gavlin::Geometry& geometry) {
   return JsonUtility::toVariantMap(Gavlin::GeometryEngine::geometryToJson(geometry));
 }
 
-Gavlin::Geometry QmlGeometry::toRtGeometry(const QVariantMap& json) {
+namespace {
+
+// The value of a number as JSON maps hold them, read without QVariant's
+// conversions; false for anything else.
+bool number_of(const QVariant& value, double& number) {
+  switch (value.userType()) {
+    case QMetaType::Double:
+      number = *static_cast<const double*>(value.constData());
+      return true;
+    case QMetaType::Int:
+      number = *static_cast<const int*>(value.constData());
+      return true;
+    case QMetaType::LongLong:
+      number = static_cast<double>(*static_cast<const qlonglong*>(value.constData()));
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A two-dimensional point with at most a well-known id as its reference,
+// the common case of maps made by scripts, read without JSON text; none
+// for anything else.
+std::optional<Gavlin::Point> read_plain_point(const QVariantMap& json, QmlGeometry::SpatialReferenceCache* cache) {
+  if (json.size() < 2 || json.size() > 3)
+    return std::nullopt;
+  const QVariant* x = nullptr;
+  const QVariant* y = nullptr;
+  const QVariant* reference = nullptr;
+  static const QString x_key = QStringLiteral("x");
+  static const QString y_key = QStringLiteral("y");
+  static const QString reference_key = QStringLiteral("spatialReference");
+  static const QString wkid_key = QStringLiteral("wkid");
+  for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
+    const QString& key = it.key();
+    if (key.size() == 1 && key == x_key)
+      x = &*it;
+    else if (key.size() == 1 && key == y_key)
+      y = &*it;
+    else if (key.size() == reference_key.size() && key == reference_key)
+      reference = &*it;
+    else
+      return std::nullopt;
+  }
+  double px = 0;
+  double py = 0;
+  if (!x || !y || !number_of(*x, px) || !number_of(*y, py) || !std::isfinite(px) || !std::isfinite(py))
+    return std::nullopt;
+  if (!reference) {
+    return Gavlin::Point(px, py);
+  }
+  if (reference->userType() != QMetaType::QVariantMap)
+    return std::nullopt;
+  const auto& keys = *static_cast<const QVariantMap*>(reference->constData());
+  double wkid = 0;
+  if (keys.size() != 1 || keys.constBegin().key() != wkid_key || !number_of(*keys.constBegin(), wkid))
+    return std::nullopt;
+  // References copy deeply: the cached one is handed straight to the point.
+  const int id = static_cast<int>(wkid);
+  if (!cache) {
+    return Gavlin::Point(px, py, Gavlin::SpatialReference(id));
+  }
+  if (cache->wkid != id || cache->spatialReference.isEmpty())
+    *cache = {id, Gavlin::SpatialReference(id)};
+  return Gavlin::Point(px, py, cache->spatialReference);
+}
+
+}  // namespace
+
+Gavlin::Geometry QmlGeometry::toRtGeometry(const QVariantMap& json) { return toRtGeometry(json, nullptr); }
+
+Gavlin::Geometry QmlGeometry::toRtGeometry(const QVariantMap& json, SpatialReferenceCache* cache) {
+  // Moved, not copied: a copy would copy the reference deeply.
+  if (std::optional<Gavlin::Point> point = read_plain_point(json, cache))
+    return std::move(*point);
   return Gavlin::GeometryEngine::fromJsonToGeometry(JsonUtility::toString(json));
 }
 

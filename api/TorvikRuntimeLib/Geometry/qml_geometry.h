@@ -108,6 +108,13 @@ public:
   static Gavlin::Geometry rtGeometry(const QVariant& value);
   static QVariantMap toVariantMap(const Gavlin::Geometry& geometry);
   static Gavlin::Geometry toRtGeometry(const QVariantMap& json);
+  // The reference of the last well-known id read, for readers of many maps
+  // that usually share theirs.
+  struct SpatialReferenceCache {
+    int wkid = 0;
+    Gavlin::SpatialReference spatialReference;
+  };
+  static Gavlin::Geometry toRtGeometry(const QVariantMap& json, SpatialReferenceCache* cache);
 
 signals:
   void geometryChanged();

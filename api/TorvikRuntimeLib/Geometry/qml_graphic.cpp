@@ -285,16 +285,125 @@ void QmlGraphic::setLayer(QmlGraphicsLayer* layer) {
 bool QmlGraphic::updateInLayer() { return inLayer() && rtGraphicsLayer()->updateGraphic(graphicId(), graphic_.data()); }
 
 Gavlin::Graphic* QmlGraphic::rtGraphic(const QVariant& value, QObject* parent) {
+  return MapReader().read(value, parent);
+}
+
+Gavlin::Graphic* QmlGraphic::MapReader::read(const QVariant& value, QObject* parent) {
   if (value.canConvert<QmlGraphic*>())
     if (QmlGraphic* wrapper = value.value<QmlGraphic*>())
       return wrapper->rtGraphic();
-  if (value.canConvert<QVariantMap>()) {
-    auto* graphic = new Gavlin::Graphic(parent);
-    graphic->fromJson(JsonUtility::toString(QmlSymbol::jsonSymbolHelper(value.toMap())));
-    return graphic;
-  }
+  if (value.userType() == QMetaType::QVariantMap)
+    return read(*static_cast<const QVariantMap*>(value.constData()), parent);
+  if (value.canConvert<QVariantMap>())
+    return read(value.toMap(), parent);
   qCWarning(QML_FEATURE) << "Unknown" << value;
   return nullptr;
+}
+
+namespace {
+
+// The size first: most names differ in it, and the comparison is a call.
+inline bool is_key(const QString& key, const QString& name) { return key.size() == name.size() && key == name; }
+
+bool same_map(const QVariantMap& a, const QVariantMap& b);
+
+// QVariant's own comparison, without its conversions for the types JSON
+// maps hold.
+bool same_value(const QVariant& a, const QVariant& b) {
+  const int type = a.userType();
+  if (type != b.userType())
+    return a == b;
+  switch (type) {
+    case QMetaType::QString:
+      return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+    case QMetaType::Int:
+      return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+    case QMetaType::Double:
+      return *static_cast<const double*>(a.constData()) == *static_cast<const double*>(b.constData());
+    case QMetaType::QVariantList: {
+      const auto& x = *static_cast<const QVariantList*>(a.constData());
+      const auto& y = *static_cast<const QVariantList*>(b.constData());
+      if (x.size() != y.size())
+        return false;
+      for (int i = 0; i < x.size(); ++i)
+        if (!same_value(x.at(i), y.at(i)))
+          return false;
+      return true;
+    }
+    case QMetaType::QVariantMap:
+      return same_map(*static_cast<const QVariantMap*>(a.constData()), *static_cast<const QVariantMap*>(b.constData()));
+    default:
+      return a == b;
+  }
+}
+
+bool same_map(const QVariantMap& a, const QVariantMap& b) {
+  if (a.size() != b.size())
+    return false;
+  for (auto i = a.constBegin(), j = b.constBegin(); i != a.constEnd(); ++i, ++j)
+    if (i.key() != j.key() || !same_value(*i, *j))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+// The same reading as the graphic JSON's: attributes always (an absent
+// member gives none), the other members only when present. One pass over
+// the members: the look-ups by name cost more than the reading.
+Gavlin::Graphic* QmlGraphic::MapReader::read(const QVariantMap& map, QObject* parent) {
+  auto* graphic = new Gavlin::Graphic(parent);
+  QVariantMap attributes;
+  const QVariant* geometry = nullptr;
+  const QVariant* symbolValue = nullptr;
+  const QVariant* drawOrder = nullptr;
+  const QVariant* visible = nullptr;
+  const QVariant* selected = nullptr;
+  static const QString attributes_key = QStringLiteral("attributes");
+  static const QString geometry_key = QStringLiteral("geometry");
+  static const QString symbol_key = QStringLiteral("symbol");
+  static const QString draw_order_key = QStringLiteral("drawOrder");
+  static const QString visible_key = QStringLiteral("visible");
+  static const QString selected_key = QStringLiteral("selected");
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+    const QString& key = it.key();
+    if (is_key(key, attributes_key))
+      attributes = it->userType() == QMetaType::QVariantMap ? *static_cast<const QVariantMap*>(it->constData())
+                                                           : it->toMap();
+    else if (is_key(key, geometry_key))
+      geometry = &*it;
+    else if (is_key(key, symbol_key))
+      symbolValue = &*it;
+    else if (is_key(key, draw_order_key))
+      drawOrder = &*it;
+    else if (is_key(key, visible_key))
+      visible = &*it;
+    else if (is_key(key, selected_key))
+      selected = &*it;
+  }
+  graphic->setAttributes(attributes);
+  if (geometry && geometry->userType() == QMetaType::QVariantMap)
+    graphic->setGeometry(
+        QmlGeometry::toRtGeometry(*static_cast<const QVariantMap*>(geometry->constData()), &spatialReference_));
+  else if (geometry && geometry->isValid() && !geometry->isNull())
+    graphic->setGeometry(QmlGeometry::rtGeometry(*geometry));
+  if (drawOrder)
+    graphic->setDrawOrder(drawOrder->toInt());
+  if (visible)
+    graphic->setVisible(visible->toBool());
+  if (selected)
+    graphic->setSelected(selected->toBool());
+  if (symbolValue && symbolValue->userType() == QMetaType::QVariantMap)
+    graphic->setSymbol(symbol(*static_cast<const QVariantMap*>(symbolValue->constData())));
+  return graphic;
+}
+
+Gavlin::Symbol QmlGraphic::MapReader::symbol(const QVariantMap& map) {
+  if (symbol_.isNull() || !same_map(map, symbolMap_)) {
+    symbol_ = QmlSymbol::rtSymbol(map);
+    symbolMap_ = map;
+  }
+  return symbol_;
 }
 
 QList<Gavlin::Graphic*> QmlGraphic::rtGraphics(const QVariant& value, QObject* parent) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <TorvikRuntimeLib/Features/qml_feature.h>
+#include <TorvikRuntimeLib/Geometry/qml_geometry.h>
 
 #include <qt_api/graphic.h>
 
@@ -15,7 +16,6 @@
 #include <QQmlListProperty>
 #include <QVariant>
 
-class QmlGeometry;
 class QmlGraphicsLayer;
 class QmlSymbol;
 
@@ -78,6 +78,26 @@ public:
   // Writes the whole graphic back into its layer; false when not in one.
   bool updateInLayer();
   bool inLayer() const;
+
+  // Reads graphics from maps in the graphic JSON form (geometry, symbol,
+  // attributes, drawOrder, visible, selected) straight from the values, not
+  // through JSON text. It keeps the last symbol it read: the maps one
+  // script makes usually share theirs.
+  class MapReader {
+  public:
+    // A new graphic, a child of parent.
+    Gavlin::Graphic* read(const QVariantMap& map, QObject* parent);
+    // A wrapper's own public graphic, or one read from a map; null, with a
+    // warning, otherwise.
+    Gavlin::Graphic* read(const QVariant& value, QObject* parent);
+
+  private:
+    Gavlin::Symbol symbol(const QVariantMap& map);
+
+    QVariantMap symbolMap_;
+    Gavlin::Symbol symbol_;
+    QmlGeometry::SpatialReferenceCache spatialReference_;
+  };
 
   // A graphic wrapper's own public graphic, or a new one (child of parent)
   // from a map in the graphic JSON form; null, with a warning, otherwise.

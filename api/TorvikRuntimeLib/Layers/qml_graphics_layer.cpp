@@ -242,10 +242,13 @@ qint64 QmlGraphicsLayer::addGraphic(QmlGraphic* graphic) {
 
 QString QmlGraphicsLayer::addGraphic(const QVariant& value) {
   qint64 id = -1;
-  if (value.canConvert<QmlGraphic*>() && value.value<QmlGraphic*>()) {
+  const bool map = value.userType() == QMetaType::QVariantMap;
+  if (!map && value.canConvert<QmlGraphic*>() && value.value<QmlGraphic*>()) {
     id = addGraphic(value.value<QmlGraphic*>());
   } else if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer()) {
-    Gavlin::Graphic* made = QmlGraphic::rtGraphic(value, this);
+    // Parentless, as the layer keeps the graphics it takes.
+    Gavlin::Graphic* made =
+        map ? reader_.read(*static_cast<const QVariantMap*>(value.constData()), nullptr) : reader_.read(value, nullptr);
     id = made ? layer->addGraphic(made) : -1;
     if (id == -1)
       delete made;

@@ -126,4 +126,6 @@ protected:
 private:
   QList<qint64> ids_;
   QList<QPointer<QmlGraphic>> declared_;
+  // Reads the maps scripts add, keeping the symbol they share.
+  QmlGraphic::MapReader reader_;
 };

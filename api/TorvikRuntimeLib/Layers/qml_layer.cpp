@@ -338,6 +338,22 @@ QQmlListProperty<QmlLayerLegendInfo> QmlLayer::legend() {
   return QQmlListProperty<QmlLayerLegendInfo>(this, this, &legendInfosCount, &legendInfoAt);
 }
 
+void QmlLayer::releaseLayer(Gavlin::Layer* layer) {
+  if (!layer)
+    return;
+  if (layer->parent() == this) {
+    layer->deleteLater();
+    return;
+  }
+  setQmlObject(layer, nullptr);
+  disconnect(layer, &QObject::destroyed, this, &QmlLayer::deleteFromWrapperHash);
+}
+
+void QmlLayer::resetLegend() {
+  legend_cache_.clear();
+  emit legendChanged();
+}
+
 const QList<Gavlin::LayerLegendInfo>& QmlLayer::cachedLegend() {
   if (legend_cache_.isEmpty()) {
     if (Gavlin::Layer* layer = rtLayer())

@@ -136,6 +136,15 @@ signals:
   void credentialsChanged();
   void legendChanged();
 
+protected:
+  // For wrappers that replace their public layer: the legend is read again
+  // from the new one.
+  void resetLegend();
+  // The layer being replaced: deleted later when it is this wrapper's;
+  // someone else's no longer leads to this wrapper, and its end no longer
+  // takes the wrapper with it.
+  void releaseLayer(Gavlin::Layer* layer);
+
 protected slots:
   virtual void onLayerCreateComplete();
   void onLayerCreateError(const QString& error);

@@ -2,12 +2,14 @@
 // layer whose class does not match never gets a wrapper around nothing.
 #include "qml_layer_factory.h"
 
+#include "qml_feature_layer.h"
 #include "qml_graphics_layer.h"
 #include "qml_group_layer.h"
 #include "qml_message_group_layer.h"
 #include "qml_open_street_map_layer.h"
 #include "qml_position_layer.h"
 #include "qml_torvik_dynamic_map_service_layer.h"
+#include "qml_torvik_feature_layer.h"
 #include "qml_torvik_image_service_layer.h"
 #include "qml_torvik_local_tiled_layer.h"
 #include "qml_torvik_tiled_map_service_layer.h"
@@ -52,6 +54,12 @@ QmlLayer* QmlLayerFactory::create(Gavlin::Layer* layer, QObject* parent) {
       break;
     case Gavlin::LayerTypePosition:
       wrapper = wrap<Gavlin::PositionLayer, QmlPositionLayer>(layer, parent);
+      break;
+    case Gavlin::LayerTypeTorvikFeatureService:
+      wrapper = wrap<Gavlin::TorvikFeatureLayer, QmlTorvikFeatureLayer>(layer, parent);
+      break;
+    case Gavlin::LayerTypeFeature:
+      wrapper = wrap<Gavlin::FeatureLayer, QmlFeatureLayer>(layer, parent);
       break;
     case Gavlin::LayerTypeGraphics:
       wrapper = wrap<Gavlin::GraphicsLayer, QmlGraphicsLayer>(layer, parent);
@@ -104,8 +112,10 @@ QmlLayer* QmlLayerFactory::create(const QString& typeName, const QVariantMap& pr
       {"TorvikImageServiceLayer", &make<QmlTorvikImageServiceLayer>},
       {"TorvikLocalTiledLayer", &make<QmlTorvikLocalTiledLayer>},
       {"TorvikTiledMapServiceLayer", &make<QmlTorvikTiledMapServiceLayer>},
+      {"FeatureLayer", &make<QmlFeatureLayer>},
       {"GraphicsLayer", &make<QmlGraphicsLayer>},
       {"GroupLayer", &make<QmlGroupLayer>},
+      {"TorvikFeatureLayer", &make<QmlTorvikFeatureLayer>},
       {"PositionLayer", &make<QmlPositionLayer>},
       {"WmsDynamicMapServiceLayer", &make<QmlWmsDynamicMapServiceLayer>},
   };

@@ -10,6 +10,8 @@
 #include <QUrlQuery>
 #include <QtConcurrent>
 
+#include <optional>
+
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/layer_source.h"
 #include "qt_api/map.h"
@@ -466,9 +468,30 @@ void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_
   if (mark->load() != 0)
     return;
   FeatureSet* result = nullptr;
+  std::optional<ServiceError> failure;
   {
     QueryTask task(url_, credentials());
+    // Reported on this thread, before the waiting call returns.
+    connect(
+        &task, &QueryTask::queryTaskError, &task,
+        [&failure](const ServiceError& error) { failure = error; }, Qt::DirectConnection);
     result = task.executeAndWait(query);
+  }
+  // A failed query or selection is an error for its caller, not an empty
+  // answer; fetches for the view just draw nothing new.
+  if (!result && failure && params.request_kind != Feature_set_params::fetch) {
+    const ServiceError error = *failure;
+    QMetaObject::invokeMethod(
+        this,
+        [this, error, params, mark] {
+          if (mark->load() != 0)
+            return;
+          fail_(params.is_selection ? &Torvik_feature_layer_impl::select_features_error
+                                    : &Torvik_feature_layer_impl::query_features_error,
+                error);
+        },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    return;
   }
   if (result && result->fields().isEmpty() && layer_info_ && !layer_info_->fields().isEmpty())
     result->setFields(layer_info_->fields());

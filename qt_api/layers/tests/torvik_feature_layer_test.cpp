@@ -346,6 +346,29 @@ TEST_F(Feature_layer, a_collection_shows_its_graphics_by_their_visible_attribute
   EXPECT_EQ(complete.count(), 0);
 }
 
+TEST_F(Feature_layer, a_failed_query_or_selection_answers_with_its_service_error)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  http.route(
+      QString(layer_path) + "/query",
+      Http_response::json(
+          R"({"error":{"code":400,"message":"Unable to complete operation.","details":[]}})"));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  QSignalSpy query_error(&layer, &TorvikFeatureLayer::queryFeaturesError);
+  QSignalSpy select_error(&layer, &TorvikFeatureLayer::selectFeaturesError);
+  QSignalSpy complete(&layer, &TorvikFeatureLayer::queryFeaturesComplete);
+  QSignalSpy selected(&layer, &TorvikFeatureLayer::selectFeaturesComplete);
+  layer.queryFeatures(Gavlin::Query());
+  layer.selectFeatures(Gavlin::Query(), Gavlin::SelectionMethod::New);
+  ASSERT_TRUE(wait_for([&] { return query_error.count() == 1 && select_error.count() == 1; }));
+  EXPECT_EQ(query_error.first().first().value<Gavlin::ServiceError>().code(), 400);
+  EXPECT_EQ(select_error.first().first().value<Gavlin::ServiceError>().code(), 400);
+  QTest::qWait(50);
+  EXPECT_EQ(complete.count(), 0);
+  EXPECT_EQ(selected.count(), 0);
+}
+
 TEST_F(Feature_layer, queries_send_the_definition_and_the_clause_each_in_parentheses)
 {
   http.route(layer_path, Http_response::json(point_layer()));
