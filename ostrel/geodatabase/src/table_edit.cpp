@@ -207,6 +207,24 @@ void Table::grow_extent_(const Geometry::Envelope& envelope)
 
 long long Table::insert(const Row_values& values, bool raw)
 {
+  // The row and the raised id generator are one change. Left to two
+  // commits, a failure between them would leave the generator behind the
+  // row, and every later insert into a tracked table would take the same,
+  // already used id again.
+  if (db_->get_database_type() != 1 || db_->in_transaction())
+    return insert_(values, raw, false);
+  // The transaction's time stamps the row: it starts once the upload moment
+  // is behind us.
+  wait_past_last_upload_();
+  std::unique_ptr<Transaction> transaction = db_->create_transaction();
+  transaction->start();
+  const long long object_id = insert_(values, raw, true);
+  transaction->commit();
+  return object_id;
+}
+
+long long Table::insert_(const Row_values& values, bool raw, bool waited)
+{
   if_not_editable_throw(definition_);
   read_service_definition_();
   const std::vector<Field_definition>& fields = definition_.get_fields_();
@@ -322,7 +340,8 @@ long long Table::insert(const Row_values& values, bool raw)
     }
   }
 
-  wait_past_last_upload_();
+  if (!waited)
+    wait_past_last_upload_();
   command.execute();
   if (!tracked) {
     object_id = command.get_inserted_rowid();

@@ -296,6 +296,24 @@ TEST_F(Table_edit, tracked_inserts_take_each_id_from_the_generator_also_after_a_
             rows("select OBJECTID || '|' || NAME from Springs order by OBJECTID"));
 }
 
+// The generator is raised after the row is written: when that fails, the
+// row must go with it, or the next insert would take the same id again.
+TEST_F(Table_edit, an_insert_whose_generator_cannot_be_raised_leaves_no_row_behind)
+{
+  std::shared_ptr<Table> table = wells("Wells", true, false);
+  EXPECT_EQ(1, table->insert({{"NAME", "a"}}));
+  db_->execute_sql_("create trigger refuse_raise before update on GDB_RowIDGenerators "
+                    "begin select raise(abort, 'generator locked'); end");
+  EXPECT_ANY_THROW(table->insert({{"NAME", "b"}}));
+  EXPECT_EQ((std::vector<std::string>{"1|a"}),
+            rows("select OBJECTID || '|' || NAME from Wells order by OBJECTID"));
+  EXPECT_EQ("2", generator("Wells"));
+  db_->execute_sql_("drop trigger refuse_raise");
+  EXPECT_EQ(2, table->insert({{"NAME", "c"}}));
+  EXPECT_EQ((std::vector<std::string>{"1|a", "2|c"}),
+            rows("select OBJECTID || '|' || NAME from Wells order by OBJECTID"));
+}
+
 TEST_F(Table_edit, a_null_for_a_nullable_field_is_stored_as_null)
 {
   std::shared_ptr<Table> table = wells("Wells", false, false);

@@ -308,6 +308,9 @@ private:
   void cascade_visiting_(const std::vector<long long>& object_ids, bool through_view,
                          Visited_rows_& visited);
   std::string write_target_();
+  // The insert itself; insert() runs it inside a transaction when the caller
+  // has none, having waited past the last upload moment already (waited).
+  long long insert_(const Row_values& values, bool raw, bool waited);
   // Configures and prepares a query command whose SQL is set.
   Cursor prepare_query_(const Query_filter& filter, std::unique_ptr<Database_command>& command);
   // Binds the geometry value for the table's geometry field; the envelope
