@@ -64,6 +64,7 @@ signals:
 
 protected:
   void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
 
 private slots:
   void onUserCredentialsRequired(QString url, Gavlin::UserCredentials* rtUserCredentials);
