@@ -1,6 +1,7 @@
-// Challenges are subscribed to only once QML listens: the runtime asks the
-// application only while its challenge signal has a receiver, so until then
-// a refused request fails at once instead of waiting for nobody.
+// Challenges are subscribed to only while QML listens: the runtime asks the
+// application only while its challenge signal has a receiver, so without a
+// handler (none yet, or the last one gone) a refused request fails at once
+// instead of waiting for nobody.
 #include "qml_identity_manager.h"
 
 #include "qml_logging.h"
@@ -93,6 +94,21 @@ void QmlIdentityManager::connectNotify(const QMetaMethod& signal) {
                                &QmlIdentityManager::onOAuthCodeRequired);
   }
   QmlObject::connectNotify(signal);
+}
+
+void QmlIdentityManager::disconnectNotify(const QMetaMethod& signal) {
+  // Called for a null method too (a disconnect of everything). receivers()
+  // counts QML handlers as they come and go, where isSignalConnected()
+  // stays true once QML has connected.
+  if (credentialsConnection_ && receivers(SIGNAL(userCredentialsRequired(QUrl, QmlUserCredentials*))) == 0) {
+    disconnect(credentialsConnection_);
+    credentialsConnection_ = QMetaObject::Connection();
+  }
+  if (oAuthConnection_ && receivers(SIGNAL(oAuthCodeRequired(QUrl))) == 0) {
+    disconnect(oAuthConnection_);
+    oAuthConnection_ = QMetaObject::Connection();
+  }
+  QmlObject::disconnectNotify(signal);
 }
 
 void QmlIdentityManager::onUserCredentialsRequired(QString url, Gavlin::UserCredentials* rtUserCredentials) {

@@ -2,10 +2,11 @@
 // challenges from QML, keeps credentials per server, and decides whether
 // replies with SSL errors are accepted.
 //
-// Threading: the wrapper lives on the GUI thread. Its SSL slot runs on the
-// network thread that saw the errors (a direct connection), reading only an
-// atomic copy of the flag, so no network thread ever waits for the GUI
-// thread.
+// Threading: the wrapper lives on the GUI thread. Its SSL slot is connected
+// directly, so it runs on whichever thread the runtime reports the errors
+// from (today the identity manager's own thread, which a worker's network
+// manager waits for), and reads only an atomic copy of the flag: the slot
+// itself never waits for another thread.
 #pragma once
 
 #include "qml_object.h"
@@ -64,6 +65,7 @@ signals:
 
 protected:
   void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
 
 private slots:
   void onUserCredentialsRequired(QString url, Gavlin::UserCredentials* rtUserCredentials);
