@@ -6,10 +6,14 @@
 #include <QPointer>
 #include <cmath>
 
+#include "common/json_parser.h"
 #include "field_impl.h"
 #include "qt_api/json_conversion.h"
 
 namespace Gavlin {
+
+using Wexo_ostrel::Common::JSON_iterator;
+using Wexo_ostrel::Common::JSON_parser;
 
 namespace {
 
@@ -65,10 +69,28 @@ double number_from(const QVariant& v)
 }
 
 // A domain's "range" in either form that RangeDomain::fromJson reads.
-bool has_range(const QVariantMap& d)
+bool has_range(const QVariant& range)
 {
-  const QVariant range = d.value(QStringLiteral("range"));
   return range.type() == QVariant::Map ? !range.toMap().isEmpty() : !range.toList().isEmpty();
+}
+
+// The bounds a "range" value gives; false leaves them as they were.
+bool read_range(const QVariant& value, double& min, double& max)
+{
+  if (value.type() == QVariant::Map) {
+    const QVariantMap bounds = value.toMap();
+    if (!bounds.contains(QStringLiteral("minValue")) || !bounds.contains(QStringLiteral("maxValue")))
+      return false;
+    min = number_from(bounds.value(QStringLiteral("minValue")));
+    max = number_from(bounds.value(QStringLiteral("maxValue")));
+    return true;
+  }
+  const QVariantList range = value.toList();
+  if (range.size() != 2)
+    return false;
+  min = range[0].toDouble();
+  max = range[1].toDouble();
+  return true;
 }
 
 // An integral code stays an int; 2.7 is a code of its own, not 2.
@@ -85,7 +107,135 @@ QVariant code_of(const QVariant& code)
   return QVariant(d);
 }
 
+// A coded value of a "codedValues" entry that holds any member.
+void append_coded_value(QList<QPair<QVariant, QString>>& values, const QVariant& code,
+                        const QVariant& name)
+{
+  values.append({code_of(code), name.toString()});
+}
+
+// What a "domain" object says, whether read from a map or from the text.
+struct Domain_parts {
+  QVariant name;
+  QVariant type;
+  bool has_coded_values = false;  // "codedValues" is a list with entries
+  QList<QPair<QVariant, QString>> coded_values;
+  QVariant range;
+};
+
+Domain* make_domain(const Domain_parts& d, QObject* parent)
+{
+  const QString name = d.name.toString();
+  const QString type = d.type.toString();
+  Domain* made = nullptr;
+  if (!type.isEmpty() && type.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0)
+    made = new InheritedDomain(name, parent);
+  if (d.has_coded_values)
+    made = new CodedValueDomain(name, d.coded_values, parent);
+  if (has_range(d.range)) {
+    double min = std::nan("");
+    double max = std::nan("");
+    read_range(d.range, min, max);
+    made = new RangeDomain(name, min, max, parent);
+  }
+  return made;
+}
+
+// The value whose first token the parser has just read, checked and
+// dropped.
+bool skip_value(JSON_parser& parser)
+{
+  QVariant ignored;
+  return json_value_to_variant(parser, ignored);
+}
+
+// The parser has just read the first token of "codedValues".
+bool read_coded_values(JSON_parser& parser, JSON_iterator::JSON_token token, Domain_parts& d)
+{
+  d.has_coded_values = false;
+  d.coded_values.clear();
+  if (token != JSON_iterator::start_array)
+    return skip_value(parser);
+  for (;;) {
+    token = parser.next_token();
+    if (token == JSON_iterator::end_array)
+      return true;
+    d.has_coded_values = true;
+    if (token != JSON_iterator::start_object) {
+      if (!skip_value(parser))
+        return false;
+      continue;
+    }
+    QVariant code;
+    QVariant name;
+    bool any_member = false;
+    for (;;) {
+      token = parser.next_token();
+      if (token == JSON_iterator::end_object)
+        break;
+      if (token != JSON_iterator::field_name)
+        return false;
+      any_member = true;
+      const std::string key = parser.current_string();
+      parser.next_token();
+      QVariant value;
+      if (!json_value_to_variant(parser, value))
+        return false;
+      if (key == "code")
+        code = value;
+      else if (key == "name")
+        name = value;
+    }
+    if (any_member)
+      append_coded_value(d.coded_values, code, name);
+  }
+}
+
+// The parser has just read the first token of "domain"; filled tells
+// whether it is an object with members.
+bool read_domain_parts(JSON_parser& parser, JSON_iterator::JSON_token token, Domain_parts& d,
+                       bool& filled)
+{
+  d = Domain_parts();
+  filled = false;
+  if (token != JSON_iterator::start_object)
+    return skip_value(parser);
+  for (;;) {
+    token = parser.next_token();
+    if (token == JSON_iterator::end_object)
+      return true;
+    if (token != JSON_iterator::field_name)
+      return false;
+    filled = true;
+    const std::string key = parser.current_string();
+    token = parser.next_token();
+    if (key == "codedValues") {
+      if (!read_coded_values(parser, token, d))
+        return false;
+      continue;
+    }
+    QVariant value;
+    if (!json_value_to_variant(parser, value))
+      return false;
+    if (key == "name")
+      d.name = value;
+    else if (key == "type")
+      d.type = value;
+    else if (key == "range")
+      d.range = value;
+  }
+}
+
 } // namespace
+
+// The members of a field object Field reads.
+struct Field_parts {
+  QVariant name;
+  QVariant type;
+  QVariant alias;
+  QVariant editable;
+  QVariant length;
+};
 
 // --- Domains ---
 
@@ -134,20 +284,7 @@ void RangeDomain::fromJson(const QString& json)
   const QVariantMap map = map_of(json);
   if (map.contains(QStringLiteral("name")))
     name_ = map.value(QStringLiteral("name")).toString();
-  const QVariant value = map.value(QStringLiteral("range"));
-  if (value.type() == QVariant::Map) {
-    const QVariantMap bounds = value.toMap();
-    if (bounds.contains(QStringLiteral("minValue")) && bounds.contains(QStringLiteral("maxValue"))) {
-      min_ = number_from(bounds.value(QStringLiteral("minValue")));
-      max_ = number_from(bounds.value(QStringLiteral("maxValue")));
-    }
-    return;
-  }
-  const QVariantList range = value.toList();
-  if (range.size() != 2)
-    return;
-  min_ = range[0].toDouble();
-  max_ = range[1].toDouble();
+  read_range(map.value(QStringLiteral("range")), min_, max_);
 }
 
 QString RangeDomain::toString() const
@@ -207,10 +344,8 @@ void CodedValueDomain::fromJson(const QString& json)
     name_ = map.value(QStringLiteral("name")).toString();
   for (const QVariant& element : map.value(QStringLiteral("codedValues")).toList()) {
     const QVariantMap value = element.toMap();
-    if (value.isEmpty())
-      continue;
-    values_.append({code_of(value.value(QStringLiteral("code"))),
-                    value.value(QStringLiteral("name")).toString()});
+    if (!value.isEmpty())
+      append_coded_value(values_, value.value(QStringLiteral("code")), value.value(QStringLiteral("name")));
   }
 }
 
@@ -244,25 +379,19 @@ Domain* domain_from_json(const QVariantMap& d, QObject* parent)
 {
   if (d.isEmpty())
     return nullptr;
-  const QString text = variant_map_to_json(d);
-  const QString name = d.value(QStringLiteral("name")).toString();
-  const QString type = d.value(QStringLiteral("type")).toString();
-  Domain* made = nullptr;
-  if (!type.isEmpty() && type.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0)
-    made = new InheritedDomain(name, parent);
-  if (!d.value(QStringLiteral("codedValues")).toList().isEmpty()) {
-    auto* domain = new CodedValueDomain(parent);
-    domain->fromJson(text);
-    domain->setDomainName(name);
-    made = domain;
+  Domain_parts parts;
+  parts.name = d.value(QStringLiteral("name"));
+  parts.type = d.value(QStringLiteral("type"));
+  const QVariantList coded = d.value(QStringLiteral("codedValues")).toList();
+  parts.has_coded_values = !coded.isEmpty();
+  for (const QVariant& element : coded) {
+    const QVariantMap value = element.toMap();
+    if (!value.isEmpty())
+      append_coded_value(parts.coded_values, value.value(QStringLiteral("code")),
+                         value.value(QStringLiteral("name")));
   }
-  if (has_range(d)) {
-    auto* domain = new RangeDomain(parent);
-    domain->fromJson(text);
-    domain->setDomainName(name);
-    made = domain;
-  }
-  return made;
+  parts.range = d.value(QStringLiteral("range"));
+  return make_domain(parts, parent);
 }
 
 // --- Field ---
@@ -305,20 +434,71 @@ Field::~Field() = default;
 
 void Field::fromJson(const QString& json)
 {
+  const QVariantMap map = map_of(json);
+  Field_parts parts;
+  parts.name = map.value(QStringLiteral("name"));
+  parts.type = map.value(QStringLiteral("type"));
+  parts.alias = map.value(QStringLiteral("alias"));
+  parts.editable = map.value(QStringLiteral("editable"));
+  parts.length = map.value(QStringLiteral("length"));
+  Field_impl& impl = read_parts_(parts);
+  if (Domain* domain = domain_from_json(map.value(QStringLiteral("domain")).toMap(), &impl))
+    impl.domain = domain;
+}
+
+Field_impl& Field::read_parts_(const Field_parts& parts)
+{
   if (!impl_)
     impl_ = std::make_shared<Field_impl>();
-  const QVariantMap map = map_of(json);
-  impl_->name = map.value(QStringLiteral("name")).toString();
-  impl_->type_name = map.value(QStringLiteral("type")).toString();
+  impl_->name = parts.name.toString();
+  impl_->type_name = parts.type.toString();
   impl_->field_type = toFieldType(impl_->type_name);
-  impl_->alias = map.value(QStringLiteral("alias")).toString();
-  impl_->editable = map.value(QStringLiteral("editable")).toBool();
+  impl_->alias = parts.alias.toString();
+  impl_->editable = parts.editable.toBool();
   bool ok = false;
-  const int length = map.value(QStringLiteral("length")).toInt(&ok);
+  const int length = parts.length.toInt(&ok);
   impl_->length = ok ? length : 0;
-  const QVariantMap d = map.value(QStringLiteral("domain")).toMap();
-  if (Domain* domain = domain_from_json(d, impl_.get()))
-    impl_->domain = domain;
+  return *impl_;
+}
+
+bool read_field_object(JSON_parser& parser, Field& field)
+{
+  Field_parts parts;
+  Domain_parts domain;
+  bool has_domain = false;
+  for (;;) {
+    JSON_iterator::JSON_token token = parser.next_token();
+    if (token == JSON_iterator::end_object)
+      break;
+    if (token != JSON_iterator::field_name)
+      return false;
+    const std::string key = parser.current_string();
+    token = parser.next_token();
+    if (key == "domain") {
+      if (!read_domain_parts(parser, token, domain, has_domain))
+        return false;
+      continue;
+    }
+    QVariant value;
+    if (!json_value_to_variant(parser, value))
+      return false;
+    if (key == "name")
+      parts.name = value;
+    else if (key == "type")
+      parts.type = value;
+    else if (key == "alias")
+      parts.alias = value;
+    else if (key == "editable")
+      parts.editable = value;
+    else if (key == "length")
+      parts.length = value;
+  }
+  Field_impl& impl = field.read_parts_(parts);
+  if (has_domain) {
+    if (Domain* made = make_domain(domain, &impl))
+      impl.domain = made;
+  }
+  return true;
 }
 
 QString Field::toJson() const

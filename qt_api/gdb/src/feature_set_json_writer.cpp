@@ -3,9 +3,9 @@
 // through one reader.
 #include "geodatabase_helpers.h"
 
+#include "attribute_conversion.h"
 #include "feature_impl.h"
 
-#include "qt_api/feature.h"
 #include "qt_api/geometry/geometry.h"
 #include "qt_api/json_conversion.h"
 
@@ -32,7 +32,9 @@ QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, cons
   try {
     struct Column {
       std::string name;
-      QString key;
+      // The attribute's name as a feature keeps it.
+      std::string attribute;
+      bool is_object_id;
       int type;
     };
     std::vector<Column> columns;
@@ -44,14 +46,25 @@ QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, cons
       const QString name = QString::fromStdString(definition.get_name());
       const int type = static_cast<int>(definition.get_type());
       fields.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("type"), to_rest_field_type(type)}});
-      if (name == QLatin1String("OBJECTID"))
+      const bool is_object_id = name == QLatin1String("OBJECTID");
+      if (is_object_id)
         oid_field = name;
-      columns.push_back({definition.get_name(), name, type});
+      columns.push_back({definition.get_name(), name.toStdString(), is_object_id, type});
     }
 
+    // The members in key order, as the variant writer orders a map.
+    QString out;
+    out += QLatin1Char('{');
+    append_json_key(out, QLatin1String("displayFieldName"));
+    append_json_value(out, QVariant(QStringLiteral("\"\"")));
+    out += QLatin1Char(',');
+    append_json_key(out, QLatin1String("features"));
+    out += QLatin1Char('[');
+
     const std::string geometry_column = geometry_field.toStdString();
-    QVariantList features;
     QStringList object_ids;
+    Container_graphic::Attributes attributes;
+    bool first_feature = true;
     while (cursor.next()) {
       Geometry geometry;
       if (with_geometry && !geometry_column.empty()) {
@@ -60,42 +73,54 @@ QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, cons
           geometry = create_geometry_from_core(static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(value),
                                                spatial_reference);
       }
-      QVariantMap attributes;
+      attributes.clear();
+      QVariant object_id;
       for (const Column& column : columns) {
         const gdb::Bound_row_value& value = cursor[column.name];
         if (value.is_null())
           continue;
         QVariant attribute = row_value_to_variant(column.type, value);
-        if (attribute.isValid())
-          attributes.insert(column.key, attribute);
+        if (!attribute.isValid())
+          continue;
+        if (column.is_object_id)
+          object_id = attribute;
+        attributes[column.attribute] = to_core_value(attribute);
       }
-      qint64 object_id = -1;
-      const auto oid = attributes.constFind(QStringLiteral("OBJECTID"));
-      if (oid != attributes.constEnd() && !oid->isNull()) {
-        object_ids.append(oid->toString());
-        bool converted = false;
-        const qlonglong id = oid->toLongLong(&converted);
-        if (converted)
-          object_id = id;
-      }
-      Feature feature(geometry, attributes);
-      feature.featureImpl()->id = object_id;
-      QVariantMap written;
-      json_to_variant_map(written, feature.toJson(SpatialReference()));
-      features.append(written);
-    }
+      if (object_id.isValid() && !object_id.isNull())
+        object_ids.append(object_id.toString());
 
-    QVariantMap result;
-    result.insert(QStringLiteral("displayFieldName"), QStringLiteral("\"\""));
-    if (with_object_ids) {
-      result.insert(QStringLiteral("objectIdFieldName"), oid_field);
-      result.insert(QStringLiteral("objectIds"), QLatin1Char('[') + object_ids.join(QLatin1Char(',')) + QLatin1Char(']'));
+      // Written as a feature of these attributes and geometry writes
+      // itself: already the form its variant map would be written in.
+      if (!first_feature)
+        out += QLatin1Char(',');
+      first_feature = false;
+      const SpatialReference geometry_sr = geometry.spatialReference();
+      const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> sr_core = geometry_sr.core();
+      const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core = geometry.isNull() ? nullptr : geometry.core();
+      write_feature_object(out, [&](bool& first) {
+        write_feature_members(out, first, attributes, core.get(), sr_core.get());
+      });
     }
-    if (with_geometry)
-      result.insert(QStringLiteral("geometryType"), geometry_type);
-    result.insert(QStringLiteral("fields"), fields);
-    result.insert(QStringLiteral("features"), features);
-    return variant_map_to_json(result);
+    out += QLatin1Char(']');
+
+    out += QLatin1Char(',');
+    append_json_key(out, QLatin1String("fields"));
+    append_json_value(out, QVariant(fields));
+    if (with_geometry) {
+      out += QLatin1Char(',');
+      append_json_key(out, QLatin1String("geometryType"));
+      append_json_value(out, QVariant(geometry_type));
+    }
+    if (with_object_ids) {
+      out += QLatin1Char(',');
+      append_json_key(out, QLatin1String("objectIdFieldName"));
+      append_json_value(out, QVariant(oid_field));
+      out += QLatin1Char(',');
+      append_json_key(out, QLatin1String("objectIds"));
+      append_json_value(out, QVariant(QLatin1Char('[') + object_ids.join(QLatin1Char(',')) + QLatin1Char(']')));
+    }
+    out += QLatin1Char('}');
+    return out;
   } catch (...) {
     return QString();
   }

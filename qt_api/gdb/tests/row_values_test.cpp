@@ -141,4 +141,26 @@ TEST_F(Row_values, feature_set_json_without_geometry_or_ids)
   EXPECT_FALSE(features.at(0).toMap().contains("geometry"));
 }
 
+// The rows are written straight into the text; the readers and any cache
+// of answers take it as the form the variant writer gives a feature set:
+// keys in order, numbers, dates, nulls and geometry as a map of it writes.
+TEST_F(Row_values, feature_set_json_is_written_as_its_variant_map_is)
+{
+  for (const bool with_geometry : {true, false}) {
+    SCOPED_TRACE(with_geometry);
+    QString json;
+    {
+      const auto connection = wells_->lock_connection();
+      gdb::Query_filter filter;
+      gdb::Cursor cursor = wells_->query(filter);
+      json = cursor_to_feature_set_json(cursor, with_geometry, "Shape", "wexoGeometryPoint", with_geometry,
+                                        SpatialReference(4326));
+    }
+    QVariantMap map;
+    ASSERT_TRUE(json_to_variant_map(map, json));
+    ASSERT_EQ(map.value("features").toList().size(), 8);
+    EXPECT_EQ(json, variant_map_to_json(map));
+  }
+}
+
 }  // namespace

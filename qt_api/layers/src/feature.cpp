@@ -119,49 +119,46 @@ bool write_geometry(QString& out, const geo::Geometry& geometry, const geo::Spat
 
 }  // namespace
 
+void write_feature_members(QString& out, bool& first, const Container_graphic::Attributes& attributes,
+                           const geo::Geometry* geometry, const geo::Spatial_reference* sr)
+{
+  if (!attributes.empty()) {
+    first = false;
+    append_json_key(out, QLatin1String("attributes"));
+    write_attributes(out, attributes);
+  }
+  if (!geometry)
+    return;
+  const int mark = out.size();
+  if (!first)
+    out += QLatin1Char(',');
+  if (write_geometry(out, *geometry, sr))
+    first = false;
+  else
+    out.truncate(mark);
+}
+
 void Feature_impl::write_json(QString& out, const SpatialReference& sr) const
 {
-  out += QLatin1Char('{');
-  bool first = true;
-  write_members_(out, first, sr);
-  // A feature with nothing to write is written as services send one
-  // without geometry: readers take an empty object for no feature at all.
-  if (first) {
-    append_json_key(out, QLatin1String("geometry"));
-    out += QLatin1String("null");
-  }
-  out += QLatin1Char('}');
+  write_feature_object(out, [&](bool& first) { write_members_(out, first, sr); });
 }
 
 void Feature_impl::write_members_(QString& out, bool& first, const SpatialReference& sr) const
 {
   if (!core_graphic)
     return;
-  core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
-    if (attributes.empty())
-      return;
-    first = false;
-    append_json_key(out, QLatin1String("attributes"));
-    write_attributes(out, attributes);
-  });
   const auto core = core_graphic->geometry();
-  if (!core)
-    return;
-  const int mark = out.size();
-  if (!first)
-    out += QLatin1Char(',');
-  bool written;
-  if (!sr.isEmpty() && !spatial_reference.isEmpty() && !(sr == spatial_reference)) {
-    const Geometry projected = GeometryEngine::project(Geometry(core, spatial_reference), sr);
-    written = !projected.isNull() &&
-              write_geometry(out, *projected.core(), projected.spatialReference().core().get());
-  } else {
-    written = write_geometry(out, *core, spatial_reference.core().get());
+  const geo::Geometry* geometry = core.get();
+  std::shared_ptr<geo::Spatial_reference> geometry_sr = spatial_reference.core();
+  Geometry projected;
+  if (core && !sr.isEmpty() && !spatial_reference.isEmpty() && !(sr == spatial_reference)) {
+    projected = GeometryEngine::project(Geometry(core, spatial_reference), sr);
+    geometry = projected.isNull() ? nullptr : projected.core().get();
+    geometry_sr = projected.isNull() ? nullptr : projected.spatialReference().core();
   }
-  if (written)
-    first = false;
-  else
-    out.truncate(mark);
+  core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
+    write_feature_members(out, first, attributes, geometry, geometry_sr.get());
+  });
 }
 
 Feature::Feature(QObject* parent) : Feature(new Feature_impl(), parent) {}

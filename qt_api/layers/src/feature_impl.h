@@ -9,12 +9,42 @@
 #include <memory>
 
 #include "container_graphic.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/layer.h"
 #include "qt_api/object.h"
 #include "qt_api/spatial_reference.h"
 #include "qt_api/symbols/symbols.h"
 
+namespace Wexo_ostrel {
+namespace Geometry {
+class Geometry;
+class Spatial_reference;
+}  // namespace Geometry
+}  // namespace Wexo_ostrel
+
 namespace Gavlin {
+
+// A feature's JSON object around the members members(first) appends; one
+// without any is written with a null geometry, as services send a feature
+// without one.
+template <class Members> void write_feature_object(QString& out, Members&& members)
+{
+  out += QLatin1Char('{');
+  bool first = true;
+  members(first);
+  if (first) {
+    append_json_key(out, QLatin1String("geometry"));
+    out += QLatin1String("null");
+  }
+  out += QLatin1Char('}');
+}
+
+// A feature's members: its attributes, when it has any, then its geometry
+// in sr, when the engine writes it; each preceded by a comma unless first,
+// which is cleared once one is written.
+void write_feature_members(QString& out, bool& first, const Container_graphic::Attributes& attributes,
+                           const Wexo_ostrel::Geometry::Geometry* geometry,
+                           const Wexo_ostrel::Geometry::Spatial_reference* sr);
 
 class Feature_impl : public Object_impl {
   Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "feature_layer_info_impl.h"
 
+#include "common/json_parser.h"
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/json_conversion.h"
@@ -15,7 +16,11 @@
 
 namespace Gavlin {
 
-namespace {
+using Wexo_ostrel::Common::JSON_iterator;
+using Wexo_ostrel::Common::JSON_parser;
+
+// Named rather than anonymous: the record's reader takes Layer_values.
+namespace layer_description {
 
 // A non-object element reads as an empty object, like any other element.
 QString object_text(const QVariant& value)
@@ -117,45 +122,138 @@ const QHash<QString, int>& layer_key_index()
   return index;
 }
 
-class Layer_map_slots {
+// The values of a description's known keys, each as json_to_variant_map
+// would hold it, and its field list read.
+class Layer_values {
 public:
-  explicit Layer_map_slots(const QVariantMap& map)
-  {
-    const QHash<QString, int>& index = layer_key_index();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-      const auto found = index.constFind(it.key());
-      if (found != index.cend())
-        slots_[found.value()] = &it.value();
-    }
-  }
   // An absent key reads as an invalid value, as QMap::value gives it.
-  const QVariant& operator[](Layer_key key) const
+  const QVariant& operator[](Layer_key key) const { return values_[key]; }
+  bool contains(Layer_key key) const { return present_[key]; }
+  void set(Layer_key key, QVariant value)
   {
-    static const QVariant absent;
-    return slots_[key] ? *slots_[key] : absent;
+    values_[key] = std::move(value);
+    present_[key] = true;
   }
-  bool contains(Layer_key key) const { return slots_[key] != nullptr; }
+
+  QList<Field> fields;
 
 private:
-  std::array<const QVariant*, layer_key_count> slots_{};
+  std::array<QVariant, layer_key_count> values_{};
+  std::array<bool, layer_key_count> present_{};
 };
 
-}  // namespace
+// A non-object element reads as the empty object.
+Field empty_field()
+{
+  Field field;
+  field.fromJson(QStringLiteral("{}"));
+  return field;
+}
+
+void append_field(QList<Field>& fields, Field&& field)
+{
+  // A Field copy clones its domain; the read one is moved in instead.
+  fields.append(Field());
+  fields.last() = std::move(field);
+}
+
+Layer_values values_of_map(const QVariantMap& map)
+{
+  Layer_values values;
+  const QHash<QString, int>& index = layer_key_index();
+  for (auto it = map.cbegin(); it != map.cend(); ++it) {
+    const auto found = index.constFind(it.key());
+    if (found != index.cend())
+      values.set(static_cast<Layer_key>(found.value()), it.value());
+  }
+  for (const QVariant& element : values[key_fields].toList()) {
+    Field field;
+    field.fromJson(object_text(element));
+    append_field(values.fields, std::move(field));
+  }
+  return values;
+}
+
+// The parser has just read the first token of "fields".
+bool read_fields(JSON_parser& parser, JSON_iterator::JSON_token token, QList<Field>& fields)
+{
+  fields.clear();
+  QVariant ignored;
+  if (token != JSON_iterator::start_array)
+    return json_value_to_variant(parser, ignored);
+  for (;;) {
+    token = parser.next_token();
+    if (token == JSON_iterator::end_array)
+      return true;
+    if (token != JSON_iterator::start_object) {
+      if (!json_value_to_variant(parser, ignored))
+        return false;
+      fields.append(empty_field());
+      continue;
+    }
+    Field field;
+    if (!read_field_object(parser, field))
+      return false;
+    append_field(fields, std::move(field));
+  }
+}
+
+// The description's text read in one pass, the field list straight into
+// fields; false, with nothing kept, when the text is no well-formed object.
+bool read_values(const QString& json, Layer_values& values)
+{
+  try {
+    JSON_parser parser(json.toStdString());
+    if (parser.next_token() != JSON_iterator::start_object)
+      return false;
+    const QHash<QString, int>& index = layer_key_index();
+    for (;;) {
+      JSON_iterator::JSON_token token = parser.next_token();
+      if (token == JSON_iterator::end_object)
+        return true;
+      if (token != JSON_iterator::field_name)
+        return false;
+      const auto found = index.constFind(QString::fromStdString(parser.current_string()));
+      token = parser.next_token();
+      if (found != index.cend() && found.value() == key_fields) {
+        if (!read_fields(parser, token, values.fields))
+          return false;
+        values.set(key_fields, QVariant());
+        continue;
+      }
+      QVariant value;
+      if (!json_value_to_variant(parser, value))
+        return false;
+      if (found != index.cend())
+        values.set(static_cast<Layer_key>(found.value()), std::move(value));
+    }
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace layer_description
+
+using namespace layer_description;
 
 void Feature_layer_info_impl::read_json(const QString& json, const QString& new_url)
 {
-  QVariantMap map;
-  if (!json_to_variant_map(map, json))
-    map.clear();
-  read_map(map, new_url);
+  Layer_values values;
+  if (!read_values(json, values))
+    values = Layer_values();
+  read_values_(values, new_url);
 }
 
 void Feature_layer_info_impl::read_map(const QVariantMap& map, const QString& new_url)
 {
+  read_values_(values_of_map(map), new_url);
+}
+
+void Feature_layer_info_impl::read_values_(const Layer_values& value, const QString& new_url)
+{
   if (!new_url.isEmpty())
     url = new_url;
 
-  const Layer_map_slots value(map);
   auto text = [&value](Layer_key key) { return value[key].toString(); };
   auto integer = [&value](Layer_key key) { return value[key].toInt(); };
   auto real = [&value](Layer_key key) { return value[key].toDouble(); };
@@ -200,15 +298,13 @@ void Feature_layer_info_impl::read_map(const QVariantMap& map, const QString& ne
   supports_advanced_queries = flag(key_supportsAdvancedQueries);
   has_attachments = flag(key_hasAttachments);
 
-  fields.clear();
+  fields = value.fields;
   field_index.clear();
-  for (const QVariant& element : value[key_fields].toList()) {
-    Field field;
-    field.fromJson(object_text(element));
+  for (int i = 0; i < fields.size(); ++i) {
+    const Field& field = fields.at(i);
     if (field.fieldType() == FieldType::ObjectId)
       object_id_field = field.name();
-    field_index.insert(field.name().toLower(), fields.size());
-    fields.append(field);
+    field_index.insert(field.name().toLower(), i);
   }
 
   sub_types.clear();

@@ -13,6 +13,10 @@
 
 namespace Gavlin {
 
+namespace layer_description {
+class Layer_values;
+}
+
 class Feature_layer_info_impl : public Object_impl {
   Q_OBJECT
 public:
@@ -73,6 +77,7 @@ public:
 
 private:
   void normalise_field_names_();
+  void read_values_(const layer_description::Layer_values& values, const QString& url);
 };
 
 // The layers' way to a description's record.

@@ -2,7 +2,10 @@
 // the relationships of a table read from its stored description.
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/feature_layer_info.h"
+#include "qt_api/feature_service_info.h"
+#include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/relationship.h"
+#include "qt_api/time_info.h"
 
 #include "layers_test_data.h"
 
@@ -154,6 +157,114 @@ TEST(Feature_layer_info, a_clone_owns_its_drawing_and_time_info)
   ASSERT_NE(copy->drawingInfo(), nullptr);
   EXPECT_NE(copy->renderer(), nullptr);
   EXPECT_EQ(copy->timeInfo()->startTimeField(), "Installed");
+}
+
+// Everything a description answers, as text to compare.
+QStringList described(const FeatureLayerInfo& info)
+{
+  QStringList d;
+  auto add = [&d](const char* what, const QVariant& value) {
+    d.append(QString(what) + '=' + value.toString());
+  };
+  add("id", info.featureLayerId());
+  add("name", info.name());
+  add("type", info.type());
+  add("visible", info.isDefaultVisibility());
+  add("parent", info.parentLayerId());
+  QStringList sub_layers;
+  for (int id : info.subLayerIds())
+    sub_layers.append(QString::number(id));
+  add("subLayers", sub_layers.join(','));
+  add("extent", GeometryEngine::geometryToJson(info.extent()));
+  add("minScale", info.minScale());
+  add("maxScale", info.maxScale());
+  add("display", info.displayField());
+  add("drawing", info.drawingInfo() ? info.drawingInfo()->toJson() : "none");
+  add("geometryType", static_cast<int>(info.geometryType()));
+  add("objectId", info.objectIdField());
+  add("globalId", info.globalIdField());
+  add("typeId", info.typeIdField());
+  add("attachments", info.isHasAttachments());
+  for (const Field& field : info.fields()) {
+    add("field", field.toJson());
+    add("fieldType", static_cast<int>(field.fieldType()));
+    add("domain", field.domain() ? field.domain()->toJson() : "none");
+  }
+  add("lookup", info.field("label").name());
+  for (const FeatureType& sub_type : info.subTypes())
+    add("subType", sub_type.toJson());
+  add("definition", info.definitionExpression());
+  for (const FeatureTemplate& feature_template : info.templates())
+    add("template", feature_template.toJson());
+  for (const LayerRelationship& relationship : info.relationships())
+    add("relationship", relationship.toString());
+  add("capabilities", info.capabilities());
+  add("geometryUpdates", info.isAllowGeometryUpdates());
+  add("versioned", info.isDataVersioned());
+  add("time", info.timeInfo() ? info.timeInfo()->toString() : "none");
+  add("creationField", info.editFieldInfo().creationDateField());
+  add("rollback", info.isSupportsRollbackOnFailureParameter());
+  add("statistics", info.isSupportsStatistics());
+  add("advanced", info.isSupportsAdvancedQueries());
+  add("zEnabled", info.isDefaultZEnabled());
+  add("z", info.defaultZ());
+  add("hasZ", info.hasZ());
+  add("hasM", info.hasM());
+  return d;
+}
+
+// A layer's text and the same layer already parsed, as a service
+// description hands it over, read by the two ways in must agree: the text
+// is read in one pass straight into the description.
+TEST(Feature_layer_info, text_and_parsed_layer_read_alike)
+{
+  for (const char* file :
+       {"mixed_values.json", "point_layer.json", "table_with_relationships.json", "group_layer.json"}) {
+    SCOPED_TRACE(file);
+    const QString text = QString::fromUtf8(layers_test::read_data(QString("layer_info/") + file));
+    QVariantMap layer;
+    ASSERT_TRUE(json_to_variant_map(layer, text));
+    FeatureServiceInfo service;
+    service.fromVariantMap(QVariantMap{{"layers", QVariantList{layer}}}, "https://127.0.0.1/s");
+    ASSERT_EQ(service.layers().size(), 1);
+
+    FeatureLayerInfo info;
+    info.fromJson(text, QString());
+    EXPECT_EQ(described(info), described(*service.layers().at(0)));
+  }
+}
+
+TEST(Feature_layer_info, mixed_values_read_as_variants_convert)
+{
+  FeatureLayerInfo info;
+  info.fromJson(QString::fromUtf8(layers_test::read_data("layer_info/mixed_values.json")), QString());
+  EXPECT_EQ(info.featureLayerId(), 7);
+  EXPECT_EQ(info.name(), "12");
+  EXPECT_EQ(info.parentLayerId(), 3);
+  EXPECT_EQ(info.subLayerIds(), (QList<int>{1, 2, 4}));
+  EXPECT_FALSE(info.isAllowGeometryUpdates());
+  // The later "fields" wins; a bare text entry is an empty field.
+  ASSERT_EQ(info.fields().size(), 14);
+  EXPECT_TRUE(info.fields().at(2).isEmpty());
+  // Read after the list in the text, yet the object-id typed field wins.
+  EXPECT_EQ(info.objectIdField(), "FID");
+  const Field label = info.field("LABEL");
+  EXPECT_EQ(label.name(), "Label");
+  EXPECT_EQ(label.length(), 40);
+  EXPECT_TRUE(label.isEditable());
+  // 2.5 rounds as a variant's number does.
+  const Field kind = info.field("KIND");
+  EXPECT_EQ(kind.length(), 3);
+  auto* kinds = qobject_cast<CodedValueDomain*>(kind.domain());
+  ASSERT_NE(kinds, nullptr);
+  EXPECT_EQ(kinds->codedValues().size(), 4);
+  EXPECT_EQ(info.field("DEPTH").domain()->domainType(), DomainType::Range);
+  EXPECT_EQ(info.field("ZONE").domain()->domainType(), DomainType::Inherited);
+  EXPECT_EQ(info.field("BOTH").domain()->domainType(), DomainType::Range);
+  EXPECT_EQ(info.field("EMPTY").domain(), nullptr);
+  EXPECT_EQ(info.field("ODD").domain()->domainName(), "Later");
+  EXPECT_EQ(info.field("NOTLIST").domain(), nullptr);
+  EXPECT_EQ(info.globalIdField(), "globalID");
 }
 
 TEST(Relationship, default_and_read_values)

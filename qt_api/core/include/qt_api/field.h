@@ -13,6 +13,12 @@
 
 #include "qt_api/object.h"
 
+namespace Wexo_ostrel {
+namespace Common {
+class JSON_parser;
+}
+}  // namespace Wexo_ostrel
+
 namespace Gavlin {
 
 enum class FieldType {
@@ -112,6 +118,14 @@ public:
 Domain* domain_from_json(const QVariantMap& domain, QObject* parent);
 
 class Field_impl;
+struct Field_parts;
+class Field;
+
+// The field object whose start the parser has just read, read as
+// Field::fromJson reads its text; the parser is left on the object's end.
+// False when the object is not well formed or nests deeper than
+// max_json_depth counted from the field.
+bool read_field_object(Wexo_ostrel::Common::JSON_parser& parser, Field& field);
 
 // A value: copies hold their own domain.
 class Field {
@@ -147,6 +161,9 @@ public:
   static bool convertValueType(QVariant& value, FieldType type);
 
 private:
+  friend bool read_field_object(Wexo_ostrel::Common::JSON_parser& parser, Field& field);
+  Field_impl& read_parts_(const Field_parts& parts);
+
   std::shared_ptr<Field_impl> impl_;
 };
 
