@@ -76,38 +76,53 @@ public:
     m_start.assign(cells + 1, 0);
     // Each segment's cell range, found once for the count and the placing;
     // -1 marks a wide one.
-    std::vector<int>& range = m_range;
-    range.resize(4 * n);
+    // The loops below work on raw pointers held in locals: the int stores
+    // through the arrays would otherwise make the compiler reload every
+    // member and cell bound after each one.
+    m_range.resize(4 * n);
+    int* const range = m_range.data();
+    int* const start = m_start.data();
+    const int nx = m_nx, ny = m_ny;
+    const double inv_cell = m_inv_cell;
+    auto column = [=](double x) { return clamp_((x - xmin) * inv_cell, nx); };
+    auto row_of = [=](double y) { return clamp_((y - ymin) * inv_cell, ny); };
     for (std::size_t i = 0; i < n; ++i) {
-      int* g = &range[4 * i];
-      g[0] = column_(std::min(a[i].x, b[i].x));
-      g[1] = column_(std::max(a[i].x, b[i].x));
-      g[2] = row_(std::min(a[i].y, b[i].y));
-      g[3] = row_(std::max(a[i].y, b[i].y));
-      if ((g[1] - g[0] + 1) * (g[3] - g[2] + 1) > 16) {
+      const int c0 = column(std::min(a[i].x, b[i].x)), c1 = column(std::max(a[i].x, b[i].x));
+      const int r0 = row_of(std::min(a[i].y, b[i].y)), r1 = row_of(std::max(a[i].y, b[i].y));
+      int* g = range + 4 * i;
+      if ((c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
         m_wide.push_back(static_cast<int>(i));
         g[0] = -1;
         continue;
       }
-      for (int r = g[2]; r <= g[3]; ++r)
-        for (int c = g[0]; c <= g[1]; ++c)
-          ++m_start[static_cast<std::size_t>(r) * m_nx + c];
+      g[0] = c0;
+      g[1] = c1;
+      g[2] = r0;
+      g[3] = r1;
+      for (int r = r0; r <= r1; ++r) {
+        int* const row = start + static_cast<std::size_t>(r) * nx;
+        for (int c = c0; c <= c1; ++c)
+          ++row[c];
+      }
     }
-    // m_start[k] is the end of cell k's entries; placing the segments from
+    // start[k] is the end of cell k's entries; placing the segments from
     // the last down brings it back to the start while keeping each cell's
     // entries in segment order.
     for (std::size_t k = 1; k < cells; ++k)
-      m_start[k] += m_start[k - 1];
-    m_start[cells] = cells > 0 ? m_start[cells - 1] : 0;
-    m_entries.resize(static_cast<std::size_t>(m_start[cells]));
+      start[k] += start[k - 1];
+    start[cells] = cells > 0 ? start[cells - 1] : 0;
+    m_entries.resize(static_cast<std::size_t>(start[cells]));
+    int* const entries = m_entries.data();
     for (std::size_t i = n; i-- > 0;) {
-      const int* g = &range[4 * i];
-      if (g[0] < 0)
+      const int* g = range + 4 * i;
+      const int c0 = g[0], c1 = g[1], r0 = g[2], r1 = g[3];
+      if (c0 < 0)
         continue;
-      for (int r = g[2]; r <= g[3]; ++r)
-        for (int c = g[0]; c <= g[1]; ++c)
-          m_entries[static_cast<std::size_t>(--m_start[static_cast<std::size_t>(r) * m_nx + c])] =
-              static_cast<int>(i);
+      for (int r = r0; r <= r1; ++r) {
+        int* const row = start + static_cast<std::size_t>(r) * nx;
+        for (int c = c0; c <= c1; ++c)
+          entries[--row[c]] = static_cast<int>(i);
+      }
     }
   }
 
@@ -207,11 +222,16 @@ private:
   bool each_new_in_cell_(int row, int column, F f) const
   {
     const std::size_t k = static_cast<std::size_t>(row) * m_nx + column;
-    for (int e = m_start[k]; e < m_start[k + 1]; ++e) {
-      const int s = m_entries[static_cast<std::size_t>(e)];
-      if (m_seen[static_cast<std::size_t>(s)] == m_query)
+    // Locals, as the stores to the seen marks (unsigned, which may alias
+    // the int arrays) would otherwise reload the cell's bounds each time.
+    const int* const entries = m_entries.data();
+    unsigned* const seen = m_seen.data();
+    const unsigned query = m_query;
+    for (int e = m_start[k], end = m_start[k + 1]; e < end; ++e) {
+      const int s = entries[e];
+      if (seen[s] == query)
         continue;
-      m_seen[static_cast<std::size_t>(s)] = m_query;
+      seen[s] = query;
       if (!f(s))
         return false;
     }
@@ -220,12 +240,12 @@ private:
 
   int column_(double x) const { return clamp_((x - m_xmin) * m_inv_cell, m_nx); }
   int row_(double y) const { return clamp_((y - m_ymin) * m_inv_cell, m_ny); }
+  // Without branches, as it runs four times for every segment placed:
+  // std::max(0.0, v) is 0 for a NaN as well.
   static int clamp_(double v, int count)
   {
-    if (!(v > 0.0))
-      return 0;
     const double top = count > 0 ? count - 1 : (1 << 15) - 1;
-    return static_cast<int>(std::min(v, top));
+    return static_cast<int>(std::min(std::max(0.0, v), top));
   }
   bool touches_(int s, double xmin, double ymin, double xmax, double ymax) const
   {
