@@ -86,6 +86,8 @@ public:
     const double inv_cell = m_inv_cell;
     auto column = [=](double x) { return clamp_((x - xmin) * inv_cell, nx); };
     auto row_of = [=](double y) { return clamp_((y - ymin) * inv_cell, ny); };
+    std::size_t run_cell = 0;
+    int run_count = 0;
     for (std::size_t i = 0; i < n; ++i) {
       const int c0 = column(std::min(a[i].x, b[i].x)), c1 = column(std::max(a[i].x, b[i].x));
       const int r0 = row_of(std::min(a[i].y, b[i].y)), r1 = row_of(std::max(a[i].y, b[i].y));
@@ -99,12 +101,27 @@ public:
       g[1] = c1;
       g[2] = r0;
       g[3] = r1;
+      // Consecutive segments mostly lie in the same single cell: their
+      // count is kept in a register and added once the run ends, rather
+      // than each waiting on the store of the one before.
+      if (c0 == c1 && r0 == r1) {
+        const std::size_t k = static_cast<std::size_t>(r0) * nx + c0;
+        if (k == run_cell) {
+          ++run_count;
+        } else {
+          start[run_cell] += run_count;
+          run_cell = k;
+          run_count = 1;
+        }
+        continue;
+      }
       for (int r = r0; r <= r1; ++r) {
         int* const row = start + static_cast<std::size_t>(r) * nx;
         for (int c = c0; c <= c1; ++c)
           ++row[c];
       }
     }
+    start[run_cell] += run_count;
     // start[k] is the end of cell k's entries; placing the segments from
     // the last down brings it back to the start while keeping each cell's
     // entries in segment order.
@@ -149,20 +166,65 @@ public:
   {
     if (m_start.empty())
       return true;
-    ++m_query;
-    const int c0 = column_(xmin), c1 = column_(xmax), r0 = row_(ymin), r1 = row_(ymax);
-    auto test = [&](int s) {
-      return (s >= skip_first && s <= skip_last) || !touches_(s, xmin, ymin, xmax, ymax) || f(s);
-    };
-    for (int r = r0; r <= r1; ++r)
-      for (int c = c0; c <= c1; ++c) {
-        if (!each_new_in_cell_(r, c, test))
-          return false;
+    const int c0 = column_(xmin), c1 = column_(xmax);
+    return walk_(xmin, ymin, xmax, ymax, skip_first, skip_last, f, [&](int, int& from, int& to) {
+      from = c0;
+      to = c1;
+      return true;
+    });
+  }
+
+  // As all_but_of over the convex quadrilateral q (its corners in order
+  // round it), walking in each row of cells only the columns that q
+  // crosses there: the box of a long slanting strip holds many more cells
+  // than the strip itself, and most of them are empty.
+  template <typename F>
+  bool all_but_of_quad(const Point_2D (&q)[4], int skip_first, int skip_last, F f) const
+  {
+    if (m_start.empty())
+      return true;
+    double xmin = q[0].x, ymin = q[0].y, xmax = q[0].x, ymax = q[0].y;
+    for (int k = 1; k < 4; ++k) {
+      xmin = std::min(xmin, q[k].x);
+      ymin = std::min(ymin, q[k].y);
+      xmax = std::max(xmax, q[k].x);
+      ymax = std::max(ymax, q[k].y);
+    }
+    const int r0 = row_(ymin), r1 = row_(ymax);
+    const double cell = 1.0 / m_inv_cell;
+    // Far more than the rounding of the cell arithmetic, so that no cell a
+    // point of q falls in is missed.
+    const double slack = 1e-6 * cell;
+    return walk_(xmin, ymin, xmax, ymax, skip_first, skip_last, f, [&](int r, int& from, int& to) {
+      // The band of the row; the first and last rows take in all of q
+      // below and above, as points beyond the grid clamp into them.
+      const double lo = (r == r0 ? ymin : m_ymin + r * cell) - slack;
+      const double hi = (r == r1 ? ymax : m_ymin + (r + 1) * cell) + slack;
+      // The x extent of q within the band: each edge clipped to it.
+      double x0 = std::numeric_limits<double>::infinity(), x1 = -x0;
+      for (int k = 0; k < 4; ++k) {
+        const Point_2D& a = q[k];
+        const Point_2D& b = q[(k + 1) & 3];
+        const double ya = std::min(a.y, b.y), yb = std::max(a.y, b.y);
+        if (yb < lo || ya > hi)
+          continue;
+        if (!(yb > ya)) {
+          x0 = std::min(x0, std::min(a.x, b.x));
+          x1 = std::max(x1, std::max(a.x, b.x));
+          continue;
+        }
+        const double slope = (b.x - a.x) / (b.y - a.y);
+        const double at_lo = a.x + (std::max(ya, lo) - a.y) * slope;
+        const double at_hi = a.x + (std::min(yb, hi) - a.y) * slope;
+        x0 = std::min(x0, std::min(at_lo, at_hi));
+        x1 = std::max(x1, std::max(at_lo, at_hi));
       }
-    for (int s : m_wide)
-      if (!test(s))
+      if (!(x0 <= x1))
         return false;
-    return true;
+      from = column_(std::max(x0 - slack, xmin));
+      to = column_(std::min(x1 + slack, xmax));
+      return true;
+    });
   }
 
   // The winding number about p of all the segments (counter-clockwise
@@ -216,6 +278,32 @@ public:
   }
 
 private:
+  // The query behind all_but_of and all_but_of_quad: f for each segment
+  // met in the cells that columns(row, from, to) names row by row (none
+  // where it returns false) and for each wide one, whose envelope meets
+  // the box, passing over skip_first to skip_last.
+  template <typename F, typename Columns>
+  bool walk_(double xmin, double ymin, double xmax, double ymax, int skip_first, int skip_last, F& f,
+             Columns columns) const
+  {
+    ++m_query;
+    auto test = [&](int s) {
+      return (s >= skip_first && s <= skip_last) || !touches_(s, xmin, ymin, xmax, ymax) || f(s);
+    };
+    for (int r = row_(ymin), r1 = row_(ymax); r <= r1; ++r) {
+      int c0, c1;
+      if (!columns(r, c0, c1))
+        continue;
+      for (int c = c0; c <= c1; ++c)
+        if (!each_new_in_cell_(r, c, test))
+          return false;
+    }
+    for (int s : m_wide)
+      if (!test(s))
+        return false;
+    return true;
+  }
+
   // Calls f for each segment of the cell not met yet in this query until
   // f returns false; returns whether all calls returned true.
   template <typename F>
