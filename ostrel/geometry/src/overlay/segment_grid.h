@@ -88,9 +88,25 @@ public:
     auto row_of = [=](double y) { return clamp_((y - ymin) * inv_cell, ny); };
     std::size_t run_cell = 0;
     int run_count = 0;
+    // The cells are monotone in the coordinates, so a segment's range is
+    // that of its ends' cells; along a path each segment starts where the
+    // one before ends, whose cell is known.
+    Point_2D last_end(std::numeric_limits<double>::quiet_NaN(), 0.0);
+    int last_column = 0, last_row = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const int c0 = column(std::min(a[i].x, b[i].x)), c1 = column(std::max(a[i].x, b[i].x));
-      const int r0 = row_of(std::min(a[i].y, b[i].y)), r1 = row_of(std::max(a[i].y, b[i].y));
+      int ca, ra;
+      if (a[i] == last_end) {
+        ca = last_column;
+        ra = last_row;
+      } else {
+        ca = column(a[i].x);
+        ra = row_of(a[i].y);
+      }
+      last_end = b[i];
+      last_column = column(b[i].x);
+      last_row = row_of(b[i].y);
+      const int c0 = std::min(ca, last_column), c1 = std::max(ca, last_column);
+      const int r0 = std::min(ra, last_row), r1 = std::max(ra, last_row);
       int* g = range + 4 * i;
       if ((c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
         m_wide.push_back(static_cast<int>(i));
