@@ -103,13 +103,20 @@ std::shared_ptr<Geometry> OperatorGeneralizeCursor::generalize(const std::shared
   return result;
 }
 
-void OperatorGeneralizeCursor::count_vertex_()
+void OperatorGeneralizeCursor::count_vertices_(int count)
 {
-  if (m_vertex_counter == 1024) {
-    geometry_progress(m_progress);
+  // Progress is reported on every 1024th vertex looked at, as if counted
+  // one by one; the scans count theirs once they are done, which keeps the
+  // counter out of their loop.
+  while (count > 0) {
+    const int room = 1024 - m_vertex_counter;
+    if (count <= room) {
+      m_vertex_counter += count;
+      return;
+    }
+    count -= room + 1;
     m_vertex_counter = 1;
-  } else {
-    ++m_vertex_counter;
+    geometry_progress(m_progress);
   }
 }
 
@@ -146,7 +153,6 @@ void OperatorGeneralizeCursor::split_(int path, int first, int last, bool closed
         Line::query_coord_2D_(t, pa, pb, c);
         d2 = Point_2D::sqr_distance(q, c);
       }
-      count_vertex_();
       if (d2 > best) {
         best = d2;
         winner = i;
@@ -156,6 +162,7 @@ void OperatorGeneralizeCursor::split_(int path, int first, int last, bool closed
         farthest = i;
       }
     }
+    count_vertices_(end - a);
     // A chord that would bring rings into contact is split at its farthest
     // vertex, however close that vertex lies.
     if (winner < 0 && guard && a != b && farthest >= 0 && !guard->keeps_apart(path, a, b))

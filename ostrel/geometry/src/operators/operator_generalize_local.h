@@ -40,7 +40,7 @@ private:
   // Fills m_kept with the vertices of the path that farthest-point
   // splitting keeps; with a guard, also those that keep the rings apart.
   void split_(int path, int first, int last, bool closed, double deviation, Generalize_ring_guard* guard);
-  void count_vertex_();
+  void count_vertices_(int count);
 
   Progress_tracker* m_progress;
   std::shared_ptr<Geometry_cursor> m_input;

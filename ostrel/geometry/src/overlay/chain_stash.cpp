@@ -87,21 +87,15 @@ struct Chord_frame {
     return true;
   }
 
-  // The axis-aligned envelope of the rectangle grown by margin.
-  void bounds(double margin, double& xmin, double& ymin, double& xmax, double& ymax) const
+  // The corners of the rectangle grown by margin, in order round it.
+  void corners(double margin, Point_2D (&c)[4]) const
   {
     const Point_2D v(-u.y * side, u.x * side);
-    xmin = ymin = std::numeric_limits<double>::infinity();
-    xmax = ymax = -std::numeric_limits<double>::infinity();
-    for (int k = 0; k < 4; ++k) {
-      const double t = (k & 1) != 0 ? length + margin : -margin;
-      const double h = (k & 2) != 0 ? height + margin : low - margin;
-      const Point_2D c = origin + u * t + v * h;
-      xmin = std::min(xmin, c.x);
-      ymin = std::min(ymin, c.y);
-      xmax = std::max(xmax, c.x);
-      ymax = std::max(ymax, c.y);
-    }
+    const double t0 = -margin, t1 = length + margin, h0 = low - margin, h1 = height + margin;
+    c[0] = origin + u * t0 + v * h0;
+    c[1] = origin + u * t1 + v * h0;
+    c[2] = origin + u * t1 + v * h1;
+    c[3] = origin + u * t0 + v * h1;
   }
 };
 
@@ -359,15 +353,15 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   // Whether no other segment comes near the stretch in frame f.
   auto clear = [&](int first, int last, const Chord_frame& f) {
     const int before = prev[first];
-    double xmin, ymin, xmax, ymax;
-    f.bounds(margin, xmin, ymin, xmax, ymax);
+    Point_2D box[4];
+    f.corners(margin, box);
     // Raw segments: the stretch's own lie on origin[first] ..
     // origin[last - 1] (with the cut loops between them), its neighbours on
     // origin[before] and origin[last]; the rest lie under the cut rings'
     // other segments or were cut off.
     const int own_first = origin[first], own_last = origin[last - 1];
     const int left = origin[before], right = origin[last];
-    return segments.all_but_of(xmin, ymin, xmax, ymax, own_first, own_last, [&](int s) {
+    return segments.all_but_of_quad(box, own_first, own_last, [&](int s) {
       if (s == left || s == right || cut.gone[s])
         return true;
       return !f.meets(raw[s], raw_end[s], margin);
@@ -473,13 +467,13 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   std::vector<char>& keep = scratch.keep;
   keep.assign(chains.size(), 1);
   for (std::size_t k = 0; k < chains.size(); ++k) {
-    double xmin, ymin, xmax, ymax;
-    chains[k].frame.bounds(margin, xmin, ymin, xmax, ymax);
+    Point_2D box[4];
+    chains[k].frame.corners(margin, box);
     // A linked neighbour's chord shares an end with this stretch and was
     // checked as its neighbour.
     const std::size_t before = linked_to_previous[k] ? k - 1 : k;
     const std::size_t after = k + 1 < chains.size() && linked_to_previous[k + 1] ? k + 1 : k;
-    keep[k] = chords.all_of(xmin, ymin, xmax, ymax, [&](int c) {
+    keep[k] = chords.all_but_of_quad(box, 0, -1, [&](int c) {
       const auto u = static_cast<std::size_t>(c);
       return u == k || u == before || u == after || !chains[k].frame.meets(chord_a[c], chord_b[c], margin);
     });

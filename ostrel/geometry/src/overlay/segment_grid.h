@@ -76,38 +76,86 @@ public:
     m_start.assign(cells + 1, 0);
     // Each segment's cell range, found once for the count and the placing;
     // -1 marks a wide one.
-    std::vector<int>& range = m_range;
-    range.resize(4 * n);
+    // The loops below work on raw pointers held in locals: the int stores
+    // through the arrays would otherwise make the compiler reload every
+    // member and cell bound after each one.
+    m_range.resize(4 * n);
+    int* const range = m_range.data();
+    int* const start = m_start.data();
+    const int nx = m_nx, ny = m_ny;
+    const double inv_cell = m_inv_cell;
+    auto column = [=](double x) { return clamp_((x - xmin) * inv_cell, nx); };
+    auto row_of = [=](double y) { return clamp_((y - ymin) * inv_cell, ny); };
+    std::size_t run_cell = 0;
+    int run_count = 0;
+    // The cells are monotone in the coordinates, so a segment's range is
+    // that of its ends' cells; along a path each segment starts where the
+    // one before ends, whose cell is known.
+    Point_2D last_end(std::numeric_limits<double>::quiet_NaN(), 0.0);
+    int last_column = 0, last_row = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      int* g = &range[4 * i];
-      g[0] = column_(std::min(a[i].x, b[i].x));
-      g[1] = column_(std::max(a[i].x, b[i].x));
-      g[2] = row_(std::min(a[i].y, b[i].y));
-      g[3] = row_(std::max(a[i].y, b[i].y));
-      if ((g[1] - g[0] + 1) * (g[3] - g[2] + 1) > 16) {
+      int ca, ra;
+      if (a[i] == last_end) {
+        ca = last_column;
+        ra = last_row;
+      } else {
+        ca = column(a[i].x);
+        ra = row_of(a[i].y);
+      }
+      last_end = b[i];
+      last_column = column(b[i].x);
+      last_row = row_of(b[i].y);
+      const int c0 = std::min(ca, last_column), c1 = std::max(ca, last_column);
+      const int r0 = std::min(ra, last_row), r1 = std::max(ra, last_row);
+      int* g = range + 4 * i;
+      if ((c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
         m_wide.push_back(static_cast<int>(i));
         g[0] = -1;
         continue;
       }
-      for (int r = g[2]; r <= g[3]; ++r)
-        for (int c = g[0]; c <= g[1]; ++c)
-          ++m_start[static_cast<std::size_t>(r) * m_nx + c];
+      g[0] = c0;
+      g[1] = c1;
+      g[2] = r0;
+      g[3] = r1;
+      // Consecutive segments mostly lie in the same single cell: their
+      // count is kept in a register and added once the run ends, rather
+      // than each waiting on the store of the one before.
+      if (c0 == c1 && r0 == r1) {
+        const std::size_t k = static_cast<std::size_t>(r0) * nx + c0;
+        if (k == run_cell) {
+          ++run_count;
+        } else {
+          start[run_cell] += run_count;
+          run_cell = k;
+          run_count = 1;
+        }
+        continue;
+      }
+      for (int r = r0; r <= r1; ++r) {
+        int* const row = start + static_cast<std::size_t>(r) * nx;
+        for (int c = c0; c <= c1; ++c)
+          ++row[c];
+      }
     }
-    // m_start[k] is the end of cell k's entries; placing the segments from
+    start[run_cell] += run_count;
+    // start[k] is the end of cell k's entries; placing the segments from
     // the last down brings it back to the start while keeping each cell's
     // entries in segment order.
     for (std::size_t k = 1; k < cells; ++k)
-      m_start[k] += m_start[k - 1];
-    m_start[cells] = cells > 0 ? m_start[cells - 1] : 0;
-    m_entries.resize(static_cast<std::size_t>(m_start[cells]));
+      start[k] += start[k - 1];
+    start[cells] = cells > 0 ? start[cells - 1] : 0;
+    m_entries.resize(static_cast<std::size_t>(start[cells]));
+    int* const entries = m_entries.data();
     for (std::size_t i = n; i-- > 0;) {
-      const int* g = &range[4 * i];
-      if (g[0] < 0)
+      const int* g = range + 4 * i;
+      const int c0 = g[0], c1 = g[1], r0 = g[2], r1 = g[3];
+      if (c0 < 0)
         continue;
-      for (int r = g[2]; r <= g[3]; ++r)
-        for (int c = g[0]; c <= g[1]; ++c)
-          m_entries[static_cast<std::size_t>(--m_start[static_cast<std::size_t>(r) * m_nx + c])] =
-              static_cast<int>(i);
+      for (int r = r0; r <= r1; ++r) {
+        int* const row = start + static_cast<std::size_t>(r) * nx;
+        for (int c = c0; c <= c1; ++c)
+          entries[--row[c]] = static_cast<int>(i);
+      }
     }
   }
 
@@ -134,20 +182,65 @@ public:
   {
     if (m_start.empty())
       return true;
-    ++m_query;
-    const int c0 = column_(xmin), c1 = column_(xmax), r0 = row_(ymin), r1 = row_(ymax);
-    auto test = [&](int s) {
-      return (s >= skip_first && s <= skip_last) || !touches_(s, xmin, ymin, xmax, ymax) || f(s);
-    };
-    for (int r = r0; r <= r1; ++r)
-      for (int c = c0; c <= c1; ++c) {
-        if (!each_new_in_cell_(r, c, test))
-          return false;
+    const int c0 = column_(xmin), c1 = column_(xmax);
+    return walk_(xmin, ymin, xmax, ymax, skip_first, skip_last, f, [&](int, int& from, int& to) {
+      from = c0;
+      to = c1;
+      return true;
+    });
+  }
+
+  // As all_but_of over the convex quadrilateral q (its corners in order
+  // round it), walking in each row of cells only the columns that q
+  // crosses there: the box of a long slanting strip holds many more cells
+  // than the strip itself, and most of them are empty.
+  template <typename F>
+  bool all_but_of_quad(const Point_2D (&q)[4], int skip_first, int skip_last, F f) const
+  {
+    if (m_start.empty())
+      return true;
+    double xmin = q[0].x, ymin = q[0].y, xmax = q[0].x, ymax = q[0].y;
+    for (int k = 1; k < 4; ++k) {
+      xmin = std::min(xmin, q[k].x);
+      ymin = std::min(ymin, q[k].y);
+      xmax = std::max(xmax, q[k].x);
+      ymax = std::max(ymax, q[k].y);
+    }
+    const int r0 = row_(ymin), r1 = row_(ymax);
+    const double cell = 1.0 / m_inv_cell;
+    // Far more than the rounding of the cell arithmetic, so that no cell a
+    // point of q falls in is missed.
+    const double slack = 1e-6 * cell;
+    return walk_(xmin, ymin, xmax, ymax, skip_first, skip_last, f, [&](int r, int& from, int& to) {
+      // The band of the row; the first and last rows take in all of q
+      // below and above, as points beyond the grid clamp into them.
+      const double lo = (r == r0 ? ymin : m_ymin + r * cell) - slack;
+      const double hi = (r == r1 ? ymax : m_ymin + (r + 1) * cell) + slack;
+      // The x extent of q within the band: each edge clipped to it.
+      double x0 = std::numeric_limits<double>::infinity(), x1 = -x0;
+      for (int k = 0; k < 4; ++k) {
+        const Point_2D& a = q[k];
+        const Point_2D& b = q[(k + 1) & 3];
+        const double ya = std::min(a.y, b.y), yb = std::max(a.y, b.y);
+        if (yb < lo || ya > hi)
+          continue;
+        if (!(yb > ya)) {
+          x0 = std::min(x0, std::min(a.x, b.x));
+          x1 = std::max(x1, std::max(a.x, b.x));
+          continue;
+        }
+        const double slope = (b.x - a.x) / (b.y - a.y);
+        const double at_lo = a.x + (std::max(ya, lo) - a.y) * slope;
+        const double at_hi = a.x + (std::min(yb, hi) - a.y) * slope;
+        x0 = std::min(x0, std::min(at_lo, at_hi));
+        x1 = std::max(x1, std::max(at_lo, at_hi));
       }
-    for (int s : m_wide)
-      if (!test(s))
+      if (!(x0 <= x1))
         return false;
-    return true;
+      from = column_(std::max(x0 - slack, xmin));
+      to = column_(std::min(x1 + slack, xmax));
+      return true;
+    });
   }
 
   // The winding number about p of all the segments (counter-clockwise
@@ -201,17 +294,48 @@ public:
   }
 
 private:
+  // The query behind all_but_of and all_but_of_quad: f for each segment
+  // met in the cells that columns(row, from, to) names row by row (none
+  // where it returns false) and for each wide one, whose envelope meets
+  // the box, passing over skip_first to skip_last.
+  template <typename F, typename Columns>
+  bool walk_(double xmin, double ymin, double xmax, double ymax, int skip_first, int skip_last, F& f,
+             Columns columns) const
+  {
+    ++m_query;
+    auto test = [&](int s) {
+      return (s >= skip_first && s <= skip_last) || !touches_(s, xmin, ymin, xmax, ymax) || f(s);
+    };
+    for (int r = row_(ymin), r1 = row_(ymax); r <= r1; ++r) {
+      int c0, c1;
+      if (!columns(r, c0, c1))
+        continue;
+      for (int c = c0; c <= c1; ++c)
+        if (!each_new_in_cell_(r, c, test))
+          return false;
+    }
+    for (int s : m_wide)
+      if (!test(s))
+        return false;
+    return true;
+  }
+
   // Calls f for each segment of the cell not met yet in this query until
   // f returns false; returns whether all calls returned true.
   template <typename F>
   bool each_new_in_cell_(int row, int column, F f) const
   {
     const std::size_t k = static_cast<std::size_t>(row) * m_nx + column;
-    for (int e = m_start[k]; e < m_start[k + 1]; ++e) {
-      const int s = m_entries[static_cast<std::size_t>(e)];
-      if (m_seen[static_cast<std::size_t>(s)] == m_query)
+    // Locals, as the stores to the seen marks (unsigned, which may alias
+    // the int arrays) would otherwise reload the cell's bounds each time.
+    const int* const entries = m_entries.data();
+    unsigned* const seen = m_seen.data();
+    const unsigned query = m_query;
+    for (int e = m_start[k], end = m_start[k + 1]; e < end; ++e) {
+      const int s = entries[e];
+      if (seen[s] == query)
         continue;
-      m_seen[static_cast<std::size_t>(s)] = m_query;
+      seen[s] = query;
       if (!f(s))
         return false;
     }
@@ -220,12 +344,12 @@ private:
 
   int column_(double x) const { return clamp_((x - m_xmin) * m_inv_cell, m_nx); }
   int row_(double y) const { return clamp_((y - m_ymin) * m_inv_cell, m_ny); }
+  // Without branches, as it runs four times for every segment placed:
+  // std::max(0.0, v) is 0 for a NaN as well.
   static int clamp_(double v, int count)
   {
-    if (!(v > 0.0))
-      return 0;
     const double top = count > 0 ? count - 1 : (1 << 15) - 1;
-    return static_cast<int>(std::min(v, top));
+    return static_cast<int>(std::min(std::max(0.0, v), top));
   }
   bool touches_(int s, double xmin, double ymin, double xmax, double ymax) const
   {

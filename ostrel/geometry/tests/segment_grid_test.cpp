@@ -1,0 +1,125 @@
+// The grid's strip query walks in each row only the columns a slanting
+// quadrilateral crosses there. A column or row it drops would let the
+// buffer's cleanup stand in a stretch by its chord with another edge close
+// by, so these cases check it against looking at every segment.
+#include "overlay/segment_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+
+namespace {
+
+double orient(const Point_2D& a, const Point_2D& b, const Point_2D& c)
+{
+  return (b - a).cross_product(c - a);
+}
+
+bool inside_convex(const Point_2D (&q)[4], const Point_2D& p)
+{
+  bool pos = false, neg = false;
+  for (int k = 0; k < 4; ++k) {
+    const double o = orient(q[k], q[(k + 1) & 3], p);
+    pos |= o > 0.0;
+    neg |= o < 0.0;
+  }
+  return !(pos && neg);
+}
+
+bool segments_cross(const Point_2D& a, const Point_2D& b, const Point_2D& c, const Point_2D& d)
+{
+  const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+  return ((o1 > 0.0) != (o2 > 0.0) || o1 == 0.0 || o2 == 0.0) && ((o3 > 0.0) != (o4 > 0.0) || o3 == 0.0 || o4 == 0.0);
+}
+
+bool meets_quad(const Point_2D (&q)[4], const Point_2D& a, const Point_2D& b)
+{
+  if (inside_convex(q, a) || inside_convex(q, b))
+    return true;
+  for (int k = 0; k < 4; ++k)
+    if (segments_cross(a, b, q[k], q[(k + 1) & 3]))
+      return true;
+  return false;
+}
+
+// A thin strip from p along angle, the shape the cleanup asks about.
+void strip(const Point_2D& p, double angle, double length, double width, Point_2D (&q)[4])
+{
+  const Point_2D u(std::cos(angle), std::sin(angle)), v(-u.y, u.x);
+  q[0] = p;
+  q[1] = p + u * length;
+  q[2] = p + u * length + v * width;
+  q[3] = p + v * width;
+}
+
+}  // namespace
+
+TEST(Segment_grid, strip_query_finds_every_segment_that_meets_the_strip)
+{
+  // A dense wavy ring of short segments, as a raw buffer ring is, plus a
+  // few long ones that the grid keeps aside as wide.
+  std::vector<Point_2D> a, b;
+  for (int i = 0; i < 4000; ++i) {
+    const double t0 = 0.05 * i, t1 = 0.05 * (i + 1);
+    a.push_back(Point_2D(t0, 3.0 * std::sin(t0)));
+    b.push_back(Point_2D(t1, 3.0 * std::sin(t1)));
+  }
+  for (int i = 0; i < 4000; ++i) {
+    const double t0 = 0.05 * (4000 - i), t1 = 0.05 * (3999 - i);
+    a.push_back(Point_2D(t0, 4.0 + 3.0 * std::cos(t0)));
+    b.push_back(Point_2D(t1, 4.0 + 3.0 * std::cos(t1)));
+  }
+  a.push_back(Point_2D(0.0, -5.0));
+  b.push_back(Point_2D(200.0, 9.0));
+  a.push_back(Point_2D(100.0, -6.0));
+  b.push_back(Point_2D(101.0, 10.0));
+  const Segment_grid grid(a, b);
+  const int n = static_cast<int>(a.size());
+
+  std::mt19937_64 rng(65);
+  std::uniform_real_distribution<double> x(-5.0, 205.0), y(-8.0, 12.0), angle(0.0, 6.283185307179586),
+      length(0.01, 15.0), width(0.0, 0.5);
+  for (int trial = 0; trial < 400; ++trial) {
+    Point_2D q[4];
+    strip(Point_2D(x(rng), y(rng)), angle(rng), length(rng), width(rng), q);
+    // Every fourth query passes over a run of segments, as a stretch's own.
+    const int skip_first = trial % 4 == 0 ? trial * 10 : 0;
+    const int skip_last = trial % 4 == 0 ? skip_first + 50 : -1;
+    std::set<int> seen;
+    int calls = 0;
+    EXPECT_TRUE(grid.all_but_of_quad(q, skip_first, skip_last, [&](int s) {
+      ++calls;
+      seen.insert(s);
+      return true;
+    }));
+    EXPECT_EQ(calls, static_cast<int>(seen.size())) << "trial " << trial << ": a segment was met twice";
+    for (int s = 0; s < n; ++s) {
+      const bool skipped = s >= skip_first && s <= skip_last;
+      if (skipped) {
+        EXPECT_EQ(seen.count(s), 0u) << "trial " << trial << ": skipped segment " << s << " reported";
+      } else if (meets_quad(q, a[s], b[s])) {
+        EXPECT_EQ(seen.count(s), 1u) << "trial " << trial << ": segment " << s << " missed";
+      }
+    }
+  }
+}
+
+TEST(Segment_grid, strip_query_stops_at_the_first_refusal)
+{
+  const std::vector<Point_2D> a = {Point_2D(0.0, 0.0), Point_2D(1.0, 0.0), Point_2D(2.0, 0.0)};
+  const std::vector<Point_2D> b = {Point_2D(1.0, 0.0), Point_2D(2.0, 0.0), Point_2D(3.0, 0.0)};
+  const Segment_grid grid(a, b);
+  Point_2D q[4];
+  strip(Point_2D(-1.0, -0.5), 0.0, 5.0, 1.0, q);
+  int calls = 0;
+  EXPECT_FALSE(grid.all_but_of_quad(q, 0, -1, [&](int) { return ++calls < 2; }));
+  EXPECT_EQ(calls, 2);
+  // A strip that misses them all asks about none.
+  strip(Point_2D(-1.0, 2.0), 0.3, 5.0, 1.0, q);
+  EXPECT_TRUE(grid.all_but_of_quad(q, 0, -1, [&](int) { return false; }));
+}
