@@ -111,11 +111,12 @@ void Feature_layer_label_data_source::set_query(
   cursor_.reset();
   // Until the query is set up it yields nothing.
   label_class_ = nullptr;
-  has_renderer_ = false;
+  end_pass_();
   parts_started_ = 0;
   extent_ = Label_extent_2D();
   requested_ids_.clear();
   attributes_.clear();
+  lone_value_ = nullptr;
   where_clause_.clear();
   subfields_.clear();
   cached_symbol_ = nullptr;
@@ -132,8 +133,18 @@ void Feature_layer_label_data_source::set_query(
   recognizer_ = recognizer;
   for (const std::string& name : cls.get_label_expression().attributes_used())
     attributes_.emplace(name, Variant());
+  if (const std::string* lone = cls.get_label_expression().lone_attribute()) {
+    const auto it = attributes_.find(*lone);
+    if (it != attributes_.end())
+      lone_value_ = &it->second;
+  }
   extent_ = normalized_label_view(extent);
-  has_renderer_ = renderer != nullptr;
+  // Without a renderer nothing is labelled.
+  if (renderer) {
+    source_ = source;
+    renderer_ = renderer;
+    symbol_per_row_ = layer->label_symbol_varies_by_row_(renderer, field_names_);
+  }
 
   const std::string clause = joined_clauses(cls.get_where_clause(), layer->label_display_where_());
   if (!ids.empty() && ids.size() <= max_ids_in_where_clause) {
@@ -173,14 +184,34 @@ void Feature_layer_label_data_source::set_query(
 
 bool Feature_layer_label_data_source::get_next_feature(Labeling::Feature_data<2>& out)
 {
-  const std::shared_ptr<const Feature_label_layer> layer = layer_.lock();
-  if (!layer || !label_class_ || !has_renderer_)
+  if (!label_class_ || !renderer_)
     return false;
-  const std::shared_ptr<Feature_cache::Feature_source> source = layer->label_feature_source_();
-  if (!source)
+  // A layer that is gone labels nothing more. Rows of one symbol need the
+  // layer only for the pass's first symbol.
+  std::shared_ptr<const Feature_label_layer> layer;
+  if (symbol_per_row_ || !pass_symbol_read_) {
+    layer = layer_.lock();
+    if (!layer)
+      return false;
+  } else if (layer_.expired()) {
     return false;
-  // The cursor reads through the cache's one connection.
-  const auto connection = source->lock_connection();
+  }
+  bool made = false;
+  {
+    // The cursor reads through the cache's one connection.
+    const auto connection = source_->lock_connection();
+    made = read_next_(layer.get(), out);
+  }
+  // Outside the lock: the source let go of may hold the last reference to
+  // the connection's mutex.
+  if (!made)
+    end_pass_();
+  return made;
+}
+
+bool Feature_layer_label_data_source::read_next_(const Feature_label_layer* layer,
+                                                 Labeling::Feature_data<2>& out)
+{
   for (;;) {
     out.clear();
     if (cursor_) {
@@ -193,28 +224,40 @@ bool Feature_layer_label_data_source::get_next_feature(Labeling::Feature_data<2>
       }
       if (on_row) {
         bool made = false;
-        logged([&] { made = get_next_feature_(*layer, *source, *cursor_, out); });
+        logged([&] { made = get_next_feature_(layer, *cursor_, out); });
         if (made)
           return true;
         continue;
       }
       cursor_.reset();
     }
-    if (!start_next_part_(*layer, *source))
+    if (!start_next_part_())
       return false;
   }
 }
 
-bool Feature_layer_label_data_source::start_next_part_(const Feature_label_layer& layer,
-                                                       Feature_cache::Feature_source& source)
+void Feature_layer_label_data_source::end_pass_()
 {
+  cursor_.reset();
+  source_.reset();
+  renderer_.reset();
+  symbol_per_row_ = true;
+  pass_symbol_read_ = false;
+  pass_symbol_.reset();
+}
+
+bool Feature_layer_label_data_source::start_next_part_()
+{
+  const std::shared_ptr<const Feature_label_layer> layer = layer_.lock();
+  if (!layer)
+    return false;
   for (;;) {
     ++parts_started_;
     if (parts_started_ > static_cast<unsigned>(extent_.part_count()))
       return false;
     Geometry::Envelope_2D part = extent_.part(parts_started_ == 1 ? 0 : 1);
     Geometry::Envelope_2D full;
-    if (!layer.label_full_extent_(full) || full.is_empty())
+    if (!layer->label_full_extent_(full) || full.is_empty())
       full = part;
     if (part.is_empty() || !part.intersect(full))
       continue;
@@ -230,17 +273,17 @@ bool Feature_layer_label_data_source::start_next_part_(const Feature_label_layer
       filter.set_search_envelope(std::make_shared<Geometry::Envelope>(part));
     // A failed query leaves the part without rows.
     columns_.clear();
-    logged([&] { cursor_ = std::make_unique<gdb::Cursor>(source.query(filter)); });
+    logged([&] { cursor_ = std::make_unique<gdb::Cursor>(source_->query(filter)); });
     if (cursor_)
       return true;
   }
 }
 
-bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_layer& layer,
-                                                        const Feature_cache::Feature_source& source,
+bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_layer* layer,
                                                         const gdb::Cursor& cursor,
                                                         Labeling::Feature_data<2>& out)
 {
+  const Feature_cache::Feature_source& source = *source_;
   const Labeling::Feature_id id(m_id, cursor.get_id());
   if (recognizer_ && recognizer_->is_feature_known(id))
     return false;
@@ -282,17 +325,13 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
   if (!added)
     return false;
 
-  // The renderer of this moment: a renderer replaced since set_query is
-  // the one the layer now draws with.
-  const std::shared_ptr<Renderer> renderer = layer.label_renderer_();
-  if (!renderer)
-    return false;
-  const std::shared_ptr<Symbol> symbol = layer.label_row_symbol_(renderer, cursor, field_names_);
+  std::shared_ptr<Symbol> row_symbol;
+  const Symbol* symbol = row_symbol_(layer, cursor, row_symbol);
   if (!symbol)
     return false;
-  if (symbol.get() != cached_symbol_) {
+  if (symbol != cached_symbol_) {
     cached_symbol_width_ = label_symbol_width_pixel(*symbol);
-    cached_symbol_ = symbol.get();
+    cached_symbol_ = symbol;
   }
 
   const Labeling::Label_expression& expression = label_class_->get_label_expression();
@@ -304,9 +343,28 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
                                    attribute.second);
   out.set_id(id);
   out.set_width_pixel(cached_symbol_width_);
-  // Moved in: the text is the engine's to keep.
-  out.get_text() = expression.eval_text(attributes_);
+  // Moved in: the text is the engine's to keep. A lone attribute's text
+  // trades storage with the record's last text, which the next row's
+  // value overwrites.
+  if (lone_value_)
+    Labeling::take_lone_attribute_text(*lone_value_, out.get_text());
+  else
+    out.get_text() = expression.eval_text(attributes_);
   return true;
+}
+
+const Symbol* Feature_layer_label_data_source::row_symbol_(const Feature_label_layer* layer,
+                                                          const gdb::Cursor& cursor,
+                                                          std::shared_ptr<Symbol>& holder)
+{
+  if (pass_symbol_read_)
+    return pass_symbol_.get();
+  holder = layer->label_row_symbol_(renderer_, cursor, field_names_);
+  if (!symbol_per_row_) {
+    pass_symbol_ = holder;
+    pass_symbol_read_ = true;
+  }
+  return holder.get();
 }
 
 bool Feature_layer_label_data_source::add_paths_(
