@@ -35,6 +35,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -110,6 +111,7 @@ private:
   bool start_next_part_();
   // Lets go of what the pass held once its last row is read.
   void end_pass_();
+  // A polyline or polygon.
   bool add_paths_(Labeling::Feature_data<2>& out,
                   const std::shared_ptr<Geometry::Geometry>& geometry) const;
 
@@ -126,6 +128,9 @@ private:
   std::shared_ptr<Renderer> renderer_;
   // The label expression's attributes, one entry per name.
   Labeling::Attribute_map attributes_;
+  // Each entry of attributes_ (name, value), in the map's order, for the
+  // row loop.
+  std::vector<std::pair<const std::string*, Variant*>> attribute_slots_;
   // The value of the one attribute a lone-attribute expression prints;
   // its text is taken from there with no evaluation and no look-up.
   Variant* lone_value_ = nullptr;

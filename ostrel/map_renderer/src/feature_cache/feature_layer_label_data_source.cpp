@@ -116,6 +116,7 @@ void Feature_layer_label_data_source::set_query(
   extent_ = Label_extent_2D();
   requested_ids_.clear();
   attributes_.clear();
+  attribute_slots_.clear();
   lone_value_ = nullptr;
   where_clause_.clear();
   subfields_.clear();
@@ -133,11 +134,11 @@ void Feature_layer_label_data_source::set_query(
   recognizer_ = recognizer;
   for (const std::string& name : cls.get_label_expression().attributes_used())
     attributes_.emplace(name, Variant());
-  if (const std::string* lone = cls.get_label_expression().lone_attribute()) {
-    const auto it = attributes_.find(*lone);
-    if (it != attributes_.end())
-      lone_value_ = &it->second;
-  }
+  for (auto& attribute : attributes_)
+    attribute_slots_.emplace_back(&attribute.first, &attribute.second);
+  const std::string* lone = cls.get_label_expression().lone_attribute();
+  if (lone && attribute_slots_.size() == 1 && *attribute_slots_.front().first == *lone)
+    lone_value_ = attribute_slots_.front().second;
   extent_ = normalized_label_view(extent);
   // Without a renderer nothing is labelled.
   if (renderer) {
@@ -189,18 +190,20 @@ bool Feature_layer_label_data_source::get_next_feature(Labeling::Feature_data<2>
   // A layer that is gone labels nothing more. Rows of one symbol need the
   // layer only for the pass's first symbol.
   std::shared_ptr<const Feature_label_layer> layer;
+  bool alive = true;
   if (symbol_per_row_ || !pass_symbol_read_) {
     layer = layer_.lock();
-    if (!layer)
-      return false;
-  } else if (layer_.expired()) {
-    return false;
+    alive = layer != nullptr;
+  } else {
+    alive = !layer_.expired();
   }
   bool made = false;
   {
     // The cursor reads through the cache's one connection.
     const auto connection = source_->lock_connection();
-    made = read_next_(layer.get(), out);
+    made = alive && read_next_(layer.get(), out);
+    if (!made)
+      cursor_.reset();
   }
   // Outside the lock: the source let go of may hold the last reference to
   // the connection's mutex.
@@ -292,8 +295,8 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
   if (columns_.empty()) {
     // Filled whole or not at all: a missing column raises here on every row.
     std::vector<const gdb::Bound_row_value*> columns{&cursor[source.get_geometry_field_name()]};
-    for (const auto& attribute : attributes_)
-      columns.push_back(&cursor[attribute.first]);
+    for (const auto& slot : attribute_slots_)
+      columns.push_back(&cursor[*slot.first]);
     columns_ = std::move(columns);
   }
   // A NULL shape reads as no geometry.
@@ -302,21 +305,23 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
     return false;
 
   bool added = false;
-  switch (geometry->get_dimension()) {
-  case 0:
-    if (geometry->get_geometry_type() == Geometry::Geometry::enum_multi_point) {
-      const auto& points = static_cast<const Geometry::Multi_point&>(*geometry);
-      for (int i = 0; i < points.get_point_count(); ++i) {
-        Geometry::Point_2D p = points.get_xy(i);
-        added = add_label_point(extent_, out, p) || added;
-      }
-    } else if (geometry->get_geometry_type() == Geometry::Geometry::enum_point) {
-      Geometry::Point_2D p = static_cast<const Geometry::Point&>(*geometry).get_xy();
-      added = add_label_point(extent_, out, p);
+  // Points, multipoints, polylines and polygons label; no other kind does.
+  switch (geometry->get_geometry_type()) {
+  case Geometry::Geometry::enum_point: {
+    Geometry::Point_2D p = static_cast<const Geometry::Point&>(*geometry).get_xy();
+    added = add_label_point(extent_, out, p);
+    break;
+  }
+  case Geometry::Geometry::enum_multi_point: {
+    const auto& points = static_cast<const Geometry::Multi_point&>(*geometry);
+    for (int i = 0; i < points.get_point_count(); ++i) {
+      Geometry::Point_2D p = points.get_xy(i);
+      added = add_label_point(extent_, out, p) || added;
     }
     break;
-  case 1:
-  case 2:
+  }
+  case Geometry::Geometry::enum_polyline:
+  case Geometry::Geometry::enum_polygon:
     added = add_paths_(out, geometry);
     break;
   default:
@@ -336,20 +341,27 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
 
   const Labeling::Label_expression& expression = label_class_->get_label_expression();
   const bool coded = label_class_->use_coded_values();
-  // The map keeps its names from row to row; each value is replaced.
-  auto column = columns_.begin() + 1;
-  for (auto& attribute : attributes_)
-    field_values_.get_field_value_(source, cursor, attribute.first, **column++, coded,
-                                   attribute.second);
+  std::string& text = out.get_text();
+  if (lone_value_) {
+    // A lone text attribute is read straight into the record. Any other
+    // value goes through the attribute's Variant, whose text then trades
+    // storage with the record's last text (the next row overwrites it).
+    const gdb::Bound_row_value& column = *columns_[1];
+    if (!Label_field_values::read_plain_text_(column, coded, text)) {
+      field_values_.get_field_value_(source, cursor, *attribute_slots_.front().first, column,
+                                     coded, *lone_value_);
+      Labeling::take_lone_attribute_text(*lone_value_, text);
+    }
+  } else {
+    // The map keeps its names from row to row; each value is replaced.
+    for (std::size_t i = 0; i < attribute_slots_.size(); ++i)
+      field_values_.get_field_value_(source, cursor, *attribute_slots_[i].first,
+                                     *columns_[i + 1], coded, *attribute_slots_[i].second);
+    // Moved in: the text is the engine's to keep.
+    text = expression.eval_text(attributes_);
+  }
   out.set_id(id);
   out.set_width_pixel(cached_symbol_width_);
-  // Moved in: the text is the engine's to keep. A lone attribute's text
-  // trades storage with the record's last text, which the next row's
-  // value overwrites.
-  if (lone_value_)
-    Labeling::take_lone_attribute_text(*lone_value_, out.get_text());
-  else
-    out.get_text() = expression.eval_text(attributes_);
   return true;
 }
 
@@ -371,8 +383,6 @@ bool Feature_layer_label_data_source::add_paths_(
     Labeling::Feature_data<2>& out, const std::shared_ptr<Geometry::Geometry>& geometry) const
 {
   const int type = geometry->get_geometry_type();
-  if (type != Geometry::Geometry::enum_polyline && type != Geometry::Geometry::enum_polygon)
-    return false;
   const auto& paths = static_cast<const Geometry::Multi_path&>(*geometry);
   if (paths.get_path_count() <= 1)
     return add_label_path_copies(extent_, out, geometry, type);
