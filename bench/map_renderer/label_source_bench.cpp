@@ -87,6 +87,12 @@ public:
   {
     return symbol_;
   }
+  // As the feature source layer answers for a renderer that reads no field.
+  bool label_symbol_varies_by_row_(const std::shared_ptr<M::Renderer>&,
+                                   const std::unordered_set<std::string>&) const override
+  {
+    return false;
+  }
   std::string label_display_where_() const override { return std::string(); }
   bool label_full_extent_(G::Envelope_2D& extent) const override
   {

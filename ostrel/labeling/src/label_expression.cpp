@@ -259,6 +259,19 @@ std::string Label_expression_::eval_text(const Attribute_map& attributes) const
   return std::move(stack.back()).take_label_text();
 }
 
+const std::string* Label_expression_::lone_attribute() const
+{
+  return lone_attribute_ ? &lone_attribute_->name : nullptr;
+}
+
+void take_lone_attribute_text(Map_renderer::Variant& value, std::string& text)
+{
+  if (value.type() == Map_renderer::Variant::kind_string)
+    std::swap(value.string_for_writing(), text);
+  else
+    text = Attribute_token::non_text_label_text(value);
+}
+
 bool Label_expression_::attribute_used(const std::string& name) const
 {
   return used_attributes_.count(name) != 0;

@@ -147,7 +147,12 @@ std::string Attribute_token::label_text(const Attribute_map& attributes) const
   // A text reads as itself; other kinds as their stack value prints them.
   if (it->second.type() == Variant::kind_string)
     return it->second.value_as_const_string_ref();
-  return Stack_value::of(it->second).as_label_text();
+  return non_text_label_text(it->second);
+}
+
+std::string Attribute_token::non_text_label_text(const Variant& value)
+{
+  return Stack_value::of(value).as_label_text();
 }
 
 void Binary_operator_token::apply(Value_stack& stack, const Attribute_map&) const

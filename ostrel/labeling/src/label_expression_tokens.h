@@ -63,6 +63,8 @@ public:
   void apply(Value_stack& stack, const Attribute_map& attributes) const override;
   // What an expression of this attribute alone yields.
   std::string label_text(const Attribute_map& attributes) const;
+  // The same for a value that is not a text.
+  static std::string non_text_label_text(const Map_renderer::Variant& value);
   std::string name;
 };
 

@@ -138,6 +138,17 @@ TEST(Label_expression, a_lone_attribute_prints_as_inside_an_expression)
     EXPECT_EQ(joined.eval_text(attributes), lone.eval_text(attributes)) << name;
     EXPECT_EQ(lone.eval(attributes).value_as_string(), lone.eval_text(attributes)) << name;
     EXPECT_EQ(joined.eval(attributes).value_as_string(), joined.eval_text(attributes)) << name;
+    // Taken from the value itself, over a text left from an earlier row.
+    ASSERT_NE(lone.lone_attribute(), nullptr) << name;
+    EXPECT_EQ(*lone.lone_attribute(), name);
+    EXPECT_EQ(joined.lone_attribute(), nullptr);
+    const auto it = attributes.find(name);
+    if (it == attributes.end())
+      continue;
+    Variant value = it->second;
+    std::string text = "left from the last row";
+    L::take_lone_attribute_text(value, text);
+    EXPECT_EQ(text, lone.eval_text(attributes)) << name;
   }
   EXPECT_EQ("Main St", L::Label_expression_("[TEXT]").eval_text(attributes));
   EXPECT_EQ("12", L::Label_expression_("[WHOLE]").eval_text(attributes));

@@ -36,6 +36,11 @@ public:
   {
     return eval(attributes).value_as_string();
   }
+  // The attribute an expression of one attribute alone names, so that a
+  // caller filling the attributes row after row can take the text straight
+  // from that value with take_lone_attribute_text; null for any other
+  // expression.
+  virtual const std::string* lone_attribute() const { return nullptr; }
   virtual const std::string& get_expression() const = 0;
   // No text, or a text that failed to parse.
   virtual bool empty() const = 0;
@@ -68,6 +73,7 @@ public:
 
   Map_renderer::Variant eval(const Attribute_map& attributes) const override;
   std::string eval_text(const Attribute_map& attributes) const override;
+  const std::string* lone_attribute() const override;
   const std::string& get_expression() const override { return expression_; }
   bool empty() const override { return expression_.empty() || parse_failed_; }
   bool attribute_used(const std::string& name) const override;
@@ -84,6 +90,12 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& out, const Label_expression_& e);
+
+// Puts into `text` what eval_text gives for an expression of one attribute
+// holding `value`. A text value trades storage with `text` instead of being
+// copied: `value` is left holding some text, and is meant to be refilled
+// before it is read again.
+void take_lone_attribute_text(Map_renderer::Variant& value, std::string& text);
 
 // Whole doubles within 32 bits print as integers (5, never 5.0); every
 // other value as Variant::value_as_string writes it.

@@ -17,6 +17,9 @@
 // weakly and the callback the engine weakly. The engine calls set_query and
 // get_next_feature one at a time; the data source takes no lock of its own,
 // and holds the cache's connection lock only while one call reads rows.
+// From set_query to the pass's last row it holds the layer's feature source
+// and renderer, so one pass reads one table with one renderer however the
+// layer changes meanwhile; the next pass reads the layer anew.
 #pragma once
 
 #include "labeling/attribute_map.h"
@@ -32,6 +35,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -58,6 +62,14 @@ public:
   virtual std::shared_ptr<Symbol>
   label_row_symbol_(const std::shared_ptr<Renderer>& renderer, const Geodatabase::Cursor& row,
                     const std::unordered_set<std::string>& field_names) const = 0;
+  // Whether label_row_symbol_ may give rows different symbols under this
+  // renderer. When it cannot, a label pass asks for the first row's symbol
+  // only and gives it to every row.
+  virtual bool label_symbol_varies_by_row_(const std::shared_ptr<Renderer>& /*renderer*/,
+                                           const std::unordered_set<std::string>& /*field_names*/) const
+  {
+    return true;
+  }
   // The display where clause for a time extent without bounds.
   virtual std::string label_display_where_() const = 0;
   // The layer's full extent; false when it has none.
@@ -85,11 +97,21 @@ public:
   const std::string& subfields() const { return subfields_; }
 
 private:
-  bool get_next_feature_(const Feature_label_layer& layer,
-                         const Feature_cache::Feature_source& source,
-                         const Geodatabase::Cursor& cursor, Labeling::Feature_data<2>& out);
+  // The next feature of the pass, under the connection lock; false once
+  // every part is read.
+  bool read_next_(const Feature_label_layer* layer, Labeling::Feature_data<2>& out);
+  // `layer` is null only once the pass has read its one symbol.
+  bool get_next_feature_(const Feature_label_layer* layer, const Geodatabase::Cursor& cursor,
+                         Labeling::Feature_data<2>& out);
+  // The symbol of the row, or of the pass when rows share one; null for
+  // none.
+  const Symbol* row_symbol_(const Feature_label_layer* layer, const Geodatabase::Cursor& cursor,
+                            std::shared_ptr<Symbol>& holder);
   // Opens the cursor of the next part of the view; false when no part is left.
-  bool start_next_part_(const Feature_label_layer& layer, Feature_cache::Feature_source& source);
+  bool start_next_part_();
+  // Lets go of what the pass held once its last row is read.
+  void end_pass_();
+  // A polyline or polygon.
   bool add_paths_(Labeling::Feature_data<2>& out,
                   const std::shared_ptr<Geometry::Geometry>& geometry) const;
 
@@ -101,15 +123,27 @@ private:
   std::string where_clause_;
   std::string subfields_;
   std::set<Labeling::Feature_id> requested_ids_;
+  // The source and renderer of the pass; empty outside one.
+  std::shared_ptr<Feature_cache::Feature_source> source_;
+  std::shared_ptr<Renderer> renderer_;
   // The label expression's attributes, one entry per name.
   Labeling::Attribute_map attributes_;
+  // Each entry of attributes_ (name, value), in the map's order, for the
+  // row loop.
+  std::vector<std::pair<const std::string*, Variant*>> attribute_slots_;
+  // The value of the one attribute a lone-attribute expression prints;
+  // its text is taken from there with no evaluation and no look-up.
+  Variant* lone_value_ = nullptr;
   std::unique_ptr<Geodatabase::Cursor> cursor_;
   // The columns of cursor_ read on every row, looked up by name on its
   // first row: the geometry, then the attributes in the map's order.
   std::vector<const Geodatabase::Bound_row_value*> columns_;
   unsigned parts_started_ = 0;
-  // False when the query found no renderer: nothing is labelled then.
-  bool has_renderer_ = false;
+  // False when the layer gives every row of the pass one symbol:
+  // pass_symbol_ then holds it once the first row has read it.
+  bool symbol_per_row_ = true;
+  bool pass_symbol_read_ = false;
+  std::shared_ptr<Symbol> pass_symbol_;
   // Compared by address only; never dereferenced.
   const Symbol* cached_symbol_ = nullptr;
   double cached_symbol_width_ = 0.0;

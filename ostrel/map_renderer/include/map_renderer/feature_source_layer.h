@@ -180,6 +180,8 @@ public:
   std::shared_ptr<Symbol> label_row_symbol_(const std::shared_ptr<Renderer>& renderer,
                                             const Geodatabase::Cursor& row,
                                             const std::unordered_set<std::string>& field_names) const override;
+  bool label_symbol_varies_by_row_(const std::shared_ptr<Renderer>& renderer,
+                                   const std::unordered_set<std::string>& field_names) const override;
   // Without time bounds: only the display clause takes part.
   std::string label_display_where_() const override { return get_display_where_(Time_extent()); }
   bool label_full_extent_(Geometry::Envelope_2D& extent) const override;

@@ -51,6 +51,13 @@ public:
                         const Geodatabase::Bound_row_value& column, bool use_coded_values,
                         Variant& out);
 
+  // The value of a text column straight into `text`, when it is set and
+  // no code can stand for it. False when the value needs the full read of
+  // get_field_value_ (a NULL, another kind, coded values); `text` is
+  // unspecified then.
+  static bool read_plain_text_(const Geodatabase::Bound_row_value& column, bool use_coded_values,
+                               std::string& text);
+
   // How many coded-value domains have been read from the database.
   std::size_t domain_reads() const { return domain_reads_; }
 

@@ -111,11 +111,13 @@ void Feature_layer_label_data_source::set_query(
   cursor_.reset();
   // Until the query is set up it yields nothing.
   label_class_ = nullptr;
-  has_renderer_ = false;
+  end_pass_();
   parts_started_ = 0;
   extent_ = Label_extent_2D();
   requested_ids_.clear();
   attributes_.clear();
+  attribute_slots_.clear();
+  lone_value_ = nullptr;
   where_clause_.clear();
   subfields_.clear();
   cached_symbol_ = nullptr;
@@ -132,8 +134,18 @@ void Feature_layer_label_data_source::set_query(
   recognizer_ = recognizer;
   for (const std::string& name : cls.get_label_expression().attributes_used())
     attributes_.emplace(name, Variant());
+  for (auto& attribute : attributes_)
+    attribute_slots_.emplace_back(&attribute.first, &attribute.second);
+  const std::string* lone = cls.get_label_expression().lone_attribute();
+  if (lone && attribute_slots_.size() == 1 && *attribute_slots_.front().first == *lone)
+    lone_value_ = attribute_slots_.front().second;
   extent_ = normalized_label_view(extent);
-  has_renderer_ = renderer != nullptr;
+  // Without a renderer nothing is labelled.
+  if (renderer) {
+    source_ = source;
+    renderer_ = renderer;
+    symbol_per_row_ = layer->label_symbol_varies_by_row_(renderer, field_names_);
+  }
 
   const std::string clause = joined_clauses(cls.get_where_clause(), layer->label_display_where_());
   if (!ids.empty() && ids.size() <= max_ids_in_where_clause) {
@@ -173,14 +185,36 @@ void Feature_layer_label_data_source::set_query(
 
 bool Feature_layer_label_data_source::get_next_feature(Labeling::Feature_data<2>& out)
 {
-  const std::shared_ptr<const Feature_label_layer> layer = layer_.lock();
-  if (!layer || !label_class_ || !has_renderer_)
+  if (!label_class_ || !renderer_)
     return false;
-  const std::shared_ptr<Feature_cache::Feature_source> source = layer->label_feature_source_();
-  if (!source)
-    return false;
-  // The cursor reads through the cache's one connection.
-  const auto connection = source->lock_connection();
+  // A layer that is gone labels nothing more. Rows of one symbol need the
+  // layer only for the pass's first symbol.
+  std::shared_ptr<const Feature_label_layer> layer;
+  bool alive = true;
+  if (symbol_per_row_ || !pass_symbol_read_) {
+    layer = layer_.lock();
+    alive = layer != nullptr;
+  } else {
+    alive = !layer_.expired();
+  }
+  bool made = false;
+  {
+    // The cursor reads through the cache's one connection.
+    const auto connection = source_->lock_connection();
+    made = alive && read_next_(layer.get(), out);
+    if (!made)
+      cursor_.reset();
+  }
+  // Outside the lock: the source let go of may hold the last reference to
+  // the connection's mutex.
+  if (!made)
+    end_pass_();
+  return made;
+}
+
+bool Feature_layer_label_data_source::read_next_(const Feature_label_layer* layer,
+                                                 Labeling::Feature_data<2>& out)
+{
   for (;;) {
     out.clear();
     if (cursor_) {
@@ -193,28 +227,40 @@ bool Feature_layer_label_data_source::get_next_feature(Labeling::Feature_data<2>
       }
       if (on_row) {
         bool made = false;
-        logged([&] { made = get_next_feature_(*layer, *source, *cursor_, out); });
+        logged([&] { made = get_next_feature_(layer, *cursor_, out); });
         if (made)
           return true;
         continue;
       }
       cursor_.reset();
     }
-    if (!start_next_part_(*layer, *source))
+    if (!start_next_part_())
       return false;
   }
 }
 
-bool Feature_layer_label_data_source::start_next_part_(const Feature_label_layer& layer,
-                                                       Feature_cache::Feature_source& source)
+void Feature_layer_label_data_source::end_pass_()
 {
+  cursor_.reset();
+  source_.reset();
+  renderer_.reset();
+  symbol_per_row_ = true;
+  pass_symbol_read_ = false;
+  pass_symbol_.reset();
+}
+
+bool Feature_layer_label_data_source::start_next_part_()
+{
+  const std::shared_ptr<const Feature_label_layer> layer = layer_.lock();
+  if (!layer)
+    return false;
   for (;;) {
     ++parts_started_;
     if (parts_started_ > static_cast<unsigned>(extent_.part_count()))
       return false;
     Geometry::Envelope_2D part = extent_.part(parts_started_ == 1 ? 0 : 1);
     Geometry::Envelope_2D full;
-    if (!layer.label_full_extent_(full) || full.is_empty())
+    if (!layer->label_full_extent_(full) || full.is_empty())
       full = part;
     if (part.is_empty() || !part.intersect(full))
       continue;
@@ -230,17 +276,17 @@ bool Feature_layer_label_data_source::start_next_part_(const Feature_label_layer
       filter.set_search_envelope(std::make_shared<Geometry::Envelope>(part));
     // A failed query leaves the part without rows.
     columns_.clear();
-    logged([&] { cursor_ = std::make_unique<gdb::Cursor>(source.query(filter)); });
+    logged([&] { cursor_ = std::make_unique<gdb::Cursor>(source_->query(filter)); });
     if (cursor_)
       return true;
   }
 }
 
-bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_layer& layer,
-                                                        const Feature_cache::Feature_source& source,
+bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_layer* layer,
                                                         const gdb::Cursor& cursor,
                                                         Labeling::Feature_data<2>& out)
 {
+  const Feature_cache::Feature_source& source = *source_;
   const Labeling::Feature_id id(m_id, cursor.get_id());
   if (recognizer_ && recognizer_->is_feature_known(id))
     return false;
@@ -249,8 +295,8 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
   if (columns_.empty()) {
     // Filled whole or not at all: a missing column raises here on every row.
     std::vector<const gdb::Bound_row_value*> columns{&cursor[source.get_geometry_field_name()]};
-    for (const auto& attribute : attributes_)
-      columns.push_back(&cursor[attribute.first]);
+    for (const auto& slot : attribute_slots_)
+      columns.push_back(&cursor[*slot.first]);
     columns_ = std::move(columns);
   }
   // A NULL shape reads as no geometry.
@@ -259,21 +305,23 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
     return false;
 
   bool added = false;
-  switch (geometry->get_dimension()) {
-  case 0:
-    if (geometry->get_geometry_type() == Geometry::Geometry::enum_multi_point) {
-      const auto& points = static_cast<const Geometry::Multi_point&>(*geometry);
-      for (int i = 0; i < points.get_point_count(); ++i) {
-        Geometry::Point_2D p = points.get_xy(i);
-        added = add_label_point(extent_, out, p) || added;
-      }
-    } else if (geometry->get_geometry_type() == Geometry::Geometry::enum_point) {
-      Geometry::Point_2D p = static_cast<const Geometry::Point&>(*geometry).get_xy();
-      added = add_label_point(extent_, out, p);
+  // Points, multipoints, polylines and polygons label; no other kind does.
+  switch (geometry->get_geometry_type()) {
+  case Geometry::Geometry::enum_point: {
+    Geometry::Point_2D p = static_cast<const Geometry::Point&>(*geometry).get_xy();
+    added = add_label_point(extent_, out, p);
+    break;
+  }
+  case Geometry::Geometry::enum_multi_point: {
+    const auto& points = static_cast<const Geometry::Multi_point&>(*geometry);
+    for (int i = 0; i < points.get_point_count(); ++i) {
+      Geometry::Point_2D p = points.get_xy(i);
+      added = add_label_point(extent_, out, p) || added;
     }
     break;
-  case 1:
-  case 2:
+  }
+  case Geometry::Geometry::enum_polyline:
+  case Geometry::Geometry::enum_polygon:
     added = add_paths_(out, geometry);
     break;
   default:
@@ -282,39 +330,59 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
   if (!added)
     return false;
 
-  // The renderer of this moment: a renderer replaced since set_query is
-  // the one the layer now draws with.
-  const std::shared_ptr<Renderer> renderer = layer.label_renderer_();
-  if (!renderer)
-    return false;
-  const std::shared_ptr<Symbol> symbol = layer.label_row_symbol_(renderer, cursor, field_names_);
+  std::shared_ptr<Symbol> row_symbol;
+  const Symbol* symbol = row_symbol_(layer, cursor, row_symbol);
   if (!symbol)
     return false;
-  if (symbol.get() != cached_symbol_) {
+  if (symbol != cached_symbol_) {
     cached_symbol_width_ = label_symbol_width_pixel(*symbol);
-    cached_symbol_ = symbol.get();
+    cached_symbol_ = symbol;
   }
 
   const Labeling::Label_expression& expression = label_class_->get_label_expression();
   const bool coded = label_class_->use_coded_values();
-  // The map keeps its names from row to row; each value is replaced.
-  auto column = columns_.begin() + 1;
-  for (auto& attribute : attributes_)
-    field_values_.get_field_value_(source, cursor, attribute.first, **column++, coded,
-                                   attribute.second);
+  std::string& text = out.get_text();
+  if (lone_value_) {
+    // A lone text attribute is read straight into the record. Any other
+    // value goes through the attribute's Variant, whose text then trades
+    // storage with the record's last text (the next row overwrites it).
+    const gdb::Bound_row_value& column = *columns_[1];
+    if (!Label_field_values::read_plain_text_(column, coded, text)) {
+      field_values_.get_field_value_(source, cursor, *attribute_slots_.front().first, column,
+                                     coded, *lone_value_);
+      Labeling::take_lone_attribute_text(*lone_value_, text);
+    }
+  } else {
+    // The map keeps its names from row to row; each value is replaced.
+    for (std::size_t i = 0; i < attribute_slots_.size(); ++i)
+      field_values_.get_field_value_(source, cursor, *attribute_slots_[i].first,
+                                     *columns_[i + 1], coded, *attribute_slots_[i].second);
+    // Moved in: the text is the engine's to keep.
+    text = expression.eval_text(attributes_);
+  }
   out.set_id(id);
   out.set_width_pixel(cached_symbol_width_);
-  // Moved in: the text is the engine's to keep.
-  out.get_text() = expression.eval_text(attributes_);
   return true;
+}
+
+const Symbol* Feature_layer_label_data_source::row_symbol_(const Feature_label_layer* layer,
+                                                          const gdb::Cursor& cursor,
+                                                          std::shared_ptr<Symbol>& holder)
+{
+  if (pass_symbol_read_)
+    return pass_symbol_.get();
+  holder = layer->label_row_symbol_(renderer_, cursor, field_names_);
+  if (!symbol_per_row_) {
+    pass_symbol_ = holder;
+    pass_symbol_read_ = true;
+  }
+  return holder.get();
 }
 
 bool Feature_layer_label_data_source::add_paths_(
     Labeling::Feature_data<2>& out, const std::shared_ptr<Geometry::Geometry>& geometry) const
 {
   const int type = geometry->get_geometry_type();
-  if (type != Geometry::Geometry::enum_polyline && type != Geometry::Geometry::enum_polygon)
-    return false;
   const auto& paths = static_cast<const Geometry::Multi_path&>(*geometry);
   if (paths.get_path_count() <= 1)
     return add_label_path_copies(extent_, out, geometry, type);

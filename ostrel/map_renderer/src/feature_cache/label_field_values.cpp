@@ -117,6 +117,16 @@ void Label_field_values::get_field_value_(const Feature_cache::Feature_source& s
   }
 }
 
+bool Label_field_values::read_plain_text_(const gdb::Bound_row_value& column,
+                                          bool use_coded_values, std::string& text)
+{
+  if (use_coded_values)
+    return false;
+  const gdb::Value_type type = column.get_type();
+  return (type == gdb::Value_type::text || type == gdb::Value_type::XML) &&
+         column.read_text_if_set(text);
+}
+
 void Label_field_values::read_field_value_(const Feature_cache::Feature_source& source,
                                            const gdb::Cursor& cursor, const std::string& field,
                                            const gdb::Bound_row_value& column,

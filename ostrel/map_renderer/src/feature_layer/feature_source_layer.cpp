@@ -474,6 +474,12 @@ std::shared_ptr<Symbol> Feature_source_layer::label_row_symbol_(
   return symbology.symbol();
 }
 
+bool Feature_source_layer::label_symbol_varies_by_row_(
+    const std::shared_ptr<Renderer>& renderer, const std::unordered_set<std::string>& field_names) const
+{
+  return Row_symbology(renderer, field_names).reads_fields();
+}
+
 int Feature_source_layer::label_data_source_id() const
 {
   std::lock_guard<std::mutex> lock(labelable_mutex());

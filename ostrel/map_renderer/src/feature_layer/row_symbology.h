@@ -28,6 +28,9 @@ public:
   // Reads the row's attributes; symbol() and rotation() answer for it.
   void read_row(const Geodatabase::Cursor& cursor);
   std::shared_ptr<Symbol> symbol() const;
+  // False when the renderer reads none of the table's fields: every row
+  // then gets the same symbol.
+  bool reads_fields() const { return !fields_.empty(); }
   float rotation() const;
 
 private:

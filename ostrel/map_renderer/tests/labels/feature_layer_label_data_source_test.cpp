@@ -248,6 +248,96 @@ TEST_F(Label_data_source_test, rows_without_symbol_or_renderer_give_no_feature)
   EXPECT_TRUE(label_pass(*source, *cls, view({0, 0, 100, 100})).empty());
 }
 
+TEST_F(Label_data_source_test, a_pass_keeps_its_renderer_and_the_next_pass_reads_the_layer_anew)
+{
+  open_layer("blocks_layer.json");
+  import_diagonal(3);
+  auto source = data_source();
+  const auto cls = label_class();
+  const auto width_of = [](const std::shared_ptr<M::Symbol>& symbol) {
+    const G::Envelope_2D inflate = symbol->get_inflate_envelope();
+    return std::max(inflate.get_width(), inflate.get_height()) *
+           double(M::pixels_per_inch() / M::points_conversion_factor());
+  };
+
+  // Rows that share a symbol ask the layer for it once a pass.
+  int asked = 0;
+  const auto small = marker(12);
+  layer_->rows_share_symbol = true;
+  layer_->set_symbol_rule([&](const gdb::Cursor&) {
+    ++asked;
+    return small;
+  });
+  EXPECT_EQ(ids_of(label_pass(*source, *cls, view({0, 0, 100, 100}))),
+            (std::vector<long long>{1, 2, 3}));
+  EXPECT_EQ(asked, 1);
+
+  // A renderer dropped during a pass: the pass ends with the renderer it
+  // began with, the next one labels nothing.
+  source->set_query(*cls, view({0, 0, 100, 100}), {}, nullptr);
+  L::Feature_parts<2> feature;
+  ASSERT_TRUE(source->get_next_feature(feature));
+  layer_->set_renderer(nullptr);
+  std::vector<std::string> rest;
+  while (source->get_next_feature(feature))
+    rest.push_back(feature.get_text());
+  EXPECT_EQ(rest, (std::vector<std::string>{"r2", "r3"}));
+  EXPECT_TRUE(label_pass(*source, *cls, view({0, 0, 100, 100})).empty());
+
+  // A new renderer and symbol between passes, shared or per row: every
+  // feature of the next pass has the new symbol's width.
+  const auto large = marker(30);
+  layer_->set_renderer(M::Renderer::create(std::string(R"({"type":"simple"})")));
+  layer_->set_symbol_rule([&](const gdb::Cursor&) { return large; });
+  for (const bool shared : {true, false}) {
+    layer_->rows_share_symbol = shared;
+    const auto features = label_pass(*source, *cls, view({0, 0, 100, 100}));
+    ASSERT_EQ(features.size(), 3u) << shared;
+    for (const auto& f : features)
+      EXPECT_NEAR(f.get_width_pixel(), width_of(large), 1e-9) << shared;
+    EXPECT_EQ(texts_of(features), (std::vector<std::string>{"r1", "r2", "r3"})) << shared;
+  }
+  EXPECT_GT(width_of(large), width_of(small));
+
+  // A layer gone during a pass ends it, with its symbol read or not.
+  for (const bool shared : {true, false}) {
+    auto layer = std::make_shared<Test_layer>(layer_->label_feature_source_());
+    layer->rows_share_symbol = shared;
+    M::Feature_layer_label_data_source of_layer(layer);
+    of_layer.set_query(*cls, view({0, 0, 100, 100}), {}, nullptr);
+    ASSERT_TRUE(of_layer.get_next_feature(feature)) << shared;
+    layer.reset();
+    EXPECT_FALSE(of_layer.get_next_feature(feature)) << shared;
+  }
+}
+
+TEST_F(Label_data_source_test, a_lone_attribute_labels_as_it_does_inside_an_expression)
+{
+  open_layer("blocks_layer.json");
+  // A long text before short ones, a NULL and an empty text: the record
+  // reused from row to row keeps nothing of the row before.
+  import(R"({"attributes":{"OBJECTID":1,"NAME":"a name too long to fit in a short string","Use":1},
+              "geometry":{"x":1,"y":1}},
+            {"attributes":{"OBJECTID":2,"NAME":"b","Use":null},"geometry":{"x":2,"y":2}},
+            {"attributes":{"OBJECTID":3,"NAME":null,"Use":7},"geometry":{"x":3,"y":3}},
+            {"attributes":{"OBJECTID":4,"NAME":"","Use":2},"geometry":{"x":4,"y":4}})");
+  auto source = data_source();
+  const struct {
+    const char* field;
+    bool coded;
+  } cases[] = {{"NAME", false}, {"NAME", true}, {"Use", false}, {"Use", true}, {"Floors", false}};
+  for (const auto& c : cases) {
+    const std::string lone = std::string("[") + c.field + "]";
+    const auto alone = texts_of(label_pass(*source, *label_class(lone, "", c.coded), view({0, 0, 100, 100})));
+    const auto joined = texts_of(
+        label_pass(*source, *label_class(lone + " CONCAT \"\"", "", c.coded), view({0, 0, 100, 100})));
+    EXPECT_EQ(alone, joined) << lone << ' ' << c.coded;
+    EXPECT_EQ(alone.size(), 4u) << lone << ' ' << c.coded;
+  }
+  EXPECT_EQ(texts_of(label_pass(*source, *label_class("[NAME]"), view({0, 0, 100, 100}))),
+            (std::vector<std::string>{"a name too long to fit in a short string", "b", "", ""}));
+}
+
 TEST_F(Label_data_source_test, failures_are_logged_and_the_pass_goes_on)
 {
   open_layer("blocks_layer.json");

@@ -11,6 +11,7 @@
 #include "labeling/feature_data.h"
 
 #include <functional>
+#include <unordered_set>
 
 using namespace feature_layer_test;
 
@@ -83,6 +84,51 @@ TEST(Feature_layer_labels, an_unbound_layer_has_no_engine_and_stays_unregistered
   }
   EXPECT_EQ(f.layer->label_data_source_id(), -1);
   EXPECT_EQ(f.engine->scheduled(), 0);
+}
+
+TEST(Feature_layer_labels, each_row_labels_with_the_width_of_its_own_symbol)
+{
+  // A renderer that reads a field gives rows their own symbols; one that
+  // reads none, or only fields the table lacks, gives every row one.
+  const auto unique_by = [](const std::string& field) {
+    return mr::Renderer::create(
+        "{\"type\":\"uniqueValue\",\"field1\":\"" + field + "\",\"uniqueValueInfos\":["
+        "{\"value\":\"one\",\"symbol\":{\"type\":\"wexoSMS\",\"style\":\"wexoSMSSquare\","
+        "\"color\":[0,0,255,255],\"size\":4}},"
+        "{\"value\":\"two\",\"symbol\":{\"type\":\"wexoSMS\",\"style\":\"wexoSMSSquare\","
+        "\"color\":[0,0,255,255],\"size\":20}}]}");
+  };
+  const struct {
+    std::shared_ptr<mr::Renderer> renderer;
+    bool varies;
+    bool widths_differ;
+  } cases[] = {{unique_by("NAME"), true, true},
+               {mr::Renderer::create(std::string(R"({"type":"simple","symbol":{"type":"wexoSMS",)"
+                                                 R"("style":"wexoSMSCircle","color":[0,0,0,255],"size":6}})")),
+                false, false}};
+  for (const auto& c : cases) {
+    Labelled_layer f;
+    f.layer->set_renderer(c.renderer);
+    f.layer->set_labels_enabled(true);
+    f.bind();
+    const auto source = f.held();
+    ASSERT_TRUE(source);
+    std::unordered_set<std::string> fields{"objectid", "name", "pop", "shape"};
+    EXPECT_EQ(f.layer->label_symbol_varies_by_row_(c.renderer, fields), c.varies);
+    f.engine->update_labels();
+    ASSERT_EQ(f.engine->received.size(), 1u);
+    const mr::Label_extent_2D view(geo::Envelope_2D(0, 0, 640, 480), geo::Envelope_2D(), 1000, 10, 0, 0);
+    source->set_query(*f.engine->received[0].cls, view, {}, nullptr);
+    std::vector<double> widths;
+    L::Feature_parts<2> feature;
+    while (source->get_next_feature(feature))
+      widths.push_back(feature.get_width_pixel());
+    ASSERT_EQ(widths.size(), 2u) << c.varies;
+    EXPECT_EQ(widths[0] != widths[1], c.widths_differ) << c.varies;
+  }
+  // The layer refuses such a renderer, but its answer holds all the same.
+  Labelled_layer f;
+  EXPECT_FALSE(f.layer->label_symbol_varies_by_row_(unique_by("MISSING"), {"objectid", "name", "shape"}));
 }
 
 TEST(Feature_layer_labels, the_engine_reads_the_layers_rows_and_hears_of_its_edits)

@@ -55,6 +55,11 @@ public:
   {
     return rule_(row);
   }
+  bool label_symbol_varies_by_row_(const std::shared_ptr<M::Renderer>&,
+                                   const std::unordered_set<std::string>&) const override
+  {
+    return !rows_share_symbol;
+  }
   std::string label_display_where_() const override { return display_where; }
   bool label_full_extent_(G::Envelope_2D& extent) const override
   {
@@ -69,6 +74,8 @@ public:
 
   std::string display_where;
   G::Envelope_2D full_extent{0, 0, 100, 100};
+  // Tells the data source that the rule gives every row one symbol.
+  bool rows_share_symbol = false;
 
 private:
   std::shared_ptr<Feature_cache::Feature_source> source_;
