@@ -32,7 +32,10 @@ inline bool near_colour(const QColor& got, const QColor& want, int tolerance = 2
          std::abs(got.blue() - want.blue()) <= tolerance;
 }
 
-class Map_view : public testing::Test {
+// Base is the test fixture the view is added to (one with data files of
+// its own, for instance).
+template <typename Base = testing::Test>
+class Map_view_over : public Base {
 protected:
   // body is the QML after the imports; its root is a Map or holds one.
   QmlMap* load(const QString& body, const QSize& size = QSize(512, 512)) {
@@ -64,6 +67,7 @@ protected:
   void TearDown() override {
     view.reset();
     QmlDebug::setAllEnabled(false);
+    Base::TearDown();
   }
 
   bool wait_ready(QmlMap* map) {
@@ -78,5 +82,7 @@ protected:
   QTemporaryDir dir;
   std::unique_ptr<QQuickView> view;
 };
+
+using Map_view = Map_view_over<>;
 
 }  // namespace Quenfel_test

@@ -89,6 +89,7 @@
 #include <TorvikRuntimeLib/Geometry/qml_proximity_2d_result.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 #include <TorvikRuntimeLib/Layers/qml_dynamic_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_feature_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_group_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_graphics_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_open_street_map_layer.h>
@@ -275,7 +276,7 @@ const Row table[] = {
     {"TorvikTiledMapServiceLayer", Kind::creatable, &creatable<QmlTorvikTiledMapServiceLayer>},  // 101 QmlTorvikTiledMapServiceLayer
     {"OpenStreetMapLayer", Kind::creatable, &creatable<QmlOpenStreetMapLayer>},  // 102 QmlOpenStreetMapLayer
     {"GroupLayer", Kind::creatable, &creatable<QmlGroupLayer>},  // 103 QmlGroupLayer
-    {"FeatureLayer", Kind::creatable, nullptr},  // 104 QmlFeatureLayer
+    {"FeatureLayer", Kind::creatable, &creatable<QmlFeatureLayer>},  // 104 QmlFeatureLayer
     {"TorvikDynamicMapServiceLayer", Kind::creatable, &creatable<QmlTorvikDynamicMapServiceLayer>},  // 105 QmlTorvikDynamicMapServiceLayer
     {"TorvikImageServiceLayer", Kind::creatable, &creatable<QmlTorvikImageServiceLayer>},  // 106 QmlTorvikImageServiceLayer
     {"TorvikFeatureLayer", Kind::creatable, nullptr},  // 107 QmlTorvikFeatureLayer

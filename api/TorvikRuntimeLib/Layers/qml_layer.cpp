@@ -338,6 +338,11 @@ QQmlListProperty<QmlLayerLegendInfo> QmlLayer::legend() {
   return QQmlListProperty<QmlLayerLegendInfo>(this, this, &legendInfosCount, &legendInfoAt);
 }
 
+void QmlLayer::resetLegend() {
+  legend_cache_.clear();
+  emit legendChanged();
+}
+
 const QList<Gavlin::LayerLegendInfo>& QmlLayer::cachedLegend() {
   if (legend_cache_.isEmpty()) {
     if (Gavlin::Layer* layer = rtLayer())

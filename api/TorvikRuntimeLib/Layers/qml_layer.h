@@ -136,6 +136,11 @@ signals:
   void credentialsChanged();
   void legendChanged();
 
+protected:
+  // For wrappers that replace their public layer: the legend is read again
+  // from the new one.
+  void resetLegend();
+
 protected slots:
   virtual void onLayerCreateComplete();
   void onLayerCreateError(const QString& error);

@@ -2,6 +2,7 @@
 // layer whose class does not match never gets a wrapper around nothing.
 #include "qml_layer_factory.h"
 
+#include "qml_feature_layer.h"
 #include "qml_graphics_layer.h"
 #include "qml_group_layer.h"
 #include "qml_message_group_layer.h"
@@ -52,6 +53,9 @@ QmlLayer* QmlLayerFactory::create(Gavlin::Layer* layer, QObject* parent) {
       break;
     case Gavlin::LayerTypePosition:
       wrapper = wrap<Gavlin::PositionLayer, QmlPositionLayer>(layer, parent);
+      break;
+    case Gavlin::LayerTypeFeature:
+      wrapper = wrap<Gavlin::FeatureLayer, QmlFeatureLayer>(layer, parent);
       break;
     case Gavlin::LayerTypeGraphics:
       wrapper = wrap<Gavlin::GraphicsLayer, QmlGraphicsLayer>(layer, parent);
@@ -104,6 +108,7 @@ QmlLayer* QmlLayerFactory::create(const QString& typeName, const QVariantMap& pr
       {"TorvikImageServiceLayer", &make<QmlTorvikImageServiceLayer>},
       {"TorvikLocalTiledLayer", &make<QmlTorvikLocalTiledLayer>},
       {"TorvikTiledMapServiceLayer", &make<QmlTorvikTiledMapServiceLayer>},
+      {"FeatureLayer", &make<QmlFeatureLayer>},
       {"GraphicsLayer", &make<QmlGraphicsLayer>},
       {"GroupLayer", &make<QmlGroupLayer>},
       {"PositionLayer", &make<QmlPositionLayer>},

@@ -315,8 +315,10 @@ Renderer* Feature_layer_impl::renderer()
 {
   if (renderer_)
     return renderer_;
+  // Like the other waiting values, a renderer set before the binding reads
+  // back as set.
   if (!is_bound())
-    return nullptr;
+    return pending_renderer_;
   try {
     if (const auto core = feature_layer()->renderer())
       renderer_ = create_renderer_from_core(core, this);

@@ -277,6 +277,7 @@ TEST_F(Table_feature_layer, values_set_before_initialisation_reach_the_core_laye
   const auto core = core_of(layer);
   EXPECT_EQ(layer.selectionColor(), colour);
   EXPECT_TRUE(layer.isEnableLabels());
+  EXPECT_EQ(layer.renderer(), renderer);
   EXPECT_NE(core->selection_color(), 0x281E140Au);
   EXPECT_FALSE(core->labels_enabled());
   EXPECT_NE(core->renderer(), core_renderer_of(renderer));
