@@ -11,9 +11,10 @@
 
 namespace world_map {
 
-Demo_host::Demo_host(QString data_path, QString output_folder, bool tour, bool first_view_only, bool quit)
+Demo_host::Demo_host(QString data_path, QString output_folder, bool tour, bool first_view_only, bool quit,
+                     QString points_path)
     : data_path_(std::move(data_path)), output_folder_(std::move(output_folder)), tour_(tour),
-      first_view_only_(first_view_only), quit_(quit)
+      first_view_only_(first_view_only), quit_(quit), points_path_(std::move(points_path))
 {
 }
 
@@ -53,6 +54,14 @@ void Demo_host::endTiming()
 {
   if (clock_)
     clock_->end_stretch();
+}
+
+QString Demo_host::readText(const QString& path) const
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return QString();
+  return QString::fromUtf8(file.readAll());
 }
 
 bool Demo_host::writeText(const QString& name, const QString& text)

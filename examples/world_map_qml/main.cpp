@@ -3,7 +3,8 @@
 // renderer, adds geodesic circles and a great-circle line, and tours the
 // map. This host starts Qt Quick on OpenGL ES, finds the QML plug-in and
 // gives the QML its data file, output folder and screenshot service.
-//   world_map_qml [--data FILE] [--output DIR] [--size WxH] [--quit] [--no-tour] [--first-view]
+//   world_map_qml [--data FILE] [--output DIR] [--size WxH] [--quit] [--no-tour]
+//                 [--first-view [--points FILE]]
 #include "demo_host.h"
 
 #include <QDir>
@@ -32,19 +33,22 @@ struct Options {
   bool quit = false;
   bool tour = true;
   bool first_view = false;
+  QString points;
 };
 
 void usage(const char* program)
 {
   std::fprintf(
       stderr,
-      "usage: %s [--data FILE] [--output DIR] [--size WxH] [--quit] [--no-tour] [--first-view]\n"
+      "usage: %s [--data FILE] [--output DIR] [--size WxH] [--quit] [--no-tour] [--first-view [--points FILE]]\n"
       "  --data FILE   the countries' GeoPackage (default: the one of the source tree)\n"
       "  --output DIR  where the screenshots and frame times go (default world_map_output)\n"
       "  --size WxH    window size in pixels (default 1280x720, 64 to 4096 each)\n"
       "  --quit        leave once the tour is done\n"
       "  --no-tour     only open the window\n"
-      "  --first-view  write the first view's picture and the check files, then leave\n",
+      "  --first-view  write the first view's picture and the check files, then leave\n"
+      "  --points FILE with --first-view: \"name longitude latitude ...\" lines whose\n"
+      "                pixels the check file lists\n",
       program);
 }
 
@@ -71,6 +75,8 @@ bool parse_options(int argc, char** argv, Options* o)
         std::fprintf(stderr, "bad size %s (WxH, 64 to 4096 each)\n", argv[i]);
         return false;
       }
+    } else if (a == "--points" && i + 1 < argc) {
+      o->points = QString::fromLocal8Bit(argv[++i]);
     } else if (a == "--quit") {
       o->quit = true;
     } else if (a == "--no-tour") {
@@ -106,6 +112,8 @@ void choose_opengl()
   if (std::getenv("LIBGL_ALWAYS_SOFTWARE")) {
     if (!dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE))
       dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    // So does Mesa's EGL, which the GL dispatch library loads and drops.
+    dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
   }
   QSurfaceFormat format;
   format.setRenderableType(QSurfaceFormat::OpenGLES);
@@ -150,7 +158,7 @@ int main(int argc, char** argv)
 
   // The host outlives the engine: its frame clock listens to the window.
   world_map::Demo_host host(QFileInfo(options.data).absoluteFilePath(), QDir(options.output).absolutePath(),
-                            options.tour && !options.first_view, options.first_view, options.quit);
+                            options.tour && !options.first_view, options.first_view, options.quit, options.points);
   auto view = std::make_unique<QQuickView>();
   view->setTitle(QStringLiteral("Gavlin world map: drag to pan, wheel to zoom"));
   view->setResizeMode(QQuickView::SizeRootObjectToView);

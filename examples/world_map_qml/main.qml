@@ -273,15 +273,20 @@ Item {
         }
     }
 
-    // For the first view's check: the map's extent and where the map puts
-    // each capital, one "name x y" line each.
+    // For the first view's check: the map's extent and size, then where
+    // the map puts each point of demo.pointsPath ("name longitude latitude"
+    // lines, # for comments), one "point name x y" line each.
     function writeChecks() {
         var e = map.extent
         var lines = ["extent " + e.xMin + " " + e.yMin + " " + e.xMax + " " + e.yMax,
                      "size " + map.width + " " + map.height]
-        for (var i = 0; i < capitals.length; ++i) {
-            var p = map.toScreenPoint(pointAt(capitals[i].x, capitals[i].y))
-            lines.push("capital " + capitals[i].name + " " + p.x + " " + p.y)
+        var given = demo.pointsPath.length > 0 ? demo.readText(demo.pointsPath).split("\n") : []
+        for (var i = 0; i < given.length; ++i) {
+            var words = given[i].trim().split(/\s+/)
+            if (words.length < 3 || words[0].charAt(0) === "#")
+                continue
+            var p = map.toScreenPoint(pointAt(Number(words[1]), Number(words[2])))
+            lines.push("point " + words[0] + " " + p.x + " " + p.y)
         }
         return demo.writeText("first_view.txt", lines.join("\n") + "\n")
     }
