@@ -123,18 +123,6 @@ void choose_opengl()
   QSurfaceFormat::setDefaultFormat(format);
 }
 
-// The plug-in's folder: the build tree's while the program runs from it,
-// else the installation's qml folder beside the program's bin folder.
-QString import_folder()
-{
-  const QString built = QStringLiteral(WORLD_MAP_BUILD_IMPORT_DIR);
-  const QString installed = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(
-      QStringLiteral(WORLD_MAP_INSTALLED_IMPORT_DIR));
-  if (QFileInfo::exists(installed + QStringLiteral("/Torvik/Runtime/qmldir")))
-    return installed;
-  return built;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -163,7 +151,8 @@ int main(int argc, char** argv)
   view->setTitle(QStringLiteral("Gavlin world map: drag to pan, wheel to zoom"));
   view->setResizeMode(QQuickView::SizeRootObjectToView);
   view->resize(options.size);
-  view->engine()->addImportPath(import_folder());
+  // The plug-in of the build tree.
+  view->engine()->addImportPath(QStringLiteral(WORLD_MAP_BUILD_IMPORT_DIR));
   view->rootContext()->setContextProperty(QStringLiteral("demo"), &host);
   view->setSource(QUrl(QStringLiteral("qrc:/world_map/main.qml")));
   if (view->status() != QQuickView::Ready || !view->rootObject()) {
