@@ -6,6 +6,8 @@
 #include "qt_api/query.h"
 #include "qt_api/geometry/envelope.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,6 +39,26 @@ TEST(Geopackage_file, countries_open_as_one_polygon_table)
     EXPECT_EQ(countries->field(name).name(), name);
   EXPECT_FALSE(geodatabase.isSyncEnabled());
   EXPECT_FALSE(geodatabase.hasLocalEdits());
+}
+
+QByteArray contents(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(Geopackage_file, reading_leaves_the_file_as_it_was)
+{
+  const QByteArray before = contents(countries_file);
+  ASSERT_FALSE(before.isEmpty());
+  {
+    Geodatabase geodatabase(countries_file);
+    GeodatabaseFeatureTable* countries = geodatabase.geodatabaseFeatureTableByLayerName("countries");
+    ASSERT_NE(countries, nullptr);
+    std::unique_ptr<Feature> first(countries->feature(1));
+    EXPECT_NE(first, nullptr);
+  }
+  EXPECT_TRUE(contents(countries_file) == before) << "opening the GeoPackage wrote to it";
 }
 
 TEST(Geopackage_file, a_country_reads_with_its_attributes_and_outline)
