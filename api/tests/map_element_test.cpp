@@ -8,6 +8,7 @@
 #include "tile_service.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
+#include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 #include <TorvikRuntimeLib/Layers/qml_group_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_tiled_map_service_layer.h>
 #include <TorvikRuntimeLib/Map/qml_grid.h>
@@ -132,6 +133,29 @@ TEST_F(Quenfel_map_element, status_goes_initializing_with_the_first_layer_and_re
   auto* second = new QmlTorvikTiledMapServiceLayer(QVariantMap{{"url", service.url()}}, nullptr);
   ASSERT_TRUE(map->addLayer(second));
   EXPECT_EQ(map->status(), QmlEnums::MapStatusReady);
+}
+
+TEST_F(Quenfel_map_element, a_spatial_reference_given_before_any_layer_readies_a_map_of_graphics) {
+  // Graphics bring no spatial reference of their own: the map's comes from
+  // QML, then its extent, then the layer.
+  QmlMap* map = load(QStringLiteral(
+      "Map { id: m\n"
+      "  property SpatialReference mercator: SpatialReference { wkid: 3857 }\n"
+      "  property Envelope world: Envelope { xMin: -2.0e7; yMin: -1.0e7; xMax: 2.0e7; yMax: 1.0e7\n"
+      "    spatialReference: SpatialReference { wkid: 3857 } }\n"
+      "  property GraphicsLayer graphics: GraphicsLayer { }\n"
+      "  Component.onCompleted: { m.spatialReference = mercator; m.fullExtent = world; m.extent = world;\n"
+      "    m.addLayer(graphics) } }"));
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(wait_ready(map)) << "a map of graphics alone never became ready";
+  EXPECT_EQ(map->spatialReference()->value().wkid(), 3857);
+
+  // With a layer in it the map keeps its reference and says nothing.
+  QSignalSpy changed(map, &QmlMap::spatialReferenceChanged);
+  QmlSpatialReference geographic(Gavlin::SpatialReference(4326), nullptr);
+  map->setSpatialReference(&geographic);
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(map->spatialReference()->value().wkid(), 3857);
 }
 
 TEST_F(Quenfel_map_element, the_time_window_is_the_elements_own_copy_and_always_announced) {

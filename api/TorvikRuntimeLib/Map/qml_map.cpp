@@ -16,6 +16,7 @@
 
 #include <qt_api/geometry_engine.h>
 #include <qt_api/resolution_list.h>
+#include <qt_api/service_error.h>
 
 #include <QJSValue>
 #include <QMetaMethod>
@@ -309,6 +310,19 @@ int QmlMap::layerCount() const { return map_ ? map_->layerCount() : 0; }
 QStringList QmlMap::layerNames() const { return map_ ? map_->layerNames() : QStringList(); }
 
 QString QmlMap::mapUnits() const { return map_ ? map_->mapUnits() : QString(); }
+
+void QmlMap::setSpatialReference(QmlSpatialReference* spatialReference) {
+  if (!map_)
+    return;
+  try {
+    map_->setSpatialReference(spatialReference ? spatialReference->value() : Gavlin::SpatialReference());
+  } catch (const Gavlin::Exception& e) {
+    qCWarning(QML_MAP) << Q_FUNC_INFO << e.what();
+    return;
+  }
+  delete spatialReference_.data();
+  emit spatialReferenceChanged();
+}
 
 QmlSpatialReference* QmlMap::spatialReference() {
   if (!spatialReference_)

@@ -80,7 +80,7 @@ class QmlMap : public QQuickItem {
   Q_PROPERTY(QQmlListProperty<QmlLayer> layers READ layers NOTIFY layersChanged)
   Q_PROPERTY(bool keyboardEnabled READ keyboardEnabled WRITE setKeyboardEnabled NOTIFY keyboardEnabledChanged)
   Q_PROPERTY(QString mapUnits READ mapUnits NOTIFY statusChanged)
-  Q_PROPERTY(QmlSpatialReference* spatialReference READ spatialReference NOTIFY spatialReferenceChanged)
+  Q_PROPERTY(QmlSpatialReference* spatialReference READ spatialReference WRITE setSpatialReference NOTIFY spatialReferenceChanged)
   Q_PROPERTY(QmlGrid* grid READ grid CONSTANT)
   Q_PROPERTY(double resolution READ resolution NOTIFY extentChanged)
   Q_PROPERTY(QmlResolutionList* resolutionList READ resolutionList CONSTANT)
@@ -150,6 +150,10 @@ public:
   void setKeyboardEnabled(bool enabled);
   QString mapUnits() const;
   QmlSpatialReference* spatialReference();
+  // The map's own spatial reference, for maps whose first layer brings none
+  // (graphics, feature tables in another system). Only while the map holds
+  // no layers: afterwards the map keeps its reference and warns.
+  void setSpatialReference(QmlSpatialReference* spatialReference);
   QmlGrid* grid();
   double resolution() const;
   QmlResolutionList* resolutionList();

@@ -131,7 +131,18 @@ bool Database::exists_(std::int32_t item_type, const std::string& name)
 std::vector<std::string> Database::list_(std::int32_t item_type)
 {
   std::vector<std::string> names;
-  if (item_type != table_item_type || get_database_type() != 1)
+  if (item_type != table_item_type)
+    return names;
+  const int type = get_database_type();
+  // A GeoPackage lists its feature tables in gpkg_contents, which its
+  // catalog reads.
+  if (type == 2 && catalog_) {
+    for (const Catalog_item_reference& item : catalog_->list())
+      if (item.type == Item_type::table_item_type)
+        names.push_back(item.name);
+    return names;
+  }
+  if (type != 1)
     return names;
   Cursor cursor = query("select Name from GDB_Items where Type collate nocase in (?, ?)");
   cursor.bind(1, std::string(table_type_guids[0]));

@@ -57,6 +57,10 @@ TEST_F(Geopackage_catalog_test, contents_are_listed_by_their_data_types)
                                                  {Item_type::table_item_type, "Unbounded"}}));
   EXPECT_EQ((Strings{"Parcels", "Wells", "Unbounded"}), catalog().list(Item_type::table_item_type));
   EXPECT_EQ(Strings{"Imagery"}, catalog().list(Item_type::tiles_item_type));
+  // The database's own listing, which the feature cache opens its sources
+  // from, names the feature tables only.
+  EXPECT_EQ((Strings{"Parcels", "Wells", "Unbounded"}), db_->list_(Database::table_item_type));
+  EXPECT_EQ(Strings{}, db_->list_(4));
   // Callers must know that the other kinds are not listed at all.
   for (Item_type type : {Item_type::domain_item_type, Item_type::range_domain_item_type,
                          Item_type::relationship_class_item_type})

@@ -59,9 +59,9 @@ const QList<GeodatabaseFeatureTable*>& Geodatabase_impl::tables(Geodatabase* pub
 {
   if (table_list.isEmpty() && feature_cache) {
     for (const auto& source : feature_cache->get_feature_sources())
-      table_list.append(create_geodatabase_feature_table(source, public_object, this));
+      table_list.append(create_geodatabase_feature_table(source, public_object, this, table_list.size()));
     for (const auto& source : feature_cache->get_data_sources())
-      table_list.append(create_geodatabase_feature_table(source, public_object, this));
+      table_list.append(create_geodatabase_feature_table(source, public_object, this, table_list.size()));
   }
   return table_list;
 }

@@ -7,6 +7,7 @@
 #include "geodatabase_feature_impl.h"
 #include "feature_result_impl.h"
 #include "geodatabase_feature_table_iterator_impl.h"
+#include "table_description.h"
 
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature.h"
@@ -381,9 +382,15 @@ void Geodatabase_feature_table_impl::read_schema()
   }
   std::string info;
   std::string advanced;
-  if (!data_source_->query_schema_info(info, advanced))
-    throw Wexo_ostrel::Common::Internal_error_exception("Schema info not found.",
-                                                        Wexo_ostrel::Common::component_geodatabase);
+  if (!data_source_->query_schema_info(info, advanced)) {
+    // A file written elsewhere (a GeoPackage) holds no layer descriptions:
+    // its tables describe themselves. A described file missing a row is
+    // broken.
+    if (data_source_->get_service_item_id() >= 0)
+      throw Wexo_ostrel::Common::Internal_error_exception("Schema info not found.",
+                                                          Wexo_ostrel::Common::component_geodatabase);
+    info = describe_table(*data_source_, position).toStdString();
+  }
   const QString json = QString::fromStdString(info);
   auto* description = new FeatureLayerInfo(this);
   description->fromJson(json, QString());
@@ -434,13 +441,16 @@ void Geodatabase_feature_table_impl::bind(Geodatabase* owner, GeodatabaseFeature
     return;
   data_source_ = own->data_source();
   geodatabase = owner;
+  position = own->position;
   read_schema();
 }
 
 GeodatabaseFeatureTable* create_geodatabase_feature_table(
-    const std::shared_ptr<Feature_table_impl::Data_source>& source, Geodatabase* geodatabase, QObject* parent)
+    const std::shared_ptr<Feature_table_impl::Data_source>& source, Geodatabase* geodatabase, QObject* parent,
+    int position)
 {
   auto* impl = new Geodatabase_feature_table_impl(source, geodatabase);
+  impl->position = position;
   try {
     impl->read_schema();
   } catch (...) {

@@ -138,6 +138,9 @@ public:
   // The features addFeatures stored, by the id of their row; owned.
   mutable QHash<qint64, Feature*> added_features;
   bool known_fields_loaded = false;
+  // The table's place in its geodatabase: the layer id of a table that the
+  // file does not describe.
+  int position = -1;
   // Waited for before the rest of the object goes.
   mutable Future_synchronizer workers;
 
@@ -182,9 +185,11 @@ signals:
 FeatureResult* iterator_feature_result(GeodatabaseFeatureTableIterator* iterator,
                                        const SpatialReference& spatial_reference, const QList<Field>& fields);
 
-// Used by the geodatabase for each of its sources: the schema is read
-// before the table exists, so that first reading signals nobody.
+// Used by the geodatabase for each of its sources, position being the
+// source's place in its list: the schema is read before the table exists,
+// so that first reading signals nobody.
 GeodatabaseFeatureTable* create_geodatabase_feature_table(
-    const std::shared_ptr<Feature_table_impl::Data_source>& source, Geodatabase* geodatabase, QObject* parent);
+    const std::shared_ptr<Feature_table_impl::Data_source>& source, Geodatabase* geodatabase, QObject* parent,
+    int position);
 
 }  // namespace Gavlin

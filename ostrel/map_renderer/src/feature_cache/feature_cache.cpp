@@ -178,7 +178,9 @@ std::shared_ptr<Feature_cache> Feature_cache::open(const std::string& path, bool
   Data_sources::register_shape_file_as_database_extension();
   auto cache = make_(gdb::open_database(path));
   cache->rehydrate_(advanced_drawing);
-  cache->set_journal_mode_(true);
+  // A GeoPackage is read, never written: opening it leaves the file as it is.
+  if (cache->db_->get_database_type() != 2)
+    cache->set_journal_mode_(true);
   return cache;
 }
 

@@ -1,0 +1,170 @@
+// A world map in QML: the application's window is main.qml, which opens the
+// countries' GeoPackage through the geodatabase API and draws them with a
+// renderer, adds geodesic circles and a great-circle line, and tours the
+// map. This host starts Qt Quick on OpenGL ES, finds the QML plug-in and
+// gives the QML its data file, output folder and screenshot service.
+//   world_map_qml [--data FILE] [--output DIR] [--size WxH] [--quit] [--no-tour]
+//                 [--first-view [--points FILE]]
+#include "demo_host.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSurfaceFormat>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <dlfcn.h>
+
+namespace {
+
+struct Options {
+  QString data = QStringLiteral(WORLD_MAP_DATA_FILE);
+  QString output = QStringLiteral("world_map_output");
+  QSize size{1280, 720};
+  bool quit = false;
+  bool tour = true;
+  bool first_view = false;
+  QString points;
+};
+
+void usage(const char* program)
+{
+  std::fprintf(
+      stderr,
+      "usage: %s [--data FILE] [--output DIR] [--size WxH] [--quit] [--no-tour] [--first-view [--points FILE]]\n"
+      "  --data FILE   the countries' GeoPackage (default: the one of the source tree)\n"
+      "  --output DIR  where the screenshots and frame times go (default world_map_output)\n"
+      "  --size WxH    window size in pixels (default 1280x720, 64 to 4096 each)\n"
+      "  --quit        leave once the tour is done\n"
+      "  --no-tour     only open the window\n"
+      "  --first-view  write the first view's picture and the check files, then leave\n"
+      "  --points FILE with --first-view: \"name longitude latitude ...\" lines whose\n"
+      "                pixels the check file lists\n",
+      program);
+}
+
+bool parse_size(const char* text, QSize* size)
+{
+  int w = 0, h = 0;
+  char rest = 0;
+  if (std::sscanf(text, "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 4096 || h > 4096)
+    return false;
+  *size = QSize(w, h);
+  return true;
+}
+
+bool parse_options(int argc, char** argv, Options* o)
+{
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--data" && i + 1 < argc) {
+      o->data = QString::fromLocal8Bit(argv[++i]);
+    } else if (a == "--output" && i + 1 < argc) {
+      o->output = QString::fromLocal8Bit(argv[++i]);
+    } else if (a == "--size" && i + 1 < argc) {
+      if (!parse_size(argv[++i], &o->size)) {
+        std::fprintf(stderr, "bad size %s (WxH, 64 to 4096 each)\n", argv[i]);
+        return false;
+      }
+    } else if (a == "--points" && i + 1 < argc) {
+      o->points = QString::fromLocal8Bit(argv[++i]);
+    } else if (a == "--quit") {
+      o->quit = true;
+    } else if (a == "--no-tour") {
+      o->tour = false;
+    } else if (a == "--first-view") {
+      o->first_view = true;
+      o->quit = true;
+    } else {
+      std::fprintf(stderr, "unknown argument %s\n", a.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool has_display()
+{
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value)
+      return true;
+  }
+  return false;
+}
+
+// The map draws through OpenGL ES 2, reached on X11 through EGL.
+void choose_opengl()
+{
+  if (!std::getenv("QT_XCB_GL_INTEGRATION"))
+    qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+  // Mesa's software driver (headless runs) stays loaded: unloaded at exit
+  // it leaves LeakSanitizer stacks it cannot name.
+  if (std::getenv("LIBGL_ALWAYS_SOFTWARE")) {
+    if (!dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE))
+      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    // So does Mesa's EGL, which the GL dispatch library loads and drops.
+    dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
+  }
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGLES);
+  format.setVersion(2, 0);
+  format.setDepthBufferSize(24);
+  format.setStencilBufferSize(8);
+  QSurfaceFormat::setDefaultFormat(format);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  Options options;
+  if (!parse_options(argc, argv, &options)) {
+    usage(argv[0]);
+    return 2;
+  }
+  if (!has_display()) {
+    std::fprintf(stderr, "no display: examples/world_map_qml/demo.sh runs the map headless under xvfb-run\n");
+    return 2;
+  }
+  if (!QFileInfo(options.data).isFile()) {
+    std::fprintf(stderr, "no GeoPackage at %s\n", qPrintable(options.data));
+    return 1;
+  }
+  choose_opengl();
+  QGuiApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("world_map_qml"));
+
+  // The host outlives the engine: its frame clock listens to the window.
+  world_map::Demo_host host(QFileInfo(options.data).absoluteFilePath(), QDir(options.output).absolutePath(),
+                            options.tour && !options.first_view, options.first_view, options.quit, options.points);
+  auto view = std::make_unique<QQuickView>();
+  view->setTitle(QStringLiteral("Gavlin world map: drag to pan, wheel to zoom"));
+  view->setResizeMode(QQuickView::SizeRootObjectToView);
+  view->resize(options.size);
+  // The plug-in of the build tree.
+  view->engine()->addImportPath(QStringLiteral(WORLD_MAP_BUILD_IMPORT_DIR));
+  view->rootContext()->setContextProperty(QStringLiteral("demo"), &host);
+  view->setSource(QUrl(QStringLiteral("qrc:/world_map/main.qml")));
+  if (view->status() != QQuickView::Ready || !view->rootObject()) {
+    for (const QQmlError& error : view->errors())
+      std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+    std::fprintf(stderr, "the map's QML did not load\n");
+    return 1;
+  }
+  host.set_window(view.get());
+  view->show();
+  const int code = app.exec();
+  view.reset();
+  host.set_window(nullptr);
+  return code ? code : host.status();
+}

@@ -1,0 +1,128 @@
+// Checks the world map's first view against what it must show:
+//   check_first_view <output-dir> <reference.png> <country_points.txt>
+// - the screenshot matches the reference picture: a pixel differs when a
+//   colour channel is off by more than 48, and at most 0.5 % may differ;
+// - every country's point, projected to Web Mercator by PROJ (the fixture)
+//   and put on screen by the view's extent, lies within 2 pixels of where
+//   the map put it.
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int channel_tolerance = 48;
+constexpr double differing_share = 0.005;
+constexpr double pixel_tolerance = 2.0;
+
+int failures = 0;
+
+void fail(const QString& message)
+{
+  std::printf("FAIL: %s\n", qPrintable(message));
+  ++failures;
+}
+
+QStringList lines_of(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void compare_pictures(const QString& shown_path, const QString& reference_path)
+{
+  const QImage shown = QImage(shown_path).convertToFormat(QImage::Format_RGB32);
+  const QImage reference = QImage(reference_path).convertToFormat(QImage::Format_RGB32);
+  if (shown.isNull() || reference.isNull()) {
+    fail(QStringLiteral("cannot read %1 or %2").arg(shown_path, reference_path));
+    return;
+  }
+  if (shown.size() != reference.size()) {
+    fail(QStringLiteral("picture is %1x%2, the reference %3x%4")
+             .arg(shown.width()).arg(shown.height()).arg(reference.width()).arg(reference.height()));
+    return;
+  }
+  long differing = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+    for (int x = 0; x < shown.width(); ++x) {
+      if (std::abs(qRed(a[x]) - qRed(b[x])) > channel_tolerance ||
+          std::abs(qGreen(a[x]) - qGreen(b[x])) > channel_tolerance ||
+          std::abs(qBlue(a[x]) - qBlue(b[x])) > channel_tolerance)
+        ++differing;
+    }
+  }
+  const double share = static_cast<double>(differing) / (static_cast<double>(shown.width()) * shown.height());
+  std::printf("%ld pixels (%.3f %%) differ from the reference\n", differing, share * 100);
+  if (share > differing_share)
+    fail(QStringLiteral("%1 %% of the pixels differ from the reference").arg(share * 100, 0, 'f', 3));
+}
+
+void compare_points(const QString& report_path, const QString& fixture_path)
+{
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0, width = 0, height = 0;
+  QHash<QString, QPointF> drawn;
+  for (const QString& line : lines_of(report_path)) {
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.size() == 5 && w[0] == QLatin1String("extent")) {
+      xmin = w[1].toDouble(), ymin = w[2].toDouble(), xmax = w[3].toDouble(), ymax = w[4].toDouble();
+    } else if (w.size() == 3 && w[0] == QLatin1String("size")) {
+      width = w[1].toDouble(), height = w[2].toDouble();
+    } else if (w.size() == 4 && w[0] == QLatin1String("point")) {
+      drawn.insert(w[1], QPointF(w[2].toDouble(), w[3].toDouble()));
+    }
+  }
+  if (!(xmax > xmin && ymax > ymin && width > 0 && height > 0)) {
+    fail(QStringLiteral("no extent and size in %1").arg(report_path));
+    return;
+  }
+  int checked = 0;
+  for (const QString& line : lines_of(fixture_path)) {
+    if (line.startsWith(QLatin1Char('#')))
+      continue;
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.size() != 5)
+      continue;
+    const auto found = drawn.constFind(w[0]);
+    if (found == drawn.constEnd()) {
+      fail(QStringLiteral("the map placed no point for %1").arg(w[0]));
+      continue;
+    }
+    // The view is not rotated: screen x grows east, y south.
+    const QPointF expected((w[3].toDouble() - xmin) / (xmax - xmin) * width,
+                           (ymax - w[4].toDouble()) / (ymax - ymin) * height);
+    const double off = std::hypot(found->x() - expected.x(), found->y() - expected.y());
+    if (!(off <= pixel_tolerance))
+      fail(QStringLiteral("%1 drawn at (%2, %3), PROJ puts it at (%4, %5): %6 px off")
+               .arg(w[0]).arg(found->x()).arg(found->y()).arg(expected.x()).arg(expected.y()).arg(off));
+    ++checked;
+  }
+  std::printf("%d country points checked\n", checked);
+  if (checked < 170)
+    fail(QStringLiteral("only %1 country points in %2").arg(checked).arg(fixture_path));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s <output-dir> <reference.png> <country_points.txt>\n", argv[0]);
+    return 2;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  compare_pictures(out + QStringLiteral("/view1_world.png"), QString::fromLocal8Bit(argv[2]));
+  compare_points(out + QStringLiteral("/first_view.txt"), QString::fromLocal8Bit(argv[3]));
+  return failures ? 1 : 0;
+}

@@ -1,0 +1,84 @@
+// A GeoPackage written by another program, opened as a local geodatabase:
+// the world's countries that the world map example shows.
+#include "qt_api/feature.h"
+#include "qt_api/geodatabase.h"
+#include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/query.h"
+#include "qt_api/geometry/envelope.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Gavlin;
+
+namespace {
+
+const QString countries_file = QStringLiteral(WORLD_COUNTRIES_GPKG);
+
+TEST(Geopackage_file, countries_open_as_one_polygon_table)
+{
+  Geodatabase geodatabase(countries_file);
+  ASSERT_TRUE(geodatabase.isValid());
+  const QList<GeodatabaseFeatureTable*> tables = geodatabase.geodatabaseFeatureTables();
+  ASSERT_EQ(tables.size(), 1);
+  GeodatabaseFeatureTable* countries = geodatabase.geodatabaseFeatureTableByLayerName("countries");
+  ASSERT_EQ(countries, tables.at(0));
+  EXPECT_TRUE(countries->isInitialized());
+  EXPECT_TRUE(countries->hasGeometry());
+  EXPECT_EQ(countries->geometryType(), GeometryType::Polygon);
+  EXPECT_EQ(countries->numberOfFeatures(), 177);
+  // The file's coordinate system comes as its text: geographic WGS 84.
+  const SpatialReference sr = countries->spatialReference();
+  EXPECT_EQ(sr.coordinateSystemType(), SpatialReferenceTypeGeographic);
+  EXPECT_TRUE(sr.text().contains("WGS_1984")) << sr.text().toStdString();
+  EXPECT_EQ(countries->objectIdField(), "fid");
+  for (const char* name : {"iso_n3", "name", "continent"})
+    EXPECT_EQ(countries->field(name).name(), name);
+  EXPECT_FALSE(geodatabase.isSyncEnabled());
+  EXPECT_FALSE(geodatabase.hasLocalEdits());
+}
+
+QByteArray contents(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(Geopackage_file, reading_leaves_the_file_as_it_was)
+{
+  const QByteArray before = contents(countries_file);
+  ASSERT_FALSE(before.isEmpty());
+  {
+    Geodatabase geodatabase(countries_file);
+    GeodatabaseFeatureTable* countries = geodatabase.geodatabaseFeatureTableByLayerName("countries");
+    ASSERT_NE(countries, nullptr);
+    std::unique_ptr<Feature> first(countries->feature(1));
+    EXPECT_NE(first, nullptr);
+  }
+  EXPECT_TRUE(contents(countries_file) == before) << "opening the GeoPackage wrote to it";
+}
+
+TEST(Geopackage_file, a_country_reads_with_its_attributes_and_outline)
+{
+  Geodatabase geodatabase(countries_file);
+  GeodatabaseFeatureTable* countries = geodatabase.geodatabaseFeatureTableByLayerName("countries");
+  ASSERT_NE(countries, nullptr);
+  Query query;
+  query.setWhere("name = 'Australia'");
+  const QList<qint64> ids = countries->queryIdsAndWait(query);
+  ASSERT_EQ(ids.size(), 1);
+  std::unique_ptr<Feature> australia(countries->feature(ids.at(0)));
+  ASSERT_NE(australia, nullptr);
+  EXPECT_EQ(australia->attributeValue("continent").toString(), "Oceania");
+  EXPECT_EQ(australia->attributeValue("iso_n3").toString(), "036");
+  const Envelope box = australia->geometry().queryEnvelope();
+  EXPECT_NEAR(box.xMin(), 113.3, 0.2);
+  EXPECT_NEAR(box.xMax(), 153.6, 0.2);
+  EXPECT_NEAR(box.yMin(), -43.6, 0.2);
+  EXPECT_NEAR(box.yMax(), -10.7, 0.2);
+}
+
+}  // namespace
