@@ -7,7 +7,10 @@
 #include "local_service.h"
 #include "quenfel_test_support.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_relationship.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
 #include <TorvikRuntimeLib/Features/qml_feature_template.h>
@@ -264,6 +267,52 @@ TEST_F(Quenfel_feature_service_layer_concurrency, related_records_answer_by_stat
   EXPECT_EQ(QQmlListReference(kept.get(), "relatedRecordGroups").count(), 2);
 }
 
+TEST_F(Quenfel_feature_service_layer_concurrency, default_z_time_and_relationships_are_read_from_the_description) {
+  QByteArray described = description;
+  described.insert(described.lastIndexOf('}'), R"(,"zDefault":12.5,"enableZDefaults":true,
+    "timeInfo":{"startTimeField":"Opened","timeExtent":[946684800000,1262304000000]},
+    "relationships":[{"id":1,"name":"Inspections","relatedTableId":3},{"id":2,"name":"Owners","relatedTableId":4}])");
+  const QString described_path = "/svc/rest/services/Parks/FeatureServer/1";
+  http.route(described_path, Http_response::json(described));
+
+  // Read as QML reads them, through the meta-object.
+  QmlTorvikFeatureLayer layer;
+  EXPECT_FALSE(layer.property("isDefaultZEnabled").toBool());
+  EXPECT_EQ(layer.property("defaultZ").toDouble(), 0.0);
+  EXPECT_EQ(layer.property("timeExtent").value<QmlTimeExtent*>(), nullptr);
+  EXPECT_EQ(layer.property("timeInfo").value<QmlTimeInfo*>(), nullptr);
+  EXPECT_EQ(QQmlListReference(&layer, "relationships").count(), 0);
+
+  layer.setUrl(http.url(described_path));
+  layer.initialize();
+  ASSERT_TRUE(wait_for([&] { return layer.status() == QmlEnums::LayerStatusInitialized; }));
+  EXPECT_TRUE(layer.property("isDefaultZEnabled").toBool());
+  EXPECT_EQ(layer.property("defaultZ").toDouble(), 12.5);
+  std::unique_ptr<QmlTimeInfo> time(layer.property("timeInfo").value<QmlTimeInfo*>());
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(time->parent(), nullptr);
+  EXPECT_EQ(time->startTimeField(), QStringLiteral("Opened"));
+  std::unique_ptr<QmlTimeExtent> extent(layer.property("timeExtent").value<QmlTimeExtent*>());
+  ASSERT_NE(extent, nullptr);
+  EXPECT_EQ(extent->parent(), nullptr);
+  EXPECT_EQ(extent->startDate().toMSecsSinceEpoch(), 946684800000LL);
+  EXPECT_EQ(extent->endDate().toMSecsSinceEpoch(), 1262304000000LL);
+  QQmlListReference relationships(&layer, "relationships");
+  ASSERT_EQ(relationships.count(), 2);
+  std::unique_ptr<QObject> second(relationships.at(1));
+  auto* owners = qobject_cast<QmlLayerRelationship*>(second.get());
+  ASSERT_NE(owners, nullptr);
+  EXPECT_EQ(owners->name(), QStringLiteral("Owners"));
+  EXPECT_EQ(owners->relatedTableId(), 4);
+
+  // A rebuilt layer reads its own relationships, not the first layer's.
+  QmlTorvikFeatureLayer collection;
+  collection.setLayerDefinition(QString::fromUtf8(described));
+  EXPECT_EQ(QQmlListReference(&collection, "relationships").count(), 2);
+  collection.setLayerDefinition(QString::fromUtf8(description));
+  EXPECT_EQ(QQmlListReference(&collection, "relationships").count(), 0);
+}
+
 TEST(Quenfel_feature_service_collection, each_definition_rebuilds_the_layer_and_its_description_is_read_again) {
   const auto definition = [](const QByteArray& fields) {
     return QString::fromUtf8(R"({"id":0,"name":"Notes","type":"Feature Layer","geometryType":"wexoGeometryPoint",
@@ -271,6 +320,9 @@ TEST(Quenfel_feature_service_collection, each_definition_rebuilds_the_layer_and_
   };
   const QByteArray oid = R"({"name":"OBJECTID","type":"wexoFieldTypeOID"})";
   const QByteArray name = R"({"name":"NAME","type":"wexoFieldTypeString"})";
+  // The list properties need the plugin's types, also when this test runs alone.
+  const std::unique_ptr<QQmlEngine> engine = make_engine();
+  load_plugin_with_logging(*engine);
   QmlTorvikFeatureLayer layer;
   layer.setLayerDefinition(definition(oid));
   EXPECT_TRUE(layer.canRecreate());

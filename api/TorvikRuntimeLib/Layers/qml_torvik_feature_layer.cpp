@@ -9,10 +9,12 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_fields_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_relationship.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_ownership_based_access_control_for_features.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_query.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_info.h>
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Core/qml_set_changed.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
@@ -161,6 +163,7 @@ void QmlTorvikFeatureLayer::reCreate() {
   fields_.clear();
   types_.clear();
   templates_.clear();
+  relationships_.clear();
   selection_.clear();
   resetGraphicsList();
   resetLegend();
@@ -271,9 +274,19 @@ void QmlTorvikFeatureLayer::setDefinitionExpression(const QString& expression) {
              &Gavlin::TorvikFeatureLayer::setDefinitionExpression, &QmlTorvikFeatureLayer::definitionExpressionChanged);
 }
 
+bool QmlTorvikFeatureLayer::isDefaultZEnabled() const {
+  const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
+  return layer && layer->isDefaultZEnabled();
+}
+
 bool QmlTorvikFeatureLayer::hasM() const {
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer && layer->hasM();
+}
+
+double QmlTorvikFeatureLayer::defaultZ() const {
+  const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
+  return layer ? layer->defaultZ() : 0.0;
 }
 
 bool QmlTorvikFeatureLayer::isTable() const {
@@ -320,6 +333,18 @@ void QmlTorvikFeatureLayer::setTimeInterval(QmlTimeExtent* interval) {
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
     layer->setTimeInterval(interval ? interval->rtTimeExtent() : nullptr);
   emit timeIntervalChanged();
+}
+
+QmlTimeExtent* QmlTorvikFeatureLayer::timeExtent() const {
+  const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
+  Gavlin::TimeExtent* extent = layer ? layer->timeExtent() : nullptr;
+  return extent ? getWrapper<Gavlin::TimeExtent, QmlTimeExtent>(extent, nullptr) : nullptr;
+}
+
+QmlTimeInfo* QmlTorvikFeatureLayer::timeInfo() const {
+  const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
+  Gavlin::TimeInfo* info = layer ? layer->timeInfo() : nullptr;
+  return info ? getWrapper<Gavlin::TimeInfo, QmlTimeInfo>(info, nullptr) : nullptr;
 }
 
 QStringList QmlTorvikFeatureLayer::outFields() const {
@@ -400,6 +425,15 @@ QQmlListProperty<QmlFeatureTemplate> QmlTorvikFeatureLayer::templates() {
       templates_ = layer->templates();
   qCDebug(QML_LAYER) << Q_FUNC_INFO << "count=" << templates_.size();
   return Value_list<QmlFeatureTemplate, Gavlin::FeatureTemplate>::of(this, &templates_);
+}
+
+QQmlListProperty<QmlLayerRelationship> QmlTorvikFeatureLayer::relationships() {
+  if (relationships_.isEmpty())
+    if (const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
+      relationships_ = layer->relationships();
+  qCDebug(QML_LAYER) << Q_FUNC_INFO << "count=" << relationships_.size();
+  return QQmlListProperty<QmlLayerRelationship>(this, &relationships_, &QmlLayerRelationship::listCount,
+                                                &QmlLayerRelationship::listAt);
 }
 
 // Results and errors.

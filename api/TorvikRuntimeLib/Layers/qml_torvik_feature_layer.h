@@ -31,10 +31,12 @@ class QmlFeatureTemplate;
 class QmlFeatureType;
 class QmlField;
 class QmlGeometry;
+class QmlLayerRelationship;
 class QmlOwnershipBasedAccessControlForFeatures;
 class QmlRelatedRecordSet;
 class QmlServiceError;
 class QmlTimeExtent;
+class QmlTimeInfo;
 
 class QmlTorvikFeatureLayer : public QmlGraphicsLayer {
   Q_OBJECT
@@ -50,7 +52,9 @@ class QmlTorvikFeatureLayer : public QmlGraphicsLayer {
   Q_PROPERTY(int bufferFactor READ bufferFactor WRITE setBufferFactor NOTIFY bufferFactorChanged)
   Q_PROPERTY(QString definitionExpression READ definitionExpression WRITE setDefinitionExpression NOTIFY
                  definitionExpressionChanged)
+  Q_PROPERTY(bool isDefaultZEnabled READ isDefaultZEnabled)
   Q_PROPERTY(bool hasM READ hasM)
+  Q_PROPERTY(double defaultZ READ defaultZ)
   Q_PROPERTY(bool isTable READ isTable)
   Q_PROPERTY(bool isEditable READ isEditable)
   Q_PROPERTY(bool isAllowGeometryUpdates READ isAllowGeometryUpdates)
@@ -58,6 +62,8 @@ class QmlTorvikFeatureLayer : public QmlGraphicsLayer {
   Q_PROPERTY(
       double maxAllowableOffset READ maxAllowableOffset WRITE setMaxAllowableOffset NOTIFY maxAllowableOffsetChanged)
   Q_PROPERTY(QmlTimeExtent* timeInterval READ timeInterval WRITE setTimeInterval NOTIFY timeIntervalChanged)
+  Q_PROPERTY(QmlTimeExtent* timeExtent READ timeExtent)
+  Q_PROPERTY(QmlTimeInfo* timeInfo READ timeInfo)
   Q_PROPERTY(QStringList outFields READ outFields WRITE setOutFields NOTIFY outFieldsChanged)
   Q_PROPERTY(QmlEnums::GeometryType geometryType READ geometryType)
   Q_PROPERTY(QmlEnums::QueryMode operationMode READ operationMode WRITE setOperationMode NOTIFY operationModeChanged)
@@ -70,6 +76,7 @@ class QmlTorvikFeatureLayer : public QmlGraphicsLayer {
   Q_PROPERTY(QQmlListProperty<QmlField> fields READ fields)
   Q_PROPERTY(QQmlListProperty<QmlFeatureType> types READ types)
   Q_PROPERTY(QQmlListProperty<QmlFeatureTemplate> templates READ templates)
+  Q_PROPERTY(QQmlListProperty<QmlLayerRelationship> relationships READ relationships)
   Q_PROPERTY(
       QmlEnums::SelectFeaturesStatus selectFeaturesStatus READ selectFeaturesStatus NOTIFY selectFeaturesStatusChanged)
   Q_PROPERTY(
@@ -127,7 +134,9 @@ public:
   void setBufferFactor(int factor);
   QString definitionExpression() const;
   void setDefinitionExpression(const QString& expression);
+  bool isDefaultZEnabled() const;
   bool hasM() const;
+  double defaultZ() const;
   bool isTable() const;
   bool isEditable() const;
   bool isAllowGeometryUpdates() const;
@@ -136,6 +145,10 @@ public:
   void setMaxAllowableOffset(double offset);
   QmlTimeExtent* timeInterval() const;
   void setTimeInterval(QmlTimeExtent* interval);
+  // The service's published time, null before initialisation and for a
+  // layer without time.
+  QmlTimeExtent* timeExtent() const;
+  QmlTimeInfo* timeInfo() const;
   QStringList outFields() const;
   void setOutFields(const QStringList& fields);
   QmlEnums::GeometryType geometryType() const;
@@ -151,6 +164,7 @@ public:
   QQmlListProperty<QmlField> fields();
   QQmlListProperty<QmlFeatureType> types();
   QQmlListProperty<QmlFeatureTemplate> templates();
+  QQmlListProperty<QmlLayerRelationship> relationships();
 
   QmlEnums::SelectFeaturesStatus selectFeaturesStatus() const { return selectStatus_; }
   QmlEnums::QueryFeaturesStatus queryFeaturesStatus() const { return queryStatus_; }
@@ -239,5 +253,6 @@ private:
   QList<Gavlin::Field> fields_;
   QList<Gavlin::FeatureType> types_;
   QList<Gavlin::FeatureTemplate> templates_;
+  QList<Gavlin::LayerRelationship> relationships_;
   QList<Gavlin::Graphic*> selection_;
 };

@@ -33,10 +33,12 @@ struct Registry {
   std::map<std::thread::id, Database_cache::Thread_entries*> threads;
 };
 
+// Never destroyed: threads (a pool's among them) can end after the exit
+// handlers ran, and their holders still take their entries out.
 Registry& registry()
 {
-  static Registry instance;
-  return instance;
+  static Registry* const instance = new Registry;
+  return *instance;
 }
 
 // Owns the calling thread's entries and unregisters them as it ends.

@@ -106,13 +106,26 @@ QString TorvikFeatureLayer::typeIdField() const { WITH_INFO(info->typeIdField(),
 QList<Field> TorvikFeatureLayer::fields() const { WITH_INFO(info->fields(), QList<Field>()); }
 QList<FeatureType> TorvikFeatureLayer::types() const { WITH_INFO(info->subTypes(), QList<FeatureType>()); }
 QList<FeatureTemplate> TorvikFeatureLayer::templates() const { WITH_INFO(info->templates(), QList<FeatureTemplate>()); }
+QList<LayerRelationship> TorvikFeatureLayer::relationships() const
+{
+  WITH_INFO(info->relationships(), QList<LayerRelationship>());
+}
 GeometryType TorvikFeatureLayer::geometryType() const { WITH_INFO(info->geometryType(), GeometryType()); }
 bool TorvikFeatureLayer::hasZ() const { WITH_INFO(info->hasZ(), false); }
 bool TorvikFeatureLayer::hasM() const { WITH_INFO(info->hasM(), false); }
+bool TorvikFeatureLayer::isDefaultZEnabled() const { WITH_INFO(info->isDefaultZEnabled(), false); }
+double TorvikFeatureLayer::defaultZ() const { WITH_INFO(info->defaultZ(), 0.0); }
 bool TorvikFeatureLayer::isAllowGeometryUpdates() const { WITH_INFO(info->isAllowGeometryUpdates(), false); }
 bool TorvikFeatureLayer::hasAttachments() const { WITH_INFO(info->isHasAttachments(), false); }
 bool TorvikFeatureLayer::isTable() const { WITH_INFO(info->type() == QLatin1String("Table"), false); }
 bool TorvikFeatureLayer::isTimeAware() const { WITH_INFO(info->timeInfo() != nullptr, false); }
+TimeInfo* TorvikFeatureLayer::timeInfo() const { WITH_INFO(info->timeInfo(), nullptr); }
+
+TimeExtent* TorvikFeatureLayer::timeExtent() const
+{
+  const TimeInfo* time = timeInfo();
+  return time ? time->timeExtent() : nullptr;
+}
 
 #undef WITH_INFO
 

@@ -14,6 +14,7 @@
 #include "layers_test_data.h"
 #include "qt_api/query.h"
 #include "qt_api/related_record_set.h"
+#include "qt_api/time_info.h"
 #include "qt_api/torvik_feature_layer.h"
 #include "qt_api/user_credentials.h"
 #include "local_service.h"
@@ -163,6 +164,52 @@ TEST_F(Feature_layer, scale_limits_set_on_the_layer_are_written_into_its_descrip
     EXPECT_EQ(layer.minScale(), c.description_min);
     EXPECT_EQ(layer.maxScale(), c.description_max);
   }
+}
+
+TEST_F(Feature_layer, default_z_time_and_relationships_come_from_the_description_once_initialised)
+{
+  QByteArray described = point_layer();
+  described.insert(described.lastIndexOf('}'), R"(,"zDefault":12.5,"enableZDefaults":true,
+    "timeInfo":{"startTimeField":"Opened","endTimeField":"Closed","timeExtent":[946684800000,1262304000000]},
+    "relationships":[{"id":1,"name":"Inspections","relatedTableId":3},{"id":2,"name":"Owners","relatedTableId":4}])");
+  http.route(layer_path, Http_response::json(described));
+  TorvikFeatureLayer layer(url());
+  // Nothing is known before the description is read.
+  EXPECT_FALSE(layer.isDefaultZEnabled());
+  EXPECT_EQ(layer.defaultZ(), 0.0);
+  EXPECT_EQ(layer.timeInfo(), nullptr);
+  EXPECT_EQ(layer.timeExtent(), nullptr);
+  EXPECT_TRUE(layer.relationships().isEmpty());
+
+  ASSERT_TRUE(initialise(layer));
+  EXPECT_TRUE(layer.isDefaultZEnabled());
+  EXPECT_EQ(layer.defaultZ(), 12.5);
+  EXPECT_TRUE(layer.isTimeAware());
+  ASSERT_NE(layer.timeInfo(), nullptr);
+  EXPECT_EQ(layer.timeInfo()->startTimeField(), "Opened");
+  ASSERT_NE(layer.timeExtent(), nullptr);
+  EXPECT_EQ(layer.timeExtent(), layer.timeInfo()->timeExtent());
+  EXPECT_EQ(layer.timeExtent()->startMSecs(), 946684800000);
+  EXPECT_EQ(layer.timeExtent()->endMSecs(), 1262304000000);
+  // The published extent is not the interval the application asks for.
+  EXPECT_EQ(layer.timeInterval(), nullptr);
+  const QList<Gavlin::LayerRelationship> relationships = layer.relationships();
+  ASSERT_EQ(relationships.size(), 2);
+  EXPECT_EQ(relationships.at(0).name(), "Inspections");
+  EXPECT_EQ(relationships.at(1).layerId(), 2);
+  EXPECT_EQ(relationships.at(1).relatedTableId(), 4);
+
+  // A description without them leaves the neutral values.
+  const QString plain_path = "/svc/rest/services/Parks/FeatureServer/1";
+  http.route(plain_path, Http_response::json(point_layer()));
+  TorvikFeatureLayer timeless(http.url(plain_path));
+  ASSERT_TRUE(initialise(timeless));
+  EXPECT_FALSE(timeless.isDefaultZEnabled());
+  EXPECT_EQ(timeless.defaultZ(), 0.0);
+  EXPECT_FALSE(timeless.isTimeAware());
+  EXPECT_EQ(timeless.timeInfo(), nullptr);
+  EXPECT_EQ(timeless.timeExtent(), nullptr);
+  EXPECT_TRUE(timeless.relationships().isEmpty());
 }
 
 TEST_F(Feature_layer, a_group_layer_initialises_without_taking_anything_from_its_description)

@@ -22,6 +22,7 @@ class QFile;
 #include "qt_api/feature_type.h"
 #include "qt_api/field.h"
 #include "qt_api/graphics_layer.h"
+#include "qt_api/layer_relationship.h"
 #include "qt_api/related_record_set.h"
 #include "qt_api/service_error.h"
 
@@ -31,6 +32,7 @@ class DynamicLayerInfo;
 class FeatureSet;
 class Query;
 class TimeExtent;
+class TimeInfo;
 class Torvik_feature_layer_impl;
 class UserCredentials;
 
@@ -65,13 +67,20 @@ public:
   QList<Field> fields() const;
   QList<FeatureType> types() const;
   QList<FeatureTemplate> templates() const;
+  QList<LayerRelationship> relationships() const;
   GeometryType geometryType() const;
   bool hasZ() const;
   bool hasM() const;
+  bool isDefaultZEnabled() const;
+  double defaultZ() const;
   bool isAllowGeometryUpdates() const;
   bool hasAttachments() const;
   bool isTable() const;
   bool isTimeAware() const;
+  // The description's, owned by it: null before initialisation and for a
+  // layer that does not use time.
+  TimeInfo* timeInfo() const;
+  TimeExtent* timeExtent() const;
   TimeExtent* timeInterval() const;
   void setTimeInterval(TimeExtent* interval);
 
