@@ -21,6 +21,26 @@ namespace Geodatabase {
 
 namespace {
 
+// A reference the file names by its EPSG code is made from the code, so it
+// keeps its well-known id: made from the definition text alone it has none,
+// and a map in the same coordinate system by id would not take the table's
+// layer as its own. A code the library does not know falls back to the text.
+Field_definition geometry_field(const std::string& column, int shape_type, Cursor& reference)
+{
+  const std::string definition = reference["definition"];
+  if (!reference["organization"].is_null() && !reference["organization_coordsys_id"].is_null() &&
+      strcasecmp(static_cast<std::string>(reference["organization"]).c_str(), "EPSG") == 0) {
+    const int code = reference["organization_coordsys_id"];
+    if (code > 0) {
+      try {
+        return Field_definition(column, shape_type, Geometry::Spatial_reference::Code(code));
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  return Field_definition(column, shape_type, definition);
+}
+
 using Geometry_type = Geometry::Geometry::Geometry_type;
 
 // The refusals of the writers carry the common component, as callers of
@@ -184,13 +204,13 @@ Item_record Geopackage_catalog::get_item_definition(const Catalog_item_reference
   if (geometry.next()) {
     const std::string column = geometry["column_name"];
     const int srs_id = geometry["srs_id"];
-    Cursor reference =
-        db->query("select srs_id, definition from gpkg_spatial_ref_sys where srs_id = ?");
+    Cursor reference = db->query("select srs_id, definition, organization, organization_coordsys_id "
+                                 "from gpkg_spatial_ref_sys where srs_id = ?");
     reference.bind(1, srs_id);
     if (!reference.next())
       throw Item_not_found_exception("gpkg_spatial_ref_sys", Common::component_geodatabase);
-    Field_definition field(column, Geometry_type_from_gpkg_type(geometry["geometry_type_name"]),
-                           static_cast<std::string>(reference["definition"]));
+    Field_definition field = geometry_field(column, Geometry_type_from_gpkg_type(geometry["geometry_type_name"]),
+                                            reference);
     field.get_spatial_ref()->set_srid(srs_id);
     field.set_geometry_storage_(Geometry_storage::geopackage);
     field.set_has_z(static_cast<int>(geometry["z"]) > 0);

@@ -121,6 +121,32 @@ TEST_F(Geopackage_catalog_test, a_feature_table_describes_with_its_geometry_refe
   EXPECT_EQ(-1, record.get_dataset_id());
 }
 
+// A reference named by an EPSG code (in any letter case) is made from the
+// code and keeps its id; any other, and a code the library does not know,
+// comes from the definition text. The table's srid is the file's either way.
+TEST_F(Geopackage_catalog_test, a_reference_named_by_its_epsg_code_keeps_the_id)
+{
+  struct Case {
+    const char* organization;
+    int code;
+    int id;
+  };
+  const Case cases[] = {{"EPSG", 32632, 32632}, {"epsg", 32632, 32632}, {"NONE", 32632, 0}, {"EPSG", 999999, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.organization) + " " + std::to_string(c.code));
+    db_->execute_sql_("update gpkg_spatial_ref_sys set organization = '" + std::string(c.organization) +
+                      "', organization_coordsys_id = " + std::to_string(c.code) + " where srs_id = 32632");
+    const Field_definition wells = describe("Wells").get_field("geom");
+    EXPECT_EQ(32632, wells.get_spatial_ref()->get_srid());
+    const auto reference = wells.get_spatial_reference();
+    ASSERT_NE(nullptr, reference);
+    if (c.id > 0)
+      EXPECT_EQ(c.id, reference->get_ID());
+    else
+      EXPECT_NE(std::string::npos, reference->get_text().find("UTM")) << reference->get_text();
+  }
+}
+
 TEST_F(Geopackage_catalog_test, geometry_type_names_map_without_letter_case)
 {
   using G = Geometry::Geometry;

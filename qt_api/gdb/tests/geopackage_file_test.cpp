@@ -30,10 +30,13 @@ TEST(Geopackage_file, countries_open_as_one_polygon_table)
   EXPECT_TRUE(countries->hasGeometry());
   EXPECT_EQ(countries->geometryType(), GeometryType::Polygon);
   EXPECT_EQ(countries->numberOfFeatures(), 177);
-  // The file's coordinate system comes as its text: geographic WGS 84.
+  // The file's coordinate system: geographic WGS 84.
   const SpatialReference sr = countries->spatialReference();
   EXPECT_EQ(sr.coordinateSystemType(), SpatialReferenceTypeGeographic);
   EXPECT_TRUE(sr.text().contains("WGS_1984")) << sr.text().toStdString();
+  // The file names it by its EPSG code too: the table's reference keeps the
+  // id, so a map made in WGS 84 by id takes the table's layer as its own.
+  EXPECT_EQ(sr.wkid(), 4326);
   EXPECT_EQ(countries->objectIdField(), "fid");
   for (const char* name : {"iso_n3", "name", "continent"})
     EXPECT_EQ(countries->field(name).name(), name);

@@ -21,12 +21,14 @@
 #include "qt_api/feature_layer.h"
 #include "qt_api/feature_table_iterator.h"
 #include "qt_api/geodatabase.h"
+#include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/map.h"
 #include "qt_api/query.h"
 #include "qt_api/symbols/renderer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -598,5 +600,75 @@ TEST_F(Table_feature_layer_in_map,
   map->removeLayer(layer);
   delete layer;
 }
+
+// A GeoPackage written by another program draws like any local table:
+// the world's countries, stored in geographic WGS 84 that the file names by
+// its EPSG code, in a map set up in WGS 84 by its id, with a renderer that
+// reads no field and with one that reads the continent. (A local table's
+// layer draws only in a map of its own coordinate system.)
+struct Geopackage_draw_case {
+  const char* name;
+  int wkid;
+  const char* renderer;
+};
+
+class Geopackage_layer_in_map : public Table_feature_layer_in_map,
+                                public testing::WithParamInterface<Geopackage_draw_case> {};
+
+#define RED_FILL R"({"type": "wexoSFS", "style": "wexoSFSSolid", "color": [255, 0, 0, 255]})"
+#define BLUE_FILL R"({"type": "wexoSFS", "style": "wexoSFSSolid", "color": [0, 0, 255, 255]})"
+
+const Geopackage_draw_case geopackage_draw_cases[] = {
+    {"simple_in_wgs84", 4326, R"({"type": "simple", "symbol": )" RED_FILL "}"},
+    {"unique_values_by_continent", 4326,
+     R"({"type": "uniqueValue", "field1": "continent", "defaultSymbol": )" BLUE_FILL
+     R"(, "uniqueValueInfos": [{"value": "Oceania", "symbol": )" RED_FILL "}]}"},
+};
+
+#undef RED_FILL
+#undef BLUE_FILL
+
+TEST_P(Geopackage_layer_in_map, the_countries_are_drawn)
+{
+  const Geopackage_draw_case& c = GetParam();
+  // Drawing reads the file only, but a copy keeps the example's data safe.
+  QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath(QStringLiteral("countries.gpkg"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(WORLD_COUNTRIES_GPKG), path));
+  Geodatabase countries_file(path);
+  ASSERT_TRUE(countries_file.isValid());
+  GeodatabaseFeatureTable* countries = countries_file.geodatabaseFeatureTableByLayerName("countries");
+  ASSERT_NE(countries, nullptr);
+  // Australia fills the middle of the view; the ocean west of it stays
+  // clear. The view comes first, as an application sets up its map.
+  const SpatialReference sr(c.wkid);
+  const Point low = GeometryEngine::project(100, -50, sr);
+  const Point high = GeometryEngine::project(160, -5, sr);
+  map->setExtent(Envelope(low.x(), low.y(), high.x(), high.y(), sr));
+  map->setSpatialReference(sr);
+  auto* layer = new FeatureLayer(countries, map);
+  QObject owner;
+  layer->setRenderer(Renderer::createFromJson(QString::fromUtf8(c.renderer), &owner));
+  ASSERT_TRUE(map->addLayer(layer));
+  ASSERT_TRUE(wait_ready());
+  ASSERT_EQ(layer->status(), LayerStatusInitialized);
+  ASSERT_EQ(map->spatialReference().wkid(), c.wkid);
+  auto red = [this, &sr](const QImage& image, double x, double y) {
+    if (image.isNull())
+      return false;
+    const Point pixel = map->toScreenPoint(GeometryEngine::project(x, y, sr));
+    const QColor colour = image.pixelColor(static_cast<int>(pixel.x()), static_cast<int>(pixel.y()));
+    return colour.red() > 180 && colour.green() < 80 && colour.blue() < 80;
+  };
+  QImage image;
+  for (int i = 0; i < 40 && !red(image, 133.9, -23.7); ++i)
+    image = frame(100);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(red(image, 133.9, -23.7));
+  EXPECT_FALSE(red(image, 104, -40));
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, Geopackage_layer_in_map, testing::ValuesIn(geopackage_draw_cases),
+                         [](const testing::TestParamInfo<Geopackage_draw_case>& info) { return info.param.name; });
 
 } // namespace
