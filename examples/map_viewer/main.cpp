@@ -5,6 +5,7 @@
 // the output folder and prints where they are; the window then stays open
 // for dragging and wheel zooming unless --quit is given.
 //   map_viewer [--output DIR] [--size WxH] [--quit] [--no-tour]
+#include "gl_window_setup.h"
 #include "tile_server.h"
 #include "tour.h"
 
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QSurfaceFormat>
 #include <QTimer>
 
 #include <cstdio>
@@ -24,7 +24,6 @@
 #include <memory>
 #include <string>
 
-#include <dlfcn.h>
 
 namespace {
 
@@ -80,37 +79,6 @@ bool parse_options(int argc, char** argv, Options* o)
   return true;
 }
 
-bool has_display()
-{
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value)
-      return true;
-  }
-  return false;
-}
-
-// The map draws through OpenGL ES 2, which Qt's X11 platform reaches
-// through EGL.
-void choose_opengl()
-{
-  if (!std::getenv("QT_XCB_GL_INTEGRATION"))
-    qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
-  // With Mesa's software driver (headless runs), load it for good before
-  // the first window: unloaded at exit it leaves LeakSanitizer stacks it
-  // cannot name.
-  if (std::getenv("LIBGL_ALWAYS_SOFTWARE")) {
-    if (!dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE))
-      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-  }
-  QSurfaceFormat format;
-  format.setRenderableType(QSurfaceFormat::OpenGLES);
-  format.setVersion(2, 0);
-  format.setDepthBufferSize(24);
-  format.setStencilBufferSize(8);
-  QSurfaceFormat::setDefaultFormat(format);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -120,13 +88,13 @@ int main(int argc, char** argv)
     usage(argv[0]);
     return 2;
   }
-  if (!has_display()) {
+  if (!demo::has_display()) {
     std::fprintf(
         stderr,
         "no display: run examples/map_viewer/demo.sh to run the viewer headless under xvfb-run\n");
     return 2;
   }
-  choose_opengl();
+  demo::choose_opengl();
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("map_viewer"));
 

@@ -6,6 +6,7 @@
 //   world_map_qml [--data FILE] [--output DIR] [--size WxH] [--quit] [--no-tour]
 //                 [--first-view [--points FILE]]
 #include "demo_host.h"
+#include "gl_window_setup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,14 +16,12 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSurfaceFormat>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include <dlfcn.h>
 
 namespace {
 
@@ -92,37 +91,6 @@ bool parse_options(int argc, char** argv, Options* o)
   return true;
 }
 
-bool has_display()
-{
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value)
-      return true;
-  }
-  return false;
-}
-
-// The map draws through OpenGL ES 2, reached on X11 through EGL.
-void choose_opengl()
-{
-  if (!std::getenv("QT_XCB_GL_INTEGRATION"))
-    qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
-  // Mesa's software driver (headless runs) stays loaded: unloaded at exit
-  // it leaves LeakSanitizer stacks it cannot name.
-  if (std::getenv("LIBGL_ALWAYS_SOFTWARE")) {
-    if (!dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE))
-      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    // So does Mesa's EGL, which the GL dispatch library loads and drops.
-    dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
-  }
-  QSurfaceFormat format;
-  format.setRenderableType(QSurfaceFormat::OpenGLES);
-  format.setVersion(2, 0);
-  format.setDepthBufferSize(24);
-  format.setStencilBufferSize(8);
-  QSurfaceFormat::setDefaultFormat(format);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -132,7 +100,7 @@ int main(int argc, char** argv)
     usage(argv[0]);
     return 2;
   }
-  if (!has_display()) {
+  if (!demo::has_display()) {
     std::fprintf(stderr, "no display: examples/world_map_qml/demo.sh runs the map headless under xvfb-run\n");
     return 2;
   }
@@ -140,7 +108,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "no GeoPackage at %s\n", qPrintable(options.data));
     return 1;
   }
-  choose_opengl();
+  demo::choose_opengl();
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("world_map_qml"));
 
