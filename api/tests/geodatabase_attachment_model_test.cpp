@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QFile>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <memory>
@@ -48,6 +49,12 @@ protected:
     ASSERT_NE(api_, nullptr);
   }
   void TearDown() override {
+    // The model asks for infos and data by itself: let what is still on its
+    // way reach it, or an answer arriving after it is gone is never freed.
+    for (int round = 0; round < 5; ++round) {
+      QThreadPool::globalInstance()->waitForDone(10000);
+      QCoreApplication::processEvents();
+    }
     feature_.reset();
     table_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
