@@ -3,8 +3,10 @@
 
 #include <QSurfaceFormat>
 #include <QByteArray>
+#include <QSize>
 #include <QtGlobal>
 
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 
@@ -38,6 +40,16 @@ void choose_opengl()
   format.setDepthBufferSize(24);
   format.setStencilBufferSize(8);
   QSurfaceFormat::setDefaultFormat(format);
+}
+
+bool parse_window_size(const char* text, QSize* size)
+{
+  int w = 0, h = 0;
+  char rest = 0;
+  if (std::sscanf(text, "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 4096 || h > 4096)
+    return false;
+  *size = QSize(w, h);
+  return true;
 }
 
 }  // namespace demo

@@ -51,16 +51,6 @@ void usage(const char* program)
       program);
 }
 
-bool parse_size(const char* text, QSize* size)
-{
-  int w = 0, h = 0;
-  char rest = 0;
-  if (std::sscanf(text, "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 4096 || h > 4096)
-    return false;
-  *size = QSize(w, h);
-  return true;
-}
-
 bool parse_options(int argc, char** argv, Options* o)
 {
   for (int i = 1; i < argc; ++i) {
@@ -70,7 +60,7 @@ bool parse_options(int argc, char** argv, Options* o)
     } else if (a == "--output" && i + 1 < argc) {
       o->output = QString::fromLocal8Bit(argv[++i]);
     } else if (a == "--size" && i + 1 < argc) {
-      if (!parse_size(argv[++i], &o->size)) {
+      if (!demo::parse_window_size(argv[++i], &o->size)) {
         std::fprintf(stderr, "bad size %s (WxH, 64 to 4096 each)\n", argv[i]);
         return false;
       }

@@ -56,39 +56,47 @@ bool schema_item_exists(std::shared_ptr<Database>& db, const std::string& name,
       .next();
 }
 
+namespace {
+
+std::unique_ptr<Database_command> base_id_command(std::shared_ptr<Database>& db, bool reuse_compiled)
+{
+  std::unique_ptr<Database_command> command = db->create_database_command_();
+  command->set_sql(std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);
+  if (reuse_compiled)
+    command->reuse_compiled_statement();
+  command->prepare(Database_command::Type::query, nullptr);
+  return command;
+}
+
+long long read_base_id(Database_command& command, const std::string& table)
+{
+  command.reset();
+  command.bind(1, table);
+  const bool found = command.next();
+  const long long base_id = found ? command.get_as_int64(0) : 0;
+  // Done with the row: the statement holds no read of the file between
+  // inserts.
+  command.reset();
+  if (!found)
+    throw Common::Internal_error_exception("", component);
+  return base_id;
+}
+
+} // namespace
+
 long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table)
 {
   // Asked by every insert into a tracked table: the compiled query is kept
   // by the connection.
-  std::unique_ptr<Database_command> command = db->create_database_command_();
-  command->set_sql(std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);
-  command->reuse_compiled_statement();
-  command->prepare(Database_command::Type::query, nullptr);
-  Cursor cursor(command);
-  cursor.bind(1, table);
-  if (!cursor.next())
-    throw Common::Internal_error_exception("", component);
-  return static_cast<long long>(cursor["base_id"]);
+  return read_base_id(*base_id_command(db, true), table);
 }
 
 long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table,
                                       std::unique_ptr<Database_command>& kept)
 {
-  if (!kept) {
-    kept = db->create_database_command_();
-    kept->set_sql(std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);
-    kept->prepare(Database_command::Type::query, nullptr);
-  }
-  kept->reset();
-  kept->bind(1, table);
-  const bool found = kept->next();
-  const long long base_id = found ? kept->get_as_int64(0) : 0;
-  // Done with the row: the statement holds no read of the file between
-  // inserts.
-  kept->reset();
-  if (!found)
-    throw Common::Internal_error_exception("", component);
-  return base_id;
+  if (!kept)
+    kept = base_id_command(db, false);
+  return read_base_id(*kept, table);
 }
 
 void update_rowid_generator(Database* db, const std::string& table)
