@@ -5,6 +5,7 @@
 #include "feature_impl.h"
 
 #include "geodatabase/database.h"
+#include "geodatabase/table_schema.h"
 #include "geodatabase/transaction.h"
 
 #include "qt_api/edit_capability_rules.h"
@@ -227,7 +228,23 @@ void Geodatabase_feature_table_impl::clear_edits()
     const std::shared_ptr<gdb::Table>& table = data_source_->get_table();
     const std::shared_ptr<Wexo_ostrel::Geometry::Envelope> extent = table->get_extent();
     const Wexo_ostrel::Geometry::Envelope area = extent ? *extent : Wexo_ostrel::Geometry::Envelope();
-    table->revert_changes(gdb::Difference_from::default_moment);
+    // The table's attachment rows are edits of their own: an attachment
+    // added to a reverted feature would otherwise stay behind, tied to a row
+    // that no longer exists, and go up with the next upload. Both revert
+    // together or not at all.
+    const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache = data_source_->get_cache();
+    const std::string attachment_table = table->get_attachment_table_name();
+    if (cache && !attachment_table.empty()) {
+      Wexo_ostrel::Map_renderer::Feature_cache::Transaction transaction(cache);
+      table->revert_changes(gdb::Difference_from::default_moment);
+      std::shared_ptr<gdb::Database> database = cache->get_database();
+      const std::shared_ptr<gdb::Table> attachments = gdb::Details::Table_schema::open(database, attachment_table);
+      if (attachments->describe().get_change_tracked())
+        attachments->revert_changes(gdb::Difference_from::default_moment);
+      transaction.commit();
+    } else {
+      table->revert_changes(gdb::Difference_from::default_moment);
+    }
     data_source_->dispatch_data_changed_({}, area, false);
   } catch (...) {
   }

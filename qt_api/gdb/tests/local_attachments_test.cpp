@@ -6,7 +6,9 @@
 
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_attachment.h"
+#include "qt_api/geodatabase_feature.h"
 #include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/geometry/point.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -269,6 +271,31 @@ TEST_F(Replica_attachments, pending_edits_list_the_attachment_rows_changed_since
   ASSERT_TRUE(delete_(1, photo).isSuccess());
   EXPECT_TRUE(impl_().added_attachments().isEmpty());
   EXPECT_TRUE(impl_().updated_attachments().isEmpty());
+}
+
+TEST_F(Replica_attachments, clearing_edits_reverts_the_attachment_edits_with_the_rows)
+{
+  // One attachment added to a downloaded feature, one to a feature added
+  // since the download: both are local edits and go with clearEdits.
+  const QList<AttachmentInfo> before = infos_(1);
+  const qint64 photo = stored_photo_();
+  // The table keeps the features it adds.
+  const qint64 added = table_->addFeature(
+      new GeodatabaseFeature({{"Name", "new"}, {"Kind", 1}}, table_, Point(40, 40, SpatialReference(4326))));
+  ASSERT_NE(added, -1);
+  GeodatabaseAttachment note(QByteArray("note", 4), "note.txt", "text/plain");
+  ASSERT_TRUE(add_(added, &note).isSuccess());
+  ASSERT_EQ(impl_().added_attachments().size(), 2);
+
+  table_->clearEdits();
+  EXPECT_TRUE(impl_().added_attachments().isEmpty());
+  EXPECT_TRUE(impl_().updated_attachments().isEmpty());
+  EXPECT_TRUE(impl_().deleted_attachments().isEmpty());
+  EXPECT_FALSE(geodatabase_->hasLocalEdits());
+  EXPECT_EQ(table_->feature(added), nullptr);
+  EXPECT_TRUE(infos_(added).isEmpty());
+  EXPECT_EQ(infos_(1).size(), before.size());
+  EXPECT_EQ(retrieve_(1, photo), nullptr);
 }
 
 TEST(Local_attachments_unbound, every_operation_is_answered)
