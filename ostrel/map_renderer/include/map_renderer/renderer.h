@@ -14,9 +14,13 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Wexo_ostrel {
+namespace Geodatabase {
+class Cursor;
+}
 namespace Common {
 class JSON_object;
 class JSON_parser;
@@ -72,6 +76,14 @@ public:
   virtual std::shared_ptr<Symbol> query_symbol(const std::shared_ptr<Graphic_base>& graphic);
   // How far (points) the renderer's symbols reach beyond a geometry.
   virtual Geometry::Envelope_2D get_symbol_envelope() const = 0;
+  // The symbol of the row the cursor stands on; fields holds the cursor's
+  // field names in lower case (a field the renderer reads and the cursor
+  // lacks gives the default symbol). The reference is to a symbol the
+  // renderer keeps: it stays valid while the renderer is unchanged. Rows
+  // and graphics differ where their values do: a null row value is the
+  // text "<Null>" to a unique-value renderer.
+  virtual const std::shared_ptr<Symbol>& get_symbol(const Geodatabase::Cursor& cursor,
+                                                    const std::unordered_set<std::string>& fields) const = 0;
   // Whether a change of these attributes can change what is drawn.
   virtual bool uses_attributes(const Graphic_attributes& attributes) const;
   // True when a field the renderer reads begins with the name, ignoring
@@ -101,6 +113,8 @@ public:
   // Degrees clockwise from north in [0, 360), from the first rotation field;
   // 0 without one or when the graphic lacks it.
   float evaluate_rotation_expression(const std::shared_ptr<Graphic_base>& graphic) const;
+  // The same for the cursor's row: 0 when the field's value is null.
+  float evaluate_rotation_expression(const Geodatabase::Cursor& cursor) const;
 
   // A layer's "symbolLayerDrawing" object: the layers its "symbolLayers"
   // list names (by symbol reference and layer name) are drawn in list
@@ -119,6 +133,9 @@ protected:
   Renderer(const Renderer& other) = default;
   // Assignment between renderers keeps the target's rotation.
   Renderer& operator=(const Renderer&) { return *this; }
+
+  // The one empty symbol of the kinds that do not draw rows.
+  static const std::shared_ptr<Symbol>& no_row_symbol_();
 
   // The rotation of a value in the renderer's convention.
   float normalised_rotation_(float value) const;

@@ -1,11 +1,10 @@
-// A renderer applied to the rows of a cursor: the attributes the renderer
-// reads are taken from the row the cursor stands on into one reusable
-// graphic, from which the renderer picks the row's symbol and rotation.
+// A renderer applied to the rows of a cursor: the renderer picks the symbol
+// and rotation of the row the cursor stands on from the row's own values.
 // One object serves one query on one thread.
 #pragma once
 
-#include "map_renderer/graphics_pipeline/graphic.h"
 #include "map_renderer/renderer.h"
+#include "map_renderer/row_fields.h"
 
 #include "geodatabase/table.h"
 
@@ -25,22 +24,22 @@ public:
   Row_symbology(const Row_symbology&) = delete;
   Row_symbology& operator=(const Row_symbology&) = delete;
 
-  // Reads the row's attributes; symbol() and rotation() answer for it.
-  void read_row(const Geodatabase::Cursor& cursor);
+  // symbol() and rotation() answer for the row the cursor stands on until
+  // the next call; the cursor must outlive those calls.
+  void read_row(const Geodatabase::Cursor& cursor) { cursor_ = &cursor; }
   std::shared_ptr<Symbol> symbol() const;
   // False when the renderer reads none of the table's fields: every row
   // then gets the same symbol.
-  bool reads_fields() const { return !fields_.empty(); }
+  bool reads_fields() const { return reads_fields_; }
   float rotation() const;
 
 private:
   std::shared_ptr<Renderer> renderer_;
-  std::vector<std::string> fields_;
-  std::shared_ptr<Graphic_base> graphic_;
+  std::unordered_set<std::string> field_names_;
+  bool reads_fields_ = false;
+  bool reads_rotation_ = false;
+  const Geodatabase::Cursor* cursor_ = nullptr;
 };
-
-// The field-name form every lookup of the layer uses.
-std::string lower_case_field_name(const std::string& name);
 
 }  // namespace Map_renderer
 }  // namespace Wexo_ostrel

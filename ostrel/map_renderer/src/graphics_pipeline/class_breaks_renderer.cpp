@@ -4,11 +4,15 @@
 // round trip exactly).
 #include "map_renderer/graphics_pipeline/class_breaks_renderer.h"
 
+#include "map_renderer/row_fields.h"
 #include "map_renderer/symbol.h"
 
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
+
+#include "geodatabase/binding.h"
+#include "geodatabase/bound_row_value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,6 +310,28 @@ std::shared_ptr<Symbol> Class_breaks_renderer::get_symbol(const std::shared_ptr<
       n = by->second.value_as_double();
   }
   return choose(value->second.value_as_double(), n);
+}
+
+const std::shared_ptr<Symbol>& Class_breaks_renderer::get_symbol(const Geodatabase::Cursor& cursor,
+                                                                 const std::unordered_set<std::string>& fields) const
+{
+  // Unlike a graphic, a row without the normalisation field has no value
+  // to normalise by and gets the default symbol.
+  if (!fields.count(lower_case_field_name(field_)))
+    return default_symbol_;
+  const Geodatabase::Bound_row_value& column = cursor[field_];
+  if (column.is_null())
+    return default_symbol_;
+  const double value = column;
+  double n = 0;
+  if (!normalization_field_.empty()) {
+    if (!fields.count(lower_case_field_name(normalization_field_)))
+      return default_symbol_;
+    const Geodatabase::Bound_row_value& by = cursor[normalization_field_];
+    if (!by.is_null())
+      n = by;
+  }
+  return choose(value, n);
 }
 
 Geometry::Envelope_2D Class_breaks_renderer::get_symbol_envelope() const

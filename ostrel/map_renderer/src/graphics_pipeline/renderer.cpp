@@ -9,6 +9,9 @@
 #include "map_renderer/graphics_pipeline/temporal_renderer.h"
 #include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 
+#include "geodatabase/binding.h"
+#include "geodatabase/bound_row_value.h"
+
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_value.h"
@@ -245,6 +248,29 @@ float Renderer::evaluate_rotation_expression(const std::shared_ptr<Graphic_base>
   if (value.is_empty())
     return 0.0f;
   return normalised_rotation_(value.value_as_float());
+}
+
+const std::shared_ptr<Symbol>& Renderer::no_row_symbol_()
+{
+  static const std::shared_ptr<Symbol> none;
+  return none;
+}
+
+float Renderer::evaluate_rotation_expression(const Geodatabase::Cursor& cursor) const
+{
+  if (rotation_fields_.empty())
+    return 0.0f;
+  // A field the row lacks counts as no rotation, as a graphic's missing
+  // attribute does: drawing goes on without it.
+  const Geodatabase::Bound_row_value* value = nullptr;
+  try {
+    value = &cursor[rotation_fields_.front()];
+  } catch (const Common::Exception&) {
+    return 0.0f;
+  }
+  if (value->is_null())
+    return 0.0f;
+  return normalised_rotation_(static_cast<float>(*value));
 }
 
 namespace {

@@ -3,11 +3,16 @@
 #include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 
 #include "map_renderer/graphics_pipeline_constants.h"
+#include "map_renderer/row_fields.h"
 #include "map_renderer/symbol.h"
 
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
+
+#include "geodatabase/binding.h"
+#include "geodatabase/bound_row_value.h"
+#include "geodatabase/row_value.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -278,7 +283,7 @@ std::shared_ptr<Renderer> Unique_value_renderer::clone() const
   return std::make_shared<Unique_value_renderer>(*this);
 }
 
-std::shared_ptr<Symbol> Unique_value_renderer::choose_(const std::vector<Variant>& values,
+const std::shared_ptr<Symbol>& Unique_value_renderer::choose_(const std::vector<Variant>& values,
                                                        bool has_floating_point) const
 {
   if (!has_floating_point) {
@@ -332,6 +337,37 @@ std::shared_ptr<Symbol> Unique_value_renderer::get_symbol(const std::shared_ptr<
     values.push_back(value.is_empty() || value.type() == Variant::kind_unknown ? null_value : value);
   }
   return choose_(values, true);
+}
+
+const std::shared_ptr<Symbol>& Unique_value_renderer::get_symbol(const Geodatabase::Cursor& cursor,
+                                                                 const std::unordered_set<std::string>& fields) const
+{
+  static const Variant null_value{std::string(unique_value_null_text)};
+  thread_local std::vector<Variant> values;
+  values.clear();
+  bool has_floating_point = false;
+  for (const std::string& field : fields_) {
+    if (!fields.count(lower_case_field_name(field)))
+      return default_symbol_;
+    const Geodatabase::Bound_row_value& column = cursor[field];
+    if (column.is_null()) {
+      values.push_back(null_value);
+      continue;
+    }
+    // A value the column cannot give (a date text that is no date) counts
+    // as null: choosing a symbol never stops the drawing.
+    Variant value;
+    try {
+      value = variant_of_row_value(column.snapshot_());
+    } catch (const Common::Exception&) {
+      value = null_value;
+    }
+    if (value.is_unknown() || value.is_empty())
+      value = null_value;
+    has_floating_point = has_floating_point || is_floating_point(value);
+    values.push_back(std::move(value));
+  }
+  return choose_(values, has_floating_point);
 }
 
 void Unique_value_renderer::reindex_()

@@ -359,6 +359,11 @@ public:
   std::string to_JSON() const override { return "{}"; }
   std::shared_ptr<mr::Renderer> clone() const override { return nullptr; }
   Envelope_2D get_symbol_envelope() const override { return symbol_->get_inflate_envelope(); }
+  const std::shared_ptr<mr::Symbol>& get_symbol(const Wexo_ostrel::Geodatabase::Cursor&,
+                                                const std::unordered_set<std::string>&) const override
+  {
+    return symbol_;
+  }
   void get_symbols_(std::list<std::shared_ptr<mr::Symbol>>&) const override {}
   void query_symbols_(std::list<std::shared_ptr<mr::Symbol>>&) override {}
 

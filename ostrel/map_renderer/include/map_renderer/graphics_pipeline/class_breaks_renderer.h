@@ -45,6 +45,10 @@ public:
 
   std::shared_ptr<Symbol> get_symbol(const std::shared_ptr<Graphic_base>& graphic) const override;
   Geometry::Envelope_2D get_symbol_envelope() const override;
+  // The row's value of the field (and of the normalisation field) chooses;
+  // a field the row lacks or a null value gives the default symbol.
+  const std::shared_ptr<Symbol>& get_symbol(const Geodatabase::Cursor& cursor,
+                                            const std::unordered_set<std::string>& fields) const override;
   bool uses_attributes(const Graphic_attributes&) const override { return true; }
   bool uses_attribute(const std::string& name) const override;
   void query_required_fields(std::vector<std::string>& fields) const override;

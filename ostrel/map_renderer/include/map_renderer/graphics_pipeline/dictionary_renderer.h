@@ -56,6 +56,12 @@ public:
   std::shared_ptr<Symbol> get_symbol(const std::shared_ptr<Graphic_base>& graphic) const override;
   // The reach of symbols built per graphic is not known beforehand.
   Geometry::Envelope_2D get_symbol_envelope() const override { return {0, 0, 0, 0}; }
+  // Rows are not drawn by this kind: always the empty symbol.
+  const std::shared_ptr<Symbol>& get_symbol(const Geodatabase::Cursor&,
+                                            const std::unordered_set<std::string>&) const override
+  {
+    return no_row_symbol_();
+  }
   bool uses_attributes(const Graphic_attributes&) const override { return true; }
   // The field begins with the name, ignoring case; else the rotation's.
   bool uses_attribute(const std::string& name) const override;

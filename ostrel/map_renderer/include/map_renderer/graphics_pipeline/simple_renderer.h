@@ -33,6 +33,12 @@ public:
 
   std::shared_ptr<Symbol> get_symbol(const std::shared_ptr<Graphic_base>& graphic) const override;
   Geometry::Envelope_2D get_symbol_envelope() const override;
+  // The one symbol, whatever the row.
+  const std::shared_ptr<Symbol>& get_symbol(const Geodatabase::Cursor&,
+                                            const std::unordered_set<std::string>&) const override
+  {
+    return symbol_;
+  }
   void get_symbols_(std::list<std::shared_ptr<Symbol>>& symbols) const override;
   void query_symbols_(std::list<std::shared_ptr<Symbol>>& symbols) override;
 

@@ -72,6 +72,12 @@ public:
   // every reader of one graphic gets the same answer.
   std::shared_ptr<Symbol> get_symbol(const std::shared_ptr<Graphic_base>& graphic) const override;
   Geometry::Envelope_2D get_symbol_envelope() const override { return {0, 0, 0, 0}; }
+  // Rows are not drawn by this kind: always the empty symbol.
+  const std::shared_ptr<Symbol>& get_symbol(const Geodatabase::Cursor&,
+                                            const std::unordered_set<std::string>&) const override
+  {
+    return no_row_symbol_();
+  }
   bool uses_attributes(const Graphic_attributes&) const override { return false; }
   bool uses_attribute(const std::string&) const override { return false; }
   void get_symbols_(std::list<std::shared_ptr<Symbol>>&) const override {}

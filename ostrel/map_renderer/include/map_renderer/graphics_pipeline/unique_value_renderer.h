@@ -46,6 +46,12 @@ public:
 
   std::shared_ptr<Symbol> get_symbol(const std::shared_ptr<Graphic_base>& graphic) const override;
   Geometry::Envelope_2D get_symbol_envelope() const override;
+  // A field the row lacks gives the default symbol; a null value is the
+  // text "<Null>", and GUID, date, blob and geometry values choose as the
+  // graphic form does (by their text, a date by its number, the last two as
+  // "<Null>"), so choosing never throws.
+  const std::shared_ptr<Symbol>& get_symbol(const Geodatabase::Cursor& cursor,
+                                            const std::unordered_set<std::string>& fields) const override;
   bool uses_attributes(const Graphic_attributes&) const override { return true; }
   bool uses_attribute(const std::string& name) const override;
   void query_required_fields(std::vector<std::string>& fields) const override;
@@ -76,7 +82,7 @@ public:
 
 private:
   std::string join_(const std::vector<std::string>& values) const;
-  std::shared_ptr<Symbol> choose_(const std::vector<Variant>& values, bool has_floating_point) const;
+  const std::shared_ptr<Symbol>& choose_(const std::vector<Variant>& values, bool has_floating_point) const;
   // The infos by key, for the lookup of joined texts.
   void reindex_();
   // A present key keeps the info added first.
