@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -610,19 +611,36 @@ void Bufferer::filter_ring_close_points_(Ring& ring) const
     return;
   // Walk once around, dropping each vertex that lies too close to the last
   // kept one; the closing pair is checked at the end.
+  // Squared distances clearly above or below the tolerance's square decide
+  // by themselves; only those within rounding of it take the root, so the
+  // verdicts are those of the distances. A square too small to hold its
+  // precision leaves every verdict to the root.
+  const double tolerance = m_filter_tolerance;
+  const double square = tolerance * tolerance;
+  const bool squares_decide = square > 1e-290;
+  const double below = squares_decide ? square * (1.0 - 1e-9) : 0.0;
+  const double above = squares_decide ? square * (1.0 + 1e-9) : std::numeric_limits<double>::infinity();
+  auto too_close = [=](const Point_2D& p, const Point_2D& q) {
+    const double d2 = Point_2D::sqr_distance(p, q);
+    if (d2 > above)
+      return false;
+    if (d2 < below)
+      return true;
+    return std::sqrt(d2) <= tolerance;
+  };
   int v = ring.first;
   int steps = ring.count;
   int kept = v;
   v = ring.next[v];
   for (int i = 1; i < steps; ++i) {
     const int nv = ring.next[v];
-    if (Point_2D::distance(ring.xy[v], ring.xy[kept]) <= m_filter_tolerance)
+    if (too_close(ring.xy[v], ring.xy[kept]))
       ring.remove(v);
     else
       kept = v;
     v = nv;
   }
-  while (ring.count > 1 && Point_2D::distance(ring.xy[ring.prev[ring.first]], ring.xy[ring.first]) <= m_filter_tolerance)
+  while (ring.count > 1 && too_close(ring.xy[ring.prev[ring.first]], ring.xy[ring.first]))
     ring.remove(ring.prev[ring.first]);
 }
 

@@ -11,6 +11,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -53,6 +57,29 @@ public:
     double extent = 0.0;
     double xmin = std::numeric_limits<double>::infinity(), ymin = xmin;
     double xmax = -xmin, ymax = -ymin;
+#if defined(__SSE2__)
+    // x and y side by side in one register. minpd(u, v) is u < v ? u : v,
+    // as std::min(v, u) is, so the bounds come out as the plain loop's
+    // below, NaNs included.
+    {
+      const double* pa = &a[0].x;
+      const double* pb = &b[0].x;
+      __m128d lo = _mm_set1_pd(xmin), hi = _mm_set1_pd(xmax);
+      const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+      for (std::size_t i = 0; i < n; ++i) {
+        const __m128d va = _mm_loadu_pd(pa + 2 * i), vb = _mm_loadu_pd(pb + 2 * i);
+        const __m128d d = _mm_and_pd(_mm_sub_pd(vb, va), magnitude);
+        // std::max(dx, dy) is dy when dx < dy, else dx.
+        extent += _mm_cvtsd_f64(_mm_max_sd(_mm_unpackhi_pd(d, d), d));
+        lo = _mm_min_pd(_mm_min_pd(vb, va), lo);
+        hi = _mm_max_pd(_mm_max_pd(vb, va), hi);
+      }
+      xmin = _mm_cvtsd_f64(lo);
+      ymin = _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+      xmax = _mm_cvtsd_f64(hi);
+      ymax = _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+    }
+#else
     // Plain pairwise minima and maxima: the list forms do not keep the
     // bounds in registers.
     for (std::size_t i = 0; i < n; ++i) {
@@ -63,6 +90,7 @@ public:
       xmax = std::max(xmax, std::max(ax, bx));
       ymax = std::max(ymax, std::max(ay, by));
     }
+#endif
     m_xmin = xmin;
     m_ymin = ymin;
     double cell = 2.0 * extent / static_cast<double>(n);
@@ -91,8 +119,23 @@ public:
     // The last column and row as doubles, converted once rather than in
     // every clamp.
     const double top_column = nx - 1, top_row = ny - 1;
-    auto column = [=](double x) { return static_cast<int>(std::min(std::max(0.0, (x - xmin) * inv_cell), top_column)); };
-    auto row_of = [=](double y) { return static_cast<int>(std::min(std::max(0.0, (y - ymin) * inv_cell), top_row)); };
+#if defined(__SSE2__)
+    // The column and row of a point at once; maxpd(v, 0) is 0 < v ? v : 0,
+    // as std::max(0.0, v) is, so a NaN lands in cell 0 as before.
+    const __m128d origin = _mm_set_pd(ymin, xmin), scale = _mm_set1_pd(inv_cell);
+    const __m128d top = _mm_set_pd(top_row, top_column), zero = _mm_setzero_pd();
+    auto cell_of = [=](const Point_2D& p, int& c, int& r) {
+      const __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&p.x), origin), scale);
+      const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v, zero), top));
+      c = _mm_cvtsi128_si32(cr);
+      r = _mm_cvtsi128_si32(_mm_srli_si128(cr, 4));
+    };
+#else
+    auto cell_of = [=](const Point_2D& p, int& c, int& r) {
+      c = static_cast<int>(std::min(std::max(0.0, (p.x - xmin) * inv_cell), top_column));
+      r = static_cast<int>(std::min(std::max(0.0, (p.y - ymin) * inv_cell), top_row));
+    };
+#endif
     std::size_t run_cell = 0;
     int run_count = 0;
     // The cells are monotone in the coordinates, so a segment's range is
@@ -106,12 +149,10 @@ public:
         ca = last_column;
         ra = last_row;
       } else {
-        ca = column(a[i].x);
-        ra = row_of(a[i].y);
+        cell_of(a[i], ca, ra);
       }
       last_end = b[i];
-      last_column = column(b[i].x);
-      last_row = row_of(b[i].y);
+      cell_of(b[i], last_column, last_row);
       // Consecutive segments mostly lie in the same single cell: their
       // count is kept in a register and added once the run ends, rather
       // than each waiting on the store of the one before.
@@ -139,6 +180,12 @@ public:
       m_spans.push_back(c1);
       m_spans.push_back(r0);
       m_spans.push_back(r1);
+      // Most of the rest cross into one neighbouring cell.
+      if ((c1 - c0) + (r1 - r0) == 1) {
+        ++start[static_cast<std::size_t>(r0) * nx + c0];
+        ++start[static_cast<std::size_t>(r1) * nx + c1];
+        continue;
+      }
       for (int r = r0; r <= r1; ++r) {
         int* const row = start + static_cast<std::size_t>(r) * nx;
         for (int c = c0; c <= c1; ++c)
@@ -178,6 +225,12 @@ public:
       const int c0 = g[0], c1 = g[1], r0 = g[2], r1 = g[3];
       // Entered in several cells: marked (as ~i) for the queries to pass
       // over when met again.
+      if ((c1 - c0) + (r1 - r0) == 1) {
+        entries[--start[static_cast<std::size_t>(r0) * nx + c0]] = ~static_cast<int>(i);
+        entries[--start[static_cast<std::size_t>(r1) * nx + c1]] = ~static_cast<int>(i);
+        run_next = start[run_k];
+        continue;
+      }
       for (int r = r0; r <= r1; ++r) {
         int* const row = start + static_cast<std::size_t>(r) * nx;
         for (int c = c0; c <= c1; ++c)
