@@ -343,6 +343,9 @@ TEST(Chain_stash, cuts_only_loops_that_change_nothing)
     bool with_ring_inside_loop;
     bool cut;
     bool gentle = false;
+    // Far rings ahead of the folded one, which the cut rings must carry
+    // over as they are: one too small to look at and one that loses nothing.
+    bool after_other_rings = false;
   };
   const Case cases[] = {
       {"inside, counter-clockwise", 1.0, false, false, true},
@@ -352,9 +355,18 @@ TEST(Chain_stash, cuts_only_loops_that_change_nothing)
       // Without the loop the triangle would be a hole.
       {"inside with a triangle walked the other way", 1.0, false, true, false},
       {"inside, a spiral of gentle turns", 1.0, false, false, true, true},
+      {"inside, after other rings", 1.0, false, false, true, false, true},
+      {"outside, after other rings", -1.0, false, false, false, false, true},
   };
   for (const Case& c : cases) {
     auto rings = std::make_shared<Polygon>();
+    if (c.after_other_rings) {
+      add_ring(*rings, {{200.0, 0.0}, {204.0, 0.0}, {202.0, 3.0}});
+      std::vector<Point_2D> octagon;
+      for (int k = 0; k < 8; ++k)
+        octagon.emplace_back(100.0 + 5.0 * std::cos(-pi / 4.0 * k), 5.0 * std::sin(-pi / 4.0 * k));
+      add_ring(*rings, octagon);
+    }
     add_ring(*rings, folded_rectangle(c.side, c.reversed, c.gentle));
     if (c.with_ring_inside_loop)
       add_ring(*rings, {{10.0, 0.3}, {10.2, 0.7}, {10.4, 0.3}});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -122,4 +123,72 @@ TEST(Segment_grid, strip_query_stops_at_the_first_refusal)
   // A strip that misses them all asks about none.
   strip(Point_2D(-1.0, 2.0), 0.3, 5.0, 1.0, q);
   EXPECT_TRUE(grid.all_but_of_quad(q, 0, -1, [&](int) { return false; }));
+}
+
+// The stash keeps one grid per thread and rebuilds it for every ring set,
+// the query marks of the last set left in place: a rebuilt grid must still
+// meet each segment once, and count the same windings as a fresh one.
+TEST(Segment_grid, a_rebuilt_grid_answers_as_a_fresh_one)
+{
+  auto ring = [](int n, double radius, double wobble) {
+    std::vector<Point_2D> a, b;
+    for (int i = 0; i < n; ++i) {
+      const double t0 = 6.283185307179586 * i / n, t1 = 6.283185307179586 * (i + 1) / n;
+      const double r0 = radius + wobble * std::sin(37.0 * t0), r1 = radius + wobble * std::sin(37.0 * t1);
+      a.push_back(Point_2D(r0 * std::cos(t0), r0 * std::sin(t0)));
+      b.push_back(Point_2D(r1 * std::cos(t1), r1 * std::sin(t1)));
+    }
+    return std::make_pair(a, b);
+  };
+  // Coarse segments over several cells first, then sets smaller and larger
+  // than it, so that marks of the earlier builds lie under new segments.
+  const auto first = ring(300, 50.0, 20.0);
+  const auto smaller = ring(120, 10.0, 3.0);
+  const auto larger = ring(5000, 30.0, 4.0);
+  Segment_grid kept(first.first, first.second);
+  std::mt19937_64 rng(69);
+  std::uniform_real_distribution<double> coord(-60.0, 60.0), size(0.0, 8.0);
+  // Queries over everything, which leave every segment marked with the
+  // last query's number.
+  auto query_all = [](const Segment_grid& grid, int queries) {
+    for (int k = 0; k < queries; ++k)
+      grid.all_of(-100.0, -100.0, 100.0, 100.0, [](int) { return true; });
+  };
+  query_all(kept, 7);
+  for (const auto* set : {&smaller, &larger}) {
+    const std::vector<Point_2D>& a = set->first;
+    const std::vector<Point_2D>& b = set->second;
+    kept.build(a, b);
+    const Segment_grid fresh(a, b);
+    // Queries that meet nothing, so that the next one has the number the
+    // earlier segments were last marked with.
+    for (int k = 0; k < 6; ++k)
+      EXPECT_TRUE(kept.all_of(500.0, 500.0, 501.0, 501.0, [](int) { return false; }));
+    for (int trial = 0; trial < 300; ++trial) {
+      std::vector<int> everything(a.size(), 0);
+      EXPECT_TRUE(kept.all_of(-100.0, -100.0, 100.0, 100.0, [&](int s) {
+        ++everything[static_cast<std::size_t>(s)];
+        return true;
+      }));
+      EXPECT_EQ(std::count(everything.begin(), everything.end(), 1), static_cast<long>(a.size()))
+          << "trial " << trial << ": not every segment met once";
+      const double x = coord(rng), y = coord(rng), w = size(rng), h = size(rng);
+      std::multiset<int> met;
+      EXPECT_TRUE(kept.all_of(x, y, x + w, y + h, [&](int s) {
+        met.insert(s);
+        return true;
+      }));
+      for (int s = 0; s < static_cast<int>(a.size()); ++s) {
+        const bool touches = std::max(a[s].x, b[s].x) >= x && std::min(a[s].x, b[s].x) <= x + w &&
+                             std::max(a[s].y, b[s].y) >= y && std::min(a[s].y, b[s].y) <= y + h;
+        EXPECT_EQ(met.count(s), touches ? 1u : 0u) << "trial " << trial << ", segment " << s;
+      }
+      int w_kept = 0, w_fresh = 0;
+      const bool ok_kept = kept.winding_number(Point_2D(x, y), 1 << 20, w_kept);
+      const bool ok_fresh = fresh.winding_number(Point_2D(x, y), 1 << 20, w_fresh);
+      EXPECT_EQ(ok_kept, ok_fresh);
+      EXPECT_EQ(w_kept, w_fresh) << "trial " << trial;
+    }
+    query_all(kept, 7);
+  }
 }

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -49,6 +50,48 @@ const Multi_path_impl& impl_of(const Multi_path& mp)
 {
   return *static_cast<const Multi_path_impl*>(mp.get_impl_());
 }
+
+// Distances against one bound through their squares: squares clearly
+// above or below the bound's square decide by themselves, and only those
+// within rounding of it take the root, so the verdicts are those of the
+// distances. A square too small to hold its precision leaves every verdict
+// to the root.
+class Distance_bound {
+public:
+  explicit Distance_bound(double bound) : m_bound(bound)
+  {
+    const double square = bound * bound;
+    if (square > 1e-290) {
+      m_below = square * (1.0 - 1e-9);
+      m_above = square * (1.0 + 1e-9);
+    }
+  }
+  // Point_2D::distance(p, q) <= bound.
+  bool at_most(const Point_2D& p, const Point_2D& q) const
+  {
+    const double d2 = Point_2D::sqr_distance(p, q);
+    if (d2 > m_above)
+      return false;
+    if (d2 < m_below)
+      return true;
+    return std::sqrt(d2) <= m_bound;
+  }
+  // Point_2D::distance(p, q) < bound.
+  bool less(const Point_2D& p, const Point_2D& q) const
+  {
+    const double d2 = Point_2D::sqr_distance(p, q);
+    if (d2 > m_above)
+      return false;
+    if (d2 < m_below)
+      return true;
+    return std::sqrt(d2) < m_bound;
+  }
+
+private:
+  double m_bound;
+  double m_below = 0.0;
+  double m_above = std::numeric_limits<double>::infinity();
+};
 
 Point_2D envelope_center(const Envelope_2D& e) { return Point_2D(0.5 * (e.xmin + e.xmax), 0.5 * (e.ymin + e.ymax)); }
 
@@ -409,10 +452,10 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
     dst.start_path(from);
   // Template vertices that nearly coincide with the ends would make
   // needless short segments.
-  const double close = 10.0 * m_tolerance;
-  if (Point_2D::distance(center + m_circle_template[dindex_from % n] * r, from) < close)
+  const Distance_bound close(10.0 * m_tolerance);
+  if (close.less(center + m_circle_template[dindex_from % n] * r, from))
     ++dindex_from;
-  if (Point_2D::distance(center + m_circle_template[dindex_to % n] * r, to) < close)
+  if (close.less(center + m_circle_template[dindex_to % n] * r, to))
     --dindex_to;
   for (int k = dindex_from; k <= dindex_to; ++k) {
     dst.line_to(center + m_circle_template[k % n] * r);
@@ -610,19 +653,21 @@ void Bufferer::filter_ring_close_points_(Ring& ring) const
     return;
   // Walk once around, dropping each vertex that lies too close to the last
   // kept one; the closing pair is checked at the end.
+  const Distance_bound tolerance(m_filter_tolerance);
+  auto too_close = [&](const Point_2D& p, const Point_2D& q) { return tolerance.at_most(p, q); };
   int v = ring.first;
   int steps = ring.count;
   int kept = v;
   v = ring.next[v];
   for (int i = 1; i < steps; ++i) {
     const int nv = ring.next[v];
-    if (Point_2D::distance(ring.xy[v], ring.xy[kept]) <= m_filter_tolerance)
+    if (too_close(ring.xy[v], ring.xy[kept]))
       ring.remove(v);
     else
       kept = v;
     v = nv;
   }
-  while (ring.count > 1 && Point_2D::distance(ring.xy[ring.prev[ring.first]], ring.xy[ring.first]) <= m_filter_tolerance)
+  while (ring.count > 1 && too_close(ring.xy[ring.prev[ring.first]], ring.xy[ring.first]))
     ring.remove(ring.prev[ring.first]);
 }
 
@@ -681,7 +726,7 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   const Point_2D nan_point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
   auto append = [&](const Point_2D& from, const Point_2D& to, const Point_2D& center, int type) {
     const int index = static_cast<int>(m_buffer_commands.size());
-    m_buffer_commands.push_back(Buffer_command{from, to, center, index + 1, index - 1, type});
+    m_buffer_commands.emplace_back(from, to, center, index + 1, index - 1, type);
   };
   for (int i = 0; i < ring.count; ++i) {
     const Point_2D& pa = ring.xy[a];

@@ -56,6 +56,12 @@ private:
   // a doubly linked cycle addressed by index.
   struct Buffer_command {
     enum Type { line = 1, join = 2, connector = 4 };
+    // Built in place, field by field: a whole command put together first
+    // and then copied is read back before its parts have been stored.
+    Buffer_command(const Point_2D& from, const Point_2D& to, const Point_2D& center, int next, int prev, int type)
+        : m_from(from), m_to(to), m_center(center), m_next(next), m_prev(prev), m_type(type)
+    {
+    }
     Point_2D m_from;
     Point_2D m_to;
     Point_2D m_center;

@@ -127,6 +127,7 @@ void OperatorGeneralizeCursor::split_(int path, int first, int last, bool closed
   m_kept.clear();
   m_stack.set_capacity(last - first + 2);
   m_kept.set_capacity(last - first + 2);
+  m_d2.resize(static_cast<std::size_t>(last - first + 2));
   const Point_2D* xy = m_xy.data();
   m_stack.add(closed ? first : last);
   m_stack.add(first);
@@ -138,30 +139,38 @@ void OperatorGeneralizeCursor::split_(int path, int first, int last, bool closed
     const Point_2D ab = pb - pa;
     const double ab2 = ab.dot_product(ab);
     const int end = a < b ? b - 1 : last;
-    // Squared distances, as planar searches compare them; a negative
-    // deviation lets every vertex count.
-    int winner = -1, farthest = -1;
-    double best = deviation < 0.0 ? -1.0 : deviation * deviation, farthest_d2 = -1.0;
-    for (int i = a + 1; i <= end; ++i) {
-      const Point_2D q = xy[i];
-      double d2;
-      if (ab2 == 0.0) {
-        d2 = Point_2D::sqr_distance(q, pa);
-      } else {
-        const double t = std::min(1.0, std::max(0.0, (q - pa).dot_product(ab) / ab2));
-        Point_2D c;
-        Line::query_coord_2D_(t, pa, pb, c);
-        d2 = Point_2D::sqr_distance(q, c);
-      }
-      if (d2 > best) {
-        best = d2;
-        winner = i;
-      }
-      if (d2 > farthest_d2) {
-        farthest_d2 = d2;
-        farthest = i;
+    // Squared distances, as planar searches compare them, first all of
+    // them, in a loop free of the search's branches, then the farthest
+    // (the first of equals). The winner is the farthest when it lies
+    // beyond the deviation; a negative deviation lets every vertex count.
+    const int count = end - a;
+    double* const d2 = m_d2.data();
+    const Point_2D* const q = xy + a + 1;
+    if (ab2 == 0.0) {
+      for (int k = 0; k < count; ++k)
+        d2[k] = Point_2D::sqr_distance(q[k], pa);
+    } else {
+      for (int k = 0; k < count; ++k) {
+        const double qx = q[k].x, qy = q[k].y;
+        const double t = std::min(1.0, std::max(0.0, ((qx - pa.x) * ab.x + (qy - pa.y) * ab.y) / ab2));
+        // The nearest point of the chord, evaluated from its nearer end.
+        const double cx = t <= 0.5 ? pa.x + t * ab.x : pb.x - ab.x * (1.0 - t);
+        const double cy = t <= 0.5 ? pa.y + t * ab.y : pb.y - ab.y * (1.0 - t);
+        d2[k] = (qx - cx) * (qx - cx) + (qy - cy) * (qy - cy);
       }
     }
+    int farthest = -1;
+    double farthest_d2 = -1.0;
+    for (int k = 0; k < count; ++k) {
+      if (d2[k] > farthest_d2) {
+        farthest_d2 = d2[k];
+        farthest = k;
+      }
+    }
+    if (farthest >= 0)
+      farthest += a + 1;
+    const double threshold = deviation < 0.0 ? -1.0 : deviation * deviation;
+    int winner = farthest >= 0 && farthest_d2 > threshold ? farthest : -1;
     count_vertices_(end - a);
     // A chord that would bring rings into contact is split at its farthest
     // vertex, however close that vertex lies.

@@ -51,6 +51,7 @@ private:
   Dynamic_array<int, 10> m_kept;
   std::vector<Point_2D> m_xy;
   std::vector<Point_2D> m_out;
+  std::vector<double> m_d2;
   Generalize_ring_guard m_guard;
 };
 

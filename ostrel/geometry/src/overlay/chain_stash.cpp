@@ -184,18 +184,19 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   if (closed && !across) {
     cut_isolated_loops(raw, raw_end, raw_starts, segments, margin, cut);
   } else {
-    cut.xy = raw;
-    cut.starts = raw_starts;
-    cut.origin.resize(raw.size());
-    for (int k = 0; k < raw_count; ++k)
-      cut.origin[k] = k;
+    cut.xy.clear();
+    cut.starts.clear();
+    cut.origin.clear();
     cut.gone.assign(raw.size(), 0);
     cut.any = false;
   }
   m_cut_loops = cut.any;
-  const std::vector<Point_2D>& xy = cut.xy;
-  const std::vector<int>& starts = cut.starts;
-  const std::vector<int>& origin = cut.origin;
+  // Uncut rings are the raw ones, each vertex on its own raw segment.
+  const std::vector<Point_2D>& xy = cut.any ? cut.xy : raw;
+  const std::vector<int>& starts = cut.any ? cut.starts : raw_starts;
+  const bool cut_any = cut.any;
+  const int* const cut_origin = cut.origin.data();
+  auto origin = [cut_any, cut_origin](int k) { return cut_any ? cut_origin[k] : k; };
   const int n = static_cast<int>(xy.size());
   const int path_count = static_cast<int>(starts.size()) - 1;
 
@@ -359,8 +360,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
     // origin[last - 1] (with the cut loops between them), its neighbours on
     // origin[before] and origin[last]; the rest lie under the cut rings'
     // other segments or were cut off.
-    const int own_first = origin[first], own_last = origin[last - 1];
-    const int left = origin[before], right = origin[last];
+    const int own_first = origin(first), own_last = origin(last - 1);
+    const int left = origin(before), right = origin(last);
     return segments.all_but_of_quad(box, own_first, own_last, [&](int s) {
       if (s == left || s == right || cut.gone[s])
         return true;

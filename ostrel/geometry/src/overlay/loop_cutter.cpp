@@ -85,15 +85,12 @@ struct Cut_loop {
 void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point_2D>& ends,
                         const std::vector<int>& starts, const Segment_grid& grid, double margin, Cut_rings& result)
 {
-  const int n = static_cast<int>(xy.size());
   result.gone.assign(xy.size(), 0);
-  // Nothing cut: the rings as they are.
+  // Nothing cut: the rings stay as they are, and are not copied.
   auto unchanged = [&] {
-    result.xy = xy;
-    result.starts = starts;
-    result.origin.resize(xy.size());
-    for (int i = 0; i < n; ++i)
-      result.origin[i] = i;
+    result.xy.clear();
+    result.starts.clear();
+    result.origin.clear();
     std::fill(result.gone.begin(), result.gone.end(), 0);
     result.any = false;
   };
@@ -221,26 +218,47 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
   std::vector<int>& origin = result.origin;
   out.clear();
   origin.clear();
-  out.reserve(xy.size());
-  origin.reserve(xy.size());
-  result.starts.assign(1, 0);
+  result.starts.clear();
+  // Most rings lose no loop: the cut rings are written out only from the
+  // first cut on, when everything before it is copied as it was.
   bool any = false;
-  for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
-    const int s = starts[r], e = starts[r + 1];
-    const std::size_t begin = out.size();
-    if (e - s < 6) {
-      for (int k = s; k < e; ++k) {
+  auto copy_until = [&](std::size_t ring, int last) {
+    out.reserve(xy.size());
+    origin.reserve(xy.size());
+    result.starts.assign(1, 0);
+    for (std::size_t q = 0; q < ring; ++q) {
+      for (int k = starts[q]; k < starts[q + 1]; ++k) {
         out.push_back(xy[k]);
         origin.push_back(k);
       }
       result.starts.push_back(static_cast<int>(out.size()));
+    }
+    for (int k = starts[ring]; k <= last; ++k) {
+      out.push_back(xy[k]);
+      origin.push_back(k);
+    }
+  };
+  for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+    const int s = starts[r], e = starts[r + 1];
+    if (e - s < 6) {
+      if (any) {
+        for (int k = s; k < e; ++k) {
+          out.push_back(xy[k]);
+          origin.push_back(k);
+        }
+        result.starts.push_back(static_cast<int>(out.size()));
+      }
       continue;
     }
+    // Where this ring starts in the output, once there is one.
+    std::size_t begin = out.size();
     // Loops within the ring's vertex order only: the closing segment and
     // the segments next to it are left alone.
     Point_2D cur = xy[s];
-    out.push_back(cur);
-    origin.push_back(s);
+    if (any) {
+      out.push_back(cur);
+      origin.push_back(s);
+    }
     int i = s;
     // The first segment that may cross segment i, by the turning.
     int first_j = s;
@@ -264,6 +282,11 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
         if (!proper_crossing(cur, b, c, d, x))
           continue;
         if (cuttable(cur, i, j, x)) {
+          if (!any) {
+            // Up to here the ring ran along its own vertices, s .. i.
+            copy_until(r, i);
+            begin = out.size() - static_cast<std::size_t>(i - s + 1);
+          }
           for (int k = i + 1; k < j; ++k)
             gone[k] = 1;
           out.push_back(x);
@@ -277,11 +300,15 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
       }
       if (!dropped) {
         cur = xy[i + 1];
-        out.push_back(cur);
-        origin.push_back(i + 1);
+        if (any) {
+          out.push_back(cur);
+          origin.push_back(i + 1);
+        }
         ++i;
       }
     }
+    if (!any)
+      continue;
     // Every cut was judged with the others in place: a ring too small to
     // keep means none may stand.
     if (out.size() - begin < 3) {

@@ -23,7 +23,9 @@ namespace Geometry {
 
 class Segment_grid;
 
-// The rings after cutting, and where their segments came from.
+// The rings after cutting, and where their segments came from; when no
+// loop was cut (any false), xy, starts and origin are left empty, the rings
+// being the input's with each vertex its own origin.
 struct Cut_rings {
   std::vector<Point_2D> xy;
   std::vector<int> starts;

@@ -11,6 +11,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -39,17 +43,43 @@ public:
     m_a = &a;
     m_b = &b;
     const std::size_t n = a.size();
-    m_seen.assign(n, 0);
-    m_query = 0;
+    // The seen marks of earlier queries stay below the next query's number,
+    // so marks left from an earlier build need no clearing.
+    if (m_seen.size() < n)
+      m_seen.resize(n, 0);
     m_start.clear();
     m_entries.clear();
     m_wide.clear();
+    m_spans.clear();
     m_nx = m_ny = 0;
     if (n == 0)
       return;
     double extent = 0.0;
     double xmin = std::numeric_limits<double>::infinity(), ymin = xmin;
     double xmax = -xmin, ymax = -ymin;
+#if defined(__SSE2__)
+    // x and y side by side in one register. minpd(u, v) is u < v ? u : v,
+    // as std::min(v, u) is, so the bounds come out as the plain loop's
+    // below, NaNs included.
+    {
+      const double* pa = &a[0].x;
+      const double* pb = &b[0].x;
+      __m128d lo = _mm_set1_pd(xmin), hi = _mm_set1_pd(xmax);
+      const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+      for (std::size_t i = 0; i < n; ++i) {
+        const __m128d va = _mm_loadu_pd(pa + 2 * i), vb = _mm_loadu_pd(pb + 2 * i);
+        const __m128d d = _mm_and_pd(_mm_sub_pd(vb, va), magnitude);
+        // std::max(dx, dy) is dy when dx < dy, else dx.
+        extent += _mm_cvtsd_f64(_mm_max_sd(_mm_unpackhi_pd(d, d), d));
+        lo = _mm_min_pd(_mm_min_pd(vb, va), lo);
+        hi = _mm_max_pd(_mm_max_pd(vb, va), hi);
+      }
+      xmin = _mm_cvtsd_f64(lo);
+      ymin = _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+      xmax = _mm_cvtsd_f64(hi);
+      ymax = _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+    }
+#else
     // Plain pairwise minima and maxima: the list forms do not keep the
     // bounds in registers.
     for (std::size_t i = 0; i < n; ++i) {
@@ -60,6 +90,7 @@ public:
       xmax = std::max(xmax, std::max(ax, bx));
       ymax = std::max(ymax, std::max(ay, by));
     }
+#endif
     m_xmin = xmin;
     m_ymin = ymin;
     double cell = 2.0 * extent / static_cast<double>(n);
@@ -74,18 +105,37 @@ public:
     m_ny = std::min(row_(ymax) + 1, 1 << 15);
     const std::size_t cells = static_cast<std::size_t>(m_nx) * m_ny;
     m_start.assign(cells + 1, 0);
-    // Each segment's cell range, found once for the count and the placing;
-    // -1 marks a wide one.
+    // Each segment's place, found once for the count and the placing: the
+    // cell of a segment within one cell, which most are, or -1 for a wide
+    // one, or -2 - j for one whose cell range is m_spans[4j .. 4j + 3].
     // The loops below work on raw pointers held in locals: the int stores
     // through the arrays would otherwise make the compiler reload every
     // member and cell bound after each one.
-    m_range.resize(4 * n);
-    int* const range = m_range.data();
+    m_place.resize(n);
+    int* const place = m_place.data();
     int* const start = m_start.data();
     const int nx = m_nx, ny = m_ny;
     const double inv_cell = m_inv_cell;
-    auto column = [=](double x) { return clamp_((x - xmin) * inv_cell, nx); };
-    auto row_of = [=](double y) { return clamp_((y - ymin) * inv_cell, ny); };
+    // The last column and row as doubles, converted once rather than in
+    // every clamp.
+    const double top_column = nx - 1, top_row = ny - 1;
+#if defined(__SSE2__)
+    // The column and row of a point at once; maxpd(v, 0) is 0 < v ? v : 0,
+    // as std::max(0.0, v) is, so a NaN lands in cell 0 as before.
+    const __m128d origin = _mm_set_pd(ymin, xmin), scale = _mm_set1_pd(inv_cell);
+    const __m128d top = _mm_set_pd(top_row, top_column), zero = _mm_setzero_pd();
+    auto cell_of = [=](const Point_2D& p, int& c, int& r) {
+      const __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&p.x), origin), scale);
+      const __m128i cr = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v, zero), top));
+      c = _mm_cvtsi128_si32(cr);
+      r = _mm_cvtsi128_si32(_mm_srli_si128(cr, 4));
+    };
+#else
+    auto cell_of = [=](const Point_2D& p, int& c, int& r) {
+      c = static_cast<int>(std::min(std::max(0.0, (p.x - xmin) * inv_cell), top_column));
+      r = static_cast<int>(std::min(std::max(0.0, (p.y - ymin) * inv_cell), top_row));
+    };
+#endif
     std::size_t run_cell = 0;
     int run_count = 0;
     // The cells are monotone in the coordinates, so a segment's range is
@@ -99,29 +149,16 @@ public:
         ca = last_column;
         ra = last_row;
       } else {
-        ca = column(a[i].x);
-        ra = row_of(a[i].y);
+        cell_of(a[i], ca, ra);
       }
       last_end = b[i];
-      last_column = column(b[i].x);
-      last_row = row_of(b[i].y);
-      const int c0 = std::min(ca, last_column), c1 = std::max(ca, last_column);
-      const int r0 = std::min(ra, last_row), r1 = std::max(ra, last_row);
-      int* g = range + 4 * i;
-      if ((c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
-        m_wide.push_back(static_cast<int>(i));
-        g[0] = -1;
-        continue;
-      }
-      g[0] = c0;
-      g[1] = c1;
-      g[2] = r0;
-      g[3] = r1;
+      cell_of(b[i], last_column, last_row);
       // Consecutive segments mostly lie in the same single cell: their
       // count is kept in a register and added once the run ends, rather
       // than each waiting on the store of the one before.
-      if (c0 == c1 && r0 == r1) {
-        const std::size_t k = static_cast<std::size_t>(r0) * nx + c0;
+      if (ca == last_column && ra == last_row) {
+        const std::size_t k = static_cast<std::size_t>(ra) * nx + ca;
+        place[i] = static_cast<int>(k);
         if (k == run_cell) {
           ++run_count;
         } else {
@@ -129,6 +166,24 @@ public:
           run_cell = k;
           run_count = 1;
         }
+        continue;
+      }
+      const int c0 = std::min(ca, last_column), c1 = std::max(ca, last_column);
+      const int r0 = std::min(ra, last_row), r1 = std::max(ra, last_row);
+      if ((c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
+        m_wide.push_back(static_cast<int>(i));
+        place[i] = -1;
+        continue;
+      }
+      place[i] = -2 - static_cast<int>(m_spans.size() / 4);
+      m_spans.push_back(c0);
+      m_spans.push_back(c1);
+      m_spans.push_back(r0);
+      m_spans.push_back(r1);
+      // Most of the rest cross into one neighbouring cell.
+      if ((c1 - c0) + (r1 - r0) == 1) {
+        ++start[static_cast<std::size_t>(r0) * nx + c0];
+        ++start[static_cast<std::size_t>(r1) * nx + c1];
         continue;
       }
       for (int r = r0; r <= r1; ++r) {
@@ -146,23 +201,51 @@ public:
     start[cells] = cells > 0 ? start[cells - 1] : 0;
     m_entries.resize(static_cast<std::size_t>(start[cells]));
     int* const entries = m_entries.data();
+    const int* const spans = m_spans.data();
+    // As in the count, a run of segments in one cell keeps that cell's
+    // next free entry in a register; it is written back before a segment
+    // over several cells, which may share the cell, and when the run ends.
+    int run_k = 0;
+    int run_next = start[0];
     for (std::size_t i = n; i-- > 0;) {
-      const int* g = range + 4 * i;
-      const int c0 = g[0], c1 = g[1], r0 = g[2], r1 = g[3];
-      if (c0 < 0)
+      const int k = place[i];
+      if (k >= 0) {
+        if (k != run_k) {
+          start[run_k] = run_next;
+          run_k = k;
+          run_next = start[k];
+        }
+        entries[--run_next] = static_cast<int>(i);
         continue;
+      }
+      if (k == -1)
+        continue;
+      start[run_k] = run_next;
+      const int* g = spans + 4 * (-2 - k);
+      const int c0 = g[0], c1 = g[1], r0 = g[2], r1 = g[3];
+      // Entered in several cells: marked (as ~i) for the queries to pass
+      // over when met again.
+      if ((c1 - c0) + (r1 - r0) == 1) {
+        entries[--start[static_cast<std::size_t>(r0) * nx + c0]] = ~static_cast<int>(i);
+        entries[--start[static_cast<std::size_t>(r1) * nx + c1]] = ~static_cast<int>(i);
+        run_next = start[run_k];
+        continue;
+      }
       for (int r = r0; r <= r1; ++r) {
         int* const row = start + static_cast<std::size_t>(r) * nx;
         for (int c = c0; c <= c1; ++c)
-          entries[--row[c]] = static_cast<int>(i);
+          entries[--row[c]] = ~static_cast<int>(i);
       }
+      run_next = start[run_k];
     }
+    start[run_k] = run_next;
   }
 
   // The bytes its arrays hold, for a cache that keeps it to bound.
   std::size_t capacity_bytes() const
   {
-    return sizeof(int) * (m_start.capacity() + m_entries.capacity() + m_wide.capacity() + m_range.capacity()) +
+    return sizeof(int) * (m_start.capacity() + m_entries.capacity() + m_wide.capacity() + m_place.capacity() +
+                          m_spans.capacity()) +
            sizeof(unsigned) * m_seen.capacity();
   }
 
@@ -257,7 +340,7 @@ public:
     const int dir = static_cast<int>(std::min_element(reach, reach + 4) - reach);
     if (reach[dir] > max_cells)
       return false;
-    ++m_query;
+    next_query_();
     auto count = [&](int s) {
       const Point_2D& a = (*m_a)[static_cast<std::size_t>(s)];
       const Point_2D& b = (*m_b)[static_cast<std::size_t>(s)];
@@ -302,7 +385,7 @@ private:
   bool walk_(double xmin, double ymin, double xmax, double ymax, int skip_first, int skip_last, F& f,
              Columns columns) const
   {
-    ++m_query;
+    next_query_();
     auto test = [&](int s) {
       return (s >= skip_first && s <= skip_last) || !touches_(s, xmin, ymin, xmax, ymax) || f(s);
     };
@@ -332,14 +415,28 @@ private:
     unsigned* const seen = m_seen.data();
     const unsigned query = m_query;
     for (int e = m_start[k], end = m_start[k + 1]; e < end; ++e) {
-      const int s = entries[e];
-      if (seen[s] == query)
-        continue;
-      seen[s] = query;
+      int s = entries[e];
+      // A segment within one cell is met once in a query; only those
+      // entered in several cells need the marks.
+      if (s < 0) {
+        s = ~s;
+        if (seen[s] == query)
+          continue;
+        seen[s] = query;
+      }
       if (!f(s))
         return false;
     }
     return true;
+  }
+
+  // A fresh query number; on the rare wrap round the marks are cleared.
+  void next_query_() const
+  {
+    if (++m_query == 0) {
+      std::fill(m_seen.begin(), m_seen.end(), 0u);
+      m_query = 1;
+    }
   }
 
   int column_(double x) const { return clamp_((x - m_xmin) * m_inv_cell, m_nx); }
@@ -366,7 +463,8 @@ private:
   std::vector<int> m_start;
   std::vector<int> m_entries;
   std::vector<int> m_wide;
-  std::vector<int> m_range;
+  std::vector<int> m_place;
+  std::vector<int> m_spans;
   mutable std::vector<unsigned> m_seen;
   mutable unsigned m_query = 0;
 };
