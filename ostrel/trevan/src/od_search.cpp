@@ -355,35 +355,32 @@ void OD_search::expand_search_(const Element* element)
 
 bool OD_search::expanded_before_(std::int64_t junction, double key) const
 {
+  // An expander popped has expanded its junction, which is looked at
+  // first: one still listed is queued, at no more than the key listed.
   const auto index = static_cast<std::size_t>(junction);
-  if (index >= junction_expanders_.size())
-    return false;
-  const Element* expander = junction_expanders_[index];
   // Strictly lower: of equal keys the heap may pop either first.
-  return expander != nullptr && expander->heap_index >= 0 && expander->key < key;
+  return index < expander_keys_.size() && expander_keys_[index] < key;
 }
 
 void OD_search::offer_expander_(const Element* element)
 {
+  const auto index = static_cast<std::size_t>(element->record.at_junction_eid);
+  if (index < expander_keys_.size() && !(element->key < expander_keys_[index]))
+    return;
   if (!expansions_[1].held_every_way(element->record.edge_eid))
     return;
-  const auto index = static_cast<std::size_t>(element->record.at_junction_eid);
-  if (index >= junction_expanders_.size())
-    junction_expanders_.resize(std::max(index + 1, 2 * junction_expanders_.size()), nullptr);
-  const Element*& expander = junction_expanders_[index];
-  if (expander == nullptr) {
-    junction_expanders_used_.push_back(index);
-    expander = element;
-  } else if (expander->heap_index < 0 || element->key < expander->key) {
-    expander = element;
-  }
+  if (index >= expander_keys_.size())
+    expander_keys_.resize(std::max(index + 1, 2 * expander_keys_.size()), DBL_MAX);
+  if (expander_keys_[index] == DBL_MAX)
+    expanders_used_.push_back(index);
+  expander_keys_[index] = element->key;
 }
 
 void OD_search::clear_expanders_()
 {
-  for (const std::size_t index : junction_expanders_used_)
-    junction_expanders_[index] = nullptr;
-  junction_expanders_used_.clear();
+  for (const std::size_t index : expanders_used_)
+    expander_keys_[index] = DBL_MAX;
+  expanders_used_.clear();
 }
 
 void OD_search::add_destination_path_marker_(const Element* element, int destination)

@@ -136,12 +136,12 @@ private:
   // expand_search_).
   bool pass_over_ = false;
   Id_flags expanded_junctions_;
-  // Where junctions are passed over: per junction, the queued state into
-  // it with no turn in progress and the least key whose cached expansion
-  // goes every way on. A state into the junction at a higher key is
-  // popped after it, when the junction is expanded already.
-  std::vector<const Element*> junction_expanders_;
-  std::vector<std::size_t> junction_expanders_used_;
+  // Where junctions are passed over: per junction, the least key of a
+  // queued state into it with no turn in progress whose cached expansion
+  // goes every way on (DBL_MAX for none). A state into the junction at a
+  // higher key is popped after it, when the junction is expanded already.
+  std::vector<double> expander_keys_;
+  std::vector<std::size_t> expanders_used_;
   bool expanded_before_(std::int64_t junction, double key) const;
   void offer_expander_(const Element* element);
   void clear_expanders_();
