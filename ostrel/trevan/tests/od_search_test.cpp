@@ -181,6 +181,8 @@ TEST_F(OD_search_test, junction_stops_under_each_u_turn_policy_cost_what_the_two
   std::vector<trevan::Stop> stops;
   for (int k = 0; k < 40; ++k)
     stops.push_back(located_stop(junctions, junction(random), 0.0));
+  // Without the soft restriction: paths of one key can then differ in
+  // cost, and each search may settle on another of them.
   const std::vector<std::int32_t> one_way = {restrictions_.front()};
   for (const View::Backtrack_policy policy : {0, 1, 2, 3, 4}) {
     SCOPED_TRACE("U-turn policy " + std::to_string(policy));
