@@ -27,7 +27,10 @@ std::size_t at_(int i) { return static_cast<std::size_t>(i); }
 
 } // namespace
 
-OD_search::OD_search(const View& view, const Route_cancel& cancel) : view_(view), cancel_(cancel)
+OD_search::OD_search(const View& view, const Route_cancel& cancel)
+    : view_(view),
+      expansions_{{false, max_cached_relaxations_}, {true, max_cached_relaxations_}},
+      cancel_(cancel)
 {
 }
 
@@ -116,7 +119,8 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins,
         break;
       ++phase_pops_[1];
       if (const Element* next = queue_.top())
-        prefetch_expansion_(next->record);
+        if (!pass_over_ || !expanded_junctions_.contains(next->record.at_junction_eid))
+          expansions_[1].prefetch(next->record);
       update_hierarchical_filtering_(element);
       match_edge_destinations_(element, matrix);
       match_junction_destinations_(element, matrix);
@@ -126,6 +130,7 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins,
     }
   }
   queue_.clear();
+  clear_expanders_();
 }
 
 void OD_search::initialize_solve_(const Search_settings& settings,
@@ -141,8 +146,9 @@ void OD_search::initialize_solve_(const Search_settings& settings,
   markers_.clear();
   junction_filter_.fill(0);
   edge_filter_.fill(0);
-  // The view or the cost attribute may differ from the last solve's.
-  clear_expansions_();
+  // The cost attribute may differ from the last solve's.
+  for (Expansion_cache& expansions : expansions_)
+    expansions.use_cost_attribute(settings.cost_attribute_index);
   phase_pops_[0] = phase_pops_[1] = 0;
   use_hierarchy_ = settings.use_hierarchy;
   max_hierarchy_ = use_hierarchy_ ? view_.get_max_edge_hierarchy_value() : INT_MAX;
@@ -167,6 +173,7 @@ void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool o
 {
   queue_.clear();
   expanded_junctions_.clear();
+  clear_expanders_();
   bool push = true;
   if (origin) {
     cutoff_ = DBL_MAX;
@@ -303,28 +310,30 @@ void OD_search::expand_search_(const Element* element)
     const bool no_turn_in_progress = pass_over_ && from.turn_anchor_eid == View::null_eid;
     if (no_turn_in_progress && expanded_junctions_.contains(from.at_junction_eid))
       return;
-    const Expansion_span span = cached_expansion_(from, limit);
+    Expansion_cache& expansions = expansions_[destination_phase_ ? 0 : 1];
+    const Expansion_cache::Span span = expansions.expansion(view_, from, limit);
     if (no_turn_in_progress && span.every_way)
       expanded_junctions_.insert(from.at_junction_eid);
     Search_record record;
-    record.predecessor = element;
     for (std::size_t k = span.first; k < span.first + span.count; ++k) {
-      // Summed in the order a relaxation made here would sum them.
-      const Cached_relaxation& cached = relaxations_[k];
-      record.at_junction_eid = cached.junction_eid;
-      record.edge_eid = cached.edge_eid;
-      record.turn_anchor_eid = cached.turn_anchor_eid;
-      record.hierarchy_level = cached.hierarchy_level;
-      record.cost = from.cost + cached.turn_cost + cached.edge_cost + cached.junction_cost;
-      const double key = element->key + cached.turn_key + cached.edge_key + cached.junction_key;
-      const bool passed_over = pass_over_ && record.turn_anchor_eid == View::null_eid &&
-                               record.at_junction_eid != View::null_eid &&
-                               expanded_junctions_.contains(record.at_junction_eid) &&
-                               !may_hold_(edge_filter_, record.edge_eid);
-      Element* reached =
-          passed_over ? queue_.push_closed(record, key) : queue_.push(record, key);
-      if (reached != nullptr)
-        reached->record = record;
+      double key = 0.0;
+      expansions[k].reach(element, record, key);
+      // A state into a junction that is expanded already, or that a
+      // queued state will expand from every way in before this one is
+      // popped, would be popped only to be passed over: it is left out,
+      // unless its edge holds a destination.
+      const bool passable = pass_over_ && record.turn_anchor_eid == View::null_eid &&
+                            record.at_junction_eid != View::null_eid &&
+                            !may_hold_(edge_filter_, record.edge_eid);
+      if (passable && (expanded_junctions_.contains(record.at_junction_eid) ||
+                       expanded_before_(record.at_junction_eid, key)))
+        continue;
+      Element* reached = queue_.push(record, key);
+      if (reached == nullptr)
+        continue;
+      reached->record = record;
+      if (passable)
+        offer_expander_(reached);
     }
     return;
   }
@@ -344,128 +353,34 @@ void OD_search::expand_search_(const Element* element)
   }
 }
 
-std::size_t OD_search::Expansion_key_hash::operator()(const Expansion_key& key) const
+bool OD_search::expanded_before_(std::int64_t junction, double key) const
 {
-  std::uint64_t h = static_cast<std::uint64_t>(key.edge) * 0x9e3779b97f4a7c15u;
-  h ^= static_cast<std::uint64_t>(key.junction) + 0x7f4a7c15u + (h << 6) + (h >> 2);
-  h ^= static_cast<std::uint64_t>(key.turn_anchor) + (h << 6) + (h >> 2);
-  h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.limit)) << 1 |
-        (key.forward ? 1u : 0u)) +
-       (h << 6) + (h >> 2);
-  // The table takes the low bits.
-  return static_cast<std::size_t>((h * 0x9e3779b97f4a7c15u) >> 17);
+  // An expander popped has expanded its junction, which is looked at
+  // first: one still listed is queued, at no more than the key listed.
+  const auto index = static_cast<std::size_t>(junction);
+  // Strictly lower: of equal keys the heap may pop either first.
+  return index < expander_keys_.size() && expander_keys_[index] < key;
 }
 
-std::size_t OD_search::expansion_slot_(const Expansion_key& key) const
+void OD_search::offer_expander_(const Element* element)
 {
-  const std::size_t mask = expansions_.size() - 1;
-  std::size_t index = Expansion_key_hash{}(key) & mask;
-  while (expansions_[index].used && !(expansions_[index].key == key))
-    index = (index + 1) & mask;
-  return index;
-}
-
-void OD_search::prefetch_expansion_(const Search_record& record) const
-{
-  const auto index = static_cast<std::size_t>(record.edge_eid);
-  if (!record.at_turn_boundary() || record.edge_eid < 0 ||
-      index >= dense_expansions_.size() ||
-      (pass_over_ && expanded_junctions_.contains(record.at_junction_eid)))
+  const auto index = static_cast<std::size_t>(element->record.at_junction_eid);
+  if (index < expander_keys_.size() && !(element->key < expander_keys_[index]))
     return;
-  const Dense_expansion& expansion = dense_expansions_[index];
-  if (!expansion.known || expansion.count == 0)
+  if (!expansions_[1].held_every_way(element->record.edge_eid))
     return;
-  const auto* first = reinterpret_cast<const char*>(&relaxations_[expansion.first]);
-  const std::size_t bytes = expansion.count * sizeof(Cached_relaxation);
-  for (std::size_t offset = 0; offset < bytes; offset += 64)
-    __builtin_prefetch(first + offset);
+  if (index >= expander_keys_.size())
+    expander_keys_.resize(std::max(index + 1, 2 * expander_keys_.size()), DBL_MAX);
+  if (expander_keys_[index] == DBL_MAX)
+    expanders_used_.push_back(index);
+  expander_keys_[index] = element->key;
 }
 
-void OD_search::clear_expansions_()
+void OD_search::clear_expanders_()
 {
-  for (const std::size_t index : dense_expansions_used_)
-    dense_expansions_[index] = Dense_expansion{};
-  dense_expansions_used_.clear();
-  expansions_.assign(1024, Expansion_slot{});
-  expansion_count_ = 0;
-  relaxations_.clear();
-}
-
-OD_search::Expansion_span OD_search::cached_expansion_(const Search_record& from,
-                                                      std::int32_t limit)
-{
-  const bool dense =
-      from.at_turn_boundary() && from.edge_eid >= 0 && limit == INT_MAX && !destination_phase_;
-  const auto dense_index = static_cast<std::size_t>(from.edge_eid);
-  if (dense && dense_index < dense_expansions_.size() && dense_expansions_[dense_index].known) {
-    const Dense_expansion& found = dense_expansions_[dense_index];
-    return {found.first, found.count, found.every_way};
-  }
-  const Expansion_key key{from.at_junction_eid, from.edge_eid, from.turn_anchor_eid, limit,
-                          !destination_phase_};
-  std::size_t index = 0;
-  if (!dense) {
-    index = expansion_slot_(key);
-    if (expansions_[index].used)
-      return expansions_[index].span;
-  }
-  if (relaxations_.size() >= max_cached_relaxations_) {
-    clear_expansions_();
-    index = expansion_slot_(key);
-  } else if (!dense && 2 * (expansion_count_ + 1) > expansions_.size()) {
-    std::vector<Expansion_slot> old(2 * expansions_.size());
-    old.swap(expansions_);
-    for (const Expansion_slot& slot : old)
-      if (slot.used)
-        expansions_[expansion_slot_(slot.key)] = slot;
-    index = expansion_slot_(key);
-  }
-  view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
-                                      !destination_phase_, limit, adjacencies_);
-  // Relaxed from a stand-in of the state at no cost: outside time the
-  // costs do not depend on what came before, and chain adds the real
-  // element's cost and key.
-  Element origin{from, 0.0, -1};
-  origin.record.cost = 0.0;
-  const std::size_t first = relaxations_.size();
-  const std::int64_t back = from.edge_eid == View::null_eid
-                                ? View::null_eid
-                                : Shortest_path_search::way_back(from.edge_eid);
-  bool every_way = from.edge_eid == View::null_eid;
-  Shortest_path_search::Relaxation relaxed;
-  for (const View::Adjacency& adjacency : adjacencies_) {
-    every_way = every_way || adjacency.edge_range.eid == back;
-    if (Shortest_path_search::relax(
-            view_, &origin, adjacency,
-            [this](std::int64_t turn, double) { return view_.get_turn_cost(turn, impedance_); },
-            [this](const View::Edge_range& range, double) {
-              return view_.get_edge_cost(range, impedance_);
-            },
-            [this](std::int64_t junction, double) {
-              return view_.get_junction_cost(junction, impedance_);
-            },
-            relaxed))
-      relaxations_.push_back(Cached_relaxation{
-          relaxed.record.at_junction_eid, relaxed.record.edge_eid,
-          relaxed.record.turn_anchor_eid, relaxed.record.hierarchy_level, relaxed.turn_cost,
-          relaxed.edge_cost, relaxed.junction_cost, relaxed.turn_factor * relaxed.turn_cost,
-          relaxed.edge_cost * relaxed.edge_factor,
-          relaxed.junction_cost * relaxed.junction_factor});
-  }
-  const Expansion_span span{first, relaxations_.size() - first, every_way};
-  if (dense) {
-    if (dense_index >= dense_expansions_.size())
-      dense_expansions_.resize(std::max(dense_index + 1, 2 * dense_expansions_.size()));
-    // The cache is dropped long before its relaxations outnumber 32 bits.
-    dense_expansions_[dense_index] =
-        Dense_expansion{static_cast<std::uint32_t>(first),
-                        static_cast<std::uint32_t>(span.count), every_way, true};
-    dense_expansions_used_.push_back(dense_index);
-  } else {
-    expansions_[index] = Expansion_slot{key, span, true};
-    ++expansion_count_;
-  }
-  return span;
+  for (const std::size_t index : expanders_used_)
+    expander_keys_[index] = DBL_MAX;
+  expanders_used_.clear();
 }
 
 void OD_search::add_destination_path_marker_(const Element* element, int destination)

@@ -12,6 +12,7 @@
 // cost rules of the shortest path search between two stops.
 #pragma once
 
+#include "expansion_cache.h"
 #include "matrix.h"
 #include "shortest_path_search.h"
 
@@ -89,85 +90,14 @@ private:
   double edge_cost_(const View::Edge_range& range, double cost_so_far) const;
   double turn_cost_(std::int64_t turn, double cost_so_far) const;
 
-  // The relaxations of every adjacency a state leads to, found once per
-  // solve when costs do not depend on time: the origin searches expand
-  // the same states again and again, and the view's adjacency query and
-  // cost reads are most of what an expansion costs.
-  struct Expansion_key {
-    std::int64_t junction;
-    std::int64_t edge;
-    std::int64_t turn_anchor;
-    std::int32_t limit;
-    bool forward;
-    bool operator==(const Expansion_key& other) const
-    {
-      return junction == other.junction && edge == other.edge &&
-             turn_anchor == other.turn_anchor && limit == other.limit &&
-             forward == other.forward;
-    }
-  };
-  struct Expansion_key_hash {
-    std::size_t operator()(const Expansion_key& key) const;
-  };
-  struct Expansion_span {
-    std::size_t first;
-    std::size_t count;
-    // The adjacencies include the way back along the state's own edge:
-    // with no turn in progress, they are then every continuation the
-    // junction has from any edge into it.
-    bool every_way;
-  };
-  // Linear probing over a power-of-two table kept at most half full: the
-  // lookup runs on every pop.
-  struct Expansion_slot {
-    Expansion_key key;
-    Expansion_span span;
-    bool used = false;
-  };
-  std::size_t expansion_slot_(const Expansion_key& key) const;
-  void clear_expansions_();
-  // Dropped whole beyond this many relaxations (some 40 MB), so that a
-  // solve over a large network keeps a bounded cache; a 200 x 200 grid
-  // fits.
-  static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 19;
-  Expansion_span cached_expansion_(const Search_record& from, std::int32_t limit);
-  // Starts reading the cached relaxations of the state popped next while
-  // this one is worked on: the cache is far larger than the processor's,
-  // and the state's relaxations lie wherever its first expansion put them.
-  void prefetch_expansion_(const Search_record& record) const;
-  // A state entering an edge at a turn boundary, every road class in
-  // use, has the edge's id as its slot: the edge fixes the junction and
-  // whether a turn starts there.
-  struct Dense_expansion {
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
-    bool every_way = false;
-    bool known = false;
-  };
-  std::vector<Dense_expansion> dense_expansions_;
-  std::vector<std::size_t> dense_expansions_used_;
-
   const View& view_;
   std::vector<View::Adjacency> adjacencies_;
-  std::vector<Expansion_slot> expansions_;
-  std::size_t expansion_count_ = 0;
-  // A relaxation as the cache keeps it: the state it leads to and what it
-  // adds to the cost and the key, kept small since the cache is read at
-  // random, a few lines at a time.
-  struct Cached_relaxation {
-    std::int64_t junction_eid;
-    std::int64_t edge_eid;
-    std::int64_t turn_anchor_eid;
-    std::int32_t hierarchy_level;
-    double turn_cost;
-    double edge_cost;
-    double junction_cost;
-    // The same costs times their penalty factors.
-    double turn_key;
-    double edge_key;
-    double junction_key;
-  };
-  std::vector<Cached_relaxation> relaxations_;
+  // The relaxations of the states expanded where costs do not depend on
+  // time, by phase (destination searches, origin searches): the origin
+  // searches expand the same states again and again.
+  Expansion_cache expansions_[2];
+  // Relaxations per phase (some 38 MB): a 200 x 200 grid fits.
+  static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 19;
   const Route_cancel& cancel_;
   bool destination_phase_ = false;
   std::int32_t impedance_ = -1;
@@ -206,6 +136,15 @@ private:
   // expand_search_).
   bool pass_over_ = false;
   Id_flags expanded_junctions_;
+  // Where junctions are passed over: per junction, the least key of a
+  // queued state into it with no turn in progress whose cached expansion
+  // goes every way on (DBL_MAX for none). A state into the junction at a
+  // higher key is popped after it, when the junction is expanded already.
+  std::vector<double> expander_keys_;
+  std::vector<std::size_t> expanders_used_;
+  bool expanded_before_(std::int64_t junction, double key) const;
+  void offer_expander_(const Element* element);
+  void clear_expanders_();
 };
 
 } // namespace Details

@@ -10,6 +10,8 @@
 // rather than each reaching across to the other's stop.
 #include "shortest_path_search.h"
 
+#include "expansion_cache.h"
+
 #include "geodatabase/transportation_network.h"
 
 #include <algorithm>
@@ -24,9 +26,14 @@ using Direction = Shortest_path_search::Search_direction;
 
 Shortest_path_search::Shortest_path_search(const View& view,
                                            const std::unordered_set<std::int64_t>& junctions)
-    : view_(view), junctions_(junctions)
+    : view_(view),
+      expansions_{std::make_unique<Expansion_cache>(true, max_cached_relaxations_),
+                  std::make_unique<Expansion_cache>(false, max_cached_relaxations_)},
+      junctions_(junctions)
 {
 }
+
+Shortest_path_search::~Shortest_path_search() = default;
 
 Common::Date_time Shortest_path_search::time_after_(double cost) const
 {
@@ -76,6 +83,13 @@ bool Shortest_path_search::search(const Stop& first, const Stop& second,
     if (can_terminate_search_(element))
       break;
     update_hierarchical_filtering_(element);
+    // Plain searches take their sides in turn: the other side's least
+    // state is likely the next one expanded.
+    if (!time_dependent_) {
+      const int other = index_(opposite_(current_));
+      if (const Element* next = queues_[other].top())
+        expansions_[other]->prefetch(next->record);
+    }
     expand_search_(element);
     adjust_search_direction_();
   }
@@ -109,6 +123,8 @@ bool Shortest_path_search::initialize_search_(const Stop& first, const Stop& sec
   current_ = use_hierarchy_ ? other_direction_ : time_direction_;
 
   impedance_ = settings.cost_attribute_indices.front();
+  for (const auto& expansions : expansions_)
+    expansions->use_cost_attribute(impedance_);
   time_factor_ = settings.time_factors.front();
   search_time_ = settings.time_dependent ? settings.start_times.front() : Common::Date_time();
   time_dependent_ = settings.time_dependent && time_factor_ > 0.0;
@@ -270,6 +286,12 @@ void Shortest_path_search::expand_search_(const Element* element)
     else if (limit < max_hierarchy_ && lifted_junctions_.count(from.at_junction_eid))
       limit = max_hierarchy_;
   }
+  // Costs that do not depend on time are the same at every expansion of
+  // a state: they are read from the view once.
+  if (!time_dependent_) {
+    expand_from_cache_(element, limit, no_turn_in_progress);
+    return;
+  }
   view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
                                       d == Direction::forward, limit, adjacencies_);
   if (no_turn_in_progress) {
@@ -284,8 +306,6 @@ void Shortest_path_search::expand_search_(const Element* element)
       expanded_junctions_[index_(d)].insert(from.at_junction_eid);
   }
   Queue& queue = queues_[index_(d)];
-  const Queue& other_queue = queues_[index_(opposite_(d))];
-  const double v = from.cost;
   const auto turn_cost = [&](std::int64_t turn, double cost) { return turn_cost_(turn, cost, d); };
   const auto edge_cost = [&](const View::Edge_range& range, double cost) {
     return edge_cost_(range, cost, d);
@@ -313,49 +333,112 @@ void Shortest_path_search::expand_search_(const Element* element)
     if (!relax(view_, element, adjacency, turn_cost, edge_cost, junction_cost, relaxed,
                participation))
       continue;
-    const Search_record& record = relaxed.record;
-    largest_junction_key_ =
-        std::max(largest_junction_key_, relaxed.junction_cost * relaxed.junction_factor);
-    // The sides join only at turn boundaries; a turn in progress could hide
-    // a connection from both, so each side reaches across again.
-    if (!record.at_turn_boundary())
-      sides_bound_connections_ = false;
-    const double t = relaxed.turn_cost;
-    const double turn_factor = relaxed.turn_factor;
-    const double key = relaxed.key;
-    const std::int64_t junction = record.at_junction_eid;
-    // A state into a junction this side has expanded from every way in
-    // would be popped only to be passed over: it is known (for meeting
-    // the other side, and as an improvement to later relaxations) but not
-    // queued. The hierarchy counts every pop, so it queues them all.
-    const bool passed_over = !time_dependent_ && !use_hierarchy_ &&
-                             record.turn_anchor_eid == View::null_eid &&
-                             record.at_junction_eid != View::null_eid &&
-                             expanded_junctions_[index_(d)].contains(record.at_junction_eid);
-    Element* reached = passed_over ? queue.push_closed(record, key) : queue.push(record, key);
-    if (reached == nullptr)
-      continue;
-    reached->record.predecessor = element;
-    reached->record.cost = record.cost;
-    reached->record.at_junction_eid = junction;
-    reached->record.hierarchy_level = record.hierarchy_level;
+    reach_state_(element, relaxed.record, relaxed.key, relaxed.turn_cost,
+                 relaxed.turn_factor * relaxed.turn_cost,
+                 relaxed.junction_cost * relaxed.junction_factor, &adjacency.edge_range);
+  }
+}
 
-    if (origin_can_access_destination_(reached, adjacency.edge_range, d))
+void Shortest_path_search::expand_from_cache_(const Element* element, std::int32_t limit,
+                                              bool no_turn_in_progress)
+{
+  const Search_record& from = element->record;
+  const Direction d = current_;
+  Expansion_cache& expansions = *expansions_[index_(d)];
+  const Expansion_cache::Span span = expansions.expansion(view_, from, limit);
+  if (no_turn_in_progress && span.every_way)
+    expanded_junctions_[index_(d)].insert(from.at_junction_eid);
+  const Queue& queue = queues_[index_(d)];
+  Search_record state;
+  state.predecessor = element;
+  Search_record record;
+  for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+    const Expansion_cache::Relaxation& relaxation = expansions[k];
+    // As for a relaxation from the view: a state known at a key not above
+    // this element's is passed by.
+    if (relaxation.keys_not_lowered) {
+      state.edge_eid = relaxation.edge_eid;
+      state.turn_anchor_eid = relaxation.turn_anchor_eid;
+      const Element* known = queue.find(state);
+      if (known != nullptr && known->key <= element->key)
+        continue;
+    }
+    double key = 0.0;
+    relaxation.reach(element, record, key);
+    reach_state_(element, record, key, relaxation.turn_cost, relaxation.turn_key,
+                 relaxation.junction_key, nullptr);
+  }
+}
+
+View::Edge_range Shortest_path_search::adjacency_range_(const Element* element,
+                                                        std::int64_t edge) const
+{
+  const Search_record& from = element->record;
+  view_.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
+                                      current_ == Direction::forward, level_[index_(current_)],
+                                      range_adjacencies_);
+  for (const View::Adjacency& adjacency : range_adjacencies_)
+    if (adjacency.edge_range.eid == edge)
+      return adjacency.edge_range;
+  return {edge, 0.0, 1.0};
+}
+
+void Shortest_path_search::reach_state_(const Element* element, const Search_record& record,
+                                        double key, double t, double turn_key,
+                                        double junction_key, const View::Edge_range* range)
+{
+  const Direction d = current_;
+  Queue& queue = queues_[index_(d)];
+  const Queue& other_queue = queues_[index_(opposite_(d))];
+  const Search_record& from = element->record;
+  const double v = from.cost;
+  largest_junction_key_ = std::max(largest_junction_key_, junction_key);
+  // The sides join only at turn boundaries; a turn in progress could hide
+  // a connection from both, so each side reaches across again.
+  if (!record.at_turn_boundary())
+    sides_bound_connections_ = false;
+  const std::int64_t junction = record.at_junction_eid;
+  // A state into a junction this side has expanded from every way in
+  // would be popped only to be passed over: it is known (for meeting
+  // the other side, and as an improvement to later relaxations) but not
+  // queued. The hierarchy counts every pop, so it queues them all.
+  const bool passed_over = !time_dependent_ && !use_hierarchy_ &&
+                           record.turn_anchor_eid == View::null_eid &&
+                           record.at_junction_eid != View::null_eid &&
+                           expanded_junctions_[index_(d)].contains(record.at_junction_eid);
+  Element* reached = passed_over ? queue.push_closed(record, key) : queue.push(record, key);
+  if (reached == nullptr)
+    return;
+  reached->record.predecessor = element;
+  reached->record.cost = record.cost;
+  reached->record.at_junction_eid = junction;
+  reached->record.hierarchy_level = record.hierarchy_level;
+
+  // Only an edge of the other side's stop needs the range the state
+  // covers; the cache keeps none.
+  const int other_side = index_(opposite_(d));
+  if (stop_on_junction_[other_side]) {
+    if (origin_can_access_destination_(reached, {record.edge_eid, 0.0, 1.0}, d))
       offer_meeting_(reached, d);
+  } else if (is_stop_element_(other_side, record.edge_eid)) {
+    const View::Edge_range covered =
+        range != nullptr ? *range : adjacency_range_(element, record.edge_eid);
+    if (origin_can_access_destination_(reached, covered, d))
+      offer_meeting_(reached, d);
+  }
 
-    if (!time_dependent_ && reached->record.at_junction_eid != View::null_eid &&
-        reached->record.at_turn_boundary()) {
-      Element* other = other_queue.find(reached->record);
-      if (other != nullptr) {
-        const double junction_cost = view_.get_junction_cost(from.at_junction_eid, impedance_);
-        const double factor = view_.check_traversable_junction(from.at_junction_eid);
-        const double total = element->key + turn_factor * t + other->key - junction_cost * factor;
-        if (best_key_ > total) {
-          best_key_ = total;
-          best_cost_ = v + t + other->record.cost - junction_cost;
-          meeting_[index_(d)] = const_cast<Element*>(element);
-          meeting_[index_(opposite_(d))] = other;
-        }
+  if (!time_dependent_ && reached->record.at_junction_eid != View::null_eid &&
+      reached->record.at_turn_boundary()) {
+    Element* other = other_queue.find(reached->record);
+    if (other != nullptr) {
+      const double junction_cost = view_.get_junction_cost(from.at_junction_eid, impedance_);
+      const double factor = view_.check_traversable_junction(from.at_junction_eid);
+      const double total = element->key + turn_key + other->key - junction_cost * factor;
+      if (best_key_ > total) {
+        best_key_ = total;
+        best_cost_ = v + t + other->record.cost - junction_cost;
+        meeting_[index_(d)] = const_cast<Element*>(element);
+        meeting_[index_(opposite_(d))] = other;
       }
     }
   }

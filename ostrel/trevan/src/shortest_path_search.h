@@ -22,6 +22,7 @@
 #include <climits>
 #include <set>
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -30,6 +31,7 @@ namespace Trevan {
 namespace Details {
 
 class Traversal_result;
+class Expansion_cache;
 
 // A set of element ids (small, not negative) as one flag per id,
 // emptied in the time it took to fill.
@@ -311,6 +313,9 @@ public:
   // junctions: where the side whose time is known may use every road
   // class again (the barrier preparation's lifted junctions).
   Shortest_path_search(const View& view, const std::unordered_set<std::int64_t>& junctions);
+  ~Shortest_path_search();
+  Shortest_path_search(const Shortest_path_search&) = delete;
+  Shortest_path_search& operator=(const Shortest_path_search&) = delete;
 
   // Time forward: first to second, the start times are departures at
   // first. Otherwise second to first, arriving at first at the start
@@ -362,6 +367,13 @@ private:
   bool can_terminate_search_(const Element* element) const;
   void update_hierarchical_filtering_(const Element* element);
   void expand_search_(const Element* element);
+  void expand_from_cache_(const Element* element, std::int32_t limit, bool no_turn_in_progress);
+  // What one relaxation of element reached: queued, offered as a way into
+  // the other side's stop, and joined with the other side. range: the
+  // part of the edge the record covers, or null to ask the view.
+  void reach_state_(const Element* element, const Search_record& record, double key, double t,
+                    double turn_key, double junction_key, const View::Edge_range* range);
+  View::Edge_range adjacency_range_(const Element* element, std::int64_t edge) const;
   void adjust_search_direction_();
   bool origin_can_access_destination_(Element* element, const View::Edge_range& range,
                                       Search_direction direction);
@@ -383,6 +395,13 @@ private:
   // expansion, one for the access test it runs inside its loop.
   std::vector<View::Adjacency> adjacencies_;
   std::vector<View::Adjacency> access_adjacencies_;
+  mutable std::vector<View::Adjacency> range_adjacencies_;
+  // Per direction, the relaxations of the states expanded where costs do
+  // not depend on time, kept from search to search while the cost
+  // attribute stays: the view does not change.
+  std::unique_ptr<Expansion_cache> expansions_[2];
+  // Relaxations per direction (some 75 MB).
+  static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 20;
   Search_direction current_ = Search_direction::forward;
   Search_direction time_direction_ = Search_direction::forward;
   Search_direction other_direction_ = Search_direction::backward;

@@ -171,6 +171,40 @@ TEST_F(OD_search_test, edge_stops_under_each_u_turn_policy_cost_what_the_two_sto
   }
 }
 
+// Where U-turns are refused, a junction entered along one edge leads on
+// everywhere but back along it: a dearer way into the junction can be the
+// one on to somewhere, and the origin searches must keep it.
+TEST_F(OD_search_test, junction_stops_under_each_u_turn_policy_cost_what_the_two_stop_search_finds)
+{
+  std::mt19937 random(1582);
+  std::uniform_int_distribution<std::int64_t> junction(1, network_test::town_junctions);
+  std::vector<trevan::Stop> stops;
+  for (int k = 0; k < 40; ++k)
+    stops.push_back(located_stop(junctions, junction(random), 0.0));
+  // Without the soft restriction: paths of one key can then differ in
+  // cost, and each search may settle on another of them.
+  const std::vector<std::int32_t> one_way = {restrictions_.front()};
+  for (const View::Backtrack_policy policy : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE("U-turn policy " + std::to_string(policy));
+    view_ = std::make_unique<View>(town_, policy, &one_way);
+    const Dense_matrix<double> matrix = matrix_of(stops, stops, od_);
+    Shortest_path_search search(*view_, {});
+    int connected = 0;
+    for (std::size_t i = 0; i < stops.size(); ++i)
+      for (std::size_t j = 0; j < stops.size(); ++j) {
+        SCOPED_TRACE(std::to_string(i) + " -> " + std::to_string(j));
+        const double cell = matrix.get_value(static_cast<int>(i), static_cast<int>(j));
+        if (!search.search(stops[i], stops[j], path_, true)) {
+          EXPECT_EQ(cell, DBL_MAX);
+          continue;
+        }
+        ++connected;
+        EXPECT_NEAR(cell, search.best_cost(), 1e-9 * std::max(1.0, search.best_cost()));
+      }
+    EXPECT_GT(connected, 1000);
+  }
+}
+
 TEST_F(OD_search_test, junction_costs_are_those_networkx_finds_over_the_town_description)
 {
   // data/od_town_costs.csv, made by data/make_od_town_costs.py: origin,

@@ -264,6 +264,42 @@ TEST_F(Shortest_path_search_test, junction_pairs_cost_what_a_one_sided_search_fi
   EXPECT_GT(reached, 100);
 }
 
+// A search keeps what it read from the view for the next search: the
+// next one's cost attribute may be another.
+TEST_F(Shortest_path_search_test, one_search_object_finds_each_cost_attributes_costs_in_turn)
+{
+  const std::int32_t scaled = town_->get_definition().find_attribute("Scaled");
+  ASSERT_GE(scaled, 0);
+  const View view(town_, 3, &restrictions_);
+  Shortest_path_search search(view, {});
+  Search_settings scaled_settings = settings_;
+  scaled_settings.cost_attribute_names = {"Scaled"};
+  scaled_settings.cost_attribute_indices = {scaled};
+  std::mt19937 random(1157);
+  std::uniform_int_distribution<std::int64_t> pick(1, network_test::town_junctions);
+  int differing = 0;
+  for (int pair = 0; pair < 60; ++pair) {
+    const std::int64_t from = pick(random);
+    const std::int64_t to = pick(random);
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    const std::int64_t from_eid = view.get_junction_for_source_object({junctions, from});
+    const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
+    const double minutes_cost = one_sided_cost(view, from_eid, to_eid, impedance_);
+    const double scaled_cost = one_sided_cost(view, from_eid, to_eid, scaled);
+    if (minutes_cost < 0.0)
+      continue;
+    differing += minutes_cost != scaled_cost;
+    for (const auto& [settings, expected] :
+         {std::pair{&settings_, minutes_cost}, std::pair{&scaled_settings, scaled_cost},
+          std::pair{&settings_, minutes_cost}}) {
+      ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0),
+                                located_stop(junctions, to, 0.0), *settings, true));
+      EXPECT_NEAR(search.best_cost(), expected, 1e-9 * std::max(1.0, expected));
+    }
+  }
+  EXPECT_GT(differing, 20);
+}
+
 TEST_F(Shortest_path_search_test, timed_costs_are_those_of_each_element_when_it_is_entered_or_left)
 {
   const std::int32_t travel_time = town_->get_definition().find_attribute("TravelTime");

@@ -1,0 +1,150 @@
+// The cache of a search's relaxations; see expansion_cache.h.
+#include "expansion_cache.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+namespace Details {
+
+Expansion_cache::Expansion_cache(bool forward, std::size_t max_relaxations)
+    : forward_(forward), max_relaxations_(max_relaxations)
+{
+  clear();
+}
+
+void Expansion_cache::use_cost_attribute(std::int32_t impedance)
+{
+  if (impedance != impedance_) {
+    clear();
+    impedance_ = impedance;
+  }
+}
+
+void Expansion_cache::clear()
+{
+  for (const std::size_t index : dense_used_)
+    dense_[index] = Dense{};
+  dense_used_.clear();
+  slots_.assign(1024, Slot{});
+  slot_count_ = 0;
+  relaxations_.clear();
+}
+
+std::size_t Expansion_cache::hash_(const Key& key)
+{
+  std::uint64_t h = static_cast<std::uint64_t>(key.edge) * 0x9e3779b97f4a7c15u;
+  h ^= static_cast<std::uint64_t>(key.junction) + 0x7f4a7c15u + (h << 6) + (h >> 2);
+  h ^= static_cast<std::uint64_t>(key.turn_anchor) + (h << 6) + (h >> 2);
+  h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.limit)) + (h << 6) + (h >> 2);
+  // The table takes the low bits.
+  return static_cast<std::size_t>((h * 0x9e3779b97f4a7c15u) >> 17);
+}
+
+std::size_t Expansion_cache::slot_(const Key& key) const
+{
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t index = hash_(key) & mask;
+  while (slots_[index].used && !(slots_[index].key == key))
+    index = (index + 1) & mask;
+  return index;
+}
+
+void Expansion_cache::prefetch(const Search_record& record) const
+{
+  const auto index = static_cast<std::size_t>(record.edge_eid);
+  if (!record.at_turn_boundary() || record.edge_eid < 0 || index >= dense_.size())
+    return;
+  const Dense& dense = dense_[index];
+  if (!dense.known || dense.count == 0)
+    return;
+  const auto* first = reinterpret_cast<const char*>(&relaxations_[dense.first]);
+  const std::size_t bytes = dense.count * sizeof(Relaxation);
+  for (std::size_t offset = 0; offset < bytes; offset += 64)
+    __builtin_prefetch(first + offset);
+}
+
+Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_record& from,
+                                                 std::int32_t limit)
+{
+  const bool dense = from.at_turn_boundary() && from.edge_eid >= 0 && limit == INT_MAX;
+  const auto dense_index = static_cast<std::size_t>(from.edge_eid);
+  if (dense && dense_index < dense_.size() && dense_[dense_index].known) {
+    const Dense& found = dense_[dense_index];
+    return {found.first, found.count, found.every_way};
+  }
+  const Key key{from.at_junction_eid, from.edge_eid, from.turn_anchor_eid, limit};
+  std::size_t index = 0;
+  if (!dense) {
+    index = slot_(key);
+    if (slots_[index].used)
+      return slots_[index].span;
+  }
+  if (relaxations_.size() >= max_relaxations_) {
+    clear();
+    index = dense ? 0 : slot_(key);
+  } else if (!dense && 2 * (slot_count_ + 1) > slots_.size()) {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.used)
+        slots_[slot_(slot.key)] = slot;
+    index = slot_(key);
+  }
+  view.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
+                                     forward_, limit, adjacencies_);
+  // Relaxed from a stand-in of the state at no cost: outside time the
+  // costs do not depend on what came before.
+  Element origin{from, 0.0, -1};
+  origin.record.cost = 0.0;
+  const std::size_t first = relaxations_.size();
+  const std::int64_t back = from.edge_eid == View::null_eid
+                                ? View::null_eid
+                                : Shortest_path_search::way_back(from.edge_eid);
+  bool every_way = from.edge_eid == View::null_eid;
+  const std::int32_t impedance = impedance_;
+  Shortest_path_search::Relaxation relaxed;
+  for (const View::Adjacency& adjacency : adjacencies_) {
+    every_way = every_way || adjacency.edge_range.eid == back;
+    if (!Shortest_path_search::relax(
+            view, &origin, adjacency,
+            [&view, impedance](std::int64_t turn, double) {
+              return view.get_turn_cost(turn, impedance);
+            },
+            [&view, impedance](const View::Edge_range& range, double) {
+              return view.get_edge_cost(range, impedance);
+            },
+            [&view, impedance](std::int64_t junction, double) {
+              return view.get_junction_cost(junction, impedance);
+            },
+            relaxed))
+      continue;
+    relaxations_.push_back(Relaxation{
+        static_cast<std::int32_t>(relaxed.record.at_junction_eid),
+        static_cast<std::int32_t>(relaxed.record.edge_eid),
+        static_cast<std::int32_t>(relaxed.record.turn_anchor_eid),
+        relaxed.record.hierarchy_level, relaxed.turn_cost, relaxed.edge_cost,
+        relaxed.junction_cost, relaxed.turn_factor * relaxed.turn_cost,
+        relaxed.edge_cost * relaxed.edge_factor, relaxed.junction_cost * relaxed.junction_factor,
+        (adjacency.turn_eid < 0 || adjacency.turn_penalty_factor >= 0.0) &&
+            adjacency.edge_penalty_factor >= 0.0});
+  }
+  const Span span{first, relaxations_.size() - first, every_way};
+  if (dense) {
+    if (dense_index >= dense_.size())
+      dense_.resize(std::max(dense_index + 1, 2 * dense_.size()));
+    // The cache is dropped long before its relaxations outnumber 32 bits.
+    dense_[dense_index] = Dense{static_cast<std::uint32_t>(first),
+                                static_cast<std::uint32_t>(span.count), every_way, true};
+    dense_used_.push_back(dense_index);
+  } else {
+    slots_[index] = Slot{key, span, true};
+    ++slot_count_;
+  }
+  return span;
+}
+
+} // namespace Details
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,135 @@
+// The relaxations of every adjacency a search state leads to, worked out
+// once from the view and read again whenever the same state is expanded
+// later, in the same search or a later one over the same view: the view's
+// adjacency query and its cost reads are most of what an expansion costs,
+// and where costs do not depend on time they depend on the state alone.
+//
+// One cache serves one direction of search over one view and one cost
+// attribute. A state entering an edge at a turn boundary, every road class
+// in use, finds its relaxations by the edge's id; other states (start
+// states on junctions, states inside turns, states under a road class
+// limit) through a table. The cache is dropped whole once it holds its
+// cap of relaxations, so that a large network keeps a bounded one.
+#pragma once
+
+#include "shortest_path_search.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+namespace Details {
+
+class Expansion_cache {
+public:
+  using Search_record = Shortest_path_search::Search_record;
+  using Element = Shortest_path_search::Element;
+
+  // A relaxation as the cache keeps it: the state it leads to and what it
+  // adds to the cost and the key, kept small since the cache is read at
+  // random, a few lines at a time.
+  struct Relaxation {
+    std::int32_t junction_eid;
+    std::int32_t edge_eid;
+    std::int32_t turn_anchor_eid;
+    std::int32_t hierarchy_level;
+    double turn_cost;
+    double edge_cost;
+    double junction_cost;
+    // The same costs times their penalty factors.
+    double turn_key;
+    double edge_key;
+    double junction_key;
+    // No penalty factor of the turn or the edge is negative: the relaxed
+    // key is then no lower than the key relaxed from.
+    bool keys_not_lowered;
+
+    // The state reached from element.
+    void reach(const Element* element, Search_record& record, double& key) const
+    {
+      record.at_junction_eid = junction_eid;
+      record.edge_eid = edge_eid;
+      record.turn_anchor_eid = turn_anchor_eid;
+      record.hierarchy_level = hierarchy_level;
+      record.predecessor = element;
+      // Summed in the order a relaxation made then would sum them.
+      record.cost = element->record.cost + turn_cost + edge_cost + junction_cost;
+      key = element->key + turn_key + edge_key + junction_key;
+    }
+  };
+  struct Span {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    // The adjacencies include the way back along the state's own edge:
+    // with no turn in progress, they are then every continuation the
+    // junction has from any edge into it.
+    bool every_way = false;
+  };
+
+  Expansion_cache(bool forward, std::size_t max_relaxations);
+
+  // The cost attribute the relaxations are for; a different one drops
+  // them.
+  void use_cost_attribute(std::int32_t impedance);
+  void clear();
+
+  // The relaxations of a state at a junction, from the view's query the
+  // first time. Valid until the next call.
+  Span expansion(const View& view, const Search_record& from, std::int32_t limit);
+  const Relaxation& operator[](std::size_t k) const { return relaxations_[k]; }
+  // Starts reading the relaxations of a state that is about to be
+  // expanded, if they are held.
+  void prefetch(const Search_record& record) const;
+
+  // Whether a state entering this edge at a turn boundary, every road
+  // class in use, is held and goes every way on.
+  bool held_every_way(std::int64_t edge) const
+  {
+    const auto index = static_cast<std::size_t>(edge);
+    return edge >= 0 && index < dense_.size() && dense_[index].known && dense_[index].every_way;
+  }
+  std::size_t size() const { return relaxations_.size(); }
+
+private:
+  struct Key {
+    std::int64_t junction;
+    std::int64_t edge;
+    std::int64_t turn_anchor;
+    std::int32_t limit;
+    bool operator==(const Key& other) const
+    {
+      return junction == other.junction && edge == other.edge &&
+             turn_anchor == other.turn_anchor && limit == other.limit;
+    }
+  };
+  static std::size_t hash_(const Key& key);
+  // Linear probing over a power-of-two table kept at most half full.
+  struct Slot {
+    Key key;
+    Span span;
+    bool used = false;
+  };
+  std::size_t slot_(const Key& key) const;
+  struct Dense {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool every_way = false;
+    bool known = false;
+  };
+
+  bool forward_;
+  std::size_t max_relaxations_;
+  std::int32_t impedance_ = -1;
+  std::vector<View::Adjacency> adjacencies_;
+  std::vector<Relaxation> relaxations_;
+  std::vector<Slot> slots_;
+  std::size_t slot_count_ = 0;
+  std::vector<Dense> dense_;
+  std::vector<std::size_t> dense_used_;
+};
+
+} // namespace Details
+} // namespace Trevan
+} // namespace Wexo_ostrel

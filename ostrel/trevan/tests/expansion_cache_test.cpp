@@ -1,0 +1,143 @@
+// The relaxations a search reads back instead of asking the view again:
+// they must be the view's adjacencies and costs for the state asked about,
+// whether held, dropped at the cap and worked out again, or worked out for
+// another cost attribute.
+#include "expansion_cache.h"
+#include "route_network_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+using namespace route_test;
+using Wexo_ostrel::Trevan::Details::Expansion_cache;
+using Wexo_ostrel::Trevan::Details::Shortest_path_search;
+using View = gdb::Transportation_network_view;
+using Search_record = Shortest_path_search::Search_record;
+
+class Expansion_cache_test : public Route_network_test {
+protected:
+  // A state entering a directed edge at a turn boundary, as the search
+  // makes them, at the junction ahead in the direction searched.
+  static Search_record entering(const View& view, std::int64_t edge, bool forward)
+  {
+    const auto ends = view.get_from_to_junctions(edge);
+    Search_record record;
+    record.edge_eid = edge;
+    record.at_junction_eid = forward ? ends.second : ends.first;
+    record.turn_anchor_eid = view.get_turn_participation_type(edge) == 1 ? edge : View::null_eid;
+    return record;
+  }
+
+  // The cached relaxations against the view's own answers: every
+  // adjacency with no negative cost, in the view's order, with its costs
+  // and its penalty-scaled keys.
+  static void expect_view_answers(const View& view, std::int32_t impedance, bool forward,
+                                  const Search_record& from, std::int32_t limit,
+                                  const Expansion_cache& cache, const Expansion_cache::Span& span)
+  {
+    std::vector<View::Adjacency> adjacencies;
+    view.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid,
+                                       from.turn_anchor_eid, forward, limit, adjacencies);
+    std::size_t k = span.first;
+    bool way_back = false;
+    for (const View::Adjacency& adjacency : adjacencies) {
+      way_back = way_back || (from.edge_eid != View::null_eid &&
+                              adjacency.edge_range.eid ==
+                                  Shortest_path_search::way_back(from.edge_eid));
+      const double t =
+          adjacency.turn_eid >= 0 ? view.get_turn_cost(adjacency.turn_eid, impedance) : 0.0;
+      const double e = view.get_edge_cost(adjacency.edge_range, impedance);
+      if (t < 0.0 || e < 0.0)
+        continue;
+      ASSERT_LT(k, span.first + span.count);
+      const Expansion_cache::Relaxation& relaxation = cache[k++];
+      EXPECT_EQ(relaxation.edge_eid, adjacency.edge_range.eid);
+      EXPECT_EQ(relaxation.turn_cost, t);
+      EXPECT_EQ(relaxation.edge_cost, e);
+      EXPECT_EQ(relaxation.edge_key, e * adjacency.edge_penalty_factor);
+      if (adjacency.turn_eid >= 0) {
+        EXPECT_EQ(relaxation.turn_key, t * adjacency.turn_penalty_factor);
+      }
+      const bool enters = adjacency.junction_eid != View::null_eid &&
+                          adjacency.junction_is_traversable &&
+                          adjacency.junction_penalty_factor >= 0.0 &&
+                          view.get_junction_cost(adjacency.junction_eid, impedance) >= 0.0;
+      EXPECT_EQ(relaxation.junction_eid, enters ? adjacency.junction_eid : View::null_eid);
+    }
+    EXPECT_EQ(k, span.first + span.count);
+    EXPECT_EQ(span.every_way, from.edge_eid == View::null_eid || way_back);
+  }
+};
+
+TEST_F(Expansion_cache_test, held_or_worked_out_again_after_the_cap_the_relaxations_are_the_views)
+{
+  const auto grid = open_grid60();
+  const Definition& definition = grid->get_definition();
+  const std::vector<std::int32_t> in_use = {definition.find_attribute("Oneway"),
+                                            definition.find_attribute("AvoidAvenues")};
+  const std::int32_t minutes = definition.find_attribute("Minutes");
+  for (const int policy : {0, 3}) {
+    const View view(grid, policy, &in_use);
+    const std::int64_t edges = view.get_element_count(View::Element_type::edge);
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(std::string(forward ? "forward" : "backward") + ", policy " +
+                   std::to_string(policy));
+      // A cap of a few states' relaxations: the cache is dropped again and
+      // again on the way, and a state asked for twice is held the second
+      // time only while nothing dropped it in between.
+      Expansion_cache cache(forward, 40);
+      cache.use_cost_attribute(minutes);
+      for (int pass = 0; pass < 2; ++pass)
+        for (std::int64_t edge = 1; edge <= edges; edge += 7) {
+          const Search_record from = entering(view, edge, forward);
+          // A state under a road class limit is keyed apart from the same
+          // state with every class in use.
+          for (const std::int32_t limit : {INT_MAX, 1}) {
+            const Expansion_cache::Span span = cache.expansion(view, from, limit);
+            expect_view_answers(view, minutes, forward, from, limit, cache, span);
+            if (HasFailure())
+              return;
+          }
+        }
+      // A start state on a junction has no edge of its own.
+      for (std::int64_t junction = 1; junction <= 3600; junction += 97) {
+        Search_record from;
+        from.at_junction_eid = junction;
+        const Expansion_cache::Span span = cache.expansion(view, from, INT_MAX);
+        expect_view_answers(view, minutes, forward, from, INT_MAX, cache, span);
+        if (HasFailure())
+          return;
+      }
+    }
+  }
+}
+
+TEST_F(Expansion_cache_test, another_cost_attribute_drops_the_held_costs)
+{
+  const auto town = open_town();
+  const std::int32_t minutes = town->get_definition().find_attribute("Minutes");
+  const std::int32_t scaled = town->get_definition().find_attribute("Scaled");
+  ASSERT_GE(minutes, 0);
+  ASSERT_GE(scaled, 0);
+  const View view(town);
+  Expansion_cache cache(true, std::size_t{1} << 16);
+  const std::int64_t edges = view.get_element_count(View::Element_type::edge);
+  for (const std::int32_t impedance : {minutes, scaled, minutes}) {
+    cache.use_cost_attribute(impedance);
+    for (std::int64_t edge = 1; edge <= edges; edge += 3) {
+      const Search_record from = entering(view, edge, true);
+      if (from.at_junction_eid == View::null_eid)
+        continue;
+      const Expansion_cache::Span span = cache.expansion(view, from, INT_MAX);
+      expect_view_answers(view, impedance, true, from, INT_MAX, cache, span);
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
+} // namespace
