@@ -42,8 +42,20 @@ struct Buffer_deleter {
 std::vector<std::int32_t> grapheme_ids(const UChar* text, std::int32_t length)
 {
   std::vector<std::int32_t> ids(std::size_t(length), 0);
+  // Opening an iterator loads its rules: each thread opens one and points
+  // it at each text in turn.
+  thread_local const std::unique_ptr<UBreakIterator, Break_closer> it([] {
+    UErrorCode open_error = U_ZERO_ERROR;
+    UBreakIterator* opened = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &open_error);
+    if (U_FAILURE(open_error) && opened) {
+      ubrk_close(opened);
+      opened = nullptr;
+    }
+    return opened;
+  }());
   UErrorCode error = U_ZERO_ERROR;
-  std::unique_ptr<UBreakIterator, Break_closer> it(ubrk_open(UBRK_CHARACTER, "", text, length, &error));
+  if (it)
+    ubrk_setText(it.get(), text, length, &error);
   if (U_FAILURE(error) || !it) {
     // Without break data every code unit is a grapheme of its own.
     for (std::int32_t i = 0; i < length; ++i)
