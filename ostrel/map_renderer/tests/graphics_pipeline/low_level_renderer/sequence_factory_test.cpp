@@ -440,6 +440,9 @@ TEST(Factory_halo_images, markers_and_texts_store_a_halo_image_only_when_they_as
       auto symbol = c.make();
       EXPECT_TRUE(symbol->halo_image()) << "on by default";
       symbol->set_halo_image(halo);
+      const auto copy = std::dynamic_pointer_cast<Marker_symbol>(symbol->clone());
+      ASSERT_TRUE(copy);
+      EXPECT_EQ(halo, copy->halo_image()) << "copies keep the flag";
       auto group = buffer->create_sequence_factory(Sequence_factory_mode::all, -1.0, 1.0)
                        ->create(std::static_pointer_cast<Symbol>(symbol),
                                 std::make_shared<Geometry::Point>(0.0, 0.0), {}, 0, 1, {}, Line_connector_mode::as_symbol);
