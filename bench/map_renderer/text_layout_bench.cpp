@@ -1,11 +1,14 @@
 // The complex layout of 10,000 labels of 10 to 40 characters (Latin,
 // Arabic and both mixed) beside calling ICU's bidirectional algorithm and
-// HarfBuzz directly on the same directional runs with the same face, and
-// the font factory handing out a font it already has.
+// HarfBuzz directly on the same directional runs with the same face; the
+// grapheme metrics of the same labels beside ICU's character break
+// iterator summing the shaped advances per grapheme; and the font factory
+// handing out a font it already has.
 #include <benchmark/benchmark.h>
 
 #include <hb.h>
 #include <unicode/ubidi.h>
+#include <unicode/ubrk.h>
 #include <unicode/ustring.h>
 
 #include <memory>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "map_renderer/complex_layout.h"
+#include "map_renderer/graphics_pipeline/grapheme_metrics.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/layout_engine_font.h"
 
 namespace {
@@ -139,6 +144,85 @@ void BM_ubidi_and_hb_shape(benchmark::State& state)
   hb_blob_destroy(blob);
 }
 BENCHMARK(BM_ubidi_and_hb_shape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Graphemes with their extents and advances and the line ends, for the
+// whole label set.
+void BM_grapheme_metrics(benchmark::State& state)
+{
+  mr::Text_symbol::Font_info font_info;
+  font_info.family_name = "DejaVu Sans";
+  font_info.size = font_size * 72.0f / 96.0f;
+  font_info.style = mr::Layout_engine_font::anti_aliased;
+  auto symbol = mr::Texture_font_symbol::create("", font_info, mr::Text_symbol::Text_info());
+  for (auto _ : state) {
+    std::size_t graphemes = 0;
+    for (const std::string& label : labels())
+      if (const auto metrics = mr::calc_grapheme_metrics(*symbol, label))
+        graphemes += metrics->graphemes.size();
+    benchmark::DoNotOptimize(graphemes);
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(labels().size()));
+}
+BENCHMARK(BM_grapheme_metrics)->Unit(benchmark::kMillisecond);
+
+// The peer: the directional runs shaped as above, then ICU's character
+// break iterator over the label, every glyph's advance summed into the
+// grapheme its cluster starts in.
+void BM_break_iterator_and_shaped_advances(benchmark::State& state)
+{
+  auto layout_font = mr::Layout_font_factory::create("DejaVu Sans", font_size, mr::Layout_engine_font::anti_aliased);
+  hb_font_t* font = hb_font_reference(layout_font->shaping_font());
+  const float scale = font_size / float(hb_face_get_upem(hb_font_get_face(font)));
+  hb_buffer_t* buffer = hb_buffer_create();
+  UBiDi* bidi = ubidi_open();
+  UErrorCode open_error = U_ZERO_ERROR;
+  UBreakIterator* characters = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &open_error);
+  std::vector<UChar> units(256);
+  std::vector<std::int32_t> grapheme_of(256);
+  std::vector<float> advances;
+  for (auto _ : state) {
+    std::size_t graphemes = 0;
+    for (const std::string& label : labels()) {
+      UErrorCode error = U_ZERO_ERROR;
+      std::int32_t length = 0;
+      u_strFromUTF8(units.data(), std::int32_t(units.size()), &length, label.data(),
+                    std::int32_t(label.size()), &error);
+      ubrk_setText(characters, units.data(), length, &error);
+      std::int32_t count = 0;
+      for (std::int32_t start = ubrk_first(characters), end = ubrk_next(characters); end != UBRK_DONE;
+           start = end, end = ubrk_next(characters), ++count)
+        for (std::int32_t u = start; u < end; ++u)
+          grapheme_of[std::size_t(u)] = count;
+      advances.assign(std::size_t(count), 0.0f);
+      ubidi_setPara(bidi, units.data(), length, UBIDI_LTR, nullptr, &error);
+      const std::int32_t runs = ubidi_countRuns(bidi, &error);
+      for (std::int32_t r = 0; r < runs; ++r) {
+        std::int32_t start = 0, n = 0;
+        const UBiDiDirection d = ubidi_getVisualRun(bidi, r, &start, &n);
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(units.data()), length,
+                            unsigned(start), n);
+        hb_buffer_set_direction(buffer, d == UBIDI_RTL ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(font, buffer, nullptr, 0);
+        unsigned glyphs = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &glyphs);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, nullptr);
+        for (unsigned g = 0; g < glyphs; ++g)
+          advances[std::size_t(grapheme_of[info[g].cluster])] += pos[g].x_advance * scale;
+      }
+      benchmark::DoNotOptimize(advances.data());
+      graphemes += std::size_t(count);
+    }
+    benchmark::DoNotOptimize(graphemes);
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(labels().size()));
+  ubrk_close(characters);
+  ubidi_close(bidi);
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+}
+BENCHMARK(BM_break_iterator_and_shaped_advances)->Unit(benchmark::kMillisecond);
 
 void BM_font_factory_cached_create(benchmark::State& state)
 {

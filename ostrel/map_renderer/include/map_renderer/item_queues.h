@@ -107,7 +107,8 @@ private:
   bool fill_highlight_ = false;
   bool drew_ = false;
   // Set when the layer is on a map and takes symbol resources.
-  Symbol_resource_bind* symbol_binder_ = nullptr;
+  // The layer as the binder of its pictures (sharing the layer's owner).
+  std::shared_ptr<Symbol_resource_bind> symbol_binder_;
   std::shared_ptr<Vector_pipeline> vector_pipeline_;
 };
 

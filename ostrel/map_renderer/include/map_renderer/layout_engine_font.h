@@ -86,6 +86,9 @@ public:
   std::uint32_t mapCharToGlyph(std::uint32_t code_point) const;
   void getGlyphAdvance(std::uint32_t glyph, Advance& advance) const;
   Glyph_metrics glyph_metrics(std::uint32_t glyph) const;
+  // The metrics of every glyph of the list, in order, under one hold of
+  // the font's lock.
+  void glyph_metrics(const std::vector<std::uint32_t>& glyphs, std::vector<Glyph_metrics>& metrics) const;
   float getXPixelsPerEm() const { return descriptor_.size; }
   float getYPixelsPerEm() const { return descriptor_.size; }
   float getScaleFactorX() const { return 1.0f; }

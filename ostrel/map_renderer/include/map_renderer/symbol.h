@@ -310,6 +310,16 @@ public:
   float xanchor() const { return xanchor_; }
   float yanchor() const { return yanchor_; }
   Marker_angle_alignment alignment() const { return alignment_; }
+  // Whether the glyph of the marker is stored with a halo image, the
+  // selection outline drawn around it (on by default).
+  bool halo_image() const { return halo_image_; }
+  void set_halo_image(bool on)
+  {
+    if (halo_image_ != on) {
+      halo_image_ = on;
+      set_dirty();
+    }
+  }
   // Set by every change, for whoever rebuilds the drawing.
   bool dirty() const { return dirty_; }
   void clear_dirty() { dirty_ = false; }
@@ -337,6 +347,7 @@ private:
   float xanchor_ = 0.0f;
   float yanchor_ = 0.0f;
   Marker_angle_alignment alignment_ = Marker_angle_alignment::screen;
+  bool halo_image_ = true;
   bool dirty_ = false;
 };
 

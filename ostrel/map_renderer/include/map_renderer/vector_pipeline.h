@@ -69,20 +69,25 @@ public:
 
   void set_resource_request_manager(std::shared_ptr<Resource_request_manager> manager);
   std::shared_ptr<Resource_request_manager> resource_request_manager() const;
-  // Fetches what the symbol needs from outside (pictures by URL) for the
-  // layer that draws it. No symbol kind built so far carries such
-  // resources, so there is nothing to fetch yet.
-  void bind_symbol_resources(const std::shared_ptr<Symbol>& symbol, Symbol_resource_bind* binder);
-  // Asks for every picture of the symbol (and of a composite's members) that
-  // still has to be downloaded; the binder receives each picture, or the
-  // download-error icon, when its request completes. A picture already
-  // cached is set on its symbol at once. Logged and skipped without a
-  // resource request manager that can take requests.
-  void bind_symbol_resources(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Symbol_resource_bind>& binder);
-  // The outline drawn round fills that have no visible one of their own
-  // when connectors are asked for (selected graphics, collapsed polygons);
-  // made on first use, shared by every caller and never changed.
-  std::shared_ptr<const Simple_line_symbol> default_outline();
+  // Asks for every picture of the symbol (and of a composite's members, all
+  // of them even after one is pending) that still has to be downloaded;
+  // the binder receives each picture, or the download-error icon, when its
+  // request completes. A picture already cached is set on its symbol at
+  // once. False while any picture is still being fetched (also when there
+  // is no resource request manager to fetch it); true for symbols without
+  // pictures.
+  bool bind_symbol_resources(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Symbol_resource_bind>& binder);
+
+  // The two outlines the pipeline keeps for fills: thin (black, 1 point,
+  // null style: it shows only as a selection halo) and solid (black, 1.5
+  // points), the one drawn round fills that have no visible outline of
+  // their own when connectors are asked for (selected graphics, collapsed
+  // polygons). Made on first use or by the GPU set-up, dropped with the GPU
+  // resources and made again on the next use; never changed once made.
+  enum class Default_outline { thin, solid };
+  std::shared_ptr<const Simple_line_symbol> default_outline(Default_outline which = Default_outline::solid);
+  // Whether both default outlines are held now (for tests).
+  bool has_default_outlines() const;
   // Draws screen-space images (overlays); made on first use, render thread.
   std::shared_ptr<HAL::Screen_image_renderer> screen_image_renderer();
   // The offscreen target and the program of GPU hit tests; made on first
@@ -93,7 +98,10 @@ public:
 
 private:
   bool init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device);
-  void bind_symbol_image_(const std::shared_ptr<Symbol_image>& image, const std::shared_ptr<Symbol_resource_bind>& binder);
+  bool bind_symbol_image_(const std::shared_ptr<Symbol_image>& image, const std::shared_ptr<Symbol_resource_bind>& binder);
+  // Makes the missing default outlines; true when both exist.
+  bool init_default_outlines_();
+  bool make_default_outlines_();  // outline mutex held
 
   std::shared_ptr<Textures_manager> textures_manager_;
   std::shared_ptr<Shaders_manager> shaders_manager_;
@@ -103,8 +111,11 @@ private:
   std::shared_ptr<HAL::Screen_image_renderer> screen_image_renderer_;
   std::shared_ptr<HAL::Frame_buffer> pick_frame_buffer_;
   std::shared_ptr<Pick_program> pick_program_;
-  std::once_flag default_outline_once_;
-  std::shared_ptr<const Simple_line_symbol> default_outline_;
+  // Builders on worker threads read the outlines while the render thread
+  // drops or remakes them.
+  mutable std::mutex outline_mutex_;
+  std::shared_ptr<const Simple_line_symbol> thin_outline_;
+  std::shared_ptr<const Simple_line_symbol> solid_outline_;
 };
 
 } // namespace Map_renderer

@@ -181,7 +181,7 @@ Item_draw_queue::Item_draw_queue(std::shared_ptr<Canvas_layer> layer,
   if (layer_) {
     auto* binder = dynamic_cast<Symbol_resource_bind*>(layer_.get());
     if (std::shared_ptr<Map> map = layer_->map(); map && binder) {
-      symbol_binder_ = binder;
+      symbol_binder_ = std::shared_ptr<Symbol_resource_bind>(layer_, binder);
       vector_pipeline_ = map->vector_pipeline();
     }
   }

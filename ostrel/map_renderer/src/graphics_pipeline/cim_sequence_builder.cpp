@@ -39,8 +39,10 @@ using Geo = Geometry::Geometry;
 
 constexpr Cim_rasterizer::Color_RGBA white{255, 255, 255, 255};
 constexpr double degrees_per_radian = 57.29577951308232;
-constexpr std::uint32_t stroke_pattern = 0x4000000u;
-constexpr std::uint32_t fill_pattern = 0x2000000u;
+constexpr std::uint32_t stroke_pattern = Textures_manager::line_glyph;
+constexpr std::uint32_t fill_pattern = Textures_manager::fill_glyph;
+// The scale at which markers sized per placement are rasterized.
+constexpr double fixed_marker_scale = 10.0;
 
 // (-180, 180].
 double half_turn(double degrees)
@@ -67,6 +69,19 @@ double CIM_sequence_builder::pixels_per_point_()
 double CIM_sequence_builder::part_scale_() const
 {
   return is_point_ && part_ ? double(part_->scale_factor) : 1.0;
+}
+
+bool CIM_sequence_builder::markers_sized_per_placement_() const
+{
+  const auto* path = dynamic_cast<const Geometry::Multi_path*>(geometry_.get());
+  if (!path || path->get_point_count() < 2)
+    return false;
+  return path->get_attribute_as_dbl(Geometry::Vertex_description::enum_texture_1d, 1, 0) != 0;
+}
+
+bool CIM_sequence_builder::part_aligned_to_map_() const
+{
+  return part_ && part_->angle_alignment == Marker_symbol::Marker_angle_alignment::map;
 }
 
 void CIM_sequence_builder::next_z_()
@@ -164,13 +179,14 @@ void CIM_sequence_builder::draw_stroke(const Geometry::Multi_path& path, double 
 }
 
 std::shared_ptr<Texture_glyph> CIM_sequence_builder::pattern_glyph_(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
-                                                                    std::uint32_t)
+                                                                    std::uint32_t geometry_type)
 {
   marker_ = marker;
   const std::string name = glyph_name_ + "_" + (marker ? marker->m_identifier : std::string());
   // Tiles repeat across the area or along the line: a mosaic of their own.
   return pipeline_->textures_manager()->get_symbol_glyph(Sequence_factory::cim_part_glyph_id(name), marker,
-                                                         pixels_per_point_(), Textures_manager::storage_own);
+                                                         pixels_per_point_(), geometry_type,
+                                                         Textures_manager::storage_own);
 }
 
 void CIM_sequence_builder::draw_textured_stroke(const Geometry::Multi_path& path,
@@ -209,7 +225,13 @@ void CIM_sequence_builder::draw_marker(const std::shared_ptr<Cim_rasterizer::Mar
   Geometry::Envelope_2D envelope = marker->get_envelope();
   if (envelope.is_empty())
     return;
-  const double k = scale;
+  const bool sized_per_placement = markers_sized_per_placement_();
+  const double k = sized_per_placement ? fixed_marker_scale : scale;
+  // A glyph rasterized at the fixed scale is another image than the same
+  // part's marker at its own size: it gets a name of its own, or a line
+  // without marker sizes would stamp the large one unscaled.
+  if (sized_per_placement)
+    name += "_sized";
   envelope.scale(k * s * pixels_per_point_());
   marker_envelope_ = envelope;
   glyph_name_ = name;
@@ -220,11 +242,13 @@ void CIM_sequence_builder::draw_marker(const std::shared_ptr<Cim_rasterizer::Mar
   const double degrees = half_turn(angle_ + rotation);
   auto points = Point_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, white, std::uint32_t(id_), 1);
   points->set_use_index_buffer(uses_index_buffer_);
-  points->set_orientation(0, 0);
+  points->set_orientation(part_aligned_to_map_() ? 1 : 0, 0);
   points->set_scale_dependent(!is_point_);
   const float ppp = float(pixels_per_point_());
   const Point_2D offset(float(s * translation.x) * ppp, float(s * translation.y) * ppp);
   points->add_glyph(glyph, at, offset, white, full_turn(degrees), Point_2D(0, 0));
+  if (sized_per_placement && scale / fixed_marker_scale != 1.0)
+    points->scale(scale / fixed_marker_scale, Point_2D(0, 0));
   if ((geometry_->get_geometry_type() & Geo::enum_length_bit) == 0)
     points->set_orientation(0, 0);
   append_(points);
@@ -273,6 +297,7 @@ void CIM_sequence_builder::draw_text(const std::string& text, const Cim_rasteriz
   auto symbol = Texture_font_symbol::create(text, scaled, info);
   const float ox = float(placement.offset_x * s), oy = float(placement.offset_y * s);
   symbol->set_offset(ox, oy);
+  symbol->set_alignment(part_ ? part_->angle_alignment : Marker_symbol::Marker_angle_alignment::screen);
   auto factory = Sequence_factory::create(buffer_, world_width_, resolution_, Sequence_factory_mode::all);
   auto group = factory->create(std::static_pointer_cast<Symbol>(symbol),
                                std::make_shared<Geometry::Point>(placement.x, placement.y), z_order_,

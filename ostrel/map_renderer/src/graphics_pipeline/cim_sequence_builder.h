@@ -70,6 +70,11 @@ private:
   static double pixels_per_point_();
   // The part's scale on points, 1 elsewhere.
   double part_scale_() const;
+  // Lines whose markers carry a size of their own (the texture value of the
+  // second vertex): their glyphs are rasterized at one fixed large scale
+  // and each sequence is scaled down to its placement's size.
+  bool markers_sized_per_placement_() const;
+  bool part_aligned_to_map_() const;
   // Raises the third key for the next sequence (not past its maximum).
   void next_z_();
   void append_(const std::shared_ptr<Sequence>& sequence);

@@ -39,23 +39,34 @@ struct Buffer_deleter {
 
 // Grapheme number of every UTF-16 unit of the text (units of one grapheme
 // share it).
-std::vector<std::int32_t> grapheme_ids(const UChar* text, std::int32_t length)
+void grapheme_ids(const UChar* text, std::int32_t length, std::vector<std::int32_t>& ids)
 {
-  std::vector<std::int32_t> ids(std::size_t(length), 0);
+  ids.assign(std::size_t(length), 0);
+  // Opening an iterator loads its rules: each thread opens one and points
+  // it at each text in turn.
+  thread_local const std::unique_ptr<UBreakIterator, Break_closer> it([] {
+    UErrorCode open_error = U_ZERO_ERROR;
+    UBreakIterator* opened = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &open_error);
+    if (U_FAILURE(open_error) && opened) {
+      ubrk_close(opened);
+      opened = nullptr;
+    }
+    return opened;
+  }());
   UErrorCode error = U_ZERO_ERROR;
-  std::unique_ptr<UBreakIterator, Break_closer> it(ubrk_open(UBRK_CHARACTER, "", text, length, &error));
+  if (it)
+    ubrk_setText(it.get(), text, length, &error);
   if (U_FAILURE(error) || !it) {
     // Without break data every code unit is a grapheme of its own.
     for (std::int32_t i = 0; i < length; ++i)
       ids[std::size_t(i)] = i;
-    return ids;
+    return;
   }
   std::int32_t id = 0;
   for (std::int32_t start = ubrk_first(it.get()), end = ubrk_next(it.get()); end != UBRK_DONE;
        start = end, end = ubrk_next(it.get()), ++id)
     for (std::int32_t i = start; i < end; ++i)
       ids[std::size_t(i)] = id;
-  return ids;
 }
 
 // A stretch of one directional run inside one script run.
@@ -158,6 +169,7 @@ struct Scratch {
   std::vector<Piece> pieces;
   std::vector<hb_glyph_info_t> blank_infos;
   std::vector<hb_glyph_position_t> blank_positions;
+  std::vector<std::int32_t> graphemes;
 };
 
 Scratch& scratch()
@@ -224,9 +236,10 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
         throw Common::Internal_error_exception("Failed to set Bi_di text", map_core);
       const auto* units = reinterpret_cast<const UChar*>(utf16.data());
       const auto length = std::int32_t(utf16.size());
-      std::vector<std::int32_t> graphemes;
+      std::vector<std::int32_t>& graphemes = work.graphemes;
+      graphemes.clear();
       if (metrics >= 4)
-        graphemes = grapheme_ids(units, length);
+        grapheme_ids(units, length, graphemes);
       std::vector<Piece>& pieces = work.pieces;
       script_runs(utf16, work.scripts);
       visual_pieces(utf16, bidi.runs(), work.scripts, pieces);

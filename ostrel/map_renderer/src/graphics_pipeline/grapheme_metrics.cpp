@@ -48,6 +48,11 @@ Grapheme_metrics::Grapheme_metrics(Text_layout::Glyph_runs runs, const std::shar
     }
     pending.open = false;
   };
+  std::size_t glyphs = 0;
+  for (const auto& run : runs_.runs)
+    glyphs += run.glyphs.size();
+  graphemes.reserve(glyphs);
+  std::vector<Layout_engine_font::Glyph_metrics> run_metrics;
   const int last_line = std::max_element(runs_.runs.begin(), runs_.runs.end(), [](const auto& a, const auto& b) {
                           return a.line < b.line;
                         })->line;
@@ -56,8 +61,9 @@ Grapheme_metrics::Grapheme_metrics(Text_layout::Glyph_runs runs, const std::shar
       if (run.line != line)
         continue;
       Pending pending;
+      font->glyph_metrics(run.glyphs, run_metrics);
       for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
-        const auto m = font->glyph_metrics(run.glyphs[i]);
+        const auto& m = run_metrics[i];
         const double top = vertical ? m.vertical_bearing_y : m.bearing_y;
         const double bottom = top - m.height;
         const double advance = vertical ? m.vertical_advance : m.advance;

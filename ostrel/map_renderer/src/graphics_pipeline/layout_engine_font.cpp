@@ -177,6 +177,20 @@ Layout_engine_font::Glyph_metrics Layout_engine_font::glyph_metrics(std::uint32_
   return m;
 }
 
+void Layout_engine_font::glyph_metrics(const std::vector<std::uint32_t>& glyphs,
+                                       std::vector<Glyph_metrics>& metrics) const
+{
+  metrics.clear();
+  metrics.reserve(glyphs.size());
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const std::uint32_t glyph : glyphs) {
+    auto it = metrics_.find(glyph);
+    if (it == metrics_.end())
+      it = metrics_.emplace(glyph, const_cast<Layout_engine_font*>(this)->get_glyph_metrics_(glyph)).first;
+    metrics.push_back(it->second);
+  }
+}
+
 void Layout_engine_font::getGlyphAdvance(std::uint32_t glyph, Advance& advance) const
 {
   const Glyph_metrics m = glyph_metrics(glyph);

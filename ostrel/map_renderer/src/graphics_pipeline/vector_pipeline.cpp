@@ -65,6 +65,12 @@ bool Vector_pipeline::init_graphics_hardware_resources_(const std::shared_ptr<HA
     return false;
   }
   if (!shaders_manager_->init_graphics_hardware_resources(device)) {
+    log_error("Shaders_manager::init_graphics_hardware_resources FAILED");
+    gpu_state_ = 2;
+    return false;
+  }
+  if (!init_default_outlines_()) {
+    log_error("init_default_outlines FAILED");
     gpu_state_ = 2;
     return false;
   }
@@ -88,6 +94,11 @@ bool Vector_pipeline::prepare(const std::shared_ptr<HAL::Device>& device)
 void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Device>& device)
 {
   std::lock_guard<std::mutex> lock(gpu_mutex);
+  {
+    std::lock_guard<std::mutex> outlines(outline_mutex_);
+    thin_outline_.reset();
+    solid_outline_.reset();
+  }
   download_error_icon_.reset();
   pick_frame_buffer_.reset();
   textures_manager_->release_graphics_hardware_resources(device);
@@ -101,34 +112,35 @@ void Vector_pipeline::realloc_graphics_hardware_resources()
 {
   std::lock_guard<std::mutex> lock(gpu_mutex);
   textures_manager_->realloc_graphics_hardware_resources(nullptr);
+  init_default_outlines_();
   download_error_icon_ = HAL::Image_ARGB_32::create(std::string(c_image_download_error_icon));
 }
 
-void Vector_pipeline::bind_symbol_resources(const std::shared_ptr<Symbol>&, Symbol_resource_bind*) {}
-
-void Vector_pipeline::bind_symbol_resources(const std::shared_ptr<Symbol>& symbol,
+bool Vector_pipeline::bind_symbol_resources(const std::shared_ptr<Symbol>& symbol,
                                             const std::shared_ptr<Symbol_resource_bind>& binder)
 {
   if (!symbol)
-    return;
+    return true;
   if (auto composite = std::dynamic_pointer_cast<Composite_symbol>(symbol)) {
+    bool all = true;
     for (const auto& member : composite->get_symbols())
-      bind_symbol_resources(member, binder);
-    return;
+      all = bind_symbol_resources(member, binder) && all;
+    return all;
   }
   if (auto image = std::dynamic_pointer_cast<Symbol_image>(symbol))
-    bind_symbol_image_(image, binder);
+    return bind_symbol_image_(image, binder);
+  return true;
 }
 
-void Vector_pipeline::bind_symbol_image_(const std::shared_ptr<Symbol_image>& image,
+bool Vector_pipeline::bind_symbol_image_(const std::shared_ptr<Symbol_image>& image,
                                          const std::shared_ptr<Symbol_resource_bind>& binder)
 {
-  if (!image->image_download_required())
-    return;
+  if (!image || !image->image_download_required())
+    return true;
   const auto manager = resource_request_manager();
   if (!manager) {
     log_error("Vector_pipeline::bind_symbol_image_ no resource request manager");
-    return;
+    return false;
   }
   auto handler = Symbol_image_received_handler::create(shared_from_this(), image, binder);
   try {
@@ -138,14 +150,35 @@ void Vector_pipeline::bind_symbol_image_(const std::shared_ptr<Symbol_image>& im
   } catch (const std::exception& e) {
     Platform::log_print(Platform::log_error, "Ostrel", "Vector_pipeline::bind_symbol_image_ %s", e.what());
   }
+  return !image->image_download_required();
 }
 
-std::shared_ptr<const Simple_line_symbol> Vector_pipeline::default_outline()
+bool Vector_pipeline::init_default_outlines_()
 {
-  std::call_once(default_outline_once_, [this] {
-    default_outline_ = Simple_line_symbol::create({0, 0, 0, 255}, 1.0f, Simple_line_symbol::Style::solid);
-  });
-  return default_outline_;
+  std::lock_guard<std::mutex> lock(outline_mutex_);
+  return make_default_outlines_();
+}
+
+bool Vector_pipeline::make_default_outlines_()
+{
+  if (!thin_outline_)
+    thin_outline_ = Simple_line_symbol::create({0, 0, 0, 255}, 1.0f, Simple_line_symbol::Style::null);
+  if (!solid_outline_)
+    solid_outline_ = Simple_line_symbol::create({0, 0, 0, 255}, 1.5f, Simple_line_symbol::Style::solid);
+  return thin_outline_ && solid_outline_;
+}
+
+bool Vector_pipeline::has_default_outlines() const
+{
+  std::lock_guard<std::mutex> lock(outline_mutex_);
+  return thin_outline_ && solid_outline_;
+}
+
+std::shared_ptr<const Simple_line_symbol> Vector_pipeline::default_outline(Default_outline which)
+{
+  std::lock_guard<std::mutex> lock(outline_mutex_);
+  make_default_outlines_();
+  return which == Default_outline::thin ? thin_outline_ : solid_outline_;
 }
 
 std::shared_ptr<HAL::Screen_image_renderer> Vector_pipeline::screen_image_renderer()

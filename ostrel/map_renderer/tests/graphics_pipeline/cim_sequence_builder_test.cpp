@@ -1,24 +1,31 @@
 // Layered symbols built into GPU sequences through the factory: the order
 // and sub-orders of fills and strokes, marker glyphs named by part, marker
-// and scale (and shared between graphics), texts marked as symbol text,
-// and what a lines-only factory keeps.
+// and scale (and shared between graphics), markers sized by their line,
+// the parts' angle alignment, texts marked as symbol text, and what a
+// lines-only factory keeps.
 #include "graphics_pipeline/cim_sequence_builder.h"
 
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
 #include "cim_rasterizer/marker_layer.h"
+#include "cim_rasterizer/marker_placement.h"
 #include "common/exception.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "hal/image_argb_32.h"
 #include "map_renderer/graphics_pipeline/cim_symbol.h"
 #include "map_renderer/graphics_pipeline/symbol_conversion.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/layout_engine_font.h"
+#include "map_renderer/renderer_settings.h"
 #include "map_renderer/vector_pipeline.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
@@ -171,5 +178,135 @@ TEST_F(Cim_builder, texts_are_marked_as_symbol_text_and_scaled_with_their_part_o
         Textures_manager::storage_atlas));
   } catch (const Common::Internal_error_exception&) {
     ADD_FAILURE() << "no glyph of the font at 18 points";
+  }
+}
+
+namespace {
+
+// A line from (0, 0) to (100, 0) whose second vertex carries the marker
+// size of its placements (0: none).
+std::shared_ptr<Geometry::Polyline> line_with_marker_size(double size)
+{
+  auto line = std::make_shared<Geometry::Polyline>();
+  line->start_path(0, 0);
+  line->line_to(100, 0);
+  if (size != 0) {
+    line->add_attribute(Geometry::Vertex_description::enum_texture_1d);
+    line->set_attribute(Geometry::Vertex_description::enum_texture_1d, 1, 0, size);
+  }
+  return line;
+}
+
+// The square marker placed once at the start of a line.
+std::shared_ptr<Cim_rasterizer::Symbol> marker_on_line()
+{
+  auto symbol = square_marker();
+  auto layer = std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(symbol->get_layer(0));
+  auto placement = std::make_shared<Cim_rasterizer::Marker_placement>();
+  placement->set_type(Cim_rasterizer::marker_placement_on_line);
+  layer->m_marker_placement = placement;
+  return symbol;
+}
+
+float quad_width(const Sequence& s)
+{
+  float lo = std::numeric_limits<float>::max(), hi = -lo;
+  for (int i = 0; i < s.vertices().vertex_count(); ++i) {
+    lo = std::min(lo, float(s.vertices().get_vertex_xy(i).x));
+    hi = std::max(hi, float(s.vertices().get_vertex_xy(i).x));
+  }
+  return hi - lo;
+}
+
+} // namespace
+
+TEST_F(Cim_builder, markers_sized_by_their_line_are_rasterized_large_and_scaled_down)
+{
+  auto symbol = marker_on_line();
+  const std::string name = "pin_" + marker_name(*symbol);
+  auto plain = build(one_part("pin", symbol), line_with_marker_size(0));
+  auto sized = build(one_part("pin", symbol), line_with_marker_size(2));
+  ASSERT_TRUE(plain && sized);
+  const auto plain_points = plain->find(sequence_type_point);
+  const auto sized_points = sized->find(sequence_type_point);
+  ASSERT_TRUE(plain_points && sized_points);
+
+  auto glyph_of = [&](const std::string& n) {
+    return pipeline->textures_manager()->get_symbol_glyph(Sequence_factory::cim_part_glyph_id(n), nullptr,
+                                                          Textures_manager::storage_atlas);
+  };
+  const auto small = glyph_of(name), large = glyph_of(name + "_sized");
+  ASSERT_TRUE(small && large) << "a glyph each: the large one is not stamped on the plain line";
+
+  // A glyph is the marker's envelope in pixels (give or take the
+  // rounding) plus 4, the selection outline's margins, and 4 in an atlas.
+  const auto layer = std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(symbol->get_layer(0));
+  const double points = layer->m_marker->get_envelope().get_width();
+  const double ppp = double(pixels_per_inch()) / double(points_conversion_factor());
+  const auto envelope_pixels = [](const Texture_glyph& g) {
+    return double(g.width()) - 4 - 2 * (Vector_pipeline::selection_size_in_pixels() + 2) -
+           (g.mosaic()->accepts_glyphs() ? 4 : 0);
+  };
+  EXPECT_NEAR(10 * ppp * points, envelope_pixels(*large), 3.0) << "rasterized at scale 10";
+
+  // The plain line stamps its glyph as it is; the sized ones scale the
+  // large glyph by their placement's scale over 10, in proportion to the
+  // marker size.
+  const float small_quad = small->bounds().right - small->bounds().left;
+  const float large_quad = large->bounds().right - large->bounds().left;
+  EXPECT_NEAR(small_quad, quad_width(*plain_points), 1e-3);
+  auto four = build(one_part("pin", symbol), line_with_marker_size(4));
+  ASSERT_TRUE(four->find(sequence_type_point));
+  const double at_two = quad_width(*sized_points), at_four = quad_width(*four->find(sequence_type_point));
+  EXPECT_NEAR(2.0, at_four / at_two, 1e-4);
+  EXPECT_LT(at_two, large_quad);
+
+  // The marker size whose placement scale is 10 stamps the large glyph
+  // as it is.
+  const double scale_per_size = at_two / large_quad * 10 / 2;
+  auto ten = build(one_part("pin", symbol), line_with_marker_size(10 / scale_per_size));
+  ASSERT_TRUE(ten->find(sequence_type_point));
+  EXPECT_NEAR(large_quad, quad_width(*ten->find(sequence_type_point)), 1e-2);
+}
+
+TEST_F(Cim_builder, the_parts_angle_alignment_turns_line_markers_and_texts_with_the_map)
+{
+  const auto text = std::dynamic_pointer_cast<CIM_symbol>(Symbol_2D::create_from_JSON(
+      R"({"type":"CIMSymbolReference","symbol":{"type":"CIMPointSymbol","symbolLayers":[)"
+      R"({"type":"CIMTextLayer","text":"Ab","height":12,"fontFamilyName":"DejaVu Sans"}]}})"));
+  ASSERT_TRUE(text);
+  struct Case {
+    const char* what;
+    std::shared_ptr<Cim_rasterizer::Symbol> symbol;
+    std::shared_ptr<Geometry::Geometry> geometry;
+    Marker_symbol::Marker_angle_alignment alignment;
+    int type;
+    int mode;
+  };
+  using A = Marker_symbol::Marker_angle_alignment;
+  const auto point = std::make_shared<Geometry::Point>(5.0, 5.0);
+  const Case cases[] = {
+      {"marker on a line, map", marker_on_line(), line_with_marker_size(0), A::map, sequence_type_point, 1},
+      {"marker on a line, screen", marker_on_line(), line_with_marker_size(0), A::screen, sequence_type_point, 0},
+      // Points and multipoints always stand upright on the screen.
+      {"marker on a point, map", square_marker(), point, A::map, sequence_type_point, 0},
+      {"text on a point, map", text->parts().at(0).symbol, point, A::map, sequence_type_text, 1},
+      {"text on a point, screen", text->parts().at(0).symbol, point, A::screen, sequence_type_text, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cim = CIM_symbol::create(CIM_symbol::multi_part);
+    CIM_symbol::Symbol_part part;
+    part.id = c.what;
+    part.symbol = c.symbol;
+    part.angle_alignment = c.alignment;
+    cim->append_symbol_part(part);
+    auto group = build(cim, c.geometry);
+    ASSERT_TRUE(group);
+    ASSERT_FALSE(group->empty());
+    group->for_each([&](const Multi_sequence::Member& m) {
+      EXPECT_EQ(c.type, m->type());
+      EXPECT_EQ(c.mode, m->orientation_mode());
+    });
   }
 }

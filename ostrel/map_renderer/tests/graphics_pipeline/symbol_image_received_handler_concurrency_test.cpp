@@ -10,6 +10,7 @@
 #include "test_map_service.h"
 
 #include "hal/image_argb_32.h"
+#include "map_renderer/graphics_pipeline/composite_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/resource_request_manager.h"
 #include "map_renderer/symbol_resource_bind.h"
@@ -179,6 +180,57 @@ TEST(Symbol_image_received_handler_concurrency, the_pipeline_binds_a_picture_sym
                                   std::static_pointer_cast<Symbol_resource_bind>(binder));
   ASSERT_TRUE(again->image());
   EXPECT_EQ(5, again->image()->width());
+}
+
+TEST(Symbol_image_received_handler_concurrency, a_composite_binds_every_member_and_tells_whether_all_are_there)
+{
+  const auto map = map_renderer_test::make_map();
+  Test_http_server server(answer);
+  auto pipeline = Vector_pipeline::create();
+  auto binder = std::make_shared<Binder>();
+  const auto bind = [&](const std::shared_ptr<Symbol>& symbol) {
+    return pipeline->bind_symbol_resources(symbol, std::static_pointer_cast<Symbol_resource_bind>(binder));
+  };
+  auto waiting = std::make_shared<Picture_marker_symbol>();
+  waiting->set_url(server.base_url() + "/pin.png");
+  auto marker = std::static_pointer_cast<Symbol>(
+      Simple_marker_symbol::create(Simple_marker_symbol::Style::circle, 8, {255, 0, 0, 255}));
+
+  // Nothing can fetch the picture yet: it is still to come.
+  EXPECT_FALSE(bind(std::static_pointer_cast<Symbol>(waiting)));
+  EXPECT_TRUE(bind(marker)) << "nothing to fetch";
+  EXPECT_TRUE(bind(nullptr));
+
+  auto manager = std::make_shared<Resource_request_manager>();
+  manager->initialize(std::make_shared<Host>("", manager));
+  pipeline->set_resource_request_manager(manager);
+  EXPECT_FALSE(bind(std::static_pointer_cast<Symbol>(waiting))) << "requested, not there yet";
+  ASSERT_TRUE(binder->wait_for(waiting.get()));
+
+  // A composite whose first member is still pending still binds the next
+  // (cached by now, so set during the call) and answers false.
+  auto pending = std::make_shared<Picture_marker_symbol>();
+  pending->set_url(server.base_url() + "/photo.jpg");
+  auto cached = std::make_shared<Picture_marker_symbol>();
+  cached->set_url(waiting->url());
+  auto composite = std::make_shared<Composite_symbol>();
+  composite->add_symbol(pending);
+  composite->add_symbol(cached);
+  composite->add_symbol(marker);
+  EXPECT_FALSE(bind(std::static_pointer_cast<Symbol>(composite)));
+  ASSERT_TRUE(cached->image());
+  EXPECT_EQ(5, cached->image()->width());
+  ASSERT_TRUE(binder->wait_for(pending.get()));
+
+  // Once every picture is there, it answers true.
+  auto again = std::make_shared<Composite_symbol>();
+  auto both = std::make_shared<Picture_marker_symbol>();
+  both->set_url(pending->url());
+  again->add_symbol(both);
+  again->add_symbol(cached);
+  EXPECT_TRUE(bind(std::static_pointer_cast<Symbol>(again)));
+  ASSERT_TRUE(both->image());
+  EXPECT_EQ(6, both->image()->width());
 }
 
 TEST(Symbol_image_received_handler, equal_pairs_share_a_key_and_an_identity)

@@ -8,6 +8,7 @@
 
 #include "hal/image_argb_32.h"
 #include "map_renderer/renderer_settings.h"
+#include "map_renderer/symbol.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,46 @@ TEST(Vector_pipeline, the_download_error_icon_lives_from_a_reallocation_to_the_n
   EXPECT_EQ(32, pipeline->download_error_icon()->height());
   pipeline->release_renderer_resources(nullptr);
   EXPECT_FALSE(pipeline->download_error_icon());
+}
+
+TEST(Vector_pipeline, default_outlines_come_with_the_gpu_set_up_and_go_with_its_release)
+{
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  if (!device)
+    GTEST_SKIP() << why;
+  auto pipeline = Vector_pipeline::create();
+  EXPECT_FALSE(pipeline->has_default_outlines());
+  ASSERT_TRUE(pipeline->prepare(device));
+  EXPECT_TRUE(pipeline->has_default_outlines());
+
+  struct Case {
+    Vector_pipeline::Default_outline which;
+    float width;
+    Simple_line_symbol::Style style;
+  };
+  const Case cases[] = {{Vector_pipeline::Default_outline::thin, 1.0f, Simple_line_symbol::Style::null},
+                        {Vector_pipeline::Default_outline::solid, 1.5f, Simple_line_symbol::Style::solid}};
+  for (const Case& c : cases) {
+    const auto outline = pipeline->default_outline(c.which);
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(c.width, outline->width_points());
+    EXPECT_EQ(c.style, outline->style());
+    EXPECT_EQ((Cim_rasterizer::Color_RGBA{0, 0, 0, 255}), outline->color());
+    EXPECT_EQ(outline, pipeline->default_outline(c.which)) << "one shared outline";
+  }
+
+  // A holder keeps its outline through a release; the pipeline makes new
+  // ones on the next reallocation (or use).
+  const auto held = pipeline->default_outline();
+  pipeline->release_renderer_resources(device);
+  EXPECT_FALSE(pipeline->has_default_outlines());
+  EXPECT_EQ(1.5f, held->width_points());
+  pipeline->realloc_graphics_hardware_resources();
+  EXPECT_TRUE(pipeline->has_default_outlines());
+  EXPECT_NE(held, pipeline->default_outline());
+  pipeline->release_renderer_resources(device);
+  EXPECT_TRUE(pipeline->default_outline(Vector_pipeline::Default_outline::thin));
 }
 
 TEST(Vector_pipeline, selection_size_is_stored_in_even_device_pixels)

@@ -148,3 +148,52 @@ TEST(Label_text_symbol, figures_come_from_the_face_at_the_symbols_pixel_size)
 }
 
 } // namespace
+
+#include "labeling/label_class.h"
+
+// Label-class JSON hands its "symbol" to the class's text symbol: a simple
+// text symbol through its own reader, a layered one through its text
+// layer, a layered one without text as the default label text; the class
+// then measures with what it read.
+TEST(Label_text_symbol, label_classes_carry_simple_and_layered_text_symbols)
+{
+  struct Case {
+    const char* what;
+    const char* symbol;
+    const char* family;
+    float size;
+    std::uint32_t rgba;
+  };
+  const Case cases[] = {
+      {"simple", R"({"type":"wexoTS","color":[20,30,40,255],"font":{"family":"DejaVu Sans","size":12}})",
+       "DejaVu Sans", 12, 0x141E28FF},
+      {"layered",
+       R"({"type":"CIMTextSymbol","fontFamilyName":"DejaVu Serif","height":11,)"
+       R"("symbol":{"type":"CIMPolygonSymbol","symbolLayers":[)"
+       R"({"type":"CIMFill","pattern":{"type":"CIMSolidPattern","color":[20,40,60,255]}}]}})",
+       "DejaVu Serif", 11, 0x14283CFF},
+      {"layered without text",
+       R"({"type":"CIMPointSymbol","symbolLayers":[{"type":"CIMFill",)"
+       R"("pattern":{"type":"CIMSolidPattern","color":[1,2,3,255]}}]})",
+       "sans", 8, 0x00000088},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string json =
+        std::string(R"({"labelExpression":"[NAME]","labelPlacement":"esriServerPointLabelPlacementAboveCenter",)") +
+        R"("symbol":)" + c.symbol + "}";
+    auto prototype = std::make_shared<mr::Label_text_symbol_impl>();
+    const auto cls = Wexo_ostrel::Labeling::Label_class::create(json, prototype);
+    ASSERT_TRUE(cls);
+    const auto symbol = std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol());
+    ASSERT_TRUE(symbol);
+    ASSERT_TRUE(symbol->text_symbol());
+    EXPECT_EQ(mr::Symbol_type::texture_font, symbol->text_symbol()->symbol_type()) << "labels draw glyph by glyph";
+    EXPECT_EQ(c.family, symbol->get_font_name());
+    EXPECT_EQ(c.size, symbol->get_text_size());
+    EXPECT_EQ(c.rgba, symbol->get_text_color_RGBA());
+    const auto box = symbol->measure_text("Label");
+    EXPECT_GT(box.get_width(), 0);
+    EXPECT_GT(box.get_height(), 0);
+  }
+}

@@ -26,6 +26,8 @@ public:
     std::shared_ptr<Cim_rasterizer::Overrides> overrides;
     std::int32_t unscaled = 1;
     float scale_factor = 1.0f;
+    // Map: the part's markers along lines and texts turn with the map.
+    Marker_symbol::Marker_angle_alignment angle_alignment = Marker_symbol::Marker_angle_alignment::screen;
   };
 
   using Part_list =

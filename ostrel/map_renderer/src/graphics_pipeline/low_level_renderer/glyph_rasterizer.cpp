@@ -93,7 +93,8 @@ bool Glyph_rasterizer::new_target_(int width, int height, const char* caller)
     Platform::log_print(Platform::log_error, "Ostrel", "SymbolDrawHelper::%s FAILED to create_ SkBitmap", caller);
     return false;
   }
-  if (width > 0 && height > 0 && width <= SkBitmap::kMaxDimension && height <= SkBitmap::kMaxDimension) {
+  if (width > 0 && height > 0 && width <= max_image_side && height <= max_image_side &&
+      std::int64_t(width) * height <= max_image_pixels) {
     target_->setConfig(SkBitmap::kARGB_8888_Config, width, height);
     target_->allocPixels();
   }
@@ -217,7 +218,8 @@ Glyph_rasterizer::create_symbol_image(const std::shared_ptr<Cim_rasterizer::Mark
                                       Point_2D& anchor, Point_2D& top_left, Point_2D& bottom_right, int padding_x,
                                       int padding_y)
 {
-  if (!marker || !std::isfinite(width) || !std::isfinite(height))
+  // Checked before the sizes become ints (and the target checks the cap).
+  if (!marker || !(width >= 0 && width <= max_image_side) || !(height >= 0 && height <= max_image_side))
     return nullptr;
   if (!new_target_(int(std::ceil(width)) + padding_x, int(std::ceil(height)) + padding_y, "create_symbol_image"))
     return nullptr;

@@ -19,6 +19,7 @@
 #include "platform/sk_paint.h"
 #include "platform/sk_path.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,11 @@ class Layout_engine_font;
 
 class Glyph_rasterizer final : public Cim_rasterizer::Symbol_draw_helper {
 public:
+  // No image is made larger than this on a side, or with more pixels in
+  // all: markers sized from their envelope and a scale could ask for any.
+  static constexpr int max_image_side = 8192;
+  static constexpr std::int64_t max_image_pixels = 16 * 1024 * 1024;
+
   Glyph_rasterizer();
   ~Glyph_rasterizer() override;
 

@@ -20,6 +20,7 @@
 #include "map_renderer/layout_engine_font.h"
 #include "map_renderer/vector_pipeline.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Wexo_ostrel {
@@ -107,7 +108,7 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Simple_ma
     return nullptr;
   const int selection = Vector_pipeline::selection_size_in_pixels();
   auto glyph = textures_()->get_marker_glyph(
-      glyph_id(*symbol), true,
+      glyph_id(*symbol), symbol->halo_image(),
       [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
         const auto& outline = symbol->outline();
         const auto cim = create_symbol_sms(
@@ -157,7 +158,7 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Picture_m
     return Multi_sequence::create(Placeholder_sequence::create(glyph_id(*symbol), sequence_type_point));
   const Common::Fixed_128 key = glyph_id(*symbol);
   auto glyph = textures_()->get_marker_glyph(
-      key, true,
+      key, symbol->halo_image(),
       [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
         const float w = px(symbol->width()), h = px(symbol->height());
         const int selection = Vector_pipeline::selection_size_in_pixels();
@@ -230,7 +231,7 @@ Sequence_factory::Group Sequence_factory::create_with_overrides_(const std::shar
     return nullptr;
   const Common::Fixed_128 key = text_glyph_id(*symbol, text, info);
   auto glyph = textures_()->get_marker_glyph(
-      key, true,
+      key, symbol->halo_image(),
       [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
         const int padding = Vector_pipeline::selection_size_in_pixels() + 1;
         float w = 0, h = 0;
@@ -321,6 +322,24 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
     result->add(current);
     current.reset();
   };
+
+  // The background box goes under the glyphs: one quad of the solid fill
+  // per position, the laid-out block widened by the font's leading (at
+  // least a pixel) and by the halo, so it surrounds every glyph.
+  const Color background = symbol->background_color();
+  if (background.a != 0) {
+    if (auto fill = textures->get_fill_glyph(int(Simple_fill_symbol::Style::solid))) {
+      const double leading = font->line_spacing() - (font->ascent() - font->descender());
+      const double margin = std::max(1.0, leading) + (with_halo ? px(info.outline_width) : 0.0f);
+      const Point_2D lower(text_offset.x - margin, text_offset.y - margin);
+      const Point_2D upper(text_offset.x + runs.width + margin, text_offset.y + runs.height + margin);
+      current = Text_sequence::create(fill->mosaic(), origin, world_width_, z_order, background, std::uint32_t(id), 1);
+      current->set_use_index_buffer(buffer_->use_index_buffer());
+      for_each_position_(geometry, true,
+                         [&](const Point_2D& position) { current->add_quad(fill, position, lower, upper, background); });
+      finish();
+    }
+  }
 
   for_each_position_(geometry, true, [&](const Point_2D& position) {
     for (const Pass& pass : passes)

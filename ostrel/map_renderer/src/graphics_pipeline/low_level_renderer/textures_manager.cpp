@@ -190,7 +190,8 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::
 
 std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::Fixed_128& key,
                                                                   const std::shared_ptr<Cim_rasterizer::Marker>& marker,
-                                                                  double pixels_per_point, Storage_hint hint)
+                                                                  double pixels_per_point, std::uint32_t geometry_type,
+                                                                  Storage_hint hint)
 {
   if (auto found = find_glyph_(key))
     return found;
@@ -199,12 +200,30 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::
   const Geometry::Envelope_2D e = marker->get_envelope();
   if (e.is_empty() || !(e.get_width() > 0) || !(e.get_height() > 0))
     return nullptr;
-  const float width = float(e.get_width() * pixels_per_point), height = float(e.get_height() * pixels_per_point);
+  const double w = e.get_width() * pixels_per_point, h = e.get_height() * pixels_per_point;
+  if (!(w <= Glyph_rasterizer::max_image_side) || !(h <= Glyph_rasterizer::max_image_side)) {
+    Platform::log_print(Platform::log_error, "Ostrel", "Textures_manager::creation of symbol glyph FAILED");
+    return nullptr;
+  }
+  // The selection outline's room, in points as the selection size is set.
+  const int room = 2 * (Vector_pipeline::selection_size() + 1);
+  int padding_x = 0, padding_y = 0;
+  if ((geometry_type & line_glyph) != 0) {
+    padding_y = room;
+  } else if ((geometry_type & fill_glyph) == 0) {
+    padding_x = padding_y = room;
+  }
+  if ((geometry_type & (line_glyph | fill_glyph)) != 0)
+    hint = storage_own;  // tiles repeat
   Geometry::Point_2D anchor, top_left, bottom_right;
   Glyph_rasterizer rasterizer;
-  auto image = rasterizer.create_symbol_image(marker, width, height, anchor, top_left, bottom_right, 0, 0);
-  if (!image || !image->has_data())
+  auto image = rasterizer.create_symbol_image(marker, float(w), float(h), anchor, top_left, bottom_right, padding_x,
+                                              padding_y);
+  if (!image || !image->has_data()) {
+    Platform::log_print(Platform::log_error, "Ostrel", "Textures_manager::creation of symbol glyph FAILED");
     return nullptr;
+  }
+  // The whole tile, so repeats meet without a seam.
   auto glyph = Texture_glyph::create(key, Geometry::Point_2D(0, 0),
                                      Geometry::Point_2D(image->width(), image->height()), anchor,
                                      float(image->width()), float(image->height()));

@@ -69,12 +69,20 @@ public:
   // The strip of a line style at a width in pixels (the null style's for a
   // width of 0 or less), rasterized on first use.
   std::shared_ptr<Texture_glyph> get_line_glyph(Simple_line_symbol::Style style, float width_pixels);
-  // A layered-symbol marker as the repeating tile of a textured stroke or
-  // fill, `pixels_per_point` pixels a point; null when the marker has no
-  // extent.
+  // Kinds of geometry a layered-symbol marker glyph is drawn for.
+  static constexpr std::uint32_t point_glyph = 0x1000000u;
+  static constexpr std::uint32_t fill_glyph = 0x2000000u;
+  static constexpr std::uint32_t line_glyph = 0x4000000u;
+  // A layered-symbol marker at `pixels_per_point` pixels a point: a point
+  // symbol (padded for its selection outline on every side, stored as
+  // `hint` says), the repeating tile of a textured stroke (padded above and
+  // below only) or of a fill (not padded); tiles always get a mosaic of
+  // their own. Null when the marker has no extent or its image would pass
+  // the rasterizer's size cap.
   std::shared_ptr<Texture_glyph> get_symbol_glyph(const Common::Fixed_128& key,
                                                   const std::shared_ptr<Cim_rasterizer::Marker>& marker,
-                                                  double pixels_per_point, Storage_hint hint);
+                                                  double pixels_per_point, std::uint32_t geometry_type,
+                                                  Storage_hint hint);
   // Hatch patterns by fill style (0 to 7); empty for other values.
   std::shared_ptr<Texture_glyph> get_fill_glyph(int style);
   void release_symbol_glyph(const Common::Fixed_128& key);

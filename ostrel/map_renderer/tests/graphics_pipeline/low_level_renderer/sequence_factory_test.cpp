@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -390,4 +392,131 @@ TEST_F(Factory, texture_font_texts_draw_every_halo_glyph_before_any_text_glyph)
   int plain_vertices = 0;
   single->for_each([&](const Multi_sequence::Member& m) { plain_vertices += m->vertices().vertex_count(); });
   EXPECT_EQ(3 * vertices_per_glyph, plain_vertices);
+}
+
+namespace {
+
+std::size_t opaque_pixels(const HAL::Image_ARGB_32& image)
+{
+  std::vector<std::uint32_t> pixels(std::size_t(image.width()) * std::size_t(image.height()));
+  if (!image.copy_pixel_data(pixels.data(), int(pixels.size() * 4)))
+    return 0;
+  return std::size_t(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; }));
+}
+
+std::vector<Multi_sequence::Member> members(const Multi_sequence& group)
+{
+  std::vector<Multi_sequence::Member> all;
+  group.for_each([&](const Multi_sequence::Member& m) { all.push_back(m); });
+  return all;
+}
+
+} // namespace
+
+TEST(Factory_halo_images, markers_and_texts_store_a_halo_image_only_when_they_ask_for_one)
+{
+  auto picture = HAL::Image_ARGB_32::create(6, 6);
+  picture->fill(0, 0, 255, 255);
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<Marker_symbol>()> make;
+  };
+  const Case cases[] = {
+      {"simple marker", [] { return Simple_marker_symbol::create(Simple_marker_symbol::Style::square, 8, {255, 0, 0, 255}); }},
+      {"picture marker", [&] { return std::make_shared<Picture_marker_symbol>(picture); }},
+      {"text", [] {
+         auto t = std::make_shared<Text_symbol>();
+         t->set_text("Halo");
+         return std::static_pointer_cast<Marker_symbol>(t);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t pixels[2] = {0, 0};
+    for (bool halo : {false, true}) {
+      // A store of its own, so the glyph's mosaic holds only this glyph.
+      auto pipeline = Vector_pipeline::create();
+      auto buffer = Graphic_buffer::create(pipeline, Graphic_buffer::buffer_no_index);
+      auto symbol = c.make();
+      EXPECT_TRUE(symbol->halo_image()) << "on by default";
+      symbol->set_halo_image(halo);
+      const auto copy = std::dynamic_pointer_cast<Marker_symbol>(symbol->clone());
+      ASSERT_TRUE(copy);
+      EXPECT_EQ(halo, copy->halo_image()) << "copies keep the flag";
+      auto group = buffer->create_sequence_factory(Sequence_factory_mode::all, -1.0, 1.0)
+                       ->create(std::static_pointer_cast<Symbol>(symbol),
+                                std::make_shared<Geometry::Point>(0.0, 0.0), {}, 0, 1, {}, Line_connector_mode::as_symbol);
+      ASSERT_TRUE(group && !group->empty());
+      const auto mosaic = members(*group).front()->texture_mosaic();
+      ASSERT_TRUE(mosaic);
+      ASSERT_EQ(1u, mosaic->glyph_count());
+      pixels[halo] = opaque_pixels(*mosaic->image());
+      if (mosaic->halo_area()) {
+        EXPECT_EQ(halo ? 2u : 1u, mosaic->pending_updates().size()) << "the glyph, and its halo when asked";
+      }
+    }
+    EXPECT_GT(pixels[0], 0u);
+    EXPECT_GT(pixels[1], pixels[0]) << "the halo image is drawn only when asked for";
+  }
+}
+
+TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)
+{
+  Cim_rasterizer::Text_info info;
+  info.color = {0, 0, 0, 255};
+  auto text = Texture_font_symbol::create("Map", {"DejaVu Sans", 12, 16}, info);
+  auto two_places = std::make_shared<Geometry::Multi_point>();
+  two_places->add(0.0, 0.0);
+  two_places->add(50.0, 20.0);
+  auto bare = factory()->create(std::static_pointer_cast<Symbol>(text), two_places, z, 0, 1, {},
+                                Line_connector_mode::as_symbol);
+  ASSERT_TRUE(bare);
+  const std::size_t glyph_sequences = bare->size();
+
+  text->set_background_color({255, 255, 0, 180});
+  auto boxed = factory()->create(std::static_pointer_cast<Symbol>(text), two_places, z, 0, 1, {},
+                                 Line_connector_mode::as_symbol);
+  ASSERT_TRUE(boxed);
+  ASSERT_EQ(glyph_sequences + 1, boxed->size());
+  const auto drawn = members(*boxed);
+  const auto box = drawn.front();
+  const auto solid = pipeline->textures_manager()->get_fill_glyph(int(Simple_fill_symbol::Style::solid));
+  ASSERT_TRUE(solid);
+  EXPECT_EQ(sequence_type_text, box->type());
+  EXPECT_EQ(solid->mosaic(), box->texture_mosaic());
+  EXPECT_EQ(180, box->base_alpha());
+  ASSERT_EQ(2 * vertices_per_glyph, box->vertices().vertex_count()) << "one box per place";
+
+  // Each box holds every glyph drawn at its place: the glyph quads less
+  // the padding round each glyph image and the 2 pixels the atlas adds.
+  const double padding = Vector_pipeline::selection_size_in_pixels() + 1 + 2;
+  const auto& v = box->vertices();
+  double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+  for (int i = 0; i < vertices_per_glyph; ++i) {
+    left = std::min(left, v.get_vertex_xy(i).x);
+    right = std::max(right, v.get_vertex_xy(i).x);
+    bottom = std::min(bottom, v.get_vertex_xy(i).y);
+    top = std::max(top, v.get_vertex_xy(i).y);
+  }
+  int checked = 0;
+  for (std::size_t m = 1; m < drawn.size(); ++m) {
+    const auto& g = drawn[m]->vertices();
+    for (int first = 0; first + vertices_per_glyph <= g.vertex_count(); first += vertices_per_glyph) {
+      if (g.get_float(first, 0) != v.get_float(0, 0) || g.get_float(first, 1) != v.get_float(0, 1))
+        continue;  // a glyph of the other place
+      double l = 1e9, r = -1e9, b = 1e9, t = -1e9;
+      for (int i = first; i < first + vertices_per_glyph; ++i) {
+        l = std::min(l, g.get_vertex_xy(i).x);
+        r = std::max(r, g.get_vertex_xy(i).x);
+        b = std::min(b, g.get_vertex_xy(i).y);
+        t = std::max(t, g.get_vertex_xy(i).y);
+      }
+      EXPECT_LE(left, l + padding);
+      EXPECT_GE(right, r - padding);
+      EXPECT_LE(bottom, b + padding);
+      EXPECT_GE(top, t - padding);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(3, checked) << "the three glyphs of the first place";
 }

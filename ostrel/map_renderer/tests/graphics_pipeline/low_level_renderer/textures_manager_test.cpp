@@ -2,19 +2,23 @@
 // and prepare, uploads on llvmpipe, and glyph requests racing for one key.
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
+#include "graphics_pipeline/low_level_renderer/glyph_rasterizer.h"
 #include "graphics_pipeline/low_level_renderer/symbol_data_provider.h"
 
 #include "../../gl_host.h"
 
+#include "cim_rasterizer/marker_layer.h"
 #include "common/exception.h"
 #include "hal/image_argb_32.h"
 #include "hal/texture.h"
+#include "map_renderer/graphics_pipeline/symbol_conversion.h"
 #include "map_renderer/vector_pipeline.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -197,6 +201,62 @@ TEST(Textures_manager, symbol_glyphs_from_a_provider)
                                    [](std::shared_ptr<Texture_glyph>&) { return HAL::Image_ARGB_32::create(); },
                                    Textures_manager::storage_atlas),
                Common::Internal_error_exception);
+}
+
+TEST(Textures_manager, marker_glyphs_are_padded_and_stored_by_the_geometry_they_draw)
+{
+  const auto symbol = create_symbol_sms(Simple_marker_symbol::Style::square, 10, {255, 0, 0, 255},
+                                        Simple_line_symbol::Style::null, 0, {0, 0, 0, 0}, 0, 0, 0);
+  const auto marker = std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(symbol->get_layer(0))->m_marker;
+  const Geometry::Envelope_2D e = marker->get_envelope();
+  const double ppp = 2.0;
+  const int w = int(std::ceil(e.get_width() * ppp)), h = int(std::ceil(e.get_height() * ppp));
+  const int room = 2 * (Vector_pipeline::selection_size() + 1);
+  struct Case {
+    const char* what;
+    std::uint32_t type;
+    int width, height;
+    bool own;  // a mosaic of its own although an atlas was asked for
+  };
+  const Case cases[] = {
+      {"point", Textures_manager::point_glyph, w + room, h + room, false},
+      {"line tile", Textures_manager::line_glyph, w, h + room, true},
+      {"fill tile", Textures_manager::fill_glyph, w, h, true},
+  };
+  auto m = Textures_manager::create();
+  ASSERT_TRUE(m->initialize());
+  std::uint32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Fixed_128 key(7, 7, 7, ++n);
+    auto glyph = m->get_symbol_glyph(key, marker, ppp, c.type, Textures_manager::storage_atlas);
+    ASSERT_TRUE(glyph);
+    // A packed glyph takes 2 pixels of the spacing on either side.
+    EXPECT_EQ(float(c.width + (c.own ? 0 : 4)), glyph->width());
+    EXPECT_EQ(float(c.height), glyph->height());
+    EXPECT_EQ(c.own, !glyph->mosaic()->accepts_glyphs());
+    EXPECT_EQ(glyph, m->get_symbol_glyph(key, marker, ppp, c.type, Textures_manager::storage_atlas));
+  }
+
+  // A scale that would make the image larger than the cap on a side makes
+  // nothing and stores nothing, whatever the kind.
+  const std::size_t mosaics = m->mosaic_count();
+  const double past_cap = (Glyph_rasterizer::max_image_side + 1) / e.get_width();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(m->get_symbol_glyph(Fixed_128(8, 8, 8, c.type), marker, past_cap, c.type,
+                                     Textures_manager::storage_atlas));
+  }
+  EXPECT_FALSE(m->get_symbol_glyph(Fixed_128(9, 9, 9, 9), marker, 1e300, Textures_manager::point_glyph,
+                                   Textures_manager::storage_atlas));
+  EXPECT_EQ(mosaics, m->mosaic_count());
+
+  // Under the cap on each side but past it in all: refused by the
+  // rasterizer itself.
+  Glyph_rasterizer rasterizer;
+  Geometry::Point_2D anchor, top_left, bottom_right;
+  EXPECT_FALSE(rasterizer.create_symbol_image(marker, 8000, 8000, anchor, top_left, bottom_right, 0, 0));
+  EXPECT_TRUE(rasterizer.create_symbol_image(marker, 8000, 1000, anchor, top_left, bottom_right, 0, 0));
 }
 
 TEST(Textures_manager, released_glyphs_leave_and_empty_mosaics_go_at_prepare)
