@@ -10,6 +10,7 @@
 #include "map_renderer/feature_source_layer.h"
 
 #include "row_symbology.h"
+#include "source_projection.h"
 
 #include "map_renderer/map.h"
 #include "map_renderer/renderer.h"
@@ -59,6 +60,7 @@ Geometry::Envelope_2D Feature_source_layer::get_bounds_(std::vector<std::int64_t
   filter.set_where_clause(feature_source_->get_row_id_where_clause(
       std::vector<long long>(object_ids.begin(), object_ids.end())));
   const double f = get_fringe_scale_();
+  const auto projection = projection_();
   if (found_ids)
     found_ids->reserve(found_ids->size() + object_ids.size());
 
@@ -75,6 +77,8 @@ Geometry::Envelope_2D Feature_source_layer::get_bounds_(std::vector<std::int64_t
       found_ids->push_back(cursor.get_id());
     Geometry::Envelope_2D e;
     geometry->query_envelope(e);
+    if (projection && !e.is_empty())
+      e = projection->to_map(e);
     symbology.read_row(cursor);
     if (const auto symbol = symbology.symbol()) {
       const float angle = symbology.rotation();
