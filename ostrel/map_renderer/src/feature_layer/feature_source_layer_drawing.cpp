@@ -143,19 +143,20 @@ void Feature_source_layer::request_rows_(const Geometry::Envelope_2D& envelope, 
     return;
   // The application asks its source for the rows of the area in the
   // source's own coordinates.
-  const Geometry::Envelope_2D area = source_area_(projection_(), envelope);
+  const auto projection = projection_();
+  const Geometry::Envelope_2D area = source_area_(projection, envelope);
+  // A view off the earth has nothing to ask for.
+  if (projection && area.is_empty())
+    return;
+  Geodatabase::Query_filter filter;
+  filter.set_subfields(Feature_cache::quote_identifier(feature_source_->get_oid_field_name()));
+  filter.set_search_envelope(std::make_shared<Geometry::Envelope>(area));
   std::deque<std::int64_t> ids;
-  if (!area.is_empty()) {
-    Geodatabase::Query_filter filter;
-    filter.set_subfields(Feature_cache::quote_identifier(feature_source_->get_oid_field_name()));
-    filter.set_search_envelope(std::make_shared<Geometry::Envelope>(area));
+  {
     auto connection = feature_source_->lock_connection();
     Geodatabase::Cursor cursor = feature_source_->query(filter);
     while (cursor.next())
       ids.push_back(cursor.get_id());
-  } else if (!envelope.is_empty()) {
-    // The view lies off the earth: nothing there to ask for.
-    return;
   }
   callback->on_request_data(ids, area, scale);
 }

@@ -75,10 +75,12 @@ Geometry::Envelope_2D Feature_source_layer::get_bounds_(std::vector<std::int64_t
       continue;
     if (found_ids)
       found_ids->push_back(cursor.get_id());
+    // Where the row is drawn: projected whole, its bounds are exact.
+    const auto drawn = projection ? projection->to_map(geometry) : geometry;
     Geometry::Envelope_2D e;
-    geometry->query_envelope(e);
-    if (projection && !e.is_empty())
-      e = projection->to_map(e);
+    e.set_empty();
+    if (drawn)
+      drawn->query_envelope(e);
     symbology.read_row(cursor);
     if (const auto symbol = symbology.symbol()) {
       const float angle = symbology.rotation();

@@ -347,6 +347,40 @@ TEST_P(Projected_regions, labels_read_the_rows_of_a_map_area_in_map_coordinates)
   EXPECT_TRUE(pass(geo::Envelope_2D(10, 40, 20, 50)).empty());
 }
 
+// What the layer asks its application for: the rows of the area in the
+// source's own system, which is what a source fetches its rows in.
+class Last_request : public Feature_source_layer::Request_data_callback {
+public:
+  void on_request_data(const std::deque<std::int64_t>& got_ids, const geo::Envelope_2D& got_envelope,
+                       double) override
+  {
+    ids.assign(got_ids.begin(), got_ids.end());
+    envelope = got_envelope;
+    ++calls;
+  }
+  std::vector<std::int64_t> ids;
+  geo::Envelope_2D envelope;
+  int calls = 0;
+};
+
+TEST_P(Projected_regions, row_requests_name_the_area_in_the_source_system)
+{
+  auto requests = std::make_shared<Last_request>();
+  m.layer->set_request_data_callback(requests);
+  const geo::Point_2D c = at("in_europe", p());
+  m.layer->request_rows_(geo::Envelope_2D(c.x - 1e5, c.y - 1e5, c.x + 1e5, c.y + 1e5), 1e6);
+  ASSERT_EQ(requests->calls, 1);
+  EXPECT_EQ(requests->ids, std::vector<std::int64_t>{europe});
+  EXPECT_TRUE(requests->envelope.contains(geo::Point_2D(15, 45)));
+  EXPECT_LT(requests->envelope.get_width(), 5.0);
+  // An area off Robinson's earth asks for nothing. (Web Mercator's earth
+  // goes on north towards the pole.)
+  if (p() == Projection::robinson) {
+    m.layer->request_rows_(geo::Envelope_2D(-1e6, 9e6, 1e6, 1e7), 1e6);
+    EXPECT_EQ(requests->calls, 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Feature_source_layer_projection, Projected_regions,
                          ::testing::Values(Case{"web_mercator", Projection::mercator},
                                            Case{"robinson", Projection::robinson}),
