@@ -3,7 +3,8 @@
 // tests/data/feature_layer/projected_places.txt), which rows the map's
 // areas find (across the 180th meridian, around a pole, off the earth),
 // hit tests at projected places, the areas the layer redraws and bounds,
-// the label side's rows, and the systems the layer still refuses.
+// the label side's rows, the systems the layer still refuses, and the
+// projection replaced while other threads draw with it.
 #include "feature_layer_support.h"
 
 #include "../labels/labelable_fakes.h"
@@ -19,6 +20,8 @@
 #include "geometry/point.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <future>
 #include <map>
 
 namespace feature_layer_test {
@@ -408,6 +411,47 @@ TEST(Feature_source_layer_projection, a_map_system_the_engine_cannot_reach_is_re
   Regions_on_map m(std::make_shared<Fake_spatial_reference>(0, "a sketch of the floor plan"));
   EXPECT_EQ(m.layer->spatial_reference_status(), mr::Layer::not_supported);
   EXPECT_FALSE(m.layer->draws_projected());
+}
+
+TEST(Feature_source_layer_projection, the_projection_is_replaced_while_rows_are_drawn_and_bounded)
+{
+  // Mesa's own worker threads stay out of the picture.
+  setenv("LP_NUM_THREADS", "0", 0);
+  Regions_on_map m(Projection::mercator);
+  m.expected = expected_envelopes(Projection::mercator);
+  constexpr int rounds = 40;
+  // Each new binding verifies the layer again and makes a new projection.
+  auto rebinding = [&] {
+    for (int i = 0; i < rounds; ++i) {
+      m.running.map->remove_layer(m.running.map->layer_count() - 1);
+      m.running.map->add_layer(m.layer);
+      m.running.map->on_pulse_();
+    }
+  };
+  auto drawing = [&] {
+    for (int i = 0; i < rounds; ++i) {
+      const auto drawn = m.drawn(geo::Envelope_2D(-2.2e7, -2.2e7, 2.2e7, 2.2e7));
+      // Drawn as stored only while unverified; never half of each.
+      if (!drawn.empty() && drawn.count(-1) == 0) {
+        EXPECT_EQ(drawn.size(), 4u);
+      }
+    }
+  };
+  auto bounding = [&] {
+    for (int i = 0; i < rounds; ++i) {
+      m.layer->select_rows({europe, east}, false);
+      m.layer->unselect_all_rows();
+      (void)m.layer->row_projection();
+    }
+  };
+  std::vector<std::future<void>> runs;
+  runs.push_back(std::async(std::launch::async, rebinding));
+  runs.push_back(std::async(std::launch::async, drawing));
+  runs.push_back(std::async(std::launch::async, bounding));
+  for (auto& run : runs)
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  m.running.map->on_pulse_();
+  EXPECT_TRUE(m.layer->draws_projected());
 }
 
 }  // namespace
