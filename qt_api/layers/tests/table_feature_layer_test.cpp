@@ -675,6 +675,18 @@ TEST_P(Geopackage_layer_in_map, the_countries_are_drawn)
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(red(image, 133.9, -23.7));
   EXPECT_FALSE(red(image, 104, -40));
+  // A hit where the map draws Australia answers Australia's row of the
+  // file; the ocean west of it answers none.
+  auto hits_at = [this, &sr, layer](double x, double y) {
+    const Point pixel = map->toScreenPoint(GeometryEngine::project(x, y, sr));
+    return layer->featureIds(static_cast<float>(pixel.x()), static_cast<float>(pixel.y()), 2, 10);
+  };
+  const QList<qint64> hits = hits_at(133.9, -23.7);
+  ASSERT_EQ(hits.size(), 1);
+  std::unique_ptr<Feature> hit(countries->feature(hits.first()));
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->attributeValue(QStringLiteral("name")).toString(), QStringLiteral("Australia"));
+  EXPECT_TRUE(hits_at(104, -40).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, Geopackage_layer_in_map, testing::ValuesIn(geopackage_draw_cases),
