@@ -650,7 +650,8 @@ TEST_P(Geopackage_layer_in_map, the_countries_are_drawn)
   ASSERT_NE(countries, nullptr);
   // Australia fills the middle of the view; the ocean west of it stays
   // clear. The view comes first, as an application sets up its map.
-  const SpatialReference sr = c.wkt ? SpatialReference(QString::fromUtf8(c.wkt)) : SpatialReference(c.wkid);
+  const SpatialReference sr =
+      c.wkt ? SpatialReference(QString::fromUtf8(c.wkt)) : SpatialReference(c.wkid);
   const Point low = GeometryEngine::project(100, -50, sr);
   const Point high = GeometryEngine::project(160, -5, sr);
   map->setExtent(Envelope(low.x(), low.y(), high.x(), high.y(), sr));

@@ -228,7 +228,10 @@ protected:
 private:
   std::shared_ptr<Feature_source_layer> self_() const;
   // Null when the rows are drawn as they are stored.
-  std::shared_ptr<const Row_projection> projection_() const { return std::atomic_load(&projection_ptr_); }
+  std::shared_ptr<const Row_projection> projection_() const
+  {
+    return std::atomic_load(&projection_ptr_);
+  }
   // The source area of a map area (the same area without a projection).
   Geometry::Envelope_2D source_area_(const std::shared_ptr<const Row_projection>& projection,
                                      const Geometry::Envelope_2D& map_area) const;

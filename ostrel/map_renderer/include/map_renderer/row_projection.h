@@ -22,7 +22,8 @@ public:
   virtual ~Row_projection() = default;
   // The geometry in the map's system; null when nothing of it lies where
   // the map's system reaches, and for a null geometry.
-  virtual std::shared_ptr<Geometry::Geometry> to_map(const std::shared_ptr<Geometry::Geometry>& geometry) const = 0;
+  virtual std::shared_ptr<Geometry::Geometry>
+  to_map(const std::shared_ptr<Geometry::Geometry>& geometry) const = 0;
   // The map's area that a source area covers; empty when none of it can be
   // shown.
   virtual Geometry::Envelope_2D to_map(const Geometry::Envelope_2D& source_area) const = 0;
@@ -31,5 +32,5 @@ public:
   virtual Geometry::Envelope_2D to_source(const Geometry::Envelope_2D& map_area) const = 0;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -307,7 +307,8 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
   }
   // A NULL shape reads as no geometry.
   const std::shared_ptr<Geometry::Geometry> stored = *columns_.front();
-  const std::shared_ptr<Geometry::Geometry> geometry = projection_ ? projection_->to_map(stored) : stored;
+  const std::shared_ptr<Geometry::Geometry> geometry =
+      projection_ ? projection_->to_map(stored) : stored;
   if (!geometry)
     return false;
 

@@ -500,17 +500,25 @@ bool Feature_source_layer::label_full_extent_(Geometry::Envelope_2D& extent) con
   return true;
 }
 
-std::shared_ptr<const Row_projection> Feature_source_layer::label_row_projection_() const { return projection_(); }
+std::shared_ptr<const Row_projection> Feature_source_layer::label_row_projection_() const
+{
+  return projection_();
+}
 
-std::shared_ptr<const Row_projection> Feature_source_layer::row_projection() const { return projection_(); }
+std::shared_ptr<const Row_projection> Feature_source_layer::row_projection() const
+{
+  return projection_();
+}
 
-Geometry::Envelope_2D Feature_source_layer::source_area_(const std::shared_ptr<const Row_projection>& projection,
-                                                         const Geometry::Envelope_2D& map_area) const
+Geometry::Envelope_2D
+Feature_source_layer::source_area_(const std::shared_ptr<const Row_projection>& projection,
+                                   const Geometry::Envelope_2D& map_area) const
 {
   return projection ? projection->to_source(map_area) : map_area;
 }
 
-bool Feature_source_layer::verify_spatial_reference(const std::shared_ptr<Spatial_reference>& map_sr)
+bool Feature_source_layer::verify_spatial_reference(
+    const std::shared_ptr<Spatial_reference>& map_sr)
 {
   if (spatial_reference_status() == unverified) {
     // Decided afresh for each map the layer is verified against. The

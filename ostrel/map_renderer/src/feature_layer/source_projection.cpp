@@ -27,7 +27,10 @@ namespace {
 constexpr int edge_points = 64;
 constexpr int grid_points = 9;
 
-bool has_area(const Geometry::Envelope_2D& e) { return !e.is_empty() && e.get_width() > 0 && e.get_height() > 0; }
+bool has_area(const Geometry::Envelope_2D& e)
+{
+  return !e.is_empty() && e.get_width() > 0 && e.get_height() > 0;
+}
 
 std::shared_ptr<Geometry::Polygon> densified_ring(const Geometry::Envelope_2D& e)
 {
@@ -46,8 +49,9 @@ std::shared_ptr<Geometry::Polygon> densified_ring(const Geometry::Envelope_2D& e
   return ring;
 }
 
-Geometry::Point_2D projected_point(const std::shared_ptr<Geometry::Projection_transformation>& transformation,
-                                   const Geometry::Point_2D& p)
+Geometry::Point_2D
+projected_point(const std::shared_ptr<Geometry::Projection_transformation>& transformation,
+                const Geometry::Point_2D& p)
 {
   Geometry::Point_2D out(NAN, NAN);
   try {
@@ -59,9 +63,12 @@ Geometry::Point_2D projected_point(const std::shared_ptr<Geometry::Projection_tr
   return out;
 }
 
-bool is_finite(const Geometry::Point_2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool is_finite(const Geometry::Point_2D& p)
+{
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Geometry::Spatial_reference>
 Source_projection::geometry_reference_of(const std::shared_ptr<Spatial_reference>& map_sr)
@@ -86,18 +93,20 @@ std::shared_ptr<const Source_projection>
 Source_projection::create(const std::shared_ptr<Geometry::Spatial_reference>& source_sr,
                           const std::shared_ptr<Spatial_reference>& map_sr)
 {
-  if (!source_sr || !map_sr || source_sr->get_coordinate_system_type() == Geometry::Spatial_reference::local)
+  if (!source_sr || !map_sr ||
+      source_sr->get_coordinate_system_type() == Geometry::Spatial_reference::local)
     return nullptr;
   const auto map_geometry = geometry_reference_of(map_sr);
-  if (!map_geometry || map_geometry->get_coordinate_system_type() == Geometry::Spatial_reference::local)
+  if (!map_geometry ||
+      map_geometry->get_coordinate_system_type() == Geometry::Spatial_reference::local)
     return nullptr;
   try {
     auto forward = Geometry::Projection_transformation::create(source_sr, map_geometry);
     auto inverse = Geometry::Projection_transformation::create(map_geometry, source_sr);
     if (!forward || !inverse)
       return nullptr;
-    return std::make_shared<const Source_projection>(source_sr, map_geometry, map_sr, std::move(forward),
-                                                     std::move(inverse));
+    return std::make_shared<const Source_projection>(source_sr, map_geometry, map_sr,
+                                                     std::move(forward), std::move(inverse));
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -108,10 +117,12 @@ Source_projection::Source_projection(const std::shared_ptr<Geometry::Spatial_ref
                                      std::shared_ptr<Spatial_reference> map_reference,
                                      std::shared_ptr<Geometry::Projection_transformation> forward,
                                      std::shared_ptr<Geometry::Projection_transformation> inverse)
-    : map_reference_(std::move(map_reference)), forward_(std::move(forward)), inverse_(std::move(inverse))
+    : map_reference_(std::move(map_reference)), forward_(std::move(forward)),
+      inverse_(std::move(inverse))
 {
   source_world_ = source_sr->get_full_world_extent();
-  source_geographic_ = source_sr->get_coordinate_system_type() == Geometry::Spatial_reference::geographic;
+  source_geographic_ =
+      source_sr->get_coordinate_system_type() == Geometry::Spatial_reference::geographic;
   map_pannable_.set_empty();
   if (map_sr->is_pannable())
     map_pannable_ = map_sr->get_pannable_extent();
@@ -126,7 +137,8 @@ Source_projection::Source_projection(const std::shared_ptr<Geometry::Spatial_ref
   }
 }
 
-std::shared_ptr<Geometry::Geometry> Source_projection::to_map(const std::shared_ptr<Geometry::Geometry>& geometry) const
+std::shared_ptr<Geometry::Geometry>
+Source_projection::to_map(const std::shared_ptr<Geometry::Geometry>& geometry) const
 {
   if (!geometry)
     return nullptr;
@@ -143,9 +155,9 @@ std::shared_ptr<Geometry::Geometry> Source_projection::to_map(const std::shared_
   return projected;
 }
 
-Geometry::Envelope_2D
-Source_projection::carry_(const std::shared_ptr<Geometry::Projection_transformation>& transformation,
-                          const Geometry::Envelope_2D& area) const
+Geometry::Envelope_2D Source_projection::carry_(
+    const std::shared_ptr<Geometry::Projection_transformation>& transformation,
+    const Geometry::Envelope_2D& area) const
 {
   Geometry::Envelope_2D result;
   result.set_empty();
@@ -153,8 +165,8 @@ Source_projection::carry_(const std::shared_ptr<Geometry::Projection_transformat
     return result;
   if (!has_area(area)) {
     // A point or a line of the view: its few points say it all.
-    for (const auto& p : {Geometry::Point_2D(area.xmin, area.ymin), Geometry::Point_2D(area.xmax, area.ymax),
-                          area.get_center()}) {
+    for (const auto& p : {Geometry::Point_2D(area.xmin, area.ymin),
+                          Geometry::Point_2D(area.xmax, area.ymax), area.get_center()}) {
       const Geometry::Point_2D q = projected_point(transformation, p);
       if (is_finite(q))
         result.merge(q);
@@ -163,12 +175,13 @@ Source_projection::carry_(const std::shared_ptr<Geometry::Projection_transformat
   }
   try {
     const auto ring = Geometry::Operator_project::local()->execute(
-        std::static_pointer_cast<Geometry::Geometry>(densified_ring(area)), transformation, nullptr);
+        std::static_pointer_cast<Geometry::Geometry>(densified_ring(area)), transformation,
+        nullptr);
     if (ring && !ring->is_empty()) {
       Geometry::Envelope_2D e;
       ring->query_envelope(e);
-      if (!e.is_empty() && std::isfinite(e.xmin) && std::isfinite(e.ymin) && std::isfinite(e.xmax) &&
-          std::isfinite(e.ymax))
+      if (!e.is_empty() && std::isfinite(e.xmin) && std::isfinite(e.ymin) &&
+          std::isfinite(e.xmax) && std::isfinite(e.ymax))
         result.merge(e);
     }
   } catch (const std::exception&) {
@@ -182,8 +195,8 @@ Source_projection::carry_(const std::shared_ptr<Geometry::Projection_transformat
   std::vector<Geometry::Point_2D> out(grid.size());
   int kept = 0;
   try {
-    kept = Geometry::Operator_project::local()->transform(transformation, grid.data(),
-                                                           static_cast<unsigned>(grid.size()), out.data());
+    kept = Geometry::Operator_project::local()->transform(
+        transformation, grid.data(), static_cast<unsigned>(grid.size()), out.data());
   } catch (const std::exception&) {
     kept = 0;
   }
@@ -231,5 +244,5 @@ Geometry::Envelope_2D Source_projection::to_source(const Geometry::Envelope_2D& 
   return result;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -27,7 +27,7 @@ namespace Geometry {
 class Geometry;
 class Projection_transformation;
 class Spatial_reference;
-}  // namespace Geometry
+} // namespace Geometry
 namespace Map_renderer {
 
 class Source_projection : public Row_projection {
@@ -52,15 +52,17 @@ public:
   // The map reference it was made for (the very object).
   const std::shared_ptr<Spatial_reference>& map_reference() const { return map_reference_; }
 
-  std::shared_ptr<Geometry::Geometry> to_map(const std::shared_ptr<Geometry::Geometry>& geometry) const override;
+  std::shared_ptr<Geometry::Geometry>
+  to_map(const std::shared_ptr<Geometry::Geometry>& geometry) const override;
   Geometry::Envelope_2D to_map(const Geometry::Envelope_2D& source_area) const override;
   Geometry::Envelope_2D to_source(const Geometry::Envelope_2D& map_area) const override;
 
 private:
   // The survivors' envelope of a grid of points over the area (edges
   // sampled densely, the inside more coarsely).
-  Geometry::Envelope_2D carry_(const std::shared_ptr<Geometry::Projection_transformation>& transformation,
-                               const Geometry::Envelope_2D& area) const;
+  Geometry::Envelope_2D
+  carry_(const std::shared_ptr<Geometry::Projection_transformation>& transformation,
+         const Geometry::Envelope_2D& area) const;
 
   std::shared_ptr<Spatial_reference> map_reference_;
   std::shared_ptr<Geometry::Projection_transformation> forward_;
@@ -75,5 +77,5 @@ private:
   Geometry::Point_2D south_pole_{NAN, NAN};
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -34,8 +34,9 @@ namespace Labeling = Wexo_ostrel::Labeling;
 const char* const robinson_wkt =
     "PROJCS[\"World_Robinson\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
     "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
-    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Robinson\"],PARAMETER[\"False_Easting\",0.0],"
-    "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],UNIT[\"Meter\",1.0]]";
+    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Robinson\"],"
+    "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+    "PARAMETER[\"Central_Meridian\",0.0],UNIT[\"Meter\",1.0]]";
 
 enum class Projection { mercator, robinson };
 
@@ -58,7 +59,8 @@ const std::map<std::string, Place>& places()
       std::string name, mx, my;
       Place p{};
       words >> name >> p.lon >> p.lat >> mx >> my >> p.robinson.x >> p.robinson.y;
-      p.mercator = mx == "-" ? geo::Point_2D(NAN, NAN) : geo::Point_2D(std::stod(mx), std::stod(my));
+      p.mercator =
+          mx == "-" ? geo::Point_2D(NAN, NAN) : geo::Point_2D(std::stod(mx), std::stod(my));
       all[name] = p;
     }
     return all;
@@ -66,7 +68,10 @@ const std::map<std::string, Place>& places()
   return read;
 }
 
-geo::Point_2D at(const std::string& name, Projection p) { return places().at(name).in(p); }
+geo::Point_2D at(const std::string& name, Projection p)
+{
+  return places().at(name).in(p);
+}
 
 std::shared_ptr<mr::Spatial_reference> map_reference(Projection p)
 {
@@ -77,9 +82,11 @@ std::shared_ptr<mr::Spatial_reference> map_reference(Projection p)
 
 std::string ring(double x0, double y0, double x1, double y1)
 {
-  auto corner = [](double x, double y) { return "[" + std::to_string(x) + ", " + std::to_string(y) + "]"; };
-  return "[[" + corner(x0, y0) + ", " + corner(x0, y1) + ", " + corner(x1, y1) + ", " + corner(x1, y0) + ", " +
-         corner(x0, y0) + "]]";
+  auto corner = [](double x, double y) {
+    return "[" + std::to_string(x) + ", " + std::to_string(y) + "]";
+  };
+  return "[[" + corner(x0, y0) + ", " + corner(x0, y1) + ", " + corner(x1, y1) + ", " +
+         corner(x1, y0) + ", " + corner(x0, y0) + "]]";
 }
 
 // Europe, both sides of the 180th meridian in the south Pacific, and a cap
@@ -99,12 +106,13 @@ std::string regions_page(bool named_reference)
               {west, "West", ring(-180, -20, -170, -10)},
               {antarctic, "Antarctic", ring(-180, -90, 180, -80)}};
   std::string text = std::string("{\"objectIdFieldName\": \"OBJECTID\", ") +
-                     (named_reference ? "\"spatialReference\": {\"wkid\": 4326}, " : "") + "\"features\": [";
+                     (named_reference ? "\"spatialReference\": {\"wkid\": 4326}, " : "") +
+                     "\"features\": [";
   for (const auto& row : rows) {
     if (row.id != europe)
       text += ",";
-    text += "{\"attributes\": {\"OBJECTID\": " + std::to_string(row.id) + ", \"NAME\": \"" + row.name +
-            "\"}, \"geometry\": {\"rings\": " + row.rings + "}}";
+    text += "{\"attributes\": {\"OBJECTID\": " + std::to_string(row.id) + ", \"NAME\": \"" +
+            row.name + "\"}, \"geometry\": {\"rings\": " + row.rings + "}}";
   }
   return text + "], \"exceededTransferLimit\": false}";
 }
@@ -112,8 +120,9 @@ std::string regions_page(bool named_reference)
 // The regions' layer on a running map of the given system, the whole
 // world in view.
 struct Regions_on_map {
-  explicit Regions_on_map(std::shared_ptr<mr::Spatial_reference> map_sr,
-                          std::shared_ptr<geo::Spatial_reference> source_sr = geo::Spatial_reference::create(4326))
+  explicit Regions_on_map(
+      std::shared_ptr<mr::Spatial_reference> map_sr,
+      std::shared_ptr<geo::Spatial_reference> source_sr = geo::Spatial_reference::create(4326))
       : running(std::move(map_sr))
   {
     const bool named = source_sr->get_coordinate_system_type() != geo::Spatial_reference::local;
@@ -139,7 +148,8 @@ struct Regions_on_map {
   std::map<long long, geo::Envelope_2D> drawn(const geo::Envelope_2D& area)
   {
     Keeping_queue queue;
-    layer->load_items_for_display_(queue, std::make_shared<mr::Canvas_layer::Render_properties>(), {area});
+    layer->load_items_for_display_(queue, std::make_shared<mr::Canvas_layer::Render_properties>(),
+                                   {area});
     std::map<long long, geo::Envelope_2D> ids;
     for (const auto& item : queue.posted) {
       geo::Envelope_2D e;
@@ -152,7 +162,8 @@ struct Regions_on_map {
   long long id_of(const geo::Envelope_2D& e) const
   {
     for (const Region r : {europe, east, west, antarctic})
-      if (std::abs(e.xmin - envelope_of(r).xmin) < 1e3 && std::abs(e.ymax - envelope_of(r).ymax) < 1e3)
+      if (std::abs(e.xmin - envelope_of(r).xmin) < 1e3 &&
+          std::abs(e.ymax - envelope_of(r).ymax) < 1e3)
         return r;
     return -1;
   }
@@ -194,7 +205,10 @@ struct Case {
 
 class Projected_regions : public ::testing::TestWithParam<Case> {
 protected:
-  Projected_regions() : m(GetParam().projection) { m.expected = expected_envelopes(GetParam().projection); }
+  Projected_regions() : m(GetParam().projection)
+  {
+    m.expected = expected_envelopes(GetParam().projection);
+  }
   Projection p() const { return GetParam().projection; }
   geo::Envelope_2D world() const
   {
@@ -247,14 +261,21 @@ TEST_P(Projected_regions, map_areas_find_the_rows_that_reach_into_them)
     std::vector<long long> must, must_not;
   } cases[] = {
       {"a small area in Europe", around("in_europe", 1e5), {europe}, {east, west, antarctic}},
-      {"the Gulf of Guinea, in no region", around("gulf_of_guinea", 1e5), {}, {europe, east, west, antarctic}},
+      {"the Gulf of Guinea, in no region",
+       around("gulf_of_guinea", 1e5),
+       {},
+       {europe, east, west, antarctic}},
       // Reaching past the world's eastern edge into the next copy.
       {"across the 180th meridian",
-       geo::Envelope_2D(east_edge.x - 5e5, east_edge.y - 5e5, east_edge.x + 1.5e6, east_edge.y + 1e5),
+       geo::Envelope_2D(east_edge.x - 5e5, east_edge.y - 5e5, east_edge.x + 1.5e6,
+                        east_edge.y + 1e5),
        {east},
        {europe, antarctic}},
       {"around the south pole", around("near_pole", 2e6), {antarctic}, {europe, east, west}},
-      {"off the earth, beyond the north pole", geo::Envelope_2D(-1e6, 2.5e7, 1e6, 3e7), {}, {europe, east, west, antarctic}},
+      {"off the earth, beyond the north pole",
+       geo::Envelope_2D(-1e6, 2.5e7, 1e6, 3e7),
+       {},
+       {europe, east, west, antarctic}},
       {"a view larger than the world", world(), {europe, east, west, antarctic}, {}},
   };
   for (const auto& c : cases) {
@@ -275,7 +296,8 @@ std::shared_ptr<geo::Multi_path> square_at(const mr::Map& map, const geo::Point_
   geo::Point_2D lo, hi;
   display->query_north_aligned_visible_bounds(lo, hi);
   const double upp = display->units_per_pixel();
-  return mr::Hit_testable::construct_rect(geo::Point_2D((p.x - lo.x) / upp, (hi.y - p.y) / upp), 10, 10);
+  return mr::Hit_testable::construct_rect(geo::Point_2D((p.x - lo.x) / upp, (hi.y - p.y) / upp), 10,
+                                          10);
 }
 
 TEST_P(Projected_regions, hit_tests_at_projected_places_answer_the_source_ids)
@@ -284,11 +306,8 @@ TEST_P(Projected_regions, hit_tests_at_projected_places_answer_the_source_ids)
     const char* place;
     std::vector<std::int64_t> hits;
   } cases[] = {
-      {"in_europe", {europe}},
-      {"in_east", {east}},
-      {"in_west", {west}},
-      {"near_pole", {antarctic}},
-      {"gulf_of_guinea", {}},
+      {"in_europe", {europe}},    {"in_east", {east}},    {"in_west", {west}},
+      {"near_pole", {antarctic}}, {"gulf_of_guinea", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.place);
@@ -296,7 +315,8 @@ TEST_P(Projected_regions, hit_tests_at_projected_places_answer_the_source_ids)
   }
   // The source's place itself, unprojected, is ocean in the map.
   const Place& europe_place = places().at("in_europe");
-  EXPECT_EQ(m.layer->hit_test(square_at(*m.running.map, geo::Point_2D(europe_place.lon, europe_place.lat)), 0),
+  EXPECT_EQ(m.layer->hit_test(
+                square_at(*m.running.map, geo::Point_2D(europe_place.lon, europe_place.lat)), 0),
             std::vector<std::int64_t>{});
 }
 
@@ -324,7 +344,8 @@ TEST_P(Projected_regions, labels_read_the_rows_of_a_map_area_in_map_coordinates)
   Feature_layer_label_data_source labels(m.layer);
   const auto cls = labelable_fakes::make_class("[NAME]");
   auto pass = [&](const geo::Envelope_2D& area) {
-    labels.set_query(*cls, mr::Label_extent_2D(area, geo::Envelope_2D(), 1000, 1, 0, 0), {}, nullptr);
+    labels.set_query(*cls, mr::Label_extent_2D(area, geo::Envelope_2D(), 1000, 1, 0, 0), {},
+                     nullptr);
     std::vector<Labeling::Feature_parts<2>> out;
     Labeling::Feature_parts<2> feature;
     while (labels.get_next_feature(feature))
@@ -354,8 +375,8 @@ TEST_P(Projected_regions, labels_read_the_rows_of_a_map_area_in_map_coordinates)
 // source's own system, which is what a source fetches its rows in.
 class Last_request : public Feature_source_layer::Request_data_callback {
 public:
-  void on_request_data(const std::deque<std::int64_t>& got_ids, const geo::Envelope_2D& got_envelope,
-                       double) override
+  void on_request_data(const std::deque<std::int64_t>& got_ids,
+                       const geo::Envelope_2D& got_envelope, double) override
   {
     ids.assign(got_ids.begin(), got_ids.end());
     envelope = got_envelope;
@@ -387,7 +408,9 @@ TEST_P(Projected_regions, row_requests_name_the_area_in_the_source_system)
 INSTANTIATE_TEST_SUITE_P(Feature_source_layer_projection, Projected_regions,
                          ::testing::Values(Case{"web_mercator", Projection::mercator},
                                            Case{"robinson", Projection::robinson}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return info.param.name;
+                         });
 
 TEST(Feature_source_layer_projection, an_equivalent_map_draws_the_rows_as_stored)
 {
@@ -454,5 +477,5 @@ TEST(Feature_source_layer_projection, the_projection_is_replaced_while_rows_are_
   EXPECT_TRUE(m.layer->draws_projected());
 }
 
-}  // namespace
-}  // namespace feature_layer_test
+} // namespace
+} // namespace feature_layer_test
