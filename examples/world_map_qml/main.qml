@@ -74,11 +74,11 @@ Item {
         id: oceanLayerMaker
         GraphicsLayer { }
     }
-    // The countries as graphics that carry their table's attributes, so
-    // that the layer's renderer colours them by continent.
+    // The countries: a feature layer over the GeoPackage's table, which
+    // the map projects from the table's WGS 84 into its own system.
     Component {
         id: countriesLayerMaker
-        GraphicsLayer { renderer: byContinent }
+        FeatureLayer { renderer: byContinent }
     }
     Component {
         id: overlayLayerMaker
@@ -142,19 +142,9 @@ Item {
         var ocean = oceanLayerMaker.createObject(map)
         addGraphic(ocean, worldOutline(), oceanSymbol)
         map.addLayer(ocean)
-        var land = countriesLayerMaker.createObject(map)
         var countries = countriesFile.geodatabaseFeatureTables[0]
-        var count = countries ? Number(countries.numberOfFeatures) : 0
-        for (var id = 1; id <= count; ++id) {
-            var country = countries.feature(String(id))
-            if (!country || !country.geometry)
-                continue
-            var g = graphicMaker.createObject(root, { geometry: country.geometry.project(mapReference()),
-                                                      attributes: country.attributes })
-            land.addGraphic(g)
-            g.destroy()
-        }
-        map.addLayer(land)
+        if (countries)
+            map.addLayer(countriesLayerMaker.createObject(map, { featureTable: countries }))
         var overlay = overlayLayerMaker.createObject(map)
         for (var i = 0; i < capitals.length; ++i)
             addGraphic(overlay, geodesicCircle(capitals[i]), circleSymbol)

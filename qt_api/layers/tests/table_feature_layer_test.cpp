@@ -604,12 +604,13 @@ TEST_F(Table_feature_layer_in_map,
 // A GeoPackage written by another program draws like any local table:
 // the world's countries, stored in geographic WGS 84 that the file names by
 // its EPSG code, in a map set up in WGS 84 by its id, with a renderer that
-// reads no field and with one that reads the continent. (A local table's
-// layer draws only in a map of its own coordinate system.)
+// reads no field and with one that reads the continent; and the same rows
+// projected into a Web Mercator map (by id) and a Robinson one (by text).
 struct Geopackage_draw_case {
   const char* name;
   int wkid;
   const char* renderer;
+  const char* wkt = nullptr;
 };
 
 class Geopackage_layer_in_map : public Table_feature_layer_in_map,
@@ -623,6 +624,14 @@ const Geopackage_draw_case geopackage_draw_cases[] = {
     {"unique_values_by_continent", 4326,
      R"({"type": "uniqueValue", "field1": "continent", "defaultSymbol": )" BLUE_FILL
      R"(, "uniqueValueInfos": [{"value": "Oceania", "symbol": )" RED_FILL "}]}"},
+    {"projected_into_web_mercator", 3857,
+     R"({"type": "uniqueValue", "field1": "continent", "defaultSymbol": )" BLUE_FILL
+     R"(, "uniqueValueInfos": [{"value": "Oceania", "symbol": )" RED_FILL "}]}"},
+    {"projected_into_robinson", 0, R"({"type": "simple", "symbol": )" RED_FILL "}",
+     R"(PROJCS["World_Robinson",GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",)"
+     R"(SPHEROID["WGS_1984",6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],)"
+     R"(PROJECTION["Robinson"],PARAMETER["False_Easting",0.0],PARAMETER["False_Northing",0.0],)"
+     R"(PARAMETER["Central_Meridian",0.0],UNIT["Meter",1.0]])"},
 };
 
 #undef RED_FILL
@@ -641,7 +650,8 @@ TEST_P(Geopackage_layer_in_map, the_countries_are_drawn)
   ASSERT_NE(countries, nullptr);
   // Australia fills the middle of the view; the ocean west of it stays
   // clear. The view comes first, as an application sets up its map.
-  const SpatialReference sr(c.wkid);
+  const SpatialReference sr =
+      c.wkt ? SpatialReference(QString::fromUtf8(c.wkt)) : SpatialReference(c.wkid);
   const Point low = GeometryEngine::project(100, -50, sr);
   const Point high = GeometryEngine::project(160, -5, sr);
   map->setExtent(Envelope(low.x(), low.y(), high.x(), high.y(), sr));
@@ -652,7 +662,7 @@ TEST_P(Geopackage_layer_in_map, the_countries_are_drawn)
   ASSERT_TRUE(map->addLayer(layer));
   ASSERT_TRUE(wait_ready());
   ASSERT_EQ(layer->status(), LayerStatusInitialized);
-  ASSERT_EQ(map->spatialReference().wkid(), c.wkid);
+  ASSERT_EQ(map->spatialReference(), sr);
   auto red = [this, &sr](const QImage& image, double x, double y) {
     if (image.isNull())
       return false;
@@ -666,6 +676,18 @@ TEST_P(Geopackage_layer_in_map, the_countries_are_drawn)
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(red(image, 133.9, -23.7));
   EXPECT_FALSE(red(image, 104, -40));
+  // A hit where the map draws Australia answers Australia's row of the
+  // file; the ocean west of it answers none.
+  auto hits_at = [this, &sr, layer](double x, double y) {
+    const Point pixel = map->toScreenPoint(GeometryEngine::project(x, y, sr));
+    return layer->featureIds(static_cast<float>(pixel.x()), static_cast<float>(pixel.y()), 2, 10);
+  };
+  const QList<qint64> hits = hits_at(133.9, -23.7);
+  ASSERT_EQ(hits.size(), 1);
+  std::unique_ptr<Feature> hit(countries->feature(hits.first()));
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->attributeValue(QStringLiteral("name")).toString(), QStringLiteral("Australia"));
+  EXPECT_TRUE(hits_at(104, -40).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Countries, Geopackage_layer_in_map, testing::ValuesIn(geopackage_draw_cases),

@@ -27,6 +27,7 @@
 #include "map_renderer/feature_cache.h"
 #include "map_renderer/label_extent_2d.h"
 #include "map_renderer/label_field_values.h"
+#include "map_renderer/row_projection.h"
 
 #include "geodatabase/binding.h"
 
@@ -72,8 +73,12 @@ public:
   }
   // The display where clause for a time extent without bounds.
   virtual std::string label_display_where_() const = 0;
-  // The layer's full extent; false when it has none.
+  // The layer's full extent in map coordinates; false when it has none.
   virtual bool label_full_extent_(Geometry::Envelope_2D& extent) const = 0;
+  // For a layer that draws its source in another coordinate system, how
+  // its rows reach the map; null (the default) when they are drawn as
+  // stored.
+  virtual std::shared_ptr<const Row_projection> label_row_projection_() const { return nullptr; }
 
 protected:
   ~Feature_label_layer() = default;
@@ -119,6 +124,8 @@ private:
   Label_field_values field_values_;
   const Labeling::Label_class* label_class_ = nullptr;
   std::shared_ptr<Labeling::Feature_recognizer> recognizer_;
+  // Taken from the layer by set_query, for the whole pass.
+  std::shared_ptr<const Row_projection> projection_;
   Label_extent_2D extent_;
   std::string where_clause_;
   std::string subfields_;

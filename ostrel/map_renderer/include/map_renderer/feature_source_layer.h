@@ -9,6 +9,13 @@
 // load_items_for_display_; tasks run row requests and queued hit tests;
 // row changes arrive on the thread that changed the source.
 //
+// A source stored in another coordinate system than the map's is drawn
+// projected into the map's: the map's areas are carried back into the
+// source's system for the row queries, and each row's geometry forward
+// before it is drawn, hit or bounded, so that ids, symbols and selection
+// stay as they are. A source whose system cannot be projected (a local or
+// unknown one) is shown only in an equivalent map, as before.
+//
 // Lock order: the source's listener mutex (held while it delivers row
 // changes) before the selection mutex, the selection mutex before the
 // canvas layer's own lock. The request mutex is never held with the
@@ -23,6 +30,7 @@
 #include "map_renderer/feature_layer_label_data_source.h"
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/labelable.h"
+#include "map_renderer/row_projection.h"
 #include "map_renderer/symbol_resource_bind.h"
 #include "map_renderer/time_extent.h"
 
@@ -114,6 +122,16 @@ public:
 
   bool is_drawable_() const override;
 
+  // Settles the status against the map's reference as every layer does;
+  // a reference that is not equivalent is supported when the source's rows
+  // can be projected into it. Called on the map's pulse thread.
+  bool verify_spatial_reference(const std::shared_ptr<Spatial_reference>& map_sr) override;
+  // Whether the rows are drawn projected into the map's system: false in an
+  // equivalent map and before the layer is verified against one.
+  bool draws_projected() const { return projection_() != nullptr; }
+  // How the rows reach the map; null while they are drawn as stored.
+  std::shared_ptr<const Row_projection> row_projection() const;
+
   // --- The display filter and the time filter.
   const std::string& display_where() const;
   // SQL where-clause text, pasted into the layer's queries as it is: it is
@@ -185,6 +203,7 @@ public:
   // Without time bounds: only the display clause takes part.
   std::string label_display_where_() const override { return get_display_where_(Time_extent()); }
   bool label_full_extent_(Geometry::Envelope_2D& extent) const override;
+  std::shared_ptr<const Row_projection> label_row_projection_() const override;
   // The engine's id of the layer's label data source, -1 while the layer
   // is unregistered. Takes the Labelable mutex.
   int label_data_source_id() const;
@@ -208,6 +227,14 @@ protected:
 
 private:
   std::shared_ptr<Feature_source_layer> self_() const;
+  // Null when the rows are drawn as they are stored.
+  std::shared_ptr<const Row_projection> projection_() const
+  {
+    return std::atomic_load(&projection_ptr_);
+  }
+  // The source area of a map area (the same area without a projection).
+  Geometry::Envelope_2D source_area_(const std::shared_ptr<const Row_projection>& projection,
+                                     const Geometry::Envelope_2D& map_area) const;
   void set_needs_redraw_() { set_changed(true); }
   // Registration as the source's row-change listener, at most once.
   void add_row_listener_();
@@ -230,6 +257,8 @@ private:
   std::shared_ptr<Renderer> renderer_;
   std::shared_ptr<const Time_info> time_info_;
   std::shared_ptr<const std::string> display_where_;
+  // Replaced whole by the pulse thread, read by every other; atomic access.
+  std::shared_ptr<const Row_projection> projection_ptr_;
 
   mutable std::mutex selection_mutex_;
   std::unordered_set<std::int64_t> selection_;

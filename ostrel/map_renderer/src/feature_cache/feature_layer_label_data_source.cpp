@@ -122,10 +122,12 @@ void Feature_layer_label_data_source::set_query(
   subfields_.clear();
   cached_symbol_ = nullptr;
   cached_symbol_width_ = 0.0;
+  projection_.reset();
 
   const std::shared_ptr<const Feature_label_layer> layer = layer_.lock();
   if (!layer)
     return;
+  projection_ = layer->label_row_projection_();
   const std::shared_ptr<Feature_cache::Feature_source> source = layer->label_feature_source_();
   const std::shared_ptr<Renderer> renderer = layer->label_renderer_();
   if (!source || !source->get_table())
@@ -272,8 +274,12 @@ bool Feature_layer_label_data_source::start_next_part_()
     // pieces of a view split at the wrap-around line.
     const double area = part.is_empty() ? 0.0 : part.get_area();
     const double half_full = full.is_empty() ? 0.0 : full.get_area() / 2;
-    if (area < half_full || extent_.part_count() == 2)
-      filter.set_search_envelope(std::make_shared<Geometry::Envelope>(part));
+    if (area < half_full || extent_.part_count() == 2) {
+      const Geometry::Envelope_2D search = projection_ ? projection_->to_source(part) : part;
+      if (search.is_empty())
+        continue;
+      filter.set_search_envelope(std::make_shared<Geometry::Envelope>(search));
+    }
     // A failed query leaves the part without rows.
     columns_.clear();
     logged([&] { cursor_ = std::make_unique<gdb::Cursor>(source_->query(filter)); });
@@ -300,7 +306,9 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
     columns_ = std::move(columns);
   }
   // A NULL shape reads as no geometry.
-  const std::shared_ptr<Geometry::Geometry> geometry = *columns_.front();
+  const std::shared_ptr<Geometry::Geometry> stored = *columns_.front();
+  const std::shared_ptr<Geometry::Geometry> geometry =
+      projection_ ? projection_->to_map(stored) : stored;
   if (!geometry)
     return false;
 

@@ -5,6 +5,7 @@
 #include "map_renderer/feature_source_layer.h"
 
 #include "row_symbology.h"
+#include "source_projection.h"
 
 #include "map_renderer/geometry_spatial_reference.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
@@ -491,8 +492,48 @@ bool Feature_source_layer::label_full_extent_(Geometry::Envelope_2D& extent) con
   const Geometry::Envelope_2D* full = full_extent();
   if (!full || full->is_empty())
     return false;
+  if (const auto projection = projection_()) {
+    extent = projection->to_map(*full);
+    return !extent.is_empty();
+  }
   extent = *full;
   return true;
+}
+
+std::shared_ptr<const Row_projection> Feature_source_layer::label_row_projection_() const
+{
+  return projection_();
+}
+
+std::shared_ptr<const Row_projection> Feature_source_layer::row_projection() const
+{
+  return projection_();
+}
+
+Geometry::Envelope_2D
+Feature_source_layer::source_area_(const std::shared_ptr<const Row_projection>& projection,
+                                   const Geometry::Envelope_2D& map_area) const
+{
+  return projection ? projection->to_source(map_area) : map_area;
+}
+
+bool Feature_source_layer::verify_spatial_reference(
+    const std::shared_ptr<Spatial_reference>& map_sr)
+{
+  if (spatial_reference_status() == unverified) {
+    // Decided afresh for each map the layer is verified against. The
+    // supported list of just the layer's own reference object is how a
+    // layer says it projects itself into whatever the map shows.
+    std::shared_ptr<const Row_projection> projection;
+    const auto own = spatial_reference();
+    if (own && map_sr && feature_source_ && !are_spatial_references_equivalent(own, map_sr)) {
+      projection = Source_projection::create(feature_source_->get_spatial_reference(), map_sr);
+      const std::vector<std::shared_ptr<Spatial_reference>> itself{own};
+      set_spatial_reference_(own, projection ? &itself : nullptr);
+    }
+    std::atomic_store(&projection_ptr_, projection);
+  }
+  return Canvas_layer::verify_spatial_reference(map_sr);
 }
 
 void Feature_source_layer::report_data_changed_() { on_label_source_change_(data_changed); }

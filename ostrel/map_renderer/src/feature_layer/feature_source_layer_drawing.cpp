@@ -4,6 +4,7 @@
 #include "map_renderer/feature_source_layer.h"
 
 #include "row_symbology.h"
+#include "source_projection.h"
 
 #include "map_renderer/display_properties.h"
 #include "map_renderer/renderer.h"
@@ -140,9 +141,16 @@ void Feature_source_layer::request_rows_(const Geometry::Envelope_2D& envelope, 
   const auto callback = request_data_callback();
   if (!callback || !feature_source_)
     return;
+  // The application asks its source for the rows of the area in the
+  // source's own coordinates.
+  const auto projection = projection_();
+  const Geometry::Envelope_2D area = source_area_(projection, envelope);
+  // A view off the earth has nothing to ask for.
+  if (projection && area.is_empty())
+    return;
   Geodatabase::Query_filter filter;
   filter.set_subfields(Feature_cache::quote_identifier(feature_source_->get_oid_field_name()));
-  filter.set_search_envelope(std::make_shared<Geometry::Envelope>(envelope));
+  filter.set_search_envelope(std::make_shared<Geometry::Envelope>(area));
   std::deque<std::int64_t> ids;
   {
     auto connection = feature_source_->lock_connection();
@@ -150,7 +158,7 @@ void Feature_source_layer::request_rows_(const Geometry::Envelope_2D& envelope, 
     while (cursor.next())
       ids.push_back(cursor.get_id());
   }
-  callback->on_request_data(ids, envelope, scale);
+  callback->on_request_data(ids, area, scale);
 }
 
 Geometry::Envelope_2D Feature_source_layer::get_fringe() const
@@ -204,6 +212,8 @@ void Feature_source_layer::on_rows_changed_(const Changes& changes, const Geomet
   const Geometry::Envelope_2D v = visible_bounds(*display);
   Geometry::Envelope_2D changed;
   envelope.query_envelope(changed);
+  if (const auto projection = projection_(); projection && !changed.is_empty())
+    changed = projection->to_map(changed);
   if (changed.is_empty())
     return;
   Geometry::Envelope_2D s = renderer->get_symbol_envelope();
@@ -225,6 +235,7 @@ void Feature_source_layer::load_items_for_display_(Item::Queue& queue,
   const auto renderer = this->renderer();
   if (!renderer || !feature_source_)
     return;
+  const auto projection = projection_();
   auto connection = feature_source_->lock_connection();
   Geometry::Envelope_2D table_extent;
   table_extent.set_empty();
@@ -233,8 +244,8 @@ void Feature_source_layer::load_items_for_display_(Item::Queue& queue,
   std::vector<Geometry::Envelope> areas;
   double sum = 0;
   for (const auto& e : envelopes) {
-    Geometry::Envelope_2D part = e;
-    if (table_extent.is_empty() || !part.intersect(table_extent))
+    Geometry::Envelope_2D part = source_area_(projection, e);
+    if (table_extent.is_empty() || part.is_empty() || !part.intersect(table_extent))
       continue;
     sum += area(part);
     areas.emplace_back(part);
@@ -266,6 +277,11 @@ void Feature_source_layer::load_items_for_display_(Item::Queue& queue,
     auto geometry = geometry_of(cursor, geometry_field);
     if (!geometry || geometry->is_empty())
       continue;
+    if (projection) {
+      geometry = projection->to_map(geometry);
+      if (!geometry || geometry->is_empty())
+        continue;
+    }
     const bool selected = selection_.count(id) > 0;
     symbology.read_row(cursor);
     auto symbol = symbology.symbol();

@@ -4,6 +4,7 @@
 #include "map_renderer/feature_source_layer.h"
 
 #include "row_symbology.h"
+#include "source_projection.h"
 
 #include "map_renderer/canvas_renderer.h"
 #include "map_renderer/display_properties.h"
@@ -126,6 +127,7 @@ Feature_source_layer::hit_test_(const std::shared_ptr<Hit_test_request_details>&
                           ? "abs(" + oid_field + ") DESC"
                           : oid_field + " DESC");
 
+  const auto projection = projection_();
   auto connection = feature_source_->lock_connection();
   std::unordered_set<std::int64_t> hidden;
   {
@@ -147,6 +149,9 @@ Feature_source_layer::hit_test_(const std::shared_ptr<Hit_test_request_details>&
     Geometry::Envelope_2D search(p.xmin - k * w - m.xmax, p.ymin - m.ymax, p.xmax - k * w - m.xmin,
                                  p.ymax - m.ymin);
     search.normalize();
+    search = source_area_(projection, search);
+    if (search.is_empty())
+      continue;
     cursor.clear_bindings();
     cursor.bind_search_envelope(std::make_shared<Geometry::Envelope>(search));
     while (!enough && !request->canceled && cursor.next()) {
@@ -156,7 +161,9 @@ Feature_source_layer::hit_test_(const std::shared_ptr<Hit_test_request_details>&
       const Geodatabase::Bound_row_value& column = cursor[geometry_field];
       if (column.is_null())
         continue;
-      const auto geometry = static_cast<std::shared_ptr<Geometry::Geometry>>(column);
+      auto geometry = static_cast<std::shared_ptr<Geometry::Geometry>>(column);
+      if (geometry && projection)
+        geometry = projection->to_map(geometry);
       if (!geometry)
         continue;
       symbology.read_row(cursor);

@@ -10,6 +10,7 @@
 #include "map_renderer/feature_source_layer.h"
 
 #include "row_symbology.h"
+#include "source_projection.h"
 
 #include "map_renderer/map.h"
 #include "map_renderer/renderer.h"
@@ -59,6 +60,7 @@ Geometry::Envelope_2D Feature_source_layer::get_bounds_(std::vector<std::int64_t
   filter.set_where_clause(feature_source_->get_row_id_where_clause(
       std::vector<long long>(object_ids.begin(), object_ids.end())));
   const double f = get_fringe_scale_();
+  const auto projection = projection_();
   if (found_ids)
     found_ids->reserve(found_ids->size() + object_ids.size());
 
@@ -73,8 +75,12 @@ Geometry::Envelope_2D Feature_source_layer::get_bounds_(std::vector<std::int64_t
       continue;
     if (found_ids)
       found_ids->push_back(cursor.get_id());
+    // Where the row is drawn: projected whole, its bounds are exact.
+    const auto drawn = projection ? projection->to_map(geometry) : geometry;
     Geometry::Envelope_2D e;
-    geometry->query_envelope(e);
+    e.set_empty();
+    if (drawn)
+      drawn->query_envelope(e);
     symbology.read_row(cursor);
     if (const auto symbol = symbology.symbol()) {
       const float angle = symbology.rotation();
