@@ -201,10 +201,33 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
         invalid_json();
       Change_tracking_disabler disabler(table_);
       Import_lookups_ lookups;
-      while (parser.next_token() == JSON_iterator::start_object)
-        import_row_(parser.current_JSON_object(), replace, lookups);
-      if (parser.current_token() != JSON_iterator::end_array)
-        invalid_json();
+      // Inside a transaction whose notifications are held back nobody looks
+      // at the spatial index before the page is in: its boxes go in at the
+      // end, all at once.
+      bool held = false;
+      {
+        std::lock_guard<std::mutex> lock(change_log_mutex_);
+        held = !change_logs_.empty();
+      }
+      const bool batched = held && feature_source && table_->begin_spatial_index_batch();
+      try {
+        while (parser.next_token() == JSON_iterator::start_object)
+          import_row_(parser.current_JSON_object(), replace, lookups);
+        if (parser.current_token() != JSON_iterator::end_array)
+          invalid_json();
+      } catch (...) {
+        // The rows stored so far stay with the caller's transaction, and
+        // so do their boxes.
+        if (batched) {
+          try {
+            table_->end_spatial_index_batch();
+          } catch (...) {
+          }
+        }
+        throw;
+      }
+      if (batched)
+        table_->end_spatial_index_batch();
     } else if (feature_source && equals_ignoring_case(name, "spatialReference")) {
       if (parser.next_token() != JSON_iterator::start_object)
         invalid_json();
