@@ -102,20 +102,49 @@ int current_entries_(sqlite3* db, const db_index_batch& batch, std::vector<rtree
 {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const rtree_entry& a, const rtree_entry& b) { return a.id < b.id; });
-  Statement probe(db, sqlite3_mprintf("SELECT 1 FROM \"%w\" WHERE _ROWID_ = ?1", batch.table.c_str()));
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (i + 1 == entries.size() || entries[i + 1].id != entries[i].id)
+      entries[last++] = entries[i];
+  entries.resize(last);
+  if (entries.empty())
+    return SQLITE_OK;
+  // The rows of a batch mostly stand side by side: walking the table over
+  // their range reads each leaf once, where a look-up per row descends the
+  // tree every time.
+  const sqlite3_int64 first_id = entries.front().id;
+  const sqlite3_int64 last_id = entries.back().id;
+  const bool walk = static_cast<double>(last_id) - static_cast<double>(first_id) < 4.0 * static_cast<double>(entries.size());
+  Statement probe(db, walk ? sqlite3_mprintf("SELECT _ROWID_ FROM \"%w\" WHERE _ROWID_ BETWEEN ?1 AND ?2 ORDER BY _ROWID_",
+                                             batch.table.c_str())
+                           : sqlite3_mprintf("SELECT _ROWID_ FROM \"%w\" WHERE _ROWID_ = ?1", batch.table.c_str()));
   if (probe.rc() != SQLITE_OK)
     return probe.rc();
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i + 1 < entries.size() && entries[i + 1].id == entries[i].id)
-      continue;
-    sqlite3_bind_int64(probe.get(), 1, entries[i].id);
-    const int rc = sqlite3_step(probe.get());
-    sqlite3_reset(probe.get());
-    if (rc == SQLITE_ROW)
-      entries[kept++] = entries[i];
-    else if (rc != SQLITE_DONE)
+  if (walk) {
+    sqlite3_bind_int64(probe.get(), 1, first_id);
+    sqlite3_bind_int64(probe.get(), 2, last_id);
+    std::size_t i = 0;
+    int rc = SQLITE_OK;
+    while (i < entries.size() && (rc = sqlite3_step(probe.get())) == SQLITE_ROW) {
+      const sqlite3_int64 row_id = sqlite3_column_int64(probe.get(), 0);
+      while (i < entries.size() && entries[i].id < row_id)
+        ++i;
+      if (i < entries.size() && entries[i].id == row_id)
+        entries[kept++] = entries[i++];
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK)
       return rc;
+  } else {
+    for (const rtree_entry& e : entries) {
+      sqlite3_bind_int64(probe.get(), 1, e.id);
+      const int rc = sqlite3_step(probe.get());
+      sqlite3_reset(probe.get());
+      if (rc == SQLITE_ROW)
+        entries[kept++] = e;
+      else if (rc != SQLITE_DONE)
+        return rc;
+    }
   }
   entries.resize(kept);
   return SQLITE_OK;

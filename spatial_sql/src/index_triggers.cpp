@@ -220,10 +220,14 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
   const void* blob = sqlite3_value_blob(value);
   const int length = sqlite3_value_bytes(value);
   auto* context = db_context_of(ctx);
-  std::snprintf(text, sizeof text, "%s: Invalid geometry type ", function);
+  // The message is written only when it is needed: this runs for every row.
+  const auto invalid_geometry = [&] {
+    std::snprintf(text, sizeof text, "%s: Invalid geometry type ", function);
+    sqlite3_result_error(ctx, text, -1);
+  };
   if (blob == nullptr) {
     if (length == 0)
-      sqlite3_result_error(ctx, text, -1);
+      invalid_geometry();
     else
       sqlite3_result_error_nomem(ctx);
     return 0;
@@ -232,14 +236,14 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
   if (context->is_geopackage) {
     geopackage_geometry_header header;
     if (length < 17 || db_geopackage_blob_get_geometry_header(blob, length, &header) != 0) {
-      sqlite3_result_error(ctx, text, -1);
+      invalid_geometry();
       return 0;
     }
     srid = header.srs_id;
   } else {
     compressed_feature_header header;
     if (length < 18 || db_blob_get_compressed_feature_header(blob, length, &header) != 0) {
-      sqlite3_result_error(ctx, text, -1);
+      invalid_geometry();
       return 0;
     }
     srid = header.srid;
@@ -262,7 +266,7 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
                          ? db_geopackage_blob_get_extent(blob, length, out->reference, &out->envelope)
                          : db_geometry_blob_get_extent(blob, length, out->reference, &out->envelope);
   if (extent != 0) {
-    sqlite3_result_error(ctx, text, -1);
+    invalid_geometry();
     return 0;
   }
   return 1;

@@ -333,6 +333,13 @@ TEST_F(Index_entry_batch, the_index_ends_as_the_single_inserts_leave_it)
       {Edit::remove, 100003, 0, 0},             // a box stored before the batch
   };
   mixed.insert(mixed.end(), more.begin(), more.end());
+  // Ids close together: the rows are checked by walking the table.
+  std::vector<Edit> side_by_side = many_points(1200, 1);
+  const std::vector<Edit> near = {{Edit::remove, 18, 0, 0},
+                                  {Edit::failing_insert, 1201, 1, 1},
+                                  {Edit::rolled_back_insert, 1202, 2, 2},
+                                  {Edit::insert, 1203, 3, 3}};
+  side_by_side.insert(side_by_side.end(), near.begin(), near.end());
   const struct {
     const char* what;
     int stored;
@@ -341,6 +348,7 @@ TEST_F(Index_entry_batch, the_index_ends_as_the_single_inserts_leave_it)
       {"an empty index is packed", 0, mixed},
       {"a smaller index is packed with the new boxes", 40, mixed},
       {"a larger index takes the boxes one by one", 3000, mixed},
+      {"rows side by side", 0, side_by_side},
       {"a single box", 0, {{Edit::insert, 1, 5, 6}}},
       {"only boxes whose rows went", 10, {{Edit::failing_insert, 1, 5, 6}, {Edit::remove, 100002, 0, 0}}},
   };
