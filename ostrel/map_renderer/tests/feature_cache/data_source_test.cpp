@@ -715,3 +715,26 @@ TEST_F(Data_source_rows, the_same_page_imported_again_and_again_keeps_one_versio
             (std::vector<std::string>{"1|1", "2|1", "3|1"}));
   EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE"), std::vector<std::string>{"3"});
 }
+
+TEST_F(Data_source_rows, a_page_naming_a_row_twice_keeps_the_later_one)
+{
+  // Into an empty table, and into one that holds the row already.
+  store_replica();
+  wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+  const std::string page =
+      "{\"features\":[{\"attributes\":{\"OBJECTID\":1,\"Name\":\"a\"},\"geometry\":{\"x\":10,\"y\":20}},"
+      "{\"attributes\":{\"OBJECTID\":2,\"Name\":\"b\"},\"geometry\":{\"x\":30,\"y\":5}},"
+      "{\"attributes\":{\"OBJECTID\":1,\"Name\":\"c\"},\"geometry\":{\"x\":50,\"y\":60}}]}";
+  for (int round = 0; round < 2; ++round) {
+    Feature_cache::Transaction bulk(cache_);
+    import_page(*wells_, page, true);
+    bulk.commit();
+  }
+  EXPECT_EQ(ids(*wells_), (std::vector<long long>{1, 2}));
+  close();
+  EXPECT_EQ(rows_of(file_, "select OBJECTID, Name from Wells order by OBJECTID"),
+            (std::vector<std::string>{"1|c", "2|b"}));
+  EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE where minx = 50"),
+            std::vector<std::string>{"1"});
+  EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE"), std::vector<std::string>{"2"});
+}
