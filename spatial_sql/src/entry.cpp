@@ -11,6 +11,7 @@
 #include "spatial_sql/geometry_dump.h"
 #include "spatial_sql/geopackage_checks.h"
 #include "spatial_sql/geopackage_tables.h"
+#include "spatial_sql/index_entry_batch.h"
 #include "spatial_sql/index_query_table.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/reference_table.h"
@@ -43,6 +44,7 @@ void free_context_(void* p)
   sqlite3_free(context->coordref_cache);
   sqlite3_free(context->geometry_type_column);
   db_statement_cache_clear(&context->statements);
+  db_index_batch_free(context);
   sqlite3_free(context);
 }
 
@@ -151,6 +153,8 @@ const Registration registrations[] = {
   {"ST_MaxX", 1, true, true, sql_st_max_x, nullptr, nullptr},
   {"ST_MinY", 1, true, true, sql_st_min_y, nullptr, nullptr},
   {"ST_MaxY", 1, true, true, sql_st_max_y, nullptr, nullptr},
+  {"BeginIndexEntryBatch", 2, false, true, sql_begin_index_entry_batch, nullptr, nullptr},
+  {"EndIndexEntryBatch", 0, false, true, sql_end_index_entry_batch, nullptr, nullptr},
   {"Next_RowID", 2, false, true, sql_next_rowid, nullptr, nullptr},
   {"Next_RowID", 1, false, true, sql_next_rowid, nullptr, nullptr},
   {"Next_GlobalID", 0, false, false, sql_next_global_id, nullptr, nullptr},

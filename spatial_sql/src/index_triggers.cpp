@@ -6,10 +6,12 @@
 #include "spatial_sql/coordref.h"
 #include "spatial_sql/engine_messages.h"
 #include "spatial_sql/entry.h"
+#include "spatial_sql/index_entry_batch.h"
 #include "spatial_sql/lookups.h"
 #include "spatial_sql/statement_cache.h"
 
 #include <cstdio>
+#include <new>
 
 namespace Gavlin_spatial_sql {
 
@@ -218,10 +220,14 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
   const void* blob = sqlite3_value_blob(value);
   const int length = sqlite3_value_bytes(value);
   auto* context = db_context_of(ctx);
-  std::snprintf(text, sizeof text, "%s: Invalid geometry type ", function);
+  // The message is written only when it is needed: this runs for every row.
+  const auto invalid_geometry = [&] {
+    std::snprintf(text, sizeof text, "%s: Invalid geometry type ", function);
+    sqlite3_result_error(ctx, text, -1);
+  };
   if (blob == nullptr) {
     if (length == 0)
-      sqlite3_result_error(ctx, text, -1);
+      invalid_geometry();
     else
       sqlite3_result_error_nomem(ctx);
     return 0;
@@ -230,14 +236,14 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
   if (context->is_geopackage) {
     geopackage_geometry_header header;
     if (length < 17 || db_geopackage_blob_get_geometry_header(blob, length, &header) != 0) {
-      sqlite3_result_error(ctx, text, -1);
+      invalid_geometry();
       return 0;
     }
     srid = header.srs_id;
   } else {
     compressed_feature_header header;
     if (length < 18 || db_blob_get_compressed_feature_header(blob, length, &header) != 0) {
-      sqlite3_result_error(ctx, text, -1);
+      invalid_geometry();
       return 0;
     }
     srid = header.srid;
@@ -260,7 +266,7 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
                          ? db_geopackage_blob_get_extent(blob, length, out->reference, &out->envelope)
                          : db_geometry_blob_get_extent(blob, length, out->reference, &out->envelope);
   if (extent != 0) {
-    sqlite3_result_error(ctx, text, -1);
+    invalid_geometry();
     return 0;
   }
   return 1;
@@ -336,6 +342,14 @@ void update_index_entry_(sqlite3_context* ctx, int argc, sqlite3_value** argv, i
   sqlite3* db = sqlite3_context_db_handle(ctx);
   auto* context = db_context_of(ctx);
   const bool empty = db_envelope_is_empty(entry.envelope);
+  if (mode == 2 && context->index_batch != nullptr) {
+    // An update goes after the boxes held back for the same index.
+    const int rc = db_index_batch_write_if_held(db, context, index_table);
+    if (rc != SQLITE_OK) {
+      db_result_sqlite_error(ctx, function, rc, 6);
+      return;
+    }
+  }
   if (mode == 2 && (empty || old_id != new_id)) {
     // The index table is named unqualified: SQLite finds it in the database
     // that holds it, as it finds the indexed table of the trigger.
@@ -374,6 +388,20 @@ void update_index_entry_(sqlite3_context* ctx, int argc, sqlite3_value** argv, i
     return;
   }
 
+  if (mode == 0 && context->index_batch != nullptr) {
+    bool held = false;
+    try {
+      held = db_index_batch_take(context, index_table, new_id, entry.envelope.min_x, entry.envelope.max_x,
+                                 entry.envelope.min_y, entry.envelope.max_y);
+    } catch (const std::bad_alloc&) {
+      sqlite3_result_error_nomem(ctx);
+      return;
+    }
+    if (held) {
+      sqlite3_result_int64(ctx, new_id);
+      return;
+    }
+  }
   sqlite3_stmt* stmt = nullptr;
   int rc = db_statement_cache_prepare(
       db, &context->statements, context->is_geopackage ? geopackage_box_insert_ : plain_box_insert_,

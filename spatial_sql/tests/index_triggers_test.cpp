@@ -230,3 +230,159 @@ TEST(Spatial_index_triggers_geopackage, rows_without_a_shape_get_no_box)
   run("UPDATE pts SET geom = ? WHERE fid = 30", empty);
   EXPECT_EQ(rtree(), "NULL");
 }
+
+// --- Boxes held back in a batch and written at its end.
+
+namespace {
+
+// One edit of a script run with and without a batch.
+struct Edit {
+  enum Kind { insert, remove, move, failing_insert, rolled_back_insert } kind;
+  int id;
+  std::int64_t x, y;
+};
+
+class Index_entry_batch : public ::testing::Test {
+protected:
+  // A fresh roads table, its index holding `stored` boxes; then the
+  // script, in a batch or not, in one transaction. The boxes and the
+  // R*Tree's own check.
+  std::string run(int stored, const std::vector<Edit>& script, bool batched)
+  {
+    Db db;
+    EXPECT_EQ(db.exec(spatial_reference_table_sql), "");
+    EXPECT_EQ(db.exec("INSERT INTO st_spatial_reference_systems VALUES (1, 0, 0, 1, 0, 1, 0, 1, 0, '')"), "");
+    make_indexed_table(db, u"roads", "CREATE TABLE roads (id INTEGER PRIMARY KEY, shape BLOB, v)",
+                       "CREATE VIRTUAL TABLE st_spindex__roads_shape USING rtree(pkid, minx, maxx, miny, maxy)",
+                       true);
+    // A statement may fail after the index trigger ran.
+    EXPECT_EQ(db.exec("CREATE TRIGGER refuse AFTER INSERT ON roads WHEN NEW.v = 'bad' BEGIN "
+                      "SELECT RAISE(ABORT, 'refused'); END"),
+              "");
+    for (int i = 1; i <= stored; ++i)
+      EXPECT_EQ(write(db, "INSERT INTO roads (id, shape) VALUES (" + std::to_string(100000 + i) + ", ?)",
+                      point_blob(i * 7919 % 20011, i * 104729 % 30011)),
+                "");
+    EXPECT_EQ(db.exec("BEGIN"), "");
+    if (batched) {
+      EXPECT_EQ(db.text("SELECT BeginIndexEntryBatch('st_spindex__roads_shape', 'roads')"), "1");
+    }
+    for (const Edit& e : script) {
+      const std::string id = std::to_string(e.id);
+      switch (e.kind) {
+      case Edit::insert:
+        EXPECT_EQ(write(db, "INSERT INTO roads (id, shape) VALUES (" + id + ", ?)", point_blob(e.x, e.y)), "");
+        break;
+      case Edit::remove:
+        EXPECT_EQ(db.exec("DELETE FROM roads WHERE id = " + id), "");
+        break;
+      case Edit::move:
+        EXPECT_EQ(write(db, "UPDATE roads SET shape = ? WHERE id = " + id, point_blob(e.x, e.y)), "");
+        break;
+      case Edit::failing_insert:
+        EXPECT_EQ(write(db, "INSERT INTO roads (id, shape, v) VALUES (" + id + ", ?, 'bad')", point_blob(e.x, e.y)),
+                  "refused");
+        break;
+      case Edit::rolled_back_insert:
+        EXPECT_EQ(db.exec("SAVEPOINT s"), "");
+        EXPECT_EQ(write(db, "INSERT INTO roads (id, shape) VALUES (" + id + ", ?)", point_blob(e.x, e.y)), "");
+        EXPECT_EQ(db.exec("ROLLBACK TO s; RELEASE s"), "");
+        break;
+      }
+    }
+    if (batched) {
+      EXPECT_NE(db.text("SELECT EndIndexEntryBatch()").rfind("ERROR", 0), 0u);
+    }
+    EXPECT_EQ(db.exec("COMMIT"), "");
+    return db.text("SELECT rtreecheck('st_spindex__roads_shape')") + " " +
+           rtree_boxes(db, "st_spindex__roads_shape");
+  }
+
+  static std::string write(Db& db, const std::string& sql, const Bytes& blob)
+  {
+    sqlite3_stmt* stmt = db.prepare(sql, {blob});
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? "" : sqlite3_errmsg(db.get());
+  }
+};
+
+// Many points, far enough out that the 32-bit floats of the R*Tree round
+// them.
+std::vector<Edit> many_points(int count, int first_id)
+{
+  std::vector<Edit> edits;
+  for (int i = 0; i < count; ++i)
+    edits.push_back({Edit::insert, first_id + i, 16777217LL + i * 3LL % 1001 * 5, -33554435LL - i % 577 * 3});
+  return edits;
+}
+
+}  // namespace
+
+TEST_F(Index_entry_batch, the_index_ends_as_the_single_inserts_leave_it)
+{
+  std::vector<Edit> mixed = many_points(1200, 1);
+  const std::vector<Edit> more = {
+      {Edit::remove, 17, 0, 0},                 // gone again before the end
+      {Edit::insert, 17, 4, 4},                 // and back with another box
+      {Edit::remove, 18, 0, 0},                 // simply gone
+      {Edit::move, 19, -9, 9},                  // an update sees the held box first
+      {Edit::failing_insert, 5000, 1, 1},       // its trigger ran, its row never stood
+      {Edit::rolled_back_insert, 5001, 2, 2},   // taken back by a savepoint
+      {Edit::insert, 5002, 3, 3},
+      {Edit::remove, 100003, 0, 0},             // a box stored before the batch
+  };
+  mixed.insert(mixed.end(), more.begin(), more.end());
+  // Ids close together: the rows are checked by walking the table.
+  std::vector<Edit> side_by_side = many_points(1200, 1);
+  const std::vector<Edit> near = {{Edit::remove, 18, 0, 0},
+                                  {Edit::failing_insert, 1201, 1, 1},
+                                  {Edit::rolled_back_insert, 1202, 2, 2},
+                                  {Edit::insert, 1203, 3, 3}};
+  side_by_side.insert(side_by_side.end(), near.begin(), near.end());
+  const struct {
+    const char* what;
+    int stored;
+    std::vector<Edit> script;
+  } cases[] = {
+      {"an empty index is packed", 0, mixed},
+      {"a smaller index is packed with the new boxes", 40, mixed},
+      {"a larger index takes the boxes one by one", 3000, mixed},
+      {"rows side by side", 0, side_by_side},
+      {"a single box", 0, {{Edit::insert, 1, 5, 6}}},
+      {"only boxes whose rows went", 10, {{Edit::failing_insert, 1, 5, 6}, {Edit::remove, 100002, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    const std::string single = run(c.stored, c.script, false);
+    ASSERT_EQ(single.rfind("ok ", 0), 0u) << c.what << ": " << single.substr(0, 200);
+    EXPECT_EQ(run(c.stored, c.script, true), single) << c.what;
+  }
+}
+
+TEST_F(Index_entry_batch, a_batch_lives_in_one_transaction_and_holds_one_index)
+{
+  Db db;
+  ASSERT_EQ(db.exec(spatial_reference_table_sql), "");
+  ASSERT_EQ(db.exec("INSERT INTO st_spatial_reference_systems VALUES (1, 0, 0, 1, 0, 1, 0, 1, 0, '')"), "");
+  make_indexed_table(db, u"roads", "CREATE TABLE roads (id INTEGER PRIMARY KEY, shape BLOB, v)",
+                     "CREATE VIRTUAL TABLE st_spindex__roads_shape USING rtree(pkid, minx, maxx, miny, maxy)", true);
+  make_indexed_table(db, u"rivers", "CREATE TABLE rivers (id INTEGER PRIMARY KEY, shape BLOB, v)",
+                     "CREATE VIRTUAL TABLE st_spindex__rivers_shape USING rtree(pkid, minx, maxx, miny, maxy)", true);
+  EXPECT_EQ(db.text("SELECT BeginIndexEntryBatch('st_spindex__roads_shape', 'roads')"),
+            "ERROR: BeginIndexEntryBatch: no transaction is open");
+  EXPECT_EQ(db.text("SELECT EndIndexEntryBatch()"), "0");
+  ASSERT_EQ(db.exec("BEGIN"), "");
+  EXPECT_EQ(db.text("SELECT BeginIndexEntryBatch('ST_SPINDEX__ROADS_SHAPE', 'roads')"), "1");
+  EXPECT_EQ(db.text("SELECT BeginIndexEntryBatch('st_spindex__rivers_shape', 'rivers')"), "0");
+  EXPECT_EQ(Index_entry_batch::write(db, "INSERT INTO roads (id, shape) VALUES (1, ?)", point_blob(1, 2)), "");
+  EXPECT_EQ(Index_entry_batch::write(db, "INSERT INTO rivers (id, shape) VALUES (1, ?)", point_blob(3, 4)), "");
+  // The other index is written at once; the batch's waits for the end.
+  EXPECT_EQ(rtree_boxes(db, "st_spindex__rivers_shape"), "1:3.0,3.0,4.0,4.0");
+  EXPECT_EQ(rtree_boxes(db, "st_spindex__roads_shape"), "NULL");
+  EXPECT_EQ(db.text("SELECT EndIndexEntryBatch()"), "1");
+  EXPECT_EQ(rtree_boxes(db, "st_spindex__roads_shape"), "1:1.0,1.0,2.0,2.0");
+  EXPECT_EQ(db.text("SELECT EndIndexEntryBatch()"), "0");
+  ASSERT_EQ(db.exec("COMMIT"), "");
+  EXPECT_EQ(db.text("SELECT BeginIndexEntryBatch(1, 'roads')"),
+            "ERROR: BeginIndexEntryBatch: the index table and the table are names");
+}

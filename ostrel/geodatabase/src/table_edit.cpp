@@ -199,6 +199,29 @@ Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int in
   return command.bind_geometry(index, geometry, known_simple);
 }
 
+bool Table::begin_spatial_index_batch()
+{
+  const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
+  const std::string index = definition_.get_spatial_index_name();
+  if (geometry_field.empty() || index.empty() || !db_->in_transaction())
+    return false;
+  const std::vector<Field_definition>& fields = definition_.get_fields_();
+  const auto field = find_by_name(fields, geometry_field);
+  if (field == fields.end() || field->get_geometry_storage() != Geometry_storage::compressed_shape)
+    return false;
+  Cursor begin = db_->query("select BeginIndexEntryBatch(?1, ?2) as began");
+  begin.bind(1, unquote_name(create_spatial_index_name(definition_.get_name(), geometry_field,
+                                                       Geometry_storage::compressed_shape)));
+  begin.bind(2, unquote_name(definition_.get_name()));
+  return begin.next() && static_cast<int>(begin["began"]) == 1;
+}
+
+void Table::end_spatial_index_batch()
+{
+  Cursor end = db_->query("select EndIndexEntryBatch()");
+  end.next();
+}
+
 void Table::grow_extent_(const Geometry::Envelope& envelope)
 {
   if (!envelope.is_empty() && definition_.update_extent_(envelope))

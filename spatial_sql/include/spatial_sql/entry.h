@@ -45,6 +45,8 @@ struct spatial_sql_context {
   char* geometry_type_column;
   // Statements the functions run for every row, kept prepared.
   db_statement_cache statements;
+  // The boxes held back between BeginIndexEntryBatch and EndIndexEntryBatch.
+  struct db_index_batch* index_batch;
 };
 
 // Registers the functions that exist only on GeoPackage connections; at

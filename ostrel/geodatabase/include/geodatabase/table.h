@@ -240,6 +240,17 @@ public:
   // the connection: every table of the database is stamped so until it is
   // cleared.
   void use_last_upload_as_transaction_time(bool use);
+  // From begin to end, the spatial-index boxes of the rows inserted into
+  // the table are held by the connection and written at the end all at
+  // once, which packs an empty index instead of growing it box by box. The
+  // batch lives within the caller's transaction, and nothing may search the
+  // index before it ends. Whether a batch began: only a table whose index
+  // is kept by the index functions (not a GeoPackage's) has one, and a
+  // connection holds one batch at a time.
+  bool begin_spatial_index_batch();
+  // Writes the held boxes; a failure leaves the index short of them, so the
+  // transaction must be rolled back then.
+  void end_spatial_index_batch();
   // Whether now lies within a millionth of a day (about 86 ms) of the
   // last upload.
   bool is_at_last_upload_() const;

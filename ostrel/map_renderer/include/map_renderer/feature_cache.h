@@ -41,6 +41,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -315,9 +316,15 @@ private:
   // page: whether the table holds any version of the row (one that has none
   // can be neither stored nor edited, so its import is a plain insert), and
   // the current row with its geometry, which a replacement deletes.
+  // A page into a table that held no row when it began needs no statement
+  // for the first question: the table holds only the rows of the page
+  // stored so far, whose ids are kept.
   struct Import_lookups_ {
     std::optional<Geodatabase::Cursor> stored;
     std::optional<Geodatabase::Cursor> current;
+    bool whole_page = false;
+    std::optional<bool> began_empty;
+    std::unordered_set<long long> page_ids;
   };
   long long import_row_(const std::shared_ptr<Common::JSON_object>& feature, bool replace,
                         Import_lookups_& lookups);

@@ -201,10 +201,34 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
         invalid_json();
       Change_tracking_disabler disabler(table_);
       Import_lookups_ lookups;
-      while (parser.next_token() == JSON_iterator::start_object)
-        import_row_(parser.current_JSON_object(), replace, lookups);
-      if (parser.current_token() != JSON_iterator::end_array)
-        invalid_json();
+      lookups.whole_page = true;
+      // Inside a transaction whose notifications are held back nobody looks
+      // at the spatial index before the page is in: its boxes go in at the
+      // end, all at once.
+      bool held = false;
+      {
+        std::lock_guard<std::mutex> lock(change_log_mutex_);
+        held = !change_logs_.empty();
+      }
+      const bool batched = held && feature_source && table_->begin_spatial_index_batch();
+      try {
+        while (parser.next_token() == JSON_iterator::start_object)
+          import_row_(parser.current_JSON_object(), replace, lookups);
+        if (parser.current_token() != JSON_iterator::end_array)
+          invalid_json();
+      } catch (...) {
+        // The rows stored so far stay with the caller's transaction, and
+        // so do their boxes.
+        if (batched) {
+          try {
+            table_->end_spatial_index_batch();
+          } catch (...) {
+          }
+        }
+        throw;
+      }
+      if (batched)
+        table_->end_spatial_index_batch();
     } else if (feature_source && equals_ignoring_case(name, "spatialReference")) {
       if (parser.next_token() != JSON_iterator::start_object)
         invalid_json();
@@ -264,11 +288,26 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
       object_id = static_cast<long long>(value);
     row[field.get_name()] = std::move(value);
   }
+  // Every row a page stores, once the page is known to have begun on an
+  // empty table.
+  const auto inserted = [&lookups](long long id) {
+    if (lookups.began_empty.value_or(false))
+      lookups.page_ids.insert(id);
+    return id;
+  };
   if (!replace || object_id < 0)
-    return insert_row_(row, true);
+    return inserted(insert_row_(row, true));
+  const long long stored_id = table_->check_negative_id(object_id);
+  if (lookups.whole_page && !lookups.began_empty) {
+    gdb::Cursor any = db_->query("select 1 from " + gdb::quote_name(table_->describe().get_name()) + " limit 1");
+    lookups.began_empty = !any.next();
+  }
   // A row the table never held has nothing to delete and no edit to keep:
   // its insert is the import's only write, as without replace.
-  if (!lookups.stored) {
+  if (lookups.began_empty.value_or(false)) {
+    if (lookups.page_ids.count(stored_id) == 0)
+      return inserted(insert_row_(row, true));
+  } else if (!lookups.stored) {
     // The table itself, not its edit view: a row deleted locally is gone
     // from the view but its versions still say it was edited.
     const gdb::Table_definition& definition = table_->describe();
@@ -276,13 +315,14 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
         "select 1 from " + gdb::quote_name(definition.get_name()) + " where " +
         gdb::quote_name(definition.get_field_name(gdb::Value_type::OID)) + " = ?1 limit 1"));
   }
-  const long long stored_id = table_->check_negative_id(object_id);
-  lookups.stored->clear_bindings();
-  lookups.stored->bind(1, stored_id);
-  const bool stored = lookups.stored->next();
-  lookups.stored->clear_bindings();
-  if (!stored)
-    return insert_row_(row, true);
+  if (!lookups.began_empty.value_or(false)) {
+    lookups.stored->clear_bindings();
+    lookups.stored->bind(1, stored_id);
+    const bool stored = lookups.stored->next();
+    lookups.stored->clear_bindings();
+    if (!stored)
+      return insert_row_(row, true);
+  }
 
   if (table_->is_edited(object_id))
     return object_id;
@@ -317,6 +357,7 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
   remove_found_rows_(found, stored_envelope);
   const long long new_id = insert_row_(row, true);
   savepoint->commit();
+  inserted(new_id);
   Changes changes = std::move(held.changes);
   Geometry::Envelope envelope = held.envelope;
   const bool full = held.full_change;

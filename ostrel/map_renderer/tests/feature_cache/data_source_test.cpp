@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 using namespace feature_cache_test;
@@ -64,7 +65,8 @@ protected:
   }
   // The replica a download from the service leaves, so that imported rows
   // (stamped with its last upload) are told from local edits.
-  void store_replica()
+  void store_replica() { store_replica(*cache_); }
+  void store_replica(Feature_cache& cache)
   {
     gdb::Sync_replica_definition replica;
     replica.set_name("Field");
@@ -77,7 +79,7 @@ protected:
     dataset.set_name("Wells");
     dataset.dataset_type = gdb::dataset_type_feature_class;
     replica.sync_datasets.push_back(dataset);
-    auto& catalog = cache_->get_database()->get_catalog_dataset_();
+    auto& catalog = cache.get_database()->get_catalog_dataset_();
     catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
     catalog.update_replica_definition(replica);
   }
@@ -259,6 +261,124 @@ TEST_F(Data_source_rows, a_replacing_page_inserts_new_rows_and_replaces_stored_o
   EXPECT_EQ(rows_of(file_, "select OBJECTID, Name from Wells where gdb_to_date > 5000000 order by OBJECTID"),
             (std::vector<std::string>{"1|north", "2|mine"}));
   EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+namespace {
+
+// A page of n wells from the first id on, a few without a geometry; every
+// row names its GlobalID, so that two caches store the same rows.
+std::string wells_page(int first, int n, const char* name)
+{
+  std::string text = "{\"features\":[";
+  for (int id = first; id < first + n; ++id) {
+    char global_id[64];
+    std::snprintf(global_id, sizeof global_id, "{11111111-2222-4333-8444-%012d}", id);
+    text += id > first ? "," : "";
+    text += "{\"attributes\":{\"OBJECTID\":" + std::to_string(id) + ",\"Name\":\"" + name + "\",\"GlobalID\":\"" +
+            global_id + "\"}";
+    if (id % 97 == 0)
+      text += "}";
+    else
+      text += ",\"geometry\":{\"x\":" + std::to_string((id * 37 % 1000) / 10.0 + 0.123) +
+              ",\"y\":" + std::to_string((id * 91 % 1000) / 10.0 + 0.456) + "}}";
+  }
+  return text + "]}";
+}
+
+}  // namespace
+
+TEST_F(Data_source_rows, a_page_in_a_bulk_transaction_stores_what_row_by_row_imports_store)
+{
+  // The same pages into two tracked caches: one page by page in bulk
+  // transactions (the spatial index filled at each page's end), one row
+  // by row, each row its own transaction.
+  const std::string other_file = path("row_by_row.geodatabase");
+  {
+    auto other = Feature_cache::create(other_file, false);
+    other->insert_feature_source(json_fixture("wells_layer.json"), 0, nullptr);
+    store_replica(*other);
+    auto wells = other->get_feature_sources().at(0);
+    wells->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+    Common::JSON_parser first(wells_page(1, 600, "first"));
+    wells->import_rows(first, true);
+    // Stored rows replaced, new ones added; then rows deleted and brought
+    // back in one page.
+    Common::JSON_parser second(wells_page(550, 100, "second"));
+    wells->import_rows(second, true);
+    auto db = other->get_database();
+    wells.reset();
+    other.reset();
+    gdb::close(db);
+  }
+  store_replica();
+  wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+  for (const auto& page : {wells_page(1, 600, "first"), wells_page(550, 100, "second")}) {
+    Feature_cache::Transaction bulk(cache_);
+    import_page(*wells_, page, true);
+    bulk.commit();
+  }
+  gdb::Query_filter filter;
+  filter.set_search_envelope(std::make_shared<Geometry::Envelope>(20, 30, 40, 50));
+  std::vector<long long> found;
+  {
+    gdb::Cursor cursor = wells_->query(filter);
+    while (cursor.next())
+      found.push_back(cursor.get_id());
+  }
+  std::sort(found.begin(), found.end());
+  close();
+
+  for (const char* sql : {"select * from Wells order by rowid", "select * from st_spindex__Wells_SHAPE order by pkid"})
+    EXPECT_EQ(rows_of(file_, sql), rows_of(other_file, sql)) << sql;
+  EXPECT_EQ(rows_of(file_, "select rtreecheck('st_spindex__Wells_SHAPE')"), std::vector<std::string>{"ok"});
+  EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  // Every current row with a geometry in the window, found through the index.
+  std::vector<std::string> expected;
+  for (const std::string& id :
+       rows_of(file_, "select OBJECTID from Wells where gdb_to_date > 5000000 and SHAPE is not null order by OBJECTID"))
+    expected.push_back(id);
+  std::vector<long long> all_in_window;
+  for (int id = 1; id < 650; ++id)
+    if (id % 97 != 0 && (id * 37 % 1000) / 10.0 + 0.123 >= 20 && (id * 37 % 1000) / 10.0 + 0.123 <= 40 &&
+        (id * 91 % 1000) / 10.0 + 0.456 >= 30 && (id * 91 % 1000) / 10.0 + 0.456 <= 50)
+      all_in_window.push_back(id);
+  EXPECT_EQ(expected.size(), 649u - 6u);
+  EXPECT_EQ(found, all_in_window);
+}
+
+TEST_F(Data_source_rows, a_page_failing_in_a_bulk_transaction_leaves_the_earlier_rows_indexed)
+{
+  // The third feature's null geometry imports to nothing: the first two
+  // stay with the transaction, boxes and all.
+  const std::string page =
+      "{\"features\":[{\"attributes\":{\"OBJECTID\":1},\"geometry\":{\"x\":10,\"y\":20}},"
+      "{\"attributes\":{\"OBJECTID\":2},\"geometry\":{\"x\":30,\"y\":5}},"
+      "{\"attributes\":{\"OBJECTID\":3},\"geometry\":null}]}";
+  {
+    Feature_cache::Transaction bulk(cache_);
+    EXPECT_EQ(message_of([&] { import_page(*wells_, page); }), "Invalid JSON.");
+    bulk.commit();
+  }
+  gdb::Query_filter filter;
+  filter.set_search_envelope(std::make_shared<Geometry::Envelope>(0, 0, 100, 100));
+  std::vector<long long> found;
+  {
+    gdb::Cursor cursor = wells_->query(filter);
+    while (cursor.next())
+      found.push_back(cursor.get_id());
+  }
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<long long>{1, 2}));
+  // A later page starts a batch of its own.
+  {
+    Feature_cache::Transaction bulk(cache_);
+    import_page(*wells_, "{\"features\":[{\"attributes\":{\"OBJECTID\":4},\"geometry\":{\"x\":50,\"y\":60}}]}");
+    bulk.commit();
+  }
+  close();
+  const auto indexed = rows_of(file_, "select pkid from st_spindex__Wells_SHAPE order by pkid");
+  EXPECT_EQ(indexed.size(), 3u);
+  EXPECT_EQ(indexed, rows_of(file_, "select rowid from Wells order by rowid"));
 }
 
 TEST_F(Data_source_rows, local_ids_continue_after_replacing_imports_also_once_reopened)
@@ -577,3 +697,44 @@ TEST_F(Data_source_concurrency, a_reader_sees_whole_pages_while_another_thread_i
 }
 
 }  // namespace
+
+TEST_F(Data_source_rows, the_same_page_imported_again_and_again_keeps_one_version_per_row)
+{
+  // Imported rows carry the last upload's moment, so a replacement under
+  // the same moment removes the version it replaces instead of closing it.
+  store_replica();
+  wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+  for (int round = 0; round < 3; ++round) {
+    Feature_cache::Transaction bulk(cache_);
+    import_page(*wells_, read_fixture("wells_page.json"), true);
+    bulk.commit();
+  }
+  EXPECT_FALSE(wells_->get_table()->is_edited(1));
+  close();
+  EXPECT_EQ(rows_of(file_, "select OBJECTID, count(*) from Wells group by OBJECTID"),
+            (std::vector<std::string>{"1|1", "2|1", "3|1"}));
+  EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE"), std::vector<std::string>{"3"});
+}
+
+TEST_F(Data_source_rows, a_page_naming_a_row_twice_keeps_the_later_one)
+{
+  // Into an empty table, and into one that holds the row already.
+  store_replica();
+  wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+  const std::string page =
+      "{\"features\":[{\"attributes\":{\"OBJECTID\":1,\"Name\":\"a\"},\"geometry\":{\"x\":10,\"y\":20}},"
+      "{\"attributes\":{\"OBJECTID\":2,\"Name\":\"b\"},\"geometry\":{\"x\":30,\"y\":5}},"
+      "{\"attributes\":{\"OBJECTID\":1,\"Name\":\"c\"},\"geometry\":{\"x\":50,\"y\":60}}]}";
+  for (int round = 0; round < 2; ++round) {
+    Feature_cache::Transaction bulk(cache_);
+    import_page(*wells_, page, true);
+    bulk.commit();
+  }
+  EXPECT_EQ(ids(*wells_), (std::vector<long long>{1, 2}));
+  close();
+  EXPECT_EQ(rows_of(file_, "select OBJECTID, Name from Wells order by OBJECTID"),
+            (std::vector<std::string>{"1|c", "2|b"}));
+  EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE where minx = 50"),
+            std::vector<std::string>{"1"});
+  EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE"), std::vector<std::string>{"2"});
+}
