@@ -3,6 +3,9 @@
 
 #include "map_renderer/graphics_pipeline/grapheme_metrics.h"
 
+#include "labeling/label_class.h"
+#include "labeling/label_engine.h"
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
@@ -92,6 +95,18 @@ Label_text_symbol_impl::calc_grapheme_metrics(const std::string& text) const
 {
   const auto metrics = Map_renderer::calc_grapheme_metrics(*symbol_, text);
   return metrics ? Labeling::Grapheme_metrics(*metrics) : Labeling::Grapheme_metrics();
+}
+
+std::shared_ptr<Labeling::Label_class>
+create_text_label_class(const std::string& json,
+                        const std::shared_ptr<const Labeling::Label_class_factory>& factory)
+{
+  auto symbol = std::make_shared<Label_text_symbol_impl>();
+  symbol->set_text_symbol(Texture_font_symbol::create());
+  // The factory's interface is not const-qualified; it is shared for
+  // creation only.
+  return factory ? std::const_pointer_cast<Labeling::Label_class_factory>(factory)->create_label_class(json, symbol)
+                 : Labeling::Label_class::create(json, symbol);
 }
 
 } // namespace Map_renderer
