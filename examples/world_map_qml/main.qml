@@ -26,7 +26,7 @@ Item {
         labelExpression: "[name]",
         labelPlacement: "wexoServerPolygonPlacementAlwaysHorizontal",
         symbol: { type: "wexoTS", color: [23, 32, 42, 255], borderLineColor: [255, 255, 255, 200], borderLineSize: 1,
-                  font: { family: "DejaVu Sans", size: 8 } }
+                  font: { family: "DejaVu Sans", size: 10 } }
     })
     property bool robinson: false
     property point pointer: Qt.point(width / 2, height / 2)
@@ -300,7 +300,9 @@ Item {
         var labels = map.placedLabels()
         for (var k = 0; k < labels.length; ++k) {
             var l = labels[k]
-            lines.push("label " + l.x + " " + l.y + " " + l.width + " " + l.height + " " + l.text)
+            // A long name stands in rows; the line holds it in one.
+            lines.push("label " + l.x + " " + l.y + " " + l.width + " " + l.height + " " +
+                       l.text.replace(/\s+/g, " "))
         }
         var given = demo.pointsPath.length > 0 ? demo.readText(demo.pointsPath).split("\n") : []
         for (var i = 0; i < given.length; ++i) {

@@ -27,8 +27,8 @@ if grep -q "^label .* Brazil$" "$out/first_view.txt"; then
   brazil=$(grep "^label .* Brazil$" "$out/first_view.txt" | awk '{print $2, $3}')
   awk -v at="$brazil" '$1 == "label" && $NF == "Canada" { split(at, p, " "); $2 = p[1]; $3 = p[2] } { print }' \
     "$out/first_view.txt" > "$out/overlap/first_view.txt"
-  "$check" "$out/overlap" "$here/data/first_view_reference.png" "$here/data/country_points.txt" \
-    | grep -q "overlap" || fail "a label moved onto Brazil's was not found overlapping"
+  verdict=$("$check" "$out/overlap" "$here/data/first_view_reference.png" "$here/data/country_points.txt")
+  grep -q "labels .* overlap" <<< "$verdict" || fail "a label moved onto Brazil's was not found overlapping"
 fi
 
 "$app" --size 10x10 > /dev/null 2>&1
