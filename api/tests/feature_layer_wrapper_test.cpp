@@ -357,7 +357,7 @@ TEST_F(Quenfel_feature_layer, declared_label_classes_reach_the_layer_and_follow_
         frame(100);
         texts = placed_texts(map_);
         return !texts.isEmpty() && std::all_of(texts.begin(), texts.end(), [](const QString& t) {
-          return t == QLatin1String("1") || t == QLatin1String("2");
+          return QStringList({"1", "2", "3"}).contains(t);
         });
       },
       10000))
@@ -370,7 +370,8 @@ TEST_F(Quenfel_feature_layer, a_label_class_the_table_cannot_serve_is_the_layers
       "  labelingInfo: [LabelingInfo { json: {\"labelExpression\": \"[Depthh]\"} }]\n"));
   ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(wait_for([&] { return !layer->error().isEmpty(); }, 5000));
-  EXPECT_TRUE(layer->error().contains(QStringLiteral("\"Depthh\""))) << layer->error().toStdString();
+  // The class as declared, not as it stood before its bindings were set.
+  EXPECT_EQ(layer->error(), QStringLiteral("Label class 1: Label class reads fields the layer lacks: \"Depthh\"."));
   EXPECT_EQ(layer->status(), QmlEnums::LayerStatusInitialized) << "the layer still draws its rows";
 }
 

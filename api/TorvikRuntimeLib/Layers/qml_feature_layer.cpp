@@ -46,7 +46,7 @@ void QmlFeatureLayer::adoptLayer(Gavlin::FeatureLayer* layer) {
   connectSignals();
   // A new public layer takes the classes QML gave the old one.
   if (label_classes_)
-    label_classes_->applyNow();
+    label_classes_->applyAgain();
 }
 
 void QmlFeatureLayer::connectSignals() {

@@ -41,7 +41,7 @@ void QmlGraphicsLayer::adoptLayer(Gavlin::GraphicsLayer* layer) {
   setupNewRtPtr(layer);
   connectSignals();
   if (label_classes_)
-    label_classes_->applyNow();
+    label_classes_->applyAgain();
 }
 
 bool QmlGraphicsLayer::enableLabels() const {

@@ -23,6 +23,11 @@ void QmlLayerLabelClasses::applyNow() {
   apply_(classes);
 }
 
+void QmlLayerLabelClasses::applyAgain() {
+  if (assigned_)
+    schedule();
+}
+
 void QmlLayerLabelClasses::schedule() {
   assigned_ = true;
   if (scheduled_)

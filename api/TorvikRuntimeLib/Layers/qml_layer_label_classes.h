@@ -29,9 +29,10 @@ public:
 
   // The list property of the owning wrapper.
   QQmlListProperty<QmlLabelingInfo> property(QObject* owner);
-  // Hands the list to the layer now (a new public layer takes it so);
-  // nothing before the list was assigned.
-  void applyNow();
+  // A new public layer takes the list too, from the event loop like every
+  // change (its bindings may not be set yet); nothing before the list was
+  // assigned.
+  void applyAgain();
 
 signals:
   void changed();
@@ -41,6 +42,7 @@ private slots:
   void schedule();
 
 private:
+  void applyNow();
   static void append(QQmlListProperty<QmlLabelingInfo>* list, QmlLabelingInfo* item);
   static int count(QQmlListProperty<QmlLabelingInfo>* list);
   static QmlLabelingInfo* at(QQmlListProperty<QmlLabelingInfo>* list, int index);

@@ -149,7 +149,7 @@ void Graphics_layer_impl::set_labeling_info(const QList<LabelingInfo*>& classes)
           std::string("Label class JSON cannot be read: ") + e.message(), Wexo_ostrel::Common::component_map_renderer);
     }
     if (!cls)
-      throw Wexo_ostrel::Common::Invalid_argument_exception("Label class has no label expression.",
+      throw Wexo_ostrel::Common::Invalid_argument_exception("Label class has no label expression or no symbol.",
                                                             Wexo_ostrel::Common::component_map_renderer);
     return cls;
   });

@@ -43,8 +43,10 @@ std::string Layer_label_classes::core_json(const LabelingInfo& info)
     if (std::isnan(map.value(key).toDouble()))
       map.remove(key);
   }
+  // A class without a symbol of its own labels in the default font, as
+  // an application writing only the expression expects.
   if (map.value(QStringLiteral("symbol")).toMap().isEmpty())
-    map.remove(QStringLiteral("symbol"));
+    map.insert(QStringLiteral("symbol"), QVariantMap{{QStringLiteral("type"), QStringLiteral("wexoTS")}});
   return variant_map_to_json(map).toStdString();
 }
 

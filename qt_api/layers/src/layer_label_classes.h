@@ -52,7 +52,7 @@ public:
   QStringList apply(Wexo_ostrel::Map_renderer::Labelable<2>& layer, const Maker& make) const;
 
   // The JSON text the core reads for one record: its members without the
-  // unset scales (NaN) and without an empty symbol.
+  // unset scales (NaN), with the default text symbol for a missing one.
   static std::string core_json(const LabelingInfo& info);
 
 private:

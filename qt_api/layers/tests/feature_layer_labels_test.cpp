@@ -283,8 +283,9 @@ TEST_F(Feature_layer_labels_in_map, graphics_are_labelled_by_their_attributes)
   }
   QSignalSpy errors(layer, &Layer::layerCreateError);
   QObject owner;
+  // Without a symbol of its own: the default font.
   auto* named = new LabelingInfo(&owner);
-  named->fromJson(label_class_json(QStringLiteral("[name]")));
+  named->fromJson(QStringLiteral(R"({"labelExpression": "[name]"})"));
   auto* empty = new LabelingInfo(&owner);
   layer->setLabelingInfo({named, empty});
   ASSERT_EQ(errors.size(), 1);

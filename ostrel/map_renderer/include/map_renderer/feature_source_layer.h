@@ -192,7 +192,8 @@ public:
   // classes of the stored labelling info are; the caller adds it (or sets
   // the layer's classes with it). Only once the layer has its source:
   // Illegal_state_exception before. Invalid_argument_exception when the
-  // text cannot be read as a label class or gives no label expression;
+  // text cannot be read as a label class or gives no label expression or
+  // no symbol;
   // Not_found_exception, naming them, when its expression or where
   // clause reads fields the source lacks.
   std::shared_ptr<Labeling::Label_class>

@@ -268,7 +268,7 @@ Feature_source_layer::make_label_class(const std::string& json,
                                              component_map_renderer);
   }
   if (!label_class)
-    throw Common::Invalid_argument_exception("Label class has no label expression.", component_map_renderer);
+    throw Common::Invalid_argument_exception("Label class has no label expression or no symbol.", component_map_renderer);
   if (!verify_label_fields_(label_class)) {
     std::string missing;
     auto note = [this, &missing](const std::string& name) {
