@@ -18,7 +18,6 @@
 #include "map_renderer/label_text_symbol.h"
 #include "map_renderer/labelable.h"
 
-#include "common/exception.h"
 #include "labeling/label_class.h"
 
 namespace Gavlin {
@@ -140,19 +139,8 @@ void Graphics_layer_impl::set_labeling_info(const QList<LabelingInfo*>& classes)
     return;
   // A graphic's attributes are free-form: no field to check the classes
   // against.
-  const QStringList errors = label_classes_.apply(*labelable, [](const std::string& json) {
-    std::shared_ptr<Wexo_ostrel::Labeling::Label_class> cls;
-    try {
-      cls = mr::create_text_label_class(json, nullptr);
-    } catch (const Wexo_ostrel::Common::Exception& e) {
-      throw Wexo_ostrel::Common::Invalid_argument_exception(
-          std::string("Label class JSON cannot be read: ") + e.message(), Wexo_ostrel::Common::component_map_renderer);
-    }
-    if (!cls)
-      throw Wexo_ostrel::Common::Invalid_argument_exception("Label class has no label expression or no symbol.",
-                                                            Wexo_ostrel::Common::component_map_renderer);
-    return cls;
-  });
+  const QStringList errors = label_classes_.apply(
+      *labelable, [](const std::string& json) { return mr::make_text_label_class(json, nullptr); });
   if (!errors.isEmpty())
     emit layer_create_error(errors.join(QLatin1Char('\n')));
 }

@@ -56,6 +56,12 @@ private:
 std::shared_ptr<Labeling::Label_class>
 create_text_label_class(const std::string& json,
                         const std::shared_ptr<const Labeling::Label_class_factory>& factory);
+// The same for a class an application gives, which must not vanish
+// silently: Invalid_argument_exception, with the reason, where the text
+// cannot be read or gives no class.
+std::shared_ptr<Labeling::Label_class>
+make_text_label_class(const std::string& json,
+                      const std::shared_ptr<const Labeling::Label_class_factory>& factory);
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

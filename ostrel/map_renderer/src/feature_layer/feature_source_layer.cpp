@@ -257,18 +257,7 @@ Feature_source_layer::make_label_class(const std::string& json,
 {
   if (!feature_source_)
     throw Common::Illegal_state_exception("The layer has no feature source yet.", component_map_renderer);
-  std::shared_ptr<Labeling::Label_class> label_class;
-  try {
-    label_class = create_text_label_class(json, factory);
-  } catch (const Common::Exception& e) {
-    throw Common::Invalid_argument_exception(std::string("Label class JSON cannot be read: ") + e.message(),
-                                             component_map_renderer);
-  } catch (const std::exception& e) {
-    throw Common::Invalid_argument_exception(std::string("Label class JSON cannot be read: ") + e.what(),
-                                             component_map_renderer);
-  }
-  if (!label_class)
-    throw Common::Invalid_argument_exception("Label class has no label expression or no symbol.", component_map_renderer);
+  auto label_class = make_text_label_class(json, factory);
   if (!verify_label_fields_(label_class)) {
     std::string missing;
     auto note = [this, &missing](const std::string& name) {

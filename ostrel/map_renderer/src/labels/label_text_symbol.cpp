@@ -3,6 +3,7 @@
 
 #include "map_renderer/graphics_pipeline/grapheme_metrics.h"
 
+#include "common/exception.h"
 #include "labeling/label_class.h"
 #include "labeling/label_engine.h"
 
@@ -107,6 +108,26 @@ create_text_label_class(const std::string& json,
   // creation only.
   return factory ? std::const_pointer_cast<Labeling::Label_class_factory>(factory)->create_label_class(json, symbol)
                  : Labeling::Label_class::create(json, symbol);
+}
+
+std::shared_ptr<Labeling::Label_class>
+make_text_label_class(const std::string& json,
+                      const std::shared_ptr<const Labeling::Label_class_factory>& factory)
+{
+  std::shared_ptr<Labeling::Label_class> label_class;
+  try {
+    label_class = create_text_label_class(json, factory);
+  } catch (const Common::Exception& e) {
+    throw Common::Invalid_argument_exception(std::string("Label class JSON cannot be read: ") + e.message(),
+                                             Common::component_map_renderer);
+  } catch (const std::exception& e) {
+    throw Common::Invalid_argument_exception(std::string("Label class JSON cannot be read: ") + e.what(),
+                                             Common::component_map_renderer);
+  }
+  if (!label_class)
+    throw Common::Invalid_argument_exception("Label class has no label expression or no symbol.",
+                                             Common::component_map_renderer);
+  return label_class;
 }
 
 } // namespace Map_renderer
