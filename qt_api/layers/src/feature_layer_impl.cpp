@@ -265,9 +265,8 @@ void Feature_layer_impl::set_labeling_info(const QList<LabelingInfo*>& classes)
 void Feature_layer_impl::apply_label_classes_()
 {
   const auto layer = feature_layer();
-  const QStringList errors = label_classes_.apply(*layer, [&layer](const std::string& json) {
-    return layer->make_label_class(json, nullptr);
-  });
+  const QStringList errors = label_classes_.apply(
+      *layer, [&layer](const std::string& json) { return layer->make_label_class(json, nullptr); });
   if (!errors.isEmpty())
     emit layer_create_error(errors.join(QLatin1Char('\n')));
 }

@@ -251,12 +251,13 @@ void Feature_source_layer::read_labeling_info_(
   }
 }
 
-std::shared_ptr<Labeling::Label_class>
-Feature_source_layer::make_label_class(const std::string& json,
-                                       const std::shared_ptr<const Labeling::Label_class_factory>& factory) const
+std::shared_ptr<Labeling::Label_class> Feature_source_layer::make_label_class(
+    const std::string& json,
+    const std::shared_ptr<const Labeling::Label_class_factory>& factory) const
 {
   if (!feature_source_)
-    throw Common::Illegal_state_exception("The layer has no feature source yet.", component_map_renderer);
+    throw Common::Illegal_state_exception("The layer has no feature source yet.",
+                                          component_map_renderer);
   auto label_class = make_text_label_class(json, factory);
   if (!verify_label_fields_(label_class)) {
     std::string missing;

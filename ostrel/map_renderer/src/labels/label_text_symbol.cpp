@@ -106,8 +106,10 @@ create_text_label_class(const std::string& json,
   symbol->set_text_symbol(Texture_font_symbol::create());
   // The factory's interface is not const-qualified; it is shared for
   // creation only.
-  return factory ? std::const_pointer_cast<Labeling::Label_class_factory>(factory)->create_label_class(json, symbol)
-                 : Labeling::Label_class::create(json, symbol);
+  return factory
+             ? std::const_pointer_cast<Labeling::Label_class_factory>(factory)->create_label_class(
+                   json, symbol)
+             : Labeling::Label_class::create(json, symbol);
 }
 
 std::shared_ptr<Labeling::Label_class>
@@ -118,10 +120,12 @@ make_text_label_class(const std::string& json,
   try {
     label_class = create_text_label_class(json, factory);
   } catch (const Common::Exception& e) {
-    throw Common::Invalid_argument_exception(std::string("Label class JSON cannot be read: ") + e.message(),
+    throw Common::Invalid_argument_exception(std::string("Label class JSON cannot be read: ") +
+                                                 e.message(),
                                              Common::component_map_renderer);
   } catch (const std::exception& e) {
-    throw Common::Invalid_argument_exception(std::string("Label class JSON cannot be read: ") + e.what(),
+    throw Common::Invalid_argument_exception(std::string("Label class JSON cannot be read: ") +
+                                                 e.what(),
                                              Common::component_map_renderer);
   }
   if (!label_class)

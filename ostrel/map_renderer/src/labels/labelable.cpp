@@ -38,7 +38,8 @@ int Labelable<2>::add_label_class(const std::shared_ptr<Labeling::Label_class>& 
   return id;
 }
 
-void Labelable<2>::set_label_classes(const std::vector<std::shared_ptr<Labeling::Label_class>>& classes)
+void Labelable<2>::set_label_classes(
+    const std::vector<std::shared_ptr<Labeling::Label_class>>& classes)
 {
   std::unordered_map<int, std::shared_ptr<Labeling::Label_class>> replacing;
   for (const auto& cls : classes) {

@@ -248,13 +248,15 @@ TEST(Labelable, setting_the_classes_replaces_them_in_the_layer_and_the_engine)
   f.layer.set_labels_enabled(true);
   f.layer.on_label_source_change_(Change::bound_to_map);
   const std::string source = std::to_string(f.layer.label_data_source_id_());
-  EXPECT_TRUE(same_events(f.events(), {"add_source " + source, "add_class " + f.id(c) + " " + source}))
+  EXPECT_TRUE(
+      same_events(f.events(), {"add_source " + source, "add_class " + f.id(c) + " " + source}))
       << "only the classes set are registered";
 
   // Registered: the engine drops the old classes and takes the new ones.
   f.layer.set_label_classes({f.a, f.b});
-  EXPECT_TRUE(same_events(f.events(), {"remove_class " + f.id(c), "add_class " + f.id(f.a) + " " + source,
-                                       "add_class " + f.id(f.b) + " " + source}));
+  EXPECT_TRUE(
+      same_events(f.events(), {"remove_class " + f.id(c), "add_class " + f.id(f.a) + " " + source,
+                               "add_class " + f.id(f.b) + " " + source}));
   std::vector<int> ids{f.a->get_id(), f.b->get_id()};
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(f.layer.label_class_ids(), ids);
