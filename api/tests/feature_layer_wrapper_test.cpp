@@ -7,6 +7,7 @@
 #include "map_test_view.h"
 #include "quenfel_test_support.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_labeling_info.h>
 #include <TorvikRuntimeLib/Features/qml_feature.h>
 #include <TorvikRuntimeLib/Features/qml_feature_table.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>
@@ -19,6 +20,7 @@
 #include <qt_api/feature_layer.h>
 #include <qt_api/geodatabase.h>
 #include <qt_api/geodatabase_feature_table.h>
+#include <qt_api/labeling_info.h>
 #include <qt_api/map.h>
 #include <qt_api/symbols/renderer.h>
 
@@ -302,6 +304,75 @@ TEST(Quenfel_feature_layer_factory, feature_layers_are_made_by_name_and_wrapped_
   EXPECT_EQ(layer->rtFeatureLayer(), before);
   EXPECT_TRUE(layer->selectionIds().isEmpty());
   EXPECT_TRUE(layer->findFeatures(1, 1, 5, 10).isEmpty());
+}
+
+// The wells' names as QML declares their labels.
+const char* const named_wells =
+    "  enableLabels: true\n"
+    "  labelingInfo: [LabelingInfo { objectName: \"names\"\n"
+    "    json: {\"labelExpression\": \"[Name]\", \"symbol\": {\"type\": \"wexoTS\",\n"
+    "      \"color\": [0, 0, 0, 255], \"font\": {\"family\": \"DejaVu Sans\", \"size\": 9}}} }]\n";
+
+QStringList placed_texts(QmlMap* map) {
+  QStringList texts;
+  for (const QVariant& label : map->placedLabels())
+    texts.append(label.toMap().value(QStringLiteral("text")).toString());
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+TEST_F(Quenfel_feature_layer, declared_label_classes_reach_the_layer_and_follow_their_changes) {
+  QmlFeatureLayer* layer = load_wells(QString::fromLatin1(named_wells));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(layer->enableLabels());
+  QQmlListReference classes(layer, "labelingInfo");
+  ASSERT_EQ(classes.count(), 1);
+  // The bindings of the declared class are set by the time the list goes
+  // over: the public layer's copy reads the field.
+  ASSERT_TRUE(wait_for([&] { return layer->rtFeatureLayer()->labelingInfo().size() == 1; }, 5000));
+  EXPECT_EQ(layer->rtFeatureLayer()->labelingInfo().at(0)->labelExpression(), QStringLiteral("[Name]"));
+  // Every well in view is named once ("north" twice: two wells).
+  QStringList texts;
+  EXPECT_TRUE(wait_for(
+      [&] {
+        frame(100);
+        texts = placed_texts(map_);
+        return texts.size() >= 5;
+      },
+      10000))
+      << texts.join(QLatin1Char(' ')).toStdString();
+  for (const QString& text : texts)
+    EXPECT_TRUE(QStringList({"north", "south", "east", "west", "center", "far"}).contains(text)) << text.toStdString();
+
+  // A change of the declared class reaches the layer's copy.
+  auto* names = qobject_cast<QmlLabelingInfo*>(classes.at(0));
+  ASSERT_NE(names, nullptr);
+  names->setLabelExpression(QStringLiteral("[Kind]"));
+  ASSERT_TRUE(wait_for([&] {
+    const auto now = layer->rtFeatureLayer()->labelingInfo();
+    return now.size() == 1 && now.at(0)->labelExpression() == QStringLiteral("[Kind]");
+  }, 5000));
+  EXPECT_TRUE(wait_for(
+      [&] {
+        frame(100);
+        texts = placed_texts(map_);
+        return !texts.isEmpty() && std::all_of(texts.begin(), texts.end(), [](const QString& t) {
+          return QStringList({"1", "2", "3"}).contains(t);
+        });
+      },
+      10000))
+      << texts.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(Quenfel_feature_layer, a_label_class_the_table_cannot_serve_is_the_layers_error) {
+  QmlFeatureLayer* layer = load_wells(QStringLiteral(
+      "  enableLabels: true\n"
+      "  labelingInfo: [LabelingInfo { json: {\"labelExpression\": \"[Depthh]\"} }]\n"));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(wait_for([&] { return !layer->error().isEmpty(); }, 5000));
+  // The class as declared, not as it stood before its bindings were set.
+  EXPECT_EQ(layer->error(), QStringLiteral("Label class 1: Label class reads fields the layer lacks: \"Depthh\"."));
+  EXPECT_EQ(layer->status(), QmlEnums::LayerStatusInitialized) << "the layer still draws its rows";
 }
 
 }  // namespace

@@ -20,6 +20,14 @@ Item {
         'SPHEROID["WGS_1984",6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],' +
         'PROJECTION["Robinson"],PARAMETER["False_Easting",0.0],PARAMETER["False_Northing",0.0],' +
         'PARAMETER["Central_Meridian",0.0],UNIT["Meter",1.0]]'
+    // Each country's name, horizontal inside it, dark on a light halo;
+    // the engine leaves out names that would overlap.
+    readonly property var countryLabels: ({
+        labelExpression: "[name]",
+        labelPlacement: "wexoServerPolygonPlacementAlwaysHorizontal",
+        symbol: { type: "wexoTS", color: [23, 32, 42, 255], borderLineColor: [255, 255, 255, 200], borderLineSize: 1,
+                  font: { family: "DejaVu Sans", size: 10 } }
+    })
     property bool robinson: false
     property point pointer: Qt.point(width / 2, height / 2)
 
@@ -75,10 +83,18 @@ Item {
         GraphicsLayer { }
     }
     // The countries: a feature layer over the GeoPackage's table, which
-    // the map projects from the table's WGS 84 into its own system.
+    // the map projects from the table's WGS 84 into its own system; its
+    // renderer colours them by continent and the label engine names them
+    // by their "name" field.
     Component {
         id: countriesLayerMaker
-        FeatureLayer { renderer: byContinent }
+        FeatureLayer {
+            renderer: byContinent
+            enableLabels: true
+            labelingInfo: [
+                LabelingInfo { json: root.countryLabels }
+            ]
+        }
     }
     Component {
         id: overlayLayerMaker
@@ -265,11 +281,20 @@ Item {
 
     // For the first view's check: the map's extent and size, then where
     // the map puts each point of demo.pointsPath ("name longitude latitude"
-    // lines, # for comments), one "point name x y" line each.
+    // lines, # for comments), one "point name x y" line each, then the
+    // labels the label engine placed, one "label x y width height text"
+    // line each (screen pixels).
     function writeChecks() {
         var e = map.extent
         var lines = ["extent " + e.xMin + " " + e.yMin + " " + e.xMax + " " + e.yMax,
                      "size " + map.width + " " + map.height]
+        var labels = map.placedLabels()
+        for (var k = 0; k < labels.length; ++k) {
+            var l = labels[k]
+            // A long name stands in rows; the line holds it in one.
+            lines.push("label " + l.x + " " + l.y + " " + l.width + " " + l.height + " " +
+                       l.text.replace(/\s+/g, " "))
+        }
         var given = demo.pointsPath.length > 0 ? demo.readText(demo.pointsPath).split("\n") : []
         for (var i = 0; i < given.length; ++i) {
             var words = given[i].trim().split(/\s+/)

@@ -4,6 +4,7 @@
 // map. The renderer goes over as a copy owned by the new layer, since the
 // old layer may own the one it holds.
 #include "qml_feature_layer.h"
+#include "qml_layer_label_classes.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_query.h>
 #include <TorvikRuntimeLib/Core/qml_logging.h>
@@ -43,6 +44,9 @@ void QmlFeatureLayer::adoptLayer(Gavlin::FeatureLayer* layer) {
   layer_ = layer;
   setupNewRtPtr(layer);
   connectSignals();
+  // A new public layer takes the classes QML gave the old one.
+  if (label_classes_)
+    label_classes_->applyAgain();
 }
 
 void QmlFeatureLayer::connectSignals() {
@@ -222,6 +226,19 @@ bool QmlFeatureLayer::enableLabels() const {
 void QmlFeatureLayer::setEnableLabels(bool enable) {
   setChanged(this, rtFeatureLayer(), enable, &Gavlin::FeatureLayer::isEnableLabels,
              &Gavlin::FeatureLayer::setEnableLabels, &QmlFeatureLayer::enableLabelsChanged);
+}
+
+QQmlListProperty<QmlLabelingInfo> QmlFeatureLayer::labelingInfo() {
+  if (!label_classes_) {
+    label_classes_ = new QmlLayerLabelClasses(
+        [this](const QList<Gavlin::LabelingInfo*>& classes) {
+          if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
+            layer->setLabelingInfo(classes);
+        },
+        this);
+    connect(label_classes_, &QmlLayerLabelClasses::changed, this, &QmlFeatureLayer::labelingInfoChanged);
+  }
+  return label_classes_->property(this);
 }
 
 QmlEnums::GeometryType QmlFeatureLayer::geometryType() const {

@@ -19,6 +19,8 @@
 class QmlFeature;
 class QmlFeatureQueryIterator;
 class QmlFeatureTable;
+class QmlLabelingInfo;
+class QmlLayerLabelClasses;
 class QmlRenderer;
 
 namespace Gavlin {
@@ -35,6 +37,7 @@ class QmlFeatureLayer : public QmlLayer {
   Q_PROPERTY(QColor selectionColor READ selectionColor WRITE setSelectionColor NOTIFY selectionColorChanged)
   Q_PROPERTY(QmlRenderer* renderer READ renderer WRITE setRenderer NOTIFY rendererChanged)
   Q_PROPERTY(bool enableLabels READ enableLabels WRITE setEnableLabels NOTIFY enableLabelsChanged)
+  Q_PROPERTY(QQmlListProperty<QmlLabelingInfo> labelingInfo READ labelingInfo NOTIFY labelingInfoChanged)
   Q_PROPERTY(QmlEnums::GeometryType geometryType READ geometryType CONSTANT)
   Q_PROPERTY(QString geometryTypeString READ geometryTypeString CONSTANT)
 
@@ -78,6 +81,10 @@ public:
   void setRenderer(QmlRenderer* renderer);
   bool enableLabels() const;
   void setEnableLabels(bool enable);
+  // The label classes QML gives the layer, handed to the public layer
+  // (which keeps copies) once QML has set them up and after every change;
+  // a class the layer cannot use is named in the layer's error.
+  QQmlListProperty<QmlLabelingInfo> labelingInfo();
   QmlEnums::GeometryType geometryType() const;
   QString geometryTypeString() const;
 
@@ -107,6 +114,7 @@ signals:
   void rendererChanged();
   void enableLabelsChanged();
   void definitionExpressionChanged();
+  void labelingInfoChanged();
 
 private:
   void adoptLayer(Gavlin::FeatureLayer* layer);
@@ -117,4 +125,5 @@ private:
   QPointer<QmlFeatureTable> table_;
   // Children of this wrapper, replaced at every read of selectedFeatures.
   QList<Gavlin::Feature*> selection_;
+  QmlLayerLabelClasses* label_classes_ = nullptr;
 };

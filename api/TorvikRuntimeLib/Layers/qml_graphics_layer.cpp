@@ -4,6 +4,7 @@
 // on (and deletes them when they are removed); one it refuses is deleted at
 // once.
 #include "qml_graphics_layer.h"
+#include "qml_layer_label_classes.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Symbology/qml_renderer.h>
@@ -39,6 +40,34 @@ void QmlGraphicsLayer::adoptLayer(Gavlin::GraphicsLayer* layer) {
   layer_ = layer;
   setupNewRtPtr(layer);
   connectSignals();
+  if (label_classes_)
+    label_classes_->applyAgain();
+}
+
+bool QmlGraphicsLayer::enableLabels() const {
+  const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
+  return layer && layer->isEnableLabels();
+}
+
+void QmlGraphicsLayer::setEnableLabels(bool enable) {
+  Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
+  if (!layer || layer->isEnableLabels() == enable)
+    return;
+  layer->setEnableLabels(enable);
+  emit enableLabelsChanged();
+}
+
+QQmlListProperty<QmlLabelingInfo> QmlGraphicsLayer::labelingInfo() {
+  if (!label_classes_) {
+    label_classes_ = new QmlLayerLabelClasses(
+        [this](const QList<Gavlin::LabelingInfo*>& classes) {
+          if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
+            layer->setLabelingInfo(classes);
+        },
+        this);
+    connect(label_classes_, &QmlLayerLabelClasses::changed, this, &QmlGraphicsLayer::labelingInfoChanged);
+  }
+  return label_classes_->property(this);
 }
 
 // The layer's status reaches QML like any layer's, through the base's
@@ -84,11 +113,13 @@ void QmlGraphicsLayer::setRenderingMode(QmlEnums::RenderingMode mode) {
     return;
   }
   const Gavlin::MarkerRotationMode rotation = old->markerRotationMode();
+  const bool labels = old->isEnableLabels();
   disconnectSignals();
   if (old->parent() == this)
     old->deleteLater();
   adoptLayer(new Gavlin::GraphicsLayer(static_cast<Gavlin::RenderingMode>(mode), this));
   layer_->setMarkerRotationMode(rotation);
+  layer_->setEnableLabels(labels);
   ids_.clear();
   emit renderingModeChanged();
 }

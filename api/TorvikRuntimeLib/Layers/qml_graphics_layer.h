@@ -15,6 +15,8 @@
 #include <QList>
 #include <QQmlListProperty>
 
+class QmlLabelingInfo;
+class QmlLayerLabelClasses;
 class QmlRenderer;
 class QmlSymbol;
 
@@ -35,6 +37,8 @@ class QmlGraphicsLayer : public QmlLayer {
   Q_PROPERTY(QmlRenderer* renderer READ renderer WRITE setRenderer NOTIFY rendererChanged)
   Q_PROPERTY(QQmlListProperty<QmlGraphic> graphics READ graphics NOTIFY graphicsChanged)
   Q_PROPERTY(QStringList graphicIds READ graphicIds NOTIFY graphicsChanged)
+  Q_PROPERTY(bool enableLabels READ enableLabels WRITE setEnableLabels NOTIFY enableLabelsChanged)
+  Q_PROPERTY(QQmlListProperty<QmlLabelingInfo> labelingInfo READ labelingInfo NOTIFY labelingInfoChanged)
 
 public:
   explicit QmlGraphicsLayer(QObject* parent = nullptr);
@@ -69,6 +73,12 @@ public:
   void setRenderer(QmlRenderer* renderer);
   QQmlListProperty<QmlGraphic> graphics();
   QStringList graphicIds() const;
+  // Labels of the graphics by their attributes, as the feature layer's:
+  // the classes go to the public layer once QML has set them up and after
+  // every change, and to a new public layer of another rendering mode.
+  bool enableLabels() const;
+  void setEnableLabels(bool enable);
+  QQmlListProperty<QmlLabelingInfo> labelingInfo();
 
   // A graphic wrapper or a map in the graphic JSON form; "-1" when refused.
   Q_INVOKABLE QString addGraphic(const QVariant& graphic);
@@ -103,6 +113,8 @@ signals:
   void rendererChanged();
   void graphicsChanged();
   void findGraphicsComplete(QStringList graphicIDs);
+  void enableLabelsChanged();
+  void labelingInfoChanged();
 
 private slots:
   void onGraphicIdsComplete(const QList<qint64>& ids);
@@ -128,4 +140,5 @@ private:
   QList<QPointer<QmlGraphic>> declared_;
   // Reads the maps scripts add, keeping the symbol they share.
   QmlGraphic::MapReader reader_;
+  QmlLayerLabelClasses* label_classes_ = nullptr;
 };

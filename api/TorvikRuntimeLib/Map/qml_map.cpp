@@ -645,6 +645,8 @@ QPointF QmlMap::toScreenPoint(const QVariant& point) const {
   return QPointF(screen.x(), screen.y());
 }
 
+QVariantList QmlMap::placedLabels() const { return map_ ? map_->placedLabels() : QVariantList(); }
+
 QmlGeometry* QmlMap::toMapGeometry(const QVariant& given) const {
   const QVariant geometry = plain(given);
   if (geometry.canConvert<QPointF>() && geometry.userType() != QMetaType::QString) {

@@ -180,6 +180,9 @@ public:
   Q_INVOKABLE QmlPoint* toMapPoint(double x, double y) const;
   Q_INVOKABLE QmlPoint* toMapPoint(const QVariant& object) const;
   Q_INVOKABLE QPointF toScreenPoint(const QVariant& point) const;
+  // The labels placed and shown now: "text" and the screen box "x", "y",
+  // "width", "height" of each (the public map's placedLabels).
+  Q_INVOKABLE QVariantList placedLabels() const;
   Q_INVOKABLE QmlGeometry* toMapGeometry(const QVariant& geometry) const;
   Q_INVOKABLE QVariant fromMapGeometry(const QVariant& geometry) const;
   Q_INVOKABLE void zoom(double factor);

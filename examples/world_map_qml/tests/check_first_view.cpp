@@ -4,11 +4,17 @@
 //   colour channel is off by more than 48, and at most 0.5 % may differ;
 // - every country's point, projected to Web Mercator by PROJ (the fixture)
 //   and put on screen by the view's extent, lies within 2 pixels of where
-//   the map put it.
+//   the map put it;
+// - the label engine named the large countries (a country of several
+//   parts may be named in more than one), and no two placed labels overlap
+//   or lie off the picture (the labels the map reports placed, not text
+//   read from pixels).
 #include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -22,6 +28,9 @@ namespace {
 constexpr int channel_tolerance = 48;
 constexpr double differing_share = 0.005;
 constexpr double pixel_tolerance = 2.0;
+// Names the first view always has room for.
+const char* const large_countries[] = {"Russia", "Canada", "Brazil", "Australia", "China", "Algeria"};
+constexpr int least_labels = 25;
 
 int failures = 0;
 
@@ -113,6 +122,41 @@ void compare_points(const QString& report_path, const QString& fixture_path)
     fail(QStringLiteral("only %1 country points in %2").arg(checked).arg(fixture_path));
 }
 
+void check_labels(const QString& report_path)
+{
+  double width = 0, height = 0;
+  QList<QPair<QString, QRectF>> labels;
+  for (const QString& line : lines_of(report_path)) {
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.size() == 3 && w[0] == QLatin1String("size")) {
+      width = w[1].toDouble(), height = w[2].toDouble();
+    } else if (w.size() >= 6 && w[0] == QLatin1String("label")) {
+      const QString text = w.mid(5).join(QLatin1Char(' '));
+      labels.append({text, QRectF(w[1].toDouble(), w[2].toDouble(), w[3].toDouble(), w[4].toDouble())});
+    }
+  }
+  std::printf("%d labels placed\n", static_cast<int>(labels.size()));
+  if (labels.size() < least_labels)
+    fail(QStringLiteral("only %1 labels placed, at least %2 expected").arg(labels.size()).arg(least_labels));
+  QSet<QString> texts;
+  const QRectF picture(0, 0, width, height);
+  for (int i = 0; i < labels.size(); ++i) {
+    const auto& [text, box] = labels[i];
+    texts.insert(text);
+    // A name at the window's edge may run past it, as the map cuts it.
+    if (!(box.width() > 1 && box.height() > 1) || !picture.intersects(box))
+      fail(QStringLiteral("the label %1 is empty or off the picture").arg(text));
+    // Rounding of the reported boxes may make neighbours share a sliver.
+    const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    for (int j = i + 1; j < labels.size(); ++j)
+      if (inner.intersects(labels[j].second.adjusted(0.5, 0.5, -0.5, -0.5)))
+        fail(QStringLiteral("the labels %1 and %2 overlap").arg(text, labels[j].first));
+  }
+  for (const char* name : large_countries)
+    if (!texts.contains(QLatin1String(name)))
+      fail(QStringLiteral("%1 is not labelled").arg(QLatin1String(name)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -124,5 +168,6 @@ int main(int argc, char** argv)
   const QString out = QString::fromLocal8Bit(argv[1]);
   compare_pictures(out + QStringLiteral("/view1_world.png"), QString::fromLocal8Bit(argv[2]));
   compare_points(out + QStringLiteral("/first_view.txt"), QString::fromLocal8Bit(argv[3]));
+  check_labels(out + QStringLiteral("/first_view.txt"));
   return failures ? 1 : 0;
 }

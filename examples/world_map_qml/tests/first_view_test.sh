@@ -20,6 +20,17 @@ echo "$log" | grep -v "^Torvik.Runtime"
 [[ $status == 0 ]] || fail "exit status $status"
 "$check" "$out" "$here/data/first_view_reference.png" "$here/data/country_points.txt" || fail "first view"
 
+# The label check itself: a label moved onto another is an overlap.
+if grep -q "^label .* Brazil$" "$out/first_view.txt"; then
+  mkdir -p "$out/overlap"
+  cp "$out/view1_world.png" "$out/overlap/"
+  brazil=$(grep "^label .* Brazil$" "$out/first_view.txt" | awk '{print $2, $3}')
+  awk -v at="$brazil" '$1 == "label" && $NF == "Canada" { split(at, p, " "); $2 = p[1]; $3 = p[2] } { print }' \
+    "$out/first_view.txt" > "$out/overlap/first_view.txt"
+  verdict=$("$check" "$out/overlap" "$here/data/first_view_reference.png" "$here/data/country_points.txt")
+  grep -q "labels .* overlap" <<< "$verdict" || fail "a label moved onto Brazil's was not found overlapping"
+fi
+
 "$app" --size 10x10 > /dev/null 2>&1
 [[ $? == 2 ]] || fail "a size below 64 pixels was taken"
 "$app" --data "$out/missing.gpkg" --first-view > /dev/null 2>&1

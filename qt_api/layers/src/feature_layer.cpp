@@ -264,6 +264,16 @@ void FeatureLayer::setEnableLabels(const bool& enable)
   feature_impl_()->set_labels_enabled(enable);
 }
 
+QList<LabelingInfo*> FeatureLayer::labelingInfo() const
+{
+  return feature_impl_()->labeling_info();
+}
+
+void FeatureLayer::setLabelingInfo(const QList<LabelingInfo*>& labelingInfo)
+{
+  feature_impl_()->set_labeling_info(labelingInfo);
+}
+
 QList<qint64> FeatureLayer::featureIds(const float& x, const float& y, const int& tolerance,
                                        const int& maximum)
 {

@@ -249,6 +249,26 @@ void Feature_layer_impl::complete_(const QString& error, bool service)
     return;
   }
   emit layer_create_complete();
+  // After the completion, so that a label class left out is the last word
+  // the application hears.
+  if (label_classes_.is_set())
+    apply_label_classes_();
+}
+
+void Feature_layer_impl::set_labeling_info(const QList<LabelingInfo*>& classes)
+{
+  label_classes_.set(classes, this);
+  if (is_bound())
+    apply_label_classes_();
+}
+
+void Feature_layer_impl::apply_label_classes_()
+{
+  const auto layer = feature_layer();
+  const QStringList errors = label_classes_.apply(
+      *layer, [&layer](const std::string& json) { return layer->make_label_class(json, nullptr); });
+  if (!errors.isEmpty())
+    emit layer_create_error(errors.join(QLatin1Char('\n')));
 }
 
 void Feature_layer_impl::apply_pending_values_()

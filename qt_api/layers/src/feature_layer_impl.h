@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "layer_impl.h"
+#include "layer_label_classes.h"
 #include "qt_api/feature_table.h"
 #include "qt_api/symbols/renderer.h"
 
@@ -60,6 +61,12 @@ public:
   void set_renderer(Renderer* renderer);
   bool labels_enabled() const;
   void set_labels_enabled(bool enable);
+  // The application's label classes (the layer's copies). Set before the
+  // binding they wait for it; classes that cannot label the table's rows
+  // are left out and reported through layer_create_error, the layer's
+  // status staying as it is.
+  QList<LabelingInfo*> labeling_info() const { return label_classes_.list(); }
+  void set_labeling_info(const QList<LabelingInfo*>& classes);
 
   // The selection as the core keeps it; engine errors give false and no
   // signal.
@@ -91,6 +98,7 @@ private:
   void complete_(const QString& error, bool service);
   void on_map_ready_();
   void apply_pending_values_();
+  void apply_label_classes_();
   void apply_table_scale_range_();
 
   // The core layer as its own kind (core_layer_ holds it as a plain layer).
@@ -100,6 +108,7 @@ private:
   QPointer<Renderer> pending_renderer_;
   QColor pending_selection_color_;
   QVariant pending_labels_enabled_;
+  Layer_label_classes label_classes_;
   QString definition_expression_;
 };
 

@@ -340,6 +340,26 @@ Renderer* GraphicsLayer::renderer() const { return graphics_impl()->renderer(); 
 
 void GraphicsLayer::setRenderer(Renderer* renderer) { graphics_impl()->set_renderer(renderer); }
 
+bool GraphicsLayer::isEnableLabels() const
+{
+  return graphics_impl()->labels_enabled();
+}
+
+void GraphicsLayer::setEnableLabels(const bool& enable)
+{
+  graphics_impl()->set_labels_enabled(enable);
+}
+
+QList<LabelingInfo*> GraphicsLayer::labelingInfo() const
+{
+  return graphics_impl()->labeling_info();
+}
+
+void GraphicsLayer::setLabelingInfo(const QList<LabelingInfo*>& labelingInfo)
+{
+  graphics_impl()->set_labeling_info(labelingInfo);
+}
+
 bool GraphicsLayer::hasRenderer() const
 {
   try {

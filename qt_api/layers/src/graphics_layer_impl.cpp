@@ -9,12 +9,16 @@
 #include <cmath>
 
 #include "feature_impl.h"
-#include "renderer_impl.h"
 #include "geometry/envelope_2d.h"
 #include "graphics_canvas_store.h"
 #include "graphics_store.h"
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/hit_testable.h"
+#include "map_renderer/label_text_symbol.h"
+#include "map_renderer/labelable.h"
+#include "renderer_impl.h"
+
+#include "labeling/label_class.h"
 
 namespace Gavlin {
 
@@ -113,6 +117,32 @@ void Graphics_layer_impl::set_renderer(Renderer* renderer)
     renderer_ = renderer;
   } catch (...) {
   }
+}
+
+bool Graphics_layer_impl::labels_enabled() const
+{
+  const auto* labelable = dynamic_cast<const mr::Labelable<2>*>(core_layer_.get());
+  return labelable && labelable->labels_enabled();
+}
+
+void Graphics_layer_impl::set_labels_enabled(bool enable)
+{
+  if (auto* labelable = dynamic_cast<mr::Labelable<2>*>(core_layer_.get()))
+    labelable->set_labels_enabled(enable);
+}
+
+void Graphics_layer_impl::set_labeling_info(const QList<LabelingInfo*>& classes)
+{
+  label_classes_.set(classes, this);
+  auto* labelable = dynamic_cast<mr::Labelable<2>*>(core_layer_.get());
+  if (!labelable)
+    return;
+  // A graphic's attributes are free-form: no field to check the classes
+  // against.
+  const QStringList errors = label_classes_.apply(
+      *labelable, [](const std::string& json) { return mr::make_text_label_class(json, nullptr); });
+  if (!errors.isEmpty())
+    emit layer_create_error(errors.join(QLatin1Char('\n')));
 }
 
 void Graphics_layer_impl::internal_init() { complete_without_service(); }

@@ -13,6 +13,7 @@
 
 #include "graphics_container.h"
 #include "layer_impl.h"
+#include "layer_label_classes.h"
 #include "qt_api/graphic.h"
 #include "qt_api/symbols/renderers.h"
 
@@ -58,6 +59,15 @@ public:
   // renderer is not owned.
   void set_renderer(Renderer* renderer);
 
+  // Labels of the graphics, by the graphics' attributes; nothing for a
+  // core layer that does not label.
+  bool labels_enabled() const;
+  void set_labels_enabled(bool enable);
+  // The application's label classes (the layer's copies); classes that
+  // cannot be made are left out and reported through layer_create_error.
+  QList<LabelingInfo*> labeling_info() const { return label_classes_.list(); }
+  void set_labeling_info(const QList<LabelingInfo*>& classes);
+
   void init_layer();
   // Starts the hit test on the thread pool.
   void graphic_ids(double x, double y, double tolerance, int maximum);
@@ -87,6 +97,7 @@ private:
   QSet<qint64> engine_drawn_;
   // Guarded: a renderer set by the application stays the application's.
   QPointer<Renderer> renderer_;
+  Layer_label_classes label_classes_;
 };
 
 // The container's 32-bit id for a public id; false when it has none.

@@ -141,6 +141,7 @@ void Map::enableMapPanningByMagnifier(bool enabled) { impl_->map_panning_by_magn
 
 Point Map::toMapPoint(int x, int y) const { return impl_->to_map_point(x, y); }
 Point Map::toScreenPoint(const Point& point) const { return impl_->to_screen_point(point); }
+QVariantList Map::placedLabels() const { return impl_->placed_labels(); }
 SpatialReference Map::spatialReference() const { return impl_->spatial_reference(); }
 void Map::setSpatialReference(const SpatialReference& sr) { impl_->set_spatial_reference(sr); }
 

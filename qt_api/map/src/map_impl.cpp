@@ -131,6 +131,11 @@ void Map_impl::bind_view(MapView* view)
   if (!core_map_)
     return;
   core_map_->initialize_resource_request_manager(resource_callback_);
+  // The label layer, and with it the label engine, before any layer binds:
+  // a layer that wants labels registers with the engine as it is bound,
+  // and one bound while the map had no engine would wait for its next
+  // binding.
+  core_map_->label_layer();
   core_map_->set_size(static_cast<int>(view->getWidth() * pixel_ratio_),
                       static_cast<int>(view->getHeight() * pixel_ratio_));
   core_map_->set_background({0xEE, 0xEE, 0xEE, 0xFF}, {0, 0, 0, 0}, 0.0f, 1.0f, true);

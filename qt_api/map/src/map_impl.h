@@ -123,6 +123,8 @@ public:
   void pan_logical(double dx, double dy);
   Point to_map_point(double x, double y) const;
   Point to_screen_point(const Point& point) const;
+  // See Map::placedLabels.
+  QVariantList placed_labels() const;
   SpatialReference spatial_reference() const;
   void set_spatial_reference(const SpatialReference& sr);
   void set_wrap_around(bool enabled);

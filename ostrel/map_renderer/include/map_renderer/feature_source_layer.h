@@ -207,6 +207,17 @@ public:
   // The engine's id of the layer's label data source, -1 while the layer
   // is unregistered. Takes the Labelable mutex.
   int label_data_source_id() const;
+  // A label class the application gives for the layer's rows, made as the
+  // classes of the stored labelling info are; the caller adds it (or sets
+  // the layer's classes with it). Only once the layer has its source:
+  // Illegal_state_exception before. Invalid_argument_exception when the
+  // text cannot be read as a label class or gives no label expression or
+  // no symbol;
+  // Not_found_exception, naming them, when its expression or where
+  // clause reads fields the source lacks.
+  std::shared_ptr<Labeling::Label_class>
+  make_label_class(const std::string& json,
+                   const std::shared_ptr<const Labeling::Label_class_factory>& factory) const;
 
 protected:
   bool on_bind_to_map_() override;

@@ -11,6 +11,10 @@
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 
 namespace Wexo_ostrel {
+namespace Labeling {
+class Label_class;
+class Label_class_factory;
+} // namespace Labeling
 namespace Map_renderer {
 
 class Label_text_symbol_impl final : public Labeling::Label_symbol_interface {
@@ -41,6 +45,23 @@ public:
 private:
   std::shared_ptr<Texture_font_symbol> symbol_;
 };
+
+// The label class of one label-class JSON object, drawn with a text symbol
+// of its own (the default font unless the object's "symbol" says
+// otherwise); the factory makes it when there is one. Null when the object
+// gives no label expression. Parser exceptions (text that is not JSON,
+// members of the wrong kind) pass to the caller. Layers make every class
+// they label with here, whether it came with their stored description or
+// from the application.
+std::shared_ptr<Labeling::Label_class>
+create_text_label_class(const std::string& json,
+                        const std::shared_ptr<const Labeling::Label_class_factory>& factory);
+// The same for a class an application gives, which must not vanish
+// silently: Invalid_argument_exception, with the reason, where the text
+// cannot be read or gives no class.
+std::shared_ptr<Labeling::Label_class>
+make_text_label_class(const std::string& json,
+                      const std::shared_ptr<const Labeling::Label_class_factory>& factory);
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

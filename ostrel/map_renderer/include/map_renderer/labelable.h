@@ -29,6 +29,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -69,6 +70,13 @@ public:
   // class with the same id throws Invalid_argument_exception "Label class
   // with same id already added" and changes nothing.
   int add_label_class(const std::shared_ptr<Labeling::Label_class>& cls);
+  // Replaces every class the layer has with these, in one step under the
+  // mutex: while registered, the engine is told to drop the old classes and
+  // take the new ones. Null entries and a repeated id throw
+  // Invalid_argument_exception and change nothing.
+  void set_label_classes(const std::vector<std::shared_ptr<Labeling::Label_class>>& classes);
+  // The ids of the layer's classes, ascending.
+  std::vector<int> label_class_ids() const;
 
   // Whether the layer wants its labels placed; registration follows while
   // the layer is also bound to a map.

@@ -246,16 +246,34 @@ void Feature_source_layer::read_labeling_info_(
     // definition expression is.
     std::string text;
     static_cast<const Common::JSON_object&>(*element).to_JSON_string(text);
-    auto symbol = std::make_shared<Label_text_symbol_impl>();
-    symbol->set_text_symbol(Texture_font_symbol::create());
-    // The factory's interface is not const-qualified; it is shared for
-    // creation only.
-    auto label_class =
-        factory ? std::const_pointer_cast<Labeling::Label_class_factory>(factory)->create_label_class(text, symbol)
-                : Labeling::Label_class::create(text, symbol);
+    auto label_class = create_text_label_class(text, factory);
     if (label_class && verify_label_fields_(label_class))
       add_label_class(label_class);
   }
+}
+
+std::shared_ptr<Labeling::Label_class> Feature_source_layer::make_label_class(
+    const std::string& json,
+    const std::shared_ptr<const Labeling::Label_class_factory>& factory) const
+{
+  if (!feature_source_)
+    throw Common::Illegal_state_exception("The layer has no feature source yet.",
+                                          component_map_renderer);
+  auto label_class = make_text_label_class(json, factory);
+  if (!verify_label_fields_(label_class)) {
+    std::string missing;
+    auto note = [this, &missing](const std::string& name) {
+      if (!field_names_.count(lower_case_field_name(name)))
+        missing += (missing.empty() ? "\"" : ", \"") + name + "\"";
+    };
+    for (const std::string& name : label_class->get_label_expression().attributes_used())
+      note(name);
+    for (const std::string& name : label_class->get_where_clause_evaluator().attribute_names())
+      note(name);
+    throw Common::Not_found_exception("Label class reads fields the layer lacks: " + missing + ".",
+                                      component_map_renderer);
+  }
+  return label_class;
 }
 
 bool Feature_source_layer::verify_label_fields_(const std::shared_ptr<Labeling::Label_class>& label_class) const

@@ -3,6 +3,10 @@
 
 #include "map_renderer/graphics_pipeline/grapheme_metrics.h"
 
+#include "common/exception.h"
+#include "labeling/label_class.h"
+#include "labeling/label_engine.h"
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
@@ -92,6 +96,42 @@ Label_text_symbol_impl::calc_grapheme_metrics(const std::string& text) const
 {
   const auto metrics = Map_renderer::calc_grapheme_metrics(*symbol_, text);
   return metrics ? Labeling::Grapheme_metrics(*metrics) : Labeling::Grapheme_metrics();
+}
+
+std::shared_ptr<Labeling::Label_class>
+create_text_label_class(const std::string& json,
+                        const std::shared_ptr<const Labeling::Label_class_factory>& factory)
+{
+  auto symbol = std::make_shared<Label_text_symbol_impl>();
+  symbol->set_text_symbol(Texture_font_symbol::create());
+  // The factory's interface is not const-qualified; it is shared for
+  // creation only.
+  return factory
+             ? std::const_pointer_cast<Labeling::Label_class_factory>(factory)->create_label_class(
+                   json, symbol)
+             : Labeling::Label_class::create(json, symbol);
+}
+
+std::shared_ptr<Labeling::Label_class>
+make_text_label_class(const std::string& json,
+                      const std::shared_ptr<const Labeling::Label_class_factory>& factory)
+{
+  std::shared_ptr<Labeling::Label_class> label_class;
+  try {
+    label_class = create_text_label_class(json, factory);
+  } catch (const Common::Exception& e) {
+    throw Common::Invalid_argument_exception(std::string("Label class JSON cannot be read: ") +
+                                                 e.message(),
+                                             Common::component_map_renderer);
+  } catch (const std::exception& e) {
+    throw Common::Invalid_argument_exception(std::string("Label class JSON cannot be read: ") +
+                                                 e.what(),
+                                             Common::component_map_renderer);
+  }
+  if (!label_class)
+    throw Common::Invalid_argument_exception("Label class has no label expression or no symbol.",
+                                             Common::component_map_renderer);
+  return label_class;
 }
 
 } // namespace Map_renderer

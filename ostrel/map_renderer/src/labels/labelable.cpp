@@ -2,6 +2,8 @@
 // the debounced refresh of the engine's copies.
 #include "map_renderer/labelable.h"
 
+#include <algorithm>
+
 #include "common/exception.h"
 #include "labeling/label_class.h"
 #include "labeling/label_engine.h"
@@ -34,6 +36,39 @@ int Labelable<2>::add_label_class(const std::shared_ptr<Labeling::Label_class>& 
       engine->schedule_add_label_class(make_engine_label_class_(cls), m_data_source_id);
   }
   return id;
+}
+
+void Labelable<2>::set_label_classes(
+    const std::vector<std::shared_ptr<Labeling::Label_class>>& classes)
+{
+  std::unordered_map<int, std::shared_ptr<Labeling::Label_class>> replacing;
+  for (const auto& cls : classes) {
+    if (!cls)
+      throw Common::Invalid_argument_exception("Label class is null", map_core_component);
+    if (!replacing.emplace(cls->get_id(), cls).second)
+      throw Common::Invalid_argument_exception("Label class with same id already added",
+                                               map_core_component);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto engine = registered_flag_ ? engine_.lock() : nullptr;
+  if (engine)
+    for (const auto& entry : label_classes_)
+      engine->schedule_remove_label_class(entry.first);
+  label_classes_ = std::move(replacing);
+  if (engine)
+    for (const auto& cls : classes)
+      engine->schedule_add_label_class(make_engine_label_class_(cls), m_data_source_id);
+}
+
+std::vector<int> Labelable<2>::label_class_ids() const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<int> ids;
+  ids.reserve(label_classes_.size());
+  for (const auto& entry : label_classes_)
+    ids.push_back(entry.first);
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 void Labelable<2>::set_labels_enabled(bool enabled)

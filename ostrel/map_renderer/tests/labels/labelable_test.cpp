@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -232,6 +233,46 @@ TEST(Labelable, a_second_class_with_the_same_id_is_refused)
       EXPECT_DOUBLE_EQ(r.cls->get_opacity(), 1.0);
     }
   }
+}
+
+TEST(Labelable, setting_the_classes_replaces_them_in_the_layer_and_the_engine)
+{
+  Fixture f;
+  auto c = make_class("[C]");
+  // Unregistered: the layer alone changes.
+  f.layer.set_label_classes({c});
+  EXPECT_TRUE(f.events().empty());
+  EXPECT_EQ(f.layer.label_class_ids(), std::vector<int>{c->get_id()});
+  EXPECT_EQ(f.layer.labeling_attributes(), std::set<std::string>{"C"});
+
+  f.layer.set_labels_enabled(true);
+  f.layer.on_label_source_change_(Change::bound_to_map);
+  const std::string source = std::to_string(f.layer.label_data_source_id_());
+  EXPECT_TRUE(
+      same_events(f.events(), {"add_source " + source, "add_class " + f.id(c) + " " + source}))
+      << "only the classes set are registered";
+
+  // Registered: the engine drops the old classes and takes the new ones.
+  f.layer.set_label_classes({f.a, f.b});
+  EXPECT_TRUE(
+      same_events(f.events(), {"remove_class " + f.id(c), "add_class " + f.id(f.a) + " " + source,
+                               "add_class " + f.id(f.b) + " " + source}));
+  std::vector<int> ids{f.a->get_id(), f.b->get_id()};
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(f.layer.label_class_ids(), ids);
+
+  // A list with a null or a repeated class changes nothing.
+  for (const auto& bad : std::vector<std::vector<std::shared_ptr<L::Label_class>>>{
+           {c, nullptr}, {c, L::Label_class::clone(c)}}) {
+    EXPECT_THROW(f.layer.set_label_classes(bad), Wexo_ostrel::Common::Invalid_argument_exception);
+    EXPECT_TRUE(f.events().empty());
+    EXPECT_EQ(f.layer.label_class_ids(), ids);
+  }
+
+  // An empty list leaves the registered layer without classes.
+  f.layer.set_label_classes({});
+  EXPECT_TRUE(same_events(f.events(), {"remove_class " + f.id(f.a), "remove_class " + f.id(f.b)}));
+  EXPECT_TRUE(f.layer.label_class_ids().empty());
 }
 
 TEST(Labelable, data_changes_reload_only_a_registered_layer)

@@ -21,6 +21,7 @@ namespace Gavlin {
 class Feature;
 class FeatureQueryIterator;
 class FeatureTable;
+class LabelingInfo;
 class Feature_layer_impl;
 class Query;
 class Renderer;
@@ -75,6 +76,16 @@ public:
   void setRenderer(Renderer* renderer);
   bool isEnableLabels() const;
   void setEnableLabels(const bool& enable);
+  // The label classes the layer labels its rows with, given by the
+  // application (a table's stored description may bring classes of its
+  // own, which a list set here replaces). The layer keeps copies, owned by
+  // it; the list read back holds those. A class that cannot label the
+  // table's rows (not label-class JSON, no label expression, a field the
+  // table lacks) is left out and named through layerCreateError; the
+  // layer stays as it is and the other classes label. Labels show once
+  // setEnableLabels(true) is set too.
+  QList<LabelingInfo*> labelingInfo() const;
+  void setLabelingInfo(const QList<LabelingInfo*>& labelingInfo);
 
   // The ids of the drawn rows within tolerance pixels of the screen point
   // (x, y) in device-independent pixels, topmost first; at most maximum,

@@ -27,6 +27,7 @@
 namespace Gavlin {
 
 class Graphics_layer_impl;
+class LabelingInfo;
 
 enum RenderingMode { RenderingModeStatic = 0, RenderingModeDynamic = 1 };
 enum MarkerRotationMode { MarkerRotationModeAroundMarkerOrigin = 0, MarkerRotationModeAroundMarkerCenter = 1 };
@@ -87,6 +88,16 @@ public:
   // Ignored for null and for a renderer without core renderer.
   void setRenderer(Renderer* renderer);
   bool hasRenderer() const;
+
+  // Labels of the graphics by their attributes, with the label classes
+  // given here (the layer keeps copies, owned by it). A class that cannot
+  // be made (not label-class JSON, no label expression) is left out and
+  // named through layerCreateError; the others label. As the feature
+  // layer's labels.
+  bool isEnableLabels() const;
+  void setEnableLabels(const bool& enable);
+  QList<LabelingInfo*> labelingInfo() const;
+  void setLabelingInfo(const QList<LabelingInfo*>& labelingInfo);
 
   Symbol selectionSymbol() const;
   void setSelectionSymbol(const Symbol& symbol);

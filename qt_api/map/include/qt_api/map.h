@@ -25,6 +25,7 @@
 #include <QRectF>
 #include <QStringList>
 #include <QTouchEvent>
+#include <QVariant>
 #include <QWheelEvent>
 
 namespace Gavlin {
@@ -118,6 +119,12 @@ public:
 
   Point toMapPoint(int x, int y) const;
   Point toScreenPoint(const Point& point) const;
+  // The labels the map's label engine has placed and shows now, one map
+  // each: "text", and the box the text covers on the screen, "x", "y",
+  // "width" and "height" in device-independent pixels (the bounds of the
+  // turned text). For checks of what the labelling did; empty while
+  // nothing is labelled.
+  QVariantList placedLabels() const;
   SpatialReference spatialReference() const;
   // Exception "Cannot change spatial reference of map containing layers".
   void setSpatialReference(const SpatialReference& sr);
