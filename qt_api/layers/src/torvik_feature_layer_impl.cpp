@@ -12,13 +12,11 @@
 #include <QUrlQuery>
 #include <QtConcurrent>
 
-#include <optional>
 
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/layer_source.h"
 #include "qt_api/map.h"
 #include "qt_api/network_manager.h"
-#include "qt_api/query_task.h"
 #include "qt_api/edit_capability_rules.h"
 #include "qt_api/redacted_text.h"
 #include "qt_api/request_records.h"
