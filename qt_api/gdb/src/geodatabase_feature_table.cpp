@@ -35,9 +35,16 @@ const QString not_initialized = QStringLiteral("The feature table is not initial
 
 // The rows of the ids: a run of consecutive ids, what an id query mostly
 // hands out, as a range, which SQLite reads without parsing a long list.
-std::string id_list_where(const std::string& oid_field, const QList<qint64>& ids)
+std::string id_list_where(const std::string& oid_field, QList<qint64>::const_iterator begin,
+                          QList<qint64>::const_iterator end)
 {
-  std::vector<qint64> sorted(ids.cbegin(), ids.cend());
+  // A run already in order is read as it stands, without a sorted copy.
+  bool consecutive = begin != end;
+  for (auto at = begin; consecutive && at + 1 != end; ++at)
+    consecutive = *(at + 1) == *at + 1;
+  if (consecutive)
+    return oid_field + " BETWEEN " + std::to_string(*begin) + " AND " + std::to_string(*(end - 1));
+  std::vector<qint64> sorted(begin, end);
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   if (sorted.back() - sorted.front() == static_cast<qint64>(sorted.size()) - 1)
@@ -49,23 +56,6 @@ std::string id_list_where(const std::string& oid_field, const QList<qint64>& ids
     where += std::to_string(sorted[i]);
   }
   return where + ")";
-}
-
-// The kinds of core geometry a Geometry of the API can wrap.
-bool has_api_geometry_class(const Wexo_ostrel::Geometry::Geometry& shape)
-{
-  using Core = Wexo_ostrel::Geometry::Geometry;
-  switch (shape.get_geometry_type()) {
-  case Core::enum_point:
-  case Core::enum_envelope:
-  case Core::enum_line:
-  case Core::enum_multi_point:
-  case Core::enum_polyline:
-  case Core::enum_polygon:
-    return true;
-  default:
-    return false;
-  }
 }
 
 }  // namespace
@@ -104,13 +94,17 @@ Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<F
   }
 }
 
-QHash<qint64, Feature*> Geodatabase_feature_table_impl::features_of(const QList<qint64>& ids,
-                                                                   const QList<Field>& fields) const
+void Geodatabase_feature_table_impl::features_of(const QList<qint64>& ids, int from, int count,
+                                                 const QList<Field>& fields,
+                                                 std::vector<std::pair<qint64, Feature*>>& found) const
 {
-  QHash<qint64, Feature*> found;
-  if (ids.isEmpty() || !data_source_)
-    return found;
-  const std::string where = id_list_where(data_source_->get_oid_field_name(), ids);
+  found.clear();
+  from = std::max(from, 0);
+  count = std::min(count, ids.size() - from);
+  if (count <= 0 || !data_source_)
+    return;
+  const std::string where =
+      id_list_where(data_source_->get_oid_field_name(), ids.cbegin() + from, ids.cbegin() + from + count);
   try {
     const auto connection = data_source_->lock_connection();
     gdb::Query_filter filter;
@@ -118,19 +112,18 @@ QHash<qint64, Feature*> Geodatabase_feature_table_impl::features_of(const QList<
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
     const Row_reader reader = row_reader(cursor, fields, true);
+    found.reserve(static_cast<std::size_t>(count));
     while (cursor.next()) {
       const qint64 id = cursor.get_id();
       GeodatabaseFeature* feature = row_to_feature(reader);
       if (!feature)
         continue;
       feature->featureImpl()->id = id;
-      delete found.value(id);
-      found.insert(id, feature);
+      found.emplace_back(id, feature);
     }
   } catch (...) {
     // The caller reads what is missing one by one.
   }
-  return found;
 }
 
 QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& ids) const
@@ -148,7 +141,7 @@ QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& 
     const std::string& oid_field = data_source_->get_table()->describe().get_field_name(gdb::Value_type::OID);
     gdb::Query_filter filter;
     filter.set_subfields(oid_field);
-    filter.set_where_clause(id_list_where(data_source_->get_oid_field_name(), wanted));
+    filter.set_where_clause(id_list_where(data_source_->get_oid_field_name(), wanted.cbegin(), wanted.cend()));
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
     const gdb::Bound_row_value& id = cursor[oid_field];
@@ -157,6 +150,25 @@ QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& 
   } catch (const std::exception&) {
   }
   return found;
+}
+
+bool Geodatabase_feature_table_impl::ids_as_checked(const QList<qint64>& ids) const
+{
+  if (ids.isEmpty() || !data_source_)
+    return false;
+  try {
+    const auto connection = data_source_->lock_connection();
+    const std::shared_ptr<gdb::Table>& table = data_source_->get_table();
+    for (int i = 0; i < ids.size(); ++i) {
+      if (i > 0 && ids.at(i) <= ids.at(i - 1))
+        return false;
+      if (table->check_negative_id(ids.at(i)) != ids.at(i))
+        return false;
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
 }
 
 FeatureTableIterator* Geodatabase_feature_table_impl::features(const QList<qint64>& ids) const
@@ -338,7 +350,11 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
         iterator = nullptr;
       }
     } else {
-      iterator = new GeodatabaseFeatureTableIterator(public_table(), query_local_ids(query, *source), chosen);
+      iterator = new GeodatabaseFeatureTableIterator(
+          new Geodatabase_feature_table_iterator_impl(
+              public_table(), Geodatabase_feature_table_iterator_impl::Queried_ids{query_local_ids(query, *source)},
+              chosen),
+          nullptr);
     }
     if (iterator)
       result = iterator_feature_result(iterator, query.outSpatialReference(), chosen);

@@ -62,35 +62,41 @@ QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>
     // disk sync. Layers hear of the new rows once, at its commit.
     Wexo_ostrel::Map_renderer::Feature_cache::Transaction transaction(cache);
     const std::vector<gdb::Field_definition> definitions = data_source_->get_table()->describe().get_fields();
-    // The attribute name of each field, made once for all the rows.
-    QStringList names;
-    names.reserve(static_cast<int>(definitions.size()));
+    const gdb::Row_values defaults = data_source_->get_table()->get_defaults();
+    // The attribute name of each field, made once for all the rows, as a
+    // feature's attributes spell their names.
+    std::vector<std::string> names;
+    names.reserve(definitions.size());
     for (const gdb::Field_definition& definition : definitions)
-      names.append(QString::fromStdString(definition.get_name()));
+      names.push_back(QString::fromStdString(definition.get_name()).toStdString());
     try {
       for (int i = 0; i < features.size(); ++i) {
         Feature* feature = features.at(i);
         if (!feature)
           continue;
-        gdb::Row_values values = data_source_->get_table()->get_defaults();
-        const Geometry geometry = feature->geometry();
-        if (!geometry.isEmpty() && geometry.core() && !shape_field.empty())
-          values[shape_field] = gdb::Row_value(geometry.core());
-        const QVariantMap attributes = feature->attributes();
+        gdb::Row_values values = defaults;
         bool convertible = true;
-        for (std::size_t field = 0; field < definitions.size(); ++field) {
-          const gdb::Field_definition& definition = definitions[field];
-          const auto found = attributes.constFind(names.at(static_cast<int>(field)));
-          if (found == attributes.constEnd())
-            continue;
-          const int type = static_cast<int>(definition.get_type());
-          if (!is_convertible_to_row_value(type, found.value())) {
-            convertible = false;
-            break;
-          }
-          gdb::Row_value value = variant_to_row_value(type, found.value());
-          if (!value.is_null())
-            values[definition.get_name()] = std::move(value);
+        // Read from the feature's record as it holds them: no attribute
+        // map, no geometry wrapper for each row.
+        if (const std::shared_ptr<Container_graphic>& record = feature->featureImpl()->core_graphic) {
+          const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = record->geometry();
+          if (geometry && has_api_geometry_class(*geometry) && !geometry->is_empty() && !shape_field.empty())
+            values[shape_field] = gdb::Row_value(geometry);
+          record->read_attributes([&](const Container_graphic::Attributes& attributes) {
+            gdb::Row_value value;
+            for (std::size_t field = 0; field < definitions.size(); ++field) {
+              const auto found = attributes.find(names[field]);
+              if (found == attributes.end())
+                continue;
+              const gdb::Field_definition& definition = definitions[field];
+              if (!attribute_to_row_value(static_cast<int>(definition.get_type()), found->second, value)) {
+                convertible = false;
+                return;
+              }
+              if (!value.is_null())
+                values[definition.get_name()] = std::move(value);
+            }
+          });
         }
         // A value the column cannot take ends the adding here; the rows
         // before it stay.

@@ -48,10 +48,17 @@ public:
   Feature* feature(const qint64& id, const QList<Field>& fields) const override;
   // The features of the ids that have a row, read as feature() reads one,
   // with one query for the list; the caller owns them.
-  QHash<qint64, Feature*> features_of(const QList<qint64>& ids, const QList<Field>& fields) const;
+  // Those of count ids from the place from of the list, into found (its
+  // storage kept from one block to the next) in the order the rows were
+  // read, each with its id.
+  void features_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields,
+                   std::vector<std::pair<qint64, Feature*>>& found) const;
   // The ids of the list that have a row, once each, as the table's id
   // query hands them out; a failing query keeps the ids read before it.
   QList<qint64> existing_ids(const QList<qint64>& ids) const;
+  // True when existing_ids would give ids, all of which have rows, back
+  // as they are: rising, none the table maps to another id.
+  bool ids_as_checked(const QList<qint64>& ids) const;
   FeatureTableIterator* features(const QList<qint64>& ids) const override;
   qint64 add_feature(Feature* feature) const override;
   QList<qint64> add_features(const QList<Feature*>& features) const override;

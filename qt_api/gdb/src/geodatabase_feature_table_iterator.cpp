@@ -33,6 +33,22 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
     feature_ids_ = impl->existing_ids(ids);
 }
 
+Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl(FeatureTable* table,
+                                                                                 const Queried_ids& queried,
+                                                                                 const QList<Field>& fields,
+                                                                                 QObject* parent)
+    : Feature_table_iterator_impl(table, table_impl_of(table) ? QList<qint64>() : queried.ids, parent)
+{
+  fields_ = fields;
+  Geodatabase_feature_table_impl* impl = table_impl_of(table);
+  if (!impl)
+    return;
+  if (impl->ids_as_checked(queried.ids))
+    feature_ids_ = queried.ids;
+  else
+    feature_ids_ = impl->existing_ids(queried.ids);
+}
+
 Geodatabase_feature_table_iterator_impl::Cursor_state::Cursor_state(Wexo_ostrel::Geodatabase::Cursor rows,
                                                                     FeatureTable* owner)
     : table(owner), cursor(std::move(rows))
@@ -62,7 +78,7 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
 
 Geodatabase_feature_table_iterator_impl::~Geodatabase_feature_table_iterator_impl()
 {
-  qDeleteAll(batch_);
+  clear_batch_();
   // The statement goes under the connection lock like every use of it.
   if (rows_) {
     const auto connection = rows_->lock_connection();
@@ -80,6 +96,30 @@ Feature* Geodatabase_feature_table_iterator_impl::projected_(Feature* feature) c
   return feature;
 }
 
+void Geodatabase_feature_table_iterator_impl::clear_batch_() const
+{
+  for (const auto& entry : batch_)
+    delete entry.second;
+  batch_.clear();
+  batch_next_ = 0;
+}
+
+Feature* Geodatabase_feature_table_iterator_impl::take_from_batch_(qint64 id) const
+{
+  auto take = [this](std::size_t at) {
+    Feature* feature = batch_[at].second;
+    batch_[at].second = nullptr;
+    batch_next_ = at + 1;
+    return feature;
+  };
+  if (batch_next_ < batch_.size() && batch_[batch_next_].first == id && batch_[batch_next_].second)
+    return take(batch_next_);
+  for (std::size_t at = 0; at < batch_.size(); ++at)
+    if (batch_[at].first == id && batch_[at].second)
+      return take(at);
+  return nullptr;
+}
+
 Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
 {
   if (!table_ || index < 0 || index >= feature_ids_.size())
@@ -89,12 +129,12 @@ Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
     QMutexLocker lock(&batch_mutex_);
     const int block = index / batch_size_;
     if (block != batch_block_ || batch_thread_ != QThread::currentThread()) {
-      qDeleteAll(batch_);
-      batch_ = impl->features_of(feature_ids_.mid(block * batch_size_, batch_size_), fields_);
+      clear_batch_();
+      impl->features_of(feature_ids_, block * batch_size_, batch_size_, fields_, batch_);
       batch_block_ = block;
       batch_thread_ = QThread::currentThread();
     }
-    if (Feature* feature = batch_.take(id))
+    if (Feature* feature = take_from_batch_(id))
       return projected_(feature);
   }
   return projected_(fields_.isEmpty() ? table_->feature(id) : table_->feature(id, fields_));
@@ -258,7 +298,7 @@ Feature* Geodatabase_feature_table_iterator_impl::peek_previous() const
 }
 
 GeodatabaseFeatureTableIterator::GeodatabaseFeatureTableIterator(QObject* parent)
-    : GeodatabaseFeatureTableIterator(new Geodatabase_feature_table_iterator_impl(nullptr, {}, {}), parent)
+    : GeodatabaseFeatureTableIterator(new Geodatabase_feature_table_iterator_impl(nullptr, QList<qint64>(), {}), parent)
 {
 }
 

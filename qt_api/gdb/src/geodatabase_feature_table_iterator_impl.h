@@ -20,6 +20,8 @@
 #include <QPointer>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Gavlin {
 
@@ -27,6 +29,14 @@ class Geodatabase_feature_table_iterator_impl : public Feature_table_iterator_im
   Q_OBJECT
 public:
   Geodatabase_feature_table_iterator_impl(FeatureTable* table, const QList<qint64>& ids,
+                                          const QList<Field>& fields, QObject* parent = nullptr);
+  // Over ids the table's own id query has just handed out: rising ids
+  // that need no mapping are the list the id check would give back, and
+  // are taken as they are; any others are checked.
+  struct Queried_ids {
+    QList<qint64> ids;
+  };
+  Geodatabase_feature_table_iterator_impl(FeatureTable* table, const Queried_ids& queried,
                                           const QList<Field>& fields, QObject* parent = nullptr);
 
   // Over the rows of the cursor, which it takes; they are counted now.
@@ -77,7 +87,12 @@ private:
   // read on, is read on its own.
   static constexpr int batch_size_ = 500;
   mutable QMutex batch_mutex_;
-  mutable QHash<qint64, Feature*> batch_;
+  // The block's features in the order they were read, mostly the order
+  // of the ids; the next one asked for is looked for at batch_next_ first.
+  mutable std::vector<std::pair<qint64, Feature*>> batch_;
+  mutable std::size_t batch_next_ = 0;
+  Feature* take_from_batch_(qint64 id) const;
+  void clear_batch_() const;
   mutable int batch_block_ = -1;
   mutable QThread* batch_thread_ = nullptr;
 };

@@ -40,6 +40,10 @@ QString to_rest_field_type(int core_type);
 // values are intersects.
 int to_core_spatial_relation(SpatialRelationship relationship);
 
+// The kinds of core geometry a Geometry of the API can wrap; the others
+// read as no geometry.
+bool has_api_geometry_class(const Wexo_ostrel::Geometry::Geometry& shape);
+
 // An invalid QVariant for a null value and for the types without an
 // attribute form (blob, geometry, raster).
 QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value);
@@ -55,6 +59,12 @@ gdb::Row_value variant_to_row_value(int core_type, const QVariant& value);
 // is no number for a number column, anything but GUID text for a GUID
 // column); a null value always can.
 bool is_convertible_to_row_value(int core_type, const QVariant& value);
+// What is_convertible_to_row_value and variant_to_row_value make of an
+// attribute as a feature holds it, read as the attribute's QVariant would
+// be: false when the value cannot stand for the column, row left null for
+// a null value. The kinds features mostly hold (ASCII text, numbers,
+// dates) skip the QVariant; the others go through it.
+bool attribute_to_row_value(int core_type, const Wexo_ostrel::Map_renderer::Variant& value, gdb::Row_value& row);
 
 // Optional braces around the 8-4-4-4-12 hyphen layout; throws
 // std::runtime_error for any other text.

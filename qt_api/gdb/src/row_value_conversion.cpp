@@ -2,6 +2,8 @@
 // values, with the GUID text of geodatabase rows.
 #include "geodatabase_helpers.h"
 
+#include "attribute_conversion.h"
+
 #include "common/date_time.h"
 
 #include <QDateTime>
@@ -15,6 +17,22 @@
 #include <stdexcept>
 
 namespace Gavlin {
+
+bool has_api_geometry_class(const Wexo_ostrel::Geometry::Geometry& shape)
+{
+  using Core = Wexo_ostrel::Geometry::Geometry;
+  switch (shape.get_geometry_type()) {
+  case Core::enum_point:
+  case Core::enum_envelope:
+  case Core::enum_line:
+  case Core::enum_multi_point:
+  case Core::enum_polyline:
+  case Core::enum_polygon:
+    return true;
+  default:
+    return false;
+  }
+}
 
 QString to_rest_field_type(int core_type)
 {
@@ -257,6 +275,78 @@ bool is_convertible_to_row_value(int core_type, const QVariant& value)
   default:
     return true;
   }
+}
+
+bool attribute_to_row_value(int core_type, const Wexo_ostrel::Map_renderer::Variant& value, gdb::Row_value& row)
+{
+  using Variant = Wexo_ostrel::Map_renderer::Variant;
+  row = gdb::Row_value();
+  const int kind = value.type();
+  // Empty, null and unknown values are a null QVariant: no value.
+  if (kind == Variant::kind_empty || kind == Variant::kind_null || kind == Variant::kind_unknown)
+    return true;
+  const bool whole = kind == Variant::kind_int16 || kind == Variant::kind_int32;
+  switch (core_type) {
+  case 1:
+    if (whole) {
+      const int number = value.value_as_int32();
+      if (number < SHRT_MIN || number > SHRT_MAX)
+        return false;
+      row = static_cast<short>(number);
+      return true;
+    }
+    break;
+  case 2:
+    if (whole) {
+      row = value.value_as_int32();
+      return true;
+    }
+    break;
+  case 3:
+  case 9:
+    if (whole || kind == Variant::kind_int64) {
+      row = value.value_as_int64();
+      return true;
+    }
+    break;
+  case 5:
+  case 6:
+    if (whole || kind == Variant::kind_double || kind == Variant::kind_int64) {
+      const double number = kind == Variant::kind_double  ? value.value_as_double()
+                            : kind == Variant::kind_int64 ? static_cast<double>(value.value_as_int64())
+                                                          : static_cast<double>(value.value_as_int32());
+      if (core_type == 5)
+        row = static_cast<float>(number);
+      else
+        row = number;
+      return true;
+    }
+    break;
+  case 7:
+    if (kind == Variant::kind_date) {
+      // Dates a QDateTime holds without question; others take its path.
+      const double ms = value.value_as_date().value;
+      if (ms > -1e15 && ms < 1e15) {
+        row = Wexo_ostrel::Common::Date_time::from_unix_milliseconds(static_cast<long long>(ms));
+        return true;
+      }
+    }
+    break;
+  case 8:
+  case 14:
+    if (kind == Variant::kind_string && is_ascii(value.value_as_const_string_ref())) {
+      row = value.value_as_const_string_ref();
+      return true;
+    }
+    break;
+  default:
+    break;
+  }
+  const QVariant variant = from_core_value(value);
+  if (!is_convertible_to_row_value(core_type, variant))
+    return false;
+  row = variant_to_row_value(core_type, variant);
+  return true;
 }
 
 boost::uuids::uuid text_to_uuid(const std::string& text)

@@ -270,6 +270,55 @@ std::unique_ptr<FeatureResult> features_of(GeodatabaseFeatureTable& table, const
   return std::unique_ptr<FeatureResult>(complete.at(0).at(0).value<FeatureResult*>());
 }
 
+// Over several blocks of reads: every row the query selects,
+// once, in id order, whether the ids run without gaps or not and whatever
+// order the query asks for.
+TEST_F(Local_features, a_features_query_walks_each_selected_row_once_in_id_order)
+{
+  QList<Feature*> wells;
+  for (int i = 0; i < 3200; ++i)
+    wells.append(new GeodatabaseFeature({{"Name", QString("w%1").arg(i, 4, 10, QChar('0'))}, {"Kind", 1 + i % 3}},
+                                        table_, Point(40 + i * 0.001, 40, SpatialReference(4326))));
+  const QList<qint64> added = table_->addFeatures(wells);
+  ASSERT_FALSE(added.contains(-1));
+  struct Case {
+    const char* name;
+    const char* where;
+    bool descending;
+  };
+  const Case cases[] = {
+      {"every row", "1 = 1", false},
+      {"every third row", "Kind = 2", false},
+      {"every row, asked in descending name order", "1 = 1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Query query;
+    query.setWhere(c.where);
+    query.setOutFields({"*"});
+    if (c.descending)
+      query.setOrderByFields({{"Name", OrderByFields::Descending}});
+    QList<qint64> expected = table_->queryIdsAndWait(query);
+    std::sort(expected.begin(), expected.end());
+    ASSERT_GT(expected.size(), 1000);
+    std::unique_ptr<FeatureResult> result = features_of(*table_, query);
+    ASSERT_NE(result, nullptr);
+    auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+    QList<qint64> walked;
+    while (iterator->hasNext()) {
+      std::unique_ptr<Feature> feature(iterator->next());
+      ASSERT_NE(feature, nullptr) << "after " << walked.size();
+      walked.append(feature->uniqueId());
+      if (walked.size() % 700 == 1) {
+        std::unique_ptr<Feature> alone(table_->feature(feature->uniqueId()));
+        ASSERT_NE(alone, nullptr);
+        EXPECT_EQ(feature->attributes(), alone->attributes());
+      }
+    }
+    EXPECT_EQ(walked, expected);
+  }
+}
+
 TEST_F(Local_features, feature_queries_carry_the_asked_fields)
 {
   struct Case {

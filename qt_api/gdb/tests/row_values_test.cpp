@@ -2,6 +2,8 @@
 // written into row values, and the feature-set JSON of a cursor.
 #include "geodatabase_helpers.h"
 
+#include "attribute_conversion.h"
+
 #include "gdb_test_fixture.h"
 
 #include "qt_api/feature_set.h"
@@ -61,6 +63,52 @@ TEST(Variant_to_row_value, by_core_type)
     EXPECT_EQ(row.get_type(), gdb::Row_value().get_type()) << value.toString().toStdString();
   }
   EXPECT_TRUE(variant_to_row_value(12, 5).is_null());
+}
+
+// A feature's attribute reaches the row as its QVariant would: the same
+// refusals, the same column value, for every column type.
+TEST(Attribute_to_row_value, reads_as_the_attributes_variant_would)
+{
+  using Variant = Wexo_ostrel::Map_renderer::Variant;
+  const std::pair<const char*, Variant> values[] = {
+      {"empty", Variant()},
+      {"null", Variant(Variant::Null{})},
+      {"int16", Variant(static_cast<short>(-7))},
+      {"int32", Variant(5)},
+      {"int32 beyond int16", Variant(40000)},
+      {"int32 below int16", Variant(-40000)},
+      {"int64", Variant(1LL << 40)},
+      {"small int64", Variant(12LL)},
+      {"uint32", Variant(7u)},
+      {"double", Variant(2.5)},
+      {"large double", Variant(1e10)},
+      {"float", Variant(1.5f)},
+      {"bool", Variant(true)},
+      {"number text", Variant(std::string("12"))},
+      {"text", Variant(std::string("abc"))},
+      {"non-ASCII text", Variant(std::string("Br\xc3\xb8nn"))},
+      {"not UTF-8", Variant(std::string("a\xff"))},
+      {"GUID text", Variant(std::string("{A0B1C2D3-E4F5-4677-8899-AABBCCDDEEFF}"))},
+      {"date", Variant(Variant::Date_wrapper{1700000000123.0})},
+      {"date before 1970", Variant(Variant::Date_wrapper{-86400000.0})},
+      {"far date", Variant(Variant::Date_wrapper{1e17})},
+      {"uuid", Variant(text_to_uuid("a0b1c2d3-e4f5-4677-8899-aabbccddeeff"))},
+  };
+  for (int type = 0; type <= 14; ++type) {
+    for (const auto& [name, value] : values) {
+      const QVariant variant = from_core_value(value);
+      const bool convertible = is_convertible_to_row_value(type, variant);
+      gdb::Row_value row = gdb::Row_value(3);
+      EXPECT_EQ(attribute_to_row_value(type, value, row), convertible) << name << " as type " << type;
+      if (!convertible)
+        continue;
+      const gdb::Row_value expected = variant_to_row_value(type, variant);
+      EXPECT_EQ(row.get_type(), expected.get_type()) << name << " as type " << type;
+      if (!expected.is_null()) {
+        EXPECT_TRUE(row == expected) << name << " as type " << type;
+      }
+    }
+  }
 }
 
 class Row_values : public gdb_test::Wells_geodatabase {};

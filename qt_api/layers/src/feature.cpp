@@ -11,6 +11,9 @@
 #include "qt_api/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 
+#include <algorithm>
+#include <string>
+
 namespace Gavlin {
 
 namespace geo = Wexo_ostrel::Geometry;
@@ -203,14 +206,38 @@ QVariantMap Feature::attributes() const
   return from_core_attributes(impl_->core_graphic->get_attributes());
 }
 
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 QVariant Feature::attributeValue(const QString& name) const
 {
   if (!impl_->core_graphic)
     return {};
-  for (const auto& entry : impl_->core_graphic->get_attributes())
-    if (QString::fromStdString(entry.first).compare(name, Qt::CaseInsensitive) == 0)
-      return from_core_value(entry.second);
-  return {};
+  // ASCII names, what nearly every one is, compare byte by byte; the
+  // others as text, folding case as QString does.
+  const std::string wanted = name.toStdString();
+  const bool wanted_ascii = is_ascii(wanted);
+  QVariant value;
+  impl_->core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
+    for (const auto& entry : attributes) {
+      const std::string& key = entry.first;
+      bool same = false;
+      if (wanted_ascii && is_ascii(key))
+        same = key.size() == wanted.size() &&
+               std::equal(key.cbegin(), key.cend(), wanted.cbegin(),
+                          [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
+      else
+        same = QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
+      if (same) {
+        value = from_core_value(entry.second);
+        return;
+      }
+    }
+  });
+  return value;
 }
 
 void Feature::setAttributes(const QVariantMap& attributes)

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QMap>
 #include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
 
 #include "qt_api/field.h"
 #include "qt_api/geometry.h"
@@ -13,6 +17,29 @@
 #include "qt_api/spatial_reference.h"
 
 namespace Gavlin {
+
+class Container_graphic;
+class Spatial_reference_impl;
+
+// A query answer read without any Qt object of its own: a worker reads it,
+// and the thread that will own the graphics makes them from it there,
+// rather than making them on the worker and moving every one across.
+struct Feature_set_answer {
+  struct Record {
+    std::shared_ptr<Container_graphic> record;
+    SpatialReference spatial_reference;
+  };
+  // The few keys around the features, as variants.
+  QVariantMap keys;
+  std::vector<Record> records;
+  // Behind the spatial reference of the records read without one of
+  // their own: the set's, once it is known.
+  std::shared_ptr<Spatial_reference_impl> shared_reference;
+};
+
+// At most maximum non-empty features (negative: all); unreadable text
+// reads as an empty answer.
+Feature_set_answer read_feature_set_answer(const QString& json, int maximum);
 
 class Feature_set_impl : public Object_impl {
   Q_OBJECT
@@ -23,6 +50,9 @@ public:
   // most maximum non-empty features (negative: all); unreadable text reads
   // as an empty answer.
   void read_json(const QString& json, int maximum);
+  // The same from an answer read before, perhaps on another thread; the
+  // graphics are made on the calling thread, as children of this object.
+  void adopt(Feature_set_answer answer);
   // Deletes the graphics this set read that no layer has taken since.
   void release_read_graphics();
 

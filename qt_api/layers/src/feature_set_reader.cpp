@@ -108,21 +108,13 @@ mr::Variant attribute_value(JSON_parser& parser)
 
 class Answer_reader {
 public:
-  Answer_reader(Feature_set_impl& set, std::shared_ptr<const std::string> text, int maximum)
-      : set_(set),
-        parser_(text),
+  Answer_reader(std::shared_ptr<const std::string> text, int maximum)
+      : parser_(text),
         geometry_parser_(std::move(text)),
         importer_(geo::Operator_import_from_JSON::local()),
         shared_reference_(std::make_shared<Spatial_reference_impl>()),
         maximum_(maximum)
   {
-  }
-
-  ~Answer_reader()
-  {
-    // Whatever was not handed to the set was read in vain.
-    delete_all(reading_);
-    delete_all(read_);
   }
 
   // False when the answer stops being readable part way; the keys read up
@@ -157,50 +149,18 @@ public:
   void discard()
   {
     keys_.clear();
-    delete_all(reading_);
-    delete_all(read_);
+    reading_.clear();
+    read_.clear();
   }
 
-  // Hands the keys and the graphics to the set.
-  void commit()
+  // Hands over what was read.
+  Feature_set_answer answer()
   {
-    const QVariantMap& map = keys_;
-    const QVariantMap sr = map.value(QStringLiteral("spatialReference")).toMap();
-    if (!sr.isEmpty())
-      set_.spatial_reference.fromJson(variant_map_to_json(sr));
-    const QString type = map.value(QStringLiteral("geometryType")).toString();
-    if (!type.isEmpty())
-      set_.geometry_type = GeometryEngine::toGeometryTypefromString(type);
-    set_.count = json_int(map.value(QStringLiteral("count")));
-    set_.display_field_name = map.value(QStringLiteral("displayFieldName")).toString();
-    const QVariantMap aliases = map.value(QStringLiteral("fieldAliases")).toMap();
-    if (!aliases.isEmpty())
-      set_.field_aliases = aliases;
-
-    set_.release_read_graphics();
-    set_.graphics = std::move(read_);
-    read_.clear();
-    // The set's reference as it stands once the whole answer is read, in an
-    // implementation of the graphics' own, so that a later read or change
-    // of the set leaves them alone.
-    shared_reference_->core = set_.spatial_reference.core();
-
-    set_.fields = read_fields(map.value(QStringLiteral("fields")).toList(), set_.object_id_field_name);
-    const QString oid_field = map.value(QStringLiteral("objectIdFieldName")).toString();
-    if (!oid_field.isEmpty())
-      set_.object_id_field_name = oid_field;
-
-    set_.object_ids.clear();
-    for (const QVariant& id : map.value(QStringLiteral("objectIds")).toList()) {
-      bool ok = false;
-      const qint64 value = id.toLongLong(&ok);
-      set_.object_ids.append(ok ? value : 0);
-    }
-    if (set_.field_aliases.isEmpty())
-      for (const Field& field : set_.fields)
-        set_.field_aliases.insert(field.name(), field.alias());
-    if (!set_.object_ids.isEmpty())
-      set_.count = set_.object_ids.size();
+    Feature_set_answer answer;
+    answer.keys = std::move(keys_);
+    answer.records = std::move(read_);
+    answer.shared_reference = std::move(shared_reference_);
+    return answer;
   }
 
 private:
@@ -211,25 +171,19 @@ private:
            key == "objectIdFieldName"sv || key == "objectIds"sv;
   }
 
-  static void delete_all(QList<Graphic*>& graphics)
-  {
-    qDeleteAll(graphics);
-    graphics.clear();
-  }
-
   // A later "features" replaces an earlier one, as in a variant map.
   bool read_features()
   {
     if (parser_.current_token() != JSON_parser::start_array) {
       if (!skip_value(parser_, answer_depth))
         return false;
-      delete_all(read_);
+      read_.clear();
       return true;
     }
     for (auto token = parser_.next_token(); token != JSON_parser::end_array; token = parser_.next_token()) {
       if (token == JSON_parser::no_token)
         throw std::invalid_argument("the features end early");
-      const bool wanted = maximum_ < 0 || reading_.size() < maximum_;
+      const bool wanted = maximum_ < 0 || reading_.size() < static_cast<std::size_t>(maximum_);
       if (token != JSON_parser::start_object || !wanted) {
         if (!skip_value(parser_, features_depth))
           return false;
@@ -239,18 +193,17 @@ private:
       token = parser_.next_token();
       if (token == JSON_parser::end_object)
         continue;
-      auto* graphic = new Graphic(&set_);
-      reading_.append(graphic);
-      if (!read_feature(*static_cast<Graphic_impl*>(graphic->featureImpl())))
+      reading_.emplace_back();
+      if (!read_feature(reading_.back()))
         return false;
     }
-    delete_all(read_);
+    read_.clear();
     std::swap(read_, reading_);
     return true;
   }
 
   // The parser stands on the feature's first name.
-  bool read_feature(Graphic_impl& graphic)
+  bool read_feature(Feature_set_answer::Record& graphic)
   {
     Container_graphic::Attributes attributes;
     std::shared_ptr<geo::Map_geometry> geometry;
@@ -279,7 +232,8 @@ private:
       }
     }
 
-    Container_graphic& record = graphic.ensure_graphic();
+    graphic.record = Container_graphic::create();
+    Container_graphic& record = *graphic.record;
     record.set_attributes(std::move(attributes));
     if (geometry && geometry->get_geometry()) {
       record.set_geometry(geometry->get_geometry());
@@ -332,7 +286,6 @@ private:
     }
   }
 
-  Feature_set_impl& set_;
   JSON_parser parser_;
   JSON_parser geometry_parser_;
   std::shared_ptr<geo::Operator_import_from_JSON> importer_;
@@ -342,25 +295,71 @@ private:
   // from one feature to the next.
   std::vector<Container_graphic::Attributes::value_type> read_attributes_;
   QVariantMap keys_;
-  // The graphics of the features array being read, and of the last one read
-  // whole.
-  QList<Graphic*> reading_;
-  QList<Graphic*> read_;
+  // The features of the array being read, and of the last one read whole.
+  std::vector<Feature_set_answer::Record> reading_;
+  std::vector<Feature_set_answer::Record> read_;
 };
 
 }  // namespace
 
-void Feature_set_impl::read_json(const QString& json, int maximum)
+Feature_set_answer read_feature_set_answer(const QString& json, int maximum)
 {
   auto text = std::make_shared<const std::string>(json.toStdString());
-  Answer_reader reader(*this, text, maximum);
+  Answer_reader reader(text, maximum);
   try {
     reader.read();
   } catch (...) {
     // Text that is not JSON reads as an empty answer.
     reader.discard();
   }
-  reader.commit();
+  return reader.answer();
 }
+
+void Feature_set_impl::adopt(Feature_set_answer answer)
+{
+  const QVariantMap& map = answer.keys;
+  const QVariantMap sr = map.value(QStringLiteral("spatialReference")).toMap();
+  if (!sr.isEmpty())
+    spatial_reference.fromJson(variant_map_to_json(sr));
+  const QString type = map.value(QStringLiteral("geometryType")).toString();
+  if (!type.isEmpty())
+    geometry_type = GeometryEngine::toGeometryTypefromString(type);
+  count = json_int(map.value(QStringLiteral("count")));
+  display_field_name = map.value(QStringLiteral("displayFieldName")).toString();
+  const QVariantMap aliases = map.value(QStringLiteral("fieldAliases")).toMap();
+  if (!aliases.isEmpty())
+    field_aliases = aliases;
+
+  release_read_graphics();
+  graphics.reserve(static_cast<int>(answer.records.size()));
+  for (Feature_set_answer::Record& read : answer.records) {
+    auto* impl = new Graphic_impl(std::move(read.record), nullptr);
+    impl->spatial_reference = std::move(read.spatial_reference);
+    graphics.append(new Graphic(impl, this));
+  }
+  // The set's reference as it stands once the whole answer is read, in an
+  // implementation of the graphics' own, so that a later read or change
+  // of the set leaves them alone.
+  answer.shared_reference->core = spatial_reference.core();
+
+  fields = read_fields(map.value(QStringLiteral("fields")).toList(), object_id_field_name);
+  const QString oid_field = map.value(QStringLiteral("objectIdFieldName")).toString();
+  if (!oid_field.isEmpty())
+    object_id_field_name = oid_field;
+
+  object_ids.clear();
+  for (const QVariant& id : map.value(QStringLiteral("objectIds")).toList()) {
+    bool ok = false;
+    const qint64 value = id.toLongLong(&ok);
+    object_ids.append(ok ? value : 0);
+  }
+  if (field_aliases.isEmpty())
+    for (const Field& field : fields)
+      field_aliases.insert(field.name(), field.alias());
+  if (!object_ids.isEmpty())
+    count = object_ids.size();
+}
+
+void Feature_set_impl::read_json(const QString& json, int maximum) { adopt(read_feature_set_answer(json, maximum)); }
 
 }  // namespace Gavlin

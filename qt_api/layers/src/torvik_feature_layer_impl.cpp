@@ -4,23 +4,24 @@
 #include "torvik_feature_layer_impl.h"
 
 #include "feature_layer_info_impl.h"
+#include "feature_set_impl.h"
+#include "query_task_impl.h"
 
 #include <QDebug>
 #include <QThread>
 #include <QUrlQuery>
 #include <QtConcurrent>
 
-#include <optional>
 
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/layer_source.h"
 #include "qt_api/map.h"
 #include "qt_api/network_manager.h"
-#include "qt_api/query_task.h"
 #include "qt_api/edit_capability_rules.h"
 #include "qt_api/redacted_text.h"
 #include "qt_api/request_records.h"
 #include "qt_api/time_info.h"
+#include "qt_api/torvik_runtime.h"
 #include "qt_api/user_credentials.h"
 
 namespace Gavlin {
@@ -467,48 +468,54 @@ void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_
 {
   if (mark->load() != 0)
     return;
-  FeatureSet* result = nullptr;
-  std::optional<ServiceError> failure;
+  TorvikRuntime::initialize();
+  // The worker reads the answer into records that belong to no thread;
+  // the graphics are made from them on the layer's thread, where they
+  // live, instead of here and then moved over one by one.
+  QString text;
+  ServiceError failure;
+  bool answered = false;
   {
-    QueryTask task(url_, credentials());
-    // Reported on this thread, before the waiting call returns.
-    connect(
-        &task, &QueryTask::queryTaskError, &task,
-        [&failure](const ServiceError& error) { failure = error; }, Qt::DirectConnection);
-    result = task.executeAndWait(query);
+    Query_task_impl task(url_, credentials(), nullptr);
+    answered = task.fetch_answer(query, text, failure);
   }
   // A failed query or selection is an error for its caller, not an empty
   // answer; fetches for the view just draw nothing new.
-  if (!result && failure && params.request_kind != Feature_set_params::fetch) {
-    const ServiceError error = *failure;
+  if (!answered && params.request_kind != Feature_set_params::fetch) {
     QMetaObject::invokeMethod(
         this,
-        [this, error, params, mark] {
+        [this, failure, params, mark] {
           if (mark->load() != 0)
             return;
           fail_(params.is_selection ? &Torvik_feature_layer_impl::select_features_error
                                     : &Torvik_feature_layer_impl::query_features_error,
-                error);
+                failure);
         },
         QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
     return;
   }
-  if (result && result->fields().isEmpty() && layer_info_ && !layer_info_->fields().isEmpty())
-    result->setFields(layer_info_->fields());
-  if (mark->load() != 0) {
-    delete result;
+  if (mark->load() != 0)
     return;
-  }
-  // The graphics join the layer on its own thread, where its table lives.
-  if (result)
-    result->moveToThread(thread());
-  QPointer<FeatureSet> guarded(result);
-  const bool had_result = result != nullptr;
+  std::shared_ptr<Feature_set_answer> answer;
+  if (answered)
+    answer = std::make_shared<Feature_set_answer>(read_feature_set_answer(text, query.maxFeatures()));
+  text.clear();
+  if (mark->load() != 0)
+    return;
   QMetaObject::invokeMethod(
-      this, [this, guarded, had_result, params, mark] {
-        if (had_result && !guarded)
+      this,
+      [this, answer, params, mark] {
+        if (mark->load() != 0)
           return;
-        deliver_(guarded.data(), params, mark);
+        FeatureSet* result = nullptr;
+        if (answer) {
+          result = new FeatureSet(nullptr);
+          // The set's private side is its one child while it is new.
+          result->findChild<Feature_set_impl*>(QString(), Qt::FindDirectChildrenOnly)->adopt(std::move(*answer));
+          if (result->fields().isEmpty() && layer_info_ && !layer_info_->fields().isEmpty())
+            result->setFields(layer_info_->fields());
+        }
+        deliver_(result, params, mark);
       },
       QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
 }

@@ -408,6 +408,32 @@ TEST(Graphics_layer, attribute_values_convert_both_ways)
   EXPECT_FALSE(Gavlin::from_core_value(mr::Variant(mr::Variant::Null{})).isValid());
 }
 
+// A name finds its attribute whatever the case, folded as text folds it:
+// beyond ASCII too, where a letter's case partner is no ASCII byte.
+TEST(Graphics_layer, an_attribute_is_found_by_its_name_in_any_case)
+{
+  Gavlin::Graphic graphic;
+  graphic.setAttributes({{"Depth", 4.5},
+                         {QString::fromUtf8("Br\xc3\xb8nn"), 1},
+                         {QString(QChar(0x212A)) + "ind", 2},
+                         {"DepthMax", 9}});
+  const std::pair<QString, QVariant> cases[] = {
+      {"Depth", 4.5},
+      {"DEPTH", 4.5},
+      {"depth", 4.5},
+      {"depthmax", 9},
+      {"Dept", QVariant()},
+      {"Depth ", QVariant()},
+      {QString::fromUtf8("BR\xc3\x98NN"), 1},
+      // The Kelvin sign folds to an ASCII k.
+      {"kind", 2},
+      {"KIND", 2},
+      {"", QVariant()},
+  };
+  for (const auto& [name, value] : cases)
+    EXPECT_EQ(graphic.attributeValue(name), value) << name.toStdString();
+}
+
 TEST(Graphics_layer_concurrency, a_hit_test_scales_by_the_pixel_ratio_and_answers_through_the_signal)
 {
   struct Radius {

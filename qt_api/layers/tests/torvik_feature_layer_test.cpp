@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -842,6 +843,49 @@ TEST_F(Feature_layer_in_map, an_on_demand_layer_fetches_only_when_the_view_leave
 }
 
 class Feature_layer_concurrency : public Feature_layer {};
+
+// The worker reads the answer; the graphics, of a fetch and of a query,
+// are the layer thread's objects with what the answer said.
+TEST_F(Feature_layer_concurrency, fetched_and_queried_graphics_live_on_the_layers_thread)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  http.route(QString(layer_path) + "/query", Http_response::json(R"({"objectIdFieldName":"OBJECTID",
+    "geometryType":"wexoGeometryPoint","spatialReference":{"wkid":3857},
+    "fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"},{"name":"NAME","type":"wexoFieldTypeString"}],
+    "features":[{"attributes":{"OBJECTID":1,"NAME":"Kai"},"geometry":{"x":10,"y":20}},
+                {"attributes":{"OBJECTID":2,"NAME":"Bru"},"geometry":{"x":30,"y":40,"spatialReference":{"wkid":4326}}},
+                {},
+                {"attributes":{"OBJECTID":3}}]})"));
+  TorvikFeatureLayer layer(url());
+  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  impl_of(layer)->fetch_full_extent();
+  ASSERT_TRUE(wait_for([&] { return layer.numberOfGraphics() == 3; }));
+  QSignalSpy complete(&layer, &TorvikFeatureLayer::queryFeaturesComplete);
+  layer.queryFeatures(Gavlin::Query());
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
+  std::unique_ptr<Gavlin::FeatureSet> queried(complete.first().first().value<Gavlin::FeatureSet*>());
+  ASSERT_TRUE(queried);
+  EXPECT_EQ(queried->thread(), layer.thread());
+  EXPECT_EQ(queried->fields().size(), 2);
+  for (const QList<Graphic*>& graphics : {graphics_of(layer), queried->graphics()}) {
+    ASSERT_EQ(graphics.size(), 3);
+    QMap<qint64, const Graphic*> by_id;
+    for (const Graphic* g : graphics) {
+      EXPECT_EQ(g->thread(), layer.thread());
+      for (const QObject* child : g->children())
+        EXPECT_EQ(child->thread(), layer.thread());
+      by_id.insert(g->attributeValue("OBJECTID").toLongLong(), g);
+    }
+    ASSERT_EQ(by_id.keys(), QList<qint64>({1, 2, 3}));
+    EXPECT_EQ(by_id[1]->attributeValue("NAME").toString(), "Kai");
+    EXPECT_EQ(Gavlin::Point(by_id[1]->geometry()).x(), 10);
+    EXPECT_EQ(by_id[1]->spatialReference().wkid(), 3857);
+    EXPECT_EQ(by_id[2]->spatialReference().wkid(), 4326);
+    EXPECT_TRUE(by_id[3]->geometry().isEmpty());
+    EXPECT_EQ(by_id[3]->spatialReference().wkid(), 3857);
+  }
+}
 
 // The first fetch's answer comes late; the second fetch cancels it.
 TEST_F(Feature_layer_concurrency, only_the_newest_fetch_reaches_the_graphics)

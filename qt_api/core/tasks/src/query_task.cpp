@@ -76,16 +76,25 @@ QUrl Query_task_impl::build_related_records_url(
   return request_url;
 }
 
-FeatureSet* Query_task_impl::run_query(const Query& query, bool move_to_thread)
+bool Query_task_impl::fetch_answer(const Query& query, QString& text, ServiceError& error)
 {
-  const int cap = query.maxFeatures();
-  const QString text = fetch_service_text(build_query_url(query), credentials);
-  ServiceError error;
+  text = fetch_service_text(build_query_url(query), credentials);
+  error = ServiceError();
   error.fromJson(text);
   if (!error.isEmpty()) {
     emit query_task_error(error);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+FeatureSet* Query_task_impl::run_query(const Query& query, bool move_to_thread)
+{
+  const int cap = query.maxFeatures();
+  QString text;
+  ServiceError error;
+  if (!fetch_answer(query, text, error))
+    return nullptr;
   auto* result = new FeatureSet(nullptr);
   result->fromJson(text, cap);
   if (move_to_thread) {
