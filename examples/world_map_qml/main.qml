@@ -218,17 +218,18 @@ Item {
     }
 
     // The tour: a list of steps, each started by the timer once the
-    // previous one has had its time; moving steps are timed.
+    // previous one has had its time; moving steps are timed, in the whole
+    // and by their kind (timed names it).
     QtObject {
         id: tour
         property int step: -1
         property bool started: false
         readonly property var steps: [
-            { file: "view1_world.png", wait: 2500, timed: false, run: function() { showWorld() } },
-            { file: "view2_pan_europe.png", wait: 2200, timed: true, run: function() { map.panTo(pointAt(15, 50)) } },
-            { file: "view3_zoom_europe.png", wait: 2200, timed: true, run: function() { map.zoomToScale(25000000, pointAt(15, 50)) } },
-            { file: "view4_rotated.png", wait: 2200, timed: true, run: function() { map.setMapRotation(30, map.width / 2, map.height / 2) } },
-            { file: "view5_robinson.png", wait: 3500, timed: false, run: function() { root.robinson = true; buildLayers() } }
+            { file: "view1_world.png", wait: 2500, timed: "", run: function() { showWorld() } },
+            { file: "view2_pan_europe.png", wait: 2200, timed: "pan", run: function() { map.panTo(pointAt(15, 50)) } },
+            { file: "view3_zoom_europe.png", wait: 2200, timed: "zoom", run: function() { map.zoomToScale(25000000, pointAt(15, 50)) } },
+            { file: "view4_rotated.png", wait: 2200, timed: "rotation", run: function() { map.setMapRotation(30, map.width / 2, map.height / 2) } },
+            { file: "view5_robinson.png", wait: 3500, timed: "", run: function() { root.robinson = true; buildLayers() } }
         ]
         function mapReady() {
             if (step === 4) {
@@ -253,7 +254,7 @@ Item {
                 return
             }
             if (steps[step].timed)
-                demo.beginTiming()
+                demo.beginTiming(steps[step].timed)
             steps[step].run()
             stepTimer.interval = steps[step].wait
             stepTimer.start()
