@@ -46,6 +46,10 @@ log=$(cd "$work" && QML_IMPORT_TRACE=1 "$prefix/$bindir/world_map_qml" --first-v
 status=$?
 echo "$log" | grep -v -e "^Torvik.Runtime" -e "^QQmlImportDatabase" -e "^QQmlImports"
 [[ $status == 0 ]] || fail "exit status $status"
+# The map lets go of its GPU objects before it goes.
+if grep -q "GPU resource leaks" <<< "$log"; then
+  fail "the map reported GPU resource leaks at its end"
+fi
 # Where the engine found the module: the moved prefix, and nothing else.
 loaded=$(echo "$log" | grep "importExtension: loaded" | grep -o '[^ "]*/Torvik/Runtime/qmldir' | sort -u)
 [[ $loaded == "$prefix/$qmldir/Torvik/Runtime/qmldir" ]] || fail "the module came from '$loaded'"
