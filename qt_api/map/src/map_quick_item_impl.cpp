@@ -269,8 +269,10 @@ void Map_quick_item_impl::release_map_resources_()
 {
   QQuickWindow* const shown_in = window();
   const auto core_map = core_map_.lock();
-  // A context already gone took the map's objects with it (cleanup_).
-  if (!shown_in || !core_map || !device_ || !shown_in->isSceneGraphInitialized() || released_)
+  // Only a map that drew holds GPU objects, and only while the context it
+  // drew in lives: cleanup_ ran when that went (it took the objects with
+  // it), and a window being destroyed has let its scene graph go by now.
+  if (!shown_in || !core_map || !device_ || !cleanup_connected_ || released_)
     return;
   released_ = true;
   auto done = std::make_shared<QSemaphore>(0);

@@ -14,6 +14,7 @@
 #include <QSGTexture>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 class QOpenGLContext;
@@ -125,10 +126,11 @@ private:
   std::shared_ptr<Wexo_ostrel::HAL::Device> device_;
   QTimer* pulse_timer_ = nullptr;
   bool timer_started_ = false;
-  bool cleanup_connected_ = false;
+  // Set and cleared on the render thread, read on the GUI thread too.
+  std::atomic<bool> cleanup_connected_{false};
   // The map's GPU objects were released while it kept its item: the next
   // frame starts the map again.
-  bool released_ = false;
+  std::atomic<bool> released_{false};
   int frame_buffers_made_ = 0;
   QSize frame_size_;
 };
