@@ -81,7 +81,8 @@ set(debian_changelog "${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz")
 file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/debian")
 execute_process(COMMAND gzip -9 -n -c "${CMAKE_CURRENT_LIST_DIR}/debian/changelog"
   OUTPUT_FILE "${debian_changelog}" COMMAND_ERROR_IS_FATAL ANY)
-foreach(package_component IN ITEMS "libgavlin${PROJECT_VERSION_MAJOR}:runtime" "libgavlin-dev:development")
+foreach(package_component IN ITEMS "libgavlin${PROJECT_VERSION_MAJOR}:runtime" "libgavlin-dev:development"
+                                 "qml-module-torvik-runtime:qml")
   string(REPLACE ":" ";" package_component "${package_component}")
   list(GET package_component 0 package)
   list(GET package_component 1 component)
@@ -100,7 +101,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime development)
+set(CPACK_COMPONENTS_ALL runtime development qml)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -120,6 +121,17 @@ set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "C++ mapping and GIS toolkit for Qt 5 (r
 ${gavlin_package_summary}
 
 This package holds the shared library and its data folder.")
+
+# The QML module: the plug-in needs the runtime package's library (the
+# component dependency names it) and Qt Quick.
+set(CPACK_DEBIAN_QML_PACKAGE_NAME qml-module-torvik-runtime)
+set(CPACK_DEBIAN_QML_PACKAGE_SECTION libs)
+set(CPACK_COMPONENT_QML_DEPENDS runtime)
+set(CPACK_DEBIAN_QML_PACKAGE_DEPENDS "libqt5quick5 (>= 5.15), libqt5qml5 (>= 5.15), libqt5network5 (>= 5.15)")
+set(CPACK_COMPONENT_QML_DESCRIPTION "C++ mapping and GIS toolkit for Qt 5 (QML module)
+${gavlin_package_summary}
+
+This package holds the QML module Torvik.Runtime (import Torvik.Runtime 10.26).")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libgavlin-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

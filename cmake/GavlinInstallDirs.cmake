@@ -13,3 +13,8 @@ include(GNUInstallDirs)
 set(GAVLIN_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/gavlin")
 file(RELATIVE_PATH GAVLIN_LIBDIR_TO_DATADIR
   "${CMAKE_INSTALL_FULL_LIBDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/gavlin")
+
+# QML modules go where Debian's Qt 5 looks for them under /usr
+# (lib/<multiarch>/qt5/qml); under another prefix an application adds the
+# folder to its engine's import path (or QML2_IMPORT_PATH names it).
+set(GAVLIN_INSTALL_QMLDIR "${CMAKE_INSTALL_LIBDIR}/qt5/qml")

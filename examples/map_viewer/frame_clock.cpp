@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace map_viewer {
 
@@ -32,11 +33,12 @@ Frame_clock::Frame_clock(QQuickWindow* window)
       Qt::DirectConnection);
 }
 
-void Frame_clock::begin_stretch()
+void Frame_clock::begin_stretch(const QString& kind)
 {
   std::lock_guard<std::mutex> lock(mutex_);
   timing_ = true;
   have_last_ = false;
+  kind_ = kind;
 }
 
 void Frame_clock::end_stretch()
@@ -51,8 +53,12 @@ void Frame_clock::frame_swapped_()
   std::lock_guard<std::mutex> lock(mutex_);
   if (!timing_)
     return;
-  if (have_last_)
-    gaps_ms_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+  if (have_last_) {
+    const double gap = std::chrono::duration<double, std::milli>(now - last_).count();
+    gaps_ms_.push_back(gap);
+    if (!kind_.isEmpty())
+      kind_gaps_ms_[kind_].push_back(gap);
+  }
   last_ = now;
   have_last_ = true;
 }
@@ -63,16 +69,29 @@ Frame_summary Frame_clock::summary() const
   return summarise(gaps_ms_);
 }
 
+Frame_summary Frame_clock::summary(const QString& kind) const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = kind_gaps_ms_.find(kind);
+  return found == kind_gaps_ms_.end() ? Frame_summary{} : summarise(found->second);
+}
+
 bool Frame_clock::write(const QString& path) const
 {
-  const Frame_summary s = summary();
+  std::vector<std::pair<QString, Frame_summary>> figures{{QString(), summary()}};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& kind : kind_gaps_ms_)
+      figures.emplace_back(kind.first + QLatin1Char('_'), summarise(kind.second));
+  }
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
     return false;
   QTextStream out(&file);
-  out << "frames " << s.frames << "\n"
-      << "median_ms " << QString::number(s.median_ms, 'f', 2) << "\n"
-      << "p95_ms " << QString::number(s.p95_ms, 'f', 2) << "\n";
+  for (const auto& f : figures)
+    out << f.first << "frames " << f.second.frames << "\n"
+        << f.first << "median_ms " << QString::number(f.second.median_ms, 'f', 2) << "\n"
+        << f.first << "p95_ms " << QString::number(f.second.p95_ms, 'f', 2) << "\n";
   out.flush();
   return file.error() == QFileDevice::NoError;
 }

@@ -1,11 +1,13 @@
 // Times the frames the window shows while the map animates: the gaps
 // between swapped frames inside each timed stretch, summed up as the count,
-// median and 95th percentile. Frames arrive on the render thread.
+// median and 95th percentile, over all stretches and over the stretches of
+// each kind (pans, zooms, ...). Frames arrive on the render thread.
 #pragma once
 
 #include <QString>
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -27,11 +29,16 @@ public:
   explicit Frame_clock(QQuickWindow* window);
 
   // Gaps count only between frames of one stretch, so the pauses while
-  // tiles load stay out of the figures.
-  void begin_stretch();
+  // tiles load stay out of the figures. A stretch of a named kind counts
+  // in the whole and in its kind's figures.
+  void begin_stretch(const QString& kind = QString());
   void end_stretch();
   Frame_summary summary() const;
-  // "frames N", "median_ms M", "p95_ms P", one a line; false if unwritten.
+  // The figures of one kind's stretches; zeros for a kind never timed.
+  Frame_summary summary(const QString& kind) const;
+  // "frames N", "median_ms M", "p95_ms P", one a line, then the same three
+  // for each kind with its name in front ("pan_frames N", ...), kinds in
+  // alphabetical order; false if unwritten.
   bool write(const QString& path) const;
 
 private:
@@ -42,6 +49,8 @@ private:
   bool have_last_ = false;
   std::chrono::steady_clock::time_point last_;
   std::vector<double> gaps_ms_;
+  QString kind_;
+  std::map<QString, std::vector<double>> kind_gaps_ms_;
 };
 
 }  // namespace map_viewer

@@ -44,10 +44,10 @@ bool Demo_host::shoot(const QString& name)
   return true;
 }
 
-void Demo_host::beginTiming()
+void Demo_host::beginTiming(const QString& kind)
 {
   if (clock_)
-    clock_->begin_stretch();
+    clock_->begin_stretch(kind);
 }
 
 void Demo_host::endTiming()

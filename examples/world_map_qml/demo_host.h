@@ -42,7 +42,9 @@ public:
 
   // Writes the window's picture as <name> in the output folder.
   Q_INVOKABLE bool shoot(const QString& name);
-  Q_INVOKABLE void beginTiming();
+  // Times the frames from now to endTiming, in the whole and, when given,
+  // in the figures of its kind ("pan", "zoom", ...).
+  Q_INVOKABLE void beginTiming(const QString& kind = QString());
   Q_INVOKABLE void endTiming();
   // The text of a file (UTF-8); empty when it cannot be read.
   Q_INVOKABLE QString readText(const QString& path) const;

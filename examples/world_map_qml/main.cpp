@@ -25,8 +25,26 @@
 
 namespace {
 
+// Where the plug-in and the countries are: in the build tree beside the
+// sources for the program built there, under the prefix for an installed
+// one (found from the program's own folder, so the prefix may move).
+struct Places {
+  QString import_dir;
+  QString data;
+};
+
+Places find_places()
+{
+  const QString here = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+  if (here == QDir(QStringLiteral(WORLD_MAP_BUILD_DIR)).canonicalPath())
+    return {QStringLiteral(WORLD_MAP_BUILD_IMPORT_DIR), QStringLiteral(WORLD_MAP_DATA_FILE)};
+  const QDir bin(here);
+  return {QDir::cleanPath(bin.filePath(QStringLiteral(WORLD_MAP_BIN_TO_IMPORT_DIR))),
+          QDir::cleanPath(bin.filePath(QStringLiteral(WORLD_MAP_BIN_TO_DATA_FILE)))};
+}
+
 struct Options {
-  QString data = QStringLiteral(WORLD_MAP_DATA_FILE);
+  QString data;  // the default comes from find_places()
   QString output = QStringLiteral("world_map_output");
   QSize size{1280, 720};
   bool quit = false;
@@ -40,7 +58,8 @@ void usage(const char* program)
   std::fprintf(
       stderr,
       "usage: %s [--data FILE] [--output DIR] [--size WxH] [--quit] [--no-tour] [--first-view [--points FILE]]\n"
-      "  --data FILE   the countries' GeoPackage (default: the one of the source tree)\n"
+      "  --data FILE   the countries' GeoPackage (default: the source tree's, or the\n"
+      "                installed one for an installed program)\n"
       "  --output DIR  where the screenshots and frame times go (default world_map_output)\n"
       "  --size WxH    window size in pixels (default 1280x720, 64 to 4096 each)\n"
       "  --quit        leave once the tour is done\n"
@@ -94,13 +113,16 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "no display: examples/world_map_qml/demo.sh runs the map headless under xvfb-run\n");
     return 2;
   }
+  demo::choose_opengl();
+  QGuiApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("world_map_qml"));
+  const Places places = find_places();
+  if (options.data.isEmpty())
+    options.data = places.data;
   if (!QFileInfo(options.data).isFile()) {
     std::fprintf(stderr, "no GeoPackage at %s\n", qPrintable(options.data));
     return 1;
   }
-  demo::choose_opengl();
-  QGuiApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("world_map_qml"));
 
   // The host outlives the engine: its frame clock listens to the window.
   world_map::Demo_host host(QFileInfo(options.data).absoluteFilePath(), QDir(options.output).absolutePath(),
@@ -109,8 +131,9 @@ int main(int argc, char** argv)
   view->setTitle(QStringLiteral("Gavlin world map: drag to pan, wheel to zoom"));
   view->setResizeMode(QQuickView::SizeRootObjectToView);
   view->resize(options.size);
-  // The plug-in of the build tree.
-  view->engine()->addImportPath(QStringLiteral(WORLD_MAP_BUILD_IMPORT_DIR));
+  // Ahead of QML2_IMPORT_PATH and Qt's own folder: an older installation
+  // of the module there must not stand in for this program's.
+  view->engine()->addImportPath(places.import_dir);
   view->rootContext()->setContextProperty(QStringLiteral("demo"), &host);
   view->setSource(QUrl(QStringLiteral("qrc:/world_map/main.qml")));
   if (view->status() != QQuickView::Ready || !view->rootObject()) {

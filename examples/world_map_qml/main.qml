@@ -217,24 +217,28 @@ Item {
             text: {
                 map.extent  // refreshed as the map moves
                 root.pointer
+                var turned = Math.round(map.mapRotation)
                 return (robinson ? "Robinson" : "Web Mercator") + "    scale 1:" +
-                       Math.round(map.mapScale).toLocaleString(Qt.locale("C"), "f", 0) + "\n" + root.pointerText()
+                       Math.round(map.mapScale).toLocaleString(Qt.locale("C"), "f", 0) +
+                       (turned % 360 ? "    turned " + turned + "°" : "") + "\n" + root.pointerText()
             }
         }
     }
 
     // The tour: a list of steps, each started by the timer once the
-    // previous one has had its time; moving steps are timed.
+    // previous one has had its time; moving steps are timed, in the whole
+    // and by their kind (timed names it).
     QtObject {
         id: tour
         property int step: -1
         property bool started: false
         readonly property var steps: [
-            { file: "view1_world.png", wait: 2500, timed: false, run: function() { showWorld() } },
-            { file: "view2_pan_europe.png", wait: 2200, timed: true, run: function() { map.panTo(pointAt(15, 50)) } },
-            { file: "view3_zoom_europe.png", wait: 2200, timed: true, run: function() { map.zoomToScale(25000000, pointAt(15, 50)) } },
-            { file: "view4_rotated.png", wait: 2200, timed: true, run: function() { map.setMapRotation(30, map.width / 2, map.height / 2) } },
-            { file: "view5_robinson.png", wait: 3500, timed: false, run: function() { root.robinson = true; buildLayers() } }
+            { file: "view1_world.png", wait: 2500, timed: "", run: function() { showWorld() } },
+            { file: "view2_pan_europe.png", wait: 2200, timed: "pan", run: function() { map.panTo(pointAt(15, 50)) } },
+            { file: "view3_zoom_europe.png", wait: 2200, timed: "zoom", run: function() { map.zoomToScale(25000000, pointAt(15, 50)) } },
+            { file: "view4_rotated.png", wait: 2200, timed: "rotation", run: function() { map.setMapRotation(30, map.width / 2, map.height / 2) },
+              reached: function() { return Math.abs(map.mapRotation - 30) < 0.01 } },
+            { file: "view5_robinson.png", wait: 3500, timed: "", run: function() { root.robinson = true; buildLayers() } }
         ]
         function mapReady() {
             if (step === 4) {
@@ -259,7 +263,7 @@ Item {
                 return
             }
             if (steps[step].timed)
-                demo.beginTiming()
+                demo.beginTiming(steps[step].timed)
             steps[step].run()
             stepTimer.interval = steps[step].wait
             stepTimer.start()
@@ -269,7 +273,22 @@ Item {
     Timer {
         id: stepTimer
         repeat: false
+        // A step with a goal waits for it (a slow machine's animation may
+        // outlast the step's time), up to as long again.
+        property int extraWaits: 0
         onTriggered: {
+            var current = tour.steps[tour.step]
+            if (current.reached && !current.reached()) {
+                if (extraWaits * 100 < current.wait) {
+                    extraWaits += 1
+                    interval = 100
+                    start()
+                    return
+                }
+                demo.finish(false, current.file + ": the step never reached its goal")
+                return
+            }
+            extraWaits = 0
             demo.endTiming()
             if (!demo.shoot(tour.steps[tour.step].file)) {
                 demo.finish(false, "cannot write " + tour.steps[tour.step].file)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The world map's first view, rendered headless (run on an X server by the
 # test launcher) and checked against its reference picture and against
-# PROJ's placement of every country; then the refusal of bad arguments.
+# PROJ's placement of every country; the whole tour (a picture of each
+# step, the frame times in the whole and by kind); no GPU object reported
+# leaked at the map's end; then the refusal of bad arguments.
 #   first_view_test.sh <world_map_qml> <check_first_view> <source-dir> <output-dir>
 set -uo pipefail
 app=$1
@@ -18,6 +20,10 @@ log=$("$app" --first-view --size 1280x720 --output "$out" --data "$3/examples/da
 status=$?
 echo "$log" | grep -v "^Torvik.Runtime"
 [[ $status == 0 ]] || fail "exit status $status"
+# The map lets go of its GPU objects before it goes.
+if grep -q "GPU resource leaks" <<< "$log"; then
+  fail "the map reported GPU resource leaks at its end"
+fi
 "$check" "$out" "$here/data/first_view_reference.png" "$here/data/country_points.txt" || fail "first view"
 
 # The label check itself: a label moved onto another is an overlap.
@@ -30,6 +36,21 @@ if grep -q "^label .* Brazil$" "$out/first_view.txt"; then
   verdict=$("$check" "$out/overlap" "$here/data/first_view_reference.png" "$here/data/country_points.txt")
   grep -q "labels .* overlap" <<< "$verdict" || fail "a label moved onto Brazil's was not found overlapping"
 fi
+
+# The tour, with its reset of the map for Robinson.
+log=$("$app" --quit --size 1280x720 --output "$out/tour" --data "$3/examples/data/countries.gpkg" 2>&1)
+status=$?
+[[ $status == 0 ]] || { echo "$log" | grep -v "^Torvik.Runtime"; fail "tour: exit status $status"; }
+if grep -q "GPU resource leaks" <<< "$log"; then
+  fail "tour: the map reported GPU resource leaks"
+fi
+for f in view1_world.png view2_pan_europe.png view3_zoom_europe.png view4_rotated.png view5_robinson.png; do
+  [[ -s $out/tour/$f ]] || fail "tour: no $f"
+done
+for key in frames median_ms p95_ms pan_frames pan_median_ms pan_p95_ms zoom_frames rotation_frames; do
+  grep -q "^$key [0-9.]*$" "$out/tour/frame_times.txt" 2>/dev/null || fail "tour: no $key in frame_times.txt"
+done
+grep -q "^pan_frames [1-9]" "$out/tour/frame_times.txt" 2>/dev/null || fail "tour: the pan was not timed"
 
 "$app" --size 10x10 > /dev/null 2>&1
 [[ $? == 2 ]] || fail "a size below 64 pixels was taken"

@@ -86,9 +86,17 @@ Map_impl::~Map_impl()
   // Layers outliving the map must not keep pointing at it.
   remove_all();
   downloads_->wait_all();
-  if (core_map_ && view_) {
-    if (auto device = view_->device())
+  if (core_map_) {
+    const auto device = view_ ? view_->device() : nullptr;
+    if (device) {
       core_map_->pause_(device, true);
+    } else {
+      // The view (or its context) went first and released the map's GPU
+      // objects on its render thread: the buffers the layers gave up just
+      // now are empty, and no frame will come to free them. A draw without
+      // a device lets go of the disposals and draws nothing.
+      core_map_->draw(nullptr);
+    }
   }
   press_and_hold_timer_.stop();
   double_click_timer_.stop();

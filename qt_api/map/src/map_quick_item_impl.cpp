@@ -18,6 +18,8 @@
 #include <QOpenGLPaintDevice>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QRunnable>
+#include <QSemaphore>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,34 @@ bool same(double a, double b)
 {
   return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
 }
+
+// The render thread's half of an item's release: the map paused with its
+// GPU objects freed in the window's context. The waiting GUI thread is let
+// go when the job ends, whether the scene graph ran it or dropped it
+// unrun (a window that can no longer render).
+class Release_job : public QRunnable {
+public:
+  Release_job(std::shared_ptr<Wexo_ostrel::Map_renderer::Map> map, std::shared_ptr<hal::Device> device,
+              std::shared_ptr<QSemaphore> done)
+      : map_(std::move(map)), device_(std::move(device)), done_(std::move(done))
+  {
+  }
+  ~Release_job() override
+  {
+    map_.reset();
+    done_->release();
+  }
+  void run() override { map_->pause_(device_, true); }
+
+private:
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Map> map_;
+  std::shared_ptr<hal::Device> device_;
+  std::shared_ptr<QSemaphore> done_;
+};
+
+// Long enough for a frame under a software renderer; a render thread that
+// does not answer in that time is stuck, and the map goes without it.
+constexpr int release_wait_ms = 10000;
 
 }  // namespace
 
@@ -115,6 +145,9 @@ Map_quick_item_impl::~Map_quick_item_impl()
     pulse_timer_->stop();
   delete pulse_timer_;
   pulse_timer_ = nullptr;
+  // Deleted while still in a window (a map reset, an item deleted by the
+  // application): QQuickItem's destructor cannot reach releaseResources.
+  release_map_resources_();
   // A map the item owns goes with it, while the item is still whole; any
   // other map outlives its item and must not reach back into a deleted view.
   if (owns_map_()) {
@@ -194,6 +227,11 @@ QSGNode* Map_quick_item_impl::updatePaintNode(QSGNode* old_node, UpdatePaintNode
       cleanup_connected_ = true;
     }
     try {
+      if (released_) {
+        // Back in a window after a release: the map runs again.
+        released_ = false;
+        core_map->un_pause(device_);
+      }
       core_map->set_size(pixels.width(), pixels.height());
       hal::load_GL_functions();
       core_map->draw(device_);
@@ -219,6 +257,28 @@ QSGNode* Map_quick_item_impl::updatePaintNode(QSGNode* old_node, UpdatePaintNode
   node->setRect(rect.x(), rect.y() + rect.height(), rect.width(), -rect.height());
   node->markDirty(QSGNode::DirtyMaterial);
   return node;
+}
+
+void Map_quick_item_impl::releaseResources()
+{
+  release_map_resources_();
+  MapQuickItem::releaseResources();
+}
+
+void Map_quick_item_impl::release_map_resources_()
+{
+  QQuickWindow* const shown_in = window();
+  const auto core_map = core_map_.lock();
+  // Only a map that drew holds GPU objects, and only while the context it
+  // drew in lives: cleanup_ ran when that went (it took the objects with
+  // it), and a window being destroyed has let its scene graph go by now.
+  if (!shown_in || !core_map || !device_ || !cleanup_connected_ || released_)
+    return;
+  released_ = true;
+  auto done = std::make_shared<QSemaphore>(0);
+  shown_in->scheduleRenderJob(new Release_job(core_map, device_, done), QQuickWindow::NoStage);
+  if (!done->tryAcquire(1, release_wait_ms))
+    qWarning("Gavlin: the render thread did not release the map's GPU resources");
 }
 
 void Map_quick_item_impl::run_()

@@ -14,6 +14,7 @@
 #include <QSGTexture>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 class QOpenGLContext;
@@ -95,6 +96,9 @@ protected:
   void keyReleaseEvent(QKeyEvent* event) override;
   void touchEvent(QTouchEvent* event) override;
   bool event(QEvent* event) override { return QQuickItem::event(event); }
+  // The item leaves its window: the map's GPU objects go now, on the
+  // thread that owns the window's OpenGL context.
+  void releaseResources() override;
 
 private slots:
   void run_();
@@ -108,6 +112,13 @@ private:
   // Whether the map is the item's Qt child, which the item then deletes.
   bool owns_map_() const;
 
+  // Releases every GPU object of the map (its layers' buffers, the
+  // pipeline's programs and textures, the disposals waiting for a frame)
+  // on the render thread, with the window's context current, and waits for
+  // it; the map is paused until the item draws again. Without a window or
+  // a scene graph there is nothing to release on.
+  void release_map_resources_();
+
   Map* map_ = nullptr;
   Map_impl* map_impl_ = nullptr;
   QOpenGLPaintDevice* paint_device_ = nullptr;
@@ -115,7 +126,11 @@ private:
   std::shared_ptr<Wexo_ostrel::HAL::Device> device_;
   QTimer* pulse_timer_ = nullptr;
   bool timer_started_ = false;
-  bool cleanup_connected_ = false;
+  // Set and cleared on the render thread, read on the GUI thread too.
+  std::atomic<bool> cleanup_connected_{false};
+  // The map's GPU objects were released while it kept its item: the next
+  // frame starts the map again.
+  std::atomic<bool> released_{false};
   int frame_buffers_made_ = 0;
   QSize frame_size_;
 };
