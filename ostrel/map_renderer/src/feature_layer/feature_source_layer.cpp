@@ -488,9 +488,7 @@ std::shared_ptr<Symbol> Feature_source_layer::label_row_symbol_(
     const std::shared_ptr<Renderer>& renderer, const Geodatabase::Cursor& row,
     const std::unordered_set<std::string>& field_names) const
 {
-  Row_symbology symbology(renderer, field_names);
-  symbology.read_row(row);
-  return symbology.symbol();
+  return renderer ? renderer->get_symbol(row, field_names) : nullptr;
 }
 
 bool Feature_source_layer::label_symbol_varies_by_row_(

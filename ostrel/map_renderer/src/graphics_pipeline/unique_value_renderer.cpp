@@ -343,15 +343,22 @@ const std::shared_ptr<Symbol>& Unique_value_renderer::get_symbol(const Geodataba
                                                                  const std::unordered_set<std::string>& fields) const
 {
   static const Variant null_value{std::string(unique_value_null_text)};
+  // As for graphics, the key is joined into a buffer of the thread's own;
+  // the values are kept only for the numeric match of floating-point ones.
   thread_local std::vector<Variant> values;
+  thread_local std::string key;
   values.clear();
+  key.clear();
   bool has_floating_point = false;
   for (const std::string& field : fields_) {
     if (!fields.count(lower_case_field_name(field)))
       return default_symbol_;
+    if (!values.empty())
+      key += delimiter_;
     const Geodatabase::Bound_row_value& column = cursor[field];
     if (column.is_null()) {
       values.push_back(null_value);
+      key += unique_value_null_text;
       continue;
     }
     // A value the column cannot give (a date text that is no date) counts
@@ -364,10 +371,16 @@ const std::shared_ptr<Symbol>& Unique_value_renderer::get_symbol(const Geodataba
     }
     if (value.is_unknown() || value.is_empty())
       value = null_value;
-    has_floating_point = has_floating_point || is_floating_point(value);
+    if (is_floating_point(value))
+      has_floating_point = true;
+    else if (!has_floating_point)
+      key += value.value_as_string();
     values.push_back(std::move(value));
   }
-  return choose_(values, has_floating_point);
+  if (has_floating_point)
+    return choose_(values, true);
+  const auto found = index_.find(key);
+  return found == index_.end() ? default_symbol_ : found->second->symbol;
 }
 
 void Unique_value_renderer::reindex_()

@@ -180,7 +180,7 @@ TEST(Label_text_symbol, label_classes_carry_simple_and_layered_text_symbols)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string json =
-        std::string(R"({"labelExpression":"[NAME]","labelPlacement":"esriServerPointLabelPlacementAboveCenter",)") +
+        std::string(R"({"labelExpression":"[NAME]","labelPlacement":"wexoServerPointLabelPlacementAboveCenter",)") +
         R"("symbol":)" + c.symbol + "}";
     auto prototype = std::make_shared<mr::Label_text_symbol_impl>();
     const auto cls = Wexo_ostrel::Labeling::Label_class::create(json, prototype);
