@@ -85,7 +85,23 @@ std::vector<Id_range> ranges() {
 // Each side hands every id to the benchmark's sink, which forces the item
 // into memory.
 
-// Through the interface, as the search contexts read it.
+// Through the interface in batches, as the search contexts read it.
+void BM_range_browser_drain_batches(benchmark::State& state) {
+  std::shared_ptr<Search_results> browser = Search_browser_range::create(ranges());
+  std::int64_t ids = 0;
+  Search_result_item batch[256];
+  for (auto _ : state) {
+    browser->reset();
+    for (std::size_t count; (count = browser->next_batch(batch, 256)) != 0;) {
+      for (std::size_t k = 0; k < count; ++k) benchmark::DoNotOptimize(batch[k]);
+      ids += static_cast<std::int64_t>(count);
+    }
+  }
+  state.SetItemsProcessed(ids);
+}
+BENCHMARK(BM_range_browser_drain_batches)->Unit(benchmark::kMicrosecond);
+
+// Through the interface one id at a time.
 void BM_range_browser_drain(benchmark::State& state) {
   std::shared_ptr<Search_results> browser = Search_browser_range::create(ranges());
   std::int64_t ids = 0;

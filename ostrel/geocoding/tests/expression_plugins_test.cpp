@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -222,6 +225,46 @@ TEST(Numeric_value, texts_read_as_numbers_only_when_whole) {
     if (c.type == Variant_type::text) EXPECT_EQ(static_cast<std::wstring>(v), c.text);
     else EXPECT_EQ(static_cast<double>(v), c.value);
   }
+}
+
+// Short decimal texts of every shape against the C library: strtoll for a
+// whole integer (saturated to 32 bits), else strtod for a whole number.
+TEST(Numeric_value, short_texts_agree_with_the_c_library) {
+  std::mt19937 random(136);
+  const char alphabet[] = "0123456789012345678901234567890123456789..-+ e";
+  std::uniform_int_distribution<std::size_t> length(1, 20);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+  int numbers = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (std::size_t k = length(random); k > 0; --k) text += alphabet[pick(random)];
+    SCOPED_TRACE(text);
+    std::size_t first = text.find_first_not_of(' ');
+    std::string inner = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    Variant v(std::wstring(text.begin(), text.end()));
+    const bool ok = to_numeric(v, true);
+    char* end = nullptr;
+    const long long whole = inner.empty() ? 0 : std::strtoll(inner.c_str(), &end, 10);
+    if (!inner.empty() && end == inner.c_str() + inner.size() && inner.find(' ') == std::string::npos) {
+      ASSERT_TRUE(ok);
+      ASSERT_EQ(Variant_type::integer, v.type());
+      EXPECT_EQ(std::clamp<long long>(whole, INT32_MIN, INT32_MAX), static_cast<std::int32_t>(v));
+      ++numbers;
+      continue;
+    }
+    const double real = inner.empty() ? 0.0 : std::strtod(inner.c_str(), &end);
+    if (!inner.empty() && end == inner.c_str() + inner.size()) {
+      ASSERT_TRUE(ok);
+      ASSERT_EQ(Variant_type::real, v.type());
+      const double got = static_cast<double>(v);
+      EXPECT_TRUE(got == real && std::signbit(got) == std::signbit(real)) << got << " against " << real;
+      ++numbers;
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Variant_type::text, v.type());
+  }
+  EXPECT_GT(numbers, 2000) << "the generator makes too few numbers to test";
 }
 
 TEST(Numeric_value, other_kinds_fail_strictly_or_count_as_zero) {

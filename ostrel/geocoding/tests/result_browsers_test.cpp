@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -78,6 +79,52 @@ TEST_P(Search_browsers, deliver_restart_and_clone) {
   EXPECT_EQ(c.expected, rest);
 }
 
+// Batches of every size, each followed by one single next(), must give the
+// same elements in the same order; at the end a batch is 0 and writes
+// nothing.
+TEST_P(Search_browsers, batches_and_single_steps_share_one_cursor) {
+  const Browser_case& c = GetParam();
+  std::shared_ptr<Search_results> browser = c.make();
+  for (const std::size_t capacity : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{256}}) {
+    SCOPED_TRACE(capacity);
+    browser->reset();
+    std::vector<Delivered> out;
+    std::vector<Search_result_item> batch(capacity + 1, Search_result_item{4242, true, 7.0});
+    for (;;) {
+      // Fresh items, as a caller's own would be: the simple browser writes
+      // only the id.
+      std::fill(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(capacity), Search_result_item{});
+      const std::size_t count = browser->next_batch(batch.data(), capacity);
+      ASSERT_LE(count, capacity);
+      EXPECT_EQ(4242u, batch[capacity].id) << "wrote past the capacity";
+      for (std::size_t k = 0; k < count; ++k) out.push_back({batch[k].id, batch[k].exact, batch[k].score});
+      Search_result_item item;
+      const bool more = browser->next(&item);
+      if (more) out.push_back({item.id, item.exact, item.score});
+      if (count < capacity) {
+        EXPECT_FALSE(more) << "a short batch before the end";
+        break;
+      }
+      if (!more) break;
+    }
+    batch[0] = {4242, true, 7.0};
+    EXPECT_EQ(0u, browser->next_batch(batch.data(), capacity));
+    EXPECT_EQ(4242u, batch[0].id) << "a batch at the end wrote an item";
+    EXPECT_EQ(c.expected, out);
+  }
+}
+
+std::vector<Delivered> id_span(std::uint32_t first, std::uint32_t last) {
+  std::vector<Delivered> out;
+  for (std::uint32_t id = first; id <= last; ++id) out.push_back({id, false, 0.0});
+  return out;
+}
+
+std::vector<Delivered> concatenated(std::vector<Delivered> a, const std::vector<Delivered>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 std::shared_ptr<Search_results> simple_of(std::initializer_list<std::uint32_t> list) {
   auto b = std::make_shared<Search_browser_simple>();
   for (std::uint32_t id : list) b->append(id);
@@ -99,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         Browser_case{"range_ending_at_the_largest_id",
                      [] { return Search_browser_range::create({{0xFFFFFFFEu, 0xFFFFFFFFu}, {3, 3}}); },
                      ids({3, 0xFFFFFFFEu, 0xFFFFFFFFu})},
+        Browser_case{"long_ranges_span_many_batches",
+                     [] { return Search_browser_range::create({{1000, 1700}, {0, 300}, {301, 301}}); },
+                     concatenated(id_span(0, 301), id_span(1000, 1700))},
         Browser_case{"vector_keeps_the_best_score_per_id",
                      [] { return Search_browser_vector::create(std::vector<Search_result_item>{
                               {4, false, 0.5}, {2, false, 0.9}, {4, false, 0.8}}); },

@@ -322,6 +322,92 @@ TEST(Variant_copies, moves_over_every_kind_take_the_new_value_and_drop_the_old) 
   EXPECT_EQ(L"inner text, long enough to be allocated", nested.get_text());
 }
 
+// The in-place setters over every kind: the value equals the one built by
+// the constructor, and the old payload is let go.
+TEST(Variant_in_place, setters_over_every_kind_equal_a_new_value_and_drop_the_old) {
+  auto point = std::make_shared<Geometry::Point>();
+  const auto make = [&point](int kind) {
+    switch (kind) {
+    case 0: return Variant();
+    case 1: return Variant(true);
+    case 2: return Variant(std::int32_t{7});
+    case 3: return Variant(2.5);
+    case 4: return Variant(L"a text longer than the short-string buffer");
+    case 5: return Variant(std::shared_ptr<Geometry::Geometry>(point));
+    default:
+      return Variant(std::vector<Variant>{Variant(std::shared_ptr<Geometry::Geometry>(point)), Variant(L"e")});
+    }
+  };
+  const std::wstring long_text = L"another text, also beyond the short-string buffer";
+  const struct {
+    const char* name;
+    void (*set)(Variant&, const std::wstring&);
+    Variant want;
+  } setters[] = {
+      {"boolean", [](Variant& v, const std::wstring&) { v.set_boolean(false); }, Variant(false)},
+      {"integer", [](Variant& v, const std::wstring&) { v.set_integer(-5); }, Variant(std::int32_t{-5})},
+      {"real", [](Variant& v, const std::wstring&) { v.set_real(-0.25); }, Variant(-0.25)},
+      {"text", [](Variant& v, const std::wstring& t) { v.set_text(t); }, Variant(long_text)},
+      {"characters", [](Variant& v, const std::wstring& t) { v.set_text(t.data(), 3); }, Variant(L"ano")},
+      {"read text",
+       [](Variant& v, const std::wstring& t) {
+         EXPECT_TRUE(v.read_text([&t](std::wstring& out) {
+           out = t;
+           return true;
+         }));
+       },
+       Variant(long_text)},
+  };
+  for (const auto& setter : setters)
+    for (int from = 0; from < 7; ++from) {
+      SCOPED_TRACE(std::string(setter.name) + " over kind " + std::to_string(from));
+      Variant v = make(from);
+      setter.set(v, long_text);
+      EXPECT_TRUE(v == setter.want);
+      EXPECT_EQ(1, point.use_count());
+      // The value goes on behaving as a fresh one: copied, moved over and
+      // converted.
+      Variant copy(v);
+      EXPECT_TRUE(copy == setter.want);
+      copy = make(4);
+      EXPECT_EQ(L"a text longer than the short-string buffer", static_cast<std::wstring>(copy));
+    }
+}
+
+TEST(Variant_in_place, texts_taken_from_the_value_itself) {
+  Variant nested(std::vector<Variant>{Variant(L"inner text, long enough to be allocated")});
+  const std::wstring& inner = nested.get_array()[0].get_text();
+  nested.set_text(inner.data(), inner.size());
+  EXPECT_EQ(L"inner text, long enough to be allocated", nested.get_text());
+  Variant text(L"a text that refers to itself when it is set again");
+  text.set_text(text.get_text().data() + 2, 4);
+  EXPECT_EQ(L"text", text.get_text());
+}
+
+TEST(Variant_in_place, a_failed_read_leaves_other_kinds_as_they_were) {
+  auto point = std::make_shared<Geometry::Point>();
+  const auto fails = [](std::wstring& out) {
+    EXPECT_TRUE(out.empty()) << "the reader was handed a used buffer";
+    return false;
+  };
+  for (Variant v : {Variant(), Variant(true), Variant(std::int32_t{3}), Variant(1.5),
+                    Variant(std::shared_ptr<Geometry::Geometry>(point))}) {
+    const Variant before = v;
+    EXPECT_FALSE(v.read_text(fails));
+    EXPECT_TRUE(v == before);
+    // A later read into the same value still starts from an empty buffer.
+    EXPECT_FALSE(v.read_text(fails));
+  }
+  Variant scalar(std::int32_t{3});
+  EXPECT_FALSE(scalar.read_text([](std::wstring& out) {
+    out = L"partly written";
+    return false;
+  }));
+  EXPECT_EQ(Variant_type::integer, scalar.type());
+  EXPECT_TRUE(scalar.read_text([](std::wstring& out) { return out.empty(); }));
+  EXPECT_EQ(L"", scalar.get_text()) << "a failed read left characters behind";
+}
+
 } // namespace
 } // namespace Geocoding
 } // namespace Wexo_ostrel

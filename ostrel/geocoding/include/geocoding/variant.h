@@ -3,6 +3,7 @@
 // converted on demand by one fixed set of rules.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,49 @@ public:
   Variant& operator=(Variant&& other) noexcept;
   ~Variant();
 
+  // In-place assignments of a scalar or a text: the same value as
+  // assigning Variant(value), without building and destroying a temporary.
+  // A text's storage is reused where the value already holds one.
+  void set_boolean(bool value) {
+    if (type_ == Variant_type::text) text_.clear();
+    else if (type_ > Variant_type::real) drop_payload_();
+    type_ = Variant_type::boolean;
+    scalar_.boolean = value;
+  }
+  void set_integer(std::int32_t value) {
+    if (type_ == Variant_type::text) text_.clear();
+    else if (type_ > Variant_type::real) drop_payload_();
+    type_ = Variant_type::integer;
+    scalar_.integer = value;
+  }
+  void set_real(double value) {
+    if (type_ == Variant_type::text) text_.clear();
+    else if (type_ > Variant_type::real) drop_payload_();
+    type_ = Variant_type::real;
+    scalar_.real = value;
+  }
+  void set_text(std::wstring value);
+  void set_text(const wchar_t* text, std::size_t length);
+  // Reads a text straight into this value's text storage: read is called
+  // with a std::wstring& to fill and answers whether it gave a text. Then
+  // the value is that text; otherwise an empty or scalar value is left as
+  // it was, and a text value holds what read left in it.
+  template <typename Read> bool read_text(Read&& read) {
+    if (type_ > Variant_type::text) {
+      std::wstring text;
+      if (!read(text)) return false;
+      set_text(std::move(text));
+      return true;
+    }
+    if (read(text_)) {
+      type_ = Variant_type::text;
+      return true;
+    }
+    // Outside a text value the storage is kept empty.
+    if (type_ != Variant_type::text) text_.clear();
+    return false;
+  }
+
   Variant_type type() const { return type_; }
   bool is_empty() const { return type_ == Variant_type::empty; }
 
@@ -103,6 +147,9 @@ public:
 private:
   void assign_(const Variant& other);
   void move_from_(Variant& other) noexcept;
+  // Drops the payload of the current kind before a scalar or text is set;
+  // the text's storage stays for reuse.
+  void drop_payload_();
 
   Variant_type type_ = Variant_type::empty;
   union {

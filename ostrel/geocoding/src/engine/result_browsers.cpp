@@ -4,6 +4,11 @@
 #include "engine/search_result_order.h"
 
 #include <algorithm>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Wexo_ostrel {
 namespace Geocoding {
@@ -34,6 +39,50 @@ bool Search_browser_range::next_at_range_end_(Search_result_item* item) {
   *item = {last_id_, false, 0.0};
   enter_range_(range_index_ + 1);
   return true;
+}
+
+void Search_browser_range::fill_ids_(Search_result_item* out, std::uint32_t first, std::size_t count) {
+#if defined(__SSE2__)
+  // An unscored item is its id followed by zero bytes (false, +0.0), so
+  // each one is a single 16-byte store.
+  static_assert(sizeof(Search_result_item) == 16 && offsetof(Search_result_item, id) == 0,
+                "an item is an id and zero bytes in 16 bytes");
+  __m128i item = _mm_cvtsi32_si128(static_cast<int>(first));
+  const __m128i one = _mm_cvtsi32_si128(1);
+  const __m128i four = _mm_cvtsi32_si128(4);
+  __m128i* to = reinterpret_cast<__m128i*>(out);
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const __m128i second = _mm_add_epi32(item, one);
+    _mm_storeu_si128(to + k, item);
+    _mm_storeu_si128(to + k + 1, second);
+    _mm_storeu_si128(to + k + 2, _mm_add_epi32(second, one));
+    _mm_storeu_si128(to + k + 3, _mm_add_epi32(_mm_add_epi32(second, one), one));
+    item = _mm_add_epi32(item, four);
+  }
+  for (; k < count; ++k) {
+    _mm_storeu_si128(to + k, item);
+    item = _mm_add_epi32(item, one);
+  }
+#else
+  for (std::size_t k = 0; k < count; ++k) out[k] = {first + static_cast<std::uint32_t>(k), false, 0.0};
+#endif
+}
+
+std::size_t Search_browser_range::next_batch(Search_result_item* items, std::size_t capacity) {
+  std::size_t count = 0;
+  while (count < capacity && range_index_ < ranges_.size()) {
+    // 64 bits: a range may hold every 32-bit id.
+    const std::uint64_t left = std::uint64_t{last_id_} - next_id_ + 1;
+    const std::uint64_t room = capacity - count;
+    const std::uint64_t take = left < room ? left : room;
+    Search_result_item* out = items + count;
+    fill_ids_(out, next_id_, static_cast<std::size_t>(take));
+    count += static_cast<std::size_t>(take);
+    if (take == left) enter_range_(range_index_ + 1);
+    else next_id_ += static_cast<std::uint32_t>(take);
+  }
+  return count;
 }
 
 void Search_browser_range::enter_range_(std::size_t index) {
@@ -72,6 +121,14 @@ bool Search_browser_vector::next(Search_result_item* item) {
   if (cursor_ >= items_.size()) return false;
   *item = items_[cursor_++];
   return true;
+}
+
+std::size_t Search_browser_vector::next_batch(Search_result_item* items, std::size_t capacity) {
+  const std::size_t left = cursor_ < items_.size() ? items_.size() - cursor_ : 0;
+  const std::size_t take = left < capacity ? left : capacity;
+  std::copy_n(items_.begin() + static_cast<std::ptrdiff_t>(cursor_), take, items);
+  cursor_ += take;
+  return take;
 }
 
 std::shared_ptr<Search_results> Search_browser_vector::clone() const {

@@ -40,6 +40,8 @@ public:
     }
     return next_at_range_end_(item);
   }
+  // Whole stretches of a range at a time.
+  std::size_t next_batch(Search_result_item* items, std::size_t capacity) override;
   bool has_results() const override { return !ranges_.empty(); }
   std::shared_ptr<Search_results> clone() const override;
 
@@ -49,6 +51,8 @@ private:
   static constexpr std::uint32_t no_id = 0xFFFFFFFFu;
 
   void enter_range_(std::size_t index);
+  // Writes the unscored items first, first + 1, ... (count of them).
+  static void fill_ids_(Search_result_item* out, std::uint32_t first, std::size_t count);
   bool next_at_range_end_(Search_result_item* item);
 
   std::vector<Id_range> ranges_;
@@ -67,6 +71,7 @@ public:
 
   void reset() override { cursor_ = 0; }
   bool next(Search_result_item* item) override;
+  std::size_t next_batch(Search_result_item* items, std::size_t capacity) override;
   bool has_results() const override { return !items_.empty(); }
   std::shared_ptr<Search_results> clone() const override;
 

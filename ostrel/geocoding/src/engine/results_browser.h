@@ -6,6 +6,7 @@
 // nothing mutable with its origin.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -20,6 +21,14 @@ public:
   // Writes the next element into *item and returns true, or returns false
   // at the end (also when called again) and leaves *item alone.
   virtual bool next(T* item) = 0;
+  // Writes up to capacity next elements to items and returns how many;
+  // fewer than capacity only at the end (so 0 there). Mixes freely with
+  // next(item): both move the same cursor.
+  virtual std::size_t next_batch(T* items, std::size_t capacity) {
+    std::size_t count = 0;
+    while (count < capacity && next(items + count)) ++count;
+    return count;
+  }
   // At least one element, wherever the cursor stands.
   virtual bool has_results() const = 0;
   // An independent browser over the same elements, at its first element.

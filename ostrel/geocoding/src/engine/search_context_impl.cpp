@@ -120,10 +120,10 @@ void Search_context_impl::push_context(const std::shared_ptr<Search_results>& br
     item = items_.end() - 1;
   }
   browser->reset();
-  Search_result_item hit;
-  hit.id = 0xFFFFFFFFu;
-  while (browser->next(&hit))
-    item->results.push_back({hit.id, hit.score});
+  Search_result_item hits[256];
+  for (std::size_t count; (count = browser->next_batch(hits, 256)) != 0;)
+    for (std::size_t k = 0; k < count; ++k)
+      item->results.push_back({hits[k].id, hits[k].score});
 }
 
 void Search_context_impl::pop_context()

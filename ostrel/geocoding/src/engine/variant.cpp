@@ -164,6 +164,45 @@ void Variant::move_from_(Variant& other) noexcept {
   }
 }
 
+void Variant::drop_payload_() {
+  switch (type_) {
+  case Variant_type::text: text_.clear(); break;
+  case Variant_type::geometry: geometry_.reset(); break;
+  case Variant_type::spatial_reference: spatial_reference_.reset(); break;
+  case Variant_type::candidate: {
+    // Taken out first, so that this value is already consistent while the
+    // old payload is destroyed.
+    std::shared_ptr<Candidate> old = std::move(candidate_);
+    type_ = Variant_type::empty;
+    break;
+  }
+  case Variant_type::array: {
+    std::vector<Variant> old = std::move(array_);
+    type_ = Variant_type::empty;
+    break;
+  }
+  default: break;
+  }
+}
+
+void Variant::set_text(std::wstring value) {
+  // value is a parameter of its own, so it may have come from this value's
+  // payload.
+  if (type_ > Variant_type::text) drop_payload_();
+  text_ = std::move(value);
+  type_ = Variant_type::text;
+}
+
+void Variant::set_text(const wchar_t* text, std::size_t length) {
+  if (type_ > Variant_type::text) {
+    // The characters may lie in the payload about to go.
+    set_text(std::wstring(text, length));
+    return;
+  }
+  text_.assign(text, length);
+  type_ = Variant_type::text;
+}
+
 Variant::operator bool() const {
   switch (type_) {
   case Variant_type::empty: return false;

@@ -37,10 +37,10 @@ const Variant& Virtual_value_input::get_value_ex() const {
 bool Virtual_value_input::get_value(std::wstring& t) { return text_of_value(*this, t); }
 
 bool Virtual_value_db::get_value(Variant& v) {
-  std::wstring t;
-  if (!get_value(t)) return false;
-  v = Variant(std::move(t));
-  return true;
+  Virtual_value_host_base* host = get_host();
+  if (host == nullptr) return false;
+  // Straight into v's text storage; records write nothing when they fail.
+  return v.read_text([host, this](std::wstring& t) { return host->get_db_value(field_, t); });
 }
 
 bool Virtual_value_db::get_value(std::wstring& t) {

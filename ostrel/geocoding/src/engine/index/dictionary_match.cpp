@@ -274,8 +274,9 @@ bool Dictionary_impl::match_words(const wchar_t* text, std::uint32_t n, const bo
       std::vector<Search_result_item> items;
       for (auto* browser : {longest.records.get(), word_match.records.get()}) {
         browser->reset();
-        Search_result_item item;
-        while (browser->next(&item)) items.push_back(item);
+        Search_result_item batch[256];
+        for (std::size_t count; (count = browser->next_batch(batch, 256)) != 0;)
+          items.insert(items.end(), batch, batch + count);
       }
       word_match.records = Search_browser_vector::create(std::move(items));
       placed = true;

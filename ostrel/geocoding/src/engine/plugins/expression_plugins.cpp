@@ -25,6 +25,11 @@ bool read_ignore_spaces(const Property_set& properties) {
   return value;
 }
 
+void store_fold(bool integer, std::int32_t int_result, double real_result, Variant& result) {
+  if (integer) result.set_integer(int_result);
+  else result.set_real(real_result);
+}
+
 } // namespace
 
 std::int64_t Plugin_op_div::combine(std::int64_t a, std::int64_t b) {
@@ -55,7 +60,7 @@ void Plugin_operation<Op>::initialize(Property_set&, std::vector<Equivalency_tab
 
 template <typename Op>
 void Plugin_operation<Op>::calculate(Value_buffer* parameters, Property_set*, Variant& result) {
-  result = Variant(std::int32_t{0});
+  result.set_integer(0);
   if (parameters == nullptr) return;
   bool integer = true;
   std::int32_t int_result = 0;
@@ -92,10 +97,10 @@ void Plugin_operation<Op>::calculate(Value_buffer* parameters, Property_set*, Va
     }
   } catch (...) {
     // A failed fold leaves the result it had reached.
-    if (i > 0) result = integer ? Variant(int_result) : Variant(real_result);
+    if (i > 0) store_fold(integer, int_result, real_result, result);
     throw;
   }
-  if (count > 0) result = integer ? Variant(int_result) : Variant(real_result);
+  if (count > 0) store_fold(integer, int_result, real_result, result);
 }
 
 template <typename Op>
@@ -106,17 +111,17 @@ void Plugin_boolean_op<Op>::initialize(Property_set& properties, std::vector<Equ
 
 template <typename Op>
 void Plugin_boolean_op<Op>::calculate(Value_buffer* parameters, Property_set*, Variant& result) {
-  result = Variant(false);
+  result.set_boolean(false);
   if (parameters == nullptr) return;
   bool accumulator = false;
   const std::uint32_t count = parameters->size();
+  Variant v;
   for (std::uint32_t i = 0; i < count; ++i) {
-    Variant v;
     parameters->get_value(i, v);
     const bool t = truth_value(v, ignore_spaces_);
     accumulator = i == 0 ? t : Op::combine(accumulator, t);
   }
-  result = Variant(accumulator);
+  result.set_boolean(accumulator);
 }
 
 void Plugin_op_not::initialize(Property_set& properties, std::vector<Equivalency_table*>*,
@@ -125,11 +130,11 @@ void Plugin_op_not::initialize(Property_set& properties, std::vector<Equivalency
 }
 
 void Plugin_op_not::calculate(Value_buffer* parameters, Property_set*, Variant& result) {
-  result = Variant(false);
+  result.set_boolean(false);
   if (parameters == nullptr || parameters->size() != 1) internal_error();
   Variant v;
   parameters->get_value(0, v);
-  result = Variant(!truth_value(v, ignore_spaces_));
+  result.set_boolean(!truth_value(v, ignore_spaces_));
 }
 
 template class Plugin_operation<Plugin_op_add>;

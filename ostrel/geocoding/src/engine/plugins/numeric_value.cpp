@@ -32,8 +32,59 @@ bool whole_integer(const char* begin, const char* end, std::int32_t& out) {
   return true;
 }
 
-// The number a whole text holds, if any.
-bool text_to_numeric(const std::wstring& text, Variant& v) {
+bool wide_blank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+
+constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common short forms read straight from the wide text: an optional
+// sign, at most nine digits, or at most fifteen digits around one decimal
+// point. The digits then form an exact double and so does the power of ten,
+// so their quotient is the correctly rounded value strtod would give.
+// Anything else (exponents, long numbers, other characters) is left to the
+// general reader: false with done unset.
+bool simple_numeric(const std::wstring& text, Variant& v, bool& done) {
+  done = false;
+  const wchar_t* p = text.data();
+  const wchar_t* end = p + text.size();
+  while (p < end && wide_blank(*p)) ++p;
+  while (end > p && wide_blank(end[-1])) --end;
+  if (p == end) {
+    done = true;
+    return false;
+  }
+  const bool negative = *p == L'-';
+  if (*p == L'-' || *p == L'+') ++p;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int fraction = -1;
+  for (; p < end; ++p) {
+    const wchar_t c = *p;
+    if (c >= L'0' && c <= L'9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - L'0');
+      if (fraction >= 0) ++fraction;
+    } else if (c == L'.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  if (fraction < 0) {
+    if (count > 9) return false;
+    const auto magnitude = static_cast<std::int32_t>(digits);
+    v.set_integer(negative ? -magnitude : magnitude);
+  } else {
+    const double magnitude = static_cast<double>(digits) / powers_of_ten[fraction];
+    v.set_real(negative ? -magnitude : magnitude);
+  }
+  done = true;
+  return true;
+}
+
+// The number a whole text holds, if any, by the C library's readers.
+[[gnu::noinline]] bool text_to_numeric(const std::wstring& text, Variant& v) {
   // Short ASCII texts, the usual case, are read from the stack.
   char small[64];
   std::string utf8;
@@ -64,13 +115,13 @@ bool text_to_numeric(const std::wstring& text, Variant& v) {
   }
   std::int32_t integer = 0;
   if (whole_integer(begin, end, integer)) {
-    v = Variant(integer);
+    v.set_integer(integer);
     return true;
   }
   char* read_end = nullptr;
   const double real = std::strtod(begin, &read_end);
   if (read_end != end) return false;
-  v = Variant(real);
+  v.set_real(real);
   return true;
 }
 
@@ -80,15 +131,20 @@ bool to_numeric(Variant& v, bool strict) {
   switch (v.type()) {
   case Variant_type::integer:
   case Variant_type::real: return true;
-  case Variant_type::empty: v = Variant(std::int32_t{0}); return true;
+  case Variant_type::empty: v.set_integer(0); return true;
   case Variant_type::text:
+  {
     // The text is read before v is assigned its number.
-    if (text_to_numeric(v.get_text(), v)) return true;
+    const std::wstring& text = v.get_text();
+    bool done = false;
+    if (simple_numeric(text, v, done)) return true;
+    if (!done && text_to_numeric(text, v)) return true;
     break;
+  }
   default: break;
   }
   if (strict) return false;
-  v = Variant(std::int32_t{0});
+  v.set_integer(0);
   return true;
 }
 
