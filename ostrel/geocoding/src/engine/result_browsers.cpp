@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Wexo_ostrel {
@@ -41,24 +41,73 @@ bool Search_browser_range::next_at_range_end_(Search_result_item* item) {
   return true;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GAVLIN_FILL_IDS_AVX2 1
+namespace {
+
+// Two items to a 32-byte store, where the processor has them.
+__attribute__((target("avx2"))) std::size_t fill_ids_avx2(Search_result_item* out, std::uint32_t first,
+                                                          std::size_t count) {
+  const auto id = [first](std::uint32_t k) { return static_cast<int>(first + k); };
+  __m256i a = _mm256_setr_epi32(id(0), 0, 0, 0, id(1), 0, 0, 0);
+  __m256i b = _mm256_setr_epi32(id(2), 0, 0, 0, id(3), 0, 0, 0);
+  __m256i c = _mm256_setr_epi32(id(4), 0, 0, 0, id(5), 0, 0, 0);
+  __m256i d = _mm256_setr_epi32(id(6), 0, 0, 0, id(7), 0, 0, 0);
+  const __m256i eight = _mm256_setr_epi32(8, 0, 0, 0, 8, 0, 0, 0);
+  std::size_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 2), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 4), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 6), d);
+    a = _mm256_add_epi32(a, eight);
+    b = _mm256_add_epi32(b, eight);
+    c = _mm256_add_epi32(c, eight);
+    d = _mm256_add_epi32(d, eight);
+  }
+  return k;
+}
+
+} // namespace
+#endif
+
 void Search_browser_range::fill_ids_(Search_result_item* out, std::uint32_t first, std::size_t count) {
 #if defined(__SSE2__)
   // An unscored item is its id followed by zero bytes (false, +0.0), so
   // each one is a single 16-byte store.
   static_assert(sizeof(Search_result_item) == 16 && offsetof(Search_result_item, id) == 0,
                 "an item is an id and zero bytes in 16 bytes");
+#if defined(GAVLIN_FILL_IDS_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && count >= 8) {
+    const std::size_t done = fill_ids_avx2(out, first, count);
+    out += done;
+    first += static_cast<std::uint32_t>(done);
+    count -= done;
+  }
+#endif
   __m128i item = _mm_cvtsi32_si128(static_cast<int>(first));
   const __m128i one = _mm_cvtsi32_si128(1);
   const __m128i four = _mm_cvtsi32_si128(4);
   __m128i* to = reinterpret_cast<__m128i*>(out);
   std::size_t k = 0;
-  for (; k + 4 <= count; k += 4) {
-    const __m128i second = _mm_add_epi32(item, one);
-    _mm_storeu_si128(to + k, item);
-    _mm_storeu_si128(to + k + 1, second);
-    _mm_storeu_si128(to + k + 2, _mm_add_epi32(second, one));
-    _mm_storeu_si128(to + k + 3, _mm_add_epi32(_mm_add_epi32(second, one), one));
-    item = _mm_add_epi32(item, four);
+  if (count >= 4) {
+    // Four items in flight, each stepping by four.
+    __m128i a = item;
+    __m128i b = _mm_add_epi32(a, one);
+    __m128i c = _mm_add_epi32(b, one);
+    __m128i d = _mm_add_epi32(c, one);
+    for (; k + 4 <= count; k += 4) {
+      _mm_storeu_si128(to + k, a);
+      _mm_storeu_si128(to + k + 1, b);
+      _mm_storeu_si128(to + k + 2, c);
+      _mm_storeu_si128(to + k + 3, d);
+      a = _mm_add_epi32(a, four);
+      b = _mm_add_epi32(b, four);
+      c = _mm_add_epi32(c, four);
+      d = _mm_add_epi32(d, four);
+    }
+    item = a;
   }
   for (; k < count; ++k) {
     _mm_storeu_si128(to + k, item);

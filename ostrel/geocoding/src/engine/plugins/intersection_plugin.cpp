@@ -68,28 +68,12 @@ struct Meetings {
   std::vector<std::uint32_t> second;
 };
 
-// The candidates, their records and geometries lie wherever they were
-// made, so reading a street is a chase through memory. The reads run in
-// two passes with prefetches a few segments ahead: first the geometries
-// (candidate, then record), then their end points.
-constexpr std::size_t candidate_lead = 16;
-constexpr std::size_t record_lead = 8;
-
 void read_street(const std::vector<Variant>& elements, Street& street) {
-  const std::size_t n = elements.size();
-  street.segments.reserve(n);
-  street.paths.reserve(n);
-  street.geometries.reserve(n);
-  street.ends.reserve(2 * n);
-  const auto candidate_at = [&elements](std::size_t i) -> const Candidate* {
-    return elements[i].type() == Variant_type::candidate ? elements[i].get_candidate().get() : nullptr;
-  };
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + candidate_lead < n)
-      if (const Candidate* ahead = candidate_at(i + candidate_lead)) __builtin_prefetch(&ahead->get_record());
-    if (i + record_lead < n)
-      if (const Candidate* ahead = candidate_at(i + record_lead))
-        if (const Database_record* record = ahead->get_record().get()) __builtin_prefetch(record);
+  street.segments.reserve(elements.size());
+  street.paths.reserve(elements.size());
+  street.geometries.reserve(elements.size());
+  street.ends.reserve(2 * elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) {
     const std::shared_ptr<Candidate>& candidate = elements[i].get_candidate();
     if (!candidate) throw std::runtime_error("Variant casting issue");
     // The candidate's value at field 4294967295, read without building a
@@ -99,12 +83,10 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
     if (!geometry) throw std::runtime_error("Variant casting issue");
     if (!Geometry::Geometry::is_multi_path(geometry->get_geometry_type()))
       throw_plugin_internal_error();
+    const auto* path = static_cast<const Geometry::Multi_path*>(geometry.get());
     street.segments.push_back(&candidate);
-    street.paths.push_back(static_cast<const Geometry::Multi_path*>(geometry.get()));
+    street.paths.push_back(path);
     street.geometries.push_back(std::move(geometry));
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const Geometry::Multi_path* path = street.paths[i];
     const int count = path->get_point_count();
     // A segment without vertices has no ends to meet at.
     if (count == 0) continue;
