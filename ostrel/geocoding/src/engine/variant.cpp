@@ -100,11 +100,26 @@ Variant::Variant(Variant&& other) noexcept { move_from_(other); }
 Variant::~Variant() = default;
 
 Variant& Variant::operator=(const Variant& other) {
-  if (this != &other) {
-    // Copy first: other may be an element of this value's own array.
+  if (this == &other) return *this;
+  if (type_ == Variant_type::array || type_ == Variant_type::candidate) {
+    // Copy first: other may be an element of this value's own array, or
+    // live in its candidate.
     Variant copy(other);
     *this = std::move(copy);
+    return *this;
   }
+  // Nothing this value holds can contain other: its payload is copied in
+  // directly, a text into the storage this value already has.
+  if (other.type_ == Variant_type::text) {
+    if (type_ != Variant_type::text) drop_payload_();
+    text_ = other.text_;
+    type_ = Variant_type::text;
+    return *this;
+  }
+  if (type_ == Variant_type::text) text_.clear();
+  else if (type_ > Variant_type::real) drop_payload_();
+  type_ = Variant_type::empty;
+  assign_(other);
   return *this;
 }
 

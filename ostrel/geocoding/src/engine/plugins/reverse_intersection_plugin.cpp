@@ -147,7 +147,7 @@ void Plugin_reverse_intersection::calculate(Value_buffer* values, Property_set*,
   if (!values || values->size() != 1) throw_plugin_internal_error();
   Variant feature;
   values->get_value(0, feature);
-  const std::shared_ptr<Candidate> segment = feature.get_candidate();
+  const std::shared_ptr<Candidate>& segment = feature.get_candidate();
   if (!segment) casting_issue();
   if (name_fields_.empty()) return;
   // Most features of a search lie farther than the best intersection found
