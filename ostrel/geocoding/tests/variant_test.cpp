@@ -322,6 +322,37 @@ TEST(Variant_copies, moves_over_every_kind_take_the_new_value_and_drop_the_old) 
   EXPECT_EQ(L"inner text, long enough to be allocated", nested.get_text());
 }
 
+// Every kind copied over every kind: the copy reads as its source, the
+// source is unchanged and the old payload is let go; a text copied over a
+// text, and an array over one of its own elements, included.
+TEST(Variant_copies, copies_over_every_kind_take_the_new_value_and_drop_the_old) {
+  auto point = std::make_shared<Geometry::Point>();
+  const auto make = [&point](int kind) {
+    switch (kind) {
+    case 0: return Variant();
+    case 1: return Variant(true);
+    case 2: return Variant(std::int32_t{7});
+    case 3: return Variant(2.5);
+    case 4: return Variant(L"a text longer than the short-string buffer");
+    case 5: return Variant(std::shared_ptr<Geometry::Geometry>(point));
+    default: return Variant(std::vector<Variant>{Variant(L"element"), Variant(std::int32_t{1})});
+    }
+  };
+  for (int from = 0; from < 7; ++from)
+    for (int to = 0; to < 7; ++to) {
+      SCOPED_TRACE(std::to_string(from) + " <- " + std::to_string(to));
+      Variant v = make(from);
+      const Variant w = make(to);
+      v = w;
+      EXPECT_TRUE(v == w);
+      EXPECT_TRUE(w == make(to)) << "the source changed";
+      EXPECT_EQ(to == 5 ? 3 : 1, point.use_count());
+    }
+  Variant nested(std::vector<Variant>{Variant(L"inner text, long enough to be allocated")});
+  nested = nested.get_array()[0];
+  EXPECT_EQ(L"inner text, long enough to be allocated", nested.get_text());
+}
+
 // The in-place setters over every kind: the value equals the one built by
 // the constructor, and the old payload is let go.
 TEST(Variant_in_place, setters_over_every_kind_equal_a_new_value_and_drop_the_old) {
