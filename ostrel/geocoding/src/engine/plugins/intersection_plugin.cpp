@@ -298,7 +298,12 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
         const Segment_end& s = second.ends[meetings.second[j]];
         const std::shared_ptr<Candidate>& sc = *second.segments[s.segment];
         auto c = std::make_shared<Candidate>();
-        c->set_text(fc->get_text() + L" & " + sc->get_text());
+        const std::wstring& ft = fc->get_text();
+        const std::wstring& st = sc->get_text();
+        std::wstring text;
+        text.reserve(ft.size() + 3 + st.size());
+        text.append(ft).append(L" & ").append(st);
+        c->set_text(std::move(text));
         c->set_score((fc->get_score() + sc->get_score()) * 0.5);
         c->set_geometry(std::make_shared<Geometry::Point>(meeting));
         c->add_source_candidate(fc);
@@ -325,8 +330,10 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
   collect(second, second_pct, 1);
   std::sort(writes.begin(), writes.end(),
             [](const auto& l, const auto& r) { return l.first < r.first; });
-  for (const auto& w : writes)
-    w.second.first->set_property("Pct_along", Variant(w.second.second ? 0.0 : 100.0));
+  const std::string pct_along = "Pct_along";
+  const Variant at_start(0.0);
+  const Variant at_end(100.0);
+  for (const auto& w : writes) w.second.first->set_property(pct_along, w.second.second ? at_start : at_end);
   result = Variant(std::move(output));
 }
 
