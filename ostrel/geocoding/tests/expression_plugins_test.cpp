@@ -243,6 +243,14 @@ TEST(Numeric_value, short_texts_agree_with_the_c_library) {
     std::string inner = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
     Variant v(std::wstring(text.begin(), text.end()));
     const bool ok = to_numeric(v, true);
+    // The fold's reading answers the number that the lenient form leaves.
+    Variant lenient(std::wstring(text.begin(), text.end()));
+    Variant read = lenient;
+    to_numeric(lenient, false);
+    const Numeric_value number = read_numeric(read);
+    ASSERT_TRUE(read == lenient);
+    if (number.integer) EXPECT_TRUE(Variant(number.int_value) == lenient);
+    else EXPECT_TRUE(Variant(number.real_value) == lenient || std::isnan(number.real_value));
     char* end = nullptr;
     const long long whole = inner.empty() ? 0 : std::strtoll(inner.c_str(), &end, 10);
     if (!inner.empty() && end == inner.c_str() + inner.size() && inner.find(' ') == std::string::npos) {

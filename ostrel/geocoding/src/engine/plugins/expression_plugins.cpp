@@ -71,19 +71,16 @@ void Plugin_operation<Op>::calculate(Value_buffer* parameters, Property_set*, Va
   try {
     for (; i < count; ++i) {
       parameters->get_value(i, v);
-      to_numeric(v, false);
-      const bool v_integer = v.type() == Variant_type::integer;
-      if (!v_integer && v.type() != Variant_type::real) internal_error();
-      if (integer && !v_integer) {
+      const Numeric_value n = read_numeric(v);
+      if (integer && !n.integer) {
         integer = false;
         real_result = int_result;
       }
       if (i == 0) {
-        if (integer) int_result = static_cast<std::int32_t>(v);
-        else real_result = static_cast<double>(v);
+        if (integer) int_result = n.int_value;
+        else real_result = n.real_value;
       } else if (integer) {
-        const std::int64_t exact = Op::combine(std::int64_t{int_result},
-                                               std::int64_t{static_cast<std::int32_t>(v)});
+        const std::int64_t exact = Op::combine(std::int64_t{int_result}, std::int64_t{n.int_value});
         if (fits_int32(exact)) {
           int_result = static_cast<std::int32_t>(exact);
         } else {
@@ -92,7 +89,7 @@ void Plugin_operation<Op>::calculate(Value_buffer* parameters, Property_set*, Va
           real_result = static_cast<double>(exact);
         }
       } else {
-        real_result = Op::combine(real_result, static_cast<double>(v));
+        real_result = Op::combine(real_result, n.integer ? n.int_value : n.real_value);
       }
     }
   } catch (...) {

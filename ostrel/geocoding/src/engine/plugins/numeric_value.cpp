@@ -43,7 +43,7 @@ constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 // so their quotient is the correctly rounded value strtod would give.
 // Anything else (exponents, long numbers, other characters) is left to the
 // general reader: false with done unset.
-bool simple_numeric(const std::wstring& text, Variant& v, bool& done) {
+bool simple_numeric(const std::wstring& text, Variant& v, bool& done, Numeric_value* number = nullptr) {
   done = false;
   const wchar_t* p = text.data();
   const wchar_t* end = p + text.size();
@@ -74,10 +74,14 @@ bool simple_numeric(const std::wstring& text, Variant& v, bool& done) {
   if (fraction < 0) {
     if (count > 9) return false;
     const auto magnitude = static_cast<std::int32_t>(digits);
-    v.set_integer(negative ? -magnitude : magnitude);
+    const std::int32_t value = negative ? -magnitude : magnitude;
+    v.set_integer(value);
+    if (number) *number = {true, value, 0.0};
   } else {
     const double magnitude = static_cast<double>(digits) / powers_of_ten[fraction];
-    v.set_real(negative ? -magnitude : magnitude);
+    const double value = negative ? -magnitude : magnitude;
+    v.set_real(value);
+    if (number) *number = {false, 0, value};
   }
   done = true;
   return true;
@@ -146,6 +150,27 @@ bool to_numeric(Variant& v, bool strict) {
   if (strict) return false;
   v.set_integer(0);
   return true;
+}
+
+Numeric_value read_numeric(Variant& v) {
+  switch (v.type()) {
+  case Variant_type::integer: return {true, static_cast<std::int32_t>(v), 0.0};
+  case Variant_type::real: return {false, 0, static_cast<double>(v)};
+  case Variant_type::text: {
+    const std::wstring& text = v.get_text();
+    bool done = false;
+    Numeric_value number;
+    if (simple_numeric(text, v, done, &number)) return number;
+    if (!done && text_to_numeric(text, v)) {
+      if (v.type() == Variant_type::integer) return {true, static_cast<std::int32_t>(v), 0.0};
+      return {false, 0, static_cast<double>(v)};
+    }
+    break;
+  }
+  default: break;
+  }
+  v.set_integer(0);
+  return {true, 0, 0.0};
 }
 
 } // namespace Geocoding

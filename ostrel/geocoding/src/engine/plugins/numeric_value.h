@@ -6,6 +6,8 @@
 
 #include "geocoding/variant.h"
 
+#include <cstdint>
+
 namespace Wexo_ostrel {
 namespace Geocoding {
 
@@ -13,6 +15,16 @@ namespace Geocoding {
 // and v holds no number, false with v unchanged. Integer texts beyond 32
 // bits read as the nearest limit.
 bool to_numeric(Variant& v, bool strict);
+
+// The number to_numeric(v, false) leaves in v.
+struct Numeric_value {
+  bool integer = true;
+  std::int32_t int_value = 0;
+  double real_value = 0.0;
+};
+
+// As to_numeric(v, false), answering the number as well.
+Numeric_value read_numeric(Variant& v);
 
 } // namespace Geocoding
 } // namespace Wexo_ostrel
