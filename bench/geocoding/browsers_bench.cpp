@@ -1,7 +1,8 @@
 // The result browsers beside the plain code a caller would write instead:
 // ordering and draining a million scored hits against std::sort and
 // std::unique with the same ranking, and delivering the ids of a thousand
-// ranges against a nested loop over them.
+// ranges (in batches or one at a time, through the interface or the
+// class) against a nested loop over them.
 #include "engine/result_browsers.h"
 
 #include <benchmark/benchmark.h>
