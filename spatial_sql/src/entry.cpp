@@ -260,6 +260,12 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
 int install_velm_sql_extension()
 {
   static const int rc = [] {
+    // SQLite's memory statistics take a process-wide mutex on every
+    // allocation and free, several times for each row written: about a
+    // sixth of a bulk import. Nothing here reads them. The setting is only
+    // taken before SQLite is first initialised; an application that made
+    // SQLite ready earlier keeps its own choice.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_enable_shared_cache(1);
     return sqlite3_auto_extension(reinterpret_cast<void (*)()>(Velm_SQL_funcs_init));
   }();

@@ -387,6 +387,13 @@ void Field_definition::write_(Xml_writer& writer, bool is_root) const
       writer.add_end_element("DefaultValueNumeric");
     } else if (type_ == Value_type::text) {
       write_element(writer, "DefaultValueString", default_value_->get_text_());
+    } else if (type_ == Value_type::GUID) {
+      // Kept as text, braced and in upper case as every GUID of the catalog
+      // is written; reading takes it back by the column's type.
+      writer.begin_start_element("DefaultValueString");
+      writer.end_start_element();
+      writer.add_content(static_cast<boost::uuids::uuid>(*default_value_));
+      writer.add_end_element("DefaultValueString");
     } else {
       throw Default_value_not_supported_exception("", Common::component_geodatabase);
     }
@@ -424,7 +431,12 @@ void Field_definition::read_(Xml_reader& reader)
       default_value_ = boost::none;
       default_value_ = default_from_number(reader.get_content_as_double(), type_);
     } else if (reader.is_element_name_equals("DefaultValueString")) {
-      default_value_ = Row_value(reader.get_content_as_string());
+      if (type_ == Value_type::GUID) {
+        default_value_ = boost::none;
+        default_value_ = Row_value(reader.get_content_as_guid());
+      } else {
+        default_value_ = Row_value(reader.get_content_as_string());
+      }
     }
     move_next_or_throw(reader);
   }

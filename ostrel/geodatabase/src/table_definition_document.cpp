@@ -173,6 +173,8 @@ void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
         if (!value.is_null()) {
           if (value.get_type() == Value_type::date)
             value = Row_value(static_cast<Common::Date_time>(value).to_ole());
+          else if (value.get_type() == Value_type::GUID)
+            value = Row_value(to_string(static_cast<boost::uuids::uuid>(value), Guid_option::braced));
           write_value_with_type(writer, "DefaultValue", value);
         }
         writer.add_end_element("SubtypeFieldInfo");
@@ -319,6 +321,8 @@ void Table_definition::read_(Xml_reader& reader)
             if (!value.is_null()) {
               if (field.get_type() == Value_type::date)
                 value = Row_value(Common::Date_time::from_ole(static_cast<double>(value)));
+              else if (field.get_type() == Value_type::GUID && value.get_type() == Value_type::text)
+                value = Row_value(from_string(value.get_text_()));
               field.set_default_value_for_subtype(code, value);
             }
           }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/uuid/string_generator.hpp>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -150,10 +152,30 @@ TEST(Field_document, defaults_are_stored_by_the_column_type)
             field_document(text).find("<DefaultValueString>a&lt;b</DefaultValueString>"));
   EXPECT_EQ(text, read_field(field_document(text)));
 
+  // A GUID is kept as its braced upper-case text and read back as a GUID,
+  // not as a text the column could not take.
   Field_definition guid("G", Value_type::GUID, 0);
-  guid.set_default_value(Row_value(boost::uuids::uuid{}));
+  guid.set_default_value(Row_value(boost::uuids::string_generator()("6ba7b810-9dad-11d1-80b4-00c04fd430c8")));
+  EXPECT_NE(std::string::npos,
+            field_document(guid).find(
+                "<DefaultValueString>{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}</DefaultValueString>"));
+  const Field_definition guid_read = read_field(field_document(guid));
+  EXPECT_EQ(Value_type::GUID, guid_read.get_default_value().get_type());
+  EXPECT_EQ(guid, guid_read);
+  // The reading takes any form of the text; a text that is no GUID is an
+  // error, not a default of the wrong kind.
+  const std::string head = "<GPFieldInfoEx><Name>G</Name><FieldType>wexoFieldTypeGUID</FieldType><DefaultValueString>";
+  const std::string tail = "</DefaultValueString><IsNullable>true</IsNullable></GPFieldInfoEx>";
+  EXPECT_EQ(guid.get_default_value(),
+            read_field(head + "6ba7b8109dad11d180b400c04fd430c8" + tail).get_default_value());
+  EXPECT_THROW(read_field(head + "{6BA7B810-9DAD" + tail), std::runtime_error);
+
+  // Columns whose values the database makes, or that have no text form,
+  // still take no stored default.
+  Field_definition blob("B", Value_type::blob, 0);
+  blob.set_default_value(Row_value(std::vector<unsigned char>{1, 2}));
   Xml_writer writer;
-  EXPECT_THROW(guid.write_(writer, false), Default_value_not_supported_exception);
+  EXPECT_THROW(blob.write_(writer, false), Default_value_not_supported_exception);
 }
 
 TEST(Field_document, documents_that_do_not_fit)
@@ -321,6 +343,32 @@ TEST(Table_document, documents_are_written_as_the_checked_fixtures_and_read_back
   const Table_definition again = read_table(stored_document(read));
   EXPECT_EQ(read, again);
   EXPECT_EQ(read.get_extension_properties_(), again.get_extension_properties_());
+}
+
+TEST(Table_document, guid_defaults_of_subtypes_read_back_as_guids)
+{
+  const auto plain = boost::uuids::string_generator()("{0F8FAD5B-D9CB-469F-A165-70867728950E}");
+  const auto second = boost::uuids::string_generator()("7c9e6679-7425-40de-944b-e07fc1f90ae7");
+  Table_definition table;
+  table.set_name("Assets");
+  table.add_field(Field_definition("OBJECTID", Value_type::OID, 0), Create_option::fail_existing);
+  table.add_field(Field_definition("Kind", Value_type::int32, 0), Create_option::fail_existing);
+  Field_definition owner("Owner", Value_type::GUID, 38);
+  owner.set_default_value(Row_value(plain));
+  table.add_field(owner, Create_option::fail_existing);
+  table.enable_subtypes("Kind", 1, "One");
+  table.add_subtype(2, "Two");
+  table.get_fields_()[2].set_default_value_for_subtype(2, Row_value(second));
+
+  const std::string document = stored_document(table);
+  EXPECT_NE(std::string::npos,
+            document.find("<DefaultValue xsi:type=\"xs:string\">{7C9E6679-7425-40DE-944B-E07FC1F90AE7}</DefaultValue>"));
+  const Table_definition read = read_table(document);
+  EXPECT_EQ(table, read);
+  // Subtype 1 took the field's own default when it was made.
+  EXPECT_EQ(Row_value(plain), read.get_field("Owner").get_default_value_for_subtype(1));
+  EXPECT_EQ(Row_value(second), read.get_field("Owner").get_default_value_for_subtype(2));
+  EXPECT_EQ(Value_type::GUID, read.get_field("Owner").get_default_value_for_subtype(2).get_type());
 }
 
 TEST(Table_document, copies_write_what_was_read)

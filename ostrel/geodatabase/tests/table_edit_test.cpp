@@ -197,6 +197,35 @@ TEST_F(Table_edit, inserts_fill_ids_global_ids_and_editor_stamps_as_each_table_a
   }
 }
 
+TEST_F(Table_edit, a_guid_default_survives_reopening_and_fills_rows_that_leave_it_out)
+{
+  const auto owner = boost::uuids::string_generator()("6ba7b810-9dad-11d1-80b4-00c04fd430c8");
+  Table_definition definition = point_class("Assets", false, false);
+  Field_definition field("Owner", Value_type::GUID, Field_definition::nullable, 38);
+  field.set_default_value(Row_value(owner));
+  definition.add_field(field, Create_option::fail_existing);
+  Table_schema::create(db_, definition, Create_option::fail_existing);
+  // The catalog keeps the default as the braced text.
+  const std::string stored = value("select Definition from GDB_Items where Name = 'main.Assets'");
+  EXPECT_NE(std::string::npos,
+            stored.find("<DefaultValueString>{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}</DefaultValueString>"))
+      << stored;
+
+  // Read back from the file by a new connection.
+  db_.reset();
+  db_ = open_database(path("catalog.geodatabase"));
+  const std::shared_ptr<Table> table = db_->open<Table>("Assets");
+  EXPECT_EQ(Row_value(owner), table->describe().get_field("Owner").get_default_value());
+  Row_values values = table->get_defaults();
+  ASSERT_EQ(1u, values.count("Owner"));
+  values["NAME"] = Row_value(std::string("pump"));
+  values["SHAPE"] = Row_value(point(1, 2));
+  const long long id = table->insert(values);
+  // Stored as every GUID column stores its values.
+  EXPECT_EQ("{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}",
+            value("select Owner from Assets where OBJECTID = " + std::to_string(id)));
+}
+
 TEST_F(Table_edit, a_replica_table_hands_out_temporary_ids_below_minus_ten)
 {
   std::shared_ptr<Table> table = wells("Wells", true, false);

@@ -100,6 +100,42 @@ protected:
   }
 };
 
+// A GUID default of the layer's template, written braced, dashed or as 32
+// digits, is one GUID in the cache: new features that leave the field out
+// store it; the template's GlobalID is no default, each row has its own.
+TEST_F(Service_edits_concurrency, a_guid_default_in_any_form_fills_new_features)
+{
+  // python3 -c "import uuid; print('{%s}' % str(uuid.UUID('6ba7b8109dad11d180b400c04fd430c8')).upper())"
+  const QString stored = QStringLiteral("{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}");
+  for (const QString& form : {stored, QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8"),
+                              QStringLiteral("6BA7B8109DAD11D180B400C04FD430C8")}) {
+    SCOPED_TRACE(form.toStdString());
+    QJsonObject layer = QJsonDocument::fromJson(layer_description()).object();
+    QJsonArray fields = layer.value(QStringLiteral("fields")).toArray();
+    fields.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("OwnerID")},
+                              {QStringLiteral("type"), QStringLiteral("wexoFieldTypeGUID")},
+                              {QStringLiteral("alias"), QStringLiteral("Owner")},
+                              {QStringLiteral("editable"), true},
+                              {QStringLiteral("nullable"), true}});
+    layer.insert(QStringLiteral("fields"), fields);
+    const QJsonObject attributes{{QStringLiteral("OwnerID"), form},
+                                 {QStringLiteral("GlobalID"), QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}")}};
+    layer.insert(QStringLiteral("templates"),
+                 QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Parcel")},
+                                        {QStringLiteral("prototype"),
+                                         QJsonObject{{QStringLiteral("attributes"), attributes}}}}});
+    auto table = make_table(QJsonDocument(layer).toJson(QJsonDocument::Compact));
+    ASSERT_TRUE(table->isInitialized());
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")}) {
+      // A table with a local replica gives new rows ids from -10 down.
+      EXPECT_LE(table->addFeature(new_parcel(*table, name)), -10) << name.toStdString();
+    }
+    EXPECT_EQ(rows(cache_path(*table),
+                   QStringLiteral("select OwnerID, count(*), count(distinct GlobalID) from Parcels group by OwnerID")),
+              QStringList{stored + QStringLiteral("|2|2")});
+  }
+}
+
 TEST_F(Service_edits_concurrency, accepted_edits_leave_the_pending_lists_and_take_the_service_ids)
 {
   auto table = loaded_table();

@@ -61,7 +61,9 @@ spatial_sql_context* db_context_of(sqlite3_context* ctx);
 // The automatic-extension entry point.
 int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void* routines);
 
-// Turns shared cache on and installs the entry as an automatic extension.
+// Turns SQLite's memory statistics off (when SQLite is not yet
+// initialised) and shared cache on, and installs the entry as an automatic
+// extension.
 // Runs once at library load; later calls do nothing. 0 or SQLite's code.
 int install_velm_sql_extension();
 

@@ -125,8 +125,9 @@ public:
 
   // The field's "GPFieldInfoEx" element; as the root of a document of its
   // own it is "typens:GPFieldInfoEx" with the namespace declarations.
-  // Default_value_not_supported_exception for a default on a column type
-  // without a stored form.
+  // Numbers and dates are stored as a number, texts and GUIDs as text;
+  // Default_value_not_supported_exception for a default on any other column
+  // type.
   void write_(Xml_writer& writer, bool is_root) const;
   // Into a default-constructed field: members without an element keep
   // their values. Bad_xml_exception for elements out of place.

@@ -264,7 +264,12 @@ void Feature_cache::define_default_values_(gdb::Table_definition& definition,
     while (it.next()) {
       gdb::Field_definition field = definition.get_field(it.get_current_key());
       const gdb::Row_value value = get_row_value(field.get_type(), it.get_current_value());
-      if (value.is_null())
+      // Every row gets an object id and a GlobalID of its own, so a value
+      // the service shows for them is read (a bad GUID text still fails)
+      // but is no default: one shared GlobalID would make the second new
+      // row break the column's uniqueness.
+      if (value.is_null() || field.get_type() == gdb::Value_type::OID ||
+          field.get_type() == gdb::Value_type::globalID)
         continue;
       if (code == no_subtype)
         field.set_default_value(value);

@@ -10,6 +10,8 @@
 
 #include "common/date_time.h"
 
+#include "geometry/point.h"
+
 #include <functional>
 
 #include <boost/uuid/string_generator.hpp>
@@ -25,6 +27,13 @@ Common::JSON_value_ptr json_value(const std::string& text)
 {
   Common::JSON_object holder("{\"v\":" + text + "}");
   return holder.get_JSON_value("v");
+}
+
+// The attributes of a description's first template.
+Common::JSON_object& template_attributes(const Common::JSON_object& layer)
+{
+  auto first = std::dynamic_pointer_cast<Common::JSON_object>(layer.get_JSON_array("templates")->get_JSON_value(0));
+  return *first->get_JSON_object("prototype")->get_JSON_object("attributes");
 }
 
 class Feature_cache_schema : public Cache_test {
@@ -186,6 +195,80 @@ TEST_F(Feature_cache_schema, a_given_spatial_reference_wins_over_the_extent)
   cache_->insert_feature_source(plain, 1, nullptr);
   EXPECT_EQ(cache_->get_feature_sources().at(1)->get_geometry_type(), 0);
   EXPECT_EQ(cache_->get_feature_sources().at(1)->get_geometry_field_name(), "");
+}
+
+// The owner default of the assets fixture written braced, dashed and as
+// 32 digits: the same GUID is kept, read back from the file after a
+// reopen, and fills rows that leave the field out.
+TEST_F(Feature_cache_schema, guid_defaults_in_any_form_are_one_stored_guid)
+{
+  // python3 -c "import uuid; print('{%s}' % str(uuid.UUID('6ba7b8109dad11d180b400c04fd430c8')).upper())"
+  const std::string owner_text = "{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}";
+  // python3 -c "import uuid; print('{%s}' % str(uuid.UUID('7c9e6679742540de944be07fc1f90ae7')).upper())"
+  const std::string valve_text = "{7C9E6679-7425-40DE-944B-E07FC1F90AE7}";
+  const auto owner = boost::uuids::string_generator()(owner_text);
+  int round = 0;
+  for (const char* form :
+       {"{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}", "6ba7b810-9dad-11d1-80b4-00c04fd430c8", "6BA7B8109DAD11D180B400C04FD430C8"}) {
+    SCOPED_TRACE(form);
+    const std::string file = path("assets_" + std::to_string(++round) + ".geodatabase");
+    auto cache = Feature_cache::create(file, false);
+    auto layer = json_fixture("assets_layer.json");
+    template_attributes(*layer).put_pair_string("OwnerID", form);
+    cache->insert_feature_source(layer, 0, nullptr);
+    const auto source = cache->get_feature_sources().at(0);
+    {
+      const gdb::Table_definition definition = source->get_table()->describe();
+      EXPECT_EQ(static_cast<boost::uuids::uuid>(definition.get_field("OwnerID").get_default_value()), owner);
+      // The service's values for the ids are no defaults: every row gets its own.
+      EXPECT_TRUE(definition.get_field("GlobalID").get_default_value().is_null());
+      EXPECT_TRUE(definition.get_field("OBJECTID").get_default_value().is_null());
+    }
+    // Two rows that leave the owner out take the default; each has a
+    // GlobalID of its own.
+    for (double x : {10.0, 20.0}) {
+      gdb::Row_values row = source->get_table()->get_defaults();
+      row["SHAPE"] = gdb::Row_value(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(x, 5.0)));
+      source->insert_row_(row, false);
+    }
+    auto db = cache->get_database();
+    cache.reset();
+    gdb::close(db);
+
+    EXPECT_EQ(rows_of(file, "select OwnerID, count(distinct GlobalID) from Assets group by OwnerID"),
+              std::vector<std::string>{owner_text + "|2"});
+    EXPECT_EQ(rows_of(file, "select instr(Definition, '<DefaultValueString>" + owner_text +
+                                "</DefaultValueString>') > 0, instr(Definition, '>" + valve_text +
+                                "</DefaultValue>') > 0 from GDB_Items where Name = 'main.Assets'"),
+              std::vector<std::string>{"1|1"});
+    EXPECT_EQ(rows_of(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+
+    // Read back as GUIDs, the subtype's own default too.
+    auto reopened = Feature_cache::open(file, false);
+    const gdb::Table_definition read = reopened->get_feature_sources().at(0)->get_table()->describe();
+    EXPECT_EQ(read.get_field("OwnerID").get_default_value(), gdb::Row_value(owner));
+    EXPECT_EQ(read.get_field("OwnerID").get_default_value_for_subtype(2),
+              gdb::Row_value(boost::uuids::string_generator()(valve_text)));
+    auto reopened_db = reopened->get_database();
+    reopened.reset();
+    gdb::close(reopened_db);
+  }
+}
+
+TEST_F(Feature_cache_schema, a_guid_default_that_is_no_guid_writes_nothing)
+{
+  const auto tables_before = rows_of(file_, "select name from sqlite_master order by name");
+  for (const char* bad : {"{6BA7B810-9DAD-11D1-80B4-00C04FD430C8", "6ba7b810-9dad-11d1-80b4", "", "6ba7b810x9dad"}) {
+    auto layer = json_fixture("assets_layer.json");
+    template_attributes(*layer).put_pair_string("OwnerID", bad);
+    EXPECT_EQ(message_of([&] { cache_->insert_feature_source(layer, 0, nullptr); }), "invalid uuid string") << bad;
+  }
+  // A GlobalID text is read too, though it sets no default.
+  auto layer = json_fixture("assets_layer.json");
+  template_attributes(*layer).put_pair_string("GlobalID", "{0F8FAD5B");
+  EXPECT_EQ(message_of([&] { cache_->insert_feature_source(layer, 0, nullptr); }), "invalid uuid string");
+  EXPECT_TRUE(cache_->get_feature_sources().empty());
+  EXPECT_EQ(rows_of(file_, "select name from sqlite_master order by name"), tables_before);
 }
 
 TEST(Feature_cache_values, guid_texts_in_every_accepted_form_give_one_guid)
