@@ -59,26 +59,36 @@ struct JSON_packed_numbers {
     return make_(room, numbers, count, row_ends, row_count, first_end);
   }
 
-  // Made in room of size_for(n, 0) bytes, n the size of row index of rows:
-  // that row's numbers.
-  static JSON_packed_numbers* make_row(void* room, const JSON_packed_numbers& rows, std::size_t index)
+  // Makes each row's numbers, one after another from room, as a copy of
+  // its own (none for an empty row), and hands it to row_made with the
+  // row's index; room must hold size_for(n, 0) rounded up to eight bytes
+  // for each row of n numbers.
+  template <class Row_made>
+  void split_rows(char* room, Row_made&& row_made) const
   {
-    auto* packed = new (room) JSON_packed_numbers;
-    const std::size_t begin = rows.row_begin(index);
-    const std::uint32_t count = static_cast<std::uint32_t>(rows.row_end(index) - begin);
-    packed->count = packed->numbers = count;
-    // Rows are short (a coordinate pair): copied in a loop, not a call. The
-    // ends are taken once, since a kind byte written may alias any field the
-    // loop would otherwise read again.
-    std::uint64_t* const bits = packed->bits_();
-    std::uint8_t* const kinds = packed->kinds_();
-    const std::uint64_t* const from_bits = rows.bits_() + begin;
-    const std::uint8_t* const from_kinds = rows.kinds_() + begin;
-    for (std::uint32_t i = 0; i < count; ++i)
-      bits[i] = from_bits[i];
-    for (std::uint32_t i = 0; i < count; ++i)
-      kinds[i] = from_kinds[i];
-    return packed;
+    const std::uint32_t* const ends = row_ends_();
+    const std::uint64_t* const from_bits = bits_();
+    const std::uint8_t* const from_kinds = kinds_();
+    std::uint32_t begin = 0;
+    for (std::uint32_t r = 0; r < count; ++r) {
+      const std::uint32_t end = ends[r];
+      const std::uint32_t size = end - begin;
+      JSON_packed_numbers* row = nullptr;
+      if (size != 0) {
+        row = new (room) JSON_packed_numbers;
+        row->count = row->numbers = size;
+        // Rows are short (a coordinate pair): copied in a loop, not a call.
+        std::uint64_t* const bits = row->bits_();
+        std::uint8_t* const kinds = reinterpret_cast<std::uint8_t*>(bits + size);
+        for (std::uint32_t i = 0; i < size; ++i)
+          bits[i] = from_bits[begin + i];
+        for (std::uint32_t i = 0; i < size; ++i)
+          kinds[i] = from_kinds[begin + i];
+        room += (size_for(size, 0) + alignof(std::uint64_t) - 1) & ~(alignof(std::uint64_t) - 1);
+      }
+      row_made(r, row);
+      begin = end;
+    }
   }
 
   // The number at index among all numbers.

@@ -235,17 +235,26 @@ private:
   char** tail_;
 };
 
-// The row arrays of a ring, then their packed numbers, in the room after
-// the block. The arrays are destroyed with the block.
-class Row_block {
+}  // namespace
+
+// The rows of a ring as one block after the shared count: the ring's
+// entries, then the row arrays, then their packed numbers. The ring borrows
+// the entries, each of which holds the block, so that a reader walking a
+// geometry's coordinates pays one allocation a ring and touches one run of
+// memory. A row that was never unpacked or changed owns nothing, and is
+// let go of with the block without a call.
+class JSON_row_block {
 public:
-  Row_block() = default;
-  Row_block(const Row_block&) = delete;
-  Row_block& operator=(const Row_block&) = delete;
-  ~Row_block()
+  explicit JSON_row_block(std::size_t count) : count_(count) {}
+  JSON_row_block(const JSON_row_block&) = delete;
+  JSON_row_block& operator=(const JSON_row_block&) = delete;
+  ~JSON_row_block()
   {
-    while (made_ > 0)
-      arrays()[--made_].~JSON_array();
+    while (made_ > 0) {
+      JSON_array& row = arrays()[--made_];
+      if (row.elements_.begin() != nullptr)
+        row.~JSON_array();
+    }
   }
 
   static std::size_t room_for_row(std::size_t numbers)
@@ -255,15 +264,16 @@ public:
   // The room needed after the block for the rows of packed.
   static std::size_t room_for(const JSON_packed_numbers& packed)
   {
-    return packed.count * (round_(sizeof(JSON_array)) + room_for_row(0)) +
+    return packed.count * (sizeof(JSON_value_ptr) + round_(sizeof(JSON_array)) + room_for_row(0)) +
            packed.numbers * round_(sizeof(std::uint64_t) + 1);
   }
 
   void adopt(char* room) { room_ = room; }
-  JSON_array* arrays() { return reinterpret_cast<JSON_array*>(room_); }
+  JSON_value_ptr* entries() { return reinterpret_cast<JSON_value_ptr*>(room_); }
+  JSON_array* arrays() { return reinterpret_cast<JSON_array*>(room_ + count_ * sizeof(JSON_value_ptr)); }
   JSON_array* add_array() { return new (arrays() + made_++) JSON_array; }
-  // Where the numbers begin, after count arrays.
-  char* numbers(std::size_t count) { return room_ + count * round_(sizeof(JSON_array)); }
+  // Where the numbers begin, after the arrays.
+  char* numbers() { return reinterpret_cast<char*>(arrays()) + count_ * round_(sizeof(JSON_array)); }
 
 private:
   static std::size_t round_(std::size_t size)
@@ -272,10 +282,9 @@ private:
   }
 
   char* room_ = nullptr;
+  std::size_t count_;
   std::size_t made_ = 0;
 };
-
-}  // namespace
 
 // --- JSON_value ---------------------------------------------------------
 
@@ -711,27 +720,27 @@ void JSON_array::unpack_() const
       elements.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
   } else {
     // The rows become arrays, still packed, in one allocation with their
-    // numbers and the count they share, tied to nothing else: a reader
-    // walking a geometry's coordinates makes every ring's rows, and reads
-    // their numbers bare.
+    // numbers, the entries that hold them and the count they share, tied
+    // to nothing else: a reader walking a geometry's coordinates makes
+    // every ring's rows, and reads their numbers bare.
     const std::size_t count = packed_->count;
-    const std::size_t room = Row_block::room_for(*packed_);
-    std::shared_ptr<Row_block> rows;
+    const std::size_t room = JSON_row_block::room_for(*packed_);
+    std::shared_ptr<JSON_row_block> rows;
     {
       char* tail = nullptr;
-      rows = std::allocate_shared<Row_block>(Tail_allocator<Row_block>(room, tail));
+      rows = std::allocate_shared<JSON_row_block>(Tail_allocator<JSON_row_block>(room, tail), count);
       rows->adopt(tail);
     }
-    char* numbers = rows->numbers(count);
-    elements.reserve(count);
-    for (std::size_t r = 0; r < count; ++r) {
-      JSON_array* const row = rows->add_array();
-      const std::size_t size = packed_->row_end(r) - packed_->row_begin(r);
-      if (size != 0)
-        row->packed_ = JSON_packed_numbers::make_row(numbers, *packed_, r);
-      numbers += Row_block::room_for_row(size);
-      elements.push_back(JSON_value_ptr(rows, row));
-    }
+    JSON_value_ptr* const entries = rows->entries();
+    JSON_row_block& block = *rows;
+    packed_->split_rows(block.numbers(), [&](std::size_t r, JSON_packed_numbers* numbers) {
+      JSON_array* const row = block.add_array();
+      row->packed_ = numbers;
+      new (entries + r) JSON_value_ptr(rows, row);
+    });
+    // The last entry to go frees the block it lies in; nothing reads the
+    // entries after that.
+    elements.adopt_borrowed(entries, count);
   }
   elements_ = std::move(elements);
   packed_->unpacked.store(true, std::memory_order_release);

@@ -31,6 +31,7 @@ class JSON_parser;
 class JSON_member_index;
 struct JSON_packed_numbers;
 struct JSON_bare_members;
+class JSON_row_block;
 
 class JSON_value {
 public:
@@ -230,6 +231,7 @@ public:
 
 private:
   friend class JSON_value;
+  friend class JSON_row_block;
 
   // An array read from text that holds numbers only keeps them packed
   // until something asks for their shared pointers; any thread may be the
