@@ -622,35 +622,12 @@ JSON_value_ptr JSON_object::remove_pair(const std::string& name)
   return value;
 }
 
-bool JSON_object::Iterator::next()
-{
-  if (!started_) {
-    started_ = true;
-    current_ = 0;
-  } else if (current_ < map_->size()) {
-    ++current_;
-  }
-  return current_ < map_->size();
-}
-
+// Called only off the members: before the first, or past the last.
 void JSON_object::Iterator::check_on_entry_() const
 {
   if (!started_)
     raise<JSON_object_iterator_not_started_exception>();
-  if (current_ >= map_->size())
-    raise<JSON_object_iterator_is_finished_exception>();
-}
-
-const std::string& JSON_object::Iterator::get_current_key() const
-{
-  check_on_entry_();
-  return (*map_)[current_].first;
-}
-
-const JSON_value_ptr& JSON_object::Iterator::get_current_value() const
-{
-  check_on_entry_();
-  return (*map_)[current_].second;
+  raise<JSON_object_iterator_is_finished_exception>();
 }
 
 bool JSON_object::Iterator::is_first() const
@@ -882,29 +859,12 @@ JSON_value_ptr JSON_array::remove_element(std::size_t index)
   return value;
 }
 
-bool JSON_array::Iterator::next()
-{
-  if (!started_) {
-    started_ = true;
-    current_ = 0;
-  } else if (current_ < elements_->size()) {
-    ++current_;
-  }
-  return current_ < elements_->size();
-}
-
+// Called only off the elements: before the first, or past the last.
 void JSON_array::Iterator::check_on_entry_() const
 {
   if (!started_)
     raise<JSON_object_iterator_not_started_exception>();
-  if (current_ >= elements_->size())
-    raise<JSON_object_iterator_is_finished_exception>();
-}
-
-const JSON_value_ptr& JSON_array::Iterator::get_current_value() const
-{
-  check_on_entry_();
-  return (*elements_)[current_];
+  raise<JSON_object_iterator_is_finished_exception>();
 }
 
 bool JSON_array::Iterator::is_first() const
