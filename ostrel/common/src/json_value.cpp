@@ -238,14 +238,18 @@ private:
 }  // namespace
 
 // The rows of a ring as one block after the shared count: the ring's
-// entries, then the row arrays, then their packed numbers. The ring borrows
-// the entries, each of which holds the block, so that a reader walking a
-// geometry's coordinates pays one allocation a ring and touches one run of
-// memory. A row that was never unpacked or changed owns nothing, and is
+// entries, then the row arrays, which read their numbers where the ring
+// keeps them, in the tree's storage, which the block holds. The ring
+// borrows the entries, each of which holds the block, so that a reader
+// walking a geometry's coordinates pays one allocation a ring and copies
+// nothing. A row that was never unpacked or changed owns nothing, and is
 // let go of with the block without a call.
 class JSON_row_block {
 public:
-  explicit JSON_row_block(std::size_t count) : count_(count) {}
+  JSON_row_block(std::size_t count, std::shared_ptr<JSON_tree_storage> storage)
+      : count_(count), storage_(std::move(storage))
+  {
+  }
   JSON_row_block(const JSON_row_block&) = delete;
   JSON_row_block& operator=(const JSON_row_block&) = delete;
   ~JSON_row_block()
@@ -257,23 +261,16 @@ public:
     }
   }
 
-  static std::size_t room_for_row(std::size_t numbers)
+  // The room needed after the block for count rows.
+  static std::size_t room_for(std::size_t count)
   {
-    return round_(JSON_packed_numbers::size_for(numbers, 0));
-  }
-  // The room needed after the block for the rows of packed.
-  static std::size_t room_for(const JSON_packed_numbers& packed)
-  {
-    return packed.count * (sizeof(JSON_value_ptr) + round_(sizeof(JSON_array)) + room_for_row(0)) +
-           packed.numbers * round_(sizeof(std::uint64_t) + 1);
+    return count * (sizeof(JSON_value_ptr) + round_(sizeof(JSON_array)));
   }
 
   void adopt(char* room) { room_ = room; }
   JSON_value_ptr* entries() { return reinterpret_cast<JSON_value_ptr*>(room_); }
   JSON_array* arrays() { return reinterpret_cast<JSON_array*>(room_ + count_ * sizeof(JSON_value_ptr)); }
   JSON_array* add_array() { return new (arrays() + made_++) JSON_array; }
-  // Where the numbers begin, after the arrays.
-  char* numbers() { return reinterpret_cast<char*>(arrays()) + count_ * round_(sizeof(JSON_array)); }
 
 private:
   static std::size_t round_(std::size_t size)
@@ -284,6 +281,7 @@ private:
   char* room_ = nullptr;
   std::size_t count_;
   std::size_t made_ = 0;
+  std::shared_ptr<JSON_tree_storage> storage_;
 };
 
 // --- JSON_value ---------------------------------------------------------
@@ -316,21 +314,21 @@ void JSON_value::construct_string_(const JSON_value& root, std::string& out)
       if (array.is_packed_()) {
         // Written as they are, without unpacking them.
         const JSON_packed_numbers& packed = *array.packed_;
-        auto append_numbers = [&out, &packed](std::size_t begin, std::size_t end) {
-          for (std::size_t i = begin; i < end; ++i) {
-            if (i != begin)
+        auto append_numbers = [&out](const JSON_packed_numbers& numbers, std::size_t count) {
+          for (std::size_t i = 0; i < count; ++i) {
+            if (i != 0)
               out.push_back(',');
-            packed.at(i).append_as_string(out);
+            numbers.at(i).append_as_string(out);
           }
         };
         if (!packed.rows) {
-          append_numbers(0, packed.count);
+          append_numbers(packed, packed.count);
         } else {
-          for (std::size_t r = 0; r < packed.count; ++r) {
+          packed.for_each_row([&](std::size_t r, const JSON_packed_numbers& row) {
             out += r == 0 ? "[" : ",[";
-            append_numbers(packed.row_begin(r), packed.row_end(r));
+            append_numbers(row, row.count);
             out.push_back(']');
-          }
+          });
         }
         out.push_back(']');
         break;
@@ -696,27 +694,28 @@ void JSON_array::unpack_() const
     for (std::size_t i = 0; i < count; ++i)
       elements.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
   } else {
-    // The rows become arrays, still packed, in one allocation with their
-    // numbers, the entries that hold them and the count they share, tied
-    // to nothing else: a reader walking a geometry's coordinates makes
-    // every ring's rows, and reads their numbers bare.
+    // The rows become arrays, still packed, in one allocation with the
+    // entries that hold them and the count they share: a reader walking a
+    // geometry's coordinates makes every ring's rows, and reads their
+    // numbers bare. The rows read their numbers where they are, and hold
+    // the tree's storage, so that they can outlive the array and the tree.
     const std::size_t count = packed_->count;
-    const std::size_t room = JSON_row_block::room_for(*packed_);
     std::shared_ptr<JSON_row_block> rows;
     {
       char* tail = nullptr;
-      rows = std::allocate_shared<JSON_row_block>(Tail_allocator<JSON_row_block>(room, tail), count);
+      rows = std::allocate_shared<JSON_row_block>(
+          Tail_allocator<JSON_row_block>(JSON_row_block::room_for(count), tail), count,
+          packed_->storage().shared_from_this());
       rows->adopt(tail);
     }
     JSON_value_ptr* const entries = rows->entries();
     JSON_row_block& block = *rows;
-    packed_->split_rows(block.numbers(), [&](std::size_t r, JSON_packed_numbers* numbers) {
+    packed_->for_each_row([&](std::size_t r, const JSON_packed_numbers& numbers) {
       JSON_array* const row = block.add_array();
-      row->packed_ = numbers;
+      if (numbers.count != 0)
+        row->packed_ = const_cast<JSON_packed_numbers*>(&numbers);
       new (entries + r) JSON_value_ptr(rows, row);
     });
-    // The last entry to go frees the block it lies in; nothing reads the
-    // entries after that.
     elements.adopt_borrowed(entries, count);
   }
   elements_ = std::move(elements);

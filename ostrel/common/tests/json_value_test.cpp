@@ -761,10 +761,12 @@ TEST(JSON_value_number_arrays, rows_outlive_changes_to_their_ring)
   ring->to_JSON_string(text);
   EXPECT_EQ("[[3,4.5],10]", text);
 
-  rows[0]->to_JSON_string(text);
-  EXPECT_EQ("[1,2]", text);
   ring.reset();
   rows[1].reset();
+  // Read only once the tree and the ring are gone.
+  rows[0]->to_JSON_string(text);
+  EXPECT_EQ("[1,2]", text);
+  EXPECT_EQ(2.0, rows[0]->get_double(1));
   EXPECT_EQ(4.5, static_cast<const JSON_number&>(*four_and_a_half).get_double());
   EXPECT_FALSE(held_watch.expired());
   rows.clear();
