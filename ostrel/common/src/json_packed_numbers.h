@@ -19,6 +19,8 @@
 namespace Wexo_ostrel {
 namespace Common {
 
+class JSON_tree_storage;
+
 struct JSON_packed_numbers {
   // One number as the tree builder collects it.
   struct Number {
@@ -33,55 +35,82 @@ struct JSON_packed_numbers {
   bool rows = false;
   // Elements: numbers, or rows.
   std::uint32_t count = 0;
-  // Numbers in all, over every row.
-  std::uint32_t numbers = 0;
-  std::uint32_t unused_ = 0;
+  std::uint64_t unused_ = 0;
 
-  // The bytes needed for the numbers, header included, and for a row end
-  // for each of row_count rows.
-  static std::size_t size_for(std::size_t number_count, std::size_t row_count)
+  // The numbers follow the header, then one kind byte for each. Rows
+  // follow as the storage that holds them, then each row as packed
+  // numbers of its own, one after another: the arrays made for the rows
+  // when they are first asked for read their numbers where they are.
+
+  // The bytes needed for count numbers, header included, rounded up so
+  // that whatever follows is aligned.
+  static std::size_t size_for(std::size_t count)
   {
-    return sizeof(JSON_packed_numbers) + number_count * (sizeof(std::uint64_t) + 1) +
-           row_count * sizeof(std::uint32_t);
+    return round_up_(sizeof(JSON_packed_numbers) + count * (sizeof(std::uint64_t) + 1));
   }
-  // Made in room of size_for(count, 0) bytes: count numbers.
+  // The bytes needed for rows, the end of each given as a position among
+  // their numbers, each less by first_end.
+  static std::size_t size_for_rows(const std::uint32_t* row_ends, std::size_t row_count,
+                                   std::uint32_t first_end)
+  {
+    std::size_t size = sizeof(JSON_packed_numbers) + sizeof(JSON_tree_storage*);
+    std::uint32_t begin = first_end;
+    for (std::size_t r = 0; r < row_count; ++r) {
+      size += size_for(row_ends[r] - begin);
+      begin = row_ends[r];
+    }
+    return size;
+  }
+  // Made in room of size_for(count) bytes: count numbers.
   static JSON_packed_numbers* make(void* room, const Number* numbers, std::size_t count)
   {
-    return make_(room, numbers, count, nullptr, 0, 0);
-  }
-  // Made in room of size_for(count, row_count) bytes: rows of numbers, the
-  // end of each row given as a position among the given numbers, each
-  // less by first_end.
-  static JSON_packed_numbers* make_rows(void* room, const Number* numbers, std::size_t count,
-                                        const std::uint32_t* row_ends, std::size_t row_count,
-                                        std::uint32_t first_end)
-  {
-    return make_(room, numbers, count, row_ends, row_count, first_end);
-  }
-
-  // Made in room of size_for(n, 0) bytes, n the size of row index of rows:
-  // that row's numbers.
-  static JSON_packed_numbers* make_row(void* room, const JSON_packed_numbers& rows, std::size_t index)
-  {
     auto* packed = new (room) JSON_packed_numbers;
-    const std::size_t begin = rows.row_begin(index);
-    const std::uint32_t count = static_cast<std::uint32_t>(rows.row_end(index) - begin);
-    packed->count = packed->numbers = count;
-    // Rows are short (a coordinate pair): copied in a loop, not a call. The
-    // ends are taken once, since a kind byte written may alias any field the
-    // loop would otherwise read again.
+    packed->count = static_cast<std::uint32_t>(count);
     std::uint64_t* const bits = packed->bits_();
     std::uint8_t* const kinds = packed->kinds_();
-    const std::uint64_t* const from_bits = rows.bits_() + begin;
-    const std::uint8_t* const from_kinds = rows.kinds_() + begin;
-    for (std::uint32_t i = 0; i < count; ++i)
-      bits[i] = from_bits[i];
-    for (std::uint32_t i = 0; i < count; ++i)
-      kinds[i] = from_kinds[i];
+    for (std::size_t i = 0; i < count; ++i) {
+      bits[i] = numbers[i].bits;
+      kinds[i] = static_cast<std::uint8_t>(numbers[i].kind);
+    }
+    return packed;
+  }
+  // Made in room of size_for_rows() bytes: rows of the numbers from first_end
+  // on, held by storage.
+  static JSON_packed_numbers* make_rows(void* room, JSON_tree_storage& storage,
+                                        const Number* numbers, const std::uint32_t* row_ends,
+                                        std::size_t row_count, std::uint32_t first_end)
+  {
+    auto* packed = new (room) JSON_packed_numbers;
+    packed->rows = true;
+    packed->count = static_cast<std::uint32_t>(row_count);
+    *reinterpret_cast<JSON_tree_storage**>(packed + 1) = &storage;
+    char* row = packed->first_row_();
+    std::uint32_t begin = first_end;
+    for (std::size_t r = 0; r < row_count; ++r) {
+      const std::uint32_t size = row_ends[r] - begin;
+      make(row, numbers + (begin - first_end), size);
+      row += size_for(size);
+      begin = row_ends[r];
+    }
     return packed;
   }
 
-  // The number at index among all numbers.
+  // Of rows: the storage that holds them.
+  JSON_tree_storage& storage() const { return **reinterpret_cast<JSON_tree_storage* const*>(this + 1); }
+  // Of rows: hands each row's numbers to row_made with the row's index, in
+  // order.
+  template <class Row_made>
+  void for_each_row(Row_made&& row_made) const
+  {
+    const char* row = first_row_();
+    for (std::uint32_t r = 0; r < count; ++r) {
+      const auto& numbers = *reinterpret_cast<const JSON_packed_numbers*>(row);
+      row_made(r, numbers);
+      row += size_for(numbers.count);
+    }
+  }
+
+  // The number at index.
   JSON_number at(std::size_t index) const
   {
     return number_of(bits_()[index], static_cast<JSON_value::Value_type>(kinds_()[index]));
@@ -103,9 +132,6 @@ struct JSON_packed_numbers {
     }
     }
   }
-  // Where row index begins and ends among all numbers.
-  std::size_t row_begin(std::size_t index) const { return index == 0 ? 0 : row_ends_()[index - 1]; }
-  std::size_t row_end(std::size_t index) const { return row_ends_()[index]; }
 
   static JSON_number number_of(std::uint64_t bits, JSON_value::Value_type kind)
   {
@@ -123,37 +149,19 @@ struct JSON_packed_numbers {
   }
 
 private:
-  static JSON_packed_numbers* make_(void* room, const Number* numbers, std::size_t count,
-                                    const std::uint32_t* row_ends, std::size_t row_count,
-                                    std::uint32_t first_end)
+  static std::size_t round_up_(std::size_t size)
   {
-    auto* packed = new (room) JSON_packed_numbers;
-    packed->rows = row_ends != nullptr;
-    packed->count = static_cast<std::uint32_t>(packed->rows ? row_count : count);
-    packed->numbers = static_cast<std::uint32_t>(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      packed->bits_()[i] = numbers[i].bits;
-      packed->kinds_()[i] = static_cast<std::uint8_t>(numbers[i].kind);
-    }
-    for (std::size_t i = 0; i < row_count; ++i)
-      packed->row_ends_()[i] = row_ends[i] - first_end;
-    return packed;
+    return (size + alignof(std::uint64_t) - 1) & ~(alignof(std::uint64_t) - 1);
   }
 
-  // The values follow the header, then the row ends if there are rows,
-  // then one kind byte for each value.
   std::uint64_t* bits_() { return reinterpret_cast<std::uint64_t*>(this + 1); }
   const std::uint64_t* bits_() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
-  std::uint32_t* row_ends_() { return reinterpret_cast<std::uint32_t*>(bits_() + numbers); }
-  const std::uint32_t* row_ends_() const
+  std::uint8_t* kinds_() { return reinterpret_cast<std::uint8_t*>(bits_() + count); }
+  const std::uint8_t* kinds_() const { return reinterpret_cast<const std::uint8_t*>(bits_() + count); }
+  char* first_row_() { return reinterpret_cast<char*>(this + 1) + sizeof(JSON_tree_storage*); }
+  const char* first_row_() const
   {
-    return reinterpret_cast<const std::uint32_t*>(bits_() + numbers);
-  }
-  std::size_t row_end_count_() const { return rows ? count : 0; }
-  std::uint8_t* kinds_() { return reinterpret_cast<std::uint8_t*>(row_ends_() + row_end_count_()); }
-  const std::uint8_t* kinds_() const
-  {
-    return reinterpret_cast<const std::uint8_t*>(row_ends_() + row_end_count_());
+    return reinterpret_cast<const char*>(this + 1) + sizeof(JSON_tree_storage*);
   }
 };
 

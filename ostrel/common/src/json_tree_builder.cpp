@@ -171,7 +171,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
     if (end != first)
       array->packed_ = JSON_packed_numbers::make(
-          storage->allocate_entries(JSON_packed_numbers::size_for(end - first, 0)),
+          storage->allocate_entries(JSON_packed_numbers::size_for(end - first)),
           numbers.data() + first, end - first);
     return array;
   };
@@ -361,7 +361,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
           } else if (numbers.size() != top.first_number) {
             const std::size_t count = numbers.size() - top.first_number;
             static_cast<JSON_array&>(*top.node).packed_ = JSON_packed_numbers::make(
-                storage->allocate_entries(JSON_packed_numbers::size_for(count, 0)),
+                storage->allocate_entries(JSON_packed_numbers::size_for(count)),
                 numbers.data() + top.first_number, count);
             numbers.resize(top.first_number);
           }
@@ -382,12 +382,12 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
           continue;
         }
         if (token == JSON_parser::end_array && row_ends.size() != top.first_row_end) {
-          const std::size_t count = numbers.size() - top.first_number;
           const std::size_t row_count = row_ends.size() - top.first_row_end;
+          const std::uint32_t* const ends = row_ends.data() + top.first_row_end;
+          const auto first_end = static_cast<std::uint32_t>(top.first_number);
           array.packed_ = JSON_packed_numbers::make_rows(
-              storage->allocate_entries(JSON_packed_numbers::size_for(count, row_count)),
-              numbers.data() + top.first_number, count, row_ends.data() + top.first_row_end,
-              row_count, static_cast<std::uint32_t>(top.first_number));
+              storage->allocate_entries(JSON_packed_numbers::size_for_rows(ends, row_count, first_end)),
+              *storage, numbers.data() + top.first_number, ends, row_count, first_end);
           numbers.resize(top.first_number);
           row_ends.resize(top.first_row_end);
           open.pop_back();

@@ -235,35 +235,42 @@ private:
   char** tail_;
 };
 
-// The row arrays of a ring, then their packed numbers, in the room after
-// the block. The arrays are destroyed with the block.
-class Row_block {
+}  // namespace
+
+// The rows of a ring as one block after the shared count: the ring's
+// entries, then the row arrays, which read their numbers where the ring
+// keeps them, in the tree's storage, which the block holds. The ring
+// borrows the entries, each of which holds the block, so that a reader
+// walking a geometry's coordinates pays one allocation a ring and copies
+// nothing. A row that was never unpacked or changed owns nothing, and is
+// let go of with the block without a call.
+class JSON_row_block {
 public:
-  Row_block() = default;
-  Row_block(const Row_block&) = delete;
-  Row_block& operator=(const Row_block&) = delete;
-  ~Row_block()
+  JSON_row_block(std::size_t count, std::shared_ptr<JSON_tree_storage> storage)
+      : count_(count), storage_(std::move(storage))
   {
-    while (made_ > 0)
-      arrays()[--made_].~JSON_array();
+  }
+  JSON_row_block(const JSON_row_block&) = delete;
+  JSON_row_block& operator=(const JSON_row_block&) = delete;
+  ~JSON_row_block()
+  {
+    while (made_ > 0) {
+      JSON_array& row = arrays()[--made_];
+      if (row.elements_.begin() != nullptr)
+        row.~JSON_array();
+    }
   }
 
-  static std::size_t room_for_row(std::size_t numbers)
+  // The room needed after the block for count rows.
+  static std::size_t room_for(std::size_t count)
   {
-    return round_(JSON_packed_numbers::size_for(numbers, 0));
-  }
-  // The room needed after the block for the rows of packed.
-  static std::size_t room_for(const JSON_packed_numbers& packed)
-  {
-    return packed.count * (round_(sizeof(JSON_array)) + room_for_row(0)) +
-           packed.numbers * round_(sizeof(std::uint64_t) + 1);
+    return count * (sizeof(JSON_value_ptr) + round_(sizeof(JSON_array)));
   }
 
   void adopt(char* room) { room_ = room; }
-  JSON_array* arrays() { return reinterpret_cast<JSON_array*>(room_); }
+  JSON_value_ptr* entries() { return reinterpret_cast<JSON_value_ptr*>(room_); }
+  JSON_array* arrays() { return reinterpret_cast<JSON_array*>(room_ + count_ * sizeof(JSON_value_ptr)); }
   JSON_array* add_array() { return new (arrays() + made_++) JSON_array; }
-  // Where the numbers begin, after count arrays.
-  char* numbers(std::size_t count) { return room_ + count * round_(sizeof(JSON_array)); }
 
 private:
   static std::size_t round_(std::size_t size)
@@ -272,10 +279,10 @@ private:
   }
 
   char* room_ = nullptr;
+  std::size_t count_;
   std::size_t made_ = 0;
+  std::shared_ptr<JSON_tree_storage> storage_;
 };
-
-}  // namespace
 
 // --- JSON_value ---------------------------------------------------------
 
@@ -307,21 +314,21 @@ void JSON_value::construct_string_(const JSON_value& root, std::string& out)
       if (array.is_packed_()) {
         // Written as they are, without unpacking them.
         const JSON_packed_numbers& packed = *array.packed_;
-        auto append_numbers = [&out, &packed](std::size_t begin, std::size_t end) {
-          for (std::size_t i = begin; i < end; ++i) {
-            if (i != begin)
+        auto append_numbers = [&out](const JSON_packed_numbers& numbers, std::size_t count) {
+          for (std::size_t i = 0; i < count; ++i) {
+            if (i != 0)
               out.push_back(',');
-            packed.at(i).append_as_string(out);
+            numbers.at(i).append_as_string(out);
           }
         };
         if (!packed.rows) {
-          append_numbers(0, packed.count);
+          append_numbers(packed, packed.count);
         } else {
-          for (std::size_t r = 0; r < packed.count; ++r) {
+          packed.for_each_row([&](std::size_t r, const JSON_packed_numbers& row) {
             out += r == 0 ? "[" : ",[";
-            append_numbers(packed.row_begin(r), packed.row_end(r));
+            append_numbers(row, row.count);
             out.push_back(']');
-          }
+          });
         }
         out.push_back(']');
         break;
@@ -613,35 +620,12 @@ JSON_value_ptr JSON_object::remove_pair(const std::string& name)
   return value;
 }
 
-bool JSON_object::Iterator::next()
-{
-  if (!started_) {
-    started_ = true;
-    current_ = 0;
-  } else if (current_ < map_->size()) {
-    ++current_;
-  }
-  return current_ < map_->size();
-}
-
+// Called only off the members: before the first, or past the last.
 void JSON_object::Iterator::check_on_entry_() const
 {
   if (!started_)
     raise<JSON_object_iterator_not_started_exception>();
-  if (current_ >= map_->size())
-    raise<JSON_object_iterator_is_finished_exception>();
-}
-
-const std::string& JSON_object::Iterator::get_current_key() const
-{
-  check_on_entry_();
-  return (*map_)[current_].first;
-}
-
-const JSON_value_ptr& JSON_object::Iterator::get_current_value() const
-{
-  check_on_entry_();
-  return (*map_)[current_].second;
+  raise<JSON_object_iterator_is_finished_exception>();
 }
 
 bool JSON_object::Iterator::is_first() const
@@ -710,28 +694,29 @@ void JSON_array::unpack_() const
     for (std::size_t i = 0; i < count; ++i)
       elements.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
   } else {
-    // The rows become arrays, still packed, in one allocation with their
-    // numbers and the count they share, tied to nothing else: a reader
-    // walking a geometry's coordinates makes every ring's rows, and reads
-    // their numbers bare.
+    // The rows become arrays, still packed, in one allocation with the
+    // entries that hold them and the count they share: a reader walking a
+    // geometry's coordinates makes every ring's rows, and reads their
+    // numbers bare. The rows read their numbers where they are, and hold
+    // the tree's storage, so that they can outlive the array and the tree.
     const std::size_t count = packed_->count;
-    const std::size_t room = Row_block::room_for(*packed_);
-    std::shared_ptr<Row_block> rows;
+    std::shared_ptr<JSON_row_block> rows;
     {
       char* tail = nullptr;
-      rows = std::allocate_shared<Row_block>(Tail_allocator<Row_block>(room, tail));
+      rows = std::allocate_shared<JSON_row_block>(
+          Tail_allocator<JSON_row_block>(JSON_row_block::room_for(count), tail), count,
+          packed_->storage().shared_from_this());
       rows->adopt(tail);
     }
-    char* numbers = rows->numbers(count);
-    elements.reserve(count);
-    for (std::size_t r = 0; r < count; ++r) {
-      JSON_array* const row = rows->add_array();
-      const std::size_t size = packed_->row_end(r) - packed_->row_begin(r);
-      if (size != 0)
-        row->packed_ = JSON_packed_numbers::make_row(numbers, *packed_, r);
-      numbers += Row_block::room_for_row(size);
-      elements.push_back(JSON_value_ptr(rows, row));
-    }
+    JSON_value_ptr* const entries = rows->entries();
+    JSON_row_block& block = *rows;
+    packed_->for_each_row([&](std::size_t r, const JSON_packed_numbers& numbers) {
+      JSON_array* const row = block.add_array();
+      if (numbers.count != 0)
+        row->packed_ = const_cast<JSON_packed_numbers*>(&numbers);
+      new (entries + r) JSON_value_ptr(rows, row);
+    });
+    elements.adopt_borrowed(entries, count);
   }
   elements_ = std::move(elements);
   packed_->unpacked.store(true, std::memory_order_release);
@@ -873,29 +858,12 @@ JSON_value_ptr JSON_array::remove_element(std::size_t index)
   return value;
 }
 
-bool JSON_array::Iterator::next()
-{
-  if (!started_) {
-    started_ = true;
-    current_ = 0;
-  } else if (current_ < elements_->size()) {
-    ++current_;
-  }
-  return current_ < elements_->size();
-}
-
+// Called only off the elements: before the first, or past the last.
 void JSON_array::Iterator::check_on_entry_() const
 {
   if (!started_)
     raise<JSON_object_iterator_not_started_exception>();
-  if (current_ >= elements_->size())
-    raise<JSON_object_iterator_is_finished_exception>();
-}
-
-const JSON_value_ptr& JSON_array::Iterator::get_current_value() const
-{
-  check_on_entry_();
-  return (*elements_)[current_];
+  raise<JSON_object_iterator_is_finished_exception>();
 }
 
 bool JSON_array::Iterator::is_first() const

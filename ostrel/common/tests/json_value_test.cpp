@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -606,6 +608,169 @@ TEST(JSON_value_number_arrays, arrays_of_number_arrays_read_like_arrays_of_array
     }
     EXPECT_EQ(rows->get_JSON_value(0), (*rows)[0]) << "the values are made once";
   }
+}
+
+namespace {
+
+// Every double of the tree in document order, each read both by a typed
+// read and from the value the container hands out.
+void collect_doubles(const JSON_value& value, std::vector<double>& out)
+{
+  if (value.get_value_type() == JSON_value::value_object) {
+    const auto& object = static_cast<const JSON_object&>(value);
+    for (auto it = object.get_iterator(); it.next();) {
+      const JSON_value& member = *it.get_current_value();
+      if (member.get_value_type() == JSON_value::value_double) {
+        out.push_back(object.get_double(it.get_current_key()));
+        out.push_back(static_cast<const JSON_number&>(member).get_double());
+      } else {
+        collect_doubles(member, out);
+      }
+    }
+    return;
+  }
+  if (value.get_value_type() != JSON_value::value_array)
+    return;
+  const auto& array = static_cast<const JSON_array&>(value);
+  // Typed reads first, while a kept array is still kept.
+  std::vector<double> typed(array.size());
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    if (array.get_JSON_value(i)->get_value_type() == JSON_value::value_double)
+      typed[i] = array.get_double(i);
+  }
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    const JSON_value& element = *array[i];
+    if (element.get_value_type() == JSON_value::value_double) {
+      out.push_back(typed[i]);
+      out.push_back(static_cast<const JSON_number&>(element).get_double());
+    } else {
+      collect_doubles(element, out);
+    }
+  }
+}
+
+std::uint64_t bits_of(double value)
+{
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
+TEST(JSON_value_number_arrays, numbers_read_exactly_wherever_they_stand)
+{
+  // Short numbers with a fraction are read in one of several ways,
+  // depending on their length, where in the text they stand and what kind
+  // of container holds them; every way must give the correctly rounded
+  // value, the one strtod gives, sign of zero included.
+  const char* const numbers[] = {"0.5",
+                                 "-0.0",
+                                 "0.0",
+                                 "0.1",
+                                 "2.675",
+                                 "-116.951234567",
+                                 "34.000000001",
+                                 "1234567.12345678",   // 15 digits in 16 bytes
+                                 "-1234567.1234567",   // 16 bytes with the sign
+                                 "-1234567.12345678",  // 17 bytes
+                                 "-99999999999999.9",
+                                 "0.000000000000001",  // 16 digits
+                                 "0.30000000000000004",
+                                 "9007199254740.993",
+                                 "123456789.0123456789",
+                                 "1e23",
+                                 "5e-324",
+                                 "4.9406564584124654e-324",
+                                 "2.2250738585072011e-308",
+                                 "1.7976931348623157e308",
+                                 "8.98846567431158e307"};
+  // N stands for the number; the padding puts it past the text's first
+  // sixteen bytes.
+  const char* const shapes[] = {
+      R"({"v":[N,N]})",
+      R"({"padding_padding":0,"v":[N,N]})",
+      R"({"padding_padding":0,"rings":[[[N,N],[N,N],[N,N]]]})",
+      R"({"padding_padding":0,"rings":[[[N,N],[N,"x"],[N]]]})",
+      R"({"padding_padding":0,"rows":[[N,N],N,[N]]})",
+      R"({"padding_padding":0,"rows":[[N,N],[[N]],[N]]})",
+      R"({"padding_padding":0,"mixed":[N,N,"x",N]})",
+      R"({"padding_padding":0,"mixed":[N,[N,N],N]})",
+      R"({"padding_padding":0,"o":{"a":N,"b":[N]}})",
+      R"({"padding_padding":0,"a":N,"b":N})",
+  };
+  for (const char* number : numbers) {
+    SCOPED_TRACE(number);
+    const std::uint64_t expected = bits_of(std::strtod(number, nullptr));
+    for (const char* shape : shapes) {
+      SCOPED_TRACE(shape);
+      std::string text = shape;
+      std::size_t count = 0;
+      for (std::size_t at = text.find('N'); at != std::string::npos; at = text.find('N', at)) {
+        text.replace(at, 1, number);
+        ++count;
+      }
+      std::vector<double> read;
+      collect_doubles(JSON_object(text), read);
+      ASSERT_EQ(2 * count, read.size());
+      for (double value : read)
+        EXPECT_EQ(expected, bits_of(value)) << value;
+      // The root array's numbers are held as values from the start.
+      read.clear();
+      collect_doubles(JSON_array("[" + text + "," + number + "]"), read);
+      ASSERT_EQ(2 * count + 2, read.size());
+      for (double value : read)
+        EXPECT_EQ(expected, bits_of(value)) << value;
+    }
+  }
+}
+
+TEST(JSON_value_number_arrays, rows_outlive_changes_to_their_ring)
+{
+  // A ring's rows are made together on the first read that needs them;
+  // each stays valid while held, whatever happens to the ring, and what a
+  // changed row holds goes when the row goes.
+  std::shared_ptr<JSON_array> ring;
+  {
+    const JSON_object tree(std::string(R"({"rings":[[[1,2],[3,4.5],[5,6],[7,8]]]})"));
+    ring = std::static_pointer_cast<JSON_array>(tree.get_JSON_array("rings")->get_JSON_value(0));
+  }
+  std::vector<std::shared_ptr<JSON_array>> rows;
+  for (auto it = ring->get_iterator(); it.next();)
+    rows.push_back(std::static_pointer_cast<JSON_array>(it.get_current_value()));
+  ASSERT_EQ(4u, rows.size());
+
+  auto held = std::make_shared<JSON_object>();
+  const std::weak_ptr<JSON_object> held_watch = held;
+  rows[2]->put_element(2, held);  // a row that holds a value of its own
+  held.reset();
+  rows[3]->remove_element(0);  // a row that owns its list, emptied
+  rows[3]->remove_element(0);
+  const JSON_value_ptr four_and_a_half = (*rows[1])[1];
+
+  // The ring lets go of its first row, grows past its rows and shrinks.
+  EXPECT_EQ(rows[0], ring->remove_element(0));
+  ring->put_element_int32(6, 9);
+  EXPECT_EQ(7u, ring->size());
+  std::string text;
+  ring->to_JSON_string(text);
+  EXPECT_EQ(R"([[3,4.5],[5,6,{}],[],null,null,null,9])", text);
+  while (ring->size() > 1)
+    ring->remove_element(ring->size() - 1);
+  ring->put_element_int32(1, 10);
+  ring->to_JSON_string(text);
+  EXPECT_EQ("[[3,4.5],10]", text);
+
+  ring.reset();
+  rows[1].reset();
+  // Read only once the tree and the ring are gone.
+  rows[0]->to_JSON_string(text);
+  EXPECT_EQ("[1,2]", text);
+  EXPECT_EQ(2.0, rows[0]->get_double(1));
+  EXPECT_EQ(4.5, static_cast<const JSON_number&>(*four_and_a_half).get_double());
+  EXPECT_FALSE(held_watch.expired());
+  rows.clear();
+  EXPECT_TRUE(held_watch.expired()) << "the changed row's value went with the rows";
 }
 
 TEST(JSON_value_number_arrays, change_copy_and_outlive_their_tree)

@@ -31,6 +31,7 @@ class JSON_parser;
 class JSON_member_index;
 struct JSON_packed_numbers;
 struct JSON_bare_members;
+class JSON_row_block;
 
 class JSON_value {
 public:
@@ -84,9 +85,30 @@ public:
   class Iterator {
   public:
     // Moves to the first member, then one on; false once past the last.
-    bool next();
-    const std::string& get_current_key() const;
-    const JSON_value_ptr& get_current_value() const;
+    // Inline, as are the reads: walks over large trees call them for every
+    // entry.
+    bool next()
+    {
+      if (!started_) {
+        started_ = true;
+        current_ = 0;
+      } else if (current_ < map_->size()) {
+        ++current_;
+      }
+      return current_ < map_->size();
+    }
+    const std::string& get_current_key() const
+    {
+      if (!started_ || current_ >= map_->size())
+        check_on_entry_();
+      return (*map_)[current_].first;
+    }
+    const JSON_value_ptr& get_current_value() const
+    {
+      if (!started_ || current_ >= map_->size())
+        check_on_entry_();
+      return (*map_)[current_].second;
+    }
     bool is_first() const;
     // True once the iterator has passed the last member.
     bool is_last() const;
@@ -94,7 +116,8 @@ public:
   private:
     friend class JSON_object;
     explicit Iterator(const Map& map) : map_(&map) {}
-    void check_on_entry_() const;
+    // Raises the error of a read off the members.
+    [[noreturn]] void check_on_entry_() const;
 
     const Map* map_;
     std::size_t current_ = 0;
@@ -178,15 +201,30 @@ public:
 
   class Iterator {
   public:
-    bool next();
-    const JSON_value_ptr& get_current_value() const;
+    bool next()
+    {
+      if (!started_) {
+        started_ = true;
+        current_ = 0;
+      } else if (current_ < elements_->size()) {
+        ++current_;
+      }
+      return current_ < elements_->size();
+    }
+    const JSON_value_ptr& get_current_value() const
+    {
+      if (!started_ || current_ >= elements_->size())
+        check_on_entry_();
+      return (*elements_)[current_];
+    }
     bool is_first() const;
     bool is_last() const;
 
   private:
     friend class JSON_array;
     explicit Iterator(const Elements& elements) : elements_(&elements) {}
-    void check_on_entry_() const;
+    // Raises the error of a read off the elements.
+    [[noreturn]] void check_on_entry_() const;
 
     const Elements* elements_;
     std::size_t current_ = 0;
@@ -230,6 +268,7 @@ public:
 
 private:
   friend class JSON_value;
+  friend class JSON_row_block;
 
   // An array read from text that holds numbers only keeps them packed
   // until something asks for their shared pointers; any thread may be the
