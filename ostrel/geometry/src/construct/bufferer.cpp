@@ -1117,6 +1117,8 @@ std::shared_ptr<Geometry> Bufferer::generalize_in_runs_(const std::shared_ptr<Ge
   if (!long_path)
     return Operator_generalize::local()->execute(polyline, deviation, false, &m_progress_tracker);
   auto runs = std::make_shared<Polyline>(mp.get_description());
+  // Every run but a path's first repeats the vertex it starts from.
+  runs->reserve(mp.get_point_count() + mp.get_point_count() / run + mp.get_path_count());
   for (int p = 0; p < mp.get_path_count(); ++p) {
     const int segments = mp.get_segment_count(p);
     if (segments <= run) {
@@ -1130,6 +1132,7 @@ std::shared_ptr<Geometry> Bufferer::generalize_in_runs_(const std::shared_ptr<Ge
       Operator_generalize::local()->execute(runs, deviation, false, &m_progress_tracker);
   const Multi_path& pieces = static_cast<const Multi_path&>(*g);
   auto joined = std::make_shared<Polyline>(mp.get_description());
+  joined->reserve(pieces.get_point_count());
   int piece = 0;
   for (int p = 0; p < mp.get_path_count(); ++p) {
     const int segments = mp.get_segment_count(p);
