@@ -45,6 +45,16 @@ const char* const entry_text = "Geometry::Bufferer::Buffer";
 
 Point_2D left_normal(const Point_2D& v) { return Point_2D(-v.y, v.x); }
 
+// v scaled to length 1, (1, 0) for a zero vector, as Point_2D::normalize
+// makes it.
+Point_2D unit_vector(const Point_2D& v)
+{
+  const double length = std::sqrt(v.x * v.x + v.y * v.y);
+  if (length == 0.0)
+    return Point_2D(1.0, 0.0);
+  return Point_2D(v.x / length, v.y / length);
+}
+
 Multi_path_impl& impl_of(Multi_path& mp) { return *static_cast<Multi_path_impl*>(mp.get_impl_()); }
 const Multi_path_impl& impl_of(const Multi_path& mp)
 {
@@ -197,7 +207,7 @@ Bufferer::~Bufferer()
 {
   constexpr std::size_t kept_max = std::size_t(8) << 20;
   const std::size_t bytes = sizeof(Buffer_command) * m_buffer_commands.capacity() +
-                            sizeof(Point_2D) * m_ring.xy.capacity() +
+                            sizeof(Point_2D) * (m_ring.xy.capacity() + m_ring.direction.capacity()) +
                             sizeof(int) * (m_ring.next.capacity() + m_ring.prev.capacity());
   if (bytes > kept_max)
     return;
@@ -718,22 +728,30 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   m_buffer_commands.clear();
   const double r = m_abs_distance;
   const std::vector<int>& step = dir > 0 ? ring.next : ring.prev;
-  const std::vector<int>& back = dir > 0 ? ring.prev : ring.next;
+  // The steps' directions first, in a loop of their own: their roots and
+  // quotients do not wait on one another there.
+  const int steps = ring.count;
+  ring.direction.resize(static_cast<std::size_t>(steps));
+  Point_2D* const direction = ring.direction.data();
+  for (int i = 0, v = ring.first; i < steps; ++i) {
+    const int w = step[v];
+    direction[i] = unit_vector(ring.xy[w] - ring.xy[v]);
+    v = w;
+  }
   int a = ring.first;
-  Point_2D p = ring.xy[a] - ring.xy[back[a]];
-  p.normalize();
+  // The step into the first vertex is the last one.
+  Point_2D p = direction[steps - 1];
   Point_2D l = ring.xy[a] + left_normal(p) * r;
   const Point_2D nan_point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
   auto append = [&](const Point_2D& from, const Point_2D& to, const Point_2D& center, int type) {
     const int index = static_cast<int>(m_buffer_commands.size());
     m_buffer_commands.emplace_back(from, to, center, index + 1, index - 1, type);
   };
-  for (int i = 0; i < ring.count; ++i) {
+  for (int i = 0; i < steps; ++i) {
     const Point_2D& pa = ring.xy[a];
     const int b = step[a];
     const Point_2D& pb = ring.xy[b];
-    Point_2D c = pb - pa;
-    c.normalize();
+    const Point_2D c = direction[i];
     const Point_2D normal = left_normal(c) * r;
     const Point_2D s = pa + normal;
     const double cross = p.cross_product(c);

@@ -76,6 +76,8 @@ private:
     std::vector<Point_2D> xy;
     std::vector<int> next;
     std::vector<int> prev;
+    // Working storage of the offsetting: the unit direction of each step.
+    std::vector<Point_2D> direction;
     int first = -1;
     int count = 0;
     void remove(int v);
