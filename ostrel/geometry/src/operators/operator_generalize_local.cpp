@@ -135,6 +135,14 @@ void OperatorGeneralizeCursor::split_(int path, int first, int last, bool closed
     const int a = m_stack.back();
     m_stack.remove_last();
     const int b = m_stack.back();
+    // Neighbours, as half the chords of a kept run are: nothing between
+    // them to measure.
+    if (b == a + 1) {
+      if (guard)
+        guard->accept(path, a, b);
+      m_kept.add(a);
+      continue;
+    }
     const Point_2D pa = xy[a], pb = xy[b];
     const Point_2D ab = pb - pa;
     const double ab2 = ab.dot_product(ab);
