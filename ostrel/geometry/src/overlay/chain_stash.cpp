@@ -110,7 +110,7 @@ struct Chain {
 // megabytes they are given back.
 struct Stash_scratch {
   std::vector<Point_2D> raw, raw_end, chord_a, chord_b, kept;
-  std::vector<int> raw_starts, next, prev, next_short;
+  std::vector<int> raw_starts, next_short;
   std::vector<char> linked_to_previous, keep, stashed;
   std::vector<Chain> chains;
   Segment_grid segments, chords;
@@ -121,7 +121,7 @@ struct Stash_scratch {
     constexpr std::size_t kept_max = std::size_t(8) << 20;
     const std::size_t points = raw.capacity() + raw_end.capacity() + chord_a.capacity() + chord_b.capacity() +
                                kept.capacity() + cut.xy.capacity();
-    const std::size_t ints = raw_starts.capacity() + next.capacity() + prev.capacity() + next_short.capacity() +
+    const std::size_t ints = raw_starts.capacity() + next_short.capacity() +
                              cut.starts.capacity() + cut.origin.capacity();
     const std::size_t bytes = sizeof(Point_2D) * points + sizeof(int) * ints + linked_to_previous.capacity() +
                               keep.capacity() + stashed.capacity() + cut.gone.capacity() +
@@ -200,18 +200,11 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   const int n = static_cast<int>(xy.size());
   const int path_count = static_cast<int>(starts.size()) - 1;
 
-  // Segment i runs from vertex i to next[i].
-  std::vector<int>& next = scratch.next;
-  std::vector<int>& prev = scratch.prev;
-  next.resize(static_cast<std::size_t>(n));
-  prev.resize(static_cast<std::size_t>(n));
-  for (int p = 0; p < path_count; ++p) {
-    const int s = starts[p], e = starts[p + 1];
-    for (int i = s; i < e; ++i) {
-      next[i] = i + 1 == e ? s : i + 1;
-      prev[i] = i == s ? e - 1 : i - 1;
-    }
-  }
+  // Segment i runs from vertex i to the next round its path; the stretches
+  // tried lie in the path the search is in, from path_start to path_end.
+  int path_start = 0, path_end = 0;
+  auto prev = [&](int i) { return i == path_start ? path_end - 1 : i - 1; };
+  auto next = [&](int i) { return i + 1 == path_end ? path_start : i + 1; };
 
   // The first segment from vertex k on that is no longer than the margin
   // (a path's last vertex counts as one): every stretch tried from a
@@ -344,8 +337,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
       f.low = 0.0;
       f.height = height;
     }
-    const int before = prev[first];
-    const int after = next[last];
+    const int before = prev(first);
+    const int after = next(last);
     if (!corner_ok(f, first, last, true, xy[before]) || !corner_ok(f, first, last, false, xy[after]))
       return false;
     return linked == nullptr || (corner_ok(f, first, last, true, xy[linked->first]) &&
@@ -353,7 +346,7 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   };
   // Whether no other segment comes near the stretch in frame f.
   auto clear = [&](int first, int last, const Chord_frame& f) {
-    const int before = prev[first];
+    const int before = prev(first);
     Point_2D box[4];
     f.corners(margin, box);
     // Raw segments: the stretch's own lie on origin[first] ..
@@ -373,6 +366,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   linked_to_previous.clear();
   for (int p = 0; p < path_count; ++p) {
     const int s = starts[p], e = starts[p + 1];
+    path_start = s;
+    path_end = e;
     // A stretch never takes a path's last vertex, so that a ring keeps at
     // least three; on an open path it takes neither end, so that it has a
     // segment on either side.
