@@ -264,13 +264,19 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
     int first_j = s;
     while (i < e - 1) {
       bool dropped = false;
-      const Point_2D& b = xy[i + 1];
-      const double xmin = std::min(cur.x, b.x), xmax = std::max(cur.x, b.x);
-      const double ymin = std::min(cur.y, b.y), ymax = std::max(cur.y, b.y);
       const int last_j = std::min(i + max_loop_segments, e - 2);
       first_j = std::max(first_j, i + 2);
       while (first_j <= last_j && turning[first_j] - turning[i] < no_crossing_turn)
         ++first_j;
+      const Point_2D& b = xy[i + 1];
+      // Mostly no segment is left to look at, and the envelope is not needed.
+      double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+      if (first_j <= last_j) {
+        xmin = std::min(cur.x, b.x);
+        xmax = std::max(cur.x, b.x);
+        ymin = std::min(cur.y, b.y);
+        ymax = std::max(cur.y, b.y);
+      }
       for (int j = first_j; j <= last_j; ++j) {
         const Point_2D& c = xy[j];
         const Point_2D& d = xy[j + 1];
