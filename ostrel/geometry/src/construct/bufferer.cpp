@@ -745,7 +745,7 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   const Point_2D nan_point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
   auto append = [&](const Point_2D& from, const Point_2D& to, const Point_2D& center, int type) {
     const int index = static_cast<int>(m_buffer_commands.size());
-    m_buffer_commands.emplace_back(from, to, center, index + 1, index - 1, type);
+    m_buffer_commands.emplace_back(from, to, center, index + 1, type);
   };
   for (int i = 0; i < steps; ++i) {
     const Point_2D& pa = ring.xy[a];
@@ -769,7 +769,6 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   }
   const int last = static_cast<int>(m_buffer_commands.size()) - 1;
   m_buffer_commands[last].m_next = 0;
-  m_buffer_commands[0].m_prev = last;
 
   process_buffer_commands_(destination);
   Transformation_2D back_shift;
@@ -805,7 +804,6 @@ int Bufferer::cleanup_buffer_commands_()
           cmd.m_to = hit;
           kc.m_from = hit;
           cmd.m_next = k;
-          kc.m_prev = c;
         }
       }
       c = k;

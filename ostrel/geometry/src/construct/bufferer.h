@@ -53,20 +53,20 @@ private:
   friend class Bufferer_raw_rings_probe;
 
   // One step of the offset ring of a closed path; the steps of a path form
-  // a doubly linked cycle addressed by index.
+  // a cycle addressed by index, walked forwards only (so no backward links:
+  // the steps of a long ring run to megabytes, all read twice).
   struct Buffer_command {
     enum Type { line = 1, join = 2, connector = 4 };
     // Built in place, field by field: a whole command put together first
     // and then copied is read back before its parts have been stored.
-    Buffer_command(const Point_2D& from, const Point_2D& to, const Point_2D& center, int next, int prev, int type)
-        : m_from(from), m_to(to), m_center(center), m_next(next), m_prev(prev), m_type(type)
+    Buffer_command(const Point_2D& from, const Point_2D& to, const Point_2D& center, int next, int type)
+        : m_from(from), m_to(to), m_center(center), m_next(next), m_type(type)
     {
     }
     Point_2D m_from;
     Point_2D m_to;
     Point_2D m_center;
     int m_next;
-    int m_prev;
     int m_type;
   };
 
