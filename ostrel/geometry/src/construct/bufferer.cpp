@@ -1213,11 +1213,13 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& poly
     // two reversals become the round caps. The walk runs from the last
     // vertex back to the first and out again to the one before the last;
     // the ring closes by itself.
+    // Sized once: the kept array mostly has that size already, and is not
+    // filled in again first.
     std::vector<Point_2D>& walk = m_ring.xy;
-    walk.resize(static_cast<std::size_t>(size));
+    walk.resize(static_cast<std::size_t>(std::max(size, 2 * size - 2)));
     const int start = polyline.get_path_start(path);
     polyline.query_coordinates(walk.data(), size, start, start + size);
-    std::reverse(walk.begin(), walk.end());
+    std::reverse(walk.begin(), walk.begin() + size);
     walk.resize(static_cast<std::size_t>(2 * size - 2));
     for (int j = 0; j + 2 < size; ++j)
       walk[static_cast<std::size_t>(size + j)] = walk[static_cast<std::size_t>(size - 2 - j)];
