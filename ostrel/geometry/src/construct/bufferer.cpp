@@ -429,8 +429,18 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
   // alone, and within one sector from which way b turns from a; the angles
   // decide only near a template direction or when a and b nearly agree.
   int dindex_from = 0, dindex_to = -1;
-  int ka, kb;
-  bool settled = template_sector_(a, ka) && template_sector_(b, kb);
+  int ka = 0, kb = 0;
+  // Along a run of outer corners each join mostly starts in the direction
+  // the one before ended in: its sector is known.
+  const bool known = m_last_sector.valid && a == m_last_sector.v;
+  bool settled = known ? m_last_sector.found : template_sector_(a, ka);
+  if (known)
+    ka = m_last_sector.k;
+  m_last_sector.valid = false;
+  if (settled) {
+    settled = template_sector_(b, kb);
+    m_last_sector = Sector{b, kb, settled, true};
+  }
   // In one sector: b counter-clockwise from a has the smaller u, and the
   // join wraps round.
   bool wraps = kb < ka;

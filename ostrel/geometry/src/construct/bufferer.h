@@ -168,6 +168,15 @@ private:
   double m_abs_distance = 0.0;
   double m_abs_distance_reversed = 0.0;
   double m_circle_template_step = -1.0;
+  // The direction the last join ended in, with what template_sector_ said
+  // of it.
+  struct Sector {
+    Point_2D v;
+    int k = 0;
+    bool found = false;
+    bool valid = false;
+  };
+  Sector m_last_sector;
   Dynamic_array<Point_2D, 10> m_circle_template;
   Line m_line_1;
   Line m_line_2;
