@@ -50,7 +50,6 @@ public:
     m_start.clear();
     m_entries.clear();
     m_wide.clear();
-    m_spans.clear();
     m_nx = m_ny = 0;
     if (n == 0)
       return;
@@ -113,6 +112,12 @@ public:
     // member and cell bound after each one.
     m_place.resize(n);
     int* const place = m_place.data();
+    // Room for every segment's range, grown only, so that the count loop
+    // stores them without a capacity check each.
+    if (m_spans.size() < 4 * n)
+      m_spans.resize(4 * n);
+    int* const spans_out = m_spans.data();
+    int span_count = 0;
     int* const start = m_start.data();
     const int nx = m_nx, ny = m_ny;
     const double inv_cell = m_inv_cell;
@@ -184,11 +189,12 @@ public:
         place[i] = -1;
         continue;
       }
-      place[i] = -2 - static_cast<int>(m_spans.size() / 4);
-      m_spans.push_back(c0);
-      m_spans.push_back(c1);
-      m_spans.push_back(r0);
-      m_spans.push_back(r1);
+      place[i] = -2 - span_count;
+      int* const g = spans_out + 4 * span_count++;
+      g[0] = c0;
+      g[1] = c1;
+      g[2] = r0;
+      g[3] = r1;
       // Most of the rest cross into one neighbouring cell.
       if ((c1 - c0) + (r1 - r0) == 1) {
         ++start[static_cast<std::size_t>(r0) * nx + c0];
