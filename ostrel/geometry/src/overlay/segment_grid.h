@@ -308,6 +308,15 @@ public:
     // Far more than the rounding of the cell arithmetic, so that no cell a
     // point of q falls in is missed.
     const double slack = 1e-6 * cell;
+    // Each edge's y range and slope, the same in every row.
+    double edge_lo[4], edge_hi[4], slope[4];
+    for (int k = 0; k < 4; ++k) {
+      const Point_2D& a = q[k];
+      const Point_2D& b = q[(k + 1) & 3];
+      edge_lo[k] = std::min(a.y, b.y);
+      edge_hi[k] = std::max(a.y, b.y);
+      slope[k] = edge_hi[k] > edge_lo[k] ? (b.x - a.x) / (b.y - a.y) : 0.0;
+    }
     return walk_(xmin, ymin, xmax, ymax, skip_first, skip_last, f, [&](int r, int& from, int& to) {
       // The band of the row; the first and last rows take in all of q
       // below and above, as points beyond the grid clamp into them.
@@ -318,7 +327,7 @@ public:
       for (int k = 0; k < 4; ++k) {
         const Point_2D& a = q[k];
         const Point_2D& b = q[(k + 1) & 3];
-        const double ya = std::min(a.y, b.y), yb = std::max(a.y, b.y);
+        const double ya = edge_lo[k], yb = edge_hi[k];
         if (yb < lo || ya > hi)
           continue;
         if (!(yb > ya)) {
@@ -326,9 +335,8 @@ public:
           x1 = std::max(x1, std::max(a.x, b.x));
           continue;
         }
-        const double slope = (b.x - a.x) / (b.y - a.y);
-        const double at_lo = a.x + (std::max(ya, lo) - a.y) * slope;
-        const double at_hi = a.x + (std::min(yb, hi) - a.y) * slope;
+        const double at_lo = a.x + (std::max(ya, lo) - a.y) * slope[k];
+        const double at_hi = a.x + (std::min(yb, hi) - a.y) * slope[k];
         x0 = std::min(x0, std::min(at_lo, at_hi));
         x1 = std::max(x1, std::max(at_lo, at_hi));
       }
