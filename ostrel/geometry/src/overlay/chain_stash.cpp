@@ -215,8 +215,12 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   next_short[n] = n;
   for (int p = path_count - 1; p >= 0; --p) {
     const int s = starts[p], e = starts[p + 1];
-    for (int k = e - 1; k >= s; --k)
-      next_short[k] = k + 1 < e && (xy[k + 1] - xy[k]).sqr_length() > margin2 ? next_short[k + 1] : k;
+    // The answer for k + 1 is carried in a register rather than read back.
+    int found = e - 1;
+    for (int k = e - 1; k >= s; --k) {
+      found = k + 1 < e && (xy[k + 1] - xy[k]).sqr_length() > margin2 ? found : k;
+      next_short[k] = found;
+    }
   }
 
   std::vector<Chain>& chains = scratch.chains;
