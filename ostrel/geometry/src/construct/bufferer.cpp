@@ -726,9 +726,11 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   if (too_small())
     return;
 
+  // Every slot, dropped vertices too, in storage order: nothing reads the
+  // dropped ones again, and the plain loop needs no walk along the links.
   const Point_2D origin = ring.xy[ring.first];
-  for (int v = ring.first, i = 0; i < ring.count; ++i, v = ring.next[v])
-    ring.xy[v] -= origin;
+  for (Point_2D& p : ring.xy)
+    p -= origin;
   if (filter) {
     filter_path_(ring, dir);
     if (too_small())
