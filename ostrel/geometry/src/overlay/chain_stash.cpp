@@ -110,6 +110,9 @@ struct Chain {
 // megabytes they are given back.
 struct Stash_scratch {
   std::vector<Point_2D> raw, raw_end, chord_a, chord_b, kept;
+  // The restore's copy of the simplified stand-in, apart from raw so that
+  // the next stash does not find raw shrunk to it and fill it in afresh.
+  std::vector<Point_2D> simplified;
   std::vector<int> raw_starts, next_short;
   std::vector<char> linked_to_previous, keep, stashed;
   std::vector<Chain> chains;
@@ -120,7 +123,7 @@ struct Stash_scratch {
   {
     constexpr std::size_t kept_max = std::size_t(8) << 20;
     const std::size_t points = raw.capacity() + raw_end.capacity() + chord_a.capacity() + chord_b.capacity() +
-                               kept.capacity() + cut.xy.capacity();
+                               kept.capacity() + simplified.capacity() + cut.xy.capacity();
     const std::size_t ints = raw_starts.capacity() + next_short.capacity() +
                              cut.starts.capacity() + cut.origin.capacity();
     const std::size_t bytes = sizeof(Point_2D) * points + sizeof(int) * ints + linked_to_previous.capacity() +
@@ -528,10 +531,10 @@ std::shared_ptr<Multi_path> Chain_stash::restore(const Multi_path& simplified) c
 {
   const bool closed = simplified.get_geometry_type() == Geometry::enum_polygon;
   const int n = simplified.get_point_count();
-  // The stash's arrays are done with: their room serves here.
+  // The thread's working arrays, which the stash is done with.
   Scratch_use use;
   Stash_scratch& scratch = use.scratch;
-  std::vector<Point_2D>& xy = scratch.raw;
+  std::vector<Point_2D>& xy = scratch.simplified;
   xy.resize(static_cast<std::size_t>(n));
   simplified.query_coordinates(xy.data(), n, 0, n);
   std::shared_ptr<Multi_path> out = same_kind(simplified);
