@@ -48,7 +48,6 @@ public:
     if (m_seen.size() < n)
       m_seen.resize(n, 0);
     m_start.clear();
-    m_entries.clear();
     m_wide.clear();
     m_nx = m_ny = 0;
     if (n == 0)
@@ -110,7 +109,11 @@ public:
     // The loops below work on raw pointers held in locals: the int stores
     // through the arrays would otherwise make the compiler reload every
     // member and cell bound after each one.
-    m_place.resize(n);
+    // This and the entries below are grown only: the queries read no
+    // further than the cells' ranges, and a grid kept from call to call
+    // would otherwise fill them in afresh whenever it grows again.
+    if (m_place.size() < n)
+      m_place.resize(n);
     int* const place = m_place.data();
     // Room for every segment's range, grown only, so that the count loop
     // stores them without a capacity check each.
@@ -214,7 +217,8 @@ public:
     for (std::size_t k = 1; k < cells; ++k)
       start[k] += start[k - 1];
     start[cells] = cells > 0 ? start[cells - 1] : 0;
-    m_entries.resize(static_cast<std::size_t>(start[cells]));
+    if (m_entries.size() < static_cast<std::size_t>(start[cells]))
+      m_entries.resize(static_cast<std::size_t>(start[cells]));
     int* const entries = m_entries.data();
     const int* const spans = m_spans.data();
     // Runs are found again as the longest stretches of consecutive
