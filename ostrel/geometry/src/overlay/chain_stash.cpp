@@ -15,6 +15,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -334,7 +338,35 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
       f.side = f.u.cross_product(xy[first + 1] - f.origin) > 0.0 ? 1.0 : -1.0;
       bad = !((xy[first + 1] - xy[first]).dot_product(f.u) > 0.0);
       double height = 0.0;
-      for (int k = first + 1; k < last; ++k) {
+      int k = first + 1;
+#if defined(__SSE2__)
+      // Two vertices a step, each lane doing the plain loop's arithmetic;
+      // the lanes' heights are combined at the end, which gives the plain
+      // loop's unless something was bad (a NaN among them makes it so),
+      // when the height is not wanted.
+      {
+        const __m128d ux = _mm_set1_pd(f.u.x), uy = _mm_set1_pd(f.u.y);
+        const __m128d ox = _mm_set1_pd(f.origin.x), oy = _mm_set1_pd(f.origin.y);
+        const __m128d side = _mm_set1_pd(f.side), low = _mm_set1_pd(margin), zero = _mm_setzero_pd();
+        __m128d good = _mm_castsi128_pd(_mm_set1_epi32(-1));
+        __m128d top = zero;
+        for (; k + 1 < last; k += 2) {
+          const __m128d p0 = _mm_loadu_pd(&xy[k].x), p1 = _mm_loadu_pd(&xy[k + 1].x);
+          const __m128d p2 = _mm_loadu_pd(&xy[k + 2].x);
+          const __m128d x = _mm_unpacklo_pd(p0, p1), y = _mm_unpackhi_pd(p0, p1);
+          const __m128d xn = _mm_unpacklo_pd(p1, p2), yn = _mm_unpackhi_pd(p1, p2);
+          const __m128d c =
+              _mm_mul_pd(side, _mm_sub_pd(_mm_mul_pd(ux, _mm_sub_pd(y, oy)), _mm_mul_pd(uy, _mm_sub_pd(x, ox))));
+          const __m128d dot = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(xn, x), ux), _mm_mul_pd(_mm_sub_pd(yn, y), uy));
+          good = _mm_and_pd(good, _mm_and_pd(_mm_cmpgt_pd(dot, zero), _mm_cmpgt_pd(c, low)));
+          // maxpd(c, top) is c > top ? c : top, as std::max(top, c) is.
+          top = _mm_max_pd(c, top);
+        }
+        bad |= _mm_movemask_pd(good) != 3;
+        height = std::max(_mm_cvtsd_f64(top), _mm_cvtsd_f64(_mm_unpackhi_pd(top, top)));
+      }
+#endif
+      for (; k < last; ++k) {
         const double c = f.side * f.u.cross_product(xy[k] - f.origin);
         bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > 0.0) | !(c > margin);
         height = std::max(height, c);
