@@ -118,7 +118,7 @@ struct Stash_scratch {
   // the next stash does not find raw shrunk to it and fill it in afresh.
   std::vector<Point_2D> simplified;
   std::vector<int> raw_starts, next_short;
-  std::vector<char> linked_to_previous, keep, stashed;
+  std::vector<char> linked_to_previous, keep;
   std::vector<Chain> chains;
   Segment_grid segments, chords;
   Cut_rings cut;
@@ -131,7 +131,7 @@ struct Stash_scratch {
     const std::size_t ints = raw_starts.capacity() + next_short.capacity() +
                              cut.starts.capacity() + cut.origin.capacity();
     const std::size_t bytes = sizeof(Point_2D) * points + sizeof(int) * ints + linked_to_previous.capacity() +
-                              keep.capacity() + stashed.capacity() + cut.gone.capacity() +
+                              keep.capacity() + cut.gone.capacity() +
                               sizeof(double) * cut.turning.capacity() + sizeof(Chain) * chains.capacity() +
                               segments.capacity_bytes() + chords.capacity_bytes();
     if (bytes > kept_max)
@@ -514,8 +514,6 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
     });
   }
 
-  std::vector<char>& stashed = scratch.stashed;
-  stashed.assign(static_cast<std::size_t>(n), 0);
   std::size_t inner_count = 0, kept_count = 0;
   for (std::size_t k = 0; k < chains.size(); ++k) {
     if (keep[k]) {
@@ -534,10 +532,7 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
     m_inner_start.push_back(static_cast<int>(m_inner.size()));
     m_ends.push_back(End{xy[c.first], xy[c.last], index, true});
     m_ends.push_back(End{xy[c.last], xy[c.first], index, false});
-    for (int i = c.first + 1; i < c.last; ++i) {
-      m_inner.push_back(xy[i]);
-      stashed[i] = 1;
-    }
+    m_inner.insert(m_inner.end(), xy.begin() + c.first + 1, xy.begin() + c.last);
   }
   m_inner_start.push_back(static_cast<int>(m_inner.size()));
   if (m_inner.empty() && !cut.any)
@@ -547,13 +542,22 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   std::shared_ptr<Multi_path> out = same_kind(rings);
   Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
   dst.reserve(n - static_cast<int>(m_inner.size()));
+  // Each path but the inner vertices of its stashed stretches, which come
+  // in path order: the vertices up to a stretch's first, then on from its
+  // last.
   std::vector<Point_2D>& kept = scratch.kept;
+  std::size_t k = 0;
   for (int p = 0; p < path_count; ++p) {
     const int s = starts[p], e = starts[p + 1];
     kept.clear();
-    for (int i = s; i < e; ++i)
-      if (!stashed[i])
-        kept.push_back(xy[i]);
+    int from = s;
+    for (; k < chains.size() && chains[k].first < e; ++k) {
+      if (!keep[k])
+        continue;
+      kept.insert(kept.end(), xy.begin() + from, xy.begin() + chains[k].first + 1);
+      from = chains[k].last;
+    }
+    kept.insert(kept.end(), xy.begin() + from, xy.begin() + e);
     dst.add_path(kept.data(), static_cast<int>(kept.size()), true);
   }
   return out;
