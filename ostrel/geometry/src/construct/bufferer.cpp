@@ -32,6 +32,10 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -745,7 +749,29 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   const int steps = ring.count;
   ring.direction.resize(static_cast<std::size_t>(steps));
   Point_2D* const direction = ring.direction.data();
-  for (int i = 0, v = ring.first; i < steps; ++i) {
+  int i = 0, v = ring.first;
+#if defined(__SSE2__)
+  // Two steps at once, each lane doing unit_vector's arithmetic.
+  {
+    const __m128d zero = _mm_setzero_pd();
+    for (; i + 2 <= steps; i += 2) {
+      const int w = step[v], u = step[w];
+      const __m128d p0 = _mm_loadu_pd(&ring.xy[v].x), p1 = _mm_loadu_pd(&ring.xy[w].x);
+      const __m128d p2 = _mm_loadu_pd(&ring.xy[u].x);
+      const __m128d dx = _mm_sub_pd(_mm_unpacklo_pd(p1, p2), _mm_unpacklo_pd(p0, p1));
+      const __m128d dy = _mm_sub_pd(_mm_unpackhi_pd(p1, p2), _mm_unpackhi_pd(p0, p1));
+      const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+      const __m128d none = _mm_cmpeq_pd(length, zero);
+      // A zero step points along (1, 0).
+      const __m128d ux = _mm_or_pd(_mm_andnot_pd(none, _mm_div_pd(dx, length)), _mm_and_pd(none, _mm_set1_pd(1.0)));
+      const __m128d uy = _mm_andnot_pd(none, _mm_div_pd(dy, length));
+      _mm_storeu_pd(&direction[i].x, _mm_unpacklo_pd(ux, uy));
+      _mm_storeu_pd(&direction[i + 1].x, _mm_unpackhi_pd(ux, uy));
+      v = u;
+    }
+  }
+#endif
+  for (; i < steps; ++i) {
     const int w = step[v];
     direction[i] = unit_vector(ring.xy[w] - ring.xy[v]);
     v = w;
