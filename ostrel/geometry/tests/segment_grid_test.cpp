@@ -192,3 +192,40 @@ TEST(Segment_grid, a_rebuilt_grid_answers_as_a_fresh_one)
     query_all(kept, 7);
   }
 }
+
+// Consecutive segments in one cell are entered as one run, and a query
+// passes over a run lying wholly in its skipped range at once: a run only
+// partly in the range must still have its other segments looked at.
+TEST(Segment_grid, skipped_range_passes_over_only_what_it_covers)
+{
+  // Forty short segments in a row, all in one cell of a grid spread out by
+  // two far segments.
+  std::vector<Point_2D> a, b;
+  for (int i = 0; i < 40; ++i) {
+    a.push_back(Point_2D(0.01 * i, 0.0));
+    b.push_back(Point_2D(0.01 * (i + 1), 0.0));
+  }
+  a.push_back(Point_2D(100.0, 100.0));
+  b.push_back(Point_2D(100.01, 100.0));
+  a.push_back(Point_2D(0.1, 0.0));
+  b.push_back(Point_2D(0.2, 0.0));
+  const Segment_grid grid(a, b);
+  struct Case {
+    int skip_first, skip_last;
+  };
+  const Case cases[] = {{0, -1}, {0, 39}, {0, 38}, {1, 39}, {10, 20}, {39, 39}, {-5, 50}, {40, 41}, {41, 41}};
+  for (const Case& c : cases) {
+    std::vector<int> met;
+    EXPECT_TRUE(grid.all_but_of(-1.0, -1.0, 1.0, 1.0, c.skip_first, c.skip_last, [&](int s) {
+      met.push_back(s);
+      return true;
+    }));
+    // Everything near the row but the far segment 40.
+    std::vector<int> expected;
+    for (int s = 0; s < 42; ++s)
+      if (s != 40 && (s < c.skip_first || s > c.skip_last))
+        expected.push_back(s);
+    std::sort(met.begin(), met.end());
+    EXPECT_EQ(met, expected) << "skipping " << c.skip_first << " to " << c.skip_last;
+  }
+}

@@ -32,6 +32,10 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -44,6 +48,16 @@ constexpr double twelve_gon_deviation = 0.03407417371093169;
 const char* const entry_text = "Geometry::Bufferer::Buffer";
 
 Point_2D left_normal(const Point_2D& v) { return Point_2D(-v.y, v.x); }
+
+// v scaled to length 1, (1, 0) for a zero vector, as Point_2D::normalize
+// makes it.
+Point_2D unit_vector(const Point_2D& v)
+{
+  const double length = std::sqrt(v.x * v.x + v.y * v.y);
+  if (length == 0.0)
+    return Point_2D(1.0, 0.0);
+  return Point_2D(v.x / length, v.y / length);
+}
 
 Multi_path_impl& impl_of(Multi_path& mp) { return *static_cast<Multi_path_impl*>(mp.get_impl_()); }
 const Multi_path_impl& impl_of(const Multi_path& mp)
@@ -197,7 +211,7 @@ Bufferer::~Bufferer()
 {
   constexpr std::size_t kept_max = std::size_t(8) << 20;
   const std::size_t bytes = sizeof(Buffer_command) * m_buffer_commands.capacity() +
-                            sizeof(Point_2D) * m_ring.xy.capacity() +
+                            sizeof(Point_2D) * (m_ring.xy.capacity() + m_ring.direction.capacity()) +
                             sizeof(int) * (m_ring.next.capacity() + m_ring.prev.capacity());
   if (bytes > kept_max)
     return;
@@ -419,8 +433,18 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
   // alone, and within one sector from which way b turns from a; the angles
   // decide only near a template direction or when a and b nearly agree.
   int dindex_from = 0, dindex_to = -1;
-  int ka, kb;
-  bool settled = template_sector_(a, ka) && template_sector_(b, kb);
+  int ka = 0, kb = 0;
+  // Along a run of outer corners each join mostly starts in the direction
+  // the one before ended in: its sector is known.
+  const bool known = m_last_sector.valid && a == m_last_sector.v;
+  bool settled = known ? m_last_sector.found : template_sector_(a, ka);
+  if (known)
+    ka = m_last_sector.k;
+  m_last_sector.valid = false;
+  if (settled) {
+    settled = template_sector_(b, kb);
+    m_last_sector = Sector{b, kb, settled, true};
+  }
   // In one sector: b counter-clockwise from a has the smaller u, and the
   // join wraps round.
   bool wraps = kb < ka;
@@ -706,9 +730,11 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   if (too_small())
     return;
 
+  // Every slot, dropped vertices too, in storage order: nothing reads the
+  // dropped ones again, and the plain loop needs no walk along the links.
   const Point_2D origin = ring.xy[ring.first];
-  for (int v = ring.first, i = 0; i < ring.count; ++i, v = ring.next[v])
-    ring.xy[v] -= origin;
+  for (Point_2D& p : ring.xy)
+    p -= origin;
   if (filter) {
     filter_path_(ring, dir);
     if (too_small())
@@ -718,22 +744,52 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   m_buffer_commands.clear();
   const double r = m_abs_distance;
   const std::vector<int>& step = dir > 0 ? ring.next : ring.prev;
-  const std::vector<int>& back = dir > 0 ? ring.prev : ring.next;
+  // The steps' directions first, in a loop of their own: their roots and
+  // quotients do not wait on one another there.
+  const int steps = ring.count;
+  ring.direction.resize(static_cast<std::size_t>(steps));
+  Point_2D* const direction = ring.direction.data();
+  int i = 0, v = ring.first;
+#if defined(__SSE2__)
+  // Two steps at once, each lane doing unit_vector's arithmetic.
+  {
+    const __m128d zero = _mm_setzero_pd();
+    for (; i + 2 <= steps; i += 2) {
+      const int w = step[v], u = step[w];
+      const __m128d p0 = _mm_loadu_pd(&ring.xy[v].x), p1 = _mm_loadu_pd(&ring.xy[w].x);
+      const __m128d p2 = _mm_loadu_pd(&ring.xy[u].x);
+      const __m128d dx = _mm_sub_pd(_mm_unpacklo_pd(p1, p2), _mm_unpacklo_pd(p0, p1));
+      const __m128d dy = _mm_sub_pd(_mm_unpackhi_pd(p1, p2), _mm_unpackhi_pd(p0, p1));
+      const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+      const __m128d none = _mm_cmpeq_pd(length, zero);
+      // A zero step points along (1, 0).
+      const __m128d ux = _mm_or_pd(_mm_andnot_pd(none, _mm_div_pd(dx, length)), _mm_and_pd(none, _mm_set1_pd(1.0)));
+      const __m128d uy = _mm_andnot_pd(none, _mm_div_pd(dy, length));
+      _mm_storeu_pd(&direction[i].x, _mm_unpacklo_pd(ux, uy));
+      _mm_storeu_pd(&direction[i + 1].x, _mm_unpackhi_pd(ux, uy));
+      v = u;
+    }
+  }
+#endif
+  for (; i < steps; ++i) {
+    const int w = step[v];
+    direction[i] = unit_vector(ring.xy[w] - ring.xy[v]);
+    v = w;
+  }
   int a = ring.first;
-  Point_2D p = ring.xy[a] - ring.xy[back[a]];
-  p.normalize();
+  // The step into the first vertex is the last one.
+  Point_2D p = direction[steps - 1];
   Point_2D l = ring.xy[a] + left_normal(p) * r;
   const Point_2D nan_point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
   auto append = [&](const Point_2D& from, const Point_2D& to, const Point_2D& center, int type) {
     const int index = static_cast<int>(m_buffer_commands.size());
-    m_buffer_commands.emplace_back(from, to, center, index + 1, index - 1, type);
+    m_buffer_commands.emplace_back(from, to, center, index + 1, type);
   };
-  for (int i = 0; i < ring.count; ++i) {
+  for (int i = 0; i < steps; ++i) {
     const Point_2D& pa = ring.xy[a];
     const int b = step[a];
     const Point_2D& pb = ring.xy[b];
-    Point_2D c = pb - pa;
-    c.normalize();
+    const Point_2D c = direction[i];
     const Point_2D normal = left_normal(c) * r;
     const Point_2D s = pa + normal;
     const double cross = p.cross_product(c);
@@ -751,7 +807,6 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   }
   const int last = static_cast<int>(m_buffer_commands.size()) - 1;
   m_buffer_commands[last].m_next = 0;
-  m_buffer_commands[0].m_prev = last;
 
   process_buffer_commands_(destination);
   Transformation_2D back_shift;
@@ -787,7 +842,6 @@ int Bufferer::cleanup_buffer_commands_()
           cmd.m_to = hit;
           kc.m_from = hit;
           cmd.m_next = k;
-          kc.m_prev = c;
         }
       }
       c = k;
@@ -1117,6 +1171,8 @@ std::shared_ptr<Geometry> Bufferer::generalize_in_runs_(const std::shared_ptr<Ge
   if (!long_path)
     return Operator_generalize::local()->execute(polyline, deviation, false, &m_progress_tracker);
   auto runs = std::make_shared<Polyline>(mp.get_description());
+  // Every run but a path's first repeats the vertex it starts from.
+  runs->reserve(mp.get_point_count() + mp.get_point_count() / run + mp.get_path_count());
   for (int p = 0; p < mp.get_path_count(); ++p) {
     const int segments = mp.get_segment_count(p);
     if (segments <= run) {
@@ -1130,6 +1186,7 @@ std::shared_ptr<Geometry> Bufferer::generalize_in_runs_(const std::shared_ptr<Ge
       Operator_generalize::local()->execute(runs, deviation, false, &m_progress_tracker);
   const Multi_path& pieces = static_cast<const Multi_path&>(*g);
   auto joined = std::make_shared<Polyline>(mp.get_description());
+  joined->reserve(pieces.get_point_count());
   int piece = 0;
   for (int p = 0; p < mp.get_path_count(); ++p) {
     const int segments = mp.get_segment_count(p);
@@ -1194,11 +1251,13 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& poly
     // two reversals become the round caps. The walk runs from the last
     // vertex back to the first and out again to the one before the last;
     // the ring closes by itself.
+    // Sized once: the kept array mostly has that size already, and is not
+    // filled in again first.
     std::vector<Point_2D>& walk = m_ring.xy;
-    walk.resize(static_cast<std::size_t>(size));
+    walk.resize(static_cast<std::size_t>(std::max(size, 2 * size - 2)));
     const int start = polyline.get_path_start(path);
     polyline.query_coordinates(walk.data(), size, start, start + size);
-    std::reverse(walk.begin(), walk.end());
+    std::reverse(walk.begin(), walk.begin() + size);
     walk.resize(static_cast<std::size_t>(2 * size - 2));
     for (int j = 0; j + 2 < size; ++j)
       walk[static_cast<std::size_t>(size + j)] = walk[static_cast<std::size_t>(size - 2 - j)];

@@ -53,20 +53,20 @@ private:
   friend class Bufferer_raw_rings_probe;
 
   // One step of the offset ring of a closed path; the steps of a path form
-  // a doubly linked cycle addressed by index.
+  // a cycle addressed by index, walked forwards only (so no backward links:
+  // the steps of a long ring run to megabytes, all read twice).
   struct Buffer_command {
     enum Type { line = 1, join = 2, connector = 4 };
     // Built in place, field by field: a whole command put together first
     // and then copied is read back before its parts have been stored.
-    Buffer_command(const Point_2D& from, const Point_2D& to, const Point_2D& center, int next, int prev, int type)
-        : m_from(from), m_to(to), m_center(center), m_next(next), m_prev(prev), m_type(type)
+    Buffer_command(const Point_2D& from, const Point_2D& to, const Point_2D& center, int next, int type)
+        : m_from(from), m_to(to), m_center(center), m_next(next), m_type(type)
     {
     }
     Point_2D m_from;
     Point_2D m_to;
     Point_2D m_center;
     int m_next;
-    int m_prev;
     int m_type;
   };
 
@@ -76,6 +76,8 @@ private:
     std::vector<Point_2D> xy;
     std::vector<int> next;
     std::vector<int> prev;
+    // Working storage of the offsetting: the unit direction of each step.
+    std::vector<Point_2D> direction;
     int first = -1;
     int count = 0;
     void remove(int v);
@@ -166,6 +168,15 @@ private:
   double m_abs_distance = 0.0;
   double m_abs_distance_reversed = 0.0;
   double m_circle_template_step = -1.0;
+  // The direction the last join ended in, with what template_sector_ said
+  // of it.
+  struct Sector {
+    Point_2D v;
+    int k = 0;
+    bool found = false;
+    bool valid = false;
+  };
+  Sector m_last_sector;
   Dynamic_array<Point_2D, 10> m_circle_template;
   Line m_line_1;
   Line m_line_2;

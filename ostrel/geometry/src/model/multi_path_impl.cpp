@@ -893,8 +893,20 @@ void Multi_path_impl::query_path_envelope(int path, Envelope_2D& out) const
   if (m_point_count == 0)
     return;
   const int s = m_paths->read(path), e = m_paths->read(path + 1);
-  for (int v = s; v < e; ++v)
-    out.merge(get_xy(v));
+  // Run by run, each vertex merged as Envelope_2D::merge does it: the first
+  // one, or any while the envelope is still empty, sets it.
+  for (int v = s, k; v < e; v += k) {
+    const double* run = xy_run(v, e - v, k);
+    for (int i = 0; i < k; ++i) {
+      const double x = run[2 * i], y = run[2 * i + 1];
+      if (out.is_empty()) {
+        out.xmin = out.xmax = x;
+        out.ymin = out.ymax = y;
+      } else {
+        out.merge_ne(x, y);
+      }
+    }
+  }
   if (m_curve_count == 0)
     return;
   Segment_buffer buffer;

@@ -125,8 +125,13 @@ void OperatorGeneralizeCursor::split_(int path, int first, int last, bool closed
 {
   m_stack.clear();
   m_kept.clear();
-  m_stack.set_capacity(last - first + 2);
-  m_kept.set_capacity(last - first + 2);
+  // Grown only: the short runs a buffer splits would otherwise each move
+  // both arrays.
+  const int room = last - first + 2;
+  if (m_stack.capacity() < room)
+    m_stack.set_capacity(room);
+  if (m_kept.capacity() < room)
+    m_kept.set_capacity(room);
   m_d2.resize(static_cast<std::size_t>(last - first + 2));
   const Point_2D* xy = m_xy.data();
   m_stack.add(closed ? first : last);
@@ -135,6 +140,14 @@ void OperatorGeneralizeCursor::split_(int path, int first, int last, bool closed
     const int a = m_stack.back();
     m_stack.remove_last();
     const int b = m_stack.back();
+    // Neighbours, as half the chords of a kept run are: nothing between
+    // them to measure.
+    if (b == a + 1) {
+      if (guard)
+        guard->accept(path, a, b);
+      m_kept.add(a);
+      continue;
+    }
     const Point_2D pa = xy[a], pb = xy[b];
     const Point_2D ab = pb - pa;
     const double ab2 = ab.dot_product(ab);
@@ -171,7 +184,11 @@ void OperatorGeneralizeCursor::split_(int path, int first, int last, bool closed
       farthest += a + 1;
     const double threshold = deviation < 0.0 ? -1.0 : deviation * deviation;
     int winner = farthest >= 0 && farthest_d2 > threshold ? farthest : -1;
-    count_vertices_(end - a);
+    // Most scans stay within the room before the next report.
+    if (end - a <= 1024 - m_vertex_counter)
+      m_vertex_counter += end - a;
+    else
+      count_vertices_(end - a);
     // A chord that would bring rings into contact is split at its farthest
     // vertex, however close that vertex lies.
     if (winner < 0 && guard && a != b && farthest >= 0 && !guard->keeps_apart(path, a, b))

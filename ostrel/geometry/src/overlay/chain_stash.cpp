@@ -15,6 +15,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -110,8 +114,11 @@ struct Chain {
 // megabytes they are given back.
 struct Stash_scratch {
   std::vector<Point_2D> raw, raw_end, chord_a, chord_b, kept;
-  std::vector<int> raw_starts, next, prev, next_short;
-  std::vector<char> linked_to_previous, keep, stashed;
+  // The restore's copy of the simplified stand-in, apart from raw so that
+  // the next stash does not find raw shrunk to it and fill it in afresh.
+  std::vector<Point_2D> simplified;
+  std::vector<int> raw_starts, next_short;
+  std::vector<char> linked_to_previous, keep;
   std::vector<Chain> chains;
   Segment_grid segments, chords;
   Cut_rings cut;
@@ -120,11 +127,11 @@ struct Stash_scratch {
   {
     constexpr std::size_t kept_max = std::size_t(8) << 20;
     const std::size_t points = raw.capacity() + raw_end.capacity() + chord_a.capacity() + chord_b.capacity() +
-                               kept.capacity() + cut.xy.capacity();
-    const std::size_t ints = raw_starts.capacity() + next.capacity() + prev.capacity() + next_short.capacity() +
+                               kept.capacity() + simplified.capacity() + cut.xy.capacity();
+    const std::size_t ints = raw_starts.capacity() + next_short.capacity() +
                              cut.starts.capacity() + cut.origin.capacity();
     const std::size_t bytes = sizeof(Point_2D) * points + sizeof(int) * ints + linked_to_previous.capacity() +
-                              keep.capacity() + stashed.capacity() + cut.gone.capacity() +
+                              keep.capacity() + cut.gone.capacity() +
                               sizeof(double) * cut.turning.capacity() + sizeof(Chain) * chains.capacity() +
                               segments.capacity_bytes() + chords.capacity_bytes();
     if (bytes > kept_max)
@@ -200,18 +207,11 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   const int n = static_cast<int>(xy.size());
   const int path_count = static_cast<int>(starts.size()) - 1;
 
-  // Segment i runs from vertex i to next[i].
-  std::vector<int>& next = scratch.next;
-  std::vector<int>& prev = scratch.prev;
-  next.resize(static_cast<std::size_t>(n));
-  prev.resize(static_cast<std::size_t>(n));
-  for (int p = 0; p < path_count; ++p) {
-    const int s = starts[p], e = starts[p + 1];
-    for (int i = s; i < e; ++i) {
-      next[i] = i + 1 == e ? s : i + 1;
-      prev[i] = i == s ? e - 1 : i - 1;
-    }
-  }
+  // Segment i runs from vertex i to the next round its path; the stretches
+  // tried lie in the path the search is in, from path_start to path_end.
+  int path_start = 0, path_end = 0;
+  auto prev = [&](int i) { return i == path_start ? path_end - 1 : i - 1; };
+  auto next = [&](int i) { return i + 1 == path_end ? path_start : i + 1; };
 
   // The first segment from vertex k on that is no longer than the margin
   // (a path's last vertex counts as one): every stretch tried from a
@@ -222,8 +222,12 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   next_short[n] = n;
   for (int p = path_count - 1; p >= 0; --p) {
     const int s = starts[p], e = starts[p + 1];
-    for (int k = e - 1; k >= s; --k)
-      next_short[k] = k + 1 < e && (xy[k + 1] - xy[k]).sqr_length() > margin2 ? next_short[k + 1] : k;
+    // The answer for k + 1 is carried in a register rather than read back.
+    int found = e - 1;
+    for (int k = e - 1; k >= s; --k) {
+      found = k + 1 < e && (xy[k + 1] - xy[k]).sqr_length() > margin2 ? found : k;
+      next_short[k] = found;
+    }
   }
 
   std::vector<Chain>& chains = scratch.chains;
@@ -334,7 +338,35 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
       f.side = f.u.cross_product(xy[first + 1] - f.origin) > 0.0 ? 1.0 : -1.0;
       bad = !((xy[first + 1] - xy[first]).dot_product(f.u) > 0.0);
       double height = 0.0;
-      for (int k = first + 1; k < last; ++k) {
+      int k = first + 1;
+#if defined(__SSE2__)
+      // Two vertices a step, each lane doing the plain loop's arithmetic;
+      // the lanes' heights are combined at the end, which gives the plain
+      // loop's unless something was bad (a NaN among them makes it so),
+      // when the height is not wanted.
+      {
+        const __m128d ux = _mm_set1_pd(f.u.x), uy = _mm_set1_pd(f.u.y);
+        const __m128d ox = _mm_set1_pd(f.origin.x), oy = _mm_set1_pd(f.origin.y);
+        const __m128d side = _mm_set1_pd(f.side), low = _mm_set1_pd(margin), zero = _mm_setzero_pd();
+        __m128d good = _mm_castsi128_pd(_mm_set1_epi32(-1));
+        __m128d top = zero;
+        for (; k + 1 < last; k += 2) {
+          const __m128d p0 = _mm_loadu_pd(&xy[k].x), p1 = _mm_loadu_pd(&xy[k + 1].x);
+          const __m128d p2 = _mm_loadu_pd(&xy[k + 2].x);
+          const __m128d x = _mm_unpacklo_pd(p0, p1), y = _mm_unpackhi_pd(p0, p1);
+          const __m128d xn = _mm_unpacklo_pd(p1, p2), yn = _mm_unpackhi_pd(p1, p2);
+          const __m128d c =
+              _mm_mul_pd(side, _mm_sub_pd(_mm_mul_pd(ux, _mm_sub_pd(y, oy)), _mm_mul_pd(uy, _mm_sub_pd(x, ox))));
+          const __m128d dot = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(xn, x), ux), _mm_mul_pd(_mm_sub_pd(yn, y), uy));
+          good = _mm_and_pd(good, _mm_and_pd(_mm_cmpgt_pd(dot, zero), _mm_cmpgt_pd(c, low)));
+          // maxpd(c, top) is c > top ? c : top, as std::max(top, c) is.
+          top = _mm_max_pd(c, top);
+        }
+        bad |= _mm_movemask_pd(good) != 3;
+        height = std::max(_mm_cvtsd_f64(top), _mm_cvtsd_f64(_mm_unpackhi_pd(top, top)));
+      }
+#endif
+      for (; k < last; ++k) {
         const double c = f.side * f.u.cross_product(xy[k] - f.origin);
         bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > 0.0) | !(c > margin);
         height = std::max(height, c);
@@ -344,8 +376,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
       f.low = 0.0;
       f.height = height;
     }
-    const int before = prev[first];
-    const int after = next[last];
+    const int before = prev(first);
+    const int after = next(last);
     if (!corner_ok(f, first, last, true, xy[before]) || !corner_ok(f, first, last, false, xy[after]))
       return false;
     return linked == nullptr || (corner_ok(f, first, last, true, xy[linked->first]) &&
@@ -353,7 +385,7 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   };
   // Whether no other segment comes near the stretch in frame f.
   auto clear = [&](int first, int last, const Chord_frame& f) {
-    const int before = prev[first];
+    const int before = prev(first);
     Point_2D box[4];
     f.corners(margin, box);
     // Raw segments: the stretch's own lie on origin[first] ..
@@ -373,6 +405,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   linked_to_previous.clear();
   for (int p = 0; p < path_count; ++p) {
     const int s = starts[p], e = starts[p + 1];
+    path_start = s;
+    path_end = e;
     // A stretch never takes a path's last vertex, so that a ring keeps at
     // least three; on an open path it takes neither end, so that it has a
     // segment on either side.
@@ -480,8 +514,6 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
     });
   }
 
-  std::vector<char>& stashed = scratch.stashed;
-  stashed.assign(static_cast<std::size_t>(n), 0);
   std::size_t inner_count = 0, kept_count = 0;
   for (std::size_t k = 0; k < chains.size(); ++k) {
     if (keep[k]) {
@@ -500,10 +532,7 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
     m_inner_start.push_back(static_cast<int>(m_inner.size()));
     m_ends.push_back(End{xy[c.first], xy[c.last], index, true});
     m_ends.push_back(End{xy[c.last], xy[c.first], index, false});
-    for (int i = c.first + 1; i < c.last; ++i) {
-      m_inner.push_back(xy[i]);
-      stashed[i] = 1;
-    }
+    m_inner.insert(m_inner.end(), xy.begin() + c.first + 1, xy.begin() + c.last);
   }
   m_inner_start.push_back(static_cast<int>(m_inner.size()));
   if (m_inner.empty() && !cut.any)
@@ -513,13 +542,22 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   std::shared_ptr<Multi_path> out = same_kind(rings);
   Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
   dst.reserve(n - static_cast<int>(m_inner.size()));
+  // Each path but the inner vertices of its stashed stretches, which come
+  // in path order: the vertices up to a stretch's first, then on from its
+  // last.
   std::vector<Point_2D>& kept = scratch.kept;
+  std::size_t k = 0;
   for (int p = 0; p < path_count; ++p) {
     const int s = starts[p], e = starts[p + 1];
     kept.clear();
-    for (int i = s; i < e; ++i)
-      if (!stashed[i])
-        kept.push_back(xy[i]);
+    int from = s;
+    for (; k < chains.size() && chains[k].first < e; ++k) {
+      if (!keep[k])
+        continue;
+      kept.insert(kept.end(), xy.begin() + from, xy.begin() + chains[k].first + 1);
+      from = chains[k].last;
+    }
+    kept.insert(kept.end(), xy.begin() + from, xy.begin() + e);
     dst.add_path(kept.data(), static_cast<int>(kept.size()), true);
   }
   return out;
@@ -529,10 +567,10 @@ std::shared_ptr<Multi_path> Chain_stash::restore(const Multi_path& simplified) c
 {
   const bool closed = simplified.get_geometry_type() == Geometry::enum_polygon;
   const int n = simplified.get_point_count();
-  // The stash's arrays are done with: their room serves here.
+  // The thread's working arrays, which the stash is done with.
   Scratch_use use;
   Stash_scratch& scratch = use.scratch;
-  std::vector<Point_2D>& xy = scratch.raw;
+  std::vector<Point_2D>& xy = scratch.simplified;
   xy.resize(static_cast<std::size_t>(n));
   simplified.query_coordinates(xy.data(), n, 0, n);
   std::shared_ptr<Multi_path> out = same_kind(simplified);

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -210,9 +214,37 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
     const int s = starts[r], e = starts[r + 1];
     if (s == e)
       continue;
-    turning[s] = 0.0;
-    for (int v = s + 1; v < e; ++v)
-      turning[v] = turning[v - 1] + (v + 1 < e ? turn_bound(xy[v - 1], xy[v], xy[v + 1]) : pi);
+    // The bounds first, in a loop of their own (two at a time where SSE2
+    // is there, each lane doing turn_bound's arithmetic: minpd(π, q) is
+    // π < q ? π : q, as std::min(q, π) is), then their sums in order.
+    int v = s + 1;
+#if defined(__SSE2__)
+    {
+      const __m128d zero = _mm_setzero_pd(), half_turn = _mm_set1_pd(pi);
+      const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+      for (; v + 2 < e; v += 2) {
+        const __m128d p0 = _mm_loadu_pd(&xy[v - 1].x), p1 = _mm_loadu_pd(&xy[v].x);
+        const __m128d p2 = _mm_loadu_pd(&xy[v + 1].x), p3 = _mm_loadu_pd(&xy[v + 2].x);
+        const __m128d ux = _mm_sub_pd(_mm_unpacklo_pd(p1, p2), _mm_unpacklo_pd(p0, p1));
+        const __m128d uy = _mm_sub_pd(_mm_unpackhi_pd(p1, p2), _mm_unpackhi_pd(p0, p1));
+        const __m128d wx = _mm_sub_pd(_mm_unpacklo_pd(p2, p3), _mm_unpacklo_pd(p1, p2));
+        const __m128d wy = _mm_sub_pd(_mm_unpackhi_pd(p2, p3), _mm_unpackhi_pd(p1, p2));
+        const __m128d dot = _mm_add_pd(_mm_mul_pd(ux, wx), _mm_mul_pd(uy, wy));
+        const __m128d cross = _mm_and_pd(_mm_sub_pd(_mm_mul_pd(ux, wy), _mm_mul_pd(uy, wx)), magnitude);
+        const __m128d bound = _mm_min_pd(half_turn, _mm_div_pd(cross, dot));
+        const __m128d ahead = _mm_cmpgt_pd(dot, zero);
+        _mm_storeu_pd(&turning[v], _mm_or_pd(_mm_and_pd(ahead, bound), _mm_andnot_pd(ahead, half_turn)));
+      }
+    }
+#endif
+    for (; v < e; ++v)
+      turning[v] = v + 1 < e ? turn_bound(xy[v - 1], xy[v], xy[v + 1]) : pi;
+    double sum = 0.0;
+    turning[s] = sum;
+    for (int k = s + 1; k < e; ++k) {
+      sum += turning[k];
+      turning[k] = sum;
+    }
   }
   std::vector<Point_2D>& out = result.xy;
   std::vector<int>& origin = result.origin;
@@ -264,13 +296,19 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
     int first_j = s;
     while (i < e - 1) {
       bool dropped = false;
-      const Point_2D& b = xy[i + 1];
-      const double xmin = std::min(cur.x, b.x), xmax = std::max(cur.x, b.x);
-      const double ymin = std::min(cur.y, b.y), ymax = std::max(cur.y, b.y);
       const int last_j = std::min(i + max_loop_segments, e - 2);
       first_j = std::max(first_j, i + 2);
       while (first_j <= last_j && turning[first_j] - turning[i] < no_crossing_turn)
         ++first_j;
+      const Point_2D& b = xy[i + 1];
+      // Mostly no segment is left to look at, and the envelope is not needed.
+      double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+      if (first_j <= last_j) {
+        xmin = std::min(cur.x, b.x);
+        xmax = std::max(cur.x, b.x);
+        ymin = std::min(cur.y, b.y);
+        ymax = std::max(cur.y, b.y);
+      }
       for (int j = first_j; j <= last_j; ++j) {
         const Point_2D& c = xy[j];
         const Point_2D& d = xy[j + 1];

@@ -48,9 +48,7 @@ public:
     if (m_seen.size() < n)
       m_seen.resize(n, 0);
     m_start.clear();
-    m_entries.clear();
     m_wide.clear();
-    m_spans.clear();
     m_nx = m_ny = 0;
     if (n == 0)
       return;
@@ -111,8 +109,18 @@ public:
     // The loops below work on raw pointers held in locals: the int stores
     // through the arrays would otherwise make the compiler reload every
     // member and cell bound after each one.
-    m_place.resize(n);
+    // This and the entries below are grown only: the queries read no
+    // further than the cells' ranges, and a grid kept from call to call
+    // would otherwise fill them in afresh whenever it grows again.
+    if (m_place.size() < n)
+      m_place.resize(n);
     int* const place = m_place.data();
+    // Room for every segment's range, grown only, so that the count loop
+    // stores them without a capacity check each.
+    if (m_spans.size() < 4 * n)
+      m_spans.resize(4 * n);
+    int* const spans_out = m_spans.data();
+    int span_count = 0;
     int* const start = m_start.data();
     const int nx = m_nx, ny = m_ny;
     const double inv_cell = m_inv_cell;
@@ -136,8 +144,19 @@ public:
       r = static_cast<int>(std::min(std::max(0.0, (p.y - ymin) * inv_cell), top_row));
     };
 #endif
+    // Consecutive segments mostly lie in the same single cell: such a run
+    // is entered in its cell once, as its first segment and its length
+    // (two ints; a segment alone in its cell's run takes one), and its
+    // count is added once the run ends.
+    const bool runs = n < static_cast<std::size_t>(run_flag);
+    m_runs = runs;
     std::size_t run_cell = 0;
-    int run_count = 0;
+    int run_length = 0;
+    auto end_run = [&] {
+      if (run_length > 0)
+        start[run_cell] += runs && run_length > 1 ? 2 : run_length;
+      run_length = 0;
+    };
     // The cells are monotone in the coordinates, so a segment's range is
     // that of its ends' cells; along a path each segment starts where the
     // one before ends, whose cell is known.
@@ -153,21 +172,19 @@ public:
       }
       last_end = b[i];
       cell_of(b[i], last_column, last_row);
-      // Consecutive segments mostly lie in the same single cell: their
-      // count is kept in a register and added once the run ends, rather
-      // than each waiting on the store of the one before.
       if (ca == last_column && ra == last_row) {
         const std::size_t k = static_cast<std::size_t>(ra) * nx + ca;
         place[i] = static_cast<int>(k);
-        if (k == run_cell) {
-          ++run_count;
+        if (run_length > 0 && k == run_cell) {
+          ++run_length;
         } else {
-          start[run_cell] += run_count;
+          end_run();
           run_cell = k;
-          run_count = 1;
+          run_length = 1;
         }
         continue;
       }
+      end_run();
       const int c0 = std::min(ca, last_column), c1 = std::max(ca, last_column);
       const int r0 = std::min(ra, last_row), r1 = std::max(ra, last_row);
       if ((c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
@@ -175,11 +192,12 @@ public:
         place[i] = -1;
         continue;
       }
-      place[i] = -2 - static_cast<int>(m_spans.size() / 4);
-      m_spans.push_back(c0);
-      m_spans.push_back(c1);
-      m_spans.push_back(r0);
-      m_spans.push_back(r1);
+      place[i] = -2 - span_count;
+      int* const g = spans_out + 4 * span_count++;
+      g[0] = c0;
+      g[1] = c1;
+      g[2] = r0;
+      g[3] = r1;
       // Most of the rest cross into one neighbouring cell.
       if ((c1 - c0) + (r1 - r0) == 1) {
         ++start[static_cast<std::size_t>(r0) * nx + c0];
@@ -192,35 +210,38 @@ public:
           ++row[c];
       }
     }
-    start[run_cell] += run_count;
+    end_run();
     // start[k] is the end of cell k's entries; placing the segments from
     // the last down brings it back to the start while keeping each cell's
     // entries in segment order.
     for (std::size_t k = 1; k < cells; ++k)
       start[k] += start[k - 1];
     start[cells] = cells > 0 ? start[cells - 1] : 0;
-    m_entries.resize(static_cast<std::size_t>(start[cells]));
+    if (m_entries.size() < static_cast<std::size_t>(start[cells]))
+      m_entries.resize(static_cast<std::size_t>(start[cells]));
     int* const entries = m_entries.data();
     const int* const spans = m_spans.data();
-    // As in the count, a run of segments in one cell keeps that cell's
-    // next free entry in a register; it is written back before a segment
-    // over several cells, which may share the cell, and when the run ends.
-    int run_k = 0;
-    int run_next = start[0];
+    // Runs are found again as the longest stretches of consecutive
+    // segments placed in one cell, which is how the count ended them.
     for (std::size_t i = n; i-- > 0;) {
       const int k = place[i];
       if (k >= 0) {
-        if (k != run_k) {
-          start[run_k] = run_next;
-          run_k = k;
-          run_next = start[k];
+        std::size_t j = i;
+        if (runs) {
+          while (j > 0 && place[j - 1] == k)
+            --j;
         }
-        entries[--run_next] = static_cast<int>(i);
+        if (j == i) {
+          entries[--start[k]] = static_cast<int>(i);
+        } else {
+          entries[--start[k]] = static_cast<int>(i - j + 1);
+          entries[--start[k]] = static_cast<int>(j) | run_flag;
+        }
+        i = j;
         continue;
       }
       if (k == -1)
         continue;
-      start[run_k] = run_next;
       const int* g = spans + 4 * (-2 - k);
       const int c0 = g[0], c1 = g[1], r0 = g[2], r1 = g[3];
       // Entered in several cells: marked (as ~i) for the queries to pass
@@ -228,7 +249,6 @@ public:
       if ((c1 - c0) + (r1 - r0) == 1) {
         entries[--start[static_cast<std::size_t>(r0) * nx + c0]] = ~static_cast<int>(i);
         entries[--start[static_cast<std::size_t>(r1) * nx + c1]] = ~static_cast<int>(i);
-        run_next = start[run_k];
         continue;
       }
       for (int r = r0; r <= r1; ++r) {
@@ -236,9 +256,7 @@ public:
         for (int c = c0; c <= c1; ++c)
           entries[--row[c]] = ~static_cast<int>(i);
       }
-      run_next = start[run_k];
     }
-    start[run_k] = run_next;
   }
 
   // The bytes its arrays hold, for a cache that keeps it to bound.
@@ -294,6 +312,15 @@ public:
     // Far more than the rounding of the cell arithmetic, so that no cell a
     // point of q falls in is missed.
     const double slack = 1e-6 * cell;
+    // Each edge's y range and slope, the same in every row.
+    double edge_lo[4], edge_hi[4], slope[4];
+    for (int k = 0; k < 4; ++k) {
+      const Point_2D& a = q[k];
+      const Point_2D& b = q[(k + 1) & 3];
+      edge_lo[k] = std::min(a.y, b.y);
+      edge_hi[k] = std::max(a.y, b.y);
+      slope[k] = edge_hi[k] > edge_lo[k] ? (b.x - a.x) / (b.y - a.y) : 0.0;
+    }
     return walk_(xmin, ymin, xmax, ymax, skip_first, skip_last, f, [&](int r, int& from, int& to) {
       // The band of the row; the first and last rows take in all of q
       // below and above, as points beyond the grid clamp into them.
@@ -304,7 +331,7 @@ public:
       for (int k = 0; k < 4; ++k) {
         const Point_2D& a = q[k];
         const Point_2D& b = q[(k + 1) & 3];
-        const double ya = std::min(a.y, b.y), yb = std::max(a.y, b.y);
+        const double ya = edge_lo[k], yb = edge_hi[k];
         if (yb < lo || ya > hi)
           continue;
         if (!(yb > ya)) {
@@ -312,9 +339,8 @@ public:
           x1 = std::max(x1, std::max(a.x, b.x));
           continue;
         }
-        const double slope = (b.x - a.x) / (b.y - a.y);
-        const double at_lo = a.x + (std::max(ya, lo) - a.y) * slope;
-        const double at_hi = a.x + (std::min(yb, hi) - a.y) * slope;
+        const double at_lo = a.x + (std::max(ya, lo) - a.y) * slope[k];
+        const double at_hi = a.x + (std::min(yb, hi) - a.y) * slope[k];
         x0 = std::min(x0, std::min(at_lo, at_hi));
         x1 = std::max(x1, std::max(at_lo, at_hi));
       }
@@ -394,7 +420,7 @@ private:
       if (!columns(r, c0, c1))
         continue;
       for (int c = c0; c <= c1; ++c)
-        if (!each_new_in_cell_(r, c, test))
+        if (!each_new_in_cell_(r, c, test, skip_first, skip_last))
           return false;
     }
     for (int s : m_wide)
@@ -404,9 +430,10 @@ private:
   }
 
   // Calls f for each segment of the cell not met yet in this query until
-  // f returns false; returns whether all calls returned true.
+  // f returns false, passing over skip_first to skip_last without calling
+  // it; returns whether all calls returned true.
   template <typename F>
-  bool each_new_in_cell_(int row, int column, F f) const
+  bool each_new_in_cell_(int row, int column, F f, int skip_first = 0, int skip_last = -1) const
   {
     const std::size_t k = static_cast<std::size_t>(row) * m_nx + column;
     // Locals, as the stores to the seen marks (unsigned, which may alias
@@ -416,6 +443,16 @@ private:
     const unsigned query = m_query;
     for (int e = m_start[k], end = m_start[k + 1]; e < end; ++e) {
       int s = entries[e];
+      if (s >= run_flag && m_runs) {
+        // A run of segments within this one cell, met here only.
+        const int first = s & ~run_flag, last = first + entries[++e] - 1;
+        if (first >= skip_first && last <= skip_last)
+          continue;
+        for (int r = first; r <= last; ++r)
+          if (!f(r))
+            return false;
+        continue;
+      }
       // A segment within one cell is met once in a query; only those
       // entered in several cells need the marks.
       if (s < 0) {
@@ -456,10 +493,16 @@ private:
            std::min(a.y, b.y) <= ymax;
   }
 
+  // Marks an entry that starts a run; the run's length follows it.
+  static constexpr int run_flag = 1 << 30;
+
   const std::vector<Point_2D>* m_a = nullptr;
   const std::vector<Point_2D>* m_b = nullptr;
   double m_xmin = 0.0, m_ymin = 0.0, m_inv_cell = 1.0;
   int m_nx = 0, m_ny = 0;
+  // Whether runs are entered as such: the segments must be fewer than
+  // run_flag.
+  bool m_runs = false;
   std::vector<int> m_start;
   std::vector<int> m_entries;
   std::vector<int> m_wide;
