@@ -49,7 +49,13 @@ std::shared_ptr<Database> create_registered(Database_cache& cache, const std::st
 {
   std::shared_ptr<Database> db = Sqlite::create_database(path, delete_on_close, page_size);
   try {
+    // The new file is synced once, with its whole catalog.
+    auto* connection = dynamic_cast<Sqlite_database*>(&db->connection());
+    if (connection != nullptr)
+      connection->begin_unsynced_writes_();
     add_new_catalog(db);
+    if (connection != nullptr)
+      connection->end_unsynced_writes_();
   } catch (...) {
     db.reset();
     Sqlite::delete_if_exists(path);

@@ -14,15 +14,44 @@
 
 #include "common/exception.h"
 
+#include <boost/uuid/detail/random_provider.hpp>
+
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
 const char Wexo_Anonymous[] = "Wexo_Anonymous";
 
-Database::Database(std::unique_ptr<Database_> connection) : connection_(std::move(connection)) {}
+namespace {
+
+// A seed sequence handing out words of the system's random source, read
+// in one request: the source's own sequence asks it once per 32-bit word,
+// 624 system calls for one engine.
+class Random_source_words {
+public:
+  template <typename Iterator>
+  void generate(Iterator first, Iterator last)
+  {
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(std::distance(first, last)));
+    boost::uuids::detail::random_provider().get_random_bytes(words.data(),
+                                                             words.size() * sizeof(words[0]));
+    std::copy(words.begin(), words.end(), first);
+  }
+};
+
+} // namespace
+
+Database::Database(std::unique_ptr<Database_> connection)
+    : connection_(std::move(connection)), guid_generator_(&guid_engine_)
+{
+  Random_source_words words;
+  guid_engine_.seed(words);
+}
 
 Database::~Database()
 {
@@ -66,7 +95,15 @@ int Database::get_database_type() const
   if (catalog_ != nullptr)
     return database_type_ = catalog_->is_geodatabase() ? 1 : 2;
   // The geodatabase catalog keeps its items in GDB_Items; a GeoPackage
-  // lists its contents in gpkg_contents.
+  // lists its contents in gpkg_contents. A file that has neither (one
+  // whose catalog is being written, say) is told by the connection's
+  // schema without compiling a statement each time a command is made.
+  const auto has = [sqlite](const char* table) {
+    return sqlite3_table_column_metadata(sqlite->handle(), "main", table, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  if (!has("GDB_Items") && !has("gpkg_contents"))
+    return 0;
   const Sqlite_statement statement(sqlite->handle(),
                                    "select name from sqlite_master where type = 'table' and "
                                    "name in ('GDB_Items', 'gpkg_contents') collate nocase "

@@ -1,8 +1,9 @@
 // Row values: construction by kind, the typed reads, equality and order.
 // A read never widens or narrows: the kind asked for is the kind held.
 // Text order folds letter case through the C library's current locale
-// table, the one std::locale::global installs for every named locale; a
-// table lookup per byte keeps sorting as cheap as strcasecmp.
+// table, the one std::locale::global installs for every named locale.
+// Where that table folds ASCII as the C locale does, eight bytes are
+// folded and compared at once, which keeps sorting as cheap as strcasecmp.
 #include "geodatabase/row_value.h"
 
 #include "geodatabase/bound_row_value.h"
@@ -13,6 +14,7 @@
 
 #include "geometry/spatial_reference_precision_descriptor.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -492,12 +494,17 @@ namespace {
 
 // The current locale's upper case of a byte. With glibc the table is read
 // directly (what its inline toupper does); the call per differing byte
-// would otherwise cost more than the comparison.
+// would otherwise cost more than the comparison. The C library keeps the
+// thread's table in a per-thread variable whose address is asked for once
+// per thread; its value follows every setlocale and uselocale.
 #ifdef __GLIBC__
 using Upper_table = const std::int32_t*;
 Upper_table upper_table()
 {
-  return *__ctype_toupper_loc();
+  static thread_local const std::int32_t** thread_table = nullptr;
+  if (__builtin_expect(thread_table == nullptr, 0))
+    thread_table = __ctype_toupper_loc();
+  return *thread_table;
 }
 unsigned char upper(Upper_table table, unsigned char c)
 {
@@ -515,29 +522,183 @@ unsigned char upper(Upper_table, unsigned char c)
 }
 #endif
 
-// Upper-case order, byte by byte; the shorter of a text and its prefix
-// first. Only bytes that differ are folded, through a table asked for at
-// the first of them.
-bool text_less(const std::string& a, const std::string& b)
+// -1, 0 or 1 for the first byte where the upper cases differ, in any
+// locale's table. Only bytes that differ are folded.
+int order_by_bytes(const unsigned char* p, const unsigned char* q, std::size_t n, Upper_table table)
+{
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] == q[i])
+      continue;
+    const unsigned char x = upper(table, p[i]);
+    const unsigned char y = upper(table, q[i]);
+    if (x != y)
+      return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+// Whether a table folds the 128 ASCII bytes as the C locale does (only
+// a-z to A-Z). Most locales do; the Turkish ones, for one, do not ('i').
+bool folds_ascii_plainly(Upper_table table)
+{
+  for (unsigned c = 0; c < 128; ++c)
+    if (unsigned{upper(table, static_cast<unsigned char>(c))} != (c - 'a' < 26 ? c - 0x20 : c))
+      return false;
+  return true;
+}
+
+// Whether the table folds ASCII plainly, from the answer for the last
+// tables seen, so the check above runs once per locale, not once per
+// comparison. A locale's table is never changed in place; each entry is
+// read and written whole.
+bool is_plain(Upper_table table)
+{
+#ifdef __GLIBC__
+  static std::atomic<Upper_table> last_plain_table{};
+  static std::atomic<Upper_table> last_odd_table{};
+  if (table == last_plain_table.load(std::memory_order_relaxed))
+    return true;
+  if (table == last_odd_table.load(std::memory_order_relaxed))
+    return false;
+  const bool plain = folds_ascii_plainly(table);
+  (plain ? last_plain_table : last_odd_table).store(table, std::memory_order_relaxed);
+  return plain;
+#else
+  // Without a table's address one locale cannot be told from another.
+  (void)table;
+  return false;
+#endif
+}
+
+#define GAVLIN_ROW_VALUE_INLINE inline __attribute__((always_inline))
+
+// Eight bytes, the first one lowest whatever the machine's byte order.
+GAVLIN_ROW_VALUE_INLINE std::uint64_t load8(const unsigned char* p)
+{
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
+constexpr std::uint64_t every_byte(unsigned char b)
+{
+  return 0x0101010101010101ULL * b;
+}
+
+// The upper case of eight bytes at once: a-z lose 0x20, the rest stay.
+// Bytes past 0x7F go through the table one by one.
+GAVLIN_ROW_VALUE_INLINE std::uint64_t upper8(std::uint64_t word, Upper_table table)
+{
+  if (__builtin_expect((word & every_byte(0x80)) == 0, 1)) {
+    // Top bit of each byte: at least 'a', and at least '{'. No byte
+    // carries into the next, as all are below 0x80.
+    const std::uint64_t from_a = word + every_byte(0x80 - 'a');
+    const std::uint64_t past_z = word + every_byte(0x80 - 'z' - 1);
+    const std::uint64_t lower = (from_a ^ past_z) & every_byte(0x80);
+    return word - (lower >> 2);
+  }
+  std::uint64_t folded = 0;
+  for (int k = 0; k < 64; k += 8)
+    folded |= std::uint64_t{upper(table, static_cast<unsigned char>(word >> k))} << k;
+  return folded;
+}
+
+// -1, 0 or 1 for the first byte where the upper cases of two words of
+// the same positions differ.
+GAVLIN_ROW_VALUE_INLINE int order8(std::uint64_t a, std::uint64_t b, Upper_table table)
+{
+  if (a == b)
+    return 0;
+  const std::uint64_t x = upper8(a, table);
+  const std::uint64_t y = upper8(b, table);
+  const std::uint64_t differ = x ^ y;
+  if (differ == 0)
+    return 0;
+  const int shift = __builtin_ctzll(differ) & ~7;
+  return ((x >> shift) & 0xFF) < ((y >> shift) & 0xFF) ? -1 : 1;
+}
+
+// The low n bytes of a word (n below 8), the whole word from 8 on.
+GAVLIN_ROW_VALUE_INLINE std::uint64_t first_bytes(std::size_t n)
+{
+  return n >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} << (8 * n));
+}
+
+#ifdef __GLIBCXX__
+// libstdc++ keeps every string's bytes in at least 16 readable bytes: its
+// own 16-byte buffer up to 15 characters, else capacity() + 1 > 16 on the
+// heap. The first two words are therefore read whole and the bytes past
+// the shorter text masked off, whatever the lengths; from 16 on,
+// words lie inside the texts and the last one ends at the shorter's end,
+// overlapping bytes already found equal. Words are compared in the order
+// of their positions, so the first difference found is the first there is.
+constexpr std::size_t readable_bytes = 16;
+#else
+constexpr std::size_t readable_bytes = 0;
+#endif
+
+// The order of n bytes of two texts for a table that folds ASCII plainly,
+// eight bytes at a time; -1, 0 or 1.
+int order_by_words(const unsigned char* p, const unsigned char* q, std::size_t n, Upper_table table)
+{
+  std::size_t i = 0;
+  if (readable_bytes >= 16) {
+    const std::uint64_t head = first_bytes(n);
+    if (const int order = order8(load8(p) & head, load8(q) & head, table))
+      return order;
+    if (n <= 8)
+      return 0;
+    const std::uint64_t next = first_bytes(n - 8);
+    if (const int order = order8(load8(p + 8) & next, load8(q + 8) & next, table))
+      return order;
+    if (n <= 16)
+      return 0;
+    i = 16;
+  } else if (n < 8) {
+    return order_by_bytes(p, q, n, table);
+  }
+  for (; i + 8 <= n; i += 8)
+    if (const int order = order8(load8(p + i), load8(q + i), table))
+      return order;
+  return i == n ? 0 : order8(load8(p + n - 8), load8(q + n - 8), table);
+}
+
+// Past differing first letters: the rest of the order.
+__attribute__((noinline)) bool text_less_after_first(const std::string& a, const std::string& b,
+                                                     Upper_table table)
 {
   const auto* p = reinterpret_cast<const unsigned char*>(a.data());
   const auto* q = reinterpret_cast<const unsigned char*>(b.data());
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  if (__builtin_expect(is_plain(table), 1)) {
+    if (const int order = order_by_words(p, q, n, table))
+      return order < 0;
+    return a.size() < b.size();
+  }
+  // Any other locale: equal bytes are skipped without the table.
   std::size_t i = 0;
   while (i < n && p[i] == q[i])
     ++i;
-  if (i < n) {
-    const Upper_table table = upper_table();
-    for (; i < n; ++i) {
-      if (p[i] == q[i])
-        continue;
-      const unsigned char x = upper(table, p[i]);
-      const unsigned char y = upper(table, q[i]);
-      if (x != y)
-        return x < y;
-    }
-  }
+  if (const int order = i < n ? order_by_bytes(p + i, q + i, n - i, table) : 0)
+    return order < 0;
   return a.size() < b.size();
+}
+
+// Most texts sorted differ in their first letter: that case is decided
+// here, with nothing to save and restore, and every other goes on above.
+GAVLIN_ROW_VALUE_INLINE bool text_less(const std::string& a, const std::string& b)
+{
+  const Upper_table table = upper_table();
+  if (!a.empty() && !b.empty()) {
+    const unsigned char x = upper(table, static_cast<unsigned char>(a[0]));
+    const unsigned char y = upper(table, static_cast<unsigned char>(b[0]));
+    if (x != y)
+      return x < y;
+  }
+  return text_less_after_first(a, b, table);
 }
 
 bool blob_less(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
@@ -551,6 +712,9 @@ bool blob_less(const std::vector<unsigned char>& a, const std::vector<unsigned c
 
 bool Row_value::operator<(const Row_value& other) const
 {
+  // Texts first: the kind most often sorted.
+  if (type_ == Value_type::text && other.type_ == Value_type::text)
+    return text_less(payload_.text, other.payload_.text);
   if (type_ != other.type_)
     throw Data_type_mismatch_exception("", component);
   switch (type_) {

@@ -195,6 +195,45 @@ void Sqlite_database::create(const std::string& path, bool delete_on_close)
   opened_();
 }
 
+namespace {
+
+// The one text an answering pragma gives, empty without a row.
+std::string pragma_value(sqlite3* db, const char* sql)
+{
+  const Sqlite_statement statement(db, sql);
+  if (statement.get() == nullptr || sqlite3_step(statement.get()) != SQLITE_ROW)
+    return std::string();
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+  return text != nullptr ? text : "";
+}
+
+} // namespace
+
+void Sqlite_database::begin_unsynced_writes_()
+{
+  kept_journal_mode_ = pragma_value(db_, "PRAGMA journal_mode");
+  kept_synchronous_ = pragma_value(db_, "PRAGMA synchronous");
+  execute_sql("PRAGMA journal_mode = MEMORY");
+  execute_sql("PRAGMA synchronous = OFF");
+}
+
+void Sqlite_database::end_unsynced_writes_()
+{
+  if (!kept_synchronous_.empty())
+    execute_sql("PRAGMA synchronous = " + kept_synchronous_);
+  if (!kept_journal_mode_.empty())
+    execute_sql("PRAGMA journal_mode = " + kept_journal_mode_);
+  kept_synchronous_.clear();
+  kept_journal_mode_.clear();
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+      file == nullptr || file->pMethods == nullptr)
+    return;
+  const int rc = file->pMethods->xSync(file, SQLITE_SYNC_FULL);
+  if (rc != SQLITE_OK)
+    throw_last_error_(rc);
+}
+
 void Sqlite_database::create_temp(bool in_memory)
 {
   open_(in_memory ? ":memory:" : "", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

@@ -198,3 +198,36 @@ TEST_F(Database_lifecycle, a_file_made_again_after_its_database_was_released_is_
   EXPECT_EQ(again, open_database(file_));
   EXPECT_EQ(again, open_database(path("./Parcels.geodatabase")));
 }
+
+// A new file takes its catalog with the journal in memory and no syncs:
+// afterwards the connection keeps the journal mode and sync level any
+// file gets, no journal file is left, and a rollback during such writes
+// still takes everything back.
+TEST_F(Database_lifecycle, a_new_file_is_left_with_the_usual_journal_and_sync_level)
+{
+  sqlite3* plain = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(path("plain.sqlite").c_str(), &plain));
+  const std::string usual_sync = storage_test::query_text(plain, "PRAGMA synchronous");
+  const std::string usual_journal = storage_test::query_text(plain, "PRAGMA journal_mode");
+  sqlite3_close(plain);
+
+  std::shared_ptr<Database> db = create_database(file_);
+  EXPECT_EQ(usual_journal, value(db, "PRAGMA journal_mode"));
+  EXPECT_EQ(usual_sync, value(db, "PRAGMA synchronous"));
+  EXPECT_FALSE(std::filesystem::exists(file_ + "-journal"));
+  EXPECT_EQ("ok", value(db, "PRAGMA integrity_check"));
+
+  Sqlite_database& connection = storage_test::connection_of(db);
+  connection.begin_unsynced_writes_();
+  EXPECT_EQ("memory", value(db, "PRAGMA journal_mode"));
+  EXPECT_EQ("0", value(db, "PRAGMA synchronous"));
+  connection.execute_sql("begin");
+  connection.execute_sql("create table Scratch (a)");
+  connection.execute_sql("insert into Scratch values (1)");
+  connection.execute_sql("rollback");
+  connection.end_unsynced_writes_();
+  EXPECT_EQ("0", value(db, "select count(*) from sqlite_master where name = 'Scratch'"));
+  EXPECT_EQ(usual_journal, value(db, "PRAGMA journal_mode"));
+  EXPECT_EQ(usual_sync, value(db, "PRAGMA synchronous"));
+  EXPECT_EQ("3", value(db, "select count(*) from GDB_Items"));
+}

@@ -15,8 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <cmath>
+#include <future>
+#include <locale.h>
 #include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -216,6 +225,127 @@ INSTANTIATE_TEST_SUITE_P(
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
+
+namespace {
+
+// Text order as the locale's table gives it, one byte at a time: the
+// order every shortcut of the comparison must keep.
+bool upper_case_less(const std::string& a, const std::string& b)
+{
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = std::toupper(static_cast<unsigned char>(a[i]));
+    const int y = std::toupper(static_cast<unsigned char>(b[i]));
+    if (x != y)
+      return x < y;
+  }
+  return a.size() < b.size();
+}
+
+// Pairs that sit where a comparison reading several bytes at once can
+// slip: the letters' neighbours, the first and last byte of each word
+// read, the end of a short string's own buffer, bytes past 0x7F (which
+// some locales fold) and NUL inside a text.
+std::vector<std::pair<std::string, std::string>> tricky_text_pairs()
+{
+  using namespace std::string_literals;
+  std::vector<std::pair<std::string, std::string>> pairs{
+      {"i", "J"},          {"I", "i"},          {"i", "I"},          {"_", "a"},
+      {"_", "Z"},          {"`", "A"},          {"{", "Z"},          {"@", "a"},
+      {"[", "z"},          {"", ""},            {"", "a"},           {"a", ""},
+      {"abc", "ABCD"},     {"ABCD", "abc"},     {"ab", "aB"},        {"aBc", "AbD"},
+      {"a\0b"s, "a\0B"s},  {"a"s, "a\0"s},      {"\0"s, ""s},        {"a\0c"s, "a\xff"s},
+      {"\xe9", "\xc9"},    {"\xe9", "Z"},       {"\xff", "\x80"},    {"\xdd", "i"},
+      {"\xfd", "I"},       {"\x7f", "\x80"},    {"zzzzzzzz\xe9", "ZZZZZZZZ\xc9"},
+      {"abcdefghijklmnop", "ABCDEFGHIJKLMNOq"}, {"abcdefghijklmno", "ABCDEFGHIJKLMNO"},
+      {"abcdefghijklmnopqrstuvwx", "ABCDEFGHIJKLMNOPQRSTUVWx"},
+  };
+  // One difference at every position of texts of 1 to 40 bytes, the rest
+  // equal but for letter case.
+  for (std::size_t length = 1; length <= 40; ++length)
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string a(length, 'm');
+      std::string b(length, 'M');
+      a[at] = 'i';
+      b[at] = at % 2 == 0 ? 'J' : '_';
+      pairs.emplace_back(a, b);
+    }
+  // Random texts over the bytes above, and a second text made from the
+  // first by flipping letter case, changing a byte, cutting or growing.
+  const std::string alphabet = "azAZiI_`@[{0\x7f\x80\xc9\xdd\xe9\xfd\xff"s + '\0';
+  std::mt19937 random(111);
+  for (int k = 0; k < 4000; ++k) {
+    std::string a(random() % 41, ' ');
+    for (char& c : a)
+      c = alphabet[random() % alphabet.size()];
+    std::string b = a;
+    for (char& c : b)
+      if (std::isalpha(static_cast<unsigned char>(c)) && random() % 2 == 0)
+        c = static_cast<char>(c ^ 0x20);
+    if (!b.empty() && random() % 2 == 0)
+      b[random() % b.size()] = alphabet[random() % alphabet.size()];
+    if (random() % 4 == 0)
+      b.resize(random() % 41, alphabet[random() % alphabet.size()]);
+    pairs.emplace_back(a, b);
+  }
+  return pairs;
+}
+
+} // namespace
+
+// The order must be the byte-by-byte order of the current locale's upper
+// case in every locale, including those whose ASCII letters fold in their
+// own way (Turkish 'i') or that fold bytes past 0x7F (ISO 8859), and after
+// a change of locale between two comparisons.
+TEST(Row_value, text_order_is_the_locale_upper_case_order_byte_by_byte)
+{
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  const auto pairs = tricky_text_pairs();
+  // Locales this machine lacks are left out; "C" is always there.
+  for (const char* name : {"C", "tr_TR.ISO-8859-9", "en_US.UTF-8", "tr_TR.UTF-8",
+                           "de_DE.ISO-8859-1", "C"}) {
+    if (std::setlocale(LC_ALL, name) == nullptr)
+      continue;
+    for (const auto& [a, b] : pairs) {
+      const Row_value x(a);
+      const Row_value y(b);
+      ASSERT_EQ(upper_case_less(a, b), x < y) << name << ": " << ::testing::PrintToString(a)
+                                              << " < " << ::testing::PrintToString(b);
+      ASSERT_EQ(upper_case_less(b, a), y < x) << name << ": " << ::testing::PrintToString(b)
+                                              << " < " << ::testing::PrintToString(a);
+    }
+  }
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+// Two threads in two locales at once (each through uselocale) sort by
+// their own locale's table: what one thread learnt about its table is
+// never taken for the other's.
+TEST(Row_value_concurrency, threads_in_different_locales_each_sort_by_their_own)
+{
+  locale_t turkish = newlocale(LC_ALL_MASK, "tr_TR.ISO-8859-9", static_cast<locale_t>(nullptr));
+  if (turkish == static_cast<locale_t>(nullptr))
+    GTEST_SKIP() << "no Turkish ISO 8859-9 locale on this machine";
+  locale_t plain = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  ASSERT_NE(static_cast<locale_t>(nullptr), plain);
+  // 'i' folds to 0xDD in Turkish, past 'J'; to 'I', before it, elsewhere.
+  const Row_value i("i");
+  const Row_value j("J");
+  const auto sorts = [&](locale_t locale, bool i_first) {
+    const locale_t before = uselocale(locale);
+    int wrong = 0;
+    for (int k = 0; k < 20000; ++k)
+      wrong += (i < j) != i_first;
+    uselocale(before);
+    return wrong;
+  };
+  std::future<int> in_turkish = std::async(std::launch::async, sorts, turkish, false);
+  std::future<int> in_c = std::async(std::launch::async, sorts, plain, true);
+  EXPECT_EQ(0, in_turkish.get());
+  EXPECT_EQ(0, in_c.get());
+  freelocale(turkish);
+  freelocale(plain);
+}
 
 TEST(Row_value, geometries_compare_exactly_or_with_the_tolerance_they_came_with)
 {

@@ -331,6 +331,9 @@ private:
   std::vector<Transaction*> open_transactions_;
   // Seeded once from the system's random source: every savepoint draws a
   // GUID, and one system call per GUID would double a savepoint's cost.
+  // The engine's whole state is read from the source at once (see the
+  // constructor); the generator draws from it.
+  boost::random::mt19937 guid_engine_;
   boost::uuids::basic_random_generator<boost::random::mt19937> guid_generator_;
 };
 

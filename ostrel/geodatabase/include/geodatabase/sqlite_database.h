@@ -40,6 +40,14 @@ public:
   // In memory, or a private temporary file SQLite deletes itself.
   void create_temp(bool in_memory);
 
+  // While a new file receives its first contents: the rollback journal
+  // is kept in memory and nothing is synced, as a file still being created
+  // has no earlier state worth a journal on disk (a failed creation
+  // removes the file). The end puts back the journal mode and the sync
+  // level found and syncs the file once.
+  void begin_unsynced_writes_();
+  void end_unsynced_writes_();
+
   void create_function(void (*callback)(sqlite3_context*, int, sqlite3_value**));
   // Exactly one statement; the caller finalizes the handle.
   sqlite3_stmt* prepare(const std::string& sql) const;
@@ -114,6 +122,9 @@ private:
   std::list<std::pair<std::string, sqlite3_stmt*>> idle_statements_;
   std::unordered_map<std::string, std::list<std::pair<std::string, sqlite3_stmt*>>::iterator>
       statement_cache_;
+  // What begin_unsynced_writes_ found, empty outside.
+  std::string kept_journal_mode_;
+  std::string kept_synchronous_;
   long long virtual_tables_version_ = -1;
   std::unordered_set<std::string> virtual_tables_;
   // Alive exactly as long as the handle; selections handed out watch it.
