@@ -42,6 +42,27 @@ struct Buffer_deleter {
 void grapheme_ids(const UChar* text, std::int32_t length, std::vector<std::int32_t>& ids)
 {
   ids.assign(std::size_t(length), 0);
+  // Most labels hold only characters that are graphemes of their own
+  // (letters without marks, digits, spaces): one grapheme a code point,
+  // found without the iterator.
+  {
+    std::int32_t id = 0, i = 0;
+    bool lone = true;
+    while (i < length) {
+      const std::int32_t at = i;
+      UChar32 c;
+      U16_NEXT(text, i, length, c);
+      if (!is_lone_grapheme_char(std::uint32_t(c))) {
+        lone = false;
+        break;
+      }
+      for (std::int32_t u = at; u < i; ++u)
+        ids[std::size_t(u)] = id;
+      ++id;
+    }
+    if (lone)
+      return;
+  }
   // Opening an iterator loads its rules: each thread opens one and points
   // it at each text in turn.
   thread_local const std::unique_ptr<UBreakIterator, Break_closer> it([] {

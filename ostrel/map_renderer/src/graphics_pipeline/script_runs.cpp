@@ -1,6 +1,8 @@
 // Script runs from ICU's script property and paired-bracket data.
 #include "script_runs.h"
 
+#include "text_chars.h"
+
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/utf16.h>
@@ -35,11 +37,8 @@ void script_runs(const std::vector<std::uint16_t>& text, std::vector<Script_run>
     const std::int32_t at = i;
     UChar32 c;
     U16_NEXT(units, i, length, c);
-    UErrorCode error = U_ZERO_ERROR;
-    int script = uscript_getScript(c, &error);
-    if (U_FAILURE(error))
-      script = USCRIPT_COMMON;
-    const int bracket = u_getIntPropertyValue(c, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+    int script = char_script(std::uint32_t(c));
+    const int bracket = char_bracket_type(std::uint32_t(c));
     if (bracket == U_BPT_CLOSE) {
       for (std::size_t k = open.size(); k-- > 0;) {
         if (open[k].closing == c) {
