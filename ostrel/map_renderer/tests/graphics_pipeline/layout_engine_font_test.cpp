@@ -1,7 +1,10 @@
 // The layout font and the font factory: descriptors that are equal hash
 // equal, the caches hand out one font per descriptor and one table list per
 // face and stay bounded without dropping what is still held, and the
-// DejaVu face reads back as its own file says (tests/data/text).
+// DejaVu face and the committed Arabic one read back as their files say
+// (tests/data/text).
+#include "noto_arabic_face.h"
+
 #include "map_renderer/complex_layout.h"
 #include "map_renderer/layout_engine_font.h"
 
@@ -217,52 +220,61 @@ TEST(Skia_font, faces_metrics_and_single_glyph_bitmaps)
 
 TEST(Skia_font, metrics_and_tables_match_the_face_file)
 {
-  std::ifstream csv(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/text/font_metrics.csv");
-  ASSERT_TRUE(csv) << "text/font_metrics.csv";
-  std::map<std::string, std::pair<long, std::string>> rows;
-  std::string line;
-  std::getline(csv, line);
-  while (std::getline(csv, line)) {
-    std::stringstream ss(line);
-    std::string name, value, hash;
-    std::getline(ss, name, ',');
-    std::getline(ss, value, ',');
-    std::getline(ss, hash, ',');
-    rows[name] = {std::stol(value), hash};
-  }
-  ASSERT_EQ(rows.count("unitsPerEm"), 1u);
-
-  const float size = 24;
-  auto font = sans(size);
-  const float upem = float(rows["unitsPerEm"].first);
-  const float s = size / upem;
-  EXPECT_EQ(font->getUnitsPerEM(), rows["unitsPerEm"].first);
-  EXPECT_NEAR(font->ascent(), float(rows["hhea.ascender"].first) * s, 1e-3);
-  EXPECT_NEAR(font->descender(), float(rows["hhea.descender"].first) * s, 1e-3);
-  EXPECT_NEAR(font->line_spacing(),
-              float(rows["hhea.ascender"].first - rows["hhea.descender"].first + rows["hhea.lineGap"].first) * s,
-              1e-3);
-  EXPECT_EQ(font->getLeading(), int(float(rows["hhea.lineGap"].first) * s));
-
-  for (const char* t : {"head", "hhea", "cmap", "GSUB", "GPOS", "zzzz"}) {
-    const auto& row = rows["table." + std::string(t)];
-    const std::vector<std::uint8_t>* bytes =
-        font->getFontTable(tag(t));
-    SCOPED_TRACE(t);
-    if (row.first == 0) {
-      EXPECT_EQ(bytes, nullptr);
-      continue;
+  // The installed DejaVu face and the committed Arabic one, each against
+  // the figures its file holds.
+  const struct {
+    std::string family, fixture;
+  } faces[] = {{"DejaVu Sans", "text/font_metrics.csv"},
+               {noto_arabic::family(), "text/noto_arabic/font_metrics.csv"}};
+  for (const auto& face : faces) {
+    SCOPED_TRACE(face.fixture);
+    std::ifstream csv(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/" + face.fixture);
+    ASSERT_TRUE(csv);
+    std::map<std::string, std::pair<long, std::string>> rows;
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+      std::stringstream ss(line);
+      std::string name, value, hash;
+      std::getline(ss, name, ',');
+      std::getline(ss, value, ',');
+      std::getline(ss, hash, ',');
+      rows[name] = {std::stol(value), hash};
     }
-    ASSERT_NE(bytes, nullptr);
-    EXPECT_EQ(long(bytes->size()), row.first);
-    std::ostringstream hex;
-    hex << std::hex;
-    hex.width(8);
-    hex.fill('0');
-    hex << fnv1a(*bytes);
-    EXPECT_EQ(hex.str(), row.second);
-    // Every size of the face shares the bytes.
-    EXPECT_EQ(sans(size + 7)->getFontTable(tag(t)), bytes);
+    ASSERT_EQ(rows.count("unitsPerEm"), 1u);
+
+    const float size = 24;
+    const auto make = [&](float at) { return Layout_font_factory::create(face.family, at, Font::anti_aliased); };
+    auto font = make(size);
+    const float upem = float(rows["unitsPerEm"].first);
+    const float s = size / upem;
+    EXPECT_EQ(font->getUnitsPerEM(), rows["unitsPerEm"].first);
+    EXPECT_NEAR(font->ascent(), float(rows["hhea.ascender"].first) * s, 1e-3);
+    EXPECT_NEAR(font->descender(), float(rows["hhea.descender"].first) * s, 1e-3);
+    EXPECT_NEAR(font->line_spacing(),
+                float(rows["hhea.ascender"].first - rows["hhea.descender"].first + rows["hhea.lineGap"].first) * s,
+                1e-3);
+    EXPECT_EQ(font->getLeading(), int(float(rows["hhea.lineGap"].first) * s));
+
+    for (const char* t : {"head", "hhea", "cmap", "GSUB", "GPOS", "zzzz"}) {
+      const auto& row = rows["table." + std::string(t)];
+      const std::vector<std::uint8_t>* bytes = font->getFontTable(tag(t));
+      SCOPED_TRACE(t);
+      if (row.first == 0) {
+        EXPECT_EQ(bytes, nullptr);
+        continue;
+      }
+      ASSERT_NE(bytes, nullptr);
+      EXPECT_EQ(long(bytes->size()), row.first);
+      std::ostringstream hex;
+      hex << std::hex;
+      hex.width(8);
+      hex.fill('0');
+      hex << fnv1a(*bytes);
+      EXPECT_EQ(hex.str(), row.second);
+      // Every size of the face shares the bytes.
+      EXPECT_EQ(make(size + 7)->getFontTable(tag(t)), bytes);
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // Fonts, the font factory's caches and the two text layouts, on the DejaVu
 // faces the build installs. Shaping is checked by what only a shaper does:
 // Arabic letters take their joining forms, kerning narrows "AV", a
-// combining mark stays in its base letter's grapheme.
+// combining mark stays in its base letter's grapheme. Lines mixing Arabic
+// and Latin words are laid out here, on a face with both; Arabic alone is
+// checked on the committed Arabic face (arabic_text_test.cpp).
 #include "map_renderer/complex_layout.h"
 #include "map_renderer/simple_layout.h"
 
@@ -280,7 +282,7 @@ TEST(Complex_layout, glyphs_and_positions_match_harfbuzz_shaping)
   std::map<std::string, std::vector<std::vector<std::string>>> cases;
   for (auto& row : read_csv("shaping.csv"))
     cases[row[0]].push_back(row);
-  ASSERT_EQ(cases.size(), 4u);
+  ASSERT_EQ(cases.size(), 3u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     const std::string text = utf8(code_points(c.second[0][1]));

@@ -53,12 +53,13 @@ from gi.repository import HarfBuzz as hb
 face = hb.face_create(hb.blob_create_from_file(font_path), 0)
 hbfont = hb.font_create(face)
 
-# case, line, pieces in visual order: (start, length, right to left)
+# case, line, pieces in visual order: (start, length, right to left).
+# Arabic alone is shaped on the committed Arabic face (noto_arabic/); the
+# mixed line stays here, as that face has no Latin letters.
 shaping_cases = [
     ('kerning', 'AV\u00e9', [(0, 3, False)]),
     ('arabic_space_latin', '\u0628\u064a\u062a ab', [(0, 3, True), (3, 1, False), (4, 2, False)]),
     ('combining_mark', 'x\u0301y', [(0, 3, False)]),
-    ('lam_alef', '\u0644\u0627 \u0633\u0644\u0627\u0645', [(0, 7, True)]),
 ]
 
 def hexes(s):
