@@ -415,3 +415,55 @@ TEST(Layout_font_factory_concurrency, fonts_and_tables_from_eight_threads)
   EXPECT_EQ(seen[0].tables[3], nullptr);
   EXPECT_NE(seen[0].tables[0], nullptr);
 }
+
+TEST(Layout_engine_font_concurrency, glyph_ids_and_metrics_from_eight_threads)
+{
+  // A fresh font asked by eight threads at once for the glyphs of the same
+  // characters (pages of the caches made while others read them), each
+  // thread starting elsewhere: every thread sees what one thread alone sees.
+  constexpr int threads_n = 8;
+  const auto font = Layout_font_factory::create("DejaVu Sans", 27.5f, Font::anti_aliased);
+  std::vector<std::uint32_t> code_points;
+  for (std::uint32_t c = 0x20; c < 0x600; c += 3)
+    code_points.push_back(c);
+  code_points.push_back(0x1F600);  // beyond the basic plane: the map, not the pages
+  struct Seen {
+    std::vector<std::uint32_t> glyphs;
+    std::vector<float> advances, heights;
+  };
+  std::vector<Seen> seen(threads_n);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threads_n; ++t)
+    threads.emplace_back([&, t] {
+      Seen& mine = seen[std::size_t(t)];
+      const std::size_t n = code_points.size();
+      mine.glyphs.resize(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (k + std::size_t(t) * n / threads_n) % n;
+        mine.glyphs[i] = font->mapCharToGlyph(code_points[i]);
+      }
+      std::vector<Font::Glyph_metrics> metrics;
+      font->glyph_metrics(mine.glyphs, metrics);
+      for (const auto& m : metrics) {
+        mine.advances.push_back(m.advance);
+        mine.heights.push_back(m.height);
+      }
+    });
+  for (auto& th : threads)
+    th.join();
+  const auto alone = Layout_font_factory::create("DejaVu Sans", 27.5f, Font::anti_aliased);
+  EXPECT_EQ(alone, font);
+  for (const Seen& s : seen) {
+    EXPECT_EQ(s.glyphs, seen[0].glyphs);
+    EXPECT_EQ(s.advances, seen[0].advances);
+    EXPECT_EQ(s.heights, seen[0].heights);
+  }
+  // The answers are the face's: 'A' has its glyph and advance, a character
+  // the face lacks has glyph 0.
+  EXPECT_EQ(seen[0].glyphs[(0x41 - 0x20) / 3], font->mapCharToGlyph(0x41));
+  EXPECT_NE(font->mapCharToGlyph(0x41), 0u);
+  EXPECT_EQ(font->mapCharToGlyph(0x10FFFD), 0u);
+  Font::Advance a;
+  font->getGlyphAdvance(font->mapCharToGlyph(0x41), a);
+  EXPECT_GT(a.x, 0);
+}
