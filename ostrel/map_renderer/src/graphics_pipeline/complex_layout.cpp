@@ -264,6 +264,8 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
       std::vector<Piece>& pieces = work.pieces;
       script_runs(utf16, work.scripts);
       visual_pieces(utf16, bidi.runs(), work.scripts, pieces);
+      if (metrics >= 1 && out.runs.empty())
+        out.runs.reserve(pieces.size());
       for (std::size_t i = 0, j = 0; i < pieces.size(); i = j) {
         while (j < pieces.size() && pieces[j].group == pieces[i].group)
           ++j;
