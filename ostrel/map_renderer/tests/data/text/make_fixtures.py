@@ -105,3 +105,22 @@ with open('bidi.csv', 'w', newline='') as f:
     w.writerow(['case', 'paragraph', 'text', 'visual'])
     for name, rtl, text in bidi_cases:
         w.writerow([name, 'rtl' if rtl else 'ltr', hexes(text), hexes(visual(text, rtl))])
+
+# graphemes.csv: Python regex's \X count of each line: one case for every
+# way characters join into one grapheme, beside lines of lone characters.
+import regex
+grapheme_cases = [
+    ('lone_letters_and_digits', 'caf\u00e9 2024'),
+    ('combining_accents', 'e\u0301a\u0300\u0323'),
+    ('regional_indicator_pair', '\U0001F1EB\U0001F1F7x'),
+    ('emoji_zero_width_joiner', '\U0001F468\u200D\U0001F469 '),
+    ('hangul_jamo', '\u1100\u1161\u11A8\u1100'),
+    ('prepended_number_sign', '\u0600\u0661\u0662'),
+    ('arabic_letters_with_marks', '\u0628\u0650\u0633\u0652\u0645'),
+    ('variation_selector', '\u2764\uFE0F!'),
+]
+with open('graphemes.csv', 'w', newline='') as f:
+    w = csv.writer(f, lineterminator='\n')
+    w.writerow(['case', 'text', 'graphemes'])
+    for name, text in grapheme_cases:
+        w.writerow([name, ' '.join('%04X' % ord(c) for c in text), len(regex.findall(r'\X', text))])
