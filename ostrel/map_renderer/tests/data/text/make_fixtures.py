@@ -9,6 +9,7 @@
 # bidi.csv: FriBidi's visual order (fribidi_log2vis through ctypes, as
 #   `fribidi --nopad --ltr|--rtl` prints it) of lines in a left-to-right
 #   or right-to-left paragraph.
+# graphemes.csv: Python regex's \X grapheme count of each line.
 import csv, ctypes, struct, sys
 
 font_path = sys.argv[1]
