@@ -27,11 +27,13 @@ bool Bi_di::set_text(const std::vector<std::uint16_t>& text, bool right_to_left)
   // run, without the algorithm.
   if (!right_to_left) {
     const auto* units = reinterpret_cast<const UChar*>(text.data());
+    const Char_class* const table = char_table();
     bool active = false;
     for (std::int32_t i = 0; i < length && !active;) {
       UChar32 c;
       U16_NEXT(units, i, length, c);
-      active = is_bidi_active_char(std::uint32_t(c));
+      const auto cp = std::uint32_t(c);
+      active = cp < char_table_size ? table[cp].bidi_active : is_bidi_active_char(cp);
     }
     if (!active) {
       runs_.push_back({0, length, 0});

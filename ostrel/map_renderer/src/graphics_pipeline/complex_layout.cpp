@@ -46,13 +46,15 @@ void grapheme_ids(const UChar* text, std::int32_t length, std::vector<std::int32
   // (letters without marks, digits, spaces): one grapheme a code point,
   // found without the iterator.
   {
+    const Char_class* const table = char_table();
     std::int32_t id = 0, i = 0;
     bool lone = true;
     while (i < length) {
       const std::int32_t at = i;
       UChar32 c;
       U16_NEXT(text, i, length, c);
-      if (!is_lone_grapheme_char(std::uint32_t(c))) {
+      const auto cp = std::uint32_t(c);
+      if (!(cp < char_table_size ? table[cp].lone_grapheme : is_lone_grapheme_char(cp))) {
         lone = false;
         break;
       }
@@ -102,10 +104,12 @@ struct Piece {
 bool all_white_space(const std::vector<std::uint16_t>& text, std::int32_t start, std::int32_t length)
 {
   const auto* units = reinterpret_cast<const UChar*>(text.data());
+  const Char_class* const table = char_table();
   for (std::int32_t i = start; i < start + length;) {
     UChar32 c;
     U16_NEXT(units, i, start + length, c);
-    if (!is_whitespace_char(std::uint32_t(c)))
+    const auto cp = std::uint32_t(c);
+    if (!(cp < char_table_size ? table[cp].white_space : is_whitespace_char(cp)))
       return false;
   }
   return true;
@@ -191,6 +195,7 @@ struct Scratch {
   std::vector<hb_glyph_info_t> blank_infos;
   std::vector<hb_glyph_position_t> blank_positions;
   std::vector<std::int32_t> graphemes;
+  std::vector<float> widths;
 };
 
 Scratch& scratch()
@@ -237,7 +242,8 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
   const std::size_t line_count = one_line ? 1 : lines.size();
   const float leading = font->line_spacing() - (font->ascent() - font->descender());
   float baseline = font->descender() + h - leading;
-  std::vector<float> widths;
+  std::vector<float>& widths = work.widths;
+  widths.clear();
   float block_width = 0;
   hb_buffer_t* buffer = work.buffer.get();
   int line_index = 0;

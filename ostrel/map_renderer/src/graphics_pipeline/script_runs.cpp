@@ -31,14 +31,16 @@ void script_runs(const std::vector<std::uint16_t>& text, std::vector<Script_run>
     std::size_t run;
   };
   std::vector<Open> open;
+  const Char_class* const table = char_table();
   Script_run current{0, 0, USCRIPT_COMMON};
   std::int32_t i = 0;
   while (i < length) {
     const std::int32_t at = i;
     UChar32 c;
     U16_NEXT(units, i, length, c);
-    int script = char_script(std::uint32_t(c));
-    const int bracket = char_bracket_type(std::uint32_t(c));
+    const auto cp = std::uint32_t(c);
+    int script = cp < char_table_size ? table[cp].script : char_script(cp);
+    const int bracket = cp < char_table_size ? table[cp].bracket : char_bracket_type(cp);
     if (bracket == U_BPT_CLOSE) {
       for (std::size_t k = open.size(); k-- > 0;) {
         if (open[k].closing == c) {

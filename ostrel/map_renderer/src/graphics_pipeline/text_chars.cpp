@@ -48,15 +48,9 @@ bool bidi_active(UChar32 c)
   }
 }
 
-constexpr std::uint32_t table_size = 0x800;
+constexpr std::uint32_t table_size = char_table_size;
 
-struct Char_class {
-  std::int16_t script = 0;
-  std::uint8_t bracket = 0;
-  bool white_space = false;
-  bool lone_grapheme = false;
-  bool bidi_active = false;
-};
+} // namespace
 
 const Char_class* char_table()
 {
@@ -74,8 +68,6 @@ const Char_class* char_table()
   }();
   return table.data();
 }
-
-} // namespace
 
 bool is_whitespace_char(std::uint32_t code_point)
 {

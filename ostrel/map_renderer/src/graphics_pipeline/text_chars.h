@@ -30,6 +30,18 @@ bool is_lone_grapheme_char(std::uint32_t code_point);
 // override or isolate.
 bool is_bidi_active_char(std::uint32_t code_point);
 
+// The table behind the functions above, for loops over many characters:
+// `char_table()[c]` for c below `char_table_size`.
+struct Char_class {
+  std::int16_t script = 0;
+  std::uint8_t bracket = 0;
+  bool white_space = false;
+  bool lone_grapheme = false;
+  bool bidi_active = false;
+};
+constexpr std::uint32_t char_table_size = 0x800;
+const Char_class* char_table();
+
 // The code point of the UTF-8 sequence at `at` (U+FFFD for a broken one).
 std::uint32_t utf8_code_point(const std::string& text, std::size_t at);
 
