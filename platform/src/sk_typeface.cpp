@@ -16,6 +16,7 @@
 #include <strings.h>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,39 @@ struct Match {
   int index = 0;
   std::string family;
 };
+
+// Faces registered from files by the application, by family (any case)
+// and style; they come before the installed faces.
+struct Registered_face {
+  std::string family;
+  SkTypeface::Style style;
+  std::string file;
+};
+
+std::mutex& registry_mutex()
+{
+  static std::mutex m;
+  return m;
+}
+
+std::vector<Registered_face>& registry()
+{
+  static std::vector<Registered_face> faces;
+  return faces;
+}
+
+bool find_registered(const char* family, SkTypeface::Style style, Match& out)
+{
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  for (const Registered_face& r : registry())
+    if (r.style == style && strcasecmp(r.family.c_str(), family) == 0) {
+      out.file = r.file;
+      out.index = 0;
+      out.family = r.family;
+      return true;
+    }
+  return false;
+}
 
 // The installed face fontconfig picks for the family and style. With
 // `exact_family` a match of another family (fontconfig always finds some
@@ -193,9 +227,40 @@ std::shared_ptr<SkTypeface> SkTypeface::CreateFromName(const char* family, Style
   if (!family || !*family)
     return RefDefault();
   Match match;
-  if (!find_face(family, style, true, match))
+  if (!find_registered(family, style, match) && !find_face(family, style, true, match))
     return nullptr;
   return open_cached(match, style);
+}
+
+std::string SkTypeface::RegisterFontFile(const char* path)
+{
+  if (!path || !*path)
+    return {};
+  std::string family;
+  int style = kNormal;
+  {
+    std::lock_guard<std::mutex> lock(library_mutex());
+    FT_Library lib = library();
+    FT_Face face = nullptr;
+    if (!lib || FT_New_Face(lib, path, 0, &face) != 0)
+      return {};
+    if (FT_IS_SCALABLE(face) && face->family_name) {
+      family = face->family_name;
+      style = (face->style_flags & FT_STYLE_FLAG_BOLD ? kBold : 0) |
+              (face->style_flags & FT_STYLE_FLAG_ITALIC ? kItalic : 0);
+    }
+    FT_Done_Face(face);
+  }
+  if (family.empty())
+    return {};
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  auto& faces = registry();
+  const bool known = std::any_of(faces.begin(), faces.end(), [&](const Registered_face& r) {
+    return r.file == path && r.style == Style(style);
+  });
+  if (!known)
+    faces.push_back({family, Style(style), path});
+  return family;
 }
 
 std::shared_ptr<SkTypeface> SkTypeface::RefDefault()

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -111,6 +112,51 @@ TEST(Sk_typeface, faces_by_family_and_style)
   EXPECT_FALSE(SkTypeface::CreateFromName("No Such Family Anywhere", SkTypeface::kBold));
   EXPECT_TRUE(SkTypeface::RefDefault());
   EXPECT_EQ(SkTypeface::CreateFromName("", SkTypeface::kNormal), SkTypeface::RefDefault());
+}
+
+TEST(Sk_typeface, a_registered_font_file_comes_before_the_installed_faces)
+{
+  // What is not a readable scalable face registers nothing.
+  EXPECT_EQ(SkTypeface::RegisterFontFile(nullptr), "");
+  EXPECT_EQ(SkTypeface::RegisterFontFile(""), "");
+  EXPECT_EQ(SkTypeface::RegisterFontFile("/no/such/face.ttf"), "");
+  const std::string not_a_font = std::string(::testing::TempDir()) + "/sk_typeface_not_a_font.ttf";
+  std::FILE* f = std::fopen(not_a_font.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fputs("not a font", f);
+  std::fclose(f);
+  EXPECT_EQ(SkTypeface::RegisterFontFile(not_a_font.c_str()), "");
+
+  // A copy of an installed face, registered: its family name now gives the
+  // copy (another typeface with the same tables), in any case of the name;
+  // the family's other styles still come from the installed faces.
+  const char* installed_file = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  const auto installed = SkTypeface::CreateFromName("DejaVu Sans Mono", SkTypeface::kNormal);
+  ASSERT_TRUE(installed);
+  const auto installed_bold = SkTypeface::CreateFromName("DejaVu Sans Mono", SkTypeface::kBold);
+  std::FILE* in = std::fopen(installed_file, "rb");
+  ASSERT_TRUE(in) << installed_file;
+  const std::string copy = std::string(::testing::TempDir()) + "/sk_typeface_registered_copy.ttf";
+  std::FILE* out = std::fopen(copy.c_str(), "wb");
+  ASSERT_TRUE(out);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+    std::fwrite(buffer, 1, n, out);
+  std::fclose(in);
+  std::fclose(out);
+
+  EXPECT_EQ(SkTypeface::RegisterFontFile(copy.c_str()), "DejaVu Sans Mono");
+  EXPECT_EQ(SkTypeface::RegisterFontFile(copy.c_str()), "DejaVu Sans Mono");
+  const auto registered = SkTypeface::CreateFromName("dejavu sans mono", SkTypeface::kNormal);
+  ASSERT_TRUE(registered);
+  EXPECT_NE(registered, installed);
+  EXPECT_EQ(registered->familyName(), "DejaVu Sans Mono");
+  const std::uint32_t glyf = 0x676c7966;
+  EXPECT_GT(registered->getTableSize(glyf), 0u);
+  EXPECT_EQ(registered->getTableSize(glyf), installed->getTableSize(glyf));
+  EXPECT_EQ(SkTypeface::CreateFromName("DejaVu Sans Mono", SkTypeface::kBold), installed_bold);
+  std::remove(not_a_font.c_str());
+  std::remove(copy.c_str());
 }
 
 TEST(Sk_typeface, metrics_and_tables_agree_with_the_font_file)

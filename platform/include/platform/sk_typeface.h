@@ -26,6 +26,12 @@ public:
   // The platform's sans-serif face, regular; null when the machine has no
   // fonts at all.
   static std::shared_ptr<SkTypeface> RefDefault();
+  // Makes the face in a font file (its first face) known by its own family
+  // name and style, ahead of any installed face with the same name, as an
+  // application's bundled fonts are. Returns the family name; empty when
+  // the file is not a scalable face. Registering the same file again does
+  // nothing.
+  static std::string RegisterFontFile(const char* path);
 
   // The face is opaque outside the typeface's own source: only the two
   // factories above can make one.

@@ -7,6 +7,8 @@
 
 #include "cim_rasterizer/flat_symbol.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -129,8 +131,27 @@ private:
   // table asked for on: the bytes the shaper reads stay put while this font
   // lives, whatever the cache drops.
   mutable std::shared_ptr<const void> face_tables_;
+  // Glyph ids of the basic plane's characters and the metrics of the first
+  // 65,536 glyphs sit in pages of 256 that are filled under the mutex and
+  // read without it (a page and each entry in it are published with release
+  // stores), since every glyph of every label asks; the maps hold the rest.
+  static constexpr std::uint32_t page_bits = 8;
+  static constexpr std::uint32_t page_size = 1u << page_bits;
+  struct Char_page {
+    std::array<std::atomic<std::uint32_t>, page_size> glyph_plus_one{};  // 0: not asked yet
+  };
+  struct Metrics_page {
+    std::array<std::atomic<bool>, page_size> known{};
+    std::array<Glyph_metrics, page_size> metrics{};
+  };
+  mutable std::array<std::atomic<Char_page*>, page_size> char_pages_{};
+  mutable std::array<std::atomic<Metrics_page*>, page_size> metrics_pages_{};
   mutable std::unordered_map<std::uint32_t, std::uint32_t> chars_;
   mutable std::unordered_map<std::uint32_t, Glyph_metrics> metrics_;
+  // The metrics of `glyph` if already cached, without the mutex.
+  const Glyph_metrics* cached_metrics_(std::uint32_t glyph) const;
+  // Reads and caches; the mutex is held.
+  const Glyph_metrics& metrics_locked_(std::uint32_t glyph) const;
   // The shaper asks for some tables at every string: each tag's blob is
   // made once (an empty blob for a table the face lacks).
   hb_blob_t* table_blob_(std::uint32_t tag) const;

@@ -42,6 +42,29 @@ struct Buffer_deleter {
 void grapheme_ids(const UChar* text, std::int32_t length, std::vector<std::int32_t>& ids)
 {
   ids.assign(std::size_t(length), 0);
+  // Most labels hold only characters that are graphemes of their own
+  // (letters without marks, digits, spaces): one grapheme a code point,
+  // found without the iterator.
+  {
+    const Char_class* const table = char_table();
+    std::int32_t id = 0, i = 0;
+    bool lone = true;
+    while (i < length) {
+      const std::int32_t at = i;
+      UChar32 c;
+      U16_NEXT(text, i, length, c);
+      const auto cp = std::uint32_t(c);
+      if (!(cp < char_table_size ? table[cp].lone_grapheme : is_lone_grapheme_char(cp))) {
+        lone = false;
+        break;
+      }
+      for (std::int32_t u = at; u < i; ++u)
+        ids[std::size_t(u)] = id;
+      ++id;
+    }
+    if (lone)
+      return;
+  }
   // Opening an iterator loads its rules: each thread opens one and points
   // it at each text in turn.
   thread_local const std::unique_ptr<UBreakIterator, Break_closer> it([] {
@@ -81,10 +104,12 @@ struct Piece {
 bool all_white_space(const std::vector<std::uint16_t>& text, std::int32_t start, std::int32_t length)
 {
   const auto* units = reinterpret_cast<const UChar*>(text.data());
+  const Char_class* const table = char_table();
   for (std::int32_t i = start; i < start + length;) {
     UChar32 c;
     U16_NEXT(units, i, start + length, c);
-    if (!is_whitespace_char(std::uint32_t(c)))
+    const auto cp = std::uint32_t(c);
+    if (!(cp < char_table_size ? table[cp].white_space : is_whitespace_char(cp)))
       return false;
   }
   return true;
@@ -170,6 +195,7 @@ struct Scratch {
   std::vector<hb_glyph_info_t> blank_infos;
   std::vector<hb_glyph_position_t> blank_positions;
   std::vector<std::int32_t> graphemes;
+  std::vector<float> widths;
 };
 
 Scratch& scratch()
@@ -216,7 +242,8 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
   const std::size_t line_count = one_line ? 1 : lines.size();
   const float leading = font->line_spacing() - (font->ascent() - font->descender());
   float baseline = font->descender() + h - leading;
-  std::vector<float> widths;
+  std::vector<float>& widths = work.widths;
+  widths.clear();
   float block_width = 0;
   hb_buffer_t* buffer = work.buffer.get();
   int line_index = 0;
@@ -243,6 +270,8 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
       std::vector<Piece>& pieces = work.pieces;
       script_runs(utf16, work.scripts);
       visual_pieces(utf16, bidi.runs(), work.scripts, pieces);
+      if (metrics >= 1 && out.runs.empty())
+        out.runs.reserve(pieces.size());
       for (std::size_t i = 0, j = 0; i < pieces.size(); i = j) {
         while (j < pieces.size() && pieces[j].group == pieces[i].group)
           ++j;

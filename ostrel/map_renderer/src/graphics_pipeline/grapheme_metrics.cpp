@@ -52,7 +52,8 @@ Grapheme_metrics::Grapheme_metrics(Text_layout::Glyph_runs runs, const std::shar
   for (const auto& run : runs_.runs)
     glyphs += run.glyphs.size();
   graphemes.reserve(glyphs);
-  std::vector<Layout_engine_font::Glyph_metrics> run_metrics;
+  // Per thread, so that labels measured one after another reuse it.
+  thread_local std::vector<Layout_engine_font::Glyph_metrics> run_metrics;
   const int last_line = std::max_element(runs_.runs.begin(), runs_.runs.end(), [](const auto& a, const auto& b) {
                           return a.line < b.line;
                         })->line;

@@ -153,11 +153,39 @@ Layout_engine_font::~Layout_engine_font()
     hb_font_destroy(shaping_font_);
   for (auto& b : blobs_)
     hb_blob_destroy(b.second);
+  for (auto& page : char_pages_)
+    delete page.load(std::memory_order_relaxed);
+  for (auto& page : metrics_pages_)
+    delete page.load(std::memory_order_relaxed);
 }
 
 std::uint32_t Layout_engine_font::mapCharToGlyph(std::uint32_t code_point) const
 {
+  const std::uint32_t page_index = code_point >> page_bits;
+  const std::uint32_t slot = code_point & (page_size - 1);
+  if (page_index < page_size) {
+    if (const Char_page* page = char_pages_[page_index].load(std::memory_order_acquire)) {
+      const std::uint32_t known = page->glyph_plus_one[slot].load(std::memory_order_acquire);
+      if (known != 0)
+        return known - 1;
+    }
+  }
   std::lock_guard<std::mutex> lock(mutex_);
+  if (page_index < page_size) {
+    Char_page* page = char_pages_[page_index].load(std::memory_order_relaxed);
+    if (!page) {
+      page = new Char_page;
+      char_pages_[page_index].store(page, std::memory_order_release);
+    }
+    const std::uint32_t known = page->glyph_plus_one[slot].load(std::memory_order_relaxed);
+    if (known != 0)
+      return known - 1;
+    const std::uint32_t glyph = const_cast<Layout_engine_font*>(this)->codepoint_to_glyph_(code_point);
+    if (glyph != 0xffffffffu) {
+      page->glyph_plus_one[slot].store(glyph + 1, std::memory_order_release);
+      return glyph;
+    }
+  }
   auto it = chars_.find(code_point);
   if (it != chars_.end())
     return it->second;
@@ -166,29 +194,67 @@ std::uint32_t Layout_engine_font::mapCharToGlyph(std::uint32_t code_point) const
   return glyph;
 }
 
+const Layout_engine_font::Glyph_metrics* Layout_engine_font::cached_metrics_(std::uint32_t glyph) const
+{
+  const std::uint32_t page_index = glyph >> page_bits;
+  if (page_index >= page_size)
+    return nullptr;
+  const Metrics_page* page = metrics_pages_[page_index].load(std::memory_order_acquire);
+  const std::uint32_t slot = glyph & (page_size - 1);
+  if (!page || !page->known[slot].load(std::memory_order_acquire))
+    return nullptr;
+  return &page->metrics[slot];
+}
+
+const Layout_engine_font::Glyph_metrics& Layout_engine_font::metrics_locked_(std::uint32_t glyph) const
+{
+  const std::uint32_t page_index = glyph >> page_bits;
+  if (page_index < page_size) {
+    Metrics_page* page = metrics_pages_[page_index].load(std::memory_order_relaxed);
+    if (!page) {
+      page = new Metrics_page;
+      metrics_pages_[page_index].store(page, std::memory_order_release);
+    }
+    const std::uint32_t slot = glyph & (page_size - 1);
+    if (!page->known[slot].load(std::memory_order_relaxed)) {
+      // Written once, before it is marked known: readers without the mutex
+      // look at it only after seeing the mark.
+      page->metrics[slot] = const_cast<Layout_engine_font*>(this)->get_glyph_metrics_(glyph);
+      page->known[slot].store(true, std::memory_order_release);
+    }
+    return page->metrics[slot];
+  }
+  auto it = metrics_.find(glyph);
+  if (it == metrics_.end())
+    it = metrics_.emplace(glyph, const_cast<Layout_engine_font*>(this)->get_glyph_metrics_(glyph)).first;
+  return it->second;
+}
+
 Layout_engine_font::Glyph_metrics Layout_engine_font::glyph_metrics(std::uint32_t glyph) const
 {
+  if (const Glyph_metrics* cached = cached_metrics_(glyph))
+    return *cached;
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = metrics_.find(glyph);
-  if (it != metrics_.end())
-    return it->second;
-  const Glyph_metrics m = const_cast<Layout_engine_font*>(this)->get_glyph_metrics_(glyph);
-  metrics_.emplace(glyph, m);
-  return m;
+  return metrics_locked_(glyph);
 }
 
 void Layout_engine_font::glyph_metrics(const std::vector<std::uint32_t>& glyphs,
                                        std::vector<Glyph_metrics>& metrics) const
 {
-  metrics.clear();
-  metrics.reserve(glyphs.size());
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (const std::uint32_t glyph : glyphs) {
-    auto it = metrics_.find(glyph);
-    if (it == metrics_.end())
-      it = metrics_.emplace(glyph, const_cast<Layout_engine_font*>(this)->get_glyph_metrics_(glyph)).first;
-    metrics.push_back(it->second);
+  metrics.resize(glyphs.size());
+  std::size_t i = 0;
+  for (; i < glyphs.size(); ++i) {
+    const Glyph_metrics* cached = cached_metrics_(glyphs[i]);
+    if (!cached)
+      break;
+    metrics[i] = *cached;
   }
+  if (i == glyphs.size())
+    return;
+  // The glyphs not seen before are read under one hold of the lock.
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (; i < glyphs.size(); ++i)
+    metrics[i] = metrics_locked_(glyphs[i]);
 }
 
 void Layout_engine_font::getGlyphAdvance(std::uint32_t glyph, Advance& advance) const

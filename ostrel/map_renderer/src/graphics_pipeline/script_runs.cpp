@@ -1,6 +1,8 @@
 // Script runs from ICU's script property and paired-bracket data.
 #include "script_runs.h"
 
+#include "text_chars.h"
+
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/utf16.h>
@@ -29,17 +31,16 @@ void script_runs(const std::vector<std::uint16_t>& text, std::vector<Script_run>
     std::size_t run;
   };
   std::vector<Open> open;
+  const Char_class* const table = char_table();
   Script_run current{0, 0, USCRIPT_COMMON};
   std::int32_t i = 0;
   while (i < length) {
     const std::int32_t at = i;
     UChar32 c;
     U16_NEXT(units, i, length, c);
-    UErrorCode error = U_ZERO_ERROR;
-    int script = uscript_getScript(c, &error);
-    if (U_FAILURE(error))
-      script = USCRIPT_COMMON;
-    const int bracket = u_getIntPropertyValue(c, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+    const auto cp = std::uint32_t(c);
+    int script = cp < char_table_size ? table[cp].script : char_script(cp);
+    const int bracket = cp < char_table_size ? table[cp].bracket : char_bracket_type(cp);
     if (bracket == U_BPT_CLOSE) {
       for (std::size_t k = open.size(); k-- > 0;) {
         if (open[k].closing == c) {

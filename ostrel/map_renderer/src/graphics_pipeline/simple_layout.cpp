@@ -61,13 +61,21 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
     return out;
   }
   const float h = halo_pixels_of(halo);
-  std::vector<std::string> lines = split_lines(text, true);
-  trim_lines(lines, trim);
+  // Most labels are one line: only texts with line feeds or trimming are
+  // split into copies.
+  std::vector<std::string> lines;
+  const bool one_line = trim == 0 && text.find('\n') == std::string::npos;
+  if (!one_line) {
+    lines = split_lines(text, true);
+    trim_lines(lines, trim);
+  }
+  const std::size_t line_count = one_line ? 1 : lines.size();
   const auto physical = std::dynamic_pointer_cast<Physical_font>(font);
   std::vector<float> widths;
   float max_width = 0;
   float baseline = font->ascent() + h;
-  for (const std::string& line : lines) {
+  for (std::size_t l = 0; l < line_count; ++l) {
+    const std::string& line = one_line ? text : lines[l];
     Glyph_run run;
     run.font = physical;
     run.metrics = metrics;
@@ -108,7 +116,7 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
   }
   adjust_run_anchors_for_alignment_(out.runs, horizontal, widths, max_width);
   out.width = max_width;
-  out.height = 2 * h + (float(lines.size()) - 1) * font->line_spacing() + font->ascent() -
+  out.height = 2 * h + (float(line_count) - 1) * font->line_spacing() + font->ascent() -
                font->descender();
   refuse_oversized_(out);
   return out;

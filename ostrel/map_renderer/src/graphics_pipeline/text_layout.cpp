@@ -96,6 +96,12 @@ void trim_lines(std::vector<std::string>& lines, Text_layout::Trim_flags flags)
 
 void refuse_oversized_(Text_layout::Glyph_runs& runs)
 {
+  // Graphemes start at glyphs: short texts need no count.
+  std::size_t glyphs = 0;
+  for (const Text_layout::Glyph_run& run : runs.runs)
+    glyphs += run.flags.size();
+  if (glyphs <= Text_layout::max_graphemes)
+    return;
   std::size_t graphemes = 0;
   for (const Text_layout::Glyph_run& run : runs.runs)
     if (run.metrics >= 4)

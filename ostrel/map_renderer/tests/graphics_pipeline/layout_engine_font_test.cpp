@@ -1,7 +1,10 @@
 // The layout font and the font factory: descriptors that are equal hash
 // equal, the caches hand out one font per descriptor and one table list per
 // face and stay bounded without dropping what is still held, and the
-// DejaVu face reads back as its own file says (tests/data/text).
+// DejaVu face and the committed Arabic one read back as their files say
+// (tests/data/text).
+#include "noto_arabic_face.h"
+
 #include "map_renderer/complex_layout.h"
 #include "map_renderer/layout_engine_font.h"
 
@@ -217,52 +220,61 @@ TEST(Skia_font, faces_metrics_and_single_glyph_bitmaps)
 
 TEST(Skia_font, metrics_and_tables_match_the_face_file)
 {
-  std::ifstream csv(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/text/font_metrics.csv");
-  ASSERT_TRUE(csv) << "text/font_metrics.csv";
-  std::map<std::string, std::pair<long, std::string>> rows;
-  std::string line;
-  std::getline(csv, line);
-  while (std::getline(csv, line)) {
-    std::stringstream ss(line);
-    std::string name, value, hash;
-    std::getline(ss, name, ',');
-    std::getline(ss, value, ',');
-    std::getline(ss, hash, ',');
-    rows[name] = {std::stol(value), hash};
-  }
-  ASSERT_EQ(rows.count("unitsPerEm"), 1u);
-
-  const float size = 24;
-  auto font = sans(size);
-  const float upem = float(rows["unitsPerEm"].first);
-  const float s = size / upem;
-  EXPECT_EQ(font->getUnitsPerEM(), rows["unitsPerEm"].first);
-  EXPECT_NEAR(font->ascent(), float(rows["hhea.ascender"].first) * s, 1e-3);
-  EXPECT_NEAR(font->descender(), float(rows["hhea.descender"].first) * s, 1e-3);
-  EXPECT_NEAR(font->line_spacing(),
-              float(rows["hhea.ascender"].first - rows["hhea.descender"].first + rows["hhea.lineGap"].first) * s,
-              1e-3);
-  EXPECT_EQ(font->getLeading(), int(float(rows["hhea.lineGap"].first) * s));
-
-  for (const char* t : {"head", "hhea", "cmap", "GSUB", "GPOS", "zzzz"}) {
-    const auto& row = rows["table." + std::string(t)];
-    const std::vector<std::uint8_t>* bytes =
-        font->getFontTable(tag(t));
-    SCOPED_TRACE(t);
-    if (row.first == 0) {
-      EXPECT_EQ(bytes, nullptr);
-      continue;
+  // The installed DejaVu face and the committed Arabic one, each against
+  // the figures its file holds.
+  const struct {
+    std::string family, fixture;
+  } faces[] = {{"DejaVu Sans", "text/font_metrics.csv"},
+               {noto_arabic::family(), "text/noto_arabic/font_metrics.csv"}};
+  for (const auto& face : faces) {
+    SCOPED_TRACE(face.fixture);
+    std::ifstream csv(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/" + face.fixture);
+    ASSERT_TRUE(csv);
+    std::map<std::string, std::pair<long, std::string>> rows;
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+      std::stringstream ss(line);
+      std::string name, value, hash;
+      std::getline(ss, name, ',');
+      std::getline(ss, value, ',');
+      std::getline(ss, hash, ',');
+      rows[name] = {std::stol(value), hash};
     }
-    ASSERT_NE(bytes, nullptr);
-    EXPECT_EQ(long(bytes->size()), row.first);
-    std::ostringstream hex;
-    hex << std::hex;
-    hex.width(8);
-    hex.fill('0');
-    hex << fnv1a(*bytes);
-    EXPECT_EQ(hex.str(), row.second);
-    // Every size of the face shares the bytes.
-    EXPECT_EQ(sans(size + 7)->getFontTable(tag(t)), bytes);
+    ASSERT_EQ(rows.count("unitsPerEm"), 1u);
+
+    const float size = 24;
+    const auto make = [&](float at) { return Layout_font_factory::create(face.family, at, Font::anti_aliased); };
+    auto font = make(size);
+    const float upem = float(rows["unitsPerEm"].first);
+    const float s = size / upem;
+    EXPECT_EQ(font->getUnitsPerEM(), rows["unitsPerEm"].first);
+    EXPECT_NEAR(font->ascent(), float(rows["hhea.ascender"].first) * s, 1e-3);
+    EXPECT_NEAR(font->descender(), float(rows["hhea.descender"].first) * s, 1e-3);
+    EXPECT_NEAR(font->line_spacing(),
+                float(rows["hhea.ascender"].first - rows["hhea.descender"].first + rows["hhea.lineGap"].first) * s,
+                1e-3);
+    EXPECT_EQ(font->getLeading(), int(float(rows["hhea.lineGap"].first) * s));
+
+    for (const char* t : {"head", "hhea", "cmap", "GSUB", "GPOS", "zzzz"}) {
+      const auto& row = rows["table." + std::string(t)];
+      const std::vector<std::uint8_t>* bytes = font->getFontTable(tag(t));
+      SCOPED_TRACE(t);
+      if (row.first == 0) {
+        EXPECT_EQ(bytes, nullptr);
+        continue;
+      }
+      ASSERT_NE(bytes, nullptr);
+      EXPECT_EQ(long(bytes->size()), row.first);
+      std::ostringstream hex;
+      hex << std::hex;
+      hex.width(8);
+      hex.fill('0');
+      hex << fnv1a(*bytes);
+      EXPECT_EQ(hex.str(), row.second);
+      // Every size of the face shares the bytes.
+      EXPECT_EQ(make(size + 7)->getFontTable(tag(t)), bytes);
+    }
   }
 }
 
@@ -402,4 +414,56 @@ TEST(Layout_font_factory_concurrency, fonts_and_tables_from_eight_threads)
   }
   EXPECT_EQ(seen[0].tables[3], nullptr);
   EXPECT_NE(seen[0].tables[0], nullptr);
+}
+
+TEST(Layout_engine_font_concurrency, glyph_ids_and_metrics_from_eight_threads)
+{
+  // A fresh font asked by eight threads at once for the glyphs of the same
+  // characters (pages of the caches made while others read them), each
+  // thread starting elsewhere: every thread sees what one thread alone sees.
+  constexpr int threads_n = 8;
+  const auto font = Layout_font_factory::create("DejaVu Sans", 27.5f, Font::anti_aliased);
+  std::vector<std::uint32_t> code_points;
+  for (std::uint32_t c = 0x20; c < 0x600; c += 3)
+    code_points.push_back(c);
+  code_points.push_back(0x1F600);  // beyond the basic plane: the map, not the pages
+  struct Seen {
+    std::vector<std::uint32_t> glyphs;
+    std::vector<float> advances, heights;
+  };
+  std::vector<Seen> seen(threads_n);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threads_n; ++t)
+    threads.emplace_back([&, t] {
+      Seen& mine = seen[std::size_t(t)];
+      const std::size_t n = code_points.size();
+      mine.glyphs.resize(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (k + std::size_t(t) * n / threads_n) % n;
+        mine.glyphs[i] = font->mapCharToGlyph(code_points[i]);
+      }
+      std::vector<Font::Glyph_metrics> metrics;
+      font->glyph_metrics(mine.glyphs, metrics);
+      for (const auto& m : metrics) {
+        mine.advances.push_back(m.advance);
+        mine.heights.push_back(m.height);
+      }
+    });
+  for (auto& th : threads)
+    th.join();
+  const auto alone = Layout_font_factory::create("DejaVu Sans", 27.5f, Font::anti_aliased);
+  EXPECT_EQ(alone, font);
+  for (const Seen& s : seen) {
+    EXPECT_EQ(s.glyphs, seen[0].glyphs);
+    EXPECT_EQ(s.advances, seen[0].advances);
+    EXPECT_EQ(s.heights, seen[0].heights);
+  }
+  // The answers are the face's: 'A' has its glyph and advance, a character
+  // the face lacks has glyph 0.
+  EXPECT_EQ(seen[0].glyphs[(0x41 - 0x20) / 3], font->mapCharToGlyph(0x41));
+  EXPECT_NE(font->mapCharToGlyph(0x41), 0u);
+  EXPECT_EQ(font->mapCharToGlyph(0x10FFFD), 0u);
+  Font::Advance a;
+  font->getGlyphAdvance(font->mapCharToGlyph(0x41), a);
+  EXPECT_GT(a.x, 0);
 }

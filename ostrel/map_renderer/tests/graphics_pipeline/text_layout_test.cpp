@@ -1,7 +1,9 @@
 // Fonts, the font factory's caches and the two text layouts, on the DejaVu
 // faces the build installs. Shaping is checked by what only a shaper does:
 // Arabic letters take their joining forms, kerning narrows "AV", a
-// combining mark stays in its base letter's grapheme.
+// combining mark stays in its base letter's grapheme. Lines mixing Arabic
+// and Latin words are laid out here, on a face with both; Arabic alone is
+// checked on the committed Arabic face (arabic_text_test.cpp).
 #include "map_renderer/complex_layout.h"
 #include "map_renderer/simple_layout.h"
 
@@ -76,8 +78,13 @@ std::string utf8(const std::vector<std::uint32_t>& cps)
     } else if (c < 0x800) {
       s += char(0xC0 | (c >> 6));
       s += char(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
       s += char(0xE0 | (c >> 12));
+      s += char(0x80 | ((c >> 6) & 0x3F));
+      s += char(0x80 | (c & 0x3F));
+    } else {
+      s += char(0xF0 | (c >> 18));
+      s += char(0x80 | ((c >> 12) & 0x3F));
       s += char(0x80 | ((c >> 6) & 0x3F));
       s += char(0x80 | (c & 0x3F));
     }
@@ -280,7 +287,7 @@ TEST(Complex_layout, glyphs_and_positions_match_harfbuzz_shaping)
   std::map<std::string, std::vector<std::vector<std::string>>> cases;
   for (auto& row : read_csv("shaping.csv"))
     cases[row[0]].push_back(row);
-  ASSERT_EQ(cases.size(), 4u);
+  ASSERT_EQ(cases.size(), 3u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     const std::string text = utf8(code_points(c.second[0][1]));
@@ -336,6 +343,25 @@ TEST(Complex_layout, lines_are_ordered_as_the_bidirectional_algorithm_says)
       pen = r->x + r->positions[2 * std::size_t(r->glyph_count())];
     }
     EXPECT_NEAR(runs.width, pen, 1e-3);
+  }
+}
+
+TEST(Complex_layout, grapheme_starts_follow_extended_grapheme_clusters)
+{
+  // tests/data/text/graphemes.csv: Python regex's \X count of each line.
+  // Lines of lone characters and lines where characters join (marks,
+  // flag pairs, joiners, jamo, a prepended sign) both count right.
+  auto font = sans(20);
+  const auto rows = read_csv("graphemes.csv");
+  ASSERT_EQ(rows.size(), 8u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[0]);
+    const auto runs = Complex_layout::create()->layout(font, 0, utf8(code_points(row[1])), Info::left,
+                                                       Info::baseline, 4, 0);
+    int starts = 0;
+    for (const auto& r : runs.runs)
+      starts += int(std::count_if(r.flags.begin(), r.flags.end(), [](std::uint8_t f) { return (f & 1) != 0; }));
+    EXPECT_EQ(starts, std::stoi(row[2]));
   }
 }
 

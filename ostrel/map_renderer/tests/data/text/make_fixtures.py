@@ -9,6 +9,7 @@
 # bidi.csv: FriBidi's visual order (fribidi_log2vis through ctypes, as
 #   `fribidi --nopad --ltr|--rtl` prints it) of lines in a left-to-right
 #   or right-to-left paragraph.
+# graphemes.csv: Python regex's \X grapheme count of each line.
 import csv, ctypes, struct, sys
 
 font_path = sys.argv[1]
@@ -53,12 +54,13 @@ from gi.repository import HarfBuzz as hb
 face = hb.face_create(hb.blob_create_from_file(font_path), 0)
 hbfont = hb.font_create(face)
 
-# case, line, pieces in visual order: (start, length, right to left)
+# case, line, pieces in visual order: (start, length, right to left).
+# Arabic alone is shaped on the committed Arabic face (noto_arabic/); the
+# mixed line stays here, as that face has no Latin letters.
 shaping_cases = [
     ('kerning', 'AV\u00e9', [(0, 3, False)]),
     ('arabic_space_latin', '\u0628\u064a\u062a ab', [(0, 3, True), (3, 1, False), (4, 2, False)]),
     ('combining_mark', 'x\u0301y', [(0, 3, False)]),
-    ('lam_alef', '\u0644\u0627 \u0633\u0644\u0627\u0645', [(0, 7, True)]),
 ]
 
 def hexes(s):
@@ -104,3 +106,22 @@ with open('bidi.csv', 'w', newline='') as f:
     w.writerow(['case', 'paragraph', 'text', 'visual'])
     for name, rtl, text in bidi_cases:
         w.writerow([name, 'rtl' if rtl else 'ltr', hexes(text), hexes(visual(text, rtl))])
+
+# graphemes.csv: Python regex's \X count of each line: one case for every
+# way characters join into one grapheme, beside lines of lone characters.
+import regex
+grapheme_cases = [
+    ('lone_letters_and_digits', 'caf\u00e9 2024'),
+    ('combining_accents', 'e\u0301a\u0300\u0323'),
+    ('regional_indicator_pair', '\U0001F1EB\U0001F1F7x'),
+    ('emoji_zero_width_joiner', '\U0001F468\u200D\U0001F469 '),
+    ('hangul_jamo', '\u1100\u1161\u11A8\u1100'),
+    ('prepended_number_sign', '\u0600\u0661\u0662'),
+    ('arabic_letters_with_marks', '\u0628\u0650\u0633\u0652\u0645'),
+    ('variation_selector', '\u2764\uFE0F!'),
+]
+with open('graphemes.csv', 'w', newline='') as f:
+    w = csv.writer(f, lineterminator='\n')
+    w.writerow(['case', 'text', 'graphemes'])
+    for name, text in grapheme_cases:
+        w.writerow([name, ' '.join('%04X' % ord(c) for c in text), len(regex.findall(r'\X', text))])

@@ -1,0 +1,249 @@
+// Arabic text on the committed Noto Sans Arabic face against independent
+// tools (tests/data/text/noto_arabic, made by make_fixtures.py there):
+// FriBidi's levels and visual order give the directional runs, HarfBuzz's
+// command-line shaper their glyphs, clusters and advances, Python regex's
+// \X the grapheme counts, fontTools the glyphs' own advances.
+#include "noto_arabic_face.h"
+
+#include "map_renderer/complex_layout.h"
+#include "map_renderer/graphics_pipeline/grapheme_metrics.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
+
+#include "common/json_value.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace common = Wexo_ostrel::Common;
+using Info = Wexo_ostrel::Cim_rasterizer::Flat::Text_info;
+
+std::vector<std::vector<std::string>> read_csv(const std::string& name)
+{
+  std::ifstream in(noto_arabic::data_file(name));
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  std::getline(in, line); // the header
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    for (std::string f; std::getline(ss, f, ',');)
+      fields.push_back(f);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+std::vector<int> numbers(const std::string& list)
+{
+  std::vector<int> out;
+  std::stringstream ss(list);
+  for (int n; ss >> n;)
+    out.push_back(n);
+  return out;
+}
+
+// "0628 0020" as UTF-8 (the fixtures' texts are in the basic plane).
+std::string utf8(const std::string& hex)
+{
+  std::string s;
+  std::stringstream ss(hex);
+  for (std::string h; ss >> h;) {
+    const auto c = std::uint32_t(std::stoul(h, nullptr, 16));
+    if (c < 0x80) {
+      s += char(c);
+    } else if (c < 0x800) {
+      s += char(0xC0 | (c >> 6));
+      s += char(0x80 | (c & 0x3F));
+    } else {
+      s += char(0xE0 | (c >> 12));
+      s += char(0x80 | ((c >> 6) & 0x3F));
+      s += char(0x80 | (c & 0x3F));
+    }
+  }
+  return s;
+}
+
+struct Shaped_glyph {
+  std::uint32_t id;
+  int cluster;  // in characters of the line
+  float ax, dx, dy;
+};
+struct Shaped_run {
+  int start, length;
+  bool right_to_left;
+  std::vector<Shaped_glyph> glyphs;
+};
+struct Shaped_line {
+  std::string name, text;
+  bool rtl_paragraph;
+  std::vector<Shaped_run> runs;  // in visual order
+};
+
+std::vector<Shaped_line> read_shaping()
+{
+  std::ifstream in(noto_arabic::data_file("shaping.json"));
+  const common::JSON_object doc(in);
+  std::vector<Shaped_line> lines;
+  const auto cases = doc.get_JSON_array("cases");
+  for (std::size_t i = 0; i < cases->size(); ++i) {
+    const auto c = std::dynamic_pointer_cast<common::JSON_object>(cases->get_JSON_value(i));
+    Shaped_line line{c->get_string("name"), c->get_string("text"), c->get_string("paragraph") == "rtl", {}};
+    const auto runs = c->get_JSON_array("runs");
+    for (std::size_t r = 0; r < runs->size(); ++r) {
+      const auto run = std::dynamic_pointer_cast<common::JSON_object>(runs->get_JSON_value(r));
+      Shaped_run shaped{run->get_int32("start"), run->get_int32("length"), run->get_bool("right_to_left"), {}};
+      const auto glyphs = run->get_JSON_array("glyphs");
+      for (std::size_t g = 0; g < glyphs->size(); ++g) {
+        const auto glyph = std::dynamic_pointer_cast<common::JSON_object>(glyphs->get_JSON_value(g));
+        shaped.glyphs.push_back({std::uint32_t(glyph->get_int32("g")), shaped.start + glyph->get_int32("cl"),
+                                 float(glyph->get_double("ax")), float(glyph->get_double("dx")),
+                                 float(glyph->get_double("dy"))});
+      }
+      line.runs.push_back(shaped);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Stretches of one embedding level, ordered by where their first character
+// shows.
+std::vector<std::pair<int, int>> level_runs(const std::vector<int>& levels, const std::vector<int>& visual_to_logical)
+{
+  std::vector<int> shown(levels.size());
+  for (std::size_t v = 0; v < visual_to_logical.size(); ++v)
+    shown[std::size_t(visual_to_logical[v])] = int(v);
+  std::vector<std::pair<int, int>> runs;  // start, level
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    if (i == 0 || levels[i] != levels[i - 1])
+      runs.emplace_back(int(i), levels[i]);
+  std::sort(runs.begin(), runs.end(), [&](auto a, auto b) { return shown[std::size_t(a.first)] < shown[std::size_t(b.first)]; });
+  return runs;
+}
+
+TEST(Arabic_text, committed_face_is_the_one_laid_out_with)
+{
+  ASSERT_EQ(noto_arabic::family(), "Noto Sans Arabic");
+  const auto font = noto_arabic::font(20);
+  ASSERT_TRUE(font);
+  // Not the default face a missing family falls back to: this one has
+  // 1,000 units per em and Arabic letters but no Latin ones.
+  EXPECT_EQ(font->getUnitsPerEM(), 1000);
+  EXPECT_NE(font->mapCharToGlyph(0x0628), 0u);
+  EXPECT_EQ(font->mapCharToGlyph('a'), 0u);
+}
+
+TEST(Arabic_text, runs_glyphs_and_grapheme_flags_match_fribidi_and_harfbuzz)
+{
+  const float size = 24;
+  const auto font = noto_arabic::font(size);
+  ASSERT_TRUE(font);
+  const float s = size / float(font->getUnitsPerEM());
+  std::map<std::string, std::vector<std::string>> bidi;
+  for (auto& row : read_csv("bidi.csv"))
+    bidi[row[0]] = row;
+  const auto lines = read_shaping();
+  ASSERT_EQ(lines.size(), 9u);
+  for (const Shaped_line& line : lines) {
+    SCOPED_TRACE(line.name);
+    ASSERT_EQ(bidi.count(line.name), 1u);
+    // The runs the shaper was given are FriBidi's level runs in visual order.
+    const auto levels = level_runs(numbers(bidi[line.name][3]), numbers(bidi[line.name][4]));
+    ASSERT_EQ(levels.size(), line.runs.size());
+    for (std::size_t r = 0; r < levels.size(); ++r) {
+      EXPECT_EQ(line.runs[r].start, levels[r].first);
+      EXPECT_EQ(line.runs[r].right_to_left, levels[r].second % 2 == 1);
+    }
+
+    const auto laid = mr::Complex_layout::create()->layout(font, 0, utf8(line.text), Info::left, Info::baseline, 4, 0,
+                                                           line.rtl_paragraph);
+    ASSERT_EQ(laid.runs.size(), line.runs.size());
+    float pen = 0;
+    for (std::size_t r = 0; r < line.runs.size(); ++r) {
+      const auto& got = laid.runs[r];
+      const auto& want = line.runs[r];
+      SCOPED_TRACE(r);
+      EXPECT_EQ(got.right_to_left, want.right_to_left);
+      EXPECT_NEAR(got.x, pen * s, 1e-3);
+      ASSERT_EQ(got.glyphs.size(), want.glyphs.size());
+      float run_pen = 0;
+      for (std::size_t k = 0; k < want.glyphs.size(); ++k) {
+        const Shaped_glyph& g = want.glyphs[k];
+        EXPECT_EQ(got.glyphs[k], g.id) << k;
+        EXPECT_NEAR(got.positions[2 * k], (run_pen + g.dx) * s, 1e-3) << k;
+        EXPECT_NEAR(got.positions[2 * k + 1], -g.dy * s, 1e-3) << k;
+        // A glyph starts a grapheme when its cluster is not the one before
+        // it in the run: a mark shares its letter's.
+        const bool starts = k == 0 || g.cluster != want.glyphs[k - 1].cluster;
+        EXPECT_EQ(got.flags[k] & 1, starts ? 1 : 0) << k;
+        run_pen += g.ax;
+      }
+      EXPECT_NEAR(got.positions[2 * want.glyphs.size()], run_pen * s, 1e-3);
+      pen += run_pen;
+    }
+    EXPECT_NEAR(laid.width, pen * s, 1e-3);
+  }
+}
+
+TEST(Arabic_text, grapheme_metrics_count_clusters_with_their_advances)
+{
+  auto symbol = mr::Text_symbol::create();
+  symbol->set_font_name(noto_arabic::family());
+  symbol->set_text_size(18);
+  const auto font = symbol->layout_font();
+  ASSERT_TRUE(font);
+  const float s = font->descriptor().size / float(font->getUnitsPerEM());
+  std::map<std::string, const Shaped_line*> shaped;
+  const auto lines = read_shaping();
+  for (const auto& line : lines)
+    shaped[line.text] = &line;
+
+  std::map<std::uint32_t, float> glyph_advance;
+  for (const auto& row : read_csv("glyph_advances.csv"))
+    glyph_advance[std::uint32_t(std::stoul(row[0]))] = std::stof(row[1]);
+  const auto rows = read_csv("graphemes.csv");
+  ASSERT_EQ(rows.size(), 7u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[0]);
+    const auto metrics = mr::calc_grapheme_metrics(*symbol, utf8(row[0]));
+    ASSERT_TRUE(metrics);
+    std::vector<std::uint16_t> ends;
+    for (int n : numbers(row[1]))
+      ends.push_back(std::uint16_t(n));
+    EXPECT_EQ(metrics->row_ends, ends);
+    ASSERT_EQ(metrics->graphemes.size(), row[2].size());
+    // Graphemes come in visual order, the flags of the fixture in logical.
+    EXPECT_EQ(std::count_if(metrics->graphemes.begin(), metrics->graphemes.end(),
+                            [](const auto& g) { return g.is_whitespace; }),
+              std::count(row[2].begin(), row[2].end(), '1'));
+
+    // Where the line was shaped too, every grapheme is a cluster of the
+    // shaping, in visual order, and advances by its glyphs' own advances
+    // summed (marks drawn before their letter included).
+    if (!shaped.count(row[0]))
+      continue;
+    std::vector<float> advances;
+    for (const auto& run : shaped[row[0]]->runs)
+      for (std::size_t k = 0; k < run.glyphs.size(); ++k) {
+        if (k == 0 || run.glyphs[k].cluster != run.glyphs[k - 1].cluster)
+          advances.push_back(0);
+        ASSERT_EQ(glyph_advance.count(run.glyphs[k].id), 1u) << run.glyphs[k].id;
+        advances.back() += glyph_advance[run.glyphs[k].id] * s;
+      }
+    ASSERT_EQ(advances.size(), metrics->graphemes.size());
+    for (std::size_t i = 0; i < advances.size(); ++i) {
+      EXPECT_NEAR(metrics->graphemes[i].advance, advances[i], 1e-3) << i;
+      EXPECT_LE(metrics->graphemes[i].bounds.xmin, 0) << i;
+      EXPECT_GE(metrics->graphemes[i].bounds.xmax, advances[i] - 1e-3) << i;
+    }
+  }
+}
+
+} // namespace
