@@ -20,6 +20,7 @@
 #include "qt_api/edit_capability_rules.h"
 #include "qt_api/redacted_text.h"
 #include "qt_api/request_records.h"
+#include "qt_api/service_text.h"
 #include "qt_api/time_info.h"
 #include "qt_api/torvik_runtime.h"
 #include "qt_api/user_credentials.h"
@@ -471,14 +472,22 @@ void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_
   TorvikRuntime::initialize();
   // The worker reads the answer into records that belong to no thread;
   // the graphics are made from them on the layer's thread, where they
-  // live, instead of here and then moved over one by one.
-  QString text;
-  ServiceError failure;
-  bool answered = false;
+  // live, instead of here and then moved over one by one. The answer's
+  // bytes are read as they came, in one pass that also finds an error.
+  QUrl request_url;
   {
-    Query_task_impl task(url_, credentials(), nullptr);
-    answered = task.fetch_answer(query, text, failure);
+    const Query_task_impl task(url_, credentials(), nullptr);
+    request_url = task.build_query_url(query);
   }
+  QByteArray bytes = fetch_service_bytes(request_url, credentials());
+  if (mark->load() != 0)
+    return;
+  auto text = std::make_shared<const std::string>(service_utf8_of(bytes));
+  bytes = QByteArray();
+  ServiceError failure;
+  Feature_set_answer read = read_feature_set_answer(text, query.maxFeatures(), failure);
+  text.reset();
+  const bool answered = failure.isEmpty();
   // A failed query or selection is an error for its caller, not an empty
   // answer; fetches for the view just draw nothing new.
   if (!answered && params.request_kind != Feature_set_params::fetch) {
@@ -498,10 +507,7 @@ void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_
     return;
   std::shared_ptr<Feature_set_answer> answer;
   if (answered)
-    answer = std::make_shared<Feature_set_answer>(read_feature_set_answer(text, query.maxFeatures()));
-  text.clear();
-  if (mark->load() != 0)
-    return;
+    answer = std::make_shared<Feature_set_answer>(std::move(read));
   QMetaObject::invokeMethod(
       this,
       [this, answer, params, mark] {
