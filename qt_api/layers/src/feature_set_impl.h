@@ -103,6 +103,18 @@ public:
   int count = -1;
 };
 
+// The graphics of an answer read before, made on the calling thread as
+// children of parent (none: without a parent), those read without a
+// reference of their own in reference.
+QList<Graphic*> make_answer_graphics(Feature_set_answer& answer, const SpatialReference& reference, QObject* parent);
+// The answer's own reference, as a set reading it would take it.
+SpatialReference answer_reference(const Feature_set_answer& answer);
+// The answer's fields, as a set reading it would take them.
+QList<Field> answer_fields(const Feature_set_answer& answer);
+// Attribute values of fields of type double and date converted to those
+// types, as a set given the fields converts its graphics'.
+void convert_to_field_types(const QList<Field>& fields, const QList<Graphic*>& graphics);
+
 // 0 when the value is missing or cannot convert; an int is taken as it is.
 int json_int(const QVariant& value);
 // The "fields" of a query answer in their order; a field of type object id

@@ -396,6 +396,37 @@ bool read_feature_records(JSON_parser& parser, std::shared_ptr<const std::string
   return true;
 }
 
+QList<Graphic*> make_answer_graphics(Feature_set_answer& answer, const SpatialReference& reference, QObject* parent)
+{
+  QList<Graphic*> made;
+  made.reserve(static_cast<int>(answer.records.size()));
+  for (Feature_set_answer::Record& read : answer.records) {
+    auto* impl = new Graphic_impl(std::move(read.record), nullptr);
+    impl->spatial_reference = std::move(read.spatial_reference);
+    made.append(new Graphic(impl, parent));
+  }
+  answer.records.clear();
+  // In an implementation of the graphics' own, so that a later change of
+  // the reference given leaves them alone.
+  answer.shared_reference->core = reference.core();
+  return made;
+}
+
+SpatialReference answer_reference(const Feature_set_answer& answer)
+{
+  SpatialReference reference;
+  const QVariantMap sr = answer.keys.value(QStringLiteral("spatialReference")).toMap();
+  if (!sr.isEmpty())
+    reference.fromJson(variant_map_to_json(sr));
+  return reference;
+}
+
+QList<Field> answer_fields(const Feature_set_answer& answer)
+{
+  QString object_id_field_name;
+  return read_fields(answer.keys.value(QStringLiteral("fields")).toList(), object_id_field_name);
+}
+
 void Feature_set_impl::adopt(Feature_set_answer answer)
 {
   const QVariantMap& map = answer.keys;
@@ -412,16 +443,8 @@ void Feature_set_impl::adopt(Feature_set_answer answer)
     field_aliases = aliases;
 
   release_read_graphics();
-  graphics.reserve(static_cast<int>(answer.records.size()));
-  for (Feature_set_answer::Record& read : answer.records) {
-    auto* impl = new Graphic_impl(std::move(read.record), nullptr);
-    impl->spatial_reference = std::move(read.spatial_reference);
-    graphics.append(new Graphic(impl, this));
-  }
-  // The set's reference as it stands once the whole answer is read, in an
-  // implementation of the graphics' own, so that a later read or change
-  // of the set leaves them alone.
-  answer.shared_reference->core = spatial_reference.core();
+  // The set's reference as it stands once the whole answer is read.
+  graphics = make_answer_graphics(answer, spatial_reference, this);
 
   fields = read_fields(map.value(QStringLiteral("fields")).toList(), object_id_field_name);
   const QString oid_field = map.value(QStringLiteral("objectIdFieldName")).toString();

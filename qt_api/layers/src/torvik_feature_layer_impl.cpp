@@ -237,7 +237,7 @@ void Torvik_feature_layer_impl::initialise_feature_collection_()
   if (feature_set_) {
     if (feature_set_->fields().isEmpty())
       feature_set_->setFields(layer_info_->fields());
-    replace_merge(feature_set_);
+    replace_merge(feature_set_->graphics());
   }
   for (const qint64 id : graphic_ids_list()) {
     const Graphic* graphic = stored(id);
@@ -513,6 +513,10 @@ void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_
       [this, answer, params, mark] {
         if (mark->load() != 0)
           return;
+        if (params.request_kind == Feature_set_params::fetch) {
+          deliver_fetched_(answer.get(), mark);
+          return;
+        }
         FeatureSet* result = nullptr;
         if (answer) {
           result = new FeatureSet(nullptr);
@@ -538,7 +542,8 @@ void Torvik_feature_layer_impl::deliver_(FeatureSet* result, const Feature_set_p
   if (params.is_selection)
     selection_merge(result, params.selection_method);
   else if (!params.merge_as_update)
-    params.merge_as_add ? add_merge(result ? result->graphics() : QList<Graphic*>()) : replace_merge(result);
+    params.merge_as_add ? add_merge(result ? result->graphics() : QList<Graphic*>())
+                        : replace_merge(result ? result->graphics() : QList<Graphic*>());
   else
     update_merge(result ? result->graphics() : QList<Graphic*>());
   switch (params.request_kind) {
@@ -552,6 +557,26 @@ void Torvik_feature_layer_impl::deliver_(FeatureSet* result, const Feature_set_p
     delete result;
     break;
   }
+}
+
+void Torvik_feature_layer_impl::deliver_fetched_(Feature_set_answer* answer, const Cancel_mark& mark)
+{
+  if (mark->load() != 0)
+    return;
+  // The graphics go straight into the layer: no set that nobody receives
+  // is made to hold them on the way.
+  QList<Graphic*> fetched;
+  if (answer) {
+    fetched = make_answer_graphics(*answer, answer_reference(*answer), nullptr);
+    if (answer_fields(*answer).isEmpty() && layer_info_)
+      convert_to_field_types(layer_info_->fields(), fetched);
+  }
+  emit layer_progress(100);
+  replace_merge(fetched);
+  // Those the layer did not take.
+  for (Graphic* graphic : fetched)
+    if (!graphic->graphicsLayer())
+      delete graphic;
 }
 
 qint64 Torvik_feature_layer_impl::object_id_of_(const Graphic* graphic) const
@@ -592,18 +617,18 @@ QList<qint64> Torvik_feature_layer_impl::selected_ids() const { return widened(c
 
 QList<qint64> Torvik_feature_layer_impl::graphic_ids_list() const { return widened(container()->get_graphics_ids()); }
 
-void Torvik_feature_layer_impl::replace_merge(FeatureSet* result)
+void Torvik_feature_layer_impl::replace_merge(const QList<Graphic*>& graphics)
 {
   const QList<qint64> selected_before = selected_ids();
   const QHash<qint64, qint64> selected = object_id_index(selected_before);
   const QList<qint64> before = graphic_ids_list();
   QList<Graphic*> reselected;
   QList<Graphic*> plain;
-  if (result && selected.isEmpty()) {
+  if (selected.isEmpty()) {
     // Nothing to reselect: reading each graphic's id would copy its attributes.
-    plain = result->graphics();
-  } else if (result) {
-    for (Graphic* graphic : result->graphics())
+    plain = graphics;
+  } else {
+    for (Graphic* graphic : graphics)
       (selected.contains(object_id_of_(graphic)) ? reselected : plain).append(graphic);
   }
   const QList<qint64> new_selection = add_graphics(reselected);

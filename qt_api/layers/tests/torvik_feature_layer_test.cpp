@@ -580,6 +580,46 @@ TEST_F(Feature_layer, a_refetch_keeps_the_selection_by_object_id)
   EXPECT_EQ(last.item("outFields"), "*");
 }
 
+// Fetched graphics go straight into the layer; they must come out as a
+// query's feature set would give them: in the answer's reference, and
+// with the layer's field types when the answer names no fields.
+TEST_F(Feature_layer, fetched_graphics_take_the_answers_reference_and_else_the_layers_field_types)
+{
+  QByteArray description = point_layer();
+  description.replace(R"({"name":"Creator","type":"wexoFieldTypeString"})",
+                      R"({"name":"Creator","type":"wexoFieldTypeString"},{"name":"DEPTH","type":"wexoFieldTypeDouble"},)"
+                      R"({"name":"SEEN","type":"wexoFieldTypeDate"})");
+  http.route(layer_path, Http_response::json(description));
+  TorvikFeatureLayer layer(url());
+  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  const QByteArray feature =
+      R"("features":[{"attributes":{"OBJECTID":1,"DEPTH":5,"SEEN":1700000000000},"geometry":{"x":1,"y":1}}])";
+  const struct {
+    QByteArray answer;
+    int depth_type;
+    int wkid;
+  } cases[] = {
+      {"{" + feature + R"(,"spatialReference":{"wkid":3857}})", QMetaType::Double, 3857},
+      {R"({"spatialReference":{"wkid":4326},"fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"}],)" + feature +
+           "}",
+       QMetaType::Int, 4326},
+  };
+  QSignalSpy progress(&layer, &Gavlin::Layer::layerProgress);
+  for (const auto& c : cases) {
+    http.route(QString(layer_path) + "/query", Http_response::json(c.answer));
+    const int before = progress.count();
+    impl_of(layer)->fetch_full_extent();
+    ASSERT_TRUE(wait_for([&] { return progress.count() >= before + 2; })) << c.answer.constData();
+    const QList<Graphic*> shown = graphics_of(layer);
+    ASSERT_EQ(shown.size(), 1) << c.answer.constData();
+    EXPECT_EQ(shown.first()->attributeValue("DEPTH").userType(), c.depth_type) << c.answer.constData();
+    EXPECT_EQ(shown.first()->attributeValue("DEPTH").toDouble(), 5.0);
+    EXPECT_EQ(shown.first()->attributeValue("SEEN").toLongLong(), 1700000000000LL);
+    EXPECT_EQ(shown.first()->spatialReference().wkid(), c.wkid) << c.answer.constData();
+  }
+}
+
 TEST(Feature_layer_attachments, attachment_urls_join_with_one_slash)
 {
   for (const QString& base : {QString("http://h/svc/FeatureServer/0"), QString("http://h/svc/FeatureServer/0/")}) {
