@@ -38,7 +38,6 @@ namespace geo = Wexo_ostrel::Geometry;
 namespace mr = Wexo_ostrel::Map_renderer;
 using Wexo_ostrel::Common::JSON_parser;
 
-
 bool is_container_start(JSON_parser::JSON_token token)
 {
   return token == JSON_parser::start_object || token == JSON_parser::start_array;
@@ -107,7 +106,7 @@ mr::Variant attribute_value(JSON_parser& parser)
 // answer is at 1, the features array inside it at 2, and so on.
 class Answer_reader {
 public:
-  // The parser reads text; the object to read is at nesting depth depth.
+  // The parser reads text; the object to read stands at options.depth.
   Answer_reader(JSON_parser& parser, std::shared_ptr<const std::string> text, const Feature_records_options& options)
       : parser_(parser),
         geometry_parser_(std::move(text)),
