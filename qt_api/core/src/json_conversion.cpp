@@ -450,9 +450,9 @@ bool json_member_to_variant(QVariant& value, const QString& json, const QString&
   }
 }
 
-bool json_value_to_variant(JSON_parser& parser, QVariant& value)
+bool json_value_to_variant(JSON_parser& parser, QVariant& value, int depth)
 {
-  return read_value(parser, parser.current_token(), value, 1);
+  return read_value(parser, parser.current_token(), value, depth);
 }
 
 bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json)

@@ -3,14 +3,23 @@
 // text the way QVariant does.
 #include "qt_api/gp_parameter.h"
 
+#include "feature_set_impl.h"
 #include "gp_parameter_impl.h"
 #include "gp_value_factory.h"
 #include "qt_api/gp_values.h"
 #include "qt_api/json_conversion.h"
 
+#include "common/json_parser.h"
+
 #include <QtGlobal>
 
+#include <memory>
+#include <string>
+#include <utility>
+
 namespace Gavlin {
+
+using Wexo_ostrel::Common::JSON_parser;
 
 void GP_parameter_impl::from_JSON(const QString& json)
 {
@@ -119,20 +128,82 @@ GPParameter* create_gp_value(const QString& data_type, const QString& param_name
   return nullptr;
 }
 
-GPParameter* GPParameter::createFromJson(const QString& json, QObject* parent)
+namespace {
+
+bool is_record_set_type(const QString& data_type)
 {
-  QVariantMap map;
-  json_to_variant_map(map, json);
-  const QString data_type = map.value(QStringLiteral("dataType")).toString();
-  if (data_type.isEmpty())
-    return nullptr;
-  GPParameter* made = create_gp_value(data_type, map.value(QStringLiteral("paramName")).toString(), parent);
-  if (!made)
-    return nullptr;
-  const QVariant value = map.value(QStringLiteral("value"));
+  return data_type == QLatin1String("GPRecordSet") || data_type == QLatin1String("GPFeatureRecordSetLayer");
+}
+
+// A response's parameter object as its members would stand in a variant
+// map (the last of a name wins), except that a record set's value object,
+// when its data type comes first, has its features read straight into
+// records instead of variants.
+struct Response_object {
+  QVariant data_type;
+  QVariant param_name;
+  QVariant value;
+  bool value_is_records = false;
+  Feature_set_answer records;
+  int record_members = 0;
+};
+
+// False for text that json_to_variant_map would read only in part or not
+// at all; the caller then reads it that way, which decides what such text
+// yields. Throws on text that is not JSON.
+bool read_response_object(const QString& json, Response_object& out)
+{
+  auto text = std::make_shared<const std::string>(json.toStdString());
+  JSON_parser parser(text);
+  if (parser.next_token() != JSON_parser::start_object)
+    return false;
+  for (;;) {
+    const JSON_parser::JSON_token token = parser.next_token();
+    if (token == JSON_parser::end_object)
+      return true;
+    if (token != JSON_parser::field_name)
+      return false;
+    const std::string key = parser.current_string();
+    parser.next_token();
+    if (key == "value" && parser.current_token() == JSON_parser::start_object &&
+        is_record_set_type(out.data_type.toString())) {
+      Feature_records_options options;
+      options.depth = 2;
+      options.all_keys = true;
+      options.symbols = true;
+      Feature_set_answer records;
+      int members = 0;
+      if (!read_feature_records(parser, text, options, records, members))
+        return false;
+      out.value = QVariant();
+      out.value_is_records = true;
+      out.records = std::move(records);
+      out.record_members = members;
+      continue;
+    }
+    // Other members are read too: one nested too deep ends the variant
+    // reader's map there.
+    QVariant value;
+    if (!json_value_to_variant(parser, value, 1))
+      return false;
+    if (key == "value") {
+      out.value = value;
+      out.value_is_records = false;
+      out.records = Feature_set_answer();
+      out.record_members = 0;
+    } else if (key == "dataType") {
+      out.data_type = value;
+    } else if (key == "paramName") {
+      out.param_name = value;
+    }
+  }
+}
+
+// Fills made from a response's value as fromJson would fill it from the
+// value's JSON text ({"value": text} for a scalar), without that text.
+void read_value(GPParameter* made, const QVariant& value)
+{
   const QString text = value.toString();
-  // Read as fromJson would read the value's JSON text ({"value": text} for
-  // a scalar), without writing that text.
   if (!text.isEmpty()) {
     QVariantMap wrapped;
     wrapped.insert(QStringLiteral("value"), text);
@@ -142,6 +213,47 @@ GPParameter* GPParameter::createFromJson(const QString& json, QObject* parent)
     if (!object.isEmpty())
       made->getImpl()->from_map(object);
   }
+}
+
+GPParameter* create_from_map(const QString& json, QObject* parent)
+{
+  QVariantMap map;
+  json_to_variant_map(map, json);
+  const QString data_type = map.value(QStringLiteral("dataType")).toString();
+  if (data_type.isEmpty())
+    return nullptr;
+  GPParameter* made = create_gp_value(data_type, map.value(QStringLiteral("paramName")).toString(), parent);
+  if (made)
+    read_value(made, map.value(QStringLiteral("value")));
+  return made;
+}
+
+}  // namespace
+
+GPParameter* GPParameter::createFromJson(const QString& json, QObject* parent)
+{
+  // Record sets run to many thousands of features: read in one pass, they
+  // skip a variant per attribute and the geometry's round trip through
+  // text. Anything that pass does not read whole goes the general way.
+  Response_object response;
+  bool read = false;
+  try {
+    read = read_response_object(json, response);
+  } catch (...) {
+    read = false;
+  }
+  const QString data_type = response.data_type.toString();
+  if (!read || (response.value_is_records && !is_record_set_type(data_type)))
+    return create_from_map(json, parent);
+  if (data_type.isEmpty())
+    return nullptr;
+  GPParameter* made = create_gp_value(data_type, response.param_name.toString(), parent);
+  if (!made)
+    return nullptr;
+  if (!response.value_is_records)
+    read_value(made, response.value);
+  else if (response.record_members > 0)
+    static_cast<GP_record_set_impl*>(made->getImpl())->from_records(response.records);
   return made;
 }
 

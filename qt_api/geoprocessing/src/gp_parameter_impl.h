@@ -20,6 +20,7 @@ namespace Gavlin {
 
 class Graphic;
 class GPRasterData;
+struct Feature_set_answer;
 
 class GP_parameter_impl : public Object_impl {
   Q_OBJECT
@@ -165,8 +166,13 @@ public:
   QVariant generate_value_params() const override;
   GP_parameter_impl* copy() const override { return new GP_record_set_impl(*this); }
 
+  // The same from a value whose features were read as records, its other
+  // members as variants in the answer's keys.
+  virtual void from_records(Feature_set_answer& answer);
   // Reads "features" in the spatial reference sr.
   void read_features(const QVariantMap& map, const SpatialReference& sr);
+  // Makes the graphics of records read in sr.
+  void adopt_records(Feature_set_answer& answer, const SpatialReference& sr);
   QVariantList features_value() const;
 
   // The graphics still alive: one given by the caller may be deleted while
@@ -176,6 +182,9 @@ public:
 
   QList<QPointer<Graphic>> graphics;
   bool exceeded_transfer_limit = false;
+
+private:
+  void read_flag(const QVariantMap& map);
 };
 
 class GP_feature_record_set_layer_impl : public GP_record_set_impl {
@@ -188,6 +197,7 @@ public:
   {
   }
   void from_map(const QVariantMap& map) override;
+  void from_records(Feature_set_answer& answer) override;
   QVariantMap request_map() const override;
   QVariant generate_value_params() const override;
   GP_parameter_impl* copy() const override { return new GP_feature_record_set_layer_impl(*this); }
@@ -197,6 +207,10 @@ public:
   GeometryType geometry_type = GeometryType::Geometry;
   SpatialReference spatial_reference;
   QPointer<GPMapImage> map_image;
+
+private:
+  // The members beside the features, once they are read.
+  void read_type_image_and_flag(const QVariantMap& map);
 };
 
 } // namespace Gavlin

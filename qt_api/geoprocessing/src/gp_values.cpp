@@ -1,13 +1,16 @@
 // The value classes: their constructors, accessors and texts, and the
 // readers and writers of their private objects. Record sets turn each
-// feature into a Graphic owned by the private object that read it.
+// feature into a Graphic owned by the private object that read it, from
+// the parsed object or from records read straight from the response.
 #include "qt_api/gp_values.h"
 
 #include "feature_impl.h"
+#include "feature_set_impl.h"
 #include "gp_parameter_impl.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/graphic.h"
 #include "qt_api/json_conversion.h"
+#include "qt_api/spatial_reference_impl.h"
 
 namespace Gavlin {
 
@@ -272,12 +275,39 @@ static SpatialReference spatial_reference_of(const QVariantMap& map, bool* given
   return sr;
 }
 
+void GP_record_set_impl::adopt_records(Feature_set_answer& answer, const SpatialReference& sr)
+{
+  // Graphics read before stay children until this object goes.
+  graphics.clear();
+  graphics.reserve(static_cast<int>(answer.records.size()));
+  for (Feature_set_answer::Record& read : answer.records) {
+    auto* impl = new Graphic_impl(std::move(read.record), nullptr);
+    impl->spatial_reference = std::move(read.spatial_reference);
+    graphics.append(new Graphic(impl, this));
+  }
+  // Behind the graphics read without a reference of their own.
+  answer.shared_reference->core = sr.core();
+}
+
+void GP_record_set_impl::read_flag(const QVariantMap& map)
+{
+  exceeded_transfer_limit = map.value(QStringLiteral("exceededTransferLimit")).toBool();
+}
+
 void GP_record_set_impl::from_map(const QVariantMap& map)
 {
   bool given = false;
   const SpatialReference sr = spatial_reference_of(map, &given);
   read_features(map, sr);
-  exceeded_transfer_limit = map.value(QStringLiteral("exceededTransferLimit")).toBool();
+  read_flag(map);
+}
+
+void GP_record_set_impl::from_records(Feature_set_answer& answer)
+{
+  bool given = false;
+  const SpatialReference sr = spatial_reference_of(answer.keys, &given);
+  adopt_records(answer, sr);
+  read_flag(answer.keys);
 }
 
 QVariantMap GP_record_set_impl::request_map() const
@@ -317,6 +347,21 @@ void GP_feature_record_set_layer_impl::from_map(const QVariantMap& map)
   if (given)
     spatial_reference = sr;
   read_features(map, spatial_reference);
+  read_type_image_and_flag(map);
+}
+
+void GP_feature_record_set_layer_impl::from_records(Feature_set_answer& answer)
+{
+  bool given = false;
+  const SpatialReference sr = spatial_reference_of(answer.keys, &given);
+  if (given)
+    spatial_reference = sr;
+  adopt_records(answer, spatial_reference);
+  read_type_image_and_flag(answer.keys);
+}
+
+void GP_feature_record_set_layer_impl::read_type_image_and_flag(const QVariantMap& map)
+{
   const QString type = map.value(QStringLiteral("geometryType")).toString();
   if (!type.isEmpty())
     geometry_type = GeometryEngine::toGeometryTypefromString(type);

@@ -235,6 +235,140 @@ TEST(GP_values, feature_record_set_reading)
   EXPECT_TRUE(layer->graphics().isEmpty());
 }
 
+namespace {
+
+// What a reader makes of a record set, down to each graphic's fields.
+QStringList record_set_facts(const GPParameter& value)
+{
+  QStringList facts;
+  facts << variant_map_to_json(value.generateRequestParams());
+  QList<Graphic*> graphics;
+  if (auto* set = qobject_cast<const GPRecordSet*>(&value))
+    graphics = set->graphics();
+  if (auto* layer = qobject_cast<const GPFeatureRecordSetLayer*>(&value)) {
+    graphics = layer->graphics();
+    facts << QString("layer %1 %2 %3")
+                 .arg(int(layer->geometryType()))
+                 .arg(layer->spatialReference().wkid())
+                 .arg(layer->mapImage() ? layer->mapImage()->width() : -1);
+  }
+  for (const Graphic* graphic : graphics) {
+    QStringList types;
+    const QVariantMap attributes = graphic->attributes();
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+      types << it.key() + ":" + QString::number(it.value().userType());
+    facts << QString("%1 | %2 | sr %3 | geometry sr %4 | %5 %6 %7 | %8")
+                 .arg(graphic->toJson(), types.join(','))
+                 .arg(graphic->spatialReference().wkid())
+                 .arg(graphic->geometry().isNull() ? -2 : graphic->geometry().spatialReference().wkid())
+                 .arg(graphic->drawOrder())
+                 .arg(graphic->isVisible())
+                 .arg(graphic->isSelected())
+                 .arg(graphic->symbol().isNull() ? QString() : graphic->symbol().toJson());
+  }
+  return facts;
+}
+
+} // namespace
+
+// A response's record set is read straight from its text; what it makes
+// must be what reading the parsed value object makes, for both kinds.
+TEST(GP_values, record_sets_from_a_response_match_those_read_from_their_value)
+{
+  const char* values[] = {
+      // Attribute kinds, a repeated name, escapes and non-ASCII text.
+      R"({"spatialReference":{"wkid":4326},"features":[{"attributes":{"I":5,"L":8589934592,"D":0.5,
+          "S":"a\"b\u00e9\n","T":true,"F":false,"N":null,"O":{"k":1},"A":[1,[2]],"I":7},
+          "geometry":{"x":1.5,"y":-2.25}}]})",
+      // Geometry forms, one with its own reference, refused and missing
+      // ones, empty and non-object features, attributes that are no object.
+      R"({"features":[{"geometry":{"paths":[[[0,0],[1,1]]]}},{},5,
+          {"attributes":{"A":1},"geometry":{"rings":[[[0,0],[0,1],[1,1],[0,0]]],"spatialReference":{"wkid":3857}}},
+          {"geometry":{"points":[[1,2],[3,4]]}},{"geometry":{"x":1,"y":2,"z":3,"m":4}},
+          {"geometry":{"paths":5}},{"geometry":null},{"geometry":7},{"attributes":[1,2],"geometry":{"x":0,"y":0}},
+          {"attributes":"text"}],"spatialReference":{"wkid":102100}})",
+      // What only graphics hold: draw order, visibility, selection, symbols.
+      R"({"features":[{"geometry":{"x":1,"y":2},"drawOrder":3,"visible":false,"selected":true,
+          "symbol":{"type":"wexoSMS","style":"wexoSMSDiamond","color":[0,0,255,255],"size":9}},
+          {"geometry":{"x":1,"y":2},"symbol":{"type":"unknownKind"},"visible":"false","drawOrder":"4"},
+          {"geometry":{"x":1,"y":2},"symbol":{"type":"wexoSMS","size":4},"symbol":5}]})",
+      // Repeated members: the later one wins.
+      R"({"features":[{"attributes":{"A":1}}],"spatialReference":{"wkid":3857},
+          "features":[{"attributes":{"A":2},"attributes":{"B":3},"geometry":{"x":1,"y":2},"geometry":{"x":5,"y":6}}],
+          "spatialReference":{"wkid":4326},"exceededTransferLimit":true})",
+      // The layer's own members, and a features member that is no array.
+      R"({"geometryType":"wexoGeometryPolyline","features":{"a":1},"exceededTransferLimit":"false",
+          "mapImage":{"href":"http://h/i.png","width":10,"height":20}})",
+      R"({"features":[]})",
+      R"({"exceededTransferLimit":true})",
+  };
+  for (const char* type : {"GPRecordSet", "GPFeatureRecordSetLayer"}) {
+    for (const char* value : values) {
+      const auto fast = read(QString(R"({"paramName":"p","dataType":"%1","value":%2})").arg(type, value));
+      ASSERT_NE(fast, nullptr) << type << value;
+      std::unique_ptr<GPParameter> slow(fast->clone(nullptr));
+      slow->fromJson(value);
+      const QStringList read_facts = record_set_facts(*fast);
+      // The clone starts from the same graphics; reading replaces them.
+      EXPECT_EQ(read_facts, record_set_facts(*slow)) << type << value;
+      EXPECT_GT(read_facts.size(), 0);
+    }
+  }
+}
+
+// Where the data type and value stand, and how deep the value nests, must
+// not change what is read.
+TEST(GP_values, record_set_responses_in_any_member_order_and_at_the_nesting_limit)
+{
+  const QString features = R"({"features":[{"attributes":{"A":1}},{"attributes":{"A":2}}]})";
+  const auto arrays = [](int depth) { return QString(depth, '[') + QString(depth, ']'); };
+  // Nested arrays in an attribute: the response's object is depth 1, so
+  // 507 of them reach the readers' limit of 512 and 508 pass it.
+  const auto nested = [&arrays](int depth) {
+    return QString(R"({"features":[{"attributes":{"A":%1}},{"attributes":{"B":1}}]})").arg(arrays(depth));
+  };
+  const struct {
+    QString json;
+    const char* type;  // null: no value made
+    int graphics;
+  } cases[] = {
+      {R"({"dataType":"GPRecordSet","paramName":"p","value":)" + features + "}", "GPRecordSet", 2},
+      {R"({"value":)" + features + R"(,"paramName":"p","dataType":"GPFeatureRecordSetLayer"})",
+       "GPFeatureRecordSetLayer", 2},
+      // The type named again after the value decides.
+      {R"({"dataType":"GPRecordSet","value":)" + features + R"(,"dataType":"GPFeatureRecordSetLayer"})",
+       "GPFeatureRecordSetLayer", 2},
+      {R"({"dataType":"GPRecordSet","value":)" + features + R"(,"dataType":"GPString"})", "GPString", 0},
+      {R"({"dataType":"GPRecordSet","value":)" + features + R"(,"dataType":"GPNothing"})", nullptr, 0},
+      {R"({"dataType":"GPRecordSet","value":)" + features + R"(,"value":{}})", "GPRecordSet", 0},
+      {R"({"dataType":"GPRecordSet","value":"text"})", "GPRecordSet", 0},
+      {R"({"dataType":"GPRecordSet","value":)" + nested(507) + "}", "GPRecordSet", 2},
+      // Too deep: the members before the value are all that is read.
+      {R"({"dataType":"GPRecordSet","value":)" + nested(508) + "}", "GPRecordSet", 0},
+      // A member before the value that nests too deep ends the reading
+      // there too: 511 arrays in a member of the response reach the limit.
+      {R"({"dataType":"GPRecordSet","other":)" + arrays(511) + R"(,"value":)" + features + "}", "GPRecordSet", 2},
+      {R"({"dataType":"GPRecordSet","other":)" + arrays(512) + R"(,"value":)" + features + "}", "GPRecordSet", 0},
+      // Text that is not JSON makes nothing.
+      {R"({"dataType":"GPRecordSet","value":)" + features + R"(,"other":)", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    const auto made = read(c.json);
+    if (!c.type) {
+      EXPECT_EQ(made, nullptr) << c.json.left(120).toStdString();
+      continue;
+    }
+    ASSERT_NE(made, nullptr) << c.json.left(120).toStdString();
+    EXPECT_EQ(made->dataType(), c.type) << c.json.left(120).toStdString();
+    int count = 0;
+    if (auto* set = qobject_cast<GPRecordSet*>(made.get()))
+      count = set->graphics().size();
+    if (auto* layer = qobject_cast<GPFeatureRecordSetLayer*>(made.get()))
+      count = layer->graphics().size();
+    EXPECT_EQ(count, c.graphics) << c.json.left(120).toStdString();
+  }
+}
+
 // Truncated and mutated responses never crash the readers.
 TEST(GP_values, damaged_responses_read_safely)
 {

@@ -145,16 +145,15 @@ void FeatureSet::setGraphics(const QList<Graphic*>& graphics) { impl_->graphics 
 
 QList<Field> FeatureSet::fields() const { return impl_->fields; }
 
-void FeatureSet::setFields(const QList<Field>& fields)
+void convert_to_field_types(const QList<Field>& fields, const QList<Graphic*>& graphics)
 {
-  impl_->fields = fields;
-  if (impl_->fields.isEmpty() || impl_->graphics.isEmpty())
+  if (fields.isEmpty() || graphics.isEmpty())
     return;
-  for (const Field& field : impl_->fields) {
+  for (const Field& field : fields) {
     const FieldType type = field.fieldType();
     if (type != FieldType::Double && type != FieldType::Date)
       continue;
-    for (Graphic* graphic : impl_->graphics) {
+    for (Graphic* graphic : graphics) {
       if (!graphic)
         continue;
       const QVariant value = graphic->attributeValue(field.name());
@@ -168,6 +167,12 @@ void FeatureSet::setFields(const QList<Field>& fields)
         graphic->setAttributeValue(field.name(), value.toLongLong());
     }
   }
+}
+
+void FeatureSet::setFields(const QList<Field>& fields)
+{
+  impl_->fields = fields;
+  convert_to_field_types(impl_->fields, impl_->graphics);
 }
 
 QList<qint64> FeatureSet::objectIds() const

@@ -13,6 +13,8 @@
 #include "qt_api/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/spatial_reference_impl.h"
+#include "qt_api/symbols/symbols.h"
+#include "symbol_impl.h"
 
 #include "common/json_parser.h"
 #include "geometry/geometry.h"
@@ -35,12 +37,6 @@ using namespace std::string_view_literals;
 namespace geo = Wexo_ostrel::Geometry;
 namespace mr = Wexo_ostrel::Map_renderer;
 using Wexo_ostrel::Common::JSON_parser;
-
-// Nesting depths as the variant readers count them: the answer is 1.
-constexpr int answer_depth = 1;
-constexpr int features_depth = 2;
-constexpr int feature_depth = 3;
-constexpr int attributes_depth = 4;
 
 bool is_container_start(JSON_parser::JSON_token token)
 {
@@ -106,25 +102,34 @@ mr::Variant attribute_value(JSON_parser& parser)
   }
 }
 
+// Nesting depths count as the variant readers count them: a top-level
+// answer is at 1, the features array inside it at 2, and so on.
 class Answer_reader {
 public:
-  Answer_reader(std::shared_ptr<const std::string> text, int maximum)
-      : parser_(text),
+  // The parser reads text; the object to read stands at options.depth.
+  Answer_reader(JSON_parser& parser, std::shared_ptr<const std::string> text, const Feature_records_options& options)
+      : parser_(parser),
         geometry_parser_(std::move(text)),
         importer_(geo::Operator_import_from_JSON::local()),
         shared_reference_(std::make_shared<Spatial_reference_impl>()),
-        maximum_(maximum)
+        options_(options),
+        answer_depth_(options.depth),
+        features_depth_(options.depth + 1),
+        feature_depth_(options.depth + 2),
+        attributes_depth_(options.depth + 3)
   {
   }
 
-  // False when the answer stops being readable part way; the keys read up
-  // to there are kept, as the variant readers keep them.
+  // The parser stands on the object's start. False when the object stops
+  // being readable part way; the keys read up to there are kept, as the
+  // variant readers keep them.
   bool read()
   {
-    if (parser_.next_token() != JSON_parser::start_object)
+    if (parser_.current_token() != JSON_parser::start_object)
       throw std::invalid_argument("a query answer is an object");
     for (auto token = parser_.next_token(); token != JSON_parser::end_object; token = parser_.next_token()) {
       expect_name(token);
+      ++members_;
       const std::string key = parser_.current_string();
       parser_.next_token();
       if (key == "features"sv) {
@@ -132,18 +137,21 @@ public:
           return false;
         continue;
       }
-      if (!is_kept(key)) {
-        if (!skip_value(parser_, answer_depth))
+      if (!options_.all_keys && !is_kept(key) && !(options_.error && key == "error"sv)) {
+        if (!skip_value(parser_, answer_depth_))
           return false;
         continue;
       }
       QVariant value;
-      if (!json_value_to_variant(parser_, value))
+      if (!json_value_to_variant(parser_, value, answer_depth_))
         return false;
       keys_.insert(QString::fromStdString(key), value);
     }
     return true;
   }
+
+  // The members read, repeated names counted each time.
+  int members() const { return members_; }
 
   // After a failure that leaves nothing of the answer readable.
   void discard()
@@ -175,7 +183,7 @@ private:
   bool read_features()
   {
     if (parser_.current_token() != JSON_parser::start_array) {
-      if (!skip_value(parser_, answer_depth))
+      if (!skip_value(parser_, answer_depth_))
         return false;
       read_.clear();
       return true;
@@ -183,9 +191,10 @@ private:
     for (auto token = parser_.next_token(); token != JSON_parser::end_array; token = parser_.next_token()) {
       if (token == JSON_parser::no_token)
         throw std::invalid_argument("the features end early");
-      const bool wanted = maximum_ < 0 || reading_.size() < static_cast<std::size_t>(maximum_);
+      const int maximum = options_.maximum;
+      const bool wanted = maximum < 0 || reading_.size() < static_cast<std::size_t>(maximum);
       if (token != JSON_parser::start_object || !wanted) {
-        if (!skip_value(parser_, features_depth))
+        if (!skip_value(parser_, features_depth_))
           return false;
         continue;
       }
@@ -208,26 +217,36 @@ private:
     Container_graphic::Attributes attributes;
     std::shared_ptr<geo::Map_geometry> geometry;
     QVariantMap display;
+    QVariant symbol;
     for (auto token = parser_.current_token(); token != JSON_parser::end_object; token = parser_.next_token()) {
       expect_name(token);
       const std::string key = parser_.current_string();
       token = parser_.next_token();
       if (key == "attributes"sv) {
+        // Anything but an object reads as no attributes.
         attributes.clear();
-        if (token == JSON_parser::start_object && !read_attributes(attributes))
+        if (token == JSON_parser::start_object) {
+          if (!read_attributes(attributes))
+            return false;
+        } else if (!skip_value(parser_, feature_depth_)) {
           return false;
+        }
       } else if (key == "geometry"sv) {
         geometry.reset();
         if (token == JSON_parser::start_object)
           geometry = read_geometry();
-        if (!skip_value(parser_, feature_depth))
+        if (!skip_value(parser_, feature_depth_))
           return false;
       } else if (key == "drawOrder"sv || key == "visible"sv || key == "selected"sv) {
         QVariant value;
-        if (!json_value_to_variant(parser_, value))
+        if (!json_value_to_variant(parser_, value, feature_depth_))
           return false;
         display.insert(QString::fromStdString(key), value);
-      } else if (!skip_value(parser_, feature_depth)) {
+      } else if (options_.symbols && key == "symbol"sv) {
+        symbol = QVariant();
+        if (!json_value_to_variant(parser_, symbol, feature_depth_))
+          return false;
+      } else if (!skip_value(parser_, feature_depth_)) {
         return false;
       }
     }
@@ -250,6 +269,12 @@ private:
       else
         record.set_selected(it.value().toBool());
     }
+    // A symbol of a kind not known leaves the record without one.
+    if (symbol.type() == QVariant::Map) {
+      const Symbol read = Symbol::symbolFromJson(variant_map_to_json(symbol.toMap()));
+      if (!read.isNull())
+        record.set_symbol(core_symbol_of(read));
+    }
     return true;
   }
 
@@ -263,7 +288,7 @@ private:
       std::string name = parser_.current_string();
       parser_.next_token();
       mr::Variant value = attribute_value(parser_);
-      if (!skip_value(parser_, attributes_depth))
+      if (!skip_value(parser_, attributes_depth_))
         return false;
       read_attributes_.emplace_back(std::move(name), std::move(value));
     }
@@ -286,11 +311,16 @@ private:
     }
   }
 
-  JSON_parser parser_;
+  JSON_parser& parser_;
   JSON_parser geometry_parser_;
   std::shared_ptr<geo::Operator_import_from_JSON> importer_;
   std::shared_ptr<Spatial_reference_impl> shared_reference_;
-  const int maximum_;
+  const Feature_records_options options_;
+  const int answer_depth_;
+  const int features_depth_;
+  const int feature_depth_;
+  const int attributes_depth_;
+  int members_ = 0;
   // The attributes of the feature being read, in the order they come; kept
   // from one feature to the next.
   std::vector<Container_graphic::Attributes::value_type> read_attributes_;
@@ -305,14 +335,95 @@ private:
 Feature_set_answer read_feature_set_answer(const QString& json, int maximum)
 {
   auto text = std::make_shared<const std::string>(json.toStdString());
-  Answer_reader reader(text, maximum);
+  JSON_parser parser(text);
+  Feature_records_options options;
+  options.maximum = maximum;
+  Answer_reader reader(parser, text, options);
   try {
+    parser.next_token();
     reader.read();
   } catch (...) {
     // Text that is not JSON reads as an empty answer.
     reader.discard();
   }
   return reader.answer();
+}
+
+Feature_set_answer read_feature_set_answer(std::shared_ptr<const std::string> text, int maximum, ServiceError& error)
+{
+  JSON_parser parser(text);
+  Feature_records_options options;
+  options.maximum = maximum;
+  options.error = true;
+  Answer_reader reader(parser, text, options);
+  bool whole = false;
+  try {
+    parser.next_token();
+    whole = reader.read();
+  } catch (...) {
+    reader.discard();
+  }
+  Feature_set_answer answer = reader.answer();
+  error = ServiceError();
+  if (whole) {
+    // Every member was read, so the last "error" read is the one the
+    // error reader would take.
+    const auto found = answer.keys.find(QStringLiteral("error"));
+    if (found != answer.keys.end()) {
+      QVariantMap member;
+      member.insert(found.key(), found.value());
+      error.fromJson(variant_map_to_json(member));
+      answer.keys.erase(found);
+    }
+  } else {
+    // Text the reader gave up on part way: the error reader reads on
+    // where this one stopped.
+    answer.keys.remove(QStringLiteral("error"));
+    error.fromJson(QString::fromStdString(*text));
+  }
+  return answer;
+}
+
+bool read_feature_records(JSON_parser& parser, std::shared_ptr<const std::string> text,
+                          const Feature_records_options& options, Feature_set_answer& answer, int& members)
+{
+  Answer_reader reader(parser, std::move(text), options);
+  if (!reader.read())
+    return false;
+  members = reader.members();
+  answer = reader.answer();
+  return true;
+}
+
+QList<Graphic*> make_answer_graphics(Feature_set_answer& answer, const SpatialReference& reference, QObject* parent)
+{
+  QList<Graphic*> made;
+  made.reserve(static_cast<int>(answer.records.size()));
+  for (Feature_set_answer::Record& read : answer.records) {
+    auto* impl = new Graphic_impl(std::move(read.record), nullptr);
+    impl->spatial_reference = std::move(read.spatial_reference);
+    made.append(new Graphic(impl, parent));
+  }
+  answer.records.clear();
+  // In an implementation of the graphics' own, so that a later change of
+  // the reference given leaves them alone.
+  answer.shared_reference->core = reference.core();
+  return made;
+}
+
+SpatialReference answer_reference(const Feature_set_answer& answer)
+{
+  SpatialReference reference;
+  const QVariantMap sr = answer.keys.value(QStringLiteral("spatialReference")).toMap();
+  if (!sr.isEmpty())
+    reference.fromJson(variant_map_to_json(sr));
+  return reference;
+}
+
+QList<Field> answer_fields(const Feature_set_answer& answer)
+{
+  QString object_id_field_name;
+  return read_fields(answer.keys.value(QStringLiteral("fields")).toList(), object_id_field_name);
 }
 
 void Feature_set_impl::adopt(Feature_set_answer answer)
@@ -331,16 +442,8 @@ void Feature_set_impl::adopt(Feature_set_answer answer)
     field_aliases = aliases;
 
   release_read_graphics();
-  graphics.reserve(static_cast<int>(answer.records.size()));
-  for (Feature_set_answer::Record& read : answer.records) {
-    auto* impl = new Graphic_impl(std::move(read.record), nullptr);
-    impl->spatial_reference = std::move(read.spatial_reference);
-    graphics.append(new Graphic(impl, this));
-  }
-  // The set's reference as it stands once the whole answer is read, in an
-  // implementation of the graphics' own, so that a later read or change
-  // of the set leaves them alone.
-  answer.shared_reference->core = spatial_reference.core();
+  // The set's reference as it stands once the whole answer is read.
+  graphics = make_answer_graphics(answer, spatial_reference, this);
 
   fields = read_fields(map.value(QStringLiteral("fields")).toList(), object_id_field_name);
   const QString oid_field = map.value(QStringLiteral("objectIdFieldName")).toString();

@@ -20,6 +20,7 @@
 #include "qt_api/edit_capability_rules.h"
 #include "qt_api/redacted_text.h"
 #include "qt_api/request_records.h"
+#include "qt_api/service_text.h"
 #include "qt_api/time_info.h"
 #include "qt_api/torvik_runtime.h"
 #include "qt_api/user_credentials.h"
@@ -236,7 +237,7 @@ void Torvik_feature_layer_impl::initialise_feature_collection_()
   if (feature_set_) {
     if (feature_set_->fields().isEmpty())
       feature_set_->setFields(layer_info_->fields());
-    replace_merge(feature_set_);
+    replace_merge(feature_set_->graphics());
   }
   for (const qint64 id : graphic_ids_list()) {
     const Graphic* graphic = stored(id);
@@ -471,14 +472,22 @@ void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_
   TorvikRuntime::initialize();
   // The worker reads the answer into records that belong to no thread;
   // the graphics are made from them on the layer's thread, where they
-  // live, instead of here and then moved over one by one.
-  QString text;
-  ServiceError failure;
-  bool answered = false;
+  // live, instead of here and then moved over one by one. The answer's
+  // bytes are read as they came, in one pass that also finds an error.
+  QUrl request_url;
   {
-    Query_task_impl task(url_, credentials(), nullptr);
-    answered = task.fetch_answer(query, text, failure);
+    const Query_task_impl task(url_, credentials(), nullptr);
+    request_url = task.build_query_url(query);
   }
+  QByteArray bytes = fetch_service_bytes(request_url, credentials());
+  if (mark->load() != 0)
+    return;
+  auto text = std::make_shared<const std::string>(service_utf8_of(bytes));
+  bytes = QByteArray();
+  ServiceError failure;
+  Feature_set_answer read = read_feature_set_answer(text, query.maxFeatures(), failure);
+  text.reset();
+  const bool answered = failure.isEmpty();
   // A failed query or selection is an error for its caller, not an empty
   // answer; fetches for the view just draw nothing new.
   if (!answered && params.request_kind != Feature_set_params::fetch) {
@@ -498,15 +507,16 @@ void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_
     return;
   std::shared_ptr<Feature_set_answer> answer;
   if (answered)
-    answer = std::make_shared<Feature_set_answer>(read_feature_set_answer(text, query.maxFeatures()));
-  text.clear();
-  if (mark->load() != 0)
-    return;
+    answer = std::make_shared<Feature_set_answer>(std::move(read));
   QMetaObject::invokeMethod(
       this,
       [this, answer, params, mark] {
         if (mark->load() != 0)
           return;
+        if (params.request_kind == Feature_set_params::fetch) {
+          deliver_fetched_(answer.get(), mark);
+          return;
+        }
         FeatureSet* result = nullptr;
         if (answer) {
           result = new FeatureSet(nullptr);
@@ -532,7 +542,8 @@ void Torvik_feature_layer_impl::deliver_(FeatureSet* result, const Feature_set_p
   if (params.is_selection)
     selection_merge(result, params.selection_method);
   else if (!params.merge_as_update)
-    params.merge_as_add ? add_merge(result ? result->graphics() : QList<Graphic*>()) : replace_merge(result);
+    params.merge_as_add ? add_merge(result ? result->graphics() : QList<Graphic*>())
+                        : replace_merge(result ? result->graphics() : QList<Graphic*>());
   else
     update_merge(result ? result->graphics() : QList<Graphic*>());
   switch (params.request_kind) {
@@ -546,6 +557,26 @@ void Torvik_feature_layer_impl::deliver_(FeatureSet* result, const Feature_set_p
     delete result;
     break;
   }
+}
+
+void Torvik_feature_layer_impl::deliver_fetched_(Feature_set_answer* answer, const Cancel_mark& mark)
+{
+  if (mark->load() != 0)
+    return;
+  // The graphics go straight into the layer: no set that nobody receives
+  // is made to hold them on the way.
+  QList<Graphic*> fetched;
+  if (answer) {
+    fetched = make_answer_graphics(*answer, answer_reference(*answer), nullptr);
+    if (answer_fields(*answer).isEmpty() && layer_info_)
+      convert_to_field_types(layer_info_->fields(), fetched);
+  }
+  emit layer_progress(100);
+  replace_merge(fetched);
+  // Those the layer did not take.
+  for (Graphic* graphic : fetched)
+    if (!graphic->graphicsLayer())
+      delete graphic;
 }
 
 qint64 Torvik_feature_layer_impl::object_id_of_(const Graphic* graphic) const
@@ -586,18 +617,18 @@ QList<qint64> Torvik_feature_layer_impl::selected_ids() const { return widened(c
 
 QList<qint64> Torvik_feature_layer_impl::graphic_ids_list() const { return widened(container()->get_graphics_ids()); }
 
-void Torvik_feature_layer_impl::replace_merge(FeatureSet* result)
+void Torvik_feature_layer_impl::replace_merge(const QList<Graphic*>& graphics)
 {
   const QList<qint64> selected_before = selected_ids();
   const QHash<qint64, qint64> selected = object_id_index(selected_before);
   const QList<qint64> before = graphic_ids_list();
   QList<Graphic*> reselected;
   QList<Graphic*> plain;
-  if (result && selected.isEmpty()) {
+  if (selected.isEmpty()) {
     // Nothing to reselect: reading each graphic's id would copy its attributes.
-    plain = result->graphics();
-  } else if (result) {
-    for (Graphic* graphic : result->graphics())
+    plain = graphics;
+  } else {
+    for (Graphic* graphic : graphics)
       (selected.contains(object_id_of_(graphic)) ? reselected : plain).append(graphic);
   }
   const QList<qint64> new_selection = add_graphics(reselected);

@@ -34,6 +34,7 @@ namespace Gavlin {
 
 class DynamicLayerInfo;
 class TimeExtent;
+struct Feature_set_answer;
 
 // What travels with a query to its worker: how its result joins the layer.
 struct Feature_set_params {
@@ -115,7 +116,7 @@ public:
 
   // Graphic id by object id, over the given graphic ids.
   QHash<qint64, qint64> object_id_index(const QList<qint64>& graphic_ids) const;
-  void replace_merge(FeatureSet* result);
+  void replace_merge(const QList<Graphic*>& graphics);
   void add_merge(const QList<Graphic*>& graphics);
   void update_merge(const QList<Graphic*>& graphics);
   void remove_by_object_ids(const QList<qint64>& object_ids);
@@ -168,6 +169,8 @@ private:
   void set_up_core_layer_();
   void submit_(const Query& query, const Feature_set_params& params, bool tracked);
   void deliver_(FeatureSet* result, const Feature_set_params& params, const Cancel_mark& mark);
+  // A fetch's answer (null: none) in place of the layer's graphics.
+  void deliver_fetched_(Feature_set_answer* answer, const Cancel_mark& mark);
   void forget_description_();
   qint64 object_id_of_(const Graphic* graphic) const;
   // The layer's error signal, then the operation's own.

@@ -324,6 +324,18 @@ TEST(Feature_set, attribute_values_keep_their_json_kinds)
   }
 }
 
+TEST(Feature_set, attributes_that_are_no_object_read_as_none_and_the_answer_reads_on)
+{
+  FeatureSet set;
+  set.fromJson(R"({"features": [{"attributes": [1, {"A": 2}], "geometry": {"x": 1, "y": 2}},
+                   {"attributes": "text"}, {"attributes": {"A": 3}}]})");
+  ASSERT_EQ(set.graphics().size(), 3);
+  EXPECT_TRUE(set.graphics().at(0)->attributes().isEmpty());
+  EXPECT_FALSE(set.graphics().at(0)->geometry().isNull());
+  EXPECT_TRUE(set.graphics().at(1)->attributes().isEmpty());
+  EXPECT_EQ(set.graphics().at(2)->attributeValue("A"), 3);
+}
+
 TEST(Feature_set, unreadable_text_reads_as_an_empty_answer)
 {
   FeatureSet set;

@@ -13,6 +13,7 @@
 #include "qt_api/geometry/polyline.h"
 #include "layers_test_data.h"
 #include "qt_api/query.h"
+#include "qt_api/query_task.h"
 #include "qt_api/related_record_set.h"
 #include "qt_api/time_info.h"
 #include "qt_api/torvik_feature_layer.h"
@@ -417,6 +418,55 @@ TEST_F(Feature_layer, a_failed_query_or_selection_answers_with_its_service_error
   EXPECT_EQ(selected.count(), 0);
 }
 
+// The layer reads its answers' bytes itself: whatever they hold, a query
+// must come out as the query task reads the same answer.
+TEST_F(Feature_layer, queries_read_each_answer_as_the_query_task_reads_it)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  const QByteArray deep = QByteArray(600, '[') + QByteArray(600, ']');
+  const QByteArray answers[] = {
+      // A byte order mark, non-ASCII text and a byte that is no UTF-8.
+      "\xef\xbb\xbf{\"features\":[{\"attributes\":{\"NAME\":\"caf\xc3\xa9 \xf0\x9f\x8c\x8d \xff!\"}}]}",
+      // An error after the features, and one read where the features
+      // reader gives up (a member nested too deep).
+      R"({"features":[{"attributes":{"NAME":"a"}}],"error":{"code":400,"message":"Unable to complete operation."}})",
+      R"({"x":)" + deep + R"(,"error":{"code":500,"message":"Failed."},"features":[]})",
+      // A later null error undoes an earlier one; text that ends early
+      // hides its error.
+      R"({"error":{"code":404},"error":null,"features":[{"attributes":{"NAME":"b"}}]})",
+      R"({"error":{"code":409,"message":"m"},"features":[{"attributes":)",
+      // Read up to the first zero byte.
+      QByteArray(R"({"features":[{"attributes":{"NAME":"cut"}}]})") + QByteArray(1, '\0') + R"({"error":{"code":1}})",
+  };
+  const auto names_of = [](Gavlin::FeatureSet* set) {
+    QStringList names;
+    if (set)
+      for (const Graphic* g : set->graphics())
+        names.append(g->attributeValue("NAME").toString());
+    return names;
+  };
+  for (const QByteArray& answer : answers) {
+    http.route(QString(layer_path) + "/query", Http_response::json(answer));
+    Gavlin::QueryTask task(url());
+    QSignalSpy task_error(&task, &Gavlin::QueryTask::queryTaskError);
+    std::unique_ptr<Gavlin::FeatureSet> expected(task.executeAndWait(Gavlin::Query()));
+    const int expected_code = task_error.isEmpty() ? 0 : task_error.first().first().value<Gavlin::ServiceError>().code();
+
+    QSignalSpy complete(&layer, &TorvikFeatureLayer::queryFeaturesComplete);
+    QSignalSpy failed(&layer, &TorvikFeatureLayer::queryFeaturesError);
+    layer.queryFeatures(Gavlin::Query());
+    ASSERT_TRUE(wait_for([&] { return complete.count() + failed.count() > 0; })) << answer.left(80).constData();
+    const int code = failed.isEmpty() ? 0 : failed.first().first().value<Gavlin::ServiceError>().code();
+    EXPECT_EQ(code, expected_code) << answer.left(80).constData();
+    std::unique_ptr<Gavlin::FeatureSet> read(complete.isEmpty() ? nullptr
+                                                               : complete.first().first().value<Gavlin::FeatureSet*>());
+    EXPECT_EQ(read == nullptr, expected == nullptr) << answer.left(80).constData();
+    EXPECT_EQ(names_of(read.get()), names_of(expected.get())) << answer.left(80).constData();
+  }
+}
+
 TEST_F(Feature_layer, queries_send_the_definition_and_the_clause_each_in_parentheses)
 {
   http.route(layer_path, Http_response::json(point_layer()));
@@ -528,6 +578,46 @@ TEST_F(Feature_layer, a_refetch_keeps_the_selection_by_object_id)
   const Http_request last = queries().last();
   EXPECT_EQ(last.item("geometryType"), "wexoGeometryEnvelope");
   EXPECT_EQ(last.item("outFields"), "*");
+}
+
+// Fetched graphics go straight into the layer; they must come out as a
+// query's feature set would give them: in the answer's reference, and
+// with the layer's field types when the answer names no fields.
+TEST_F(Feature_layer, fetched_graphics_take_the_answers_reference_and_else_the_layers_field_types)
+{
+  QByteArray description = point_layer();
+  description.replace(R"({"name":"Creator","type":"wexoFieldTypeString"})",
+                      R"({"name":"Creator","type":"wexoFieldTypeString"},{"name":"DEPTH","type":"wexoFieldTypeDouble"},)"
+                      R"({"name":"SEEN","type":"wexoFieldTypeDate"})");
+  http.route(layer_path, Http_response::json(description));
+  TorvikFeatureLayer layer(url());
+  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
+  ASSERT_TRUE(initialise(layer));
+  const QByteArray feature =
+      R"("features":[{"attributes":{"OBJECTID":1,"DEPTH":5,"SEEN":1700000000000},"geometry":{"x":1,"y":1}}])";
+  const struct {
+    QByteArray answer;
+    int depth_type;
+    int wkid;
+  } cases[] = {
+      {"{" + feature + R"(,"spatialReference":{"wkid":3857}})", QMetaType::Double, 3857},
+      {R"({"spatialReference":{"wkid":4326},"fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"}],)" + feature +
+           "}",
+       QMetaType::Int, 4326},
+  };
+  QSignalSpy progress(&layer, &Gavlin::Layer::layerProgress);
+  for (const auto& c : cases) {
+    http.route(QString(layer_path) + "/query", Http_response::json(c.answer));
+    const int before = progress.count();
+    impl_of(layer)->fetch_full_extent();
+    ASSERT_TRUE(wait_for([&] { return progress.count() >= before + 2; })) << c.answer.constData();
+    const QList<Graphic*> shown = graphics_of(layer);
+    ASSERT_EQ(shown.size(), 1) << c.answer.constData();
+    EXPECT_EQ(shown.first()->attributeValue("DEPTH").userType(), c.depth_type) << c.answer.constData();
+    EXPECT_EQ(shown.first()->attributeValue("DEPTH").toDouble(), 5.0);
+    EXPECT_EQ(shown.first()->attributeValue("SEEN").toLongLong(), 1700000000000LL);
+    EXPECT_EQ(shown.first()->spatialReference().wkid(), c.wkid) << c.answer.constData();
+  }
 }
 
 TEST(Feature_layer_attachments, attachment_urls_join_with_one_slash)

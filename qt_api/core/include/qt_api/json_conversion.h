@@ -34,9 +34,11 @@ bool json_member_to_variant(QVariant& value, const QString& json, const QString&
 
 // The value whose first token the parser has just read, as the readers
 // above make it; the parser is left on the value's last token. False when
-// it nests deeper than max_json_depth. Readers that walk a document
-// themselves take the parts they keep as variants with this.
-bool json_value_to_variant(Wexo_ostrel::Common::JSON_parser& parser, QVariant& value);
+// it nests deeper than max_json_depth, counting from depth, the depth of
+// the container the value stands in (1: the document's own object).
+// Readers that walk a document themselves take the parts they keep as
+// variants with this.
+bool json_value_to_variant(Wexo_ostrel::Common::JSON_parser& parser, QVariant& value, int depth = 1);
 
 QString variant_map_to_json(const QVariantMap& map);
 QString variant_to_json(const QVariant& value);

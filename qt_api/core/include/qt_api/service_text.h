@@ -3,8 +3,11 @@
 // handed back. Shared by every task that talks to a service from a worker.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
+
+#include <string>
 
 namespace Gavlin {
 
@@ -18,6 +21,15 @@ QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
                            const QString& content_type = QString());
 // The message on a manager the caller keeps.
 QString fetch_service_text(Network_manager& manager, const Connect_message& message);
+// The same exchange as the first form, its answer's bytes as they came,
+// for readers that take UTF-8 themselves.
+QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials,
+                               const QString& content_type = QString());
+// The UTF-8 form of the text an answer's bytes decode to (the text the
+// readers above hand over, up to the first zero byte, converted back): the
+// bytes themselves when they are plain well-formed UTF-8, which is what
+// services send.
+std::string service_utf8_of(const QByteArray& bytes);
 
 // URLs read from replies (job, result and listing URLs) get the task's
 // credentials only on the task's own host: a reply naming another host
