@@ -6,6 +6,7 @@
 #include "map_renderer/symbol.h"
 
 #include <string>
+#include <string_view>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -32,7 +33,7 @@ void write_symbol_number(Common::JSON_string_writer& writer, const char* name, d
 // The nested symbol's own text, left out when there is none.
 void write_nested_symbol(Common::JSON_string_writer& writer, const char* name, const Symbol* symbol);
 // The kind a "type" value names; false for none.
-bool symbol_type_from_name(const std::string& name, Symbol_type& type);
+bool symbol_type_from_name(std::string_view name, Symbol_type& type);
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel
