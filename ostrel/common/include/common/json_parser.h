@@ -59,6 +59,9 @@ public:
   // until the parser moves on; false for any other token (current_string
   // decodes those).
   bool current_string_view(std::string_view& out) const;
+  // Whether such views stay valid until the parser is reset (text held in
+  // memory) rather than only until the next token (a stream).
+  bool views_outlive_tokens() const { return stream_ == nullptr; }
   // Strings, numbers and null (a quiet NaN).
   double current_double_value() const override;
   // 32-bit integers and strings.

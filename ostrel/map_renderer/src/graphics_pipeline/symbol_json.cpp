@@ -190,6 +190,20 @@ bool next_symbol_member(JSON_parser& parser, std::string& name)
   }
 }
 
+bool next_symbol_member(JSON_parser& parser, std::string_view& name, std::string& scratch)
+{
+  for (;;) {
+    if (parser.next_token() != JSON_iterator::field_name)
+      return false;
+    if (!parser.views_outlive_tokens() || !parser.current_string_view(name)) {
+      scratch = parser.current_string();
+      name = scratch;
+    }
+    if (parser.next_token() != JSON_iterator::value_null)
+      return true;
+  }
+}
+
 Cim_rasterizer::Color_RGBA read_symbol_color(JSON_parser& parser, const Cim_rasterizer::Color_RGBA& fallback)
 {
   if (parser.current_token() != JSON_iterator::start_array) {
@@ -274,10 +288,11 @@ std::shared_ptr<Symbol_2D> Symbol_2D::create(JSON_parser& parser)
   if (parser.current_token() != JSON_iterator::start_object)
     return nullptr;
   parser.push_position();
-  std::string name;
+  std::string_view name;
+  std::string scratch;
   std::optional<Symbol_type> type;
   bool several = false;
-  while (next_symbol_member(parser, name)) {
+  while (next_symbol_member(parser, name, scratch)) {
     if (name != "type"sv) {
       skip_symbol_value(parser);
       continue;
@@ -321,8 +336,9 @@ void Simple_line_symbol::from_JSON(JSON_parser& parser)
   std::optional<Style> style;
   std::optional<float> width;
   std::optional<Cim_rasterizer::Color_RGBA> color;
-  std::string name;
-  while (next_symbol_member(parser, name)) {
+  std::string_view name;
+  std::string scratch;
+  while (next_symbol_member(parser, name, scratch)) {
     if (name == "style"sv) {
       style = style_from_value(line_styles, parser, "Invalid JSON. simpleLineSymbol type unknown");
     } else if (name == "width"sv) {
@@ -382,8 +398,9 @@ void Simple_marker_symbol::from_JSON(JSON_parser& parser)
   std::optional<Cim_rasterizer::Color_RGBA> color;
   std::optional<Marker_angle_alignment> alignment;
   std::shared_ptr<Simple_line_symbol> outline;
-  std::string name;
-  while (next_symbol_member(parser, name)) {
+  std::string_view name;
+  std::string scratch;
+  while (next_symbol_member(parser, name, scratch)) {
     if (name == "style"sv) {
       style =
           style_from_value(marker_styles, parser, "Invalid JSON. simpleMarkerSymbol type unknown");
@@ -453,8 +470,9 @@ void Simple_fill_symbol::from_JSON(JSON_parser& parser)
   std::optional<Style> style;
   std::optional<Cim_rasterizer::Color_RGBA> color;
   std::shared_ptr<Line_symbol> outline;
-  std::string name;
-  while (next_symbol_member(parser, name)) {
+  std::string_view name;
+  std::string scratch;
+  while (next_symbol_member(parser, name, scratch)) {
     if (name == "style"sv) {
       style = style_from_value(fill_styles, parser, "Invalid JSON. simapleFillSymbol type unknown");
     } else if (name == "color"sv) {

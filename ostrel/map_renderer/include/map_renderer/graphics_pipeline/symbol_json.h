@@ -21,6 +21,9 @@ void start_symbol_object(Common::JSON_parser& parser);
 // The next member whose value is not null, with the parser on its value;
 // false at the object's end.
 bool next_symbol_member(Common::JSON_parser& parser, std::string& name);
+// The same, the name as a view: of the text where it outlives the
+// parser's tokens, else of the scratch string, which then holds a copy.
+bool next_symbol_member(Common::JSON_parser& parser, std::string_view& name, std::string& scratch);
 // Passes over the member's value: containers whole, scalars need nothing.
 void skip_symbol_value(Common::JSON_parser& parser);
 // From the member's value: four integers (low 8 bits each) red, green,
