@@ -54,12 +54,26 @@ std::string_view string_of(const JSON_parser& parser, std::string& scratch)
 }
 
 // The definition named by the first non-null "type" of the object the
-// parser stands on; the parser is back on the opening brace afterwards.
+// parser stands on. The parser is back on the opening brace afterwards,
+// except when the type came first and names a definition: then it stays
+// after the type's value, where reading the members goes on (no table has
+// a member named "type", so nothing is lost by starting there).
 const Property_set_def* look_ahead_definition(JSON_parser& parser, const Property_set_def* table,
                                               unsigned count)
 {
   const Property_set_def* def = nullptr;
   std::string scratch;
+  parser.push_position();
+  if (parser.next_token() == JSON_iterator::field_name && string_of(parser, scratch) == "type" &&
+      parser.next_token() == JSON_iterator::value_string) {
+    def = find_property_set_def(string_of(parser, scratch), table, count);
+    if (def)
+      parser.drop_position();
+    else
+      parser.pop_position();
+    return def;
+  }
+  parser.pop_position();
   parser.push_position();
   while (parser.next_token() == JSON_iterator::field_name) {
     const bool is_type = string_of(parser, scratch) == "type";

@@ -1847,6 +1847,14 @@ bool JSON_parser::pop_position()
   return true;
 }
 
+bool JSON_parser::drop_position()
+{
+  if (saved_count_ == 0)
+    return false;
+  --saved_count_;
+  return true;
+}
+
 bool JSON_parser::reset_to_position(std::size_t position)
 {
   if (!has_source_())

@@ -536,6 +536,12 @@ TEST(JSON_parser_navigation, repeated_look_ahead_reads_on_unchanged)
         }
         ASSERT_TRUE(looking->pop_position());
         ASSERT_EQ(JSON_parser::start_object, looking->current_token());
+        // A look-ahead that is kept: the state saved at the first name is
+        // dropped and reading goes on from the name.
+        ASSERT_TRUE(looking->push_position());
+        ASSERT_EQ(JSON_parser::field_name, looking->next_token());
+        ASSERT_EQ(JSON_parser::field_name, plain->next_token());
+        ASSERT_TRUE(looking->drop_position());
         continue;
       }
       ASSERT_EQ(t, looking->next_token());
@@ -543,6 +549,7 @@ TEST(JSON_parser_navigation, repeated_look_ahead_reads_on_unchanged)
     }
     EXPECT_EQ(JSON_parser::no_token, looking->next_token());
     EXPECT_FALSE(looking->pop_position());
+    EXPECT_FALSE(looking->drop_position());
   }
 }
 

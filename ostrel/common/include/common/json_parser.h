@@ -90,6 +90,8 @@ public:
   // Look-ahead: save the reading state, and go back to it (newest first).
   bool push_position();
   bool pop_position();
+  // Forgets the newest saved state, reading on from where the parser is.
+  bool drop_position();
   // Restarts parsing at a position as at the start of a new document.
   bool reset_to_position(std::size_t position);
 
