@@ -301,7 +301,12 @@ std::string Graphic::attributes_to_JSON(const Graphic_attributes& attributes)
   *p++ = '{';
   text.done(p);
   bool first = true;
-  for (const auto& [name, value] : attributes) {
+  for (auto member = attributes.begin(); member != attributes.end();) {
+    const auto& [name, value] = *member;
+    // The next member is looked up before this one is written, so that
+    // fetching its node overlaps the writing.
+    if (++member != attributes.end())
+      __builtin_prefetch(&member->second);
     const int kind = value.type();
     std::string uuid;
     const std::string* quoted = nullptr;
