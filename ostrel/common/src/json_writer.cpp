@@ -413,26 +413,30 @@ char* JSON_string_writer::write_quote(const char* value, std::size_t length, cha
 void JSON_string_writer::append_quote(const char* value, std::size_t length, std::string& out)
 {
   const std::size_t first = first_escape(value, length);
+  const std::size_t needed = out.size() + length + 2;
+  if (out.capacity() < needed)
+    out.reserve(needed);
+  out.push_back('"');
   if (first == length) {
     // A clean text is copied in one step.
-    const std::size_t needed = out.size() + length + 2;
-    if (out.capacity() < needed)
-      out.reserve(needed);
-    out.push_back('"');
     out.append(value, length);
     out.push_back('"');
     return;
   }
-  char buffer[256];
-  const std::size_t start = out.size();
-  if (length <= (sizeof buffer - 2) / 6) {
-    out.append(buffer, static_cast<std::size_t>(write_quote(value, length, buffer) - buffer));
-    return;
+  // Runs without escapes are copied whole, each escape written through a
+  // small buffer: the text never needs room for its worst case at once.
+  out.append(value, first);
+  std::size_t run_start = first;
+  for (std::size_t i = first; i < length; ++i) {
+    if (!needs_escape(value, i))
+      continue;
+    out.append(value + run_start, i - run_start);
+    char escape[6];
+    out.append(escape, static_cast<std::size_t>(write_escaped(value, i, i + 1, escape) - escape));
+    run_start = i + 1;
   }
-  // Room for the worst case, given back once the text is written.
-  out.resize(start + 6 * length + 2);
-  char* end = write_quote(value, length, &out[start]);
-  out.resize(static_cast<std::size_t>(end - out.data()));
+  out.append(value + run_start, length - run_start);
+  out.push_back('"');
 }
 
 }  // namespace Common

@@ -225,34 +225,25 @@ void Graphic::from_JSON(const std::string& text, const Attribute_types& types)
 namespace {
 
 // The attribute text is put together in a stack buffer and handed over
-// in one piece; a member that does not fit goes out first, and one longer
-// than the whole buffer is written past it.
+// in one piece; what does not fit goes out first. A member larger than the
+// whole buffer is appended to the text directly (direct()).
 class Attribute_text {
 public:
-  // Room for the member: six characters a byte for quoted texts, and a
-  // number's longest form.
+  static constexpr std::size_t capacity = 1024;
+  // Room for `needed` characters, at most the capacity.
   char* room(std::size_t needed)
   {
-    if (static_cast<std::size_t>(buffer_ + sizeof buffer_ - p_) < needed) {
+    if (static_cast<std::size_t>(buffer_ + capacity - p_) < needed)
       flush_();
-      if (needed > sizeof buffer_) {
-        const std::size_t start = text_.size();
-        text_.resize(start + needed);
-        spill_ = start;
-        return &text_[start];
-      }
-    }
     return p_;
   }
   // The end of what was written into the room.
-  void done(char* end)
+  void done(char* end) { p_ = end; }
+  // The text itself, everything buffered before written to it.
+  std::string& direct()
   {
-    if (spill_ != no_spill) {
-      text_.resize(static_cast<std::size_t>(end - text_.data()));
-      spill_ = no_spill;
-      return;
-    }
-    p_ = end;
+    flush_();
+    return text_;
   }
   std::string finish()
   {
@@ -263,17 +254,15 @@ public:
   }
 
 private:
-  static constexpr std::size_t no_spill = static_cast<std::size_t>(-1);
   void flush_()
   {
     text_.append(buffer_, static_cast<std::size_t>(p_ - buffer_));
     p_ = buffer_;
   }
 
-  char buffer_[1024];
+  char buffer_[capacity];
   char* p_ = buffer_;
   std::string text_;
-  std::size_t spill_ = no_spill;
 };
 
 template <class T>
@@ -316,12 +305,28 @@ std::string Graphic::attributes_to_JSON(const Graphic_attributes& attributes)
       uuid = value.value_as_string();
       quoted = &uuid;
     }
-    p = text.room(6 * name.size() + 4 + (quoted ? 6 * quoted->size() + 2 : number_room));
-    if (!first)
-      *p++ = ',';
-    first = false;
-    p = Writer::write_quote(name.data(), name.size(), p);
-    *p++ = ':';
+    const std::size_t worst = 6 * name.size() + 4 + (quoted ? 6 * quoted->size() + 2 : number_room);
+    if (worst > Attribute_text::capacity) {
+      // Long names and texts are quoted straight into the text.
+      std::string& out = text.direct();
+      if (!first)
+        out.push_back(',');
+      first = false;
+      Writer::append_quote(name, out);
+      out.push_back(':');
+      if (quoted) {
+        Writer::append_quote(*quoted, out);
+        continue;
+      }
+      p = text.room(number_room);
+    } else {
+      p = text.room(worst);
+      if (!first)
+        *p++ = ',';
+      first = false;
+      p = Writer::write_quote(name.data(), name.size(), p);
+      *p++ = ':';
+    }
     switch (kind) {
     case Variant::kind_string:
     case Variant::kind_uuid:
