@@ -308,7 +308,7 @@ TEST(Symbol_json_writers, NonFiniteNumbers)
 // must give the same symbols as reading the text in memory.
 TEST(Symbol_json_readers, StreamsReadAsTextDoes)
 {
-  for (const std::string text :
+  for (const std::string& text :
        {std::string(R"({"style":"wexoSMSX","type":"wexoSMS","color":[1,2,3,4],"size":12,"angle":45,)"
                     R"("outline":{"type":"wexoSLS","style":"wexoSLSDash","width":3}})"),
         fixture("simple_fill_hatched.json"),
