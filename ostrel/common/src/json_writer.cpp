@@ -403,6 +403,10 @@ char* write_escaped(const char* value, std::size_t first, std::size_t length, ch
 char* JSON_string_writer::write_quote(const char* value, std::size_t length, char* out)
 {
   *out++ = '"';
+  if (length == 0) {
+    *out++ = '"';
+    return out;
+  }
   std::memcpy(out, value, length);
   const std::size_t first = first_escape(value, length);
   out = first == length ? out + length : write_escaped(value, first, length, out + first);

@@ -270,6 +270,9 @@ TEST(JSON_writer, escapes_are_found_at_every_position)
       }
     }
   }
+  // An empty text, also one given without characters at all.
+  char two[2];
+  EXPECT_EQ("\"\"", std::string(two, static_cast<std::size_t>(JSON_string_writer::write_quote(nullptr, 0, two) - two)));
   // A long text full of escapes, past any buffer of the writer's own.
   const std::string long_text(1000, '"');
   std::string quoted;
