@@ -80,7 +80,9 @@ Sets read_ours(const std::string& text)
 {
   Sets sets;
   sets.reserve(object_count);
-  JSON_parser parser(text);
+  // Read in place, as RapidJSON reads the same text: a parser given the
+  // string itself would first copy the whole document.
+  JSON_parser parser(std::shared_ptr<const std::string>(&text, [](const std::string*) {}));
   parser.next_token();
   while (parser.next_token() == JSON_parser::field_name) {
     const bool effects = parser.current_string() == "effects";

@@ -20,6 +20,7 @@
 #include "geometry/operators/operator_export_to_json.h"
 #include "geometry/point.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -38,23 +39,37 @@ constexpr Geometry_type polygon_type = Geometry::Geometry::enum_polygon;
 enum class Form { natural, point, line, polygon, text };
 
 // Names are literals: as views their lengths are known where they are
-// written, so appending them costs no scan.
+// written, so appending them costs no scan. A member is put together in a
+// local buffer, name and value, and appended in one step: the document is
+// made of many short pieces, and each append has a cost of its own.
+constexpr std::size_t member_buffer_size = 96;
+
+// Writes ,"name": into the buffer (which has room); returns the end.
+char* write_member(std::string_view name, char* p)
+{
+  p[0] = ',';
+  p[1] = '"';
+  std::memcpy(p + 2, name.data(), name.size());
+  p[name.size() + 2] = '"';
+  p[name.size() + 3] = ':';
+  return p + name.size() + 4;
+}
+
 void member(std::string_view name, std::string& out)
 {
-  char buffer[64];
+  char buffer[member_buffer_size];
   if (name.size() + 4 > sizeof buffer) {
     out += ",\"";
     out.append(name.data(), name.size());
     out += "\":";
     return;
   }
-  buffer[0] = ',';
-  buffer[1] = '"';
-  std::memcpy(buffer + 2, name.data(), name.size());
-  buffer[name.size() + 2] = '"';
-  buffer[name.size() + 3] = ':';
-  out.append(buffer, name.size() + 4);
+  out.append(buffer, static_cast<std::size_t>(write_member(name, buffer) - buffer));
 }
+
+// Whether the member's name and a value of at most `value` characters fit
+// the local buffer.
+bool fits(std::string_view name, std::size_t value) { return name.size() + 4 + value <= member_buffer_size; }
 
 void export_bool(std::string_view name, bool value, std::string& out)
 {
@@ -68,46 +83,74 @@ void export_int32(std::string_view name, int value, std::string& out)
 {
   if (value == 0)
     return;
-  member(name, out);
-  Common::String_utils::append_int32(value, out);
+  char buffer[member_buffer_size];
+  if (!fits(name, 11)) {
+    member(name, out);
+    Common::String_utils::append_int32(value, out);
+    return;
+  }
+  char* p = write_member(name, buffer);
+  p = std::to_chars(p, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
 void export_double(std::string_view name, double value, std::string& out)
 {
   if (value == 0 || !std::isfinite(value))
     return;
-  member(name, out);
-  // Whole numbers below 1e15 print as their integer under %.17g.
-  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-    Common::String_utils::append_int64(static_cast<std::int64_t>(value), out);
+  char buffer[member_buffer_size];
+  if (!fits(name, 32)) {
+    member(name, out);
+    Common::String_utils::append_double(value, 17, out);
     return;
   }
-  Common::String_utils::append_double(value, 17, out);
+  char* p = write_member(name, buffer);
+  // Whole numbers below 1e15 print as their integer under %.17g.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value))
+    p = std::to_chars(p, buffer + sizeof buffer, static_cast<std::int64_t>(value)).ptr;
+  else
+    p = Common::JSON_string_writer::write_number(value, 17, p);
+  out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
 void export_string(std::string_view name, const std::string& value, std::string& out)
 {
   if (value.empty())
     return;
-  member(name, out);
-  Common::JSON_string_writer::append_quote(value, out);
+  char buffer[member_buffer_size];
+  if (!fits(name, 6 * value.size() + 2)) {
+    member(name, out);
+    Common::JSON_string_writer::append_quote(value, out);
+    return;
+  }
+  char* p = write_member(name, buffer);
+  p = Common::JSON_string_writer::write_quote(value.data(), value.size(), p);
+  out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
 void export_enum(std::string_view name, const Property_enum_def* table, int value, std::string& out)
 {
-  member(name, out);
   const char* text = enum_name_of(table, value);
-  out += '"';
-  if (text)
-    out += text;
-  out += '"';
+  const std::string_view view = text ? std::string_view(text) : std::string_view();
+  char buffer[member_buffer_size];
+  if (!fits(name, view.size() + 2)) {
+    member(name, out);
+    out += '"';
+    out.append(view.data(), view.size());
+    out += '"';
+    return;
+  }
+  char* p = write_member(name, buffer);
+  *p++ = '"';
+  std::memcpy(p, view.data(), view.size());
+  p += view.size();
+  *p++ = '"';
+  out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
-// One append for the whole array: colours are the commonest member.
-void append_color(Color_RGBA c, std::string& out)
+// Colours are the commonest member: [r,g,b,a] written into the buffer.
+char* write_color(Color_RGBA c, char* p)
 {
-  char buffer[18];
-  char* p = buffer;
   *p++ = '[';
   for (const std::uint8_t byte : {c.r, c.g, c.b, c.a}) {
     if (byte >= 100)
@@ -118,13 +161,20 @@ void append_color(Color_RGBA c, std::string& out)
     *p++ = ',';
   }
   p[-1] = ']';
-  out.append(buffer, std::size_t(p - buffer));
+  return p;
 }
 
 void export_color(std::string_view name, Color_RGBA c, std::string& out)
 {
-  member(name, out);
-  append_color(c, out);
+  char buffer[member_buffer_size];
+  if (!fits(name, 17)) {
+    member(name, out);
+    char color[17];
+    out.append(color, static_cast<std::size_t>(write_color(c, color) - color));
+    return;
+  }
+  char* p = write_color(c, write_member(name, buffer));
+  out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
 // The operator's text goes through a scratch string the writer keeps, so

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,26 +42,55 @@ void append_name(std::string_view name, std::string& out)
   throw Common::JSON_parser_invalid_token_exception("", Common::component_common);
 }
 
-// The first non-null "type" of the object the parser stands on, as text;
-// the parser is back on the opening brace afterwards.
-std::string look_ahead_type(JSON_parser& parser)
+// The current name or string, as a view of the text when it has no
+// escapes and decoded into the scratch string otherwise.
+std::string_view string_of(const JSON_parser& parser, std::string& scratch)
 {
-  std::string type;
+  std::string_view view;
+  if (parser.current_string_view(view))
+    return view;
+  scratch = parser.current_string();
+  return scratch;
+}
+
+// The definition named by the first non-null "type" of the object the
+// parser stands on. The parser is back on the opening brace afterwards,
+// except when the type came first and names a definition: then it stays
+// after the type's value, where reading the members goes on (no table has
+// a member named "type", so nothing is lost by starting there).
+const Property_set_def* look_ahead_definition(JSON_parser& parser, const Property_set_def* table,
+                                              unsigned count)
+{
+  const Property_set_def* def = nullptr;
+  std::string scratch;
+  parser.push_position();
+  if (parser.next_token() == JSON_iterator::field_name && string_of(parser, scratch) == "type" &&
+      parser.next_token() == JSON_iterator::value_string) {
+    def = find_property_set_def(string_of(parser, scratch), table, count);
+    if (def)
+      parser.drop_position();
+    else
+      parser.pop_position();
+    return def;
+  }
+  parser.pop_position();
   parser.push_position();
   while (parser.next_token() == JSON_iterator::field_name) {
-    const bool is_type = std::string_view(parser.current_string()) == "type";
+    const bool is_type = string_of(parser, scratch) == "type";
     const auto value = parser.next_token();
     if (is_type && value != JSON_iterator::value_null) {
       if (value == JSON_iterator::start_object || value == JSON_iterator::start_array)
         parser.skip_children();
+      else if (value == JSON_iterator::value_string)
+        def = find_property_set_def(string_of(parser, scratch), table, count);
       else
-        type = parser.current_string();
+        def = find_property_set_def(parser.current_string(), table, count);
       break;
     }
     parser.skip_children();
   }
   parser.pop_position();
-  return type;
+  return def;
 }
 
 std::vector<double> read_number_list(JSON_parser& parser)
@@ -199,8 +229,10 @@ void import_property(JSON_parser& parser, const Property_def& def, Property_set&
     target.set_as_integer(def.key, parser.current_int32_value());
     return;
   case value_enumeration:
-    if (token == JSON_iterator::value_string && def.enum_table)
-      target.set_as_integer(def.key, enum_value_of(def.enum_table, parser.current_string()));
+    if (token == JSON_iterator::value_string && def.enum_table) {
+      std::string scratch;
+      target.set_as_integer(def.key, enum_value_of(def.enum_table, string_of(parser, scratch)));
+    }
     else if (token == JSON_iterator::value_int32)
       target.set_as_integer(def.key, parser.current_int32_value());
     else
@@ -227,13 +259,13 @@ void import_property(JSON_parser& parser, const Property_def& def, Property_set&
 void import_property_set(JSON_parser& parser, const Property_def* members, unsigned count,
                          Property_set& target)
 {
+  std::string scratch;
   while (parser.next_token() == JSON_iterator::field_name) {
-    const std::string name = parser.current_string();
+    // The definition is found while the parser still stands on the name.
+    const std::string_view name = string_of(parser, scratch);
+    const Property_def* def = name == "primitiveName" ? nullptr : find_property_in_set(name, members, count);
     if (parser.next_token() == JSON_iterator::value_null)
       continue;
-    const Property_def* def = std::string_view(name) == "primitiveName"
-                                  ? nullptr
-                                  : find_property_in_set(name, members, count);
     if (def && def->key != -1)
       import_property(parser, *def, target);
     else
@@ -248,7 +280,7 @@ void import_property_set(JSON_parser& parser, const Property_set_def* table, uns
     parser.skip_children();
     return;
   }
-  const Property_set_def* def = find_property_set_def(look_ahead_type(parser), table, count);
+  const Property_set_def* def = look_ahead_definition(parser, table, count);
   if (!def) {
     parser.skip_children();
     return;

@@ -73,6 +73,40 @@ TEST(Property_set_json, reader_stops_on_the_value_end)
   }
 }
 
+// The type is looked for wherever it stands; when it comes first the
+// members are read on from there, otherwise from the object's start. Either
+// way every member is kept and the parser ends on the object's last token.
+TEST(Property_set_json, type_is_found_wherever_it_stands)
+{
+  struct Case {
+    const char* json;
+    int type;
+    double size;
+  } cases[] = {
+      {R"([{"type":"CIMGeometricEffectBuffer","size":3},7])", 12, 3},
+      {R"([{"size":4,"type":"CIMGeometricEffectBuffer"},7])", 12, 4},
+      {R"([{"type":null,"size":5,"type":"CIMGeometricEffectBuffer"},7])", 12, 5},
+      {R"([{"t\u0079pe":"CIMGeometricEffectBuffer","size":6},7])", 12, 6},
+      {R"([{"type":"CIMGeometricEffect\u0042uffer","size":8},7])", 12, 8},
+      {R"([{"type":12,"size":9},7])", -1, 0},
+      {R"([{"type":"nothing","size":10,"type":"CIMGeometricEffectBuffer"},7])", -1, 0},
+      {R"([{},7])", -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    JSON_parser parser{std::string(c.json)};
+    parser.next_token();
+    parser.next_token();
+    Property_set set;
+    import_property_set(parser, s_CIM_geometric_effects, s_CIM_geometric_effect_count, set);
+    EXPECT_EQ(set.get_type(), c.type);
+    EXPECT_EQ(set.get_as_double(0), c.size);
+    EXPECT_EQ(set.get_property_count(), c.type == -1 ? 0u : 1u);
+    ASSERT_EQ(parser.next_token(), JSON_parser::value_int32);
+    EXPECT_EQ(parser.current_int32_value(), 7);
+  }
+}
+
 TEST(Property_set_json, members_of_the_wrong_form_throw)
 {
   for (const auto& row : read_rows("property_set_errors.tsv")) {

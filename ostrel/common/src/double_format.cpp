@@ -97,6 +97,49 @@ bool significant_digits(double value, std::uint64_t m, int e, int precision,
   return false;
 }
 
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The n (at most 8) digits of v, leading zeros included, ending at end,
+// written backwards in pairs so that each step is one 32-bit multiply.
+inline void write_short_digits(std::uint32_t v, int n, char* end)
+{
+  for (; n >= 2; n -= 2) {
+    const std::uint32_t pair = (v % 100) * 2;
+    v /= 100;
+    end -= 2;
+    std::memcpy(end, digit_pairs + pair, 2);
+  }
+  if (n == 1)
+    end[-1] = static_cast<char>('0' + v);
+}
+
+// Eight digits of v (v < 10^8) ending at end, from two independent halves.
+inline void write_eight_digits(std::uint32_t v, char* end)
+{
+  const std::uint32_t high = v / 10000;
+  const std::uint32_t low = v % 10000;
+  const std::uint32_t pairs[4] = {high / 100, high % 100, low / 100, low % 100};
+  for (int i = 0; i < 4; ++i)
+    std::memcpy(end + 2 * i - 8, digit_pairs + 2 * pairs[i], 2);
+}
+
+// Exactly n digits of v (v < 10^n, n at most 19) from out on, leading
+// zeros included: eight at a time from the end, each group in 32 bits.
+inline void write_digits(std::uint64_t v, int n, char* out)
+{
+  char* end = out + n;
+  while (n > 8) {
+    write_eight_digits(static_cast<std::uint32_t>(v % 100000000u), end);
+    v /= 100000000u;
+    end -= 8;
+    n -= 8;
+  }
+  write_short_digits(static_cast<std::uint32_t>(v), n, end);
+}
+
 }  // namespace
 
 char* format_double_general(double value, int precision, char* out)
@@ -117,38 +160,38 @@ char* format_double_general(double value, int precision, char* out)
   if (e >= 0 || !significant_digits(std::fabs(value), m, e, precision, q, x))
     return fallback(value, precision, out);
 
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  // Right-aligned in 18 places, in two independent halves of 9 digits.
-  char all_digits[18];
-  auto nine_digits = [](std::uint32_t n, char* out) {
-    for (int i = 7; i >= 1; i -= 2) {
-      const std::uint32_t pair = (n % 100) * 2;
-      n /= 100;
-      out[i + 1] = pairs[pair + 1];
-      out[i] = pairs[pair];
-    }
-    out[0] = static_cast<char>('0' + n);
-  };
-  nine_digits(static_cast<std::uint32_t>(q / 1000000000u), all_digits);
-  nine_digits(static_cast<std::uint32_t>(q % 1000000000u), all_digits + 9);
-  const char* const digits = all_digits + 18 - precision;
-  // %g drops trailing zeros of the fraction.
+  // %g drops trailing zeros of the fraction. Short values have many, so
+  // they go in steps of eight, four, two and one rather than one by one.
   int count = precision;
-  while (count > 1 && digits[count - 1] == '0')
-    --count;
+  while (count > 8 && q % 100000000u == 0) {
+    q /= 100000000u;
+    count -= 8;
+  }
+  if (count > 4 && q % 10000u == 0) {
+    q /= 10000u;
+    count -= 4;
+  }
+  if (count > 2 && q % 100u == 0) {
+    q /= 100u;
+    count -= 2;
+  }
+  if (count > 1 && q % 10u == 0) {
+    q /= 10u;
+    count -= 1;
+  }
 
   char* p = out;
   if (bits >> 63)
     *p++ = '-';
   if (x < -4 || x >= precision) {
-    *p++ = digits[0];
+    // The digits one place on, then the first moved in front of the point.
+    write_digits(q, count, p + 1);
+    p[0] = p[1];
     if (count > 1) {
-      *p++ = '.';
-      std::memcpy(p, digits + 1, static_cast<std::size_t>(count - 1));
-      p += count - 1;
+      p[1] = '.';
+      p += count + 1;
+    } else {
+      p += 1;
     }
     *p++ = 'e';
     *p++ = x < 0 ? '-' : '+';
@@ -160,23 +203,24 @@ char* format_double_general(double value, int precision, char* out)
   } else if (x >= 0) {
     const int whole = x + 1;
     if (count <= whole) {
-      std::memcpy(p, digits, static_cast<std::size_t>(count));
+      write_digits(q, count, p);
       p += count;
       for (int i = count; i < whole; ++i)
         *p++ = '0';
     } else {
-      std::memcpy(p, digits, static_cast<std::size_t>(whole));
-      p += whole;
-      *p++ = '.';
-      std::memcpy(p, digits + whole, static_cast<std::size_t>(count - whole));
-      p += count - whole;
+      // The whole part is moved one place back to make room for the point.
+      write_digits(q, count, p + 1);
+      for (int i = 0; i < whole; ++i)
+        p[i] = p[i + 1];
+      p[whole] = '.';
+      p += count + 1;
     }
   } else {
     *p++ = '0';
     *p++ = '.';
     for (int i = 0; i < -x - 1; ++i)
       *p++ = '0';
-    std::memcpy(p, digits, static_cast<std::size_t>(count));
+    write_digits(q, count, p);
     p += count;
   }
   return p;

@@ -1301,7 +1301,7 @@ void JSON_parser::reset_()
   number_digits_ = 0;
   std::fill(std::begin(blank_runs_), std::end(blank_runs_), std::uint8_t(0));
   token_buffer_.clear();
-  saved_.clear();
+  saved_count_ = 0;
   states_.clear();
   states_.push_back(State_::start);
 }
@@ -1584,6 +1584,14 @@ std::string JSON_parser::current_string() const
   return current_string_by_kind_();
 }
 
+bool JSON_parser::current_string_view(std::string_view& out) const
+{
+  if ((token_ != field_name && token_ != value_string) || escape_)
+    return false;
+  out = std::string_view(token_data_() + 1, token_size_() - 2);
+  return true;
+}
+
 __attribute__((noinline)) std::string JSON_parser::current_string_by_kind_() const
 {
   switch (token_) {
@@ -1798,17 +1806,28 @@ bool JSON_parser::push_position()
 {
   if (!has_source_())
     return false;
-  saved_.push_back(Push_position{position_, token_start_, token_, escape_, states_,
-                                 stream_ != nullptr ? token_buffer_ : std::string()});
+  // A record left by an earlier pop is filled again in place, so that
+  // look-ahead in a loop allocates nothing.
+  if (saved_count_ == saved_.size())
+    saved_.emplace_back();
+  Push_position& record = saved_[saved_count_++];
+  record.position = position_;
+  record.token_start = token_start_;
+  record.token = token_;
+  record.escape = escape_;
+  record.states.assign(states_.begin(), states_.end());
+  if (stream_ != nullptr)
+    record.token_buffer = token_buffer_;
+  else
+    record.token_buffer.clear();
   return true;
 }
 
 bool JSON_parser::pop_position()
 {
-  if (saved_.empty())
+  if (saved_count_ == 0)
     return false;
-  Push_position record = std::move(saved_.back());
-  saved_.pop_back();
+  const Push_position& record = saved_[--saved_count_];
   if (stream_ != nullptr) {
     stream_->clear();
     stream_->seekg(static_cast<std::streamoff>(record.position));
@@ -1822,8 +1841,17 @@ bool JSON_parser::pop_position()
   token_ = record.token;
   escape_ = record.escape;
   number_digits_ = 0;
-  states_ = std::move(record.states);
-  token_buffer_ = std::move(record.token_buffer);
+  // Copied into the reserved stack, whose room the fast path counts on.
+  states_.assign(record.states.begin(), record.states.end());
+  token_buffer_ = record.token_buffer;
+  return true;
+}
+
+bool JSON_parser::drop_position()
+{
+  if (saved_count_ == 0)
+    return false;
+  --saved_count_;
   return true;
 }
 

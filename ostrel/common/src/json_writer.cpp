@@ -185,6 +185,11 @@ void JSON_string_writer::append_number(double value, int precision, std::string&
   out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
+char* JSON_string_writer::write_number(double value, int precision, char* out)
+{
+  return format_double_general(value, std::clamp(precision, 1, 17), out);
+}
+
 void JSON_string_writer::append_number_(double value, int precision)
 {
   append_number(value, precision, text_);
@@ -320,51 +325,119 @@ void JSON_string_writer::append_quote(const std::string& value, std::string& out
   append_quote(value.data(), value.size(), out);
 }
 
-void JSON_string_writer::append_quote(const char* value, std::size_t length, std::string& out)
+namespace {
+
+constexpr std::uint64_t every_byte(std::uint8_t b) { return 0x0101010101010101ull * b; }
+
+// Whether any of the eight bytes is a control character, a double quote, a
+// backslash or a slash: the borrow trick of "some byte is zero" on the word
+// and on its exclusive or with each of the three characters.
+bool word_has_special(std::uint64_t w)
+{
+  constexpr std::uint64_t high = every_byte(0x80);
+  const auto has_zero = [](std::uint64_t v) { return (v - every_byte(1)) & ~v & high; };
+  const std::uint64_t below_space = (w - every_byte(0x20)) & ~w & high;
+  return (below_space | has_zero(w ^ every_byte('"')) | has_zero(w ^ every_byte('\\')) |
+          has_zero(w ^ every_byte('/'))) != 0;
+}
+
+bool needs_escape(const char* value, std::size_t i)
+{
+  const auto byte = static_cast<unsigned char>(value[i]);
+  // Only "</" is broken up, so that no closing tag appears.
+  return special_bytes[byte] != 0 && (byte != '/' || (i > 0 && value[i - 1] == '<'));
+}
+
+// The index of the first byte that needs an escape, or the length. Most
+// names and values have none: they are scanned eight bytes at a time.
+std::size_t first_escape(const char* value, std::size_t length)
+{
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, value + i, sizeof w);
+    if (word_has_special(w))
+      break;
+  }
+  for (; i < length; ++i)
+    if (needs_escape(value, i))
+      return i;
+  return length;
+}
+
+// Writes value[first, length) with its escapes from out on (room for six
+// characters a byte); returns the end.
+char* write_escaped(const char* value, std::size_t first, std::size_t length, char* out)
 {
   static const char hex[] = "0123456789abcdef";
-  // Most names and values need no escape: find the first byte that does,
-  // and copy a clean text in one step.
-  std::size_t first = 0;
-  while (first < length) {
-    const auto byte = static_cast<unsigned char>(value[first]);
-    if (special_bytes[byte] != 0 && (byte != '/' || (first > 0 && value[first - 1] == '<')))
+  for (std::size_t i = first; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (!needs_escape(value, i)) {
+      *out++ = static_cast<char>(byte);
+      continue;
+    }
+    *out++ = '\\';
+    switch (byte) {
+    case '\b': *out++ = 'b'; break;
+    case '\t': *out++ = 't'; break;
+    case '\n': *out++ = 'n'; break;
+    case '\f': *out++ = 'f'; break;
+    case '\r': *out++ = 'r'; break;
+    case '"': *out++ = '"'; break;
+    case '\\': *out++ = '\\'; break;
+    case '/': *out++ = '/'; break;
+    default:
+      *out++ = 'u';
+      *out++ = '0';
+      *out++ = '0';
+      *out++ = hex[byte >> 4];
+      *out++ = hex[byte & 15];
       break;
-    ++first;
+    }
   }
+  return out;
+}
+
+}  // namespace
+
+char* JSON_string_writer::write_quote(const char* value, std::size_t length, char* out)
+{
+  *out++ = '"';
+  if (length == 0) {
+    *out++ = '"';
+    return out;
+  }
+  std::memcpy(out, value, length);
+  const std::size_t first = first_escape(value, length);
+  out = first == length ? out + length : write_escaped(value, first, length, out + first);
+  *out++ = '"';
+  return out;
+}
+
+void JSON_string_writer::append_quote(const char* value, std::size_t length, std::string& out)
+{
+  const std::size_t first = first_escape(value, length);
   const std::size_t needed = out.size() + length + 2;
   if (out.capacity() < needed)
     out.reserve(needed);
   out.push_back('"');
-  out.append(value, first);
   if (first == length) {
+    // A clean text is copied in one step.
+    out.append(value, length);
     out.push_back('"');
     return;
   }
+  // Runs without escapes are copied whole, each escape written through a
+  // small buffer: the text never needs room for its worst case at once.
+  out.append(value, first);
   std::size_t run_start = first;
   for (std::size_t i = first; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (special_bytes[byte] == 0)
+    if (!needs_escape(value, i))
       continue;
-    if (byte == '/' && (i == 0 || value[i - 1] != '<'))
-      continue;  // only "</" is broken up, so that no closing tag appears
     out.append(value + run_start, i - run_start);
+    char escape[6];
+    out.append(escape, static_cast<std::size_t>(write_escaped(value, i, i + 1, escape) - escape));
     run_start = i + 1;
-    switch (byte) {
-    case '\b': out += "\\b"; break;
-    case '\t': out += "\\t"; break;
-    case '\n': out += "\\n"; break;
-    case '\f': out += "\\f"; break;
-    case '\r': out += "\\r"; break;
-    case '"': out += "\\\""; break;
-    case '\\': out += "\\\\"; break;
-    case '/': out += "\\/"; break;
-    default: {
-      const char escape[6] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 15]};
-      out.append(escape, 6);
-      break;
-    }
-    }
   }
   out.append(value + run_start, length - run_start);
   out.push_back('"');

@@ -87,6 +87,29 @@ TEST(Double_format, matches_the_general_format_of_the_standard_library)
   }
 }
 
+// Values written with few decimals carry long runs of zeros at 17 digits,
+// which are dropped in steps: every run length from 0 to 16, in fixed and
+// exponent notation, must still match.
+TEST(Double_format, short_decimals_drop_every_run_of_trailing_zeros)
+{
+  std::mt19937_64 random(7);
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::uniform_int_distribution<std::uint64_t> significand(1, 99999999999999999ull);
+    for (int i = 0; i < 200; ++i) {
+      // At most the given number of digits, the last one not zero.
+      std::string text = std::to_string(significand(random)).substr(0, static_cast<std::size_t>(digits));
+      if (text.back() == '0')
+        text.back() = '7';
+      for (const char* exponent : {"e-9", "e-5", "e-3", "e0", "e2", "e5", "e12", "e20"}) {
+        const double value = std::stod(text + exponent);
+        for (int p = 1; p <= 17; ++p)
+          ASSERT_EQ(reference(value, p), formatted(value, p)) << text << exponent << " precision " << p;
+        ASSERT_EQ(reference(-value, 17), formatted(-value, 17)) << text << exponent;
+      }
+    }
+  }
+}
+
 // Decimal reading takes a shortcut for short significands; it must agree
 // with the general reader on the value and on the characters consumed.
 TEST(Double_format, decimal_reading_agrees_with_the_general_reader)

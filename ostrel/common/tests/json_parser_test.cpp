@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Wexo_ostrel::Common;
@@ -503,6 +504,75 @@ TEST(JSON_parser_navigation, saved_positions_give_back_the_token)
   JSON_parser parser(std::string("[1]"));
   EXPECT_FALSE(parser.reset_to_position(3));
   EXPECT_EQ(JSON_parser::no_token, parser.next_token());
+}
+
+// Readers look ahead at each object of an array: saved states are taken
+// and given back many times, at several depths, and reading on after each
+// return must see exactly the tokens of a reader that never looked ahead,
+// also past the depth the parser keeps room for.
+TEST(JSON_parser_navigation, repeated_look_ahead_reads_on_unchanged)
+{
+  std::string text = "[";
+  for (int i = 0; i < 50; ++i)
+    text += std::string(i ? "," : "") + R"({"type":"a","n":)" + std::to_string(i) + R"(,"deep":)" +
+            std::string(static_cast<std::size_t>(i % 30), '[') + "1" + std::string(static_cast<std::size_t>(i % 30), ']') + "}";
+  text += "]";
+  for (const bool use_stream : {false, true}) {
+    SCOPED_TRACE(use_stream ? "stream" : "text");
+    auto plain = use_stream ? std::make_unique<JSON_parser>(stream_of(text)) : std::make_unique<JSON_parser>(text);
+    auto looking = use_stream ? std::make_unique<JSON_parser>(stream_of(text)) : std::make_unique<JSON_parser>(text);
+    for (Token t = plain->next_token(); t != JSON_parser::no_token; t = plain->next_token()) {
+      if (t == JSON_parser::start_object) {
+        ASSERT_EQ(JSON_parser::start_object, looking->next_token());
+        // Look ahead through the whole object, twice, the second nested
+        // inside the first.
+        ASSERT_TRUE(looking->push_position());
+        looking->next_token();
+        ASSERT_TRUE(looking->push_position());
+        looking->skip_children();
+        ASSERT_TRUE(looking->pop_position());
+        ASSERT_EQ(JSON_parser::field_name, looking->current_token());
+        while (looking->next_token() != JSON_parser::end_object) {
+        }
+        ASSERT_TRUE(looking->pop_position());
+        ASSERT_EQ(JSON_parser::start_object, looking->current_token());
+        // A look-ahead that is kept: the state saved at the first name is
+        // dropped and reading goes on from the name.
+        ASSERT_TRUE(looking->push_position());
+        ASSERT_EQ(JSON_parser::field_name, looking->next_token());
+        ASSERT_EQ(JSON_parser::field_name, plain->next_token());
+        ASSERT_TRUE(looking->drop_position());
+        continue;
+      }
+      ASSERT_EQ(t, looking->next_token());
+      ASSERT_EQ(plain->current_text(), looking->current_text());
+    }
+    EXPECT_EQ(JSON_parser::no_token, looking->next_token());
+    EXPECT_FALSE(looking->pop_position());
+    EXPECT_FALSE(looking->drop_position());
+  }
+}
+
+// A view is given for names and strings without escapes only; it holds the
+// same characters current_string gives.
+TEST(JSON_parser_strings, views_of_plain_strings)
+{
+  const std::string text = R"({"name":"plain","esc\"aped":"a\nb","n":12,"t":true,"":""})";
+  for (const bool use_stream : {false, true}) {
+    SCOPED_TRACE(use_stream ? "stream" : "text");
+    auto parser = use_stream ? std::make_unique<JSON_parser>(stream_of(text)) : std::make_unique<JSON_parser>(text);
+    std::vector<std::string> views;
+    for (Token t = parser->next_token(); t != JSON_parser::no_token; t = parser->next_token()) {
+      std::string_view view;
+      if (parser->current_string_view(view)) {
+        EXPECT_EQ(parser->current_string(), view);
+        views.emplace_back(view);
+      } else {
+        views.emplace_back("-");
+      }
+    }
+    EXPECT_EQ((std::vector<std::string>{"-", "name", "plain", "-", "-", "n", "-", "t", "-", "", "", "-"}), views);
+  }
 }
 
 TEST(JSON_parser_limits, deep_nesting_needs_no_call_stack)

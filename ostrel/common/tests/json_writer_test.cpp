@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <cstring>
@@ -227,6 +228,56 @@ TEST(JSON_writer, quoting_escapes_every_control_character)
       s.push_back(static_cast<char>(byte(random)));
     EXPECT_EQ(s, read_back(written_string(s)));
   }
+}
+
+// Texts are scanned several bytes at a time: a byte that needs an escape
+// is found wherever it stands, also straddling the scanned blocks ("</"
+// split across them), and both quoting entry points give the same text.
+TEST(JSON_writer, escapes_are_found_at_every_position)
+{
+  const auto reference = [](const std::string& s) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c == '"')
+        out += "\\\"";
+      else if (c == '\\')
+        out += "\\\\";
+      else if (c == '/' && i > 0 && s[i - 1] == '<')
+        out += "\\/";
+      else if (c == '\n')
+        out += "\\n";
+      else if (c < 0x20) {
+        char u[8];
+        std::snprintf(u, sizeof u, "\\u%04x", c);
+        out += u;
+      } else
+        out += static_cast<char>(c);
+    }
+    return out + "\"";
+  };
+  for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 17u, 23u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char* insert : {"\"", "\\", "\n", "\x01", "\x1f", "</", "/", "\xC3\xA9"}) {
+        std::string s(length, 'a');
+        s.replace(at, std::strlen(insert) > length - at ? length - at : std::strlen(insert), insert);
+        std::string appended = "x";
+        JSON_string_writer::append_quote(s, appended);
+        EXPECT_EQ("x" + reference(s), appended) << "length " << length << " at " << at;
+        std::vector<char> room(6 * s.size() + 2);
+        char* end = JSON_string_writer::write_quote(s.data(), s.size(), room.data());
+        EXPECT_EQ(reference(s), std::string(room.data(), static_cast<std::size_t>(end - room.data()))) << "length " << length << " at " << at;
+      }
+    }
+  }
+  // An empty text, also one given without characters at all.
+  char two[2];
+  EXPECT_EQ("\"\"", std::string(two, static_cast<std::size_t>(JSON_string_writer::write_quote(nullptr, 0, two) - two)));
+  // A long text full of escapes, past any buffer of the writer's own.
+  const std::string long_text(1000, '"');
+  std::string quoted;
+  JSON_string_writer::append_quote(long_text, quoted);
+  EXPECT_EQ(reference(long_text), quoted);
 }
 
 TEST(JSON_writer, raw_JSON_is_validated_unless_the_caller_declines)

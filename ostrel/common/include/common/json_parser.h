@@ -17,6 +17,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -54,6 +55,13 @@ public:
   // Decoded text of names and strings; numbers as written; null, true and
   // false as words.
   std::string current_string() const override;
+  // A name or string without escapes as a view of its characters, valid
+  // until the parser moves on; false for any other token (current_string
+  // decodes those).
+  bool current_string_view(std::string_view& out) const;
+  // Whether such views stay valid until the parser is reset (text held in
+  // memory) rather than only until the next token (a stream).
+  bool views_outlive_tokens() const { return stream_ == nullptr; }
   // Strings, numbers and null (a quiet NaN).
   double current_double_value() const override;
   // 32-bit integers and strings.
@@ -82,6 +90,8 @@ public:
   // Look-ahead: save the reading state, and go back to it (newest first).
   bool push_position();
   bool pop_position();
+  // Forgets the newest saved state, reading on from where the parser is.
+  bool drop_position();
   // Restarts parsing at a position as at the start of a new document.
   bool reset_to_position(std::size_t position);
 
@@ -155,7 +165,10 @@ private:
   std::uint8_t blank_runs_[blank_run_depths + 2] = {};
   std::uint8_t& blank_run_(std::size_t depth) { return blank_runs_[depth % blank_run_depths]; }
   std::string token_buffer_;  // stream sources: characters of the token
+  // Saved states, newest last; records past saved_count_ are kept for
+  // their buffers.
   std::vector<Push_position> saved_;
+  std::size_t saved_count_ = 0;
 };
 
 }  // namespace Common

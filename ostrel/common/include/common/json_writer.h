@@ -109,10 +109,16 @@ public:
   // characters get their short escapes or \u00XX; "</" becomes "<\/".
   static void append_quote(const std::string& value, std::string& out);
   static void append_quote(const char* value, std::size_t length, std::string& out);
+  // The same quoted text written from out on, which must have room for
+  // 6 * length + 2 characters; returns its end.
+  static char* write_quote(const char* value, std::size_t length, char* out);
   // A finite number with at most the given significant digits (1 to 17),
   // as add_double writes it, for callers that write a fixed shape of
   // document straight into a string.
   static void append_number(double value, int precision, std::string& out);
+  // The same number written from out on, which must have room for 32
+  // characters; returns its end.
+  static char* write_number(double value, int precision, char* out);
 
 private:
   enum class State_ : std::uint8_t {

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/exception.h"
 #include "common/json_writer.h"
@@ -220,43 +222,126 @@ void Graphic::from_JSON(const std::string& text, const Attribute_types& types)
   attributes_ = attributes_from_JSON(text, types);
 }
 
+namespace {
+
+// The attribute text is put together in a stack buffer and handed over
+// in one piece; what does not fit goes out first. A member larger than the
+// whole buffer is appended to the text directly (direct()).
+class Attribute_text {
+public:
+  static constexpr std::size_t capacity = 1024;
+  // Room for `needed` characters, at most the capacity.
+  char* room(std::size_t needed)
+  {
+    if (static_cast<std::size_t>(buffer_ + capacity - p_) < needed)
+      flush_();
+    return p_;
+  }
+  // The end of what was written into the room.
+  void done(char* end) { p_ = end; }
+  // The text itself, everything buffered before written to it.
+  std::string& direct()
+  {
+    flush_();
+    return text_;
+  }
+  std::string finish()
+  {
+    if (text_.empty())
+      return std::string(buffer_, static_cast<std::size_t>(p_ - buffer_));
+    flush_();
+    return std::move(text_);
+  }
+
+private:
+  void flush_()
+  {
+    text_.append(buffer_, static_cast<std::size_t>(p_ - buffer_));
+    p_ = buffer_;
+  }
+
+  char buffer_[capacity];
+  char* p_ = buffer_;
+  std::string text_;
+};
+
+template <class T>
+char* write_integer(T value, char* out)
+{
+  return std::to_chars(out, out + 24, value).ptr;
+}
+
+char* write_literal(std::string_view text, char* out)
+{
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+} // namespace
+
 std::string Graphic::attributes_to_JSON(const Graphic_attributes& attributes)
 {
   // A flat object of known shape: written straight into the text with the
   // writer's quoting and number forms, without its state checks.
   using Writer = Common::JSON_string_writer;
-  std::string text;
-  text.reserve(2 + 32 * attributes.size());
-  text.push_back('{');
+  constexpr std::size_t number_room = 32;
+  Attribute_text text;
+  char* p = text.room(1);
+  *p++ = '{';
+  text.done(p);
   bool first = true;
-  char digits[24];
-  const auto append_integer = [&](auto v) {
-    const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    text.append(digits, static_cast<std::size_t>(end - digits));
-  };
-  for (const auto& [name, value] : attributes) {
-    if (!first)
-      text.push_back(',');
-    first = false;
-    Writer::append_quote(name, text);
-    text.push_back(':');
-    switch (value.type()) {
+  for (auto member = attributes.begin(); member != attributes.end();) {
+    const auto& [name, value] = *member;
+    // The next member is looked up before this one is written, so that
+    // fetching its node overlaps the writing.
+    if (++member != attributes.end())
+      __builtin_prefetch(&member->second);
+    const int kind = value.type();
+    std::string uuid;
+    const std::string* quoted = nullptr;
+    if (kind == Variant::kind_string) {
+      quoted = &value.value_as_const_string_ref();
+    } else if (kind == Variant::kind_uuid) {
+      uuid = value.value_as_string();
+      quoted = &uuid;
+    }
+    const std::size_t worst = 6 * name.size() + 4 + (quoted ? 6 * quoted->size() + 2 : number_room);
+    if (worst > Attribute_text::capacity) {
+      // Long names and texts are quoted straight into the text.
+      std::string& out = text.direct();
+      if (!first)
+        out.push_back(',');
+      first = false;
+      Writer::append_quote(name, out);
+      out.push_back(':');
+      if (quoted) {
+        Writer::append_quote(*quoted, out);
+        continue;
+      }
+      p = text.room(number_room);
+    } else {
+      p = text.room(worst);
+      if (!first)
+        *p++ = ',';
+      first = false;
+      p = Writer::write_quote(name.data(), name.size(), p);
+      *p++ = ':';
+    }
+    switch (kind) {
     case Variant::kind_string:
-      Writer::append_quote(value.value_as_const_string_ref(), text);
-      break;
     case Variant::kind_uuid:
-      Writer::append_quote(value.value_as_string(), text);
+      p = Writer::write_quote(quoted->data(), quoted->size(), p);
       break;
     case Variant::kind_int16:
     case Variant::kind_uint16:
     case Variant::kind_int32:
-      append_integer(value.value_as_int32());
+      p = write_integer(value.value_as_int32(), p);
       break;
     case Variant::kind_uint32:
-      append_integer(value.value_as_uint32());
+      p = write_integer(value.value_as_uint32(), p);
       break;
     case Variant::kind_uint64:
-      append_integer(value.value_as_uint64());
+      p = write_integer(value.value_as_uint64(), p);
       break;
     case Variant::kind_double:
     case Variant::kind_float:
@@ -264,31 +349,34 @@ std::string Graphic::attributes_to_JSON(const Graphic_attributes& attributes)
       // JSON has no spelling for NaN or the infinities: null, as the writer.
       const double d = value.value_as_double();
       if (std::isfinite(d))
-        Writer::append_number(d, 17, text);
+        p = Writer::write_number(d, 17, p);
       else
-        text.append("null");
+        p = write_literal("null", p);
       break;
     }
     case Variant::kind_int64:
-      append_integer(value.value_as_int64());
+      p = write_integer(value.value_as_int64(), p);
       break;
     case Variant::kind_bool:
-      text.append(value.value_as_bool() ? "true" : "false");
+      p = value.value_as_bool() ? write_literal("true", p) : write_literal("false", p);
       break;
     case Variant::kind_unknown:
     case Variant::kind_empty:
-      text.append("\"\"");
+      p = write_literal("\"\"", p);
       break;
     case Variant::kind_null:
-      text.append("null");
+      p = write_literal("null", p);
       break;
     default:
       throw Common::Internal_error_exception("Unsupported attribute type unknown",
                                              Common::component_map_renderer);
     }
+    text.done(p);
   }
-  text.push_back('}');
-  return text;
+  p = text.room(1);
+  *p++ = '}';
+  text.done(p);
+  return text.finish();
 }
 
 } // namespace Map_renderer

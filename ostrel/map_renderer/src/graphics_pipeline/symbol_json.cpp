@@ -65,7 +65,7 @@ constexpr Style_names<Simple_fill_symbol::Style, 8> fill_styles{
      "wexoSFSHorizontal", "wexoSFSNull", "wexoSFSSolid", "wexoSFSVertical"}};
 
 template <class Style, std::size_t N>
-Style style_from_name(const Style_names<Style, N>& table, const std::string& name, const char* message)
+Style style_from_name(const Style_names<Style, N>& table, std::string_view name, const char* message)
 {
   for (std::size_t i = 0; i < N; ++i)
     if (name == table.names[i])
@@ -73,18 +73,89 @@ Style style_from_name(const Style_names<Style, N>& table, const std::string& nam
   fail(message);
 }
 
+// The style named by the member's value, read without a copy when the
+// text allows.
 template <class Style, std::size_t N>
-const char* style_name(const Style_names<Style, N>& table, Style style)
+Style style_from_value(const Style_names<Style, N>& table, const JSON_parser& parser, const char* message)
+{
+  std::string_view view;
+  if (parser.current_string_view(view))
+    return style_from_name(table, view, message);
+  return style_from_name(table, parser.current_string(), message);
+}
+
+template <class Style, std::size_t N>
+std::string_view style_view(const Style_names<Style, N>& table, Style style)
 {
   const auto i = static_cast<std::size_t>(style);
   if (i >= N)
     fail("Invalid JSON. style unknown");
-  return table.names[i].data(); // the literals end in a zero
+  return table.names[i];
+}
+
+template <class Style, std::size_t N>
+const char* style_name(const Style_names<Style, N>& table, Style style)
+{
+  return style_view(table, style).data(); // the literals end in a zero
 }
 
 bool is_integer(JSON_iterator::JSON_token token)
 {
   return token == JSON_iterator::value_int32 || token == JSON_iterator::value_int64;
+}
+
+// The simple kinds have a fixed shape whose names and style names need no
+// quoting, so their text is put together directly: the same text the
+// checked writer gives, without its state checks.
+void append_text(std::string& out, std::string_view text) { out.append(text.data(), text.size()); }
+
+void append_color_array(std::string& out, const Cim_rasterizer::Color_RGBA& c)
+{
+  char buffer[17];
+  char* p = buffer;
+  *p++ = '[';
+  for (const std::uint8_t byte : {c.r, c.g, c.b, c.a}) {
+    if (byte >= 100)
+      *p++ = static_cast<char>('0' + byte / 100);
+    if (byte >= 10)
+      *p++ = static_cast<char>('0' + byte / 10 % 10);
+    *p++ = static_cast<char>('0' + byte % 10);
+    *p++ = ',';
+  }
+  p[-1] = ']';
+  out.append(buffer, static_cast<std::size_t>(p - buffer));
+}
+
+// The member (its text ",\"name\":" given whole) as write_symbol_number
+// writes it: left out when NaN, null when infinite.
+void append_number_member(std::string& out, std::string_view member, double value)
+{
+  if (std::isnan(value))
+    return;
+  append_text(out, member);
+  if (std::isinf(value))
+    append_text(out, "null"sv);
+  else
+    Common::JSON_string_writer::append_number(value, 3, out);
+}
+
+void append_simple_line(std::string& out, const Simple_line_symbol& line);
+
+// An outline member as write_nested_symbol writes it.
+void append_outline(std::string& out, const Symbol* outline)
+{
+  if (!outline)
+    return;
+  if (const auto* line = dynamic_cast<const Simple_line_symbol*>(outline)) {
+    append_text(out, R"(,"outline":)"sv);
+    append_simple_line(out, *line);
+    return;
+  }
+  const std::string text = outline->to_JSON();
+  if (text.empty())
+    return;
+  append_text(out, R"(,"outline":)"sv);
+  out += text;
 }
 
 } // namespace
@@ -109,7 +180,25 @@ bool next_symbol_member(JSON_parser& parser, std::string& name)
   for (;;) {
     if (parser.next_token() != JSON_iterator::field_name)
       return false;
-    name = parser.current_string();
+    std::string_view view;
+    if (parser.current_string_view(view))
+      name.assign(view.data(), view.size()); // into the buffer the caller keeps
+    else
+      name = parser.current_string();
+    if (parser.next_token() != JSON_iterator::value_null)
+      return true;
+  }
+}
+
+bool next_symbol_member(JSON_parser& parser, std::string_view& name, std::string& scratch)
+{
+  for (;;) {
+    if (parser.next_token() != JSON_iterator::field_name)
+      return false;
+    if (!parser.views_outlive_tokens() || !parser.current_string_view(name)) {
+      scratch = parser.current_string();
+      name = scratch;
+    }
     if (parser.next_token() != JSON_iterator::value_null)
       return true;
   }
@@ -178,14 +267,14 @@ void write_nested_symbol(Common::JSON_string_writer& writer, const char* name, c
   writer.add_JSON(text, false);
 }
 
-bool symbol_type_from_name(const std::string& name, Symbol_type& type)
+bool symbol_type_from_name(std::string_view name, Symbol_type& type)
 {
   for (const auto& entry : type_names)
     if (name == std::string_view(entry.name)) {
       type = entry.type;
       return true;
     }
-  if (name.find("CIM") != std::string::npos || name.find("cim") != std::string::npos) {
+  if (name.find("CIM") != std::string_view::npos || name.find("cim") != std::string_view::npos) {
     type = Symbol_type::CIM;
     return true;
   }
@@ -199,18 +288,27 @@ std::shared_ptr<Symbol_2D> Symbol_2D::create(JSON_parser& parser)
   if (parser.current_token() != JSON_iterator::start_object)
     return nullptr;
   parser.push_position();
-  std::string name;
+  std::string_view name;
+  std::string scratch;
   std::optional<Symbol_type> type;
   bool several = false;
-  while (next_symbol_member(parser, name)) {
+  while (next_symbol_member(parser, name, scratch)) {
     if (name != "type"sv) {
       skip_symbol_value(parser);
       continue;
     }
     Symbol_type found;
-    if (parser.current_token() == JSON_iterator::value_string && symbol_type_from_name(parser.current_string(), found)) {
-      type = found;
-      several = parser.current_string() == "wexoMultiPartCIMSymbol"sv;
+    if (parser.current_token() == JSON_iterator::value_string) {
+      std::string value;
+      std::string_view view;
+      if (!parser.current_string_view(view)) {
+        value = parser.current_string();
+        view = value;
+      }
+      if (symbol_type_from_name(view, found)) {
+        type = found;
+        several = view == "wexoMultiPartCIMSymbol"sv;
+      }
     }
     break;
   }
@@ -238,10 +336,11 @@ void Simple_line_symbol::from_JSON(JSON_parser& parser)
   std::optional<Style> style;
   std::optional<float> width;
   std::optional<Cim_rasterizer::Color_RGBA> color;
-  std::string name;
-  while (next_symbol_member(parser, name)) {
+  std::string_view name;
+  std::string scratch;
+  while (next_symbol_member(parser, name, scratch)) {
     if (name == "style"sv) {
-      style = style_from_name(line_styles, parser.current_string(), "Invalid JSON. simpleLineSymbol type unknown");
+      style = style_from_value(line_styles, parser, "Invalid JSON. simpleLineSymbol type unknown");
     } else if (name == "width"sv) {
       width = static_cast<float>(parser.current_double_value());
     } else if (name == "color"sv) {
@@ -268,13 +367,25 @@ void Simple_line_symbol::write_JSON(Common::JSON_string_writer& writer) const
   writer.end_object();
 }
 
+namespace {
+
+void append_simple_line(std::string& out, const Simple_line_symbol& line)
+{
+  append_text(out, R"({"type":"wexoSLS","style":")"sv);
+  append_text(out, style_view(line_styles, line.style()));
+  append_text(out, R"(","color":)"sv);
+  append_color_array(out, line.color());
+  append_number_member(out, R"(,"width":)"sv, line.width_points());
+  out.push_back('}');
+}
+
+} // namespace
+
 std::string Simple_line_symbol::to_JSON() const
 {
-  Common::JSON_string_writer writer;
-  writer.reserve(symbol_text_capacity);
-  write_JSON(writer);
   std::string text;
-  writer.move_JSON_to_string(text);
+  text.reserve(symbol_text_capacity);
+  append_simple_line(text, *this);
   return text;
 }
 
@@ -287,11 +398,12 @@ void Simple_marker_symbol::from_JSON(JSON_parser& parser)
   std::optional<Cim_rasterizer::Color_RGBA> color;
   std::optional<Marker_angle_alignment> alignment;
   std::shared_ptr<Simple_line_symbol> outline;
-  std::string name;
-  while (next_symbol_member(parser, name)) {
+  std::string_view name;
+  std::string scratch;
+  while (next_symbol_member(parser, name, scratch)) {
     if (name == "style"sv) {
       style =
-          style_from_name(marker_styles, parser.current_string(), "Invalid JSON. simpleMarkerSymbol type unknown");
+          style_from_value(marker_styles, parser, "Invalid JSON. simpleMarkerSymbol type unknown");
     } else if (name == "size"sv) {
       size = static_cast<float>(parser.current_double_value());
     } else if (name == "color"sv) {
@@ -334,20 +446,21 @@ void Simple_marker_symbol::from_JSON(JSON_parser& parser)
 
 std::string Simple_marker_symbol::to_JSON() const
 {
-  Common::JSON_string_writer writer;
-  writer.reserve(symbol_text_capacity);
-  writer.start_object();
-  writer.add_pair("type", "wexoSMS");
-  writer.add_pair("style", style_name(marker_styles, style_));
-  write_symbol_color(writer, "color", color());
-  write_symbol_number(writer, "size", width());
-  write_symbol_number(writer, "angle", angle());
-  write_symbol_number(writer, "xoffset", offset_x());
-  write_symbol_number(writer, "yoffset", offset_y());
-  write_nested_symbol(writer, "outline", outline_.get());
-  writer.end_object();
   std::string text;
-  writer.move_JSON_to_string(text);
+  text.reserve(symbol_text_capacity);
+  // The style is looked up before anything is written: an unknown one
+  // fails as the writer would.
+  const std::string_view style = style_view(marker_styles, style_);
+  append_text(text, R"({"type":"wexoSMS","style":")"sv);
+  append_text(text, style);
+  append_text(text, R"(","color":)"sv);
+  append_color_array(text, color());
+  append_number_member(text, R"(,"size":)"sv, width());
+  append_number_member(text, R"(,"angle":)"sv, angle());
+  append_number_member(text, R"(,"xoffset":)"sv, offset_x());
+  append_number_member(text, R"(,"yoffset":)"sv, offset_y());
+  append_outline(text, outline_.get());
+  text.push_back('}');
   return text;
 }
 
@@ -357,10 +470,11 @@ void Simple_fill_symbol::from_JSON(JSON_parser& parser)
   std::optional<Style> style;
   std::optional<Cim_rasterizer::Color_RGBA> color;
   std::shared_ptr<Line_symbol> outline;
-  std::string name;
-  while (next_symbol_member(parser, name)) {
+  std::string_view name;
+  std::string scratch;
+  while (next_symbol_member(parser, name, scratch)) {
     if (name == "style"sv) {
-      style = style_from_name(fill_styles, parser.current_string(), "Invalid JSON. simapleFillSymbol type unknown");
+      style = style_from_value(fill_styles, parser, "Invalid JSON. simapleFillSymbol type unknown");
     } else if (name == "color"sv) {
       color = read_symbol_color(parser, {0, 0, 0, 255});
     } else if (name == "outline"sv) {
@@ -382,16 +496,15 @@ void Simple_fill_symbol::from_JSON(JSON_parser& parser)
 
 std::string Simple_fill_symbol::to_JSON() const
 {
-  Common::JSON_string_writer writer;
-  writer.reserve(symbol_text_capacity);
-  writer.start_object();
-  writer.add_pair("type", "wexoSFS");
-  writer.add_pair("style", style_name(fill_styles, style_));
-  write_symbol_color(writer, "color", color());
-  write_nested_symbol(writer, "outline", outline().get());
-  writer.end_object();
   std::string text;
-  writer.move_JSON_to_string(text);
+  text.reserve(symbol_text_capacity);
+  const std::string_view style = style_view(fill_styles, style_);
+  append_text(text, R"({"type":"wexoSFS","style":")"sv);
+  append_text(text, style);
+  append_text(text, R"(","color":)"sv);
+  append_color_array(text, color());
+  append_outline(text, outline().get());
+  text.push_back('}');
   return text;
 }
 

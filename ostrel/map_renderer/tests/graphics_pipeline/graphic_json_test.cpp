@@ -18,6 +18,8 @@
 
 #include "map_renderer/graphics_layer.h"
 
+#include "common/json_writer.h"
+
 namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
@@ -191,6 +193,33 @@ TEST(Graphic_attribute_json, UnsignedValuesAreWrittenUnsigned)
   g->set_attribute("u32", V(3000000000u));
   g->set_attribute("u64", V(18446744073709551615ull));
   EXPECT_EQ(g->to_JSON(), R"({"u32":3000000000,"u64":18446744073709551615})");
+}
+
+// The text is put together in a fixed buffer: objects and values larger
+// than it (a long text full of escapes, a long name, many members) must
+// come out whole and in order, as the checked writer writes them.
+TEST(Graphic_attribute_json, LargeObjectsAreWrittenWhole)
+{
+  std::string quotes_and_breaks;
+  for (int i = 0; i < 900; ++i)
+    quotes_and_breaks += i % 3 ? "\"" : "\n";
+  mr::Graphic_attributes attributes{{"escaped", V(quotes_and_breaks)},
+                                    {std::string(300, 'N'), V(1)},
+                                    {"plain", V(std::string(5000, 'p'))}};
+  for (int i = 0; i < 200; ++i)
+    attributes.emplace("m" + std::to_string(1000 + i), V(0.1 * i));
+  Wexo_ostrel::Common::JSON_string_writer expected;
+  expected.start_object();
+  for (const auto& [name, value] : attributes) {
+    if (value.type() == V::kind_string)
+      expected.add_pair(name, value.value_as_const_string_ref());
+    else if (value.type() == V::kind_int32)
+      expected.add_pair(name, value.value_as_int32());
+    else
+      expected.add_pair(name, value.value_as_double());
+  }
+  expected.end_object();
+  EXPECT_EQ(mr::Graphic::attributes_to_JSON(attributes), expected.get_JSON_string());
 }
 
 // Every kind written and read back with its own type declared.

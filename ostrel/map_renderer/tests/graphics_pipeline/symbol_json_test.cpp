@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -281,6 +283,48 @@ TEST(Symbol_json_simple_fill, ServiceSymbolsOfEveryStyleRoundTrip)
     ++count;
   }
   EXPECT_EQ(count, 8);
+}
+
+// Numbers JSON cannot spell: NaN members are left out, infinities are
+// written as null, and the rest of the text is unchanged around them.
+TEST(Symbol_json_writers, NonFiniteNumbers)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  auto marker = mr::Simple_marker_symbol::create();
+  marker->set_angle(std::numeric_limits<double>::quiet_NaN());
+  marker->set_width(static_cast<float>(inf));
+  marker->set_offset(-static_cast<float>(inf), 2.5f);
+  EXPECT_EQ(marker->to_JSON(), R"({"type":"wexoSMS","style":"wexoSMSCircle","color":[255,0,0,255],)"
+                               R"("size":null,"xoffset":null,"yoffset":2.5})");
+  const auto line = mr::Simple_line_symbol::create({1, 20, 255, 0}, 2, mr::Simple_line_symbol::Style::dot);
+  marker->set_outline(line);
+  EXPECT_NE(marker->to_JSON().find(R"("yoffset":2.5,"outline":{"type":"wexoSLS","style":"wexoSLSDot",)"
+                                   R"("color":[1,20,255,0],"width":2}})"),
+            std::string::npos)
+      << marker->to_JSON();
+}
+
+// A stream gives its names only until the next token: reading from one
+// must give the same symbols as reading the text in memory.
+TEST(Symbol_json_readers, StreamsReadAsTextDoes)
+{
+  for (const std::string& text :
+       {std::string(R"({"style":"wexoSMSX","type":"wexoSMS","color":[1,2,3,4],"size":12,"angle":45,)"
+                    R"("outline":{"type":"wexoSLS","style":"wexoSLSDash","width":3}})"),
+        fixture("simple_fill_hatched.json"),
+        std::string(R"({"type":"wexoSLS","st\u0079le":"wexoSLSDot","color":[9,8,7,6],"width":4})")}) {
+    common::JSON_parser from_text(text);
+    common::JSON_parser from_stream(std::make_shared<std::istringstream>(text));
+    const auto a = mr::Symbol_2D::create(from_text);
+    const auto b = mr::Symbol_2D::create(from_stream);
+    ASSERT_TRUE(a && b) << text;
+    EXPECT_EQ(a->to_JSON(), b->to_JSON());
+    EXPECT_EQ(from_text.current_token(), common::JSON_parser::end_object);
+    EXPECT_EQ(from_stream.current_token(), common::JSON_parser::end_object);
+  }
+  const auto escaped = read_as<mr::Simple_line_symbol>(R"({"type":"wexoSLS","st\u0079le":"wexoSLSDot"})");
+  ASSERT_TRUE(escaped);
+  EXPECT_EQ(escaped->style(), mr::Simple_line_symbol::Style::dot);
 }
 
 TEST(Symbol_json_writers, StyleOutsideTheTableThrows)

@@ -6,6 +6,7 @@
 #include "map_renderer/symbol.h"
 
 #include <string>
+#include <string_view>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -20,6 +21,9 @@ void start_symbol_object(Common::JSON_parser& parser);
 // The next member whose value is not null, with the parser on its value;
 // false at the object's end.
 bool next_symbol_member(Common::JSON_parser& parser, std::string& name);
+// The same, the name as a view: of the text where it outlives the
+// parser's tokens, else of the scratch string, which then holds a copy.
+bool next_symbol_member(Common::JSON_parser& parser, std::string_view& name, std::string& scratch);
 // Passes over the member's value: containers whole, scalars need nothing.
 void skip_symbol_value(Common::JSON_parser& parser);
 // From the member's value: four integers (low 8 bits each) red, green,
@@ -32,7 +36,7 @@ void write_symbol_number(Common::JSON_string_writer& writer, const char* name, d
 // The nested symbol's own text, left out when there is none.
 void write_nested_symbol(Common::JSON_string_writer& writer, const char* name, const Symbol* symbol);
 // The kind a "type" value names; false for none.
-bool symbol_type_from_name(const std::string& name, Symbol_type& type);
+bool symbol_type_from_name(std::string_view name, Symbol_type& type);
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel
