@@ -14,6 +14,7 @@
 #include "hal/device.h"
 #include "hal/gl_extensions.h"
 #include "hal/headless_gl_context.h"
+#include "fake_clock.h"
 #include "map_renderer/map_screen_overlay.h"
 #include "map_test_support.h"
 
@@ -95,6 +96,25 @@ TEST_F(Map_draw, FirstFrameClearsToTheBackground)
   EXPECT_EQ(r.draws->requests, 1);
   r.map->draw(device_);
   EXPECT_EQ(count(frame(), background), host_width * host_height);
+}
+
+TEST_F(Map_draw, AHeldBackUploadAsksForFramesUntilOneIsDrawn)
+{
+  map_renderer_test::Installed_fake_clock clock;
+  Running_map r;
+  ASSERT_TRUE(r.first_pulse);
+  EXPECT_FALSE(r.map->on_pulse_());
+  // The first frame came too soon for the GPS layer's graphics to be
+  // uploaded; when the interval has passed a frame is asked for, and once
+  // it is drawn there is nothing left to ask for.
+  r.map->draw(device_);
+  clock->advance(0.045);
+  EXPECT_TRUE(r.map->on_pulse_());
+  r.map->draw(device_);
+  EXPECT_FALSE(r.map->on_pulse_());
+  clock->advance(0.045);
+  EXPECT_FALSE(r.map->on_pulse_());
+  EXPECT_EQ(r.draws->requests, 2);
 }
 
 TEST_F(Map_draw, NothingIsDrawnBeforeThePublishOrWithClearingOff)

@@ -13,6 +13,7 @@
 #include "map_renderer/map_screen_overlay.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/tile_layer_2d.h"
+#include "fake_clock.h"
 #include "test_tile_provider.h"
 #include "map_test_support.h"
 #include "test_layers.h"
@@ -183,6 +184,9 @@ TEST(Map_layers, DenseScreensRenderCanvasLayersAt240UnlessTheySayOtherwise)
 
 TEST(Map_layers, ANewGridIsDrawnAtTheNextPulse)
 {
+  // Time stands still: the GPS layer's held-back first upload never falls
+  // due and makes a frame of its own.
+  map_renderer_test::Installed_fake_clock clock;
   Running_map r;
   EXPECT_FALSE(r.map->on_pulse_());
   auto grid = mr::Grid_layer::create();

@@ -24,6 +24,7 @@ namespace mr = Wexo_ostrel::Map_renderer;
 using map_renderer_test::Counting_draw_request;
 using map_renderer_test::Drawing_layer;
 using map_renderer_test::Fake_clock;
+using map_renderer_test::Installed_fake_clock;
 using map_renderer_test::make_map;
 using map_renderer_test::Running_map;
 
@@ -60,6 +61,11 @@ TEST(Map_lifecycle, CreationDefaultsForResolutionAndPoints)
 
 TEST(Map_lifecycle, NothingHappensBeforeUnPause)
 {
+  // The location display's graphics wait in the GPS layer's buffer for
+  // their first upload, which is held back for an interval after the
+  // buffer's creation: with time standing still only this test's changes
+  // make frames.
+  Installed_fake_clock clock;
   auto draws = std::make_shared<Counting_draw_request>();
   auto map = make_map(draws);
   auto layer = std::make_shared<Drawing_layer>(map_renderer_test::web_mercator());
@@ -78,6 +84,23 @@ TEST(Map_lifecycle, NothingHappensBeforeUnPause)
   layer->needs_redraw = true;
   EXPECT_TRUE(map->on_pulse_());
   EXPECT_EQ(draws->requests, 2);
+}
+
+TEST(Map_lifecycle, AHeldBackUploadGetsAFrameWhenItsIntervalEnds)
+{
+  Installed_fake_clock clock;
+  Running_map r;
+  ASSERT_TRUE(r.first_pulse);
+  clock->advance(0.030);
+  EXPECT_FALSE(r.map->on_pulse_());
+  EXPECT_EQ(r.draws->requests, 1);
+  // The GPS layer's graphics are still not uploaded: once the interval has
+  // passed the pulse publishes a frame for them, and keeps doing so until
+  // one is drawn.
+  clock->advance(0.015);
+  EXPECT_TRUE(r.map->on_pulse_());
+  EXPECT_TRUE(r.map->on_pulse_());
+  EXPECT_EQ(r.draws->requests, 3);
 }
 
 class Resource : public Wexo_ostrel::HAL::Graphics_hardware_resource {
@@ -149,6 +172,7 @@ public:
 
 TEST(Map_lifecycle, TrackDrawingReportsStartAndFinishOnce)
 {
+  Installed_fake_clock clock; // no held-back upload falls due meanwhile
   auto tracker = std::make_shared<Tracker>();
   auto map = mr::Map::create(nullptr, nullptr, 96, 72, false, false,
                              Wexo_ostrel::HAL::Frame_buffer::native, tracker, {});
