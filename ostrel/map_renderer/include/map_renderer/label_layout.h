@@ -34,7 +34,8 @@ public:
 
   // Runs without grapheme flags, or no positions to put them on, fall back
   // to the plain layout of the text. Glyphs past the last position carry on
-  // along the last grapheme's direction.
+  // along the last grapheme's direction. A glyph's shaped offset (a mark on
+  // its letter) turns with the glyph and moves no other glyph.
   Glyph_runs layout(const std::shared_ptr<Layout_engine_font>& font, float halo, const std::string& text,
                     Horizontal_alignment horizontal, Vertical_alignment vertical, Layout_metrics metrics,
                     Trim_flags trim, bool right_to_left = false) const override;

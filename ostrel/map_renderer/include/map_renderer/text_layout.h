@@ -49,6 +49,11 @@ public:
     std::vector<float> values;
     // Bit 1: the glyph starts a character or grapheme; bit 2: it is white space.
     std::vector<std::uint8_t> flags;
+    // x, y of every glyph's shaped offset from its pen position (y down),
+    // already part of `positions`: what sets a mark on its base. Only runs
+    // shaped at level 4 carry them, and only when a glyph is offset; empty
+    // means every offset is 0.
+    std::vector<float> offsets;
 
     int glyph_count() const { return int(glyphs.size()); }
     void draw_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info, Position at,

@@ -323,8 +323,17 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
             run.glyphs[k] = infos[g].codepoint;
             if (metrics >= 2) {
               // The shaper's y grows upward; the block's downward.
-              run.positions[2 * k] = run_x + positions[g].x_offset * scale;
-              run.positions[2 * k + 1] = run_y - positions[g].y_offset * scale;
+              const float dx = positions[g].x_offset * scale;
+              const float dy = -positions[g].y_offset * scale;
+              run.positions[2 * k] = run_x + dx;
+              run.positions[2 * k + 1] = run_y + dy;
+              // Labels along lines turn each glyph on its own, so they need
+              // the offsets apart from the pen.
+              if (metrics >= 4 && (dx != 0 || dy != 0)) {
+                run.offsets.resize(2 * run.glyphs.size(), 0.0f);
+                run.offsets[2 * k] = dx;
+                run.offsets[2 * k + 1] = dy;
+              }
             }
             if (metrics >= 4) {
               const auto c = std::int32_t(std::min<std::uint32_t>(infos[g].cluster, std::uint32_t(length - 1)));
@@ -349,6 +358,8 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
             run.positions[2 * run.glyphs.size()] = run_x;
             run.positions[2 * run.glyphs.size() + 1] = run_y;
           }
+          if (!run.offsets.empty())
+            run.offsets.resize(2 * run.glyphs.size(), 0.0f);
           run.font = physical;
           run.line = line_index;
           run.x = pen_x;

@@ -1,8 +1,11 @@
 // Label layout. The runs come from the label's grapheme metrics, shaped
 // once for placement; here only their glyph positions change. A glyph that
-// starts a grapheme goes to that grapheme's position; the glyphs after it
-// in the same grapheme (marks, ligature parts) keep their shaped distance
-// from it along the grapheme's direction.
+// starts a grapheme puts its pen on that grapheme's position; the glyphs
+// after it in the same grapheme (marks, ligature parts) keep their shaped
+// pen distance from it along the grapheme's direction. The pen distance is
+// the advance alone: a glyph's shaped offset (a mark set on its base) is
+// applied on top, turned with the glyph, and never moves the glyphs after
+// it.
 #include "map_renderer/label_layout.h"
 
 #include "map_renderer/graphics_pipeline/grapheme_metrics.h"
@@ -72,29 +75,51 @@ Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine
   std::size_t next = 0;  // the next grapheme position to take
   Geometry::Point_2D base, direction(1, 0);
   double offset = 0, rotation = 0;
+  // The glyph's turn as cosine and sine: positions are y down, so the turn
+  // by `rotation` degrees carries the glyph's x axis along (cos, -sin) of
+  // the direction's angle.
+  double turn_cos = 1, turn_sin = 0;
   bool started = false;
   for (auto& run : runs.runs) {
     const std::vector<float> shaped = run.positions;
-    for (std::size_t g = 0; g < run.glyphs.size(); ++g) {
+    const std::size_t n = run.glyphs.size();
+    const bool has_offsets = run.offsets.size() >= 2 * n;
+    auto offset_x = [&](std::size_t g) { return has_offsets && g < n ? run.offsets[2 * g] : 0.0f; };
+    auto offset_y = [&](std::size_t g) {
+      return has_offsets && g < n ? run.offsets[2 * g + 1] : 0.0f;
+    };
+    for (std::size_t g = 0; g < n; ++g) {
       const bool starts = (run.flags[g] & 1) != 0 || !started;
       if (starts && next < positions_.size()) {
         base = positions_[next].position;
         direction = positions_[next].direction;
         rotation = -std::atan2(direction.y, direction.x) * degrees_per_radian;
+        const double length = std::hypot(direction.x, direction.y);
+        turn_cos = length > 0 ? direction.x / length : 1.0;
+        turn_sin = length > 0 ? -direction.y / length : 0.0;
         ++next;
         offset = 0;
       }
       started = true;
-      run.positions[2 * g] = float(base.x + offset * direction.x);
-      run.positions[2 * g + 1] = float(base.y + offset * direction.y);
+      double x = base.x + offset * direction.x;
+      double y = base.y + offset * direction.y;
+      const float dx = offset_x(g), dy = offset_y(g);
+      if (dx != 0 || dy != 0) {
+        x += dx * turn_cos - dy * turn_sin;
+        y += dx * turn_sin + dy * turn_cos;
+      }
+      run.positions[2 * g] = float(x);
+      run.positions[2 * g + 1] = float(y);
       run.values[g] = float(rotation);
-      offset += shaped[2 * (g + 1)] - shaped[2 * g];
+      // Pen to pen: each position less its own offset.
+      offset += (shaped[2 * (g + 1)] - offset_x(g + 1)) - (shaped[2 * g] - dx);
     }
-    const std::size_t n = run.glyphs.size();
     if (run.positions.size() >= 2 * (n + 1)) {
       run.positions[2 * n] = float(base.x + offset * direction.x);
       run.positions[2 * n + 1] = float(base.y + offset * direction.y);
     }
+    // The offsets are in the positions now.
+    run.offsets.clear();
     run.x = 0;
     run.y = 0;
   }

@@ -8,13 +8,16 @@
 #include "map_renderer/complex_layout.h"
 #include "map_renderer/graphics_pipeline/grapheme_metrics.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
+#include "map_renderer/label_layout.h"
 
 #include "common/json_value.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -23,6 +26,8 @@ namespace {
 namespace mr = Wexo_ostrel::Map_renderer;
 namespace common = Wexo_ostrel::Common;
 using Info = Wexo_ostrel::Cim_rasterizer::Flat::Text_info;
+using Wexo_ostrel::Geometry::Point_2D;
+namespace Labeling = Wexo_ostrel::Labeling;
 
 std::vector<std::vector<std::string>> read_csv(const std::string& name)
 {
@@ -173,6 +178,15 @@ TEST(Arabic_text, runs_glyphs_and_grapheme_flags_match_fribidi_and_harfbuzz)
       EXPECT_EQ(got.right_to_left, want.right_to_left);
       EXPECT_NEAR(got.x, pen * s, 1e-3);
       ASSERT_EQ(got.glyphs.size(), want.glyphs.size());
+      // The shaper's offsets are kept apart from the pen too, for runs
+      // where a glyph is offset.
+      const bool offset = std::any_of(want.glyphs.begin(), want.glyphs.end(),
+                                      [](const Shaped_glyph& g) { return g.dx != 0 || g.dy != 0; });
+      ASSERT_EQ(got.offsets.size(), offset ? 2 * want.glyphs.size() : 0u);
+      for (std::size_t k = 0; offset && k < want.glyphs.size(); ++k) {
+        EXPECT_NEAR(got.offsets[2 * k], want.glyphs[k].dx * s, 1e-4) << k;
+        EXPECT_NEAR(got.offsets[2 * k + 1], -want.glyphs[k].dy * s, 1e-4) << k;
+      }
       float run_pen = 0;
       for (std::size_t k = 0; k < want.glyphs.size(); ++k) {
         const Shaped_glyph& g = want.glyphs[k];
@@ -243,6 +257,171 @@ TEST(Arabic_text, grapheme_metrics_count_clusters_with_their_advances)
       EXPECT_LE(metrics->graphemes[i].bounds.xmin, 0) << i;
       EXPECT_GE(metrics->graphemes[i].bounds.xmax, advances[i] - 1e-3) << i;
     }
+  }
+}
+
+// Labels along lines: the word with vowel marks, each glyph put on the
+// position of its grapheme. A mark is set on its letter by the shaper's
+// offsets turned with the line where that grapheme sits (y down, as the
+// run's positions are), and its letter stays on the grapheme's position.
+struct Line_shape {
+  const char* name;
+  // Position and unit direction a distance along the line.
+  std::function<void(double, Point_2D&, Point_2D&)> at;
+};
+
+const std::vector<Line_shape>& line_shapes()
+{
+  static const std::vector<Line_shape> shapes = {
+      {"straight horizontal",
+       [](double d, Point_2D& p, Point_2D& u) {
+         u = Point_2D(1, 0);
+         p = Point_2D(d, 0);
+       }},
+      {"straight at 30 degrees",
+       [](double d, Point_2D& p, Point_2D& u) {
+         u = Point_2D(std::cos(M_PI / 6), std::sin(M_PI / 6));
+         p = Point_2D(d * u.x, d * u.y);
+       }},
+      // A circle of radius 40: each grapheme turned 7 to 25 degrees from
+      // the one before.
+      {"curve",
+       [](double d, Point_2D& p, Point_2D& u) {
+         const double r = 40, a = d / r;
+         u = Point_2D(std::cos(a), std::sin(a));
+         p = Point_2D(r * std::sin(a), r * (1 - std::cos(a)));
+       }},
+  };
+  return shapes;
+}
+
+const Shaped_line& marks_on_letters(const std::vector<Shaped_line>& lines)
+{
+  const auto found = std::find_if(lines.begin(), lines.end(), [](const Shaped_line& l) {
+    return l.name == "marks_on_letters";
+  });
+  if (found == lines.end())
+    throw std::runtime_error("no marks_on_letters case in shaping.json");
+  return *found;
+}
+
+// The shaped offset (x, y down) as it shows on a glyph turned to `u`.
+Point_2D turned(Point_2D offset, Point_2D u)
+{
+  return Point_2D(offset.x * u.x + offset.y * u.y, -offset.x * u.y + offset.y * u.x);
+}
+
+TEST(Arabic_text, marks_along_lines_sit_on_their_letters_turned_with_the_line)
+{
+  const float size = 20;
+  const auto font = noto_arabic::font(size);
+  ASSERT_TRUE(font);
+  const float s = size / float(font->getUnitsPerEM());
+  const auto lines = read_shaping();
+  const Shaped_line& line = marks_on_letters(lines);
+  ASSERT_EQ(line.runs.size(), 1u);
+  const Shaped_run& want = line.runs[0];
+
+  const mr::Grapheme_metrics metrics(
+      mr::Complex_layout::create()->layout(font, 0, utf8(line.text), Info::left, Info::baseline, 4,
+                                           0, false),
+      font);
+  ASSERT_EQ(metrics.get_glyph_runs().runs.size(), 1u);
+  const auto& shaped = metrics.get_glyph_runs().runs[0];
+  ASSERT_EQ(shaped.glyphs.size(), want.glyphs.size());
+  const auto starts =
+      std::count_if(shaped.flags.begin(), shaped.flags.end(), [](std::uint8_t f) { return f & 1; });
+  ASSERT_EQ(std::size_t(starts), metrics.graphemes.size());
+
+  for (const Line_shape& shape : line_shapes()) {
+    SCOPED_TRACE(shape.name);
+    // Each grapheme where its pen falls on the line.
+    mr::Label_layout::Positions positions;
+    double along = 0;
+    for (std::size_t k = 0; k < want.glyphs.size(); ++k) {
+      if (k == 0 || want.glyphs[k].cluster != want.glyphs[k - 1].cluster) {
+        Labeling::Grapheme_position<2> p;
+        shape.at(along, p.position, p.direction);
+        positions.push_back(p);
+      }
+      along += want.glyphs[k].ax * s;
+    }
+    const auto placed =
+        mr::Label_layout::create(metrics, positions)
+            ->layout(font, 0, utf8(line.text), Info::left, Info::baseline, 4, 0, false);
+    ASSERT_EQ(placed.runs.size(), 1u);
+    const auto& run = placed.runs[0];
+    int marks = 0;
+    std::size_t grapheme = 0;
+    for (std::size_t k = 0; k < want.glyphs.size(); ++k) {
+      if (k > 0 && want.glyphs[k].cluster != want.glyphs[k - 1].cluster)
+        ++grapheme;
+      const Point_2D u = positions[grapheme].direction;
+      const Point_2D at(run.positions[2 * k], run.positions[2 * k + 1]);
+      SCOPED_TRACE(k);
+      EXPECT_NEAR(run.values[k], -std::atan2(u.y, u.x) * 180 / M_PI, 1e-3);
+      const Shaped_glyph& g = want.glyphs[k];
+      const bool is_mark = g.ax == 0 && (g.dx != 0 || g.dy != 0);
+      if (!is_mark) {
+        // A letter (and its grapheme's first glyph) on the grapheme's pen.
+        if (k == 0 || g.cluster != want.glyphs[k - 1].cluster || want.glyphs[k - 1].ax == 0) {
+          EXPECT_NEAR(at.x, positions[grapheme].position.x, 0.01);
+          EXPECT_NEAR(at.y, positions[grapheme].position.y, 0.01);
+        }
+        continue;
+      }
+      // Drawn before its letter, which follows in the same cluster.
+      ASSERT_LT(k + 1, want.glyphs.size());
+      ASSERT_EQ(want.glyphs[k + 1].cluster, g.cluster);
+      const Point_2D letter(run.positions[2 * k + 2], run.positions[2 * k + 3]);
+      const Point_2D expected = letter + turned(Point_2D(g.dx * s, -g.dy * s), u);
+      EXPECT_NEAR(at.x, expected.x, 0.01);
+      EXPECT_NEAR(at.y, expected.y, 0.01);
+      ++marks;
+    }
+    EXPECT_EQ(marks, 5);
+  }
+}
+
+TEST(Arabic_text, a_horizontal_label_on_the_shapers_pens_keeps_every_shaped_position)
+{
+  // With the graphemes where the shaper's pen put them, laying the text
+  // along a horizontal line moves no glyph from where hb-shape puts it:
+  // marks keep their offsets, letters their advances, whatever the marks
+  // drawn before them.
+  const float size = 20;
+  const auto font = noto_arabic::font(size);
+  ASSERT_TRUE(font);
+  const float s = size / float(font->getUnitsPerEM());
+  const auto lines = read_shaping();
+  for (const Shaped_line& line : lines) {
+    SCOPED_TRACE(line.name);
+    const mr::Grapheme_metrics metrics(
+        mr::Complex_layout::create()->layout(font, 0, utf8(line.text), Info::left, Info::baseline,
+                                             4, 0, line.rtl_paragraph),
+        font);
+    mr::Label_layout::Positions positions;
+    std::vector<Point_2D> expected;
+    float pen = 0;
+    for (const Shaped_run& run : line.runs)
+      for (std::size_t k = 0; k < run.glyphs.size(); ++k) {
+        const Shaped_glyph& g = run.glyphs[k];
+        if (k == 0 || g.cluster != run.glyphs[k - 1].cluster)
+          positions.push_back({Point_2D(pen * s, 0), Point_2D(1, 0)});
+        expected.emplace_back((pen + g.dx) * s, -g.dy * s);
+        pen += g.ax;
+      }
+    const auto placed = mr::Label_layout::create(metrics, positions)
+                            ->layout(font, 0, utf8(line.text), Info::left, Info::baseline, 4, 0,
+                                     line.rtl_paragraph);
+    std::size_t i = 0;
+    for (const auto& run : placed.runs)
+      for (std::size_t k = 0; k < run.glyphs.size(); ++k, ++i) {
+        ASSERT_LT(i, expected.size());
+        EXPECT_NEAR(run.positions[2 * k], expected[i].x, 0.01) << i;
+        EXPECT_NEAR(run.positions[2 * k + 1], expected[i].y, 0.01) << i;
+      }
+    EXPECT_EQ(i, expected.size());
   }
 }
 

@@ -113,3 +113,48 @@ TEST(Label_layout, measures_the_shaped_runs_not_the_bytes)
   EXPECT_EQ(3, run.glyph_count());
   EXPECT_NEAR(dejavu()->ascent() - dejavu()->descender(), box.get_height(), 1e-4);
 }
+
+TEST(Label_layout, labels_without_shaped_offsets_are_placed_as_before)
+{
+  // Latin text has no offsets: every glyph goes to its grapheme's position
+  // plus the shaped distance from the grapheme's first glyph along the
+  // grapheme's direction, bit for bit as it always did, on straight and
+  // curved lines alike. Plain ASCII takes the simple layout, the rest the
+  // shaper.
+  for (const std::string text : {"Main Road",
+                                 "Stra\xC3\x9F"
+                                 "e N\xC3\xB6rd",
+                                 "fi ffl"}) {
+    SCOPED_TRACE(text);
+    const Grapheme_metrics metrics(shaped(text), dejavu());
+    for (const auto& run : metrics.get_glyph_runs().runs)
+      EXPECT_TRUE(run.offsets.empty());
+    for (const double bend : {0.0, 30.0, 7.5}) {
+      Label_layout::Positions positions;
+      for (std::size_t k = 0; k < metrics.graphemes.size(); ++k) {
+        const double a = (bend == 7.5 ? bend * double(k) : bend) * M_PI / 180;
+        positions.push_back({Point_2D(9.25 * double(k), -3.5 + 0.75 * double(k)),
+                             Point_2D(std::cos(a), std::sin(a))});
+      }
+      const auto runs = placed(metrics, positions, text);
+      std::size_t next = 0;
+      Point_2D base, direction;
+      double offset = 0;
+      for (std::size_t r = 0; r < runs.runs.size(); ++r) {
+        const auto& shaped_run = metrics.get_glyph_runs().runs[r];
+        const auto& run = runs.runs[r];
+        for (std::size_t g = 0; g < run.glyphs.size(); ++g) {
+          if (shaped_run.flags[g] & 1) {
+            base = positions.at(next).position;
+            direction = positions.at(next++).direction;
+            offset = 0;
+          }
+          EXPECT_EQ(float(base.x + offset * direction.x), run.positions[2 * g]) << g;
+          EXPECT_EQ(float(base.y + offset * direction.y), run.positions[2 * g + 1]) << g;
+          offset += shaped_run.positions[2 * (g + 1)] - shaped_run.positions[2 * g];
+        }
+      }
+      EXPECT_EQ(next, positions.size());
+    }
+  }
+}
