@@ -62,6 +62,8 @@ packages=(
 if [[ "${1:-}" == "--oracles" ]]; then
   packages+=(proj-bin geographiclib-tools gdal-bin python3-gdal python3-mpmath libjpeg-turbo-progs
     python3-numpy python3-scipy python3-icu python3-shapely
+    # legend swatch PNGs are decoded with PIL
+    python3-pil
     # text fixtures: shaping, bidirectional order, grapheme clusters, face tables
     libharfbuzz-bin libfribidi-bin python3-fonttools python3-regex fonts-noto-core
     python3-gi gir1.2-harfbuzz-0.0
