@@ -285,22 +285,27 @@ TEST(Variant_copies, assignment_releases_the_previous_payload) {
   EXPECT_EQ(3, static_cast<int>(moved));
 }
 
+// One value of each of seven kinds (0 empty … 6 an array), the geometry
+// kind holding the given point, for tests that go over every pair of kinds.
+Variant value_of_kind(int kind, const std::shared_ptr<Geometry::Point>& point)
+{
+  switch (kind) {
+  case 0: return Variant();
+  case 1: return Variant(true);
+  case 2: return Variant(std::int32_t{7});
+  case 3: return Variant(2.5);
+  case 4: return Variant(L"a text longer than the short-string buffer");
+  case 5: return Variant(std::shared_ptr<Geometry::Geometry>(point));
+  default: return Variant(std::vector<Variant>{Variant(L"element"), Variant(std::int32_t{1})});
+  }
+}
+
 // Every kind moved over every kind: the new value reads as itself and the
 // old payload is let go (geometries counted), including an array moved
 // one of its own elements.
 TEST(Variant_copies, moves_over_every_kind_take_the_new_value_and_drop_the_old) {
   auto point = std::make_shared<Geometry::Point>();
-  const auto make = [&point](int kind) {
-    switch (kind) {
-    case 0: return Variant();
-    case 1: return Variant(true);
-    case 2: return Variant(std::int32_t{7});
-    case 3: return Variant(2.5);
-    case 4: return Variant(L"a text longer than the short-string buffer");
-    case 5: return Variant(std::shared_ptr<Geometry::Geometry>(point));
-    default: return Variant(std::vector<Variant>{Variant(L"element"), Variant(std::int32_t{1})});
-    }
-  };
+  const auto make = [&point](int kind) { return value_of_kind(kind, point); };
   for (int from = 0; from < 7; ++from)
     for (int to = 0; to < 7; ++to) {
       Variant v = make(from);
@@ -327,17 +332,7 @@ TEST(Variant_copies, moves_over_every_kind_take_the_new_value_and_drop_the_old) 
 // text, and an array over one of its own elements, included.
 TEST(Variant_copies, copies_over_every_kind_take_the_new_value_and_drop_the_old) {
   auto point = std::make_shared<Geometry::Point>();
-  const auto make = [&point](int kind) {
-    switch (kind) {
-    case 0: return Variant();
-    case 1: return Variant(true);
-    case 2: return Variant(std::int32_t{7});
-    case 3: return Variant(2.5);
-    case 4: return Variant(L"a text longer than the short-string buffer");
-    case 5: return Variant(std::shared_ptr<Geometry::Geometry>(point));
-    default: return Variant(std::vector<Variant>{Variant(L"element"), Variant(std::int32_t{1})});
-    }
-  };
+  const auto make = [&point](int kind) { return value_of_kind(kind, point); };
   for (int from = 0; from < 7; ++from)
     for (int to = 0; to < 7; ++to) {
       SCOPED_TRACE(std::to_string(from) + " <- " + std::to_string(to));
