@@ -352,17 +352,11 @@ TEST(Variant_copies, copies_over_every_kind_take_the_new_value_and_drop_the_old)
 // the constructor, and the old payload is let go.
 TEST(Variant_in_place, setters_over_every_kind_equal_a_new_value_and_drop_the_old) {
   auto point = std::make_shared<Geometry::Point>();
+  // The array kind holds the point too, so that letting it go is counted.
   const auto make = [&point](int kind) {
-    switch (kind) {
-    case 0: return Variant();
-    case 1: return Variant(true);
-    case 2: return Variant(std::int32_t{7});
-    case 3: return Variant(2.5);
-    case 4: return Variant(L"a text longer than the short-string buffer");
-    case 5: return Variant(std::shared_ptr<Geometry::Geometry>(point));
-    default:
-      return Variant(std::vector<Variant>{Variant(std::shared_ptr<Geometry::Geometry>(point)), Variant(L"e")});
-    }
+    if (kind < 6)
+      return value_of_kind(kind, point);
+    return Variant(std::vector<Variant>{Variant(std::shared_ptr<Geometry::Geometry>(point)), Variant(L"e")});
   };
   const std::wstring long_text = L"another text, also beyond the short-string buffer";
   const struct {

@@ -5,6 +5,8 @@
 #include "qt_api/network_manager.h"
 #include "qt_api/request_records.h"
 
+#include "common/string_utils.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -19,19 +21,17 @@ int text_length(const QByteArray& bytes)
 
 QString text_of(const QByteArray& bytes) { return QString::fromUtf8(bytes.constData(), text_length(bytes)); }
 
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // Code points the decoder may treat apart: U+FDD0..U+FDEF and the last two
 // of every plane.
-bool is_noncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
+bool is_noncharacter(std::uint32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
 
 // Whether the decoder turns the text into exactly its code points, so that
 // writing them back as UTF-8 gives the same bytes: shortest forms only, no
 // surrogates, nothing beyond U+10FFFF, no noncharacters, no leading byte
 // order mark (the decoder drops one).
-bool round_trips(const unsigned char* p, const unsigned char* end)
+bool round_trips(const char* p, const char* end)
 {
-  if (end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+  if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
     return false;
   while (p != end) {
     // Runs of ASCII, eight bytes at a time.
@@ -44,34 +44,13 @@ bool round_trips(const unsigned char* p, const unsigned char* end)
     }
     if (p == end)
       break;
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    int size = 0;
-    char32_t point = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      size = 2;
-      point = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      size = 3;
-      point = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      size = 4;
-      point = c & 0x07;
-    } else {
+    std::uint32_t point = 0;
+    const int size = Wexo_ostrel::Common::read_C32_from_UTF8(p, static_cast<std::size_t>(end - p), point);
+    if (size == 0)
       return false;
-    }
-    if (end - p < size)
-      return false;
-    for (int i = 1; i < size; ++i) {
-      if (!is_continuation(p[i]))
-        return false;
-      point = (point << 6) | (p[i] & 0x3F);
-    }
-    if ((size == 3 && point < 0x800) || (size == 4 && (point < 0x10000 || point > 0x10FFFF)) ||
-        (point >= 0xD800 && point <= 0xDFFF) || is_noncharacter(point))
+    const bool overlong = (size == 2 && point < 0x80) || (size == 3 && point < 0x800) ||
+                          (size == 4 && point < 0x10000);
+    if (overlong || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF) || is_noncharacter(point))
       return false;
     p += size;
   }
@@ -83,8 +62,7 @@ bool round_trips(const unsigned char* p, const unsigned char* end)
 std::string service_utf8_of(const QByteArray& bytes)
 {
   const int length = text_length(bytes);
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-  if (round_trips(data, data + length))
+  if (round_trips(bytes.constData(), bytes.constData() + length))
     return std::string(bytes.constData(), static_cast<std::size_t>(length));
   return text_of(bytes).toStdString();
 }
@@ -106,12 +84,7 @@ QString fetch_service_text(Network_manager& manager, const Connect_message& mess
 
 QString fetch_service_text(const QUrl& url, UserCredentials* credentials, const QString& content_type)
 {
-  auto* manager = new Network_manager;
-  QString text;
-  if (manager->initialize())
-    text = fetch_service_text(*manager, Connect_message(0, url, credentials, 1, QByteArray(), content_type));
-  manager->deleteLater();
-  return text;
+  return text_of(fetch_service_bytes(url, credentials, content_type));
 }
 
 UserCredentials* credentials_for_url(const QUrl& url, const QUrl& task_url, UserCredentials* credentials)
