@@ -381,3 +381,116 @@ TEST(Points, label_points_of_random_polygons_with_holes_lie_inside)
         << trial << " " << p;
   }
 }
+
+namespace {
+
+struct Holed_polygon {
+  const char* name;
+  Pts outer;
+  std::vector<Pts> holes;
+};
+
+Pts rect_ring(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+
+// Polygons with holes where bridging a hole to the outer ring is easy to get
+// wrong: rays that meet a vertex, holes level with each other, holes that
+// hide the nearest vertex from one another, straight runs and repeated
+// points, either orientation, open and closed rings.
+std::vector<Holed_polygon> holed_polygons()
+{
+  const Pts comb{{0, 0}, {30, 0}, {30, 20}, {26, 20}, {26, 6}, {18, 6}, {18, 20}, {12, 20}, {12, 6},
+                 {4, 6},  {4, 20}, {0, 20}};
+  return {
+      {"centre hole", rect_ring(0, 0, 10, 10), {reversed(rect_ring(3, 3, 7, 7))}},
+      {"hole running the same way as the ring", rect_ring(0, 0, 10, 10), {rect_ring(3, 3, 7, 7)}},
+      {"closed rings", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}, {4, 4}}}},
+      {"ray meets an outer vertex", {{0, 0}, {10, 0}, {20, 5}, {10, 10}, {0, 10}}, {{{4, 4}, {8, 5}, {4, 6}}}},
+      {"thin frame", rect_ring(0, 0, 100, 100), {reversed(rect_ring(1, 1, 99, 99))}},
+      {"two holes level", rect_ring(0, 0, 30, 10), {rect_ring(2, 2, 8, 8), rect_ring(12, 2, 18, 8)}},
+      {"hole behind a hole", rect_ring(0, 0, 30, 10), {rect_ring(20, 1, 28, 9), rect_ring(5, 4, 10, 6)}},
+      {"holes sharing a rightmost x", rect_ring(0, 0, 20, 20), {rect_ring(10, 2, 15, 6), rect_ring(11, 10, 15, 16)}},
+      {"outer vertex hidden by the ring", {{0, 0}, {20, 0}, {20, 10}, {12, 10}, {14, 5}, {10, 10}, {0, 10}},
+       {{{2, 4}, {6, 4}, {6, 6}, {2, 6}}}},
+      {"straight runs and repeated points",
+       {{0, 0}, {5, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}},
+       {{{3, 3}, {3, 5}, {3, 7}, {7, 7}, {7, 7}, {7, 3}}}},
+      {"comb with a hole in each tooth", comb,
+       {rect_ring(1, 8, 3, 18), rect_ring(13, 8, 17, 18), rect_ring(27, 8, 29, 18), rect_ring(2, 1, 28, 4)}},
+      {"far from the origin", {{-1.0e6, 4.0e6}, {-1.0e6 + 500, 4.0e6}, {-1.0e6 + 500, 4.0e6 + 300}, {-1.0e6, 4.0e6 + 300}},
+       {reversed(rect_ring(-1.0e6 + 100, 4.0e6 + 100, -1.0e6 + 400, 4.0e6 + 200))}},
+  };
+}
+
+} // namespace
+
+TEST(Points, ear_clipping_covers_polygons_with_holes)
+{
+  geos_oracle::Context geos;
+  std::vector<Holed_polygon> cases = holed_polygons();
+  std::mt19937_64 rng(9108);
+  for (int trial = 0; trial < 40; ++trial) {
+    const double r = 1000.0;
+    Holed_polygon random{"random star", random_star(rng, 6 + trial % 40, 300.0, -200.0, r), {}};
+    // Holes inside the disc of radius r/4 that the star keeps free.
+    for (int h = 0; h < trial % 4; ++h)
+      random.holes.push_back(random_star(rng, 3 + trial % 7, 300.0 + (h - 1.5) * 55.0, -200.0 + (h % 2) * 40.0, 25.0));
+    cases.push_back(random);
+  }
+  for (const Holed_polygon& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<L::Triangle> triangles;
+    ASSERT_TRUE(L::clip_ears(c.outer, c.holes, triangles));
+    GEOSGeometry* polygon = geos.polygon(c.outer, c.holes);
+    double expected = 0.0;
+    GEOSArea_r(geos.handle(), polygon, &expected);
+    double sum = 0.0;
+    for (const L::Triangle& t : triangles) {
+      // Counter-clockwise, with area, and inside: with the areas adding up
+      // to the polygon's, the triangles cover it once.
+      const double a2 = L::triangle_area_2(t);
+      EXPECT_GT(a2, 0.0) << t;
+      sum += 0.5 * a2;
+      const Point_2D centre = (t.v[0] + t.v[1] + t.v[2]) * (1.0 / 3.0);
+      EXPECT_TRUE(GEOSContains_r(geos.handle(), polygon, geos.point(centre))) << t;
+    }
+    EXPECT_NEAR(sum, expected, 1e-9 * expected);
+  }
+}
+
+TEST(Points, label_points_of_polygons_with_holes_lie_inside_and_outside_every_hole)
+{
+  geos_oracle::Context geos;
+  std::vector<Holed_polygon> cases = holed_polygons();
+  // The ring's area centroid falls into a hole, or between the arms.
+  cases.push_back({"hole over the centroid", rect_ring(0, 0, 10, 4), {reversed(rect_ring(4, 1, 6, 3))}});
+  cases.push_back({"U with holes in its arms",
+                   {{0, 0}, {10, 0}, {10, 10}, {8, 10}, {8, 2}, {2, 2}, {2, 10}, {0, 10}},
+                   {rect_ring(0.5, 3, 1.5, 9), rect_ring(8.5, 3, 9.5, 9)}});
+  for (const Holed_polygon& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Point_2D p = L::Points(c.outer).get_centroid(c.holes);
+    EXPECT_TRUE(GEOSContains_r(geos.handle(), geos.polygon(c.outer, c.holes), geos.point(p))) << p;
+    for (const Pts& hole : c.holes)
+      EXPECT_FALSE(GEOSIntersects_r(geos.handle(), geos.polygon(hole), geos.point(p))) << p;
+  }
+}
+
+TEST(Points, label_points_of_crossing_rings_lie_in_the_odd_area)
+{
+  // Ear clipping does not take rings that cross; their label point still
+  // lies where an odd number of rings encloses it.
+  const std::vector<Holed_polygon> cases{
+      {"bow tie", {{0, 0}, {10, 6}, {10, 0}, {0, 10}}, {}},
+      {"hole across the ring", rect_ring(0, 0, 10, 10), {reversed(rect_ring(6, 2, 14, 8))}},
+      {"overlapping holes", rect_ring(0, 0, 20, 10), {rect_ring(2, 2, 12, 8), rect_ring(8, 1, 18, 9)}},
+      {"ring over itself", {{0, 0}, {10, 0}, {10, 10}, {2, 10}, {2, 2}, {8, 2}, {8, 12}, {0, 12}}, {}},
+  };
+  for (const Holed_polygon& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Point_2D p = L::calculate_centroid_triangulate_method(c.outer, c.holes);
+    int enclosing = L::is_pnt_on_polygon(c.outer, p) ? 1 : 0;
+    for (const Pts& hole : c.holes)
+      enclosing += L::is_pnt_on_polygon(hole, p) ? 1 : 0;
+    EXPECT_EQ(enclosing % 2, 1) << p;
+  }
+}

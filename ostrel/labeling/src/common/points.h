@@ -142,6 +142,12 @@ std::vector<Point_2D> create_polygon_for_tesselation(const std::vector<Point_2D>
 // without its closing point).
 std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes);
 
+// The triangles of simple rings, the holes inside the outer ring and apart
+// from each other, by ear clipping (rings open or closed, either
+// orientation). False, with the triangles incomplete, when a ring has no
+// area or the clipping finds no ear, as rings that cross can make it.
+bool clip_ears(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes, std::vector<Triangle>& out);
+
 // Grows convex vertex chains inside a closed polygon and finds the largest.
 class Internal_convex_hull_generator {
 public:
@@ -158,6 +164,14 @@ public:
 private:
   int wrap(int i) const { return i < 0 ? i + n : (i >= n ? i - n : i); }
   const Point_2D& vertex(int i) const { return points[static_cast<std::size_t>(wrap(i))]; }
+  // What the segment from vertex i to vertex j (both wrapped) allows: bit 1
+  // when its midpoint lies inside, bit 2 when it crosses no edge that does
+  // not end at i or j. Every hull asks about the same few pairs, so small
+  // polygons keep the answers.
+  unsigned segment_tests(int i, int j) const;
+
+  static constexpr int max_kept_vertices_ = 128;
+  mutable std::vector<std::uint8_t> kept_tests_;
 };
 
 // The centroid of the largest convex hull inside the heaviest chain of the

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -179,28 +178,45 @@ Internal_convex_hull_generator::Internal_convex_hull_generator(const Points& pol
     : points(polygon),
       n(static_cast<int>(polygon.size()) - (is_closed(polygon.coords) && polygon.size() > 1 ? 1 : 0))
 {
+  if (n > 0 && n <= max_kept_vertices_)
+    kept_tests_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0);
+}
+
+unsigned Internal_convex_hull_generator::segment_tests(int i, int j) const
+{
+  constexpr std::uint8_t known = 4;
+  std::uint8_t* kept = kept_tests_.empty() ? nullptr : &kept_tests_[static_cast<std::size_t>(i * n + j)];
+  if (kept != nullptr && (*kept & known))
+    return *kept & 3u;
+  const Point_2D* first = points.data();
+  const Point_2D* last = first + points.size();
+  const Point_2D& c = vertex(i);
+  const Point_2D& o = vertex(j);
+  unsigned tests = is_pnt_on_polygon(first, last, (c + o) * 0.5) ? 1u : 0u;
+  bool crosses = false;
+  for (std::size_t k = 0; k + 1 < points.size() && !crosses; ++k) {
+    const Point_2D& a = points[k];
+    const Point_2D& b = points[k + 1];
+    crosses = a != c && b != c && a != o && b != o && do_lines_intersect(c, o, a, b);
+  }
+  if (!crosses)
+    tests |= 2u;
+  if (kept != nullptr)
+    *kept = static_cast<std::uint8_t>(tests | known);
+  return tests;
 }
 
 bool Internal_convex_hull_generator::is_valid_addition(const std::vector<int>& hull, int i) const
 {
-  const Point_2D* first = points.data();
-  const Point_2D* last = first + points.size();
-  const Point_2D& f = vertex(hull.front());
-  const Point_2D& l = vertex(hull.back());
-  const Point_2D& c = vertex(i);
-  if (std::abs(i - hull.back()) != 1 && !is_pnt_on_polygon(first, last, (c + l) * 0.5))
+  const int f = wrap(hull.front());
+  const int l = wrap(hull.back());
+  const int c = wrap(i);
+  const unsigned to_first = segment_tests(c, f);
+  if (to_first != 3u)
     return false;
-  if (!is_pnt_on_polygon(first, last, (f + c) * 0.5))
-    return false;
-  for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-    const Point_2D& a = points[k];
-    const Point_2D& b = points[k + 1];
-    if (a != c && b != c && a != f && b != f && do_lines_intersect(c, f, a, b))
-      return false;
-    if (a != c && b != c && a != l && b != l && do_lines_intersect(c, l, a, b))
-      return false;
-  }
-  return true;
+  const unsigned to_last = segment_tests(c, l);
+  // A neighbour's segment is an edge: its midpoint need not be tested.
+  return (to_last & 2u) && ((to_last & 1u) || std::abs(i - hull.back()) == 1);
 }
 
 void Internal_convex_hull_generator::find_hull(int start, std::vector<int>& hull,
@@ -240,17 +256,30 @@ Point_2D Internal_convex_hull_generator::find_largest_hull_centroid() const
 {
   if (n < 3)
     return points.empty() ? Point_2D(0.0, 0.0) : points[0];
-  std::set<int> rejected;
+  // The vertices the first hull rejected; later hulls start from the lowest
+  // left.
+  std::vector<char> rejected(static_cast<std::size_t>(n), 0);
+  int left = 0;
   std::vector<int> best;
-  find_hull(0, best, [&rejected](int i) { rejected.insert(i); });
+  find_hull(0, best, [&](int i) {
+    char& r = rejected[static_cast<std::size_t>(i)];
+    left += r == 0;
+    r = 1;
+  });
   double best_area = std::fabs(area(points, best));
   std::vector<int> hull;
-  while (!rejected.empty()) {
-    const int start = *rejected.begin();
+  int start = 0;
+  while (left > 0) {
+    while (!rejected[static_cast<std::size_t>(start)])
+      ++start;
     find_hull(start, hull, nullptr);
-    rejected.erase(start);
-    for (int i : hull)
-      rejected.erase(i);
+    rejected[static_cast<std::size_t>(start)] = 0;
+    --left;
+    for (int i : hull) {
+      char& r = rejected[static_cast<std::size_t>(i)];
+      left -= r;
+      r = 0;
+    }
     const double a = std::fabs(area(points, hull));
     if (a > best_area) {
       best_area = a;
