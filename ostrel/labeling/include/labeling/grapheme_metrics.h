@@ -7,6 +7,7 @@
 #include "geometry/point_2d.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -27,6 +28,10 @@ public:
   std::vector<Grapheme_metric> graphemes;
   // One per row: the index one past the row's last grapheme.
   std::vector<std::uint16_t> row_ends;
+  // The symbol's own measurement these figures were copied from, when it
+  // made a richer one (the renderer's keeps the shaped glyphs it draws);
+  // copies of the figures share it.
+  std::shared_ptr<const Grapheme_metrics> measured;
 };
 
 template <int D>

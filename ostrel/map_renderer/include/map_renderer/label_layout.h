@@ -1,10 +1,13 @@
 // The layout of a placed label: the runs the label's text was shaped into
 // for the label engine, each glyph moved onto the position and turned to the
 // direction the engine chose for its grapheme (along a curved line, say).
-// Positions are absolute label coordinates afterwards: every run's origin is
-// (0, 0) and the block has no size.
+// The grapheme positions and directions are the label engine's: pixels
+// about the label's anchor, y up. The runs' positions are absolute label
+// coordinates afterwards, y down as every run's: each run's origin is (0, 0)
+// and the block has no size.
 //
-// Threads: immutable after creation; the bound metrics must outlive it.
+// Threads: immutable after creation. Metrics bound by reference must outlive
+// it; metrics reached through their `measured` handle are held.
 #pragma once
 
 #include "map_renderer/text_layout.h"
@@ -25,8 +28,9 @@ public:
 
   // Without metrics: every layout is the plain one of the text.
   static std::shared_ptr<Label_layout> create();
-  // The metrics must be the map core's (std::bad_cast otherwise); the
-  // positions are copied.
+  // The metrics must be the map core's, or copies of the map core's that
+  // carry them as `measured` (std::bad_cast otherwise); the positions are
+  // copied.
   static std::shared_ptr<Label_layout> create(const Labeling::Grapheme_metrics& metrics, Positions positions);
   static bool can_layout(const std::string&) { return true; }
   // The same metrics with new grapheme positions.
@@ -44,10 +48,12 @@ public:
                                 const std::string& text, Horizontal_alignment horizontal,
                                 Vertical_alignment vertical, Trim_flags trim) const override;
 
-  Label_layout(const Grapheme_metrics* metrics, Positions positions);
+  Label_layout(const Grapheme_metrics* metrics, Positions positions,
+               std::shared_ptr<const Labeling::Grapheme_metrics> held = nullptr);
 
 private:
   const Grapheme_metrics* metrics_;
+  std::shared_ptr<const Labeling::Grapheme_metrics> held_;
   Positions positions_;
 };
 

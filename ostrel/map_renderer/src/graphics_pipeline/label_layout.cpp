@@ -1,5 +1,6 @@
 // Label layout. The runs come from the label's grapheme metrics, shaped
-// once for placement; here only their glyph positions change. A glyph that
+// once for placement; here only their glyph positions change, from the
+// engine's frame (pixels about the anchor, y up) into the runs' (y down). A glyph that
 // starts a grapheme puts its pen on that grapheme's position; the glyphs
 // after it in the same grapheme (marks, ligature parts) keep their shaped
 // pen distance from it along the grapheme's direction. The pen distance is
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <typeinfo>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -42,17 +44,25 @@ std::shared_ptr<Label_layout> Label_layout::create()
 
 std::shared_ptr<Label_layout> Label_layout::create(const Labeling::Grapheme_metrics& metrics, Positions positions)
 {
-  const auto& ours = dynamic_cast<const Grapheme_metrics&>(metrics);
-  return std::make_shared<Label_layout>(&ours, std::move(positions));
+  if (const auto* ours = dynamic_cast<const Grapheme_metrics*>(&metrics))
+    return std::make_shared<Label_layout>(ours, std::move(positions));
+  // The label engine keeps a copy of the figures alone; the shaped runs are
+  // in the measurement it was copied from.
+  const auto& measured = metrics.measured;
+  const auto* ours = dynamic_cast<const Grapheme_metrics*>(measured.get());
+  if (!ours)
+    throw std::bad_cast();
+  return std::make_shared<Label_layout>(ours, std::move(positions), measured);
 }
 
 std::shared_ptr<Label_layout> Label_layout::with_positions(Positions positions) const
 {
-  return std::make_shared<Label_layout>(metrics_, std::move(positions));
+  return std::make_shared<Label_layout>(metrics_, std::move(positions), held_);
 }
 
-Label_layout::Label_layout(const Grapheme_metrics* metrics, Positions positions)
-    : metrics_(metrics), positions_(std::move(positions))
+Label_layout::Label_layout(const Grapheme_metrics* metrics, Positions positions,
+                           std::shared_ptr<const Labeling::Grapheme_metrics> held)
+    : metrics_(metrics), held_(std::move(held)), positions_(std::move(positions))
 {
 }
 
@@ -75,9 +85,10 @@ Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine
   std::size_t next = 0;  // the next grapheme position to take
   Geometry::Point_2D base, direction(1, 0);
   double offset = 0, rotation = 0;
-  // The glyph's turn as cosine and sine: positions are y down, so the turn
-  // by `rotation` degrees carries the glyph's x axis along (cos, -sin) of
-  // the direction's angle.
+  // The engine's positions and directions are y up; the runs' positions
+  // are y down. A glyph turned to the direction's angle a (counter-clockwise
+  // on screen, `rotation` = -a degrees clockwise) carries its x axis along
+  // (cos a, -sin a) in the runs' frame, and so its shaped offset.
   double turn_cos = 1, turn_sin = 0;
   bool started = false;
   for (auto& run : runs.runs) {
@@ -102,7 +113,7 @@ Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine
       }
       started = true;
       double x = base.x + offset * direction.x;
-      double y = base.y + offset * direction.y;
+      double y = -(base.y + offset * direction.y);
       const float dx = offset_x(g), dy = offset_y(g);
       if (dx != 0 || dy != 0) {
         x += dx * turn_cos - dy * turn_sin;
@@ -116,7 +127,7 @@ Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine
     }
     if (run.positions.size() >= 2 * (n + 1)) {
       run.positions[2 * n] = float(base.x + offset * direction.x);
-      run.positions[2 * n + 1] = float(base.y + offset * direction.y);
+      run.positions[2 * n + 1] = float(-(base.y + offset * direction.y));
     }
     // The offsets are in the positions now.
     run.offsets.clear();

@@ -95,7 +95,13 @@ Labeling::Grapheme_metrics
 Label_text_symbol_impl::calc_grapheme_metrics(const std::string& text) const
 {
   const auto metrics = Map_renderer::calc_grapheme_metrics(*symbol_, text);
-  return metrics ? Labeling::Grapheme_metrics(*metrics) : Labeling::Grapheme_metrics();
+  if (!metrics)
+    return Labeling::Grapheme_metrics();
+  // The engine keeps the figures by value; the label layer draws the shaped
+  // glyphs behind them.
+  Labeling::Grapheme_metrics figures(*metrics);
+  figures.measured = metrics;
+  return figures;
 }
 
 std::shared_ptr<Labeling::Label_class>

@@ -261,9 +261,10 @@ TEST(Arabic_text, grapheme_metrics_count_clusters_with_their_advances)
 }
 
 // Labels along lines: the word with vowel marks, each glyph put on the
-// position of its grapheme. A mark is set on its letter by the shaper's
-// offsets turned with the line where that grapheme sits (y down, as the
-// run's positions are), and its letter stays on the grapheme's position.
+// position of its grapheme (given y up, as the label engine writes them;
+// the runs' positions are y down). A mark is set on its letter by the
+// shaper's offsets (y down) turned with the line where that grapheme sits,
+// and its letter stays on the grapheme's position.
 struct Line_shape {
   const char* name;
   // Position and unit direction a distance along the line.
@@ -305,7 +306,8 @@ const Shaped_line& marks_on_letters(const std::vector<Shaped_line>& lines)
   return *found;
 }
 
-// The shaped offset (x, y down) as it shows on a glyph turned to `u`.
+// The shaped offset (x, y down) as it shows on a glyph turned to `u` (y up),
+// in the runs' frame.
 Point_2D turned(Point_2D offset, Point_2D u)
 {
   return Point_2D(offset.x * u.x + offset.y * u.y, -offset.x * u.y + offset.y * u.x);
@@ -366,7 +368,7 @@ TEST(Arabic_text, marks_along_lines_sit_on_their_letters_turned_with_the_line)
         // A letter (and its grapheme's first glyph) on the grapheme's pen.
         if (k == 0 || g.cluster != want.glyphs[k - 1].cluster || want.glyphs[k - 1].ax == 0) {
           EXPECT_NEAR(at.x, positions[grapheme].position.x, 0.01);
-          EXPECT_NEAR(at.y, positions[grapheme].position.y, 0.01);
+          EXPECT_NEAR(at.y, -positions[grapheme].position.y, 0.01);
         }
         continue;
       }

@@ -55,9 +55,10 @@ TEST(Label_layout, glyphs_go_to_their_grapheme_turned_to_its_direction)
   ASSERT_EQ(1u, runs.runs.size());
   const auto& run = runs.runs[0];
   ASSERT_EQ(4, run.glyph_count());
+  // Rising at 30 degrees with y up is falling y in the runs' frame.
   for (int g = 0; g < 4; ++g) {
     EXPECT_NEAR(10 * g * std::cos(M_PI / 6), run.positions[2 * g], 1e-4);
-    EXPECT_NEAR(10 * g * std::sin(M_PI / 6), run.positions[2 * g + 1], 1e-4);
+    EXPECT_NEAR(-10 * g * std::sin(M_PI / 6), run.positions[2 * g + 1], 1e-4);
     EXPECT_NEAR(-30, run.values[g], 1e-4);
   }
   EXPECT_EQ(0, run.x);
@@ -118,8 +119,8 @@ TEST(Label_layout, labels_without_shaped_offsets_are_placed_as_before)
 {
   // Latin text has no offsets: every glyph goes to its grapheme's position
   // plus the shaped distance from the grapheme's first glyph along the
-  // grapheme's direction, bit for bit as it always did, on straight and
-  // curved lines alike. Plain ASCII takes the simple layout, the rest the
+  // grapheme's direction (y up, written y down), bit for bit, on straight
+  // and curved lines alike. Plain ASCII takes the simple layout, the rest the
   // shaper.
   for (const std::string text : {"Main Road",
                                  "Stra\xC3\x9F"
@@ -150,7 +151,7 @@ TEST(Label_layout, labels_without_shaped_offsets_are_placed_as_before)
             offset = 0;
           }
           EXPECT_EQ(float(base.x + offset * direction.x), run.positions[2 * g]) << g;
-          EXPECT_EQ(float(base.y + offset * direction.y), run.positions[2 * g + 1]) << g;
+          EXPECT_EQ(float(-(base.y + offset * direction.y)), run.positions[2 * g + 1]) << g;
           offset += shaped_run.positions[2 * (g + 1)] - shaped_run.positions[2 * g];
         }
       }
