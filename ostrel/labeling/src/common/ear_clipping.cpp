@@ -258,6 +258,7 @@ bool clip_ears(const std::vector<Point_2D>& outer, const std::vector<Ring>& hole
   std::size_t total = outer.size();
   for (const Ring& hole : holes)
     total += hole.size();
+  out.reserve(total + 2 * holes.size());
   std::vector<Vertex> vertices;
   vertices.reserve(total + 2 * holes.size());
   Ear_clipper clipper(vertices);

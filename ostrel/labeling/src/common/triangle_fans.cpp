@@ -188,19 +188,55 @@ unsigned Internal_convex_hull_generator::segment_tests(int i, int j) const
   std::uint8_t* kept = kept_tests_.empty() ? nullptr : &kept_tests_[static_cast<std::size_t>(i * n + j)];
   if (kept != nullptr && (*kept & known))
     return *kept & 3u;
-  const Point_2D* first = points.data();
-  const Point_2D* last = first + points.size();
-  const Point_2D& c = vertex(i);
-  const Point_2D& o = vertex(j);
-  unsigned tests = is_pnt_on_polygon(first, last, (c + o) * 0.5) ? 1u : 0u;
+  if (points.empty())
+    return 2u;
+  const Point_2D c = vertex(i);
+  const Point_2D o = vertex(j);
+  const Point_2D q = (c + o) * 0.5;
+  // One pass over the stored points for both tests, with the arithmetic of
+  // is_pnt_on_polygon (for q) and do_lines_intersect (for c-o against each
+  // edge). A crossing fails the segment whatever its midpoint does.
+  const std::size_t size = points.size();
+  const Point_2D* pts = points.data();
+  const double ex = o.x - c.x, ey = o.y - c.y;
+  bool on_vertex = pts[size - 1] == q;
+  int below = 0, above = 0;
+  unsigned tests = 0u;
   bool crosses = false;
-  for (std::size_t k = 0; k + 1 < points.size() && !crosses; ++k) {
-    const Point_2D& a = points[k];
-    const Point_2D& b = points[k + 1];
-    crosses = a != c && b != c && a != o && b != o && do_lines_intersect(c, o, a, b);
+  for (std::size_t k = 0; k < size; ++k) {
+    const Point_2D& prev = pts[k == 0 ? size - 1 : k - 1];
+    const Point_2D& p = pts[k];
+    if (k > 0 && prev != c && p != c && prev != o && p != o) {
+      const double den = ey * (prev.x - p.x) - ex * (prev.y - p.y);
+      if (den != 0.0) {
+        const double ta = ex * (c.y - prev.y) - ey * (c.x - prev.x);
+        const double tb = (prev.y - p.y) * (c.x - prev.x) - (prev.x - p.x) * (c.y - prev.y);
+        if (den > 0.0 ? (ta > 0.0 && ta < den && tb > 0.0 && tb < den)
+                      : (ta < 0.0 && ta > den && tb < 0.0 && tb > den)) {
+          crosses = true;
+          break;
+        }
+      }
+    }
+    if (on_vertex)
+      continue;
+    if (p == q) {
+      on_vertex = true;
+      continue;
+    }
+    const double cross = (p.x - prev.x) * (q.y - prev.y) - (q.x - prev.x) * (p.y - prev.y);
+    const int s = cross > 0.0 ? 1 : (cross < 0.0 ? -1 : 0);
+    const bool right = prev.x < p.x;
+    if ((p.x < q.x) != (prev.x < q.x) && ((right && s == 1) || (!right && s == -1)))
+      ++below;
+    if ((q.x < p.x) != (q.x < prev.x) && ((right && s == -1) || (!right && s == 1)))
+      ++above;
   }
-  if (!crosses)
-    tests |= 2u;
+  if (!crosses) {
+    tests = 2u;
+    if (on_vertex || (below & 1) != 0 || (above & 1) != 0)
+      tests |= 1u;
+  }
   if (kept != nullptr)
     *kept = static_cast<std::uint8_t>(tests | known);
   return tests;
