@@ -416,6 +416,13 @@ std::vector<Holed_polygon> holed_polygons()
        {{{3, 3}, {3, 5}, {3, 7}, {7, 7}, {7, 7}, {7, 3}}}},
       {"comb with a hole in each tooth", comb,
        {rect_ring(1, 8, 3, 18), rect_ring(13, 8, 17, 18), rect_ring(27, 8, 29, 18), rect_ring(2, 1, 28, 4)}},
+      // The ray from the middle hole meets the end of the right one's bridge,
+      // a point two vertices share.
+      {"ray meets the end of a bridge",
+       {{411, 46}, {624, -543}, {-234, -609}, {-690, -134}, {-416, 299}, {-83, 422}, {438, 840}},
+       {{{-113, -63}, {-199, -137}, {-189, -26}},
+        {{47, -70}, {-16, -112}, {-54, -60}},
+        {{236, -70}, {180, -125}, {155, -75}}}},
       {"far from the origin", {{-1.0e6, 4.0e6}, {-1.0e6 + 500, 4.0e6}, {-1.0e6 + 500, 4.0e6 + 300}, {-1.0e6, 4.0e6 + 300}},
        {reversed(rect_ring(-1.0e6 + 100, 4.0e6 + 100, -1.0e6 + 400, 4.0e6 + 200))}},
   };

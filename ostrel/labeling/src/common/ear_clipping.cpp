@@ -175,7 +175,7 @@ private:
       return -1;
     const Point_2D e = at(end).p;
     if (e.x == hit_x && e.y == mp.y)
-      return end;
+      return facing_copy(start, end, mp);
     // Vertices inside the triangle m, crossing, end may hide the end from m.
     const Point_2D hit(hit_x, mp.y);
     const bool ccw = orient(mp, hit, e) > 0.0;
@@ -196,7 +196,24 @@ private:
       }
       i = at(i).next;
     } while (i != start);
-    return best;
+    return facing_copy(start, best, mp);
+  }
+
+  // Of the vertices at i's point (the two ends of an earlier bridge share
+  // it), one whose inner angle holds m: a bridge to the other copy would
+  // cross that angle's edges.
+  int facing_copy(int start, int i, const Point_2D& m)
+  {
+    if (sees_inside(i, m))
+      return i;
+    const Point_2D p = at(i).p;
+    int k = start;
+    do {
+      if (k != i && at(k).p == p && sees_inside(k, m))
+        return k;
+      k = at(k).next;
+    } while (k != start);
+    return i;
   }
 
   bool is_ear(int a, int b, int c)
