@@ -470,6 +470,9 @@ TEST(Points, label_points_of_polygons_with_holes_lie_inside_and_outside_every_ho
   std::vector<Holed_polygon> cases = holed_polygons();
   // The ring's area centroid falls into a hole, or between the arms.
   cases.push_back({"hole over the centroid", rect_ring(0, 0, 10, 4), {reversed(rect_ring(4, 1, 6, 3))}});
+  // More vertices than ear clipping is given.
+  std::mt19937_64 rng(9109);
+  cases.push_back({"many vertices", random_star(rng, 1500, 0.0, 0.0, 1.0e4), {random_star(rng, 40, 0.0, 0.0, 2.0e3)}});
   cases.push_back({"U with holes in its arms",
                    {{0, 0}, {10, 0}, {10, 10}, {8, 10}, {8, 2}, {2, 2}, {2, 10}, {0, 10}},
                    {rect_ring(0.5, 3, 1.5, 9), rect_ring(8.5, 3, 9.5, 9)}});
