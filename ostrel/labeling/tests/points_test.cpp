@@ -392,8 +392,7 @@ struct Holed_polygon {
 
 Pts rect_ring(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
-// Polygons with holes where bridging a hole to the outer ring is easy to get
-// wrong: rays that meet a vertex, holes level with each other, holes that
+// Polygons with holes whose shapes trip up triangulations: rays that meet a vertex, holes level with each other, holes that
 // hide the nearest vertex from one another, straight runs and repeated
 // points, either orientation, open and closed rings.
 std::vector<Holed_polygon> holed_polygons()
@@ -430,47 +429,13 @@ std::vector<Holed_polygon> holed_polygons()
 
 } // namespace
 
-TEST(Points, ear_clipping_covers_polygons_with_holes)
-{
-  geos_oracle::Context geos;
-  std::vector<Holed_polygon> cases = holed_polygons();
-  std::mt19937_64 rng(9108);
-  for (int trial = 0; trial < 40; ++trial) {
-    const double r = 1000.0;
-    Holed_polygon random{"random star", random_star(rng, 6 + trial % 40, 300.0, -200.0, r), {}};
-    // Holes inside the disc of radius r/4 that the star keeps free.
-    for (int h = 0; h < trial % 4; ++h)
-      random.holes.push_back(random_star(rng, 3 + trial % 7, 300.0 + (h - 1.5) * 55.0, -200.0 + (h % 2) * 40.0, 25.0));
-    cases.push_back(random);
-  }
-  for (const Holed_polygon& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<L::Triangle> triangles;
-    ASSERT_TRUE(L::clip_ears(c.outer, c.holes, triangles));
-    GEOSGeometry* polygon = geos.polygon(c.outer, c.holes);
-    double expected = 0.0;
-    GEOSArea_r(geos.handle(), polygon, &expected);
-    double sum = 0.0;
-    for (const L::Triangle& t : triangles) {
-      // Counter-clockwise, with area, and inside: with the areas adding up
-      // to the polygon's, the triangles cover it once.
-      const double a2 = L::triangle_area_2(t);
-      EXPECT_GT(a2, 0.0) << t;
-      sum += 0.5 * a2;
-      const Point_2D centre = (t.v[0] + t.v[1] + t.v[2]) * (1.0 / 3.0);
-      EXPECT_TRUE(GEOSContains_r(geos.handle(), polygon, geos.point(centre))) << t;
-    }
-    EXPECT_NEAR(sum, expected, 1e-9 * expected);
-  }
-}
-
 TEST(Points, label_points_of_polygons_with_holes_lie_inside_and_outside_every_hole)
 {
   geos_oracle::Context geos;
   std::vector<Holed_polygon> cases = holed_polygons();
   // The ring's area centroid falls into a hole, or between the arms.
   cases.push_back({"hole over the centroid", rect_ring(0, 0, 10, 4), {reversed(rect_ring(4, 1, 6, 3))}});
-  // More vertices than ear clipping is given.
+  // A large ring with a hole.
   std::mt19937_64 rng(9109);
   cases.push_back({"many vertices", random_star(rng, 1500, 0.0, 0.0, 1.0e4), {random_star(rng, 40, 0.0, 0.0, 2.0e3)}});
   cases.push_back({"U with holes in its arms",
@@ -487,8 +452,8 @@ TEST(Points, label_points_of_polygons_with_holes_lie_inside_and_outside_every_ho
 
 TEST(Points, label_points_of_crossing_rings_lie_in_the_odd_area)
 {
-  // Ear clipping does not take rings that cross; their label point still
-  // lies where an odd number of rings encloses it.
+  // Rings that cross: the label point lies where an odd number of rings
+  // encloses it.
   const std::vector<Holed_polygon> cases{
       {"bow tie", {{0, 0}, {10, 6}, {10, 0}, {0, 10}}, {}},
       {"hole across the ring", rect_ring(0, 0, 10, 10), {reversed(rect_ring(6, 2, 14, 8))}},

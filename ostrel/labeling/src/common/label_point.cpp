@@ -4,8 +4,7 @@
 // chained edge to edge, and the centroid of the largest convex hull inside
 // the heaviest chain's outline is taken.
 //
-// The triangles come from ear clipping (ear_clipping.cpp) where the rings
-// allow it, otherwise from the map core's polygon tessellator, whose code is
+// The triangles come from the map core's polygon tessellator; its code is
 // linked where the engine and the map core meet (see CMakeLists.txt).
 #include "common/points.h"
 
@@ -60,19 +59,6 @@ void run_tessellator(Simple_2Dtessellator& tess, const std::vector<Point_2D>& ou
   tess.end_polygon();
 }
 
-// Where ear clipping stops being the cheaper of the two.
-constexpr std::size_t max_ear_clipping_vertices = 1000;
-
-bool lies_inside(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes, const Point_2D& p)
-{
-  if (!is_pnt_on_polygon(outer, p))
-    return false;
-  for (const Ring& hole : holes)
-    if (is_pnt_on_polygon(hole, p))
-      return false;
-  return true;
-}
-
 } // namespace
 
 std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes)
@@ -94,20 +80,6 @@ Point_2D calculate_centroid_triangulate_method(const std::vector<Point_2D>& oute
   for (const Ring& hole : holes)
     if (!hole.empty() && is_pnt_on_polygon(outer, hole.front()))
       hole_inputs.push_back(create_polygon_for_tesselation(hole));
-  // Ear clipping is far cheaper than the tessellator for the rings of
-  // nearly every feature, but its time grows with the square of the vertex
-  // count: larger polygons, rings it cannot take, and rings whose point
-  // would fall outside the odd-rule area (crossing rings) go through the
-  // tessellator.
-  std::size_t vertices = outer_input.size();
-  for (const Ring& hole : hole_inputs)
-    vertices += hole.size();
-  std::vector<Triangle> triangles;
-  if (vertices <= max_ear_clipping_vertices && clip_ears(outer_input, hole_inputs, triangles)) {
-    const Point_2D p = label_point_of_triangles(outer, triangles);
-    if (lies_inside(outer_input, hole_inputs, p))
-      return p;
-  }
   return label_point_of_triangles(outer, tesselate_polygon(outer_input, hole_inputs));
 }
 

@@ -142,12 +142,6 @@ std::vector<Point_2D> create_polygon_for_tesselation(const std::vector<Point_2D>
 // without its closing point).
 std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes);
 
-// The triangles of simple rings, the holes inside the outer ring and apart
-// from each other, by ear clipping (rings open or closed, either
-// orientation). False, with the triangles incomplete, when a ring has no
-// area or the clipping finds no ear, as rings that cross can make it.
-bool clip_ears(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes, std::vector<Triangle>& out);
-
 // Grows convex vertex chains inside a closed polygon and finds the largest.
 class Internal_convex_hull_generator {
 public:
