@@ -114,7 +114,8 @@ std::vector<int> ink_runs(const SkBitmap& bitmap, int y, std::uint32_t backgroun
 
 // A horizontal line through the middle row of a wide swatch, 96 pixels per
 // inch (4/3 pixels a point) unless said otherwise.
-std::shared_ptr<SkBitmap> line_swatch(const mr::Symbol_2D& symbol, int width, int height, float dpi = 96)
+std::shared_ptr<SkBitmap> line_swatch(const mr::Symbol_2D& symbol, int width, int height,
+                                      float dpi = 96)
 {
   auto line = std::make_shared<geo::Polyline>();
   // Geometry units are the swatch's pixels about its middle, y up.
@@ -163,8 +164,8 @@ TEST(Legend_swatch, DashedLinesRepeatTheirTemplateAtTheSwatchResolution)
 TEST(Legend_swatch, DashedDiagonalHasGapsAlongItsLength)
 {
   // The sample diagonal of a small swatch, as legends ask for it.
-  const auto swatch =
-      Line::create(red, 2, Line::Style::dash)->get_legend_swatch(geo::Geometry::enum_polyline, 32, 32, white, 0);
+  const auto swatch = Line::create(red, 2, Line::Style::dash)
+                          ->get_legend_swatch(geo::Geometry::enum_polyline, 32, 32, white, 0);
   int background_on_diagonal = 0, red_on_diagonal = 0;
   for (int i = 3; i < 29; ++i) {
     const std::uint32_t p = *swatch->getAddr32(i, 31 - i);
@@ -254,8 +255,8 @@ TEST(Legend_swatch, NullStylesDrawNothingOfTheirOwn)
           return false;
     return true;
   };
-  EXPECT_TRUE(blank(*Line::create(red, 3, Line::Style::null)->get_legend_swatch(geo::Geometry::enum_polyline, 20, 20,
-                                                                                white, 0)));
+  EXPECT_TRUE(blank(*Line::create(red, 3, Line::Style::null)
+                         ->get_legend_swatch(geo::Geometry::enum_polyline, 20, 20, white, 0)));
 
   // A null fill shows only its outline.
   auto outlined = Fill::create();
@@ -285,7 +286,8 @@ TEST(Legend_swatch, NullStylesDrawNothingOfTheirOwn)
   }
 }
 
-std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32> picture_image(const std::vector<unsigned char>& rgba)
+std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>
+picture_image(const std::vector<unsigned char>& rgba)
 {
   auto image = Wexo_ostrel::HAL::Image_ARGB_32::create(8, 8);
   EXPECT_TRUE(image->set_pixel_data(rgba.data(), int(rgba.size())));

@@ -200,7 +200,8 @@ TEST_F(Symbol_state, FlatFormsLeaveOutWhatDrawsNothing)
   square->line_to(6, 6);
   square->line_to(6, 1);
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.outline_style) << " " << c.outline_width << " " << int(c.fill_style));
+    SCOPED_TRACE(testing::Message()
+                 << int(c.outline_style) << " " << c.outline_width << " " << int(c.fill_style));
     auto fill = Fill::create();
     fill->set_color({255, 0, 0, 255});
     fill->set_style(c.fill_style);
