@@ -5,6 +5,7 @@
 #include "map_renderer/symbol.h"
 
 #include "map_renderer/graphics_pipeline/symbol_conversion.h"
+#include "map_renderer/item_queues.h"
 
 #include "geometry/polygon.h"
 
@@ -75,7 +76,7 @@ void Simple_line_symbol::build_internal_symbol(Internal_symbol_use_case use)
   } else if (style_ == Style::null) {
     // Not drawn, but still highlighted: the canvas knows the name.
     add_stroke_layer(symbol, color(), width_points(), Style::solid, cim::Cap_type::Round);
-    symbol->m_name = "__slss_null__";
+    symbol->m_name = Item_draw_queue::null_symbol_name;
   } else {
     add_stroke_layer(symbol, color(), width_points(), style_, cim::Cap_type::Round);
   }
@@ -88,7 +89,7 @@ std::shared_ptr<cim::Flat::Symbol> Simple_line_symbol::build_cim_() const
   append_stroke_layer(*s, *this);
   // Drawn only as a selection, like the layered form.
   if (style_ == Style::null)
-    s->name = "__slss_null__";
+    s->name = Item_draw_queue::null_symbol_name;
   return s;
 }
 
