@@ -4,6 +4,7 @@
 // styles), at the swatch's resolution.
 #include "map_renderer/graphics_pipeline/composite_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/symbol.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +339,18 @@ TEST(Legend_swatch, PictureMarkersDrawTheirPictureSizedByResolution)
   const auto member = composite->get_legend_swatch(geo::Geometry::enum_point, 32, 32, white, 96);
   EXPECT_EQ(*member->getAddr32(14, 16), pixel_of(red));
   EXPECT_EQ(*member->getAddr32(18, 16), pixel_of(blue));
+}
+
+TEST(Legend_swatch, TextSymbolsDrawTheirText)
+{
+  auto text = mr::Text_symbol::create();
+  text->set_text("W");
+  const auto swatch = text->get_legend_swatch(geo::Geometry::enum_point, 32, 32, white, 0);
+  int inked = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      inked += *swatch->getAddr32(x, y) != pixel_of(white);
+  EXPECT_GT(inked, 20);
 }
 
 } // namespace
