@@ -641,6 +641,7 @@ void Symbol_draw_helper::draw_marker_shape_(const Marker& marker, const Transfor
     image->image = data;
     image->height = picture.m_size;
     image->width = picture.m_size * aspect * picture.m_scale_x;
+    image->in_points = true;
     Transformation_2D p;
     if (r != 0)
       p.rotate(r);

@@ -1,5 +1,6 @@
 // Swatches: pixels of the returned images against the same shapes drawn by
-// QPainter, transparent where nothing is drawn, and the size limits.
+// QPainter, transparent where nothing is drawn, the size limits, and lines
+// and fills drawn in their styles.
 #include "qt_api/symbols/simple_symbols.h"
 
 #include "qt_api/geometry/envelope.h"
@@ -89,6 +90,48 @@ TEST(Symbol_images, a_line_covers_about_what_a_qpainter_line_covers)
   // The background is cleared to the colour asked for.
   const QImage on_white = line.createSymbolImage(path, 64, 64, Qt::white);
   EXPECT_EQ(on_white.pixelColor(0, 63), QColor(Qt::white));
+}
+
+TEST(Symbol_images, lines_and_fills_are_drawn_in_their_styles)
+{
+  Polyline path;
+  path.startPath(0, 0);
+  path.lineTo(10, 10);
+  const int solid = opaque_pixels(
+      SimpleLineSymbol(QColor(0, 0, 255), 3.0f).createSymbolImage(path, 64, 64, Qt::transparent));
+  ASSERT_GT(solid, 64);
+  // Dashes leave gaps along the line; a null line draws nothing.
+  for (const auto style : {SimpleLineSymbolStyle::Dash, SimpleLineSymbolStyle::DashDot,
+                           SimpleLineSymbolStyle::DashDotDot, SimpleLineSymbolStyle::Dot}) {
+    const int dashed = opaque_pixels(SimpleLineSymbol(QColor(0, 0, 255), 3.0f, style)
+                                         .createSymbolImage(path, 64, 64, Qt::transparent));
+    EXPECT_LT(dashed, solid * 9 / 10) << int(style);
+    EXPECT_GT(dashed, solid / 4) << int(style);
+  }
+  EXPECT_TRUE(
+      fully_transparent(SimpleLineSymbol(QColor(0, 0, 255), 3.0f, SimpleLineSymbolStyle::Null)
+                            .createSymbolImage(path, 64, 64, Qt::transparent)));
+
+  // A hatch leaves most of the rectangle clear; a null fill all of it.
+  const Envelope area(0, 0, 10, 10);
+  const int filled =
+      opaque_pixels(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Solid)
+                        .createSymbolImage(area, 64, 64, Qt::transparent));
+  const int hatched =
+      opaque_pixels(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Horizontal)
+                        .createSymbolImage(area, 64, 64, Qt::transparent));
+  EXPECT_GT(hatched, 0);
+  EXPECT_LT(hatched, filled / 3);
+  EXPECT_TRUE(fully_transparent(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Null)
+                                    .createSymbolImage(area, 64, 64, Qt::transparent)));
+
+  // An outline that draws nothing leaves the fill's image as without one.
+  const QImage plain = SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Solid)
+                           .createSymbolImage(area, 32, 24, Qt::white);
+  const SimpleLineSymbol invisible(QColor(0, 0, 255), 0.0f, SimpleLineSymbolStyle::Null);
+  EXPECT_EQ(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Solid, invisible)
+                .createSymbolImage(area, 32, 24, Qt::white),
+            plain);
 }
 
 }  // namespace

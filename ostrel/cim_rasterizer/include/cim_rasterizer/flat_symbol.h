@@ -51,13 +51,15 @@ struct Text_info {
 };
 
 // A raster image of a symbol or marker: `width` and `height` are its size in
-// pixels at the scale it was made at; the anchor is where the bitmap's
-// centre lies relative to the symbol's origin, y up.
+// pixels at the scale it was made at, or, for a picture, the size in points
+// it is drawn at (`in_points`), whatever its pixels; the anchor is where the
+// bitmap's centre lies relative to the symbol's origin, y up.
 struct Image {
   std::string name;
   std::shared_ptr<HAL::Image_ARGB_32> image;
   double width = 0;
   double height = 0;
+  bool in_points = false;
   float anchor_x = 0;
   float anchor_y = 0;
 };

@@ -60,6 +60,13 @@ void Canvas_draw_helper::draw_image(const std::shared_ptr<Cim_rasterizer::Flat::
   if (m_rasterizing)
     pre_scale_about(matrix, float(h * image->width / bitmap->width()),
                     float(h * image->height / bitmap->height()), px, py);
+  else if (image->in_points)
+    // A picture of a size in points, at the device's pixels a point.
+    pre_scale_about(
+        matrix,
+        float(placement.scale * std::abs(device_scale_x()) * image->width / bitmap->width()),
+        float(placement.scale * std::abs(device_scale_x()) * image->height / bitmap->height()), px,
+        py);
   else if (placement.scale != 1)
     pre_scale_about(matrix, float(placement.scale), float(placement.scale), px, py);
   const float left = float(at.x - bitmap->width() * 0.5 + image->anchor_x + ox);

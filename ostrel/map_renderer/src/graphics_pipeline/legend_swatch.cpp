@@ -1,10 +1,14 @@
 // Legend swatches: a symbol drawn into a small bitmap over a sample
 // geometry that keeps the symbol inside. The y axis of the bitmap points
-// down, so the device scale flips it.
+// down, so the device scale flips it. What is drawn is the layered form
+// the symbol draws with (dash templates, hatch tiles, pictures sized in
+// points), never a simplified stand-in.
 #include "map_renderer/symbol.h"
 
 #include "map_renderer/canvas_draw_helper.h"
 #include "map_renderer/graphics_pipeline/cim_symbol.h"
+#include "map_renderer/graphics_pipeline/composite_symbol.h"
+#include "map_renderer/item_queues.h"
 #include "map_renderer/renderer_settings.h"
 
 #include "common/exception.h"
@@ -25,6 +29,27 @@ namespace {
 double points_to_pixels_at(float dpi)
 {
   return double(dpi > 0 ? dpi : pixels_per_inch()) / points_conversion_factor();
+}
+
+// The layered symbols the symbol is drawn with, in drawing order: the
+// members' of a composite, the parts of a layered-part symbol, or the
+// symbol's own drawn form. That form is built on a copy: a swatch is asked
+// for through a const symbol (the public handles share one between their
+// copies), so this symbol's cache is neither read nor filled here.
+void collect_drawn_forms(const Symbol_2D& symbol, CIM_symbol::Part_list& out)
+{
+  if (const auto* composite = dynamic_cast<const Composite_symbol*>(&symbol)) {
+    for (const auto& member : composite->get_symbols())
+      if (const auto* drawn = dynamic_cast<const Symbol_2D*>(member.get()))
+        collect_drawn_forms(*drawn, out);
+    return;
+  }
+  if (const auto* layered = dynamic_cast<const CIM_symbol*>(&symbol)) {
+    layered->push_parts(out, 0, Symbol::display);
+    return;
+  }
+  const auto copy = symbol.clone();
+  out.emplace_back(copy->get_internal_symbol(Symbol::display), nullptr);
 }
 
 } // namespace
@@ -82,8 +107,8 @@ std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(const std::shared_ptr<Geo
     throw Common::Internal_error_exception("Unable to allocate bitmap pixels.", Common::component_map_renderer);
   bitmap->eraseARGB(background.a, background.r, background.g, background.b);
 
-  Cim_list list;
-  push_symbols(list, 0, display);
+  CIM_symbol::Part_list forms;
+  collect_drawn_forms(*this, forms);
   Canvas_draw_helper helper(true);
   helper.set_canvas(std::make_shared<SkCanvas>(*bitmap));
   helper.set_device_scale(k, -k);
@@ -99,14 +124,10 @@ std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(const std::shared_ptr<Geo
     }
   }
   helper.set_device_anchor(ax, ay);
-  for (const auto& entry : list)
-    helper.draw(entry.first, geometry, entry.second);
-  // Symbols given as layered parts draw those.
-  if (const auto* layered = dynamic_cast<const CIM_symbol*>(this)) {
-    CIM_symbol::Part_list parts;
-    layered->push_parts(parts, 0, display);
-    for (const auto& part : parts)
-      helper.draw(part.first, geometry, part.second);
+  for (const auto& [form, overrides] : forms) {
+    // A null line is not drawn unless selected, as on the map's canvas.
+    helper.m_null_symbol = form && form->m_name == Item_draw_queue::null_symbol_name;
+    helper.draw(form, geometry, overrides);
   }
   helper.set_canvas(nullptr);
   if (export_image_color_byte_order() == Image_color_byte_order::bgra)

@@ -81,6 +81,9 @@ void add_fill_layer(const std::shared_ptr<cim::Symbol>& symbol, const cim::Color
   auto tile = std::make_shared<cim::Vector_marker>();
   tile->add_graphic(lines, line_symbol);
   tile->m_frame = Geometry::Envelope_2D(-hatch_half, -hatch_half, hatch_half, hatch_half);
+  // Tiles repeat by the frame, not by the reach of the lines' caps (which
+  // would space horizontal lines one width apart).
+  tile->set_envelope(tile->m_frame);
   symbol->add_layer(std::make_shared<cim::Fill_layer>(std::make_shared<cim::Texture_pattern>(tile, 0.0)));
 }
 

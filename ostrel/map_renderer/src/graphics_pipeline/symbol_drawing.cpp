@@ -5,6 +5,7 @@
 #include "map_renderer/symbol.h"
 
 #include "map_renderer/graphics_pipeline/symbol_conversion.h"
+#include "map_renderer/item_queues.h"
 
 #include "geometry/polygon.h"
 
@@ -37,13 +38,23 @@ cim::Color_RGBA opaque(cim::Color_RGBA color)
   return color;
 }
 
-cim::Flat::Symbol_layer stroke_layer(const Line_symbol& line)
+// The flat stroke of a line; none for a width that draws nothing (the
+// canvas refuses such strokes).
+void append_stroke_layer(cim::Flat::Symbol& symbol, const Line_symbol& line)
 {
+  if (!(line.width_points() > 0))
+    return;
   cim::Flat::Symbol_layer layer;
   layer.kind = cim::Flat::Symbol_layer::Kind::stroke;
   layer.width = line.width_points();
   layer.color = line.color();
-  return layer;
+  symbol.layers.push_back(layer);
+}
+
+bool is_null_line(const Line_symbol* line)
+{
+  const auto* simple = dynamic_cast<const Simple_line_symbol*>(line);
+  return simple && simple->style() == Simple_line_symbol::Style::null;
 }
 
 Geometry::Envelope_2D half_width(double width)
@@ -65,7 +76,7 @@ void Simple_line_symbol::build_internal_symbol(Internal_symbol_use_case use)
   } else if (style_ == Style::null) {
     // Not drawn, but still highlighted: the canvas knows the name.
     add_stroke_layer(symbol, color(), width_points(), Style::solid, cim::Cap_type::Round);
-    symbol->m_name = "__slss_null__";
+    symbol->m_name = Item_draw_queue::null_symbol_name;
   } else {
     add_stroke_layer(symbol, color(), width_points(), style_, cim::Cap_type::Round);
   }
@@ -75,7 +86,10 @@ void Simple_line_symbol::build_internal_symbol(Internal_symbol_use_case use)
 std::shared_ptr<cim::Flat::Symbol> Simple_line_symbol::build_cim_() const
 {
   auto s = std::make_shared<cim::Flat::Symbol>();
-  s->layers.push_back(stroke_layer(*this));
+  append_stroke_layer(*s, *this);
+  // Drawn only as a selection, like the layered form.
+  if (style_ == Style::null)
+    s->name = Item_draw_queue::null_symbol_name;
   return s;
 }
 
@@ -100,9 +114,12 @@ void Fill_symbol::append_outline_layers_(cim::Symbol& symbol, Internal_symbol_us
 {
   std::shared_ptr<cim::Symbol> from_outline;
   if (outline_) {
-    // The outline's layers are shared, not copied.
+    // The outline's layers are shared, not copied. A null outline is not
+    // drawn: its drawn form is a visible stroke known only by its symbol's
+    // name, which the fill's own symbol does not carry.
     from_outline = outline_->get_internal_symbol(use);
-    for (unsigned i = 0; i < from_outline->get_layer_count(); ++i)
+    const bool hidden = use == display && is_null_line(outline_.get());
+    for (unsigned i = 0; !hidden && i < from_outline->get_layer_count(); ++i)
       symbol.add_layer(from_outline->get_layer(i));
   }
   outline_built_from_[use == pick ? 1 : 0] = from_outline;
@@ -124,18 +141,21 @@ void Fill_symbol::check_cache_()
 std::shared_ptr<cim::Flat::Symbol> Simple_fill_symbol::build_cim_() const
 {
   auto s = std::make_shared<cim::Flat::Symbol>();
-  cim::Flat::Symbol_layer fill;
-  fill.kind = cim::Flat::Symbol_layer::Kind::solid_fill;
-  fill.color = color();
-  s->layers.push_back(fill);
-  if (outline())
-    s->layers.push_back(stroke_layer(*outline()));
+  if (style_ != Style::null) {
+    cim::Flat::Symbol_layer fill;
+    fill.kind = cim::Flat::Symbol_layer::Kind::solid_fill;
+    fill.color = color();
+    s->layers.push_back(fill);
+  }
+  if (outline() && !is_null_line(outline().get()))
+    append_stroke_layer(*s, *outline());
   return s;
 }
 
 Geometry::Envelope_2D Simple_fill_symbol::get_inflate_envelope() const
 {
-  return half_width(outline() ? outline()->width_points() : 0.0);
+  // A null outline is not drawn and reaches nowhere.
+  return half_width(outline() && !is_null_line(outline().get()) ? outline()->width_points() : 0.0);
 }
 
 void Simple_marker_symbol::build_internal_symbol(Internal_symbol_use_case)
@@ -154,8 +174,9 @@ std::shared_ptr<cim::Flat::Symbol> Simple_marker_symbol::build_cim_() const
 {
   // The shape is drawn at the width; the height does not stretch it.
   auto shape = simple_marker_shape(style_, width());
-  const double outline_width =
-      outline_ ? std::min(double(outline_->width_points()), double(width()) / 3) : 0.0;
+  const double outline_width = outline_ && outline_->style() != Simple_line_symbol::Style::null
+                                   ? std::min(double(outline_->width_points()), double(width()) / 3)
+                                   : 0.0;
   const cim::Color_RGBA outline_color = outline_ ? outline_->color() : cim::Color_RGBA{};
   auto s = std::make_shared<cim::Flat::Symbol>();
   cim::Flat::Symbol_layer layer;

@@ -138,10 +138,6 @@ const std::vector<Swatch_case>& swatch_cases()
   using Marker = mr::Simple_marker_symbol;
   using Line = mr::Simple_line_symbol;
   using Fill = mr::Simple_fill_symbol;
-  // The dashed line, the hatch fill and the picture marker are kept as the
-  // swatch form draws them today: solid, solid and blank (its layered form
-  // has no dash, pattern or picture layer yet). Once it has, their PNGs are
-  // made again with the commands in the data folder's README.
   static const std::vector<Swatch_case> cases = {
       {"circle", geo::Geometry::enum_point,
        [] { return Marker::create(Marker::Style::circle, 9, Color{200, 30, 40, 160}); }},

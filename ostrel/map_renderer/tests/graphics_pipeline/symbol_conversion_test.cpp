@@ -177,6 +177,12 @@ TEST(Symbol_conversion, HatchTilesRepeatEverySevenAndAHalfPoints)
     ASSERT_TRUE(tile);
     EXPECT_DOUBLE_EQ(tile->m_frame.xmin, -3.75);
     EXPECT_DOUBLE_EQ(tile->m_frame.ymax, 3.75);
+    // Fills step tiles by their envelope: the frame, whatever the caps reach.
+    const auto step = tile->get_envelope();
+    EXPECT_DOUBLE_EQ(step.xmin, -3.75);
+    EXPECT_DOUBLE_EQ(step.xmax, 3.75);
+    EXPECT_DOUBLE_EQ(step.ymin, -3.75);
+    EXPECT_DOUBLE_EQ(step.ymax, 3.75);
     ASSERT_EQ(tile->get_graphic_count(), 1u);
     const auto lines = std::dynamic_pointer_cast<geo::Polyline>(tile->get_graphic_geometry(0));
     ASSERT_TRUE(lines);

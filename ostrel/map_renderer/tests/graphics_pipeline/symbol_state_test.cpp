@@ -7,7 +7,12 @@
 
 #include <functional>
 
+#include "geometry/polygon.h"
+#include "map_renderer/canvas_draw_helper.h"
+#include "map_renderer/item_queues.h"
 #include "map_renderer/renderer_settings.h"
+#include "platform/sk_bitmap.h"
+#include "platform/sk_canvas.h"
 
 namespace {
 
@@ -152,6 +157,65 @@ TEST_F(Symbol_state, PushedAnglesAreBroughtIntoOneTurn)
   line->push_symbols(list, 0, mr::Symbol::display);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_FALSE(list[0].second);
+}
+
+TEST_F(Symbol_state, FlatFormsLeaveOutWhatDrawsNothing)
+{
+  using Line = mr::Simple_line_symbol;
+  using Fill = mr::Simple_fill_symbol;
+  const auto flat = [](const mr::Symbol_2D& symbol) {
+    mr::Symbol_2D::Cim_list list;
+    symbol.push_symbols(list, 0, mr::Symbol::display);
+    EXPECT_EQ(list.size(), 1u);
+    return list.empty() ? nullptr : list[0].first;
+  };
+  using Kind = Wexo_ostrel::Cim_rasterizer::Flat::Symbol_layer::Kind;
+  // A null line keeps its stroke for the selection, under the name the
+  // canvas draws only selected.
+  const auto null_line = flat(*Line::create({0, 0, 0, 255}, 2, Line::Style::null));
+  ASSERT_TRUE(null_line);
+  EXPECT_EQ(null_line->name, mr::Item_draw_queue::null_symbol_name);
+  EXPECT_TRUE(flat(*Line::create({0, 0, 0, 255}, 2, Line::Style::solid))->name.empty());
+
+  // Outlines that draw nothing give no stroke; a null fill no fill.
+  const struct {
+    Line::Style outline_style;
+    float outline_width;
+    Fill::Style fill_style;
+    std::vector<Kind> layers;
+  } cases[] = {
+      {Line::Style::null, 1, Fill::Style::solid, {Kind::solid_fill}},
+      {Line::Style::solid, 0, Fill::Style::solid, {Kind::solid_fill}},
+      {Line::Style::solid, 1, Fill::Style::solid, {Kind::solid_fill, Kind::stroke}},
+      {Line::Style::solid, 1, Fill::Style::null, {Kind::stroke}},
+  };
+  SkBitmap bitmap;
+  bitmap.setConfig(SkBitmap::kARGB_8888_Config, 8, 8);
+  ASSERT_TRUE(bitmap.allocPixels());
+  mr::Canvas_draw_helper helper(true);
+  helper.set_canvas(std::make_shared<SkCanvas>(bitmap));
+  auto square = std::make_shared<Wexo_ostrel::Geometry::Polygon>();
+  square->start_path(1, 1);
+  square->line_to(1, 6);
+  square->line_to(6, 6);
+  square->line_to(6, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << int(c.outline_style) << " " << c.outline_width << " " << int(c.fill_style));
+    auto fill = Fill::create();
+    fill->set_color({255, 0, 0, 255});
+    fill->set_style(c.fill_style);
+    fill->set_outline(Line::create({0, 0, 255, 255}, c.outline_width, c.outline_style));
+    const auto form = flat(*fill);
+    ASSERT_TRUE(form);
+    std::vector<Kind> kinds;
+    for (const auto& layer : form->layers)
+      kinds.push_back(layer.kind);
+    EXPECT_EQ(kinds, c.layers);
+    // The canvas refuses strokes without width: none reaches it.
+    EXPECT_NO_THROW(helper.draw(form, square));
+  }
+  helper.set_canvas(nullptr);
 }
 
 } // namespace
