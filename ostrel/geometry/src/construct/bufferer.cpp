@@ -417,6 +417,14 @@ void Bufferer::add_circle_(Multi_path& destination, const Point_2D& center)
   }
 }
 
+inline bool Bufferer::in_template_sector_(const Point_2D& v, int k) const
+{
+  const int n = m_circle_template.size();
+  const Point_2D* t = m_circle_template.data();
+  const double margin = 1e-9 * (std::fabs(v.x) + std::fabs(v.y));
+  return t[k].cross_product(v) < -margin && t[k + 1 == n ? 0 : k + 1].cross_product(v) > margin;
+}
+
 void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from, const Point_2D& to,
                          bool start_path, bool add_end_point)
 {
@@ -442,7 +450,15 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
     ka = m_last_sector.k;
   m_last_sector.valid = false;
   if (settled) {
-    settled = template_sector_(b, kb);
+    // Mostly b turned less than a template step from a and lies clearly in
+    // a's sector still: the sectors do not overlap, and with steps well
+    // above the error of its first guess template_sector_ reaches that
+    // sector within its tries and places b there by the same test.
+    settled = m_circle_template_step > 0.01 && in_template_sector_(b, ka);
+    if (settled)
+      kb = ka;
+    else
+      settled = template_sector_(b, kb);
     m_last_sector = Sector{b, kb, settled, true};
   }
   // In one sector: b counter-clockwise from a has the smaller u, and the
@@ -477,12 +493,15 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
   // Template vertices that nearly coincide with the ends would make
   // needless short segments.
   const Distance_bound close(10.0 * m_tolerance);
-  if (close.less(center + m_circle_template[dindex_from % n] * r, from))
+  // The indices run below 2n: one subtraction wraps them, where a
+  // division would cost more than the rest of a short join.
+  auto wrap = [n](int k) { return k < n ? k : k - n < n ? k - n : k % n; };
+  if (close.less(center + m_circle_template[wrap(dindex_from)] * r, from))
     ++dindex_from;
-  if (close.less(center + m_circle_template[dindex_to % n] * r, to))
+  if (close.less(center + m_circle_template[wrap(dindex_to)] * r, to))
     --dindex_to;
   for (int k = dindex_from; k <= dindex_to; ++k) {
-    dst.line_to(center + m_circle_template[k % n] * r);
+    dst.line_to(center + m_circle_template[wrap(k)] * r);
     progress_();
   }
   if (add_end_point)

@@ -140,6 +140,9 @@ private:
   // The template direction k that v follows clockwise, when v lies clearly
   // between it and the next; false near either.
   bool template_sector_(const Point_2D& v, int& k) const;
+  // Whether v lies clearly inside template sector k, as template_sector_
+  // tells it.
+  bool in_template_sector_(const Point_2D& v, int k) const;
   int calc_n_(int min_n) const;
   int cleanup_buffer_commands_();
   // The crossings of segments a0a1 and b0b1, the one crossing in hit.
