@@ -198,25 +198,21 @@ void Bufferer::Ring::remove(int v)
 
 Bufferer::Bufferer()
 {
-  // The offset steps and the ring copy run to tens of bytes a vertex; the
+  // The ring copy and its links run to tens of bytes a vertex; the
   // arrays of the last buffer on the thread are already mapped.
   Kept kept;
-  if (Thread_scratch<Kept>::take(kept)) {
-    m_buffer_commands = std::move(kept.commands);
+  if (Thread_scratch<Kept>::take(kept))
     m_ring = std::move(kept.ring);
-  }
 }
 
 Bufferer::~Bufferer()
 {
   constexpr std::size_t kept_max = std::size_t(8) << 20;
-  const std::size_t bytes = sizeof(Buffer_command) * m_buffer_commands.capacity() +
-                            sizeof(Point_2D) * (m_ring.xy.capacity() + m_ring.direction.capacity()) +
+  const std::size_t bytes = sizeof(Point_2D) * (m_ring.xy.capacity() + m_ring.direction.capacity()) +
                             sizeof(int) * (m_ring.next.capacity() + m_ring.prev.capacity());
   if (bytes > kept_max)
     return;
   Kept kept;
-  kept.commands = std::move(m_buffer_commands);
   kept.ring = std::move(m_ring);
   Thread_scratch<Kept>::give(std::move(kept));
 }
@@ -760,7 +756,6 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
       return;
   }
 
-  m_buffer_commands.clear();
   const double r = m_abs_distance;
   const std::vector<int>& step = dir > 0 ? ring.next : ring.prev;
   // The steps' directions first, in a loop of their own: their roots and
@@ -799,11 +794,26 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   // The step into the first vertex is the last one.
   Point_2D p = direction[steps - 1];
   Point_2D l = ring.xy[a] + left_normal(p) * r;
-  const Point_2D nan_point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
-  auto append = [&](const Point_2D& from, const Point_2D& to, const Point_2D& center, int type) {
-    const int index = static_cast<int>(m_buffer_commands.size());
-    m_buffer_commands.emplace_back(from, to, center, index + 1, type);
+  // The ring is written as it is walked. Each step adds a round join at an
+  // outer corner, or at an inner one the two connectors through the vertex
+  // unless the offset lines on either side cross, when the earlier one ends
+  // at the crossing and the later one starts there; so the end of the last
+  // offset line is written only once the next step is known. Where the
+  // first step has connectors, the last line may cross the first one: the
+  // ring then starts at that crossing, set when the walk comes round.
+  m_intersection_points.resize(9);
+  Multi_path_impl& dst = impl_of(destination);
+  const int first_vertex = destination.get_point_count();
+  auto put = [&](const Point_2D& q) {
+    dst.line_to(q);
+    progress_();
   };
+  // The offset line of the step before, its end not yet written.
+  Point_2D line_from, line_end;
+  // The ring's first vertex, and for a first step with connectors its
+  // vertex and the first line's end as the second step left it.
+  Point_2D ring_start, first_pa, first_end;
+  bool first_connectors = false;
   for (int i = 0; i < steps; ++i) {
     const Point_2D& pa = ring.xy[a];
     const int b = step[a];
@@ -812,65 +822,66 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
     const Point_2D normal = left_normal(c) * r;
     const Point_2D s = pa + normal;
     const double cross = p.cross_product(c);
-    if (cross < 0.0 || (cross == 0.0 && p.dot_product(c) < 0.0)) {
-      append(l, s, pa, Buffer_command::join);
-    } else if (l != s) {
-      append(l, pa, nan_point, Buffer_command::connector);
-      append(pa, s, nan_point, Buffer_command::connector);
-    }
     const Point_2D e = pb + normal;
-    append(s, e, pa, Buffer_command::line);
+    const bool join = cross < 0.0 || (cross == 0.0 && p.dot_product(c) < 0.0);
+    const bool connectors = !join && l != s;
+    Point_2D from = s;
+    if (i == 0) {
+      ring_start = join ? l : s;
+      dst.start_path(ring_start);
+      if (join) {
+        add_join_(destination, pa, l, s, false, true);
+      } else if (connectors) {
+        first_connectors = true;
+        first_pa = pa;
+      }
+    } else {
+      bool crossed = false;
+      if (connectors) {
+        Point_2D hit;
+        if (intersect_offsets_(line_from, line_end, s, e, hit) == 1) {
+          line_end = hit;
+          from = hit;
+          crossed = true;
+        }
+      }
+      if (i == 1)
+        first_end = line_end;
+      put(line_end);
+      if (join) {
+        add_join_(destination, pa, l, s, false, true);
+      } else if (connectors && !crossed) {
+        put(pa);
+        put(s);
+      }
+    }
+    line_from = from;
+    line_end = e;
     l = e;
     p = c;
     a = b;
   }
-  const int last = static_cast<int>(m_buffer_commands.size()) - 1;
-  m_buffer_commands[last].m_next = 0;
-
-  process_buffer_commands_(destination);
+  // The last line ends where the ring starts, as a rule, and that vertex
+  // is not written twice.
+  if (first_connectors) {
+    Point_2D hit;
+    if (intersect_offsets_(line_from, line_end, ring_start, first_end, hit) == 1) {
+      ring_start = hit;
+      dst.set_xy(first_vertex, hit);
+      if (!(hit == ring_start))
+        put(hit);
+    } else {
+      put(line_end);
+      put(first_pa);
+      if (!(ring_start == ring_start))
+        put(ring_start);
+    }
+  } else if (!(line_end == ring_start)) {
+    put(line_end);
+  }
   Transformation_2D back_shift;
   back_shift.set_shift(origin.x, origin.y);
   impl_of(destination).apply_transformation(back_shift, destination.get_path_count() - 1);
-}
-
-int Bufferer::cleanup_buffer_commands_()
-{
-  m_intersection_points.resize(9);
-  const int count = static_cast<int>(m_buffer_commands.size());
-  int start = 0;
-  for (int i = 0, k = 0; k < count; ++k) {
-    if ((m_buffer_commands[i].m_type & (Buffer_command::line | Buffer_command::join)) != 0) {
-      start = i;
-      break;
-    }
-    i = m_buffer_commands[i].m_next;
-  }
-  int c = start;
-  // Each command is visited once; splicing shortens the ring as it goes.
-  for (int guard = 0; guard < count; ++guard) {
-    Buffer_command& cmd = m_buffer_commands[c];
-    const int succ = cmd.m_next;
-    if (m_buffer_commands[succ].m_type == Buffer_command::connector) {
-      int k = succ;
-      while (m_buffer_commands[k].m_type == Buffer_command::connector && k != c)
-        k = m_buffer_commands[k].m_next;
-      Buffer_command& kc = m_buffer_commands[k];
-      if (k != c && cmd.m_type == Buffer_command::line && kc.m_type == Buffer_command::line) {
-        Point_2D hit;
-        if (intersect_offsets_(cmd.m_from, cmd.m_to, kc.m_from, kc.m_to, hit) == 1) {
-          cmd.m_to = hit;
-          kc.m_from = hit;
-          cmd.m_next = k;
-        }
-      }
-      c = k;
-    } else {
-      c = succ;
-    }
-    if (c == start)
-      break;
-  }
-  return start;
 }
 
 int Bufferer::intersect_offsets_(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0,
@@ -901,27 +912,6 @@ int Bufferer::intersect_offsets_(const Point_2D& a0, const Point_2D& a1, const P
   if (hits == 1)
     hit = m_intersection_points[0];
   return hits;
-}
-
-void Bufferer::process_buffer_commands_(Multi_path& destination)
-{
-  const int start = cleanup_buffer_commands_();
-  Multi_path_impl& dst = impl_of(destination);
-  const Point_2D ring_start = m_buffer_commands[start].m_from;
-  dst.start_path(ring_start);
-  int c = start;
-  do {
-    const Buffer_command& cmd = m_buffer_commands[c];
-    // The ring closes by itself: its last step ends where it starts.
-    const bool closing = cmd.m_next == start && cmd.m_to == ring_start;
-    if (cmd.m_type == Buffer_command::join) {
-      add_join_(destination, cmd.m_center, cmd.m_from, cmd.m_to, false, !closing);
-    } else if (!closing) {
-      dst.line_to(cmd.m_to);
-      progress_();
-    }
-    c = cmd.m_next;
-  } while (c != start);
 }
 
 std::shared_ptr<Polygon> Bufferer::buffer_convex_path_(const Multi_path& multi_path, int path)
