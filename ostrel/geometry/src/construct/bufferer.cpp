@@ -21,6 +21,7 @@
 #include "model/internal_utils.h"
 #include "index/thread_scratch.h"
 #include "model/multi_path_impl.h"
+#include "operators/operator_generalize_local.h"
 #include "overlay/topological_operations.h"
 
 #include <algorithm>
@@ -1179,6 +1180,12 @@ std::shared_ptr<Geometry> Bufferer::generalize_in_runs_(const std::shared_ptr<Ge
   const double deviation = m_max_deviation * 0.25;
   if (!long_path)
     return Operator_generalize::local()->execute(polyline, deviation, false, &m_progress_tracker);
+  // Split in place where it can be, rather than through copies of the runs.
+  {
+    OperatorGeneralizeCursor in_place(nullptr, deviation, false, &m_progress_tracker);
+    if (std::shared_ptr<Multi_path> g = in_place.generalize_in_runs(mp, run))
+      return g;
+  }
   auto runs = std::make_shared<Polyline>(mp.get_description());
   // Every run but a path's first repeats the vertex it starts from.
   runs->reserve(mp.get_point_count() + mp.get_point_count() / run + mp.get_path_count());

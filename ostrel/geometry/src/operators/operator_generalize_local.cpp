@@ -107,6 +107,44 @@ std::shared_ptr<Geometry> OperatorGeneralizeCursor::generalize(const std::shared
   return result;
 }
 
+std::shared_ptr<Multi_path> OperatorGeneralizeCursor::generalize_in_runs(const Multi_path& polyline, int run)
+{
+  if (polyline.get_description()->get_attribute_count() != 1 || polyline.has_non_linear_segments() ||
+      polyline.is_empty() || run < 1)
+    return nullptr;
+  for (int p = 0; p < polyline.get_path_count(); ++p)
+    if (polyline.get_segment_count(p) <= run)
+      return nullptr;
+  // As the runs' densify would, once for the whole of them.
+  geometry_progress(m_progress);
+  auto result = std::make_shared<Polyline>(polyline.get_description());
+  result->reserve(polyline.get_point_count());
+  for (int p = 0; p < polyline.get_path_count(); ++p) {
+    const int start = polyline.get_path_start(p), size = polyline.get_path_size(p);
+    const int segments = polyline.get_segment_count(p);
+    const bool closed = polyline.is_closed_path(p);
+    // The path's vertices, a closed one's first again at the end, where
+    // its last run ends.
+    m_xy.resize(static_cast<std::size_t>(size + (closed ? 1 : 0)));
+    polyline.query_coordinates(m_xy.data(), size, start, start + size);
+    if (closed)
+      m_xy[static_cast<std::size_t>(size)] = m_xy[0];
+    m_out.clear();
+    for (int k = 0; k < segments; k += run) {
+      split_(0, k, k + std::min(run, segments - k), false, m_max_deviation, nullptr);
+      // Every run but the first starts on the vertex the one before ends on.
+      for (int j = k == 0 ? 0 : 1; j < m_kept.size(); ++j)
+        m_out.push_back(m_xy[static_cast<std::size_t>(m_kept[j])]);
+    }
+    if (closed)
+      m_out.pop_back();
+    result->add_path(m_out.data(), static_cast<int>(m_out.size()), true);
+    if (closed)
+      result->close_path_with_line();
+  }
+  return result;
+}
+
 void OperatorGeneralizeCursor::count_vertices_(int count)
 {
   // Progress is reported on every 1024th vertex looked at, as if counted
