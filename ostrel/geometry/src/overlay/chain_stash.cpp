@@ -180,10 +180,14 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   raw_starts.push_back(raw_count);
   std::vector<Point_2D>& raw_end = scratch.raw_end;
   raw_end.resize(raw.size());
-  // An open path's last vertex starts no segment: it stands as a point.
-  for (std::size_t r = 0; r + 1 < raw_starts.size(); ++r)
-    for (int k = raw_starts[r]; k < raw_starts[r + 1]; ++k)
-      raw_end[k] = k + 1 < raw_starts[r + 1] ? raw[k + 1] : closed ? raw[raw_starts[r]] : raw[k];
+  // Each segment ends where the next starts, copied as a range; a ring's
+  // last closes on its first vertex, and an open path's last vertex starts
+  // no segment: it stands as a point.
+  for (std::size_t r = 0; r + 1 < raw_starts.size(); ++r) {
+    const int s = raw_starts[r], e = raw_starts[r + 1];
+    std::copy(raw.begin() + s + 1, raw.begin() + e, raw_end.begin() + s);
+    raw_end[e - 1] = closed ? raw[s] : raw[e - 1];
+  }
   Segment_grid& segments = scratch.segments;
   segments.build(raw, raw_end);
   // Loops are cut off rings only: in a polyline every loop is its own.
@@ -222,10 +226,15 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   next_short[n] = n;
   for (int p = path_count - 1; p >= 0; --p) {
     const int s = starts[p], e = starts[p + 1];
-    // The answer for k + 1 is carried in a register rather than read back.
+    if (e == s)
+      continue;
+    // The answer for k + 1 is carried in a register rather than read back;
+    // the last vertex is its own answer.
     int found = e - 1;
-    for (int k = e - 1; k >= s; --k) {
-      found = k + 1 < e && (xy[k + 1] - xy[k]).sqr_length() > margin2 ? found : k;
+    next_short[e - 1] = found;
+    for (int k = e - 2; k >= s; --k) {
+      if (!((xy[k + 1] - xy[k]).sqr_length() > margin2))
+        found = k;
       next_short[k] = found;
     }
   }
