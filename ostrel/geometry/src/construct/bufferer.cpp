@@ -545,7 +545,7 @@ bool Bufferer::template_sector_(const Point_2D& v, int& k) const
   return false;
 }
 
-bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const
+inline bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const
 {
   const double r = m_abs_distance;
   const Point_2D ac = c - a;
@@ -554,13 +554,15 @@ bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) 
   if (!(d > 0.0))
     return false;
   const double h = std::sqrt(d);
-  Point_2D n = ac;
-  n.normalize();
+  // ac normalized here as Point_2D::normalize does it, (1, 0) when a and
+  // c coincide.
+  const double length = ac.length();
+  const Point_2D n = length == 0.0 ? Point_2D(1.0, 0.0) : Point_2D(ac.x / length, ac.y / length);
   const double s = (b.x - a.x) * n.y - n.x * (b.y - a.y);
   return r <= h + s;
 }
 
-bool Bufferer::joins_run_(const Point_2D& a, const Point_2D& b, const Point_2D& n) const
+inline bool Bufferer::joins_run_(const Point_2D& a, const Point_2D& b, const Point_2D& n) const
 {
   // The signs of the cross and dot products do not depend on the lengths,
   // so the directions need no normalizing.
