@@ -1439,11 +1439,6 @@ std::shared_ptr<Polygon> Bufferer::set_strong_simple_(const std::shared_ptr<Poly
   return polygon;
 }
 
-void Bufferer::progress_()
-{
-  if ((++m_progress_counter & 1023) == 0)
-    geometry_progress(&m_progress_tracker);
-}
 
 }  // namespace Geometry
 }  // namespace Wexo_ostrel

@@ -134,7 +134,12 @@ private:
   std::shared_ptr<Polygon> set_weak_simple_(const std::shared_ptr<Polygon>& polygon) const;
   std::shared_ptr<Polygon> set_strong_simple_(const std::shared_ptr<Polygon>& polygon) const;
   std::shared_ptr<Polygon> empty_polygon_() const;
-  void progress_();
+  // Called for every vertex written; the tracker hears of every 1024th.
+  void progress_()
+  {
+    if ((++m_progress_counter & 1023) == 0)
+      geometry_progress(&m_progress_tracker);
+  }
 
   std::shared_ptr<Geometry> m_geometry;
   int m_geometry_type = 0;
