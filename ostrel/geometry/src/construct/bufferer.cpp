@@ -456,7 +456,12 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
       kb = ka;
     else
       settled = template_sector_(b, kb);
-    m_last_sector = Sector{b, kb, settled, true};
+    // Field by field: a whole Sector put together on the stack is copied
+    // through loads that straddle its parts' stores, which stalls.
+    m_last_sector.v = b;
+    m_last_sector.k = kb;
+    m_last_sector.found = settled;
+    m_last_sector.valid = true;
   }
   // In one sector: b counter-clockwise from a has the smaller u, and the
   // join wraps round.
