@@ -139,15 +139,47 @@ struct Stash_scratch {
   }
 };
 
+// The arrays kept for rings and those kept for open paths: a polyline's
+// buffer stashes both, of different sizes, and arrays shared between them
+// would be shrunk for one and filled in afresh for the other every time.
+template <bool Closed>
+struct Kind_scratch {
+  Stash_scratch scratch;
+};
+
 // The thread's arrays for one stash or restore, trimmed to their cap and
 // handed back when it is done (a nested use gets arrays of its own).
 struct Scratch_use {
   Stash_scratch scratch;
-  Scratch_use() { Thread_scratch<Stash_scratch>::take(scratch); }
+  const bool closed;
+  explicit Scratch_use(bool rings) : closed(rings)
+  {
+    if (closed)
+      take<true>();
+    else
+      take<false>();
+  }
   ~Scratch_use()
   {
     scratch.release_if_large();
-    Thread_scratch<Stash_scratch>::give(std::move(scratch));
+    if (closed)
+      give<true>();
+    else
+      give<false>();
+  }
+  template <bool Closed>
+  void take()
+  {
+    Kind_scratch<Closed> kept;
+    if (Thread_scratch<Kind_scratch<Closed>>::take(kept))
+      scratch = std::move(kept.scratch);
+  }
+  template <bool Closed>
+  void give()
+  {
+    Kind_scratch<Closed> kept;
+    kept.scratch = std::move(scratch);
+    Thread_scratch<Kind_scratch<Closed>>::give(std::move(kept));
   }
 };
 
@@ -166,7 +198,7 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   // The raw rings' segments, segment i from raw[i] to raw_end[i]; their grid
   // serves the loop cutting and, as the cut rings' segments lie on them,
   // the stretches' test too.
-  Scratch_use use;
+  Scratch_use use(closed);
   Stash_scratch& scratch = use.scratch;
   const int raw_count = rings.get_point_count();
   std::vector<Point_2D>& raw = scratch.raw;
@@ -577,7 +609,7 @@ std::shared_ptr<Multi_path> Chain_stash::restore(const Multi_path& simplified) c
   const bool closed = simplified.get_geometry_type() == Geometry::enum_polygon;
   const int n = simplified.get_point_count();
   // The thread's working arrays, which the stash is done with.
-  Scratch_use use;
+  Scratch_use use(closed);
   Stash_scratch& scratch = use.scratch;
   std::vector<Point_2D>& xy = scratch.simplified;
   xy.resize(static_cast<std::size_t>(n));
