@@ -130,6 +130,7 @@ std::shared_ptr<Multi_path> OperatorGeneralizeCursor::generalize_in_runs(const M
     if (closed)
       m_xy[static_cast<std::size_t>(size)] = m_xy[0];
     m_out.clear();
+    m_out.reserve(m_xy.size());
     for (int k = 0; k < segments; k += run) {
       split_(0, k, k + std::min(run, segments - k), false, m_max_deviation, nullptr);
       // Every run but the first starts on the vertex the one before ends on.
