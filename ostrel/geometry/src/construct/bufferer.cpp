@@ -102,6 +102,35 @@ public:
     return std::sqrt(d2) < m_bound;
   }
 
+  // Whether every pair of neighbours round the ring xy[0 .. n - 1] lies
+  // clearly farther apart than the bound, so that at_most is false for
+  // each without a root.
+  bool all_neighbours_beyond(const Point_2D* xy, int n) const
+  {
+    if (n < 2)
+      return false;
+    bool beyond = Point_2D::sqr_distance(xy[n - 1], xy[0]) > m_above;
+    int i = 0;
+#if defined(__SSE2__)
+    {
+      const __m128d above = _mm_set1_pd(m_above);
+      __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+      for (; i + 2 < n; i += 2) {
+        const __m128d p0 = _mm_loadu_pd(&xy[i].x), p1 = _mm_loadu_pd(&xy[i + 1].x);
+        const __m128d p2 = _mm_loadu_pd(&xy[i + 2].x);
+        const __m128d dx = _mm_sub_pd(_mm_unpacklo_pd(p0, p1), _mm_unpacklo_pd(p1, p2));
+        const __m128d dy = _mm_sub_pd(_mm_unpackhi_pd(p0, p1), _mm_unpackhi_pd(p1, p2));
+        const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+        all = _mm_and_pd(all, _mm_cmpgt_pd(d2, above));
+      }
+      beyond = beyond && _mm_movemask_pd(all) == 3;
+    }
+#endif
+    for (; i + 1 < n && beyond; ++i)
+      beyond = Point_2D::sqr_distance(xy[i], xy[i + 1]) > m_above;
+    return beyond;
+  }
+
 private:
   double m_bound;
   double m_below = 0.0;
@@ -701,6 +730,11 @@ void Bufferer::filter_ring_close_points_(Ring& ring) const
   // Walk once around, dropping each vertex that lies too close to the last
   // kept one; the closing pair is checked at the end.
   const Distance_bound tolerance(m_filter_tolerance);
+  // A ring that has lost no vertex still runs in storage order; mostly no
+  // two of its neighbours are near, and one scan over the array shows it.
+  if (ring.count == static_cast<int>(ring.xy.size()) &&
+      tolerance.all_neighbours_beyond(ring.xy.data(), ring.count))
+    return;
   auto too_close = [&](const Point_2D& p, const Point_2D& q) { return tolerance.at_most(p, q); };
   int v = ring.first;
   int steps = ring.count;
