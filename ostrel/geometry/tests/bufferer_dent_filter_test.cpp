@@ -207,6 +207,28 @@ TEST(Bufferer_dent_filter, each_dent_becomes_what_keeps_the_outline)
 // above each cusp the buffer ends: a filtered dent that pushed the outline
 // out by a quarter of its sagitta, as a vertex left on the arc would, puts
 // that point inside.
+// Neighbours closer than the tolerance are dropped after the dents, the
+// later of each pair and, round the ring's end, the last vertex before the
+// first; a ring with none keeps every vertex.
+TEST(Bufferer_dent_filter, drops_neighbours_closer_than_the_tolerance)
+{
+  const std::vector<Point_2D> clean = {{0.0, 0.0}, {0.0, 5.0}, {0.0, 10.0}, {40.0, 10.0}, {40.0, 0.0}};
+  const std::vector<Point_2D> close = {{0.0, 0.0},   {0.0, 5.0},  {0.0, 5.0 + 1e-13}, {0.0, 10.0},
+                                       {40.0, 10.0}, {40.0, 0.0}, {1e-13, 0.0}};
+  EXPECT_EQ(Bufferer_dent_filter_probe::filter(clean, r, 1), clean);
+  EXPECT_EQ(Bufferer_dent_filter_probe::filter(close, r, 1), clean);
+  // A close pair in the middle of a long ring, past the pairs scanned
+  // together.
+  std::vector<Point_2D> long_ring;
+  for (int i = 0; i <= 40; ++i)
+    long_ring.emplace_back(0.0, 0.25 * i);
+  long_ring.emplace_back(40.0, 10.0);
+  long_ring.emplace_back(40.0, 0.0);
+  std::vector<Point_2D> with_pair = long_ring;
+  with_pair.insert(with_pair.begin() + 23, Point_2D(0.0, 0.25 * 22 + 1e-13));
+  EXPECT_EQ(Bufferer_dent_filter_probe::filter(with_pair, r, 1), long_ring);
+}
+
 TEST(Bufferer_dent_filter, buffer_keeps_the_cusps_of_closed_dents)
 {
   const std::vector<Dent> dents = {{4.0, 0.02, false},

@@ -376,6 +376,60 @@ TEST(Bufferer, narrow_parts_vanish)
   EXPECT_NEAR(shrunk.calculate_area_2D(), 64.0, 1e-9);
 }
 
+// The offset ring is written as the ring is walked, and only where the
+// walk comes round to its first vertex is it known whether the last offset
+// line cuts the first one short: the same ring started at each of its
+// vertices must give the same buffer. The rings start at inner corners
+// where the offsets cross and, with edges shorter than the distance, where
+// they miss each other; each is buffered as an area both ways and as a
+// closed line.
+TEST(Bufferer, ring_gives_one_buffer_whichever_vertex_it_starts_at)
+{
+  const std::vector<std::vector<Point_2D>> rings = {
+      // An L, its inner corner first.
+      {{2, 2}, {2, 4}, {0, 4}, {0, 0}, {4, 0}, {4, 2}},
+      // A square with a notch of short edges in one side.
+      {{5, 0}, {5.2, 0.3}, {5.4, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+      // A star, inner corner at every other vertex.
+      {{0, 6}, {1.5, 1.5}, {6, 0}, {1.5, -1.5}, {0, -6}, {-1.5, -1.5}, {-6, 0}, {-1.5, 1.5}},
+  };
+  for (std::size_t k = 0; k < rings.size(); ++k) {
+    const std::vector<Point_2D>& ring = rings[k];
+    for (double d : {0.5, 1.0, -0.25}) {
+      for (bool area : {true, false}) {
+        if (!area && d < 0.0)
+          continue;
+        double first_area = 0.0;
+        int first_count = 0;
+        for (std::size_t start = 0; start < ring.size(); ++start) {
+          std::vector<Point_2D> turned(ring.begin() + static_cast<std::ptrdiff_t>(start), ring.end());
+          turned.insert(turned.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(start));
+          std::shared_ptr<Multi_path> g;
+          if (area)
+            g = std::make_shared<Polygon>();
+          else
+            g = std::make_shared<Polyline>();
+          g->add_path(turned.data(), static_cast<int>(turned.size()), true);
+          if (!area)
+            g->close_path_with_line();
+          const std::shared_ptr<Geometry> b = buffer(g, d);
+          const Polygon& p = as_polygon(b);
+          SCOPED_TRACE("ring " + std::to_string(k) + " from vertex " + std::to_string(start) + " at " +
+                       std::to_string(d) + (area ? " as an area" : " as a closed line"));
+          if (start == 0) {
+            first_area = p.calculate_area_2D();
+            first_count = p.get_point_count();
+            EXPECT_GT(first_area, 0.0);
+            continue;
+          }
+          EXPECT_NEAR(p.calculate_area_2D(), first_area, 1e-9 * first_area);
+          EXPECT_EQ(p.get_point_count(), first_count);
+        }
+      }
+    }
+  }
+}
+
 // A polygon smaller than half the deviation is one circle about its centre.
 TEST(Bufferer, tiny_polygon_is_a_circle_about_its_centre)
 {

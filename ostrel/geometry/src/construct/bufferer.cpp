@@ -21,6 +21,7 @@
 #include "model/internal_utils.h"
 #include "index/thread_scratch.h"
 #include "model/multi_path_impl.h"
+#include "operators/operator_generalize_local.h"
 #include "overlay/topological_operations.h"
 
 #include <algorithm>
@@ -99,6 +100,35 @@ public:
     if (d2 < m_below)
       return true;
     return std::sqrt(d2) < m_bound;
+  }
+
+  // Whether every pair of neighbours round the ring xy[0 .. n - 1] lies
+  // clearly farther apart than the bound, so that at_most is false for
+  // each without a root.
+  bool all_neighbours_beyond(const Point_2D* xy, int n) const
+  {
+    if (n < 2)
+      return false;
+    bool beyond = Point_2D::sqr_distance(xy[n - 1], xy[0]) > m_above;
+    int i = 0;
+#if defined(__SSE2__)
+    {
+      const __m128d above = _mm_set1_pd(m_above);
+      __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+      for (; i + 2 < n; i += 2) {
+        const __m128d p0 = _mm_loadu_pd(&xy[i].x), p1 = _mm_loadu_pd(&xy[i + 1].x);
+        const __m128d p2 = _mm_loadu_pd(&xy[i + 2].x);
+        const __m128d dx = _mm_sub_pd(_mm_unpacklo_pd(p0, p1), _mm_unpacklo_pd(p1, p2));
+        const __m128d dy = _mm_sub_pd(_mm_unpackhi_pd(p0, p1), _mm_unpackhi_pd(p1, p2));
+        const __m128d d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+        all = _mm_and_pd(all, _mm_cmpgt_pd(d2, above));
+      }
+      beyond = beyond && _mm_movemask_pd(all) == 3;
+    }
+#endif
+    for (; i + 1 < n && beyond; ++i)
+      beyond = Point_2D::sqr_distance(xy[i], xy[i + 1]) > m_above;
+    return beyond;
   }
 
 private:
@@ -198,25 +228,21 @@ void Bufferer::Ring::remove(int v)
 
 Bufferer::Bufferer()
 {
-  // The offset steps and the ring copy run to tens of bytes a vertex; the
+  // The ring copy and its links run to tens of bytes a vertex; the
   // arrays of the last buffer on the thread are already mapped.
   Kept kept;
-  if (Thread_scratch<Kept>::take(kept)) {
-    m_buffer_commands = std::move(kept.commands);
+  if (Thread_scratch<Kept>::take(kept))
     m_ring = std::move(kept.ring);
-  }
 }
 
 Bufferer::~Bufferer()
 {
   constexpr std::size_t kept_max = std::size_t(8) << 20;
-  const std::size_t bytes = sizeof(Buffer_command) * m_buffer_commands.capacity() +
-                            sizeof(Point_2D) * (m_ring.xy.capacity() + m_ring.direction.capacity()) +
+  const std::size_t bytes = sizeof(Point_2D) * (m_ring.xy.capacity() + m_ring.direction.capacity()) +
                             sizeof(int) * (m_ring.next.capacity() + m_ring.prev.capacity());
   if (bytes > kept_max)
     return;
   Kept kept;
-  kept.commands = std::move(m_buffer_commands);
   kept.ring = std::move(m_ring);
   Thread_scratch<Kept>::give(std::move(kept));
 }
@@ -417,6 +443,14 @@ void Bufferer::add_circle_(Multi_path& destination, const Point_2D& center)
   }
 }
 
+inline bool Bufferer::in_template_sector_(const Point_2D& v, int k) const
+{
+  const int n = m_circle_template.size();
+  const Point_2D* t = m_circle_template.data();
+  const double margin = 1e-9 * (std::fabs(v.x) + std::fabs(v.y));
+  return t[k].cross_product(v) < -margin && t[k + 1 == n ? 0 : k + 1].cross_product(v) > margin;
+}
+
 void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from, const Point_2D& to,
                          bool start_path, bool add_end_point)
 {
@@ -442,8 +476,21 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
     ka = m_last_sector.k;
   m_last_sector.valid = false;
   if (settled) {
-    settled = template_sector_(b, kb);
-    m_last_sector = Sector{b, kb, settled, true};
+    // Mostly b turned less than a template step from a and lies clearly in
+    // a's sector still: the sectors do not overlap, and with steps well
+    // above the error of its first guess template_sector_ reaches that
+    // sector within its tries and places b there by the same test.
+    settled = m_circle_template_step > 0.01 && in_template_sector_(b, ka);
+    if (settled)
+      kb = ka;
+    else
+      settled = template_sector_(b, kb);
+    // Field by field: a whole Sector put together on the stack is copied
+    // through loads that straddle its parts' stores, which stalls.
+    m_last_sector.v = b;
+    m_last_sector.k = kb;
+    m_last_sector.found = settled;
+    m_last_sector.valid = true;
   }
   // In one sector: b counter-clockwise from a has the smaller u, and the
   // join wraps round.
@@ -477,12 +524,15 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
   // Template vertices that nearly coincide with the ends would make
   // needless short segments.
   const Distance_bound close(10.0 * m_tolerance);
-  if (close.less(center + m_circle_template[dindex_from % n] * r, from))
+  // The indices run below 2n: one subtraction wraps them, where a
+  // division would cost more than the rest of a short join.
+  auto wrap = [n](int k) { return k < n ? k : k - n < n ? k - n : k % n; };
+  if (close.less(center + m_circle_template[wrap(dindex_from)] * r, from))
     ++dindex_from;
-  if (close.less(center + m_circle_template[dindex_to % n] * r, to))
+  if (close.less(center + m_circle_template[wrap(dindex_to)] * r, to))
     --dindex_to;
   for (int k = dindex_from; k <= dindex_to; ++k) {
-    dst.line_to(center + m_circle_template[k % n] * r);
+    dst.line_to(center + m_circle_template[wrap(k)] * r);
     progress_();
   }
   if (add_end_point)
@@ -529,7 +579,7 @@ bool Bufferer::template_sector_(const Point_2D& v, int& k) const
   return false;
 }
 
-bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const
+inline bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const
 {
   const double r = m_abs_distance;
   const Point_2D ac = c - a;
@@ -538,13 +588,15 @@ bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) 
   if (!(d > 0.0))
     return false;
   const double h = std::sqrt(d);
-  Point_2D n = ac;
-  n.normalize();
+  // ac normalized here as Point_2D::normalize does it, (1, 0) when a and
+  // c coincide.
+  const double length = ac.length();
+  const Point_2D n = length == 0.0 ? Point_2D(1.0, 0.0) : Point_2D(ac.x / length, ac.y / length);
   const double s = (b.x - a.x) * n.y - n.x * (b.y - a.y);
   return r <= h + s;
 }
 
-bool Bufferer::joins_run_(const Point_2D& a, const Point_2D& b, const Point_2D& n) const
+inline bool Bufferer::joins_run_(const Point_2D& a, const Point_2D& b, const Point_2D& n) const
 {
   // The signs of the cross and dot products do not depend on the lengths,
   // so the directions need no normalizing.
@@ -678,6 +730,11 @@ void Bufferer::filter_ring_close_points_(Ring& ring) const
   // Walk once around, dropping each vertex that lies too close to the last
   // kept one; the closing pair is checked at the end.
   const Distance_bound tolerance(m_filter_tolerance);
+  // A ring that has lost no vertex still runs in storage order; mostly no
+  // two of its neighbours are near, and one scan over the array shows it.
+  if (ring.count == static_cast<int>(ring.xy.size()) &&
+      tolerance.all_neighbours_beyond(ring.xy.data(), ring.count))
+    return;
   auto too_close = [&](const Point_2D& p, const Point_2D& q) { return tolerance.at_most(p, q); };
   int v = ring.first;
   int steps = ring.count;
@@ -741,7 +798,6 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
       return;
   }
 
-  m_buffer_commands.clear();
   const double r = m_abs_distance;
   const std::vector<int>& step = dir > 0 ? ring.next : ring.prev;
   // The steps' directions first, in a loop of their own: their roots and
@@ -780,11 +836,26 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
   // The step into the first vertex is the last one.
   Point_2D p = direction[steps - 1];
   Point_2D l = ring.xy[a] + left_normal(p) * r;
-  const Point_2D nan_point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
-  auto append = [&](const Point_2D& from, const Point_2D& to, const Point_2D& center, int type) {
-    const int index = static_cast<int>(m_buffer_commands.size());
-    m_buffer_commands.emplace_back(from, to, center, index + 1, type);
+  // The ring is written as it is walked. Each step adds a round join at an
+  // outer corner, or at an inner one the two connectors through the vertex
+  // unless the offset lines on either side cross, when the earlier one ends
+  // at the crossing and the later one starts there; so the end of the last
+  // offset line is written only once the next step is known. Where the
+  // first step has connectors, the last line may cross the first one: the
+  // ring then starts at that crossing, set when the walk comes round.
+  m_intersection_points.resize(9);
+  Multi_path_impl& dst = impl_of(destination);
+  const int first_vertex = destination.get_point_count();
+  auto put = [&](const Point_2D& q) {
+    dst.line_to(q);
+    progress_();
   };
+  // The offset line of the step before, its end not yet written.
+  Point_2D line_from, line_end;
+  // The ring's first vertex, and for a first step with connectors its
+  // vertex and the first line's end as the second step left it.
+  Point_2D ring_start, first_pa, first_end;
+  bool first_connectors = false;
   for (int i = 0; i < steps; ++i) {
     const Point_2D& pa = ring.xy[a];
     const int b = step[a];
@@ -793,65 +864,66 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
     const Point_2D normal = left_normal(c) * r;
     const Point_2D s = pa + normal;
     const double cross = p.cross_product(c);
-    if (cross < 0.0 || (cross == 0.0 && p.dot_product(c) < 0.0)) {
-      append(l, s, pa, Buffer_command::join);
-    } else if (l != s) {
-      append(l, pa, nan_point, Buffer_command::connector);
-      append(pa, s, nan_point, Buffer_command::connector);
-    }
     const Point_2D e = pb + normal;
-    append(s, e, pa, Buffer_command::line);
+    const bool join = cross < 0.0 || (cross == 0.0 && p.dot_product(c) < 0.0);
+    const bool connectors = !join && l != s;
+    Point_2D from = s;
+    if (i == 0) {
+      ring_start = join ? l : s;
+      dst.start_path(ring_start);
+      if (join) {
+        add_join_(destination, pa, l, s, false, true);
+      } else if (connectors) {
+        first_connectors = true;
+        first_pa = pa;
+      }
+    } else {
+      bool crossed = false;
+      if (connectors) {
+        Point_2D hit;
+        if (intersect_offsets_(line_from, line_end, s, e, hit) == 1) {
+          line_end = hit;
+          from = hit;
+          crossed = true;
+        }
+      }
+      if (i == 1)
+        first_end = line_end;
+      put(line_end);
+      if (join) {
+        add_join_(destination, pa, l, s, false, true);
+      } else if (connectors && !crossed) {
+        put(pa);
+        put(s);
+      }
+    }
+    line_from = from;
+    line_end = e;
     l = e;
     p = c;
     a = b;
   }
-  const int last = static_cast<int>(m_buffer_commands.size()) - 1;
-  m_buffer_commands[last].m_next = 0;
-
-  process_buffer_commands_(destination);
+  // The last line ends where the ring starts, as a rule, and that vertex
+  // is not written twice.
+  if (first_connectors) {
+    Point_2D hit;
+    if (intersect_offsets_(line_from, line_end, ring_start, first_end, hit) == 1) {
+      ring_start = hit;
+      dst.set_xy(first_vertex, hit);
+      if (!(hit == ring_start))
+        put(hit);
+    } else {
+      put(line_end);
+      put(first_pa);
+      if (!(ring_start == ring_start))
+        put(ring_start);
+    }
+  } else if (!(line_end == ring_start)) {
+    put(line_end);
+  }
   Transformation_2D back_shift;
   back_shift.set_shift(origin.x, origin.y);
   impl_of(destination).apply_transformation(back_shift, destination.get_path_count() - 1);
-}
-
-int Bufferer::cleanup_buffer_commands_()
-{
-  m_intersection_points.resize(9);
-  const int count = static_cast<int>(m_buffer_commands.size());
-  int start = 0;
-  for (int i = 0, k = 0; k < count; ++k) {
-    if ((m_buffer_commands[i].m_type & (Buffer_command::line | Buffer_command::join)) != 0) {
-      start = i;
-      break;
-    }
-    i = m_buffer_commands[i].m_next;
-  }
-  int c = start;
-  // Each command is visited once; splicing shortens the ring as it goes.
-  for (int guard = 0; guard < count; ++guard) {
-    Buffer_command& cmd = m_buffer_commands[c];
-    const int succ = cmd.m_next;
-    if (m_buffer_commands[succ].m_type == Buffer_command::connector) {
-      int k = succ;
-      while (m_buffer_commands[k].m_type == Buffer_command::connector && k != c)
-        k = m_buffer_commands[k].m_next;
-      Buffer_command& kc = m_buffer_commands[k];
-      if (k != c && cmd.m_type == Buffer_command::line && kc.m_type == Buffer_command::line) {
-        Point_2D hit;
-        if (intersect_offsets_(cmd.m_from, cmd.m_to, kc.m_from, kc.m_to, hit) == 1) {
-          cmd.m_to = hit;
-          kc.m_from = hit;
-          cmd.m_next = k;
-        }
-      }
-      c = k;
-    } else {
-      c = succ;
-    }
-    if (c == start)
-      break;
-  }
-  return start;
 }
 
 int Bufferer::intersect_offsets_(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0,
@@ -882,27 +954,6 @@ int Bufferer::intersect_offsets_(const Point_2D& a0, const Point_2D& a1, const P
   if (hits == 1)
     hit = m_intersection_points[0];
   return hits;
-}
-
-void Bufferer::process_buffer_commands_(Multi_path& destination)
-{
-  const int start = cleanup_buffer_commands_();
-  Multi_path_impl& dst = impl_of(destination);
-  const Point_2D ring_start = m_buffer_commands[start].m_from;
-  dst.start_path(ring_start);
-  int c = start;
-  do {
-    const Buffer_command& cmd = m_buffer_commands[c];
-    // The ring closes by itself: its last step ends where it starts.
-    const bool closing = cmd.m_next == start && cmd.m_to == ring_start;
-    if (cmd.m_type == Buffer_command::join) {
-      add_join_(destination, cmd.m_center, cmd.m_from, cmd.m_to, false, !closing);
-    } else if (!closing) {
-      dst.line_to(cmd.m_to);
-      progress_();
-    }
-    c = cmd.m_next;
-  } while (c != start);
 }
 
 std::shared_ptr<Polygon> Bufferer::buffer_convex_path_(const Multi_path& multi_path, int path)
@@ -1170,6 +1221,12 @@ std::shared_ptr<Geometry> Bufferer::generalize_in_runs_(const std::shared_ptr<Ge
   const double deviation = m_max_deviation * 0.25;
   if (!long_path)
     return Operator_generalize::local()->execute(polyline, deviation, false, &m_progress_tracker);
+  // Split in place where it can be, rather than through copies of the runs.
+  {
+    OperatorGeneralizeCursor in_place(nullptr, deviation, false, &m_progress_tracker);
+    if (std::shared_ptr<Multi_path> g = in_place.generalize_in_runs(mp, run))
+      return g;
+  }
   auto runs = std::make_shared<Polyline>(mp.get_description());
   // Every run but a path's first repeats the vertex it starts from.
   runs->reserve(mp.get_point_count() + mp.get_point_count() / run + mp.get_path_count());
@@ -1421,11 +1478,6 @@ std::shared_ptr<Polygon> Bufferer::set_strong_simple_(const std::shared_ptr<Poly
   return polygon;
 }
 
-void Bufferer::progress_()
-{
-  if ((++m_progress_counter & 1023) == 0)
-    geometry_progress(&m_progress_tracker);
-}
 
 }  // namespace Geometry
 }  // namespace Wexo_ostrel

@@ -52,24 +52,6 @@ private:
   // The cleanup's test takes raw offset rings as the buffer makes them.
   friend class Bufferer_raw_rings_probe;
 
-  // One step of the offset ring of a closed path; the steps of a path form
-  // a cycle addressed by index, walked forwards only (so no backward links:
-  // the steps of a long ring run to megabytes, all read twice).
-  struct Buffer_command {
-    enum Type { line = 1, join = 2, connector = 4 };
-    // Built in place, field by field: a whole command put together first
-    // and then copied is read back before its parts have been stored.
-    Buffer_command(const Point_2D& from, const Point_2D& to, const Point_2D& center, int next, int type)
-        : m_from(from), m_to(to), m_center(center), m_next(next), m_type(type)
-    {
-    }
-    Point_2D m_from;
-    Point_2D m_to;
-    Point_2D m_center;
-    int m_next;
-    int m_type;
-  };
-
   // A closed path copied for offsetting: its coordinates with the links of
   // a cycle, so that vertices can be dropped in place.
   struct Ring {
@@ -85,7 +67,6 @@ private:
 
   // The working arrays kept on the thread from one buffer to the next.
   struct Kept {
-    std::vector<Buffer_command> commands;
     Ring ring;
   };
 
@@ -140,22 +121,27 @@ private:
   // The template direction k that v follows clockwise, when v lies clearly
   // between it and the next; false near either.
   bool template_sector_(const Point_2D& v, int& k) const;
+  // Whether v lies clearly inside template sector k, as template_sector_
+  // tells it.
+  bool in_template_sector_(const Point_2D& v, int k) const;
   int calc_n_(int min_n) const;
-  int cleanup_buffer_commands_();
   // The crossings of segments a0a1 and b0b1, the one crossing in hit.
   int intersect_offsets_(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0,
                          const Point_2D& b1, Point_2D& hit);
-  void process_buffer_commands_(Multi_path& destination);
 
   bool is_degenerate_geometry_(const Geometry& geometry) const;
   bool is_degenerate_path_(const Multi_path& multi_path, int path) const;
   std::shared_ptr<Polygon> set_weak_simple_(const std::shared_ptr<Polygon>& polygon) const;
   std::shared_ptr<Polygon> set_strong_simple_(const std::shared_ptr<Polygon>& polygon) const;
   std::shared_ptr<Polygon> empty_polygon_() const;
-  void progress_();
+  // Called for every vertex written; the tracker hears of every 1024th.
+  void progress_()
+  {
+    if ((++m_progress_counter & 1023) == 0)
+      geometry_progress(&m_progress_tracker);
+  }
 
   std::shared_ptr<Geometry> m_geometry;
-  std::vector<Buffer_command> m_buffer_commands;
   int m_geometry_type = 0;
   Progress_tracker m_progress_tracker;
   int m_max_vertex_in_complete_circle = 96;

@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -103,6 +107,45 @@ std::shared_ptr<Geometry> OperatorGeneralizeCursor::generalize(const std::shared
   return result;
 }
 
+std::shared_ptr<Multi_path> OperatorGeneralizeCursor::generalize_in_runs(const Multi_path& polyline, int run)
+{
+  if (polyline.get_description()->get_attribute_count() != 1 || polyline.has_non_linear_segments() ||
+      polyline.is_empty() || run < 1)
+    return nullptr;
+  for (int p = 0; p < polyline.get_path_count(); ++p)
+    if (polyline.get_segment_count(p) <= run)
+      return nullptr;
+  // As the runs' densify would, once for the whole of them.
+  geometry_progress(m_progress);
+  auto result = std::make_shared<Polyline>(polyline.get_description());
+  result->reserve(polyline.get_point_count());
+  for (int p = 0; p < polyline.get_path_count(); ++p) {
+    const int start = polyline.get_path_start(p), size = polyline.get_path_size(p);
+    const int segments = polyline.get_segment_count(p);
+    const bool closed = polyline.is_closed_path(p);
+    // The path's vertices, a closed one's first again at the end, where
+    // its last run ends.
+    m_xy.resize(static_cast<std::size_t>(size + (closed ? 1 : 0)));
+    polyline.query_coordinates(m_xy.data(), size, start, start + size);
+    if (closed)
+      m_xy[static_cast<std::size_t>(size)] = m_xy[0];
+    m_out.clear();
+    m_out.reserve(m_xy.size());
+    for (int k = 0; k < segments; k += run) {
+      split_(0, k, k + std::min(run, segments - k), false, m_max_deviation, nullptr);
+      // Every run but the first starts on the vertex the one before ends on.
+      for (int j = k == 0 ? 0 : 1; j < m_kept.size(); ++j)
+        m_out.push_back(m_xy[static_cast<std::size_t>(m_kept[j])]);
+    }
+    if (closed)
+      m_out.pop_back();
+    result->add_path(m_out.data(), static_cast<int>(m_out.size()), true);
+    if (closed)
+      result->close_path_with_line();
+  }
+  return result;
+}
+
 void OperatorGeneralizeCursor::count_vertices_(int count)
 {
   // Progress is reported on every 1024th vertex looked at, as if counted
@@ -163,7 +206,35 @@ void OperatorGeneralizeCursor::split_(int path, int first, int last, bool closed
       for (int k = 0; k < count; ++k)
         d2[k] = Point_2D::sqr_distance(q[k], pa);
     } else {
-      for (int k = 0; k < count; ++k) {
+      int k = 0;
+#if defined(__SSE2__)
+      // Two vertices a step, each lane doing the plain loop's arithmetic:
+      // maxpd(v, 0) is 0 < v ? v : 0 as std::max(0.0, v) is, minpd(v, 1)
+      // is v < 1 ? v : 1 as std::min(1.0, v) is, and the nearer end is
+      // chosen by a mask.
+      {
+        const __m128d ax = _mm_set1_pd(pa.x), ay = _mm_set1_pd(pa.y);
+        const __m128d bx = _mm_set1_pd(pb.x), by = _mm_set1_pd(pb.y);
+        const __m128d dx = _mm_set1_pd(ab.x), dy = _mm_set1_pd(ab.y), l2 = _mm_set1_pd(ab2);
+        const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5);
+        for (; k + 2 <= count; k += 2) {
+          const __m128d q0 = _mm_loadu_pd(&q[k].x), q1 = _mm_loadu_pd(&q[k + 1].x);
+          const __m128d qx = _mm_unpacklo_pd(q0, q1), qy = _mm_unpackhi_pd(q0, q1);
+          const __m128d along =
+              _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, ax), dx), _mm_mul_pd(_mm_sub_pd(qy, ay), dy));
+          const __m128d t = _mm_min_pd(_mm_max_pd(_mm_div_pd(along, l2), zero), one);
+          const __m128d near_a = _mm_cmple_pd(t, half);
+          const __m128d rest = _mm_sub_pd(one, t);
+          const __m128d cx = _mm_or_pd(_mm_and_pd(near_a, _mm_add_pd(ax, _mm_mul_pd(t, dx))),
+                                       _mm_andnot_pd(near_a, _mm_sub_pd(bx, _mm_mul_pd(dx, rest))));
+          const __m128d cy = _mm_or_pd(_mm_and_pd(near_a, _mm_add_pd(ay, _mm_mul_pd(t, dy))),
+                                       _mm_andnot_pd(near_a, _mm_sub_pd(by, _mm_mul_pd(dy, rest))));
+          const __m128d ex = _mm_sub_pd(qx, cx), ey = _mm_sub_pd(qy, cy);
+          _mm_storeu_pd(d2 + k, _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)));
+        }
+      }
+#endif
+      for (; k < count; ++k) {
         const double qx = q[k].x, qy = q[k].y;
         const double t = std::min(1.0, std::max(0.0, ((qx - pa.x) * ab.x + (qy - pa.y) * ab.y) / ab2));
         // The nearest point of the chord, evaluated from its nearer end.

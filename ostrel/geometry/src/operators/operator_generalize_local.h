@@ -34,6 +34,14 @@ public:
 
   std::shared_ptr<Geometry> generalize(const std::shared_ptr<Geometry>& geometry);
 
+  // The polyline with each path cut into runs of run segments (the last
+  // run takes the rest), every run generalized as a path of its own, which
+  // keeps both its ends, and the runs joined again: what generalize gives
+  // for the runs as separate paths, without making them. Null, to leave it
+  // to that, when the polyline has attributes besides x and y, curves, or
+  // a path of no more than run segments.
+  std::shared_ptr<Multi_path> generalize_in_runs(const Multi_path& polyline, int run);
+
 private:
   void generalize_path_(const Multi_path& src, int path, Multi_path& dst, double deviation,
                         Generalize_ring_guard* guard);

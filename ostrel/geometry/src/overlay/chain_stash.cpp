@@ -139,15 +139,47 @@ struct Stash_scratch {
   }
 };
 
+// The arrays kept for rings and those kept for open paths: a polyline's
+// buffer stashes both, of different sizes, and arrays shared between them
+// would be shrunk for one and filled in afresh for the other every time.
+template <bool Closed>
+struct Kind_scratch {
+  Stash_scratch scratch;
+};
+
 // The thread's arrays for one stash or restore, trimmed to their cap and
 // handed back when it is done (a nested use gets arrays of its own).
 struct Scratch_use {
   Stash_scratch scratch;
-  Scratch_use() { Thread_scratch<Stash_scratch>::take(scratch); }
+  const bool closed;
+  explicit Scratch_use(bool rings) : closed(rings)
+  {
+    if (closed)
+      take<true>();
+    else
+      take<false>();
+  }
   ~Scratch_use()
   {
     scratch.release_if_large();
-    Thread_scratch<Stash_scratch>::give(std::move(scratch));
+    if (closed)
+      give<true>();
+    else
+      give<false>();
+  }
+  template <bool Closed>
+  void take()
+  {
+    Kind_scratch<Closed> kept;
+    if (Thread_scratch<Kind_scratch<Closed>>::take(kept))
+      scratch = std::move(kept.scratch);
+  }
+  template <bool Closed>
+  void give()
+  {
+    Kind_scratch<Closed> kept;
+    kept.scratch = std::move(scratch);
+    Thread_scratch<Kind_scratch<Closed>>::give(std::move(kept));
   }
 };
 
@@ -166,7 +198,7 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   // The raw rings' segments, segment i from raw[i] to raw_end[i]; their grid
   // serves the loop cutting and, as the cut rings' segments lie on them,
   // the stretches' test too.
-  Scratch_use use;
+  Scratch_use use(closed);
   Stash_scratch& scratch = use.scratch;
   const int raw_count = rings.get_point_count();
   std::vector<Point_2D>& raw = scratch.raw;
@@ -180,10 +212,14 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   raw_starts.push_back(raw_count);
   std::vector<Point_2D>& raw_end = scratch.raw_end;
   raw_end.resize(raw.size());
-  // An open path's last vertex starts no segment: it stands as a point.
-  for (std::size_t r = 0; r + 1 < raw_starts.size(); ++r)
-    for (int k = raw_starts[r]; k < raw_starts[r + 1]; ++k)
-      raw_end[k] = k + 1 < raw_starts[r + 1] ? raw[k + 1] : closed ? raw[raw_starts[r]] : raw[k];
+  // Each segment ends where the next starts, copied as a range; a ring's
+  // last closes on its first vertex, and an open path's last vertex starts
+  // no segment: it stands as a point.
+  for (std::size_t r = 0; r + 1 < raw_starts.size(); ++r) {
+    const int s = raw_starts[r], e = raw_starts[r + 1];
+    std::copy(raw.begin() + s + 1, raw.begin() + e, raw_end.begin() + s);
+    raw_end[e - 1] = closed ? raw[s] : raw[e - 1];
+  }
   Segment_grid& segments = scratch.segments;
   segments.build(raw, raw_end);
   // Loops are cut off rings only: in a polyline every loop is its own.
@@ -222,10 +258,15 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   next_short[n] = n;
   for (int p = path_count - 1; p >= 0; --p) {
     const int s = starts[p], e = starts[p + 1];
-    // The answer for k + 1 is carried in a register rather than read back.
+    if (e == s)
+      continue;
+    // The answer for k + 1 is carried in a register rather than read back;
+    // the last vertex is its own answer.
     int found = e - 1;
-    for (int k = e - 1; k >= s; --k) {
-      found = k + 1 < e && (xy[k + 1] - xy[k]).sqr_length() > margin2 ? found : k;
+    next_short[e - 1] = found;
+    for (int k = e - 2; k >= s; --k) {
+      if (!((xy[k + 1] - xy[k]).sqr_length() > margin2))
+        found = k;
       next_short[k] = found;
     }
   }
@@ -568,7 +609,7 @@ std::shared_ptr<Multi_path> Chain_stash::restore(const Multi_path& simplified) c
   const bool closed = simplified.get_geometry_type() == Geometry::enum_polygon;
   const int n = simplified.get_point_count();
   // The thread's working arrays, which the stash is done with.
-  Scratch_use use;
+  Scratch_use use(closed);
   Stash_scratch& scratch = use.scratch;
   std::vector<Point_2D>& xy = scratch.simplified;
   xy.resize(static_cast<std::size_t>(n));

@@ -295,6 +295,26 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
     // The first segment that may cross segment i, by the turning.
     int first_j = s;
     while (i < e - 1) {
+      // Along the runs where no segment within reach can cross segment i,
+      // as the turning up to the farthest of them shows (the sums only
+      // grow, so none nearer can either), the walk only steps on; before
+      // the first cut nothing is written, and the search's next start is
+      // past the last of them.
+      if (!any) {
+        const int stop = e - 1;
+        int k = i;
+        for (; k < stop; ++k) {
+          const int far_j = std::min(k + max_loop_segments, e - 2);
+          if (!(far_j < k + 2 || turning[far_j] - turning[k] < no_crossing_turn))
+            break;
+          first_j = std::max(first_j, far_j + 1);
+        }
+        if (k > i) {
+          i = k;
+          cur = xy[i];
+          continue;
+        }
+      }
       bool dropped = false;
       const int last_j = std::min(i + max_loop_segments, e - 2);
       first_j = std::max(first_j, i + 2);

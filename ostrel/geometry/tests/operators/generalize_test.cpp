@@ -10,6 +10,7 @@
 #include "geometry/operators/operator_generalize.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkt.h"
+#include "operators/operator_generalize_local.h"
 #include "../csv_fixture.h"
 #include "../path_vertices.h"
 #include "../thrown_message.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace Wexo_ostrel::Geometry;
@@ -266,4 +268,65 @@ TEST(Generalize, polygons_agree_with_geos_topology_preserving)
     EXPECT_TRUE(ogc_simple(*ours));
   }
   EXPECT_GE(rows, 1);
+}
+
+// Runs split in place: each path cut into runs of a few segments, every run
+// generalized as a path of its own and the runs joined again, as the buffer
+// prepares long polylines. The reference builds the runs as paths, open and
+// closed paths alike (a closed path's last run ends on its first vertex).
+TEST(Generalize, runs_split_in_place_match_the_runs_as_paths)
+{
+  auto by_runs_as_paths = [](const Multi_path& line, double deviation, int run) {
+    auto runs = std::make_shared<Polyline>();
+    for (int p = 0; p < line.get_path_count(); ++p)
+      for (int k = 0; k < line.get_segment_count(p); k += run)
+        runs->add_segments_from_path(line, p, k, std::min(run, line.get_segment_count(p) - k), true);
+    const std::shared_ptr<Geom> g = generalize(runs, deviation);
+    auto joined = std::make_shared<Polyline>();
+    int piece = 0;
+    for (int p = 0; p < line.get_path_count(); ++p) {
+      joined->add_path(mp(g), piece++, true);
+      for (int k = run; k < line.get_segment_count(p); k += run, ++piece)
+        joined->add_segments_from_path(mp(g), piece, 0, mp(g).get_segment_count(piece), false);
+      if (line.is_closed_path(p)) {
+        const int last = joined->get_path_count() - 1;
+        joined->remove_point(last, joined->get_path_size(last) - 1);
+        joined->close_path_with_line();
+      }
+    }
+    return joined;
+  };
+  std::mt19937_64 rng(17);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int trial = 0; trial < 60; ++trial) {
+    Polyline line;
+    for (int p = 0; p < 1 + trial % 3; ++p) {
+      Pts v;
+      Point_2D q(100.0 * u(rng), 100.0 * u(rng));
+      for (int i = 0, n = 40 + static_cast<int>(rng() % 200); i < n; ++i) {
+        v.push_back(q);
+        q = Point_2D(q.x + 0.3 + (trial % 2 ? 1.0 : 0.1) * u(rng), q.y + u(rng));
+      }
+      line.add_path(v.data(), static_cast<int>(v.size()), true);
+      if ((trial / 2 + p) % 2)
+        line.close_path_with_line();
+    }
+    for (int run : {8, 32}) {
+      const double deviation = std::pow(10.0, -2 + trial % 4);
+      SCOPED_TRACE("trial " + std::to_string(trial) + ", runs of " + std::to_string(run));
+      OperatorGeneralizeCursor cursor(nullptr, deviation, false, nullptr);
+      const std::shared_ptr<Multi_path> in_place = cursor.generalize_in_runs(line, run);
+      ASSERT_TRUE(in_place);
+      const std::shared_ptr<Polyline> expected = by_runs_as_paths(line, deviation, run);
+      EXPECT_EQ(paths_of(*in_place), paths_of(*expected));
+      for (int p = 0; p < std::min(in_place->get_path_count(), expected->get_path_count()); ++p)
+        EXPECT_EQ(in_place->is_closed_path(p), expected->is_closed_path(p));
+    }
+  }
+  // A path of no more segments than a run, or a curve, leaves it to the
+  // operator.
+  OperatorGeneralizeCursor cursor(nullptr, 0.1, false, nullptr);
+  EXPECT_FALSE(cursor.generalize_in_runs(mp(Operator_import_from_WKT::local()->execute(
+                                             0, Geom::enum_unknown, "LINESTRING(0 0, 1 1, 2 0)", nullptr)),
+                                         32));
 }
