@@ -244,9 +244,17 @@ public:
         const JSON_token token = number();
         JSON_packed_numbers::Number& number = numbers.emplace_back();
         if (token == JSON_iterator::value_double) {
-          const double value = current_double_value();
-          std::memcpy(&number.bits, &value, sizeof value);
-          number.kind = JSON_value::value_double;
+#if defined(__SSE2__)
+          if (digit_counts_ != 0 && stop_ - base_ >= 16 && stop_ - start_ <= 16) {
+            number.bits = JSON_scan::pack_short_number(stop_);
+            number.kind = JSON_packed_numbers::kept_kind(digit_counts_, *start_ == '-');
+          } else
+#endif
+          {
+            const double value = current_double_value();
+            std::memcpy(&number.bits, &value, sizeof value);
+            number.kind = JSON_value::value_double;
+          }
         } else {
           number.bits = static_cast<std::uint64_t>(current_int64_value());
           number.kind = token == JSON_iterator::value_int32 ? JSON_value::value_int32
@@ -418,16 +426,43 @@ private:
     const char* const digits = p;
     if (!JSON_scan::is_digit(static_cast<unsigned char>(*p)))
       decline();
-    const std::size_t integer_digits = *p == '0' ? 1 : digit_run(p);
-    p += integer_digits;
+    std::size_t integer_digits;
     std::size_t fraction_digits = 0;
     bool fraction_or_exponent = false;
-    if (*p == '.') {
-      fraction_digits = digit_run(p + 1);
-      if (fraction_digits == 0)
-        decline();
-      p += 1 + fraction_digits;
-      fraction_or_exponent = true;
+    // Most numbers, such as coordinates, are measured from one load: their
+    // end is the first byte that is neither a digit nor a point.
+    unsigned digit_mask = 0;
+    unsigned dot_mask = 0;
+    std::size_t length = 16;
+    if (end_ - at_ >= 16) {
+      JSON_scan::digit_and_dot_masks16(at_, digit_mask, dot_mask);
+      length = static_cast<std::size_t>(
+          __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
+    }
+    const unsigned dots = dot_mask & ((1u << length) - 1);
+    if (length < 16 && (dots & (dots - 1)) == 0 && *digits != '0') {
+      if (dots == 0) {
+        integer_digits = length - negative;
+        p = at_ + length;
+      } else {
+        const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
+        integer_digits = point - negative;
+        fraction_digits = length - point - 1;
+        if (fraction_digits == 0)
+          decline();
+        p = at_ + length;
+        fraction_or_exponent = true;
+      }
+    } else {
+      integer_digits = *p == '0' ? 1 : digit_run(p);
+      p += integer_digits;
+      if (*p == '.') {
+        fraction_digits = digit_run(p + 1);
+        if (fraction_digits == 0)
+          decline();
+        p += 1 + fraction_digits;
+        fraction_or_exponent = true;
+      }
     }
     bool exponent = false;
     if ((*p | 0x20) == 'e') {
