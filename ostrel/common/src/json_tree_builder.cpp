@@ -236,7 +236,26 @@ public:
     if (c != '[')
       return back_to(from, numbers, count);
     ++at_;
-    c = skip_blanks();
+    return row_rest(from, numbers, count);
+  }
+
+  // The same for an element whose start_array was the last token: its
+  // numbers and its end are read, and the array is closed again.
+  OSTREL_TOKEN_PATH bool rest_of_number_row(std::vector<JSON_packed_numbers::Number>& numbers)
+  {
+    if (!row_rest(at_, numbers, numbers.size()))
+      return false;
+    open_.pop_back();
+    return true;
+  }
+
+private:
+  // From just after a row's '[': its numbers and its ']'. A row that is
+  // not one leaves the reader at from.
+  OSTREL_TOKEN_PATH bool row_rest(const char* from, std::vector<JSON_packed_numbers::Number>& numbers,
+                                  std::size_t count)
+  {
+    int c = skip_blanks();
     if (c != ']') {
       for (;;) {
         if (c != '-' && !JSON_scan::is_digit(c))
@@ -274,7 +293,6 @@ public:
     return true;
   }
 
-private:
   enum class State : std::uint8_t { first_entry, after_value, after_name, done };
 
   [[noreturn]] __attribute__((noinline, cold)) static void decline() { throw Declined{}; }
@@ -339,19 +357,18 @@ private:
       state_ = State::first_entry;
       return c == '{' ? JSON_iterator::start_object : JSON_iterator::start_array;
     case 't':
-      return literal("true", JSON_iterator::value_true);
+      return literal("true", 4, JSON_iterator::value_true);
     case 'f':
-      return literal("false", JSON_iterator::value_false);
+      return literal("false", 5, JSON_iterator::value_false);
     case 'n':
-      return literal("null", JSON_iterator::value_null);
+      return literal("null", 4, JSON_iterator::value_null);
     default:
       decline();
     }
   }
 
-  JSON_token literal(const char* word, JSON_token token)
+  JSON_token literal(const char* word, std::size_t size, JSON_token token)
   {
-    const std::size_t size = std::strlen(word);
     if (static_cast<std::size_t>(end_ - at_) < size || std::memcmp(at_, word, size) != 0)
       decline();
     at_ += size;
@@ -777,6 +794,12 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       auto& array = static_cast<JSON_array&>(*top.node);
       if (top.rows_only) {
         if (token == JSON_parser::start_array) {
+          if constexpr (std::is_same_v<Tokens, Text_tokens>) {
+            if (parser.rest_of_number_row(numbers)) {
+              row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
+              continue;
+            }
+          }
           open.emplace_back(nullptr, false, 0, true, numbers.size(), row_ends.size());
           continue;
         }
