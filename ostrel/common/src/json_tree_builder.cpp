@@ -198,19 +198,7 @@ public:
 
   OSTREL_TOKEN_PATH double current_double_value() const
   {
-    const auto size = static_cast<std::size_t>(end_ - base_);
-    const auto position = static_cast<std::size_t>(stop_ - base_);
-    if (digit_counts_ != 0) {
-#if defined(__SSE2__)
-      if (position >= 16 && stop_ - start_ <= 16)
-        return JSON_scan::read_short_recorded_number(stop_, *start_ == '-', digit_counts_);
-#endif
-      double value;
-      if (size - position >= JSON_scan::recorded_number_read_ahead &&
-          JSON_scan::read_recorded_number(start_, digit_counts_, value))
-        return value;
-    }
-    return general_number_value();
+    return number_value(start_, stop_, digit_counts_);
   }
   std::int32_t current_int32_value() const
   {
@@ -255,40 +243,50 @@ private:
   OSTREL_TOKEN_PATH bool row_rest(const char* from, std::vector<JSON_packed_numbers::Number>& numbers,
                                   std::size_t count)
   {
-    int c = skip_blanks();
+    // Kept in registers: the reader's own fields are written once, at the
+    // end of the row.
+    const char* q = at_;
+    auto next_significant = [&q] {
+      while (JSON_scan::is_blank(static_cast<unsigned char>(*q)))
+        ++q;
+      return static_cast<unsigned char>(*q);
+    };
+    unsigned c = next_significant();
     if (c != ']') {
       for (;;) {
-        if (c != '-' && !JSON_scan::is_digit(c))
+        if (c != '-' && !JSON_scan::is_digit(static_cast<int>(c)))
           return back_to(from, numbers, count);
-        const JSON_token token = number();
+        const char* const start = q;
+        const Scanned_number scanned = scan_number(start);
+        q = scanned.stop;
         JSON_packed_numbers::Number& number = numbers.emplace_back();
-        if (token == JSON_iterator::value_double) {
+        if (scanned.token == JSON_iterator::value_double) {
 #if defined(__SSE2__)
-          if (digit_counts_ != 0 && stop_ - base_ >= 16 && stop_ - start_ <= 16) {
-            number.bits = JSON_scan::pack_short_number(stop_);
-            number.kind = JSON_packed_numbers::kept_kind(digit_counts_, *start_ == '-');
+          if (scanned.digit_counts != 0 && q - base_ >= 16 && q - start <= 16) {
+            number.bits = JSON_scan::pack_short_number(q);
+            number.kind = JSON_packed_numbers::kept_kind(scanned.digit_counts, *start == '-');
           } else
 #endif
           {
-            const double value = current_double_value();
+            const double value = number_value(start, q, scanned.digit_counts);
             std::memcpy(&number.bits, &value, sizeof value);
             number.kind = JSON_value::value_double;
           }
         } else {
-          number.bits = static_cast<std::uint64_t>(current_int64_value());
-          number.kind = token == JSON_iterator::value_int32 ? JSON_value::value_int32
-                                                            : JSON_value::value_int64;
+          number.bits = static_cast<std::uint64_t>(JSON_scan::integer_token_value(start, q));
+          number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
+                                                                    : JSON_value::value_int64;
         }
-        c = skip_blanks();
+        c = next_significant();
         if (c == ']')
           break;
         if (c != ',')
           return back_to(from, numbers, count);
-        ++at_;
-        c = skip_blanks();
+        ++q;
+        c = next_significant();
       }
     }
-    ++at_;
+    at_ = q + 1;
     state_ = State::after_value;
     return true;
   }
@@ -437,7 +435,22 @@ private:
   OSTREL_TOKEN_PATH JSON_token number()
   {
     start_ = at_;
-    const char* p = at_;
+    const Scanned_number scanned = scan_number(at_);
+    stop_ = scanned.stop;
+    at_ = scanned.stop;
+    digit_counts_ = scanned.digit_counts;
+    return scanned.token;
+  }
+
+  struct Scanned_number {
+    const char* stop;
+    std::uint16_t digit_counts;  // as the parser's fast path records them
+    JSON_token token;
+  };
+
+  OSTREL_TOKEN_PATH Scanned_number scan_number(const char* const at) const
+  {
+    const char* p = at;
     const bool negative = *p == '-';
     p += negative;
     const char* const digits = p;
@@ -451,8 +464,8 @@ private:
     unsigned digit_mask = 0;
     unsigned dot_mask = 0;
     std::size_t length = 16;
-    if (end_ - at_ >= 16) {
-      JSON_scan::digit_and_dot_masks16(at_, digit_mask, dot_mask);
+    if (end_ - at >= 16) {
+      JSON_scan::digit_and_dot_masks16(at, digit_mask, dot_mask);
       length = static_cast<std::size_t>(
           __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
     }
@@ -460,14 +473,14 @@ private:
     if (length < 16 && (dots & (dots - 1)) == 0 && *digits != '0') {
       if (dots == 0) {
         integer_digits = length - negative;
-        p = at_ + length;
+        p = at + length;
       } else {
         const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
         integer_digits = point - negative;
         fraction_digits = length - point - 1;
         if (fraction_digits == 0)
           decline();
-        p = at_ + length;
+        p = at + length;
         fraction_or_exponent = true;
       }
     } else {
@@ -493,32 +506,50 @@ private:
       fraction_or_exponent = true;
       exponent = true;
     }
-    stop_ = p;
-    at_ = p;
-    digit_counts_ = !exponent && integer_digits <= 15 && fraction_digits <= 15
-                        ? static_cast<std::uint16_t>(integer_digits | fraction_digits << 8)
-                        : 0;
+    const auto digit_counts = !exponent && integer_digits <= 15 && fraction_digits <= 15
+                                  ? static_cast<std::uint16_t>(integer_digits | fraction_digits << 8)
+                                  : std::uint16_t(0);
     if (fraction_or_exponent)
-      return JSON_iterator::value_double;
-    return JSON_scan::classify_integer(digits, integer_digits, negative);
+      return {p, digit_counts, JSON_iterator::value_double};
+    return {p, digit_counts, JSON_scan::classify_integer(digits, integer_digits, negative)};
   }
 
-  __attribute__((noinline)) double general_number_value() const
+  // A double read as the parser reads it: the number from start to stop,
+  // its digit counts as scan_number measured them.
+  OSTREL_TOKEN_PATH double number_value(const char* start, const char* stop,
+                                        std::uint16_t digit_counts) const
   {
-    const auto size = static_cast<std::size_t>(stop_ - start_);
+    const auto size = static_cast<std::size_t>(end_ - base_);
+    const auto position = static_cast<std::size_t>(stop - base_);
+    if (digit_counts != 0) {
+#if defined(__SSE2__)
+      if (position >= 16 && stop - start <= 16)
+        return JSON_scan::read_short_recorded_number(stop, *start == '-', digit_counts);
+#endif
+      double value;
+      if (size - position >= JSON_scan::recorded_number_read_ahead &&
+          JSON_scan::read_recorded_number(start, digit_counts, value))
+        return value;
+    }
+    return general_number_value(start, stop);
+  }
+
+  __attribute__((noinline)) double general_number_value(const char* start, const char* stop) const
+  {
+    const auto size = static_cast<std::size_t>(stop - start);
     double value;
-    if (end_ - stop_ >= static_cast<std::ptrdiff_t>(JSON_scan::number_read_ahead)) {
-      if (JSON_scan::read_decimal_token(start_, value))
+    if (end_ - stop >= static_cast<std::ptrdiff_t>(JSON_scan::number_read_ahead)) {
+      if (JSON_scan::read_decimal_token(start, value))
         return value;
     } else if (size <= 64) {
       // Near the end of the text: a copy with room after it.
       char padded[64 + JSON_scan::number_read_ahead + 1] = {};
-      std::memcpy(padded, start_, size);
+      std::memcpy(padded, start, size);
       if (JSON_scan::read_decimal_token(padded, value))
         return value;
     }
     value = 0.0;
-    if (String_utils::str_to_double(start_, size, value) == 0)
+    if (String_utils::str_to_double(start, size, value) == 0)
       return std::numeric_limits<double>::quiet_NaN();
     return value;
   }
@@ -533,7 +564,7 @@ private:
   std::uint16_t digit_counts_ = 0;  // of a number: as the parser's fast path records them
   State state_ = State::done;
   // The open containers, innermost last: true for an object.
-  std::vector<bool> open_;
+  std::vector<unsigned char> open_;
 };
 
 }  // namespace
