@@ -246,10 +246,14 @@ private:
     // Kept in registers: the reader's own fields are written once, at the
     // end of the row.
     const char* q = at_;
-    auto next_significant = [&q] {
-      while (JSON_scan::is_blank(static_cast<unsigned char>(*q)))
-        ++q;
-      return static_cast<unsigned char>(*q);
+    auto next_significant = [&q, this] {
+      const unsigned c = static_cast<unsigned char>(*q);
+      if (c > ' ')
+        return c;
+      at_ = q;
+      const auto next = static_cast<unsigned>(blanks());
+      q = at_;
+      return next;
     };
     unsigned c = next_significant();
     if (c != ']') {
@@ -310,6 +314,20 @@ private:
     unsigned c = static_cast<unsigned char>(*at_);
     if (c > ' ')
       return static_cast<int>(c);
+    return blanks();
+  }
+
+  // Indented text has a line break and the indentation before most
+  // tokens: measured sixteen bytes at a time.
+  OSTREL_TOKEN_PATH int blanks()
+  {
+    while (end_ - at_ >= 16) {
+      const auto count =
+          static_cast<std::size_t>(__builtin_ctz(~JSON_scan::blank_mask16(at_) | 0x10000u));
+      at_ += count;
+      if (count < 16)
+        return static_cast<unsigned char>(*at_);
+    }
     while (JSON_scan::is_blank(static_cast<unsigned char>(*at_)))
       ++at_;
     return static_cast<unsigned char>(*at_);
