@@ -156,6 +156,9 @@ TEST(JSON_value_text, documents_read_as_the_parser_reads_them)
       "{}",
       " \t\r\n\v\f{ \"a\" \t:\n[ 1 ,\r\n2 ] , \"b\" : { } , \"c\" : [ ] }",
       "{\n  \"features\": [\n    {\n      \"x\": [\n        -116.951234567,\n        34.5\n      ]\n    }\n  ]\n}",
+      // Runs of blanks longer than sixteen bytes, inside rows too.
+      "{\"rings\":[[[1.5,2.5]," + std::string(20, ' ') + "[" + std::string(33, ' ') + "-3.5 ,\t\n" +
+          std::string(17, '\n') + "4.5" + std::string(40, ' ') + "]" + std::string(16, '\t') + "]]}",
       // Every kind of scalar, in objects, arrays and rows.
       R"({"s":"text","t":true,"f":false,"n":null,"i":7,"l":9007199254740993,"d":0.5,"e":1E+5,"z":-0})",
       R"({"a":["x",true,false,null,1,-2.5,[3,4],{"k":[5]}]})",
