@@ -5,7 +5,11 @@
 // their numbers, and a container for each pair, took most of a tree's
 // memory and of the time to read and release it. Typed reads and writing
 // use the values as they are; the first read that needs the elements'
-// shared pointers makes them, once.
+// shared pointers makes them, once. A ring's short coordinates read from
+// text are kept as their digits and converted each time they are read: a
+// reader of every coordinate pays for the conversion when it reads them
+// rather than when the text is read, and one that reads few of them pays
+// little.
 #pragma once
 
 #include "common/json_value.h"

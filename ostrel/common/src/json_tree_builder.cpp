@@ -8,6 +8,11 @@
 // array turns out to hold something else. An object's scalar members keep
 // plain pointers to their values. Iterative, so nesting depth is limited by
 // memory only.
+//
+// The builder reads tokens from the parser, or, for a whole document held
+// in memory, from a reader of its own (Text_tokens) that scans the text
+// directly and reads a ring's coordinate rows whole; a document it does not
+// take as plain JSON is read through the parser instead.
 #include "common/json_parser.h"
 #include "common/json_value.h"
 #include "json_bare_members.h"
