@@ -138,18 +138,19 @@ struct JSON_packed_numbers {
 
   static double double_of(std::uint64_t bits, std::uint16_t kind)
   {
+    // Most numbers of a ring are kept: asked first.
+    if ((kind & kept_short) != 0)
+      return kept_value(bits, kind);
     switch (kind & 0xFF) {
     case JSON_value::value_int32:
       return static_cast<std::int32_t>(static_cast<std::int64_t>(bits));
     case JSON_value::value_int64:
       return static_cast<double>(static_cast<std::int64_t>(bits));
-    case JSON_value::value_double: {
+    default: {
       double value;
       std::memcpy(&value, &bits, sizeof value);
       return value;
     }
-    default:
-      return kept_value(bits, kind);
     }
   }
 
