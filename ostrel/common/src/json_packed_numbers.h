@@ -5,10 +5,15 @@
 // their numbers, and a container for each pair, took most of a tree's
 // memory and of the time to read and release it. Typed reads and writing
 // use the values as they are; the first read that needs the elements'
-// shared pointers makes them, once.
+// shared pointers makes them, once. A ring's short coordinates read from
+// text are kept as their digits and converted each time they are read: a
+// reader of every coordinate pays for the conversion when it reads them
+// rather than when the text is read, and one that reads few of them pays
+// little.
 #pragma once
 
 #include "common/json_value.h"
+#include "json_text_scan.h"
 
 #include <atomic>
 #include <cstddef>
@@ -24,9 +29,24 @@ class JSON_tree_storage;
 struct JSON_packed_numbers {
   // One number as the tree builder collects it.
   struct Number {
-    std::uint64_t bits;  // the integer, or the double's bits
-    JSON_value::Value_type kind;
+    std::uint64_t bits;  // the integer, the double's bits, or a kept short number
+    // The value's type; or, for a short double kept to be read when asked
+    // for, kept_short (with kept_negative) and its digit counts above.
+    std::uint16_t kind;
   };
+  // A short double kept as JSON_scan::pack_short_number keeps it, its
+  // integer digits in bits 8-11 of the kind and its fraction digits in bits
+  // 12-15: reading a ring costs no conversion of its coordinates until they
+  // are read, and then the one the text's reader would have made.
+  static constexpr std::uint16_t kept_short = 1;
+  static constexpr std::uint16_t kept_negative = 2;
+#if defined(__SSE2__)
+  static std::uint16_t kept_kind(std::uint16_t digit_counts, bool negative)
+  {
+    return static_cast<std::uint16_t>(kept_short | (negative ? kept_negative : 0) |
+                                      (digit_counts & 0xF) << 8 | (digit_counts >> 8) << 12);
+  }
+#endif
 
   // Set once the array's element list holds the elements; from then on
   // the list is what the array reads.
@@ -46,7 +66,7 @@ struct JSON_packed_numbers {
   // that whatever follows is aligned.
   static std::size_t size_for(std::size_t count)
   {
-    return round_up_(sizeof(JSON_packed_numbers) + count * (sizeof(std::uint64_t) + 1));
+    return round_up_(sizeof(JSON_packed_numbers) + count * (sizeof(std::uint64_t) + sizeof(std::uint16_t)));
   }
   // The bytes needed for rows, the end of each given as a position among
   // their numbers, each less by first_end.
@@ -67,10 +87,10 @@ struct JSON_packed_numbers {
     auto* packed = new (room) JSON_packed_numbers;
     packed->count = static_cast<std::uint32_t>(count);
     std::uint64_t* const bits = packed->bits_();
-    std::uint8_t* const kinds = packed->kinds_();
+    std::uint16_t* const kinds = packed->kinds_();
     for (std::size_t i = 0; i < count; ++i) {
       bits[i] = numbers[i].bits;
-      kinds[i] = static_cast<std::uint8_t>(numbers[i].kind);
+      kinds[i] = numbers[i].kind;
     }
     return packed;
   }
@@ -111,16 +131,17 @@ struct JSON_packed_numbers {
   }
 
   // The number at index.
-  JSON_number at(std::size_t index) const
-  {
-    return number_of(bits_()[index], static_cast<JSON_value::Value_type>(kinds_()[index]));
-  }
+  JSON_number at(std::size_t index) const { return number_of(bits_()[index], kinds_()[index]); }
   // The number at index read as a double, as a coordinate is read,
   // without making a value of it.
-  double double_at(std::size_t index) const
+  double double_at(std::size_t index) const { return double_of(bits_()[index], kinds_()[index]); }
+
+  static double double_of(std::uint64_t bits, std::uint16_t kind)
   {
-    const std::uint64_t bits = bits_()[index];
-    switch (static_cast<JSON_value::Value_type>(kinds_()[index])) {
+    // Most numbers of a ring are kept: asked first.
+    if ((kind & kept_short) != 0)
+      return kept_value(bits, kind);
+    switch (kind & 0xFF) {
     case JSON_value::value_int32:
       return static_cast<std::int32_t>(static_cast<std::int64_t>(bits));
     case JSON_value::value_int64:
@@ -133,22 +154,31 @@ struct JSON_packed_numbers {
     }
   }
 
-  static JSON_number number_of(std::uint64_t bits, JSON_value::Value_type kind)
+  static JSON_number number_of(std::uint64_t bits, std::uint16_t kind)
   {
-    switch (kind) {
+    switch (kind & 0xFF) {
     case JSON_value::value_int32:
       return JSON_number(static_cast<std::int32_t>(static_cast<std::int64_t>(bits)));
     case JSON_value::value_int64:
       return JSON_number(static_cast<std::int64_t>(bits));
-    default: {
-      double value;
-      std::memcpy(&value, &bits, sizeof value);
-      return JSON_number(value);
-    }
+    default:
+      return JSON_number(double_of(bits, kind));
     }
   }
 
 private:
+  static double kept_value(std::uint64_t bits, std::uint16_t kind)
+  {
+#if defined(__SSE2__)
+    const auto counts = static_cast<std::uint16_t>((kind >> 8 & 0xF) | (kind >> 12) << 8);
+    return JSON_scan::read_packed_short_number(bits, (kind & kept_negative) != 0, counts);
+#else
+    static_cast<void>(bits);
+    static_cast<void>(kind);
+    return 0.0;  // never kept without SSE2
+#endif
+  }
+
   static std::size_t round_up_(std::size_t size)
   {
     return (size + alignof(std::uint64_t) - 1) & ~(alignof(std::uint64_t) - 1);
@@ -156,8 +186,11 @@ private:
 
   std::uint64_t* bits_() { return reinterpret_cast<std::uint64_t*>(this + 1); }
   const std::uint64_t* bits_() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
-  std::uint8_t* kinds_() { return reinterpret_cast<std::uint8_t*>(bits_() + count); }
-  const std::uint8_t* kinds_() const { return reinterpret_cast<const std::uint8_t*>(bits_() + count); }
+  std::uint16_t* kinds_() { return reinterpret_cast<std::uint16_t*>(bits_() + count); }
+  const std::uint16_t* kinds_() const
+  {
+    return reinterpret_cast<const std::uint16_t*>(bits_() + count);
+  }
   char* first_row_() { return reinterpret_cast<char*>(this + 1) + sizeof(JSON_tree_storage*); }
   const char* first_row_() const
   {

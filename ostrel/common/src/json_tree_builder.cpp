@@ -8,19 +8,28 @@
 // array turns out to hold something else. An object's scalar members keep
 // plain pointers to their values. Iterative, so nesting depth is limited by
 // memory only.
+//
+// The builder reads tokens from the parser, or, for a whole document held
+// in memory, from a reader of its own (Text_tokens) that scans the text
+// directly and reads a ring's coordinate rows whole; a document it does not
+// take as plain JSON is read through the parser instead.
 #include "common/json_parser.h"
 #include "common/json_value.h"
 #include "json_bare_members.h"
 #include "json_member_index.h"
 #include "json_packed_numbers.h"
+#include "json_text_scan.h"
 #include "json_tree_storage.h"
+#include "common/string_utils.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -132,9 +141,459 @@ void move_entries(std::vector<T>& scratch, std::size_t first, JSON_node_list<T>&
   scratch.erase(scratch.begin() + static_cast<std::ptrdiff_t>(first), scratch.end());
 }
 
+// The tree's own reader of an in-memory document: plain JSON, compact or
+// with blanks, read in one pass straight from the text, with the same
+// scanners and number readers as the parser's fast path, so that every
+// value reads as the parser reads it. Whatever is not plainly well formed
+// (comments, NaN, NULs, a lone surrogate, any error) is declined by
+// throwing Declined, and the whole document goes to the parser instead,
+// which reads it again and raises the error where it is. The text's
+// terminating NUL stops every scan that could run past its end.
+class Text_tokens {
+public:
+  using JSON_token = JSON_iterator::JSON_token;
+  struct Declined {};
+
+  Text_tokens(const std::string& text, bool object_root)
+      : base_(text.data()), end_(text.data() + text.size()), at_(text.data())
+  {
+    open_.reserve(32);
+    const int c = skip_blanks();
+    if (c != (object_root ? '{' : '['))
+      decline();
+    ++at_;
+    open_.push_back(object_root);
+    state_ = State::first_entry;
+  }
+
+  OSTREL_TOKEN_PATH JSON_token next_token()
+  {
+    int c = skip_blanks();
+    switch (state_) {
+    case State::after_value:
+      if (c == ',') {
+        ++at_;
+        return entry(skip_blanks());
+      }
+      return closing(c);
+    case State::first_entry:
+      if (c == (open_.back() ? '}' : ']'))
+        return closing(c);
+      return entry(c);
+    case State::after_name:
+      if (c != ':')
+        decline();
+      ++at_;
+      return value(skip_blanks());
+    default:
+      decline();
+    }
+  }
+
+  std::string current_string() const
+  {
+    if (!escape_)
+      return std::string(start_, static_cast<std::size_t>(stop_ - start_));
+    std::string out;
+    std::size_t bad_unit = 0;
+    if (!JSON_scan::decode_string_body(start_, stop_, out, bad_unit))
+      decline();
+    return out;
+  }
+
+  OSTREL_TOKEN_PATH double current_double_value() const
+  {
+    return number_value(start_, stop_, digit_counts_);
+  }
+  std::int32_t current_int32_value() const
+  {
+    return static_cast<std::int32_t>(JSON_scan::integer_token_value(start_, stop_));
+  }
+  std::int64_t current_int64_value() const { return JSON_scan::integer_token_value(start_, stop_); }
+
+  // The next element of the open array if it is an array of numbers only,
+  // such as a coordinate pair, read whole: its numbers are appended and the
+  // reader stands after it. False, with nothing read or appended, for any
+  // other element or the array's end.
+  OSTREL_TOKEN_PATH bool number_row(std::vector<JSON_packed_numbers::Number>& numbers)
+  {
+    const char* const from = at_;
+    const std::size_t count = numbers.size();
+    int c = skip_blanks();
+    if (state_ == State::after_value) {
+      if (c != ',')
+        return back_to(from, numbers, count);
+      ++at_;
+      c = skip_blanks();
+    }
+    if (c != '[')
+      return back_to(from, numbers, count);
+    ++at_;
+    return row_rest(from, numbers, count);
+  }
+
+  // The same for an element whose start_array was the last token: its
+  // numbers and its end are read, and the array is closed again.
+  OSTREL_TOKEN_PATH bool rest_of_number_row(std::vector<JSON_packed_numbers::Number>& numbers)
+  {
+    if (!row_rest(at_, numbers, numbers.size()))
+      return false;
+    open_.pop_back();
+    return true;
+  }
+
+private:
+  // From just after a row's '[': its numbers and its ']'. A row that is
+  // not one leaves the reader at from.
+  OSTREL_TOKEN_PATH bool row_rest(const char* from, std::vector<JSON_packed_numbers::Number>& numbers,
+                                  std::size_t count)
+  {
+    // Kept in registers: the reader's own fields are written once, at the
+    // end of the row.
+    const char* q = at_;
+    auto next_significant = [&q, this] {
+      const unsigned c = static_cast<unsigned char>(*q);
+      if (c > ' ')
+        return c;
+      at_ = q;
+      const auto next = static_cast<unsigned>(blanks());
+      q = at_;
+      return next;
+    };
+    unsigned c = next_significant();
+    if (c != ']') {
+      for (;;) {
+        if (c != '-' && !JSON_scan::is_digit(static_cast<int>(c)))
+          return back_to(from, numbers, count);
+        const char* const start = q;
+        const Scanned_number scanned = scan_number(start);
+        q = scanned.stop;
+        JSON_packed_numbers::Number& number = numbers.emplace_back();
+        if (scanned.token == JSON_iterator::value_double) {
+#if defined(__SSE2__)
+          if (scanned.digit_counts != 0 && q - base_ >= 16 && q - start <= 16) {
+            number.bits = JSON_scan::pack_short_number(q);
+            number.kind = JSON_packed_numbers::kept_kind(scanned.digit_counts, *start == '-');
+          } else
+#endif
+          {
+            const double value = number_value(start, q, scanned.digit_counts);
+            std::memcpy(&number.bits, &value, sizeof value);
+            number.kind = JSON_value::value_double;
+          }
+        } else {
+          number.bits = static_cast<std::uint64_t>(JSON_scan::integer_token_value(start, q));
+          number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
+                                                                    : JSON_value::value_int64;
+        }
+        c = next_significant();
+        if (c == ']')
+          break;
+        if (c != ',')
+          return back_to(from, numbers, count);
+        ++q;
+        c = next_significant();
+      }
+    }
+    at_ = q + 1;
+    state_ = State::after_value;
+    return true;
+  }
+
+  enum class State : std::uint8_t { first_entry, after_value, after_name, done };
+
+  [[noreturn]] __attribute__((noinline, cold)) static void decline() { throw Declined{}; }
+
+  // Undoes a partly read row, which the tokens then read instead.
+  bool back_to(const char* from, std::vector<JSON_packed_numbers::Number>& numbers,
+               std::size_t count)
+  {
+    at_ = from;
+    numbers.resize(count);
+    return false;
+  }
+
+  // The next byte that is not a blank, the pointer left on it.
+  OSTREL_TOKEN_PATH int skip_blanks()
+  {
+    unsigned c = static_cast<unsigned char>(*at_);
+    if (c > ' ')
+      return static_cast<int>(c);
+    return blanks();
+  }
+
+  // Indented text has a line break and the indentation before most
+  // tokens: measured sixteen bytes at a time.
+  OSTREL_TOKEN_PATH int blanks()
+  {
+    while (end_ - at_ >= 16) {
+      const auto count =
+          static_cast<std::size_t>(__builtin_ctz(~JSON_scan::blank_mask16(at_) | 0x10000u));
+      at_ += count;
+      if (count < 16)
+        return static_cast<unsigned char>(*at_);
+    }
+    while (JSON_scan::is_blank(static_cast<unsigned char>(*at_)))
+      ++at_;
+    return static_cast<unsigned char>(*at_);
+  }
+
+  OSTREL_TOKEN_PATH JSON_token closing(int c)
+  {
+    if (c != (open_.back() ? '}' : ']'))
+      decline();
+    ++at_;
+    const bool object = open_.back();
+    open_.pop_back();
+    state_ = open_.empty() ? State::done : State::after_value;
+    return object ? JSON_iterator::end_object : JSON_iterator::end_array;
+  }
+
+  // An array's element or an object's name.
+  OSTREL_TOKEN_PATH JSON_token entry(int c)
+  {
+    if (!open_.back())
+      return value(c);
+    if (c != '"')
+      decline();
+    string();
+    state_ = State::after_name;
+    return JSON_iterator::field_name;
+  }
+
+  OSTREL_TOKEN_PATH JSON_token value(int c)
+  {
+    state_ = State::after_value;
+    switch (c) {
+    case '"':
+      string();
+      return JSON_iterator::value_string;
+    case '-': case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      return number();
+    case '{':
+    case '[':
+      ++at_;
+      open_.push_back(c == '{');
+      state_ = State::first_entry;
+      return c == '{' ? JSON_iterator::start_object : JSON_iterator::start_array;
+    case 't':
+      return literal("true", 4, JSON_iterator::value_true);
+    case 'f':
+      return literal("false", 5, JSON_iterator::value_false);
+    case 'n':
+      return literal("null", 4, JSON_iterator::value_null);
+    default:
+      decline();
+    }
+  }
+
+  JSON_token literal(const char* word, std::size_t size, JSON_token token)
+  {
+    if (static_cast<std::size_t>(end_ - at_) < size || std::memcmp(at_, word, size) != 0)
+      decline();
+    at_ += size;
+    return token;
+  }
+
+  // From the opening quote: the body between the quotes, sixteen bytes at
+  // a time while that many remain.
+  OSTREL_TOKEN_PATH void string()
+  {
+    const char* q = at_ + 1;
+    start_ = q;
+    bool escaped = false;
+    for (;;) {
+      if (end_ - q >= 16) {
+        const std::size_t count = JSON_scan::first_quote_or_backslash16(q);
+        q += count;
+        if (count == 16)
+          continue;
+      } else {
+        while (q != end_ && *q != '"' && *q != '\\')
+          ++q;
+        if (q == end_)
+          decline();
+      }
+      if (*q == '"')
+        break;
+      escaped = true;
+      switch (q[1]) {  // at most the terminating NUL
+      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+        q += 2;
+        continue;
+      case 'u':
+        if (end_ - q < 6 || !JSON_scan::is_hex_digit(q[2]) || !JSON_scan::is_hex_digit(q[3]) ||
+            !JSON_scan::is_hex_digit(q[4]) || !JSON_scan::is_hex_digit(q[5]))
+          decline();
+        q += 6;
+        continue;
+      default:
+        decline();
+      }
+    }
+    stop_ = q;
+    escape_ = escaped;
+    at_ = q + 1;
+  }
+
+  // A run of digits from p: its length.
+  OSTREL_TOKEN_PATH std::size_t digit_run(const char* p) const
+  {
+    const char* q = p;
+    while (end_ - q >= 16) {
+      const std::size_t count = JSON_scan::first_non_digit16(q);
+      q += count;
+      if (count < 16)
+        return static_cast<std::size_t>(q - p);
+    }
+    while (JSON_scan::is_digit(static_cast<unsigned char>(*q)))
+      ++q;
+    return static_cast<std::size_t>(q - p);
+  }
+
+  // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, classified as the parser
+  // classifies it. A leading zero stands alone: a digit after it is
+  // declined by the next token.
+  OSTREL_TOKEN_PATH JSON_token number()
+  {
+    start_ = at_;
+    const Scanned_number scanned = scan_number(at_);
+    stop_ = scanned.stop;
+    at_ = scanned.stop;
+    digit_counts_ = scanned.digit_counts;
+    return scanned.token;
+  }
+
+  struct Scanned_number {
+    const char* stop;
+    std::uint16_t digit_counts;  // as the parser's fast path records them
+    JSON_token token;
+  };
+
+  OSTREL_TOKEN_PATH Scanned_number scan_number(const char* const at) const
+  {
+    const char* p = at;
+    const bool negative = *p == '-';
+    p += negative;
+    const char* const digits = p;
+    if (!JSON_scan::is_digit(static_cast<unsigned char>(*p)))
+      decline();
+    std::size_t integer_digits;
+    std::size_t fraction_digits = 0;
+    bool fraction_or_exponent = false;
+    // Most numbers, such as coordinates, are measured from one load: their
+    // end is the first byte that is neither a digit nor a point.
+    unsigned digit_mask = 0;
+    unsigned dot_mask = 0;
+    std::size_t length = 16;
+    if (end_ - at >= 16) {
+      JSON_scan::digit_and_dot_masks16(at, digit_mask, dot_mask);
+      length = static_cast<std::size_t>(
+          __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
+    }
+    const unsigned dots = dot_mask & ((1u << length) - 1);
+    if (length < 16 && (dots & (dots - 1)) == 0 && *digits != '0') {
+      if (dots == 0) {
+        integer_digits = length - negative;
+        p = at + length;
+      } else {
+        const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
+        integer_digits = point - negative;
+        fraction_digits = length - point - 1;
+        if (fraction_digits == 0)
+          decline();
+        p = at + length;
+        fraction_or_exponent = true;
+      }
+    } else {
+      integer_digits = *p == '0' ? 1 : digit_run(p);
+      p += integer_digits;
+      if (*p == '.') {
+        fraction_digits = digit_run(p + 1);
+        if (fraction_digits == 0)
+          decline();
+        p += 1 + fraction_digits;
+        fraction_or_exponent = true;
+      }
+    }
+    bool exponent = false;
+    if ((*p | 0x20) == 'e') {
+      ++p;
+      p += (*p == '+' || *p == '-');
+      if (!JSON_scan::is_digit(static_cast<unsigned char>(*p)))
+        decline();
+      do
+        ++p;
+      while (JSON_scan::is_digit(static_cast<unsigned char>(*p)));
+      fraction_or_exponent = true;
+      exponent = true;
+    }
+    const auto digit_counts = !exponent && integer_digits <= 15 && fraction_digits <= 15
+                                  ? static_cast<std::uint16_t>(integer_digits | fraction_digits << 8)
+                                  : std::uint16_t(0);
+    if (fraction_or_exponent)
+      return {p, digit_counts, JSON_iterator::value_double};
+    return {p, digit_counts, JSON_scan::classify_integer(digits, integer_digits, negative)};
+  }
+
+  // A double read as the parser reads it: the number from start to stop,
+  // its digit counts as scan_number measured them.
+  OSTREL_TOKEN_PATH double number_value(const char* start, const char* stop,
+                                        std::uint16_t digit_counts) const
+  {
+    const auto size = static_cast<std::size_t>(end_ - base_);
+    const auto position = static_cast<std::size_t>(stop - base_);
+    if (digit_counts != 0) {
+#if defined(__SSE2__)
+      if (position >= 16 && stop - start <= 16)
+        return JSON_scan::read_short_recorded_number(stop, *start == '-', digit_counts);
+#endif
+      double value;
+      if (size - position >= JSON_scan::recorded_number_read_ahead &&
+          JSON_scan::read_recorded_number(start, digit_counts, value))
+        return value;
+    }
+    return general_number_value(start, stop);
+  }
+
+  __attribute__((noinline)) double general_number_value(const char* start, const char* stop) const
+  {
+    const auto size = static_cast<std::size_t>(stop - start);
+    double value;
+    if (end_ - stop >= static_cast<std::ptrdiff_t>(JSON_scan::number_read_ahead)) {
+      if (JSON_scan::read_decimal_token(start, value))
+        return value;
+    } else if (size <= 64) {
+      // Near the end of the text: a copy with room after it.
+      char padded[64 + JSON_scan::number_read_ahead + 1] = {};
+      std::memcpy(padded, start, size);
+      if (JSON_scan::read_decimal_token(padded, value))
+        return value;
+    }
+    value = 0.0;
+    if (String_utils::str_to_double(start, size, value) == 0)
+      return std::numeric_limits<double>::quiet_NaN();
+    return value;
+  }
+
+  const char* const base_;
+  const char* const end_;
+  const char* at_;
+  // The current token's characters: a string's body, or a number.
+  const char* start_ = nullptr;
+  const char* stop_ = nullptr;
+  bool escape_ = false;
+  std::uint16_t digit_counts_ = 0;  // of a number: as the parser's fast path records them
+  State state_ = State::done;
+  // The open containers, innermost last: true for an object.
+  std::vector<unsigned char> open_;
+};
+
 }  // namespace
 
-void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size_t text_size)
+template <class Tokens>
+void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
 {
   using Member = JSON_object::Member;
   const auto storage = std::make_shared<JSON_tree_storage>(text_size);
@@ -207,7 +666,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   // comes out empty and is opened, so that its content is read next; its
   // entries will follow the entries of its parent that are already on the
   // scratch stacks, the slot's own among them.
-  auto make_value = [&](JSON_parser::JSON_token token, JSON_value_ptr& slot) {
+  auto make_value = [&](JSON_iterator::JSON_token token, JSON_value_ptr& slot) {
     switch (token) {
     case JSON_parser::start_object: {
       auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage));
@@ -246,7 +705,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   };
 
   // The scalar value of the current token, in the storage.
-  auto new_scalar = [&](JSON_parser::JSON_token token) -> JSON_value* {
+  auto new_scalar = [&](JSON_iterator::JSON_token token) -> JSON_value* {
     switch (token) {
     case JSON_parser::value_string:
       return storage->add_string(parser.current_string());
@@ -266,7 +725,18 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   };
 
   while (!open.empty()) {
-    const JSON_parser::JSON_token token = parser.next_token();
+    if constexpr (std::is_same_v<Tokens, Text_tokens>) {
+      // The rows of a ring, read whole by a reader that can.
+      Open_container& top = open.back();
+      if (!top.is_object && top.rows_only && top.node != nullptr &&
+          (!top.numbers_only || numbers.size() == top.first_number) && parser.number_row(numbers)) {
+        top.numbers_only = false;
+        do
+          row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
+        while (parser.number_row(numbers));
+      }
+    }
+    const JSON_iterator::JSON_token token = parser.next_token();
     Open_container& top = open.back();
     JSON_tree_storage* const entry_storage = top.node == &root ? nullptr : storage.get();
     if (top.is_object) {
@@ -290,7 +760,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
         continue;
       }
       std::string name = parser.current_string();
-      const JSON_parser::JSON_token value_token = parser.next_token();
+      const JSON_iterator::JSON_token value_token = parser.next_token();
       // A later duplicate replaces an earlier member. The member is placed
       // before its value is made, so that a container's own members follow
       // it on the scratch stack.
@@ -378,6 +848,12 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       auto& array = static_cast<JSON_array&>(*top.node);
       if (top.rows_only) {
         if (token == JSON_parser::start_array) {
+          if constexpr (std::is_same_v<Tokens, Text_tokens>) {
+            if (parser.rest_of_number_row(numbers)) {
+              row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
+              continue;
+            }
+          }
           open.emplace_back(nullptr, false, 0, true, numbers.size(), row_ends.size());
           continue;
         }
@@ -404,6 +880,35 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       elements.emplace_back();
       make_value(token, elements.back());
     }
+  }
+}
+
+void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size_t text_size)
+{
+  build_(parser, root, text_size);
+}
+
+bool JSON_value::construct_dom_from_text_(const std::string& text, JSON_value& root)
+{
+  const bool is_object = root.get_value_type() == value_object;
+  try {
+    Text_tokens tokens(text, is_object);
+    build_(tokens, root, text.size());
+    return true;
+  } catch (const Text_tokens::Declined&) {
+    // Only the root's own index can be left from the attempt: its entries
+    // move to it when it closes, the document's last token.
+    if (is_object) {
+      auto& object = static_cast<JSON_object&>(root);
+      object.index_.reset();
+      object.members_.clear();
+      object.bare_ = nullptr;
+    } else {
+      auto& array = static_cast<JSON_array&>(root);
+      array.elements_.clear();
+      array.packed_ = nullptr;
+    }
+    return false;
   }
 }
 

@@ -17,6 +17,7 @@
 #include <istream>
 #include <limits>
 #include <mutex>
+#include <type_traits>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -385,6 +386,10 @@ void JSON_value::read_from_parser_(JSON_parser& parser, JSON_value& root)
 template <class Source>
 void JSON_value::read_document_(Source& source, JSON_value& root)
 {
+  if constexpr (std::is_same_v<Source, const std::string>) {
+    if (construct_dom_from_text_(source, root))
+      return;
+  }
   JSON_parser parser(unowned(source));
   parser.next_token();
   expect_start(parser, root);

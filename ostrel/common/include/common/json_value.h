@@ -59,6 +59,14 @@ protected:
   // root's start token. The text size (0 when not known) sizes the tree's
   // first storage chunk.
   static void construct_dom_(JSON_parser& parser, JSON_value& root, std::size_t text_size);
+  // Fills the empty root from the whole of an in-memory document with the
+  // tree's own reader of text. False, with the root left empty, when the
+  // text holds anything that reader leaves to the parser (comments, NaN,
+  // any error), which then reads the document again.
+  static bool construct_dom_from_text_(const std::string& text, JSON_value& root);
+  // The builder behind both, over any source of tokens.
+  template <class Tokens>
+  static void build_(Tokens& tokens, JSON_value& root, std::size_t text_size);
   // Builds the empty root from the parser's current token, reading the
   // first one if none was read yet; from text or a stream, read in place.
   static void read_from_parser_(JSON_parser& parser, JSON_value& root);
