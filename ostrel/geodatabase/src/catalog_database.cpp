@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -72,12 +73,30 @@ std::shared_ptr<const std::vector<unsigned char>> catalog_tables_image(int page_
   return image;
 }
 
+// The file a path names once its symbolic links are followed, as SQLite
+// follows them when it creates a file: a link to a file not made yet
+// makes that file.
+std::string followed(const std::string& path)
+{
+  std::filesystem::path file = path;
+  std::error_code error;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(file, error); ++hops) {
+    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+    if (error)
+      break;
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  return file.string();
+}
+
 // Writes the bytes to a file that must not exist yet, with the permissions
 // SQLite gives the files it creates. The file is synced with its catalog.
+// A file that appeared since the caller looked is left alone: 3004.
 void write_new_file(const std::string& path, const std::vector<unsigned char>& bytes)
 {
   constexpr auto component = Common::component_geodatabase;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const std::string file = followed(path);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (errno == EEXIST)
       throw Database_already_exists_exception(path, component);
@@ -91,14 +110,14 @@ void write_new_file(const std::string& path, const std::vector<unsigned char>& b
     if (n <= 0) {
       const int error = errno;
       ::close(fd);
-      std::remove(path.c_str());
+      std::remove(file.c_str());
       Common::throw_sqlite_exception(SQLITE_IOERR, std::strerror(error), component);
     }
     written += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) {
     const int error = errno;
-    std::remove(path.c_str());
+    std::remove(file.c_str());
     Common::throw_sqlite_exception(SQLITE_IOERR, std::strerror(error), component);
   }
 }

@@ -209,6 +209,18 @@ TEST_F(Database_lifecycle_concurrency, threads_creating_files_at_once_each_get_a
     EXPECT_EQ("2048 34 3 ok", result.get());
 }
 
+// A link to a file not made yet makes that file, as SQLite does.
+TEST_F(Database_lifecycle, a_new_file_through_a_dangling_link_is_made_where_the_link_points)
+{
+  std::filesystem::create_directory(path("target"));
+  std::filesystem::create_symlink("target/Parcels.geodatabase", file_);
+  std::shared_ptr<Database> db = create_database(file_);
+  EXPECT_TRUE(std::filesystem::is_symlink(file_));
+  EXPECT_TRUE(std::filesystem::is_regular_file(path("target/Parcels.geodatabase")));
+  EXPECT_EQ(db, open_database(path("target/Parcels.geodatabase")));
+  EXPECT_EQ("3", value(db, "select count(*) from GDB_Items"));
+}
+
 // A file that cannot be made leaves nothing registered or written behind.
 TEST_F(Database_lifecycle, a_new_file_in_a_missing_folder_is_refused)
 {
