@@ -144,7 +144,7 @@ std::shared_ptr<Database> create_registered(Database_cache& cache, const std::st
       connection->end_unsynced_writes_();
   } catch (...) {
     db.reset();
-    Sqlite::delete_if_exists(path);
+    Sqlite::delete_if_exists(followed(path));
     throw;
   }
   cache.add_database(db);
