@@ -127,7 +127,7 @@ std::shared_ptr<Database> create_registered(Database_cache& cache, const std::st
 {
   // A new file starts as the image of the catalog tables; only its first
   // items and dates are written to it. Made table by table, the same
-  // catalog costs some 200 statements, a third of them schema changes.
+  // catalog costs some 200 statements, two dozen of them schema changes.
   const std::shared_ptr<const std::vector<unsigned char>> image = catalog_tables_image(page_size);
   write_new_file(path, *image);
   std::shared_ptr<Database> db;
