@@ -12,6 +12,21 @@
 #include "geodatabase/geopackage_catalog.h"
 #include "geodatabase/sqlite_database.h"
 
+#include "common/sqlite_exception.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <vector>
+
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
@@ -44,21 +59,92 @@ void close_held(Database_cache& cache, const std::string& path)
   held->connection().close();
 }
 
+// The catalog tables of a new file, one image per page size, made once
+// per process by the creation path itself; images are never changed.
+std::shared_ptr<const std::vector<unsigned char>> catalog_tables_image(int page_size)
+{
+  static std::mutex mutex;
+  static std::map<int, std::shared_ptr<const std::vector<unsigned char>>> images;
+  const std::lock_guard<std::mutex> lock(mutex);
+  std::shared_ptr<const std::vector<unsigned char>>& image = images[page_size];
+  if (!image)
+    image = std::make_shared<const std::vector<unsigned char>>(
+        Catalog_dataset::catalog_tables_image_(page_size));
+  return image;
+}
+
+// The file a path names once its symbolic links are followed, as SQLite
+// follows them when it creates a file: a link to a file not made yet
+// makes that file.
+std::string followed(const std::string& path)
+{
+  std::filesystem::path file = path;
+  std::error_code error;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(file, error); ++hops) {
+    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+    if (error)
+      break;
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  return file.string();
+}
+
+// Writes the bytes to a file that must not exist yet, with the permissions
+// SQLite gives the files it creates. The file is synced with its catalog.
+// A file that appeared since the caller looked is left alone: 3004.
+void write_new_file(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+  constexpr auto component = Common::component_geodatabase;
+  const std::string file = followed(path);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST)
+      throw Database_already_exists_exception(path, component);
+    Common::throw_sqlite_exception(SQLITE_CANTOPEN, std::strerror(errno), component);
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      const int error = errno;
+      ::close(fd);
+      std::remove(file.c_str());
+      Common::throw_sqlite_exception(SQLITE_IOERR, std::strerror(error), component);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    const int error = errno;
+    std::remove(file.c_str());
+    Common::throw_sqlite_exception(SQLITE_IOERR, std::strerror(error), component);
+  }
+}
+
 std::shared_ptr<Database> create_registered(Database_cache& cache, const std::string& path,
                                             bool delete_on_close, int page_size)
 {
-  std::shared_ptr<Database> db = Sqlite::create_database(path, delete_on_close, page_size);
+  // A new file starts as the image of the catalog tables; only its first
+  // items and dates are written to it. Made table by table, the same
+  // catalog costs some 200 statements, two dozen of them schema changes.
+  const std::shared_ptr<const std::vector<unsigned char>> image = catalog_tables_image(page_size);
+  write_new_file(path, *image);
+  std::shared_ptr<Database> db;
   try {
+    db = Sqlite::create_database(path, delete_on_close, page_size);
     // The new file is synced once, with its whole catalog.
     auto* connection = dynamic_cast<Sqlite_database*>(&db->connection());
     if (connection != nullptr)
       connection->begin_unsynced_writes_();
-    add_new_catalog(db);
+    auto catalog = std::make_unique<Catalog_dataset>();
+    catalog->create_catalog_dataset_over_tables_(db);
+    db->set_catalog_dataset_(std::move(catalog));
     if (connection != nullptr)
       connection->end_unsynced_writes_();
   } catch (...) {
     db.reset();
-    Sqlite::delete_if_exists(path);
+    Sqlite::delete_if_exists(followed(path));
     throw;
   }
   cache.add_database(db);

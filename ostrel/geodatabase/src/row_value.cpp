@@ -31,66 +31,67 @@ constexpr auto component = Common::component_geodatabase;
 
 void Row_value::release_payloads_()
 {
-  switch (type_) {
+  switch (kind_()) {
   case Value_type::text:
-    payload_.text.~basic_string();
+    text_().~basic_string();
     break;
   case Value_type::blob:
-    payload_.blob.~vector();
+    blob_().~vector();
     break;
   case Value_type::geometry:
-    payload_.shape.~Shape();
+    shape_().~Shape();
     break;
   default:
     break;
   }
-  type_ = Value_type::null;
-  new (&payload_.scalar) Scalar();
+  std::memset(storage_, 0, sizeof storage_);
+  set_tag_(Value_type::null);
 }
 
 void Row_value::set_scalar_kind_(Value_type type)
 {
   release_payloads_();
-  std::memset(&payload_.scalar, 0, sizeof payload_.scalar);
-  type_ = type;
+  set_tag_(type);
 }
 
 void Row_value::copy_payload_(const Row_value& other)
 {
-  switch (other.type_) {
+  const Value_type type = other.kind_();
+  switch (type) {
   case Value_type::text:
-    new (&payload_.text) std::string(other.payload_.text);
+    new (storage_) std::string(other.text_());
     break;
   case Value_type::blob:
-    new (&payload_.blob) std::vector<unsigned char>(other.payload_.blob);
+    new (storage_ + payload_offset) std::vector<unsigned char>(other.blob_());
     break;
   case Value_type::geometry:
-    new (&payload_.shape) Shape(other.payload_.shape);
+    new (storage_ + payload_offset) Shape(other.shape_());
     break;
   default:
-    payload_.scalar = other.payload_.scalar;
+    std::memcpy(storage_, other.storage_, sizeof storage_);
     break;
   }
-  type_ = other.type_;
+  set_tag_(type);
 }
 
 void Row_value::move_payload_(Row_value& other) noexcept
 {
-  switch (other.type_) {
+  const Value_type type = other.kind_();
+  switch (type) {
   case Value_type::text:
-    new (&payload_.text) std::string(std::move(other.payload_.text));
+    new (storage_) std::string(std::move(other.text_()));
     break;
   case Value_type::blob:
-    new (&payload_.blob) std::vector<unsigned char>(std::move(other.payload_.blob));
+    new (storage_ + payload_offset) std::vector<unsigned char>(std::move(other.blob_()));
     break;
   case Value_type::geometry:
-    new (&payload_.shape) Shape(std::move(other.payload_.shape));
+    new (storage_ + payload_offset) Shape(std::move(other.shape_()));
     break;
   default:
-    payload_.scalar = other.payload_.scalar;
+    std::memcpy(storage_, other.storage_, sizeof storage_);
     break;
   }
-  type_ = other.type_;
+  set_tag_(type);
 }
 
 Row_value::Row_value(const Row_value& other)
@@ -108,12 +109,13 @@ Row_value& Row_value::operator=(const Row_value& other)
   if (this == &other)
     return *this;
   // Same kind: assigned in place, keeping what the text or bytes hold.
-  if (type_ == other.type_ && type_ == Value_type::text) {
-    payload_.text = other.payload_.text;
+  const Value_type type = kind_();
+  if (type == other.kind_() && type == Value_type::text) {
+    text_() = other.text_();
     return *this;
   }
-  if (type_ == other.type_ && type_ == Value_type::blob) {
-    payload_.blob = other.payload_.blob;
+  if (type == other.kind_() && type == Value_type::blob) {
+    blob_() = other.blob_();
     return *this;
   }
   Row_value copy(other); // the other may hold a part of this value
@@ -133,12 +135,12 @@ Row_value& Row_value::operator=(Row_value&& other) noexcept
 
 std::string& Row_value::make_text_()
 {
-  if (type_ != Value_type::text) {
+  if (kind_() != Value_type::text) {
     release_payloads_();
-    new (&payload_.text) std::string();
-    type_ = Value_type::text;
+    new (storage_) std::string();
+    set_tag_(Value_type::text);
   }
-  return payload_.text;
+  return text_();
 }
 
 Row_value::Row_value(short value)
@@ -178,32 +180,32 @@ Row_value::Row_value(const Common::Date_time& value)
 
 Row_value::Row_value(const std::string& value)
 {
-  new (&payload_.text) std::string(value);
-  type_ = Value_type::text;
+  new (storage_) std::string(value);
+  set_tag_(Value_type::text);
 }
 
 Row_value::Row_value(std::string&& value)
 {
-  new (&payload_.text) std::string(std::move(value));
-  type_ = Value_type::text;
+  new (storage_) std::string(std::move(value));
+  set_tag_(Value_type::text);
 }
 
 Row_value::Row_value(const char* value)
 {
-  new (&payload_.text) std::string(value);
-  type_ = Value_type::text;
+  new (storage_) std::string(value);
+  set_tag_(Value_type::text);
 }
 
 Row_value::Row_value(const std::vector<unsigned char>& value)
 {
-  new (&payload_.blob) std::vector<unsigned char>(value);
-  type_ = Value_type::blob;
+  new (storage_ + payload_offset) std::vector<unsigned char>(value);
+  set_tag_(Value_type::blob);
 }
 
 Row_value::Row_value(const std::shared_ptr<Geometry::Geometry>& value)
 {
-  new (&payload_.shape) Shape{value, nullptr};
-  type_ = Value_type::geometry;
+  new (storage_ + payload_offset) Shape(value);
+  set_tag_(Value_type::geometry);
 }
 
 Row_value::Row_value(const Bound_row_value& column) : Row_value()
@@ -220,56 +222,56 @@ Row_value::Row_value(const Bound_row_value& column, const Row_value& default_val
 Row_value& Row_value::operator=(short value)
 {
   set_scalar_kind_(Value_type::int16);
-  payload_.scalar.int16 = value;
+  scalar_().int16 = value;
   return *this;
 }
 
 Row_value& Row_value::operator=(int value)
 {
   set_scalar_kind_(Value_type::int32);
-  payload_.scalar.int32 = value;
+  scalar_().int32 = value;
   return *this;
 }
 
 Row_value& Row_value::operator=(long long value)
 {
   set_scalar_kind_(Value_type::int64);
-  payload_.scalar.int64 = value;
+  scalar_().int64 = value;
   return *this;
 }
 
 Row_value& Row_value::operator=(const boost::uuids::uuid& value)
 {
   set_scalar_kind_(Value_type::GUID);
-  payload_.scalar.guid = value;
+  scalar_().guid = value;
   return *this;
 }
 
 Row_value& Row_value::operator=(float value)
 {
   set_scalar_kind_(Value_type::float32);
-  payload_.scalar.float32 = value;
+  scalar_().float32 = value;
   return *this;
 }
 
 Row_value& Row_value::operator=(double value)
 {
   set_scalar_kind_(Value_type::float64);
-  payload_.scalar.float64 = value;
+  scalar_().float64 = value;
   return *this;
 }
 
 Row_value& Row_value::operator=(const Common::Date_time& value)
 {
   set_scalar_kind_(Value_type::date);
-  payload_.scalar.int64 = value.to_unix_milliseconds();
+  scalar_().int64 = value.to_unix_milliseconds();
   return *this;
 }
 
 Row_value& Row_value::operator=(const std::string& value)
 {
-  if (type_ == Value_type::text) {
-    payload_.text = value;
+  if (kind_() == Value_type::text) {
+    text_() = value;
     return *this;
   }
   std::string copy = value;
@@ -291,8 +293,8 @@ Row_value& Row_value::operator=(std::vector<unsigned char>&& value)
 {
   std::vector<unsigned char> kept = std::move(value);
   release_payloads_();
-  new (&payload_.blob) std::vector<unsigned char>(std::move(kept));
-  type_ = Value_type::blob;
+  new (storage_ + payload_offset) std::vector<unsigned char>(std::move(kept));
+  set_tag_(Value_type::blob);
   return *this;
 }
 
@@ -300,15 +302,16 @@ Row_value& Row_value::operator=(const std::shared_ptr<Geometry::Geometry>& value
 {
   std::shared_ptr<Geometry::Geometry> kept = value; // the value may be our own
   release_payloads_();
-  new (&payload_.shape) Shape{std::move(kept), nullptr};
-  type_ = Value_type::geometry;
+  new (storage_ + payload_offset) Shape(std::move(kept));
+  set_tag_(Value_type::geometry);
   return *this;
 }
 
 Row_value& Row_value::operator=(const Geometry::Map_geometry& value)
 {
   *this = value.get_geometry();
-  payload_.shape.reference = value.get_spatial_reference();
+  if (const std::shared_ptr<Geometry::Spatial_reference>& reference = value.get_spatial_reference())
+    shape_().reference = std::make_unique<std::shared_ptr<Geometry::Spatial_reference>>(reference);
   return *this;
 }
 
@@ -328,64 +331,65 @@ void Row_value::set_null()
 
 void Row_value::check_valid_(Value_type expected) const
 {
-  if (type_ == Value_type::null)
+  const Value_type type = kind_();
+  if (type == Value_type::null)
     throw Common::Null_value_exception("", component);
-  if (type_ != expected)
+  if (type != expected)
     throw Common::Sqlite_mismatch_exception("", component);
 }
 
 Row_value::operator short() const
 {
   check_valid_(Value_type::int16);
-  return payload_.scalar.int16;
+  return scalar_().int16;
 }
 
 Row_value::operator int() const
 {
   check_valid_(Value_type::int32);
-  return payload_.scalar.int32;
+  return scalar_().int32;
 }
 
 Row_value::operator long long() const
 {
   check_valid_(Value_type::int64);
-  return payload_.scalar.int64;
+  return scalar_().int64;
 }
 
 Row_value::operator float() const
 {
   check_valid_(Value_type::float32);
-  return payload_.scalar.float32;
+  return scalar_().float32;
 }
 
 Row_value::operator double() const
 {
   check_valid_(Value_type::float64);
-  return payload_.scalar.float64;
+  return scalar_().float64;
 }
 
 Row_value::operator Common::Date_time() const
 {
   check_valid_(Value_type::date);
-  return Common::Date_time::from_unix_milliseconds(payload_.scalar.int64);
+  return Common::Date_time::from_unix_milliseconds(scalar_().int64);
 }
 
 Row_value::operator std::string() const
 {
   check_valid_(Value_type::text);
-  return payload_.text;
+  return text_();
 }
 
 Row_value::operator boost::uuids::uuid() const
 {
   check_valid_(Value_type::GUID);
-  return payload_.scalar.guid;
+  return scalar_().guid;
 }
 
 Row_value::operator std::vector<unsigned char>() const
 {
   check_valid_(Value_type::blob);
-  return payload_.blob;
+  return blob_();
 }
 
 namespace {
@@ -399,34 +403,35 @@ const std::shared_ptr<Geometry::Spatial_reference> no_reference;
 
 const std::string& Row_value::get_text_() const
 {
-  return type_ == Value_type::text ? payload_.text : no_text;
+  return kind_() == Value_type::text ? text_() : no_text;
 }
 
 const std::vector<unsigned char>& Row_value::get_blob_() const
 {
-  return type_ == Value_type::blob ? payload_.blob : no_bytes;
+  return kind_() == Value_type::blob ? blob_() : no_bytes;
 }
 
 const std::shared_ptr<Geometry::Geometry>& Row_value::get_geometry_() const
 {
-  return type_ == Value_type::geometry ? payload_.shape.geometry : no_geometry;
+  return kind_() == Value_type::geometry ? shape_().geometry : no_geometry;
 }
 
 const std::shared_ptr<Geometry::Spatial_reference>& Row_value::get_spatial_reference_() const
 {
-  return type_ == Value_type::geometry ? payload_.shape.reference : no_reference;
+  return kind_() == Value_type::geometry && shape_().reference != nullptr ? *shape_().reference
+                                                                           : no_reference;
 }
 
 long long Row_value::get_integer_() const
 {
-  switch (type_) {
+  switch (kind_()) {
   case Value_type::int16:
-    return payload_.scalar.int16;
+    return scalar_().int16;
   case Value_type::int32:
-    return payload_.scalar.int32;
+    return scalar_().int32;
   case Value_type::int64:
   case Value_type::date:
-    return payload_.scalar.int64;
+    return scalar_().int64;
   default:
     return 0;
   }
@@ -434,11 +439,11 @@ long long Row_value::get_integer_() const
 
 double Row_value::get_real_() const
 {
-  switch (type_) {
+  switch (kind_()) {
   case Value_type::float32:
-    return payload_.scalar.float32;
+    return scalar_().float32;
   case Value_type::float64:
-    return payload_.scalar.float64;
+    return scalar_().float64;
   default:
     return 0;
   }
@@ -446,13 +451,14 @@ double Row_value::get_real_() const
 
 bool Row_value::geometry_equals_(const Row_value& other) const
 {
-  const Shape& mine = payload_.shape;
-  const Shape& theirs = other.payload_.shape;
+  const Shape& mine = shape_();
+  const Shape& theirs = other.shape_();
   if (!mine.geometry)
     return !theirs.geometry;
   if (!theirs.geometry)
     return false;
-  const auto& reference = mine.reference ? mine.reference : theirs.reference;
+  const std::shared_ptr<Geometry::Spatial_reference>& reference =
+      get_spatial_reference_() ? get_spatial_reference_() : other.get_spatial_reference_();
   if (!reference)
     return mine.geometry->equals(*theirs.geometry);
   Geometry::Spatial_reference_precision_descriptor precision;
@@ -463,30 +469,31 @@ bool Row_value::geometry_equals_(const Row_value& other) const
 
 bool Row_value::operator==(const Row_value& other) const
 {
-  if (type_ != other.type_)
+  const Value_type type = kind_();
+  if (type != other.kind_())
     return false;
-  switch (type_) {
+  switch (type) {
   case Value_type::null:
     return true;
   case Value_type::int16:
-    return payload_.scalar.int16 == other.payload_.scalar.int16;
+    return scalar_().int16 == other.scalar_().int16;
   case Value_type::int32:
-    return payload_.scalar.int32 == other.payload_.scalar.int32;
+    return scalar_().int32 == other.scalar_().int32;
   case Value_type::int64:
   case Value_type::date:
-    return payload_.scalar.int64 == other.payload_.scalar.int64;
+    return scalar_().int64 == other.scalar_().int64;
   case Value_type::float32:
-    return payload_.scalar.float32 == other.payload_.scalar.float32;
+    return scalar_().float32 == other.scalar_().float32;
   case Value_type::float64:
-    return payload_.scalar.float64 == other.payload_.scalar.float64;
+    return scalar_().float64 == other.scalar_().float64;
   case Value_type::text:
-    return payload_.text == other.payload_.text;
+    return text_() == other.text_();
   case Value_type::blob:
-    return vectors_are_equal(payload_.blob, other.payload_.blob);
+    return vectors_are_equal(blob_(), other.blob_());
   case Value_type::geometry:
     return geometry_equals_(other);
   default:
-    return std::memcmp(&payload_.scalar, &other.payload_.scalar, sizeof payload_.scalar) == 0;
+    return std::memcmp(&scalar_(), &other.scalar_(), sizeof(Scalar)) == 0;
   }
 }
 
@@ -713,33 +720,35 @@ bool blob_less(const std::vector<unsigned char>& a, const std::vector<unsigned c
 bool Row_value::operator<(const Row_value& other) const
 {
   // Texts first: the kind most often sorted.
-  if (type_ == Value_type::text && other.type_ == Value_type::text)
-    return text_less(payload_.text, other.payload_.text);
-  if (type_ != other.type_)
+  const Value_type type = kind_();
+  const Value_type other_type = other.kind_();
+  if (type == Value_type::text && other_type == Value_type::text)
+    return text_less(text_(), other.text_());
+  if (type != other_type)
     throw Data_type_mismatch_exception("", component);
-  switch (type_) {
+  switch (type) {
   case Value_type::null:
     return false;
   case Value_type::int16:
-    return payload_.scalar.int16 < other.payload_.scalar.int16;
+    return scalar_().int16 < other.scalar_().int16;
   case Value_type::int32:
-    return payload_.scalar.int32 < other.payload_.scalar.int32;
+    return scalar_().int32 < other.scalar_().int32;
   case Value_type::int64:
   case Value_type::date:
-    return payload_.scalar.int64 < other.payload_.scalar.int64;
+    return scalar_().int64 < other.scalar_().int64;
   case Value_type::float32:
-    return payload_.scalar.float32 < other.payload_.scalar.float32;
+    return scalar_().float32 < other.scalar_().float32;
   case Value_type::float64:
-    return payload_.scalar.float64 < other.payload_.scalar.float64;
+    return scalar_().float64 < other.scalar_().float64;
   case Value_type::text:
-    return text_less(payload_.text, other.payload_.text);
+    return text_less(text_(), other.text_());
   case Value_type::blob:
-    return blob_less(payload_.blob, other.payload_.blob);
+    return blob_less(blob_(), other.blob_());
   case Value_type::geometry:
     throw Common::Not_implemented_exception("Sorting rows values by geometries not implemented",
                                             component);
   default:
-    return std::memcmp(&payload_.scalar, &other.payload_.scalar, sizeof payload_.scalar) < 0;
+    return std::memcmp(&scalar_(), &other.scalar_(), sizeof(Scalar)) < 0;
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -107,6 +108,92 @@ TEST_F(Catalog_creation, a_new_file_has_the_schema_the_sqlite3_shell_recorded)
   EXPECT_EQ(storage_test::lines_of(storage_test::read_data_file("new_geodatabase_rows.txt")),
             dumped);
   expect_sound_file();
+}
+
+// The schema, then every row of every stored table in row order, each value
+// quoted as the sqlite3 shell's .dump writes it; the values every new file
+// has of its own (item GUIDs, registration dates, modification times, the
+// marker's time stamp) are starred.
+Strings file_contents(sqlite3* handle)
+{
+  Strings contents = storage_test::rows_of(
+      handle, "select type, name, tbl_name, rootpage, sql from sqlite_master order by rowid");
+  const Strings tables = storage_test::rows_of(
+      handle, "select name from sqlite_master where type = 'table' and sql not like 'create "
+              "virtual%' order by rowid");
+  const auto own_value = [](const std::string& table, const std::string& column) {
+    return (table == "GDB_Items" && column == "UUID") ||
+           (table == "GDB_TableRegistry" && column == "registration_date") ||
+           (table == "GDB_Layers" && column == "cdate") ||
+           (table == "GDB_TablesModified" && column == "time_last_modified");
+  };
+  for (const std::string& table : tables) {
+    std::string select;
+    for (const std::string& column :
+         storage_test::rows_of(handle, "select name from pragma_table_info('" + table + "')")) {
+      select += select.empty() ? "" : "||'|'||";
+      if (own_value(table, column))
+        select += "'*'";
+      else if (table == "GDB_Items" && column == "Definition")
+        select += "quote(iif(instr(Definition, '<TimeStamp'), substr(Definition, 1, "
+                  "instr(Definition, '<TimeStamp')), Definition))";
+      else
+        select += "quote(\"" + column + "\")";
+    }
+    for (const std::string& row :
+         storage_test::rows_of(handle, "select " + select + " from \"" + table + "\" order by rowid"))
+      contents.push_back(table + ": " + row);
+  }
+  return contents;
+}
+
+std::vector<unsigned char> file_header(const std::string& file)
+{
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> header(100);
+  in.read(reinterpret_cast<char*>(header.data()), 100);
+  header.resize(static_cast<std::size_t>(in.gcount()));
+  return header;
+}
+
+// create_database writes a new file from an image of its catalog tables;
+// the file must be the one the creation steps write one by one, in every
+// page size: schema, rows, the SQLite header and the file's size. The
+// dates of its own are this file's, not the image's.
+TEST_F(Catalog_creation, a_new_file_is_the_file_the_creation_steps_write)
+{
+  for (int page_size : {1024, 4096, 65536}) {
+    const std::string by_steps = path("steps_" + std::to_string(page_size) + ".geodatabase");
+    const std::string made = path("made_" + std::to_string(page_size) + ".geodatabase");
+    {
+      std::shared_ptr<Database> db = Sqlite::create_database(by_steps, false, page_size);
+      Catalog_dataset().create_catalog_dataset(db);
+    }
+    std::shared_ptr<Database> db = create_database(made, Create_option::fail_existing, page_size);
+    sqlite3* handle = storage_test::connection_of(db).handle();
+    EXPECT_EQ(page_size, get_page_size(db));
+    EXPECT_EQ("ok", storage_test::query_text(handle, "PRAGMA integrity_check"));
+
+    sqlite3* reference = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(by_steps.c_str(), &reference, SQLITE_OPEN_READONLY,
+                                         nullptr));
+    EXPECT_EQ(file_contents(reference), file_contents(handle)) << page_size;
+    const auto newer = [&](const std::string& sql) {
+      return storage_test::query_text(handle, sql) + " >= " +
+             storage_test::query_text(reference, sql);
+    };
+    for (const char* sql : {"select min(registration_date) from GDB_TableRegistry",
+                            "select min(cdate) from GDB_Layers",
+                            "select min(time_last_modified) from GDB_TablesModified"})
+      EXPECT_EQ("1", storage_test::query_text(handle, "select " + newer(sql))) << sql;
+    EXPECT_EQ("0", storage_test::query_text(
+                       handle, "select count(*) from GDB_Layers l join GDB_TableRegistry r on "
+                               "r.table_name = l.table_name where l.cdate != r.registration_date"));
+    sqlite3_close(reference);
+    db.reset();
+    EXPECT_EQ(file_header(by_steps), file_header(made)) << page_size;
+    EXPECT_EQ(std::filesystem::file_size(by_steps), std::filesystem::file_size(made));
+  }
 }
 
 TEST_F(Catalog_creation, the_catalog_owned_by_a_database_reaches_it_only_while_it_lives)

@@ -8,6 +8,8 @@
 #include "geodatabase/database_cache.h"
 #include "geodatabase/geodatabase_exception.h"
 
+#include "common/sqlite_exception.h"
+
 #include <filesystem>
 #include <future>
 
@@ -186,6 +188,46 @@ TEST_F(Database_lifecycle_concurrency, another_thread_gets_its_own_database_and_
   // The other thread's shutdown left this thread's entry alone.
   std::async(std::launch::async, [] { shutdown(); }).get();
   EXPECT_EQ(mine, open_database(file_));
+}
+
+// Threads that create their first files of one page size at once each get
+// a whole catalog (the image of the catalog tables is made once, shared).
+TEST_F(Database_lifecycle_concurrency, threads_creating_files_at_once_each_get_a_whole_catalog)
+{
+  constexpr int page_size = 2048;
+  std::vector<std::future<std::string>> made;
+  for (int i = 0; i < 4; ++i)
+    made.push_back(std::async(std::launch::async, [this, i] {
+      const std::string file = path("thread_" + std::to_string(i) + ".geodatabase");
+      std::shared_ptr<Database> db = create_database(file, Create_option::fail_existing, page_size);
+      return std::to_string(get_page_size(db)) + " " +
+             value(db, "select count(*) from GDB_ItemTypes") + " " +
+             value(db, "select count(*) from GDB_Items") + " " +
+             value(db, "PRAGMA integrity_check");
+    }));
+  for (std::future<std::string>& result : made)
+    EXPECT_EQ("2048 34 3 ok", result.get());
+}
+
+// A link to a file not made yet makes that file, as SQLite does.
+TEST_F(Database_lifecycle, a_new_file_through_a_dangling_link_is_made_where_the_link_points)
+{
+  std::filesystem::create_directory(path("target"));
+  std::filesystem::create_symlink("target/Parcels.geodatabase", file_);
+  std::shared_ptr<Database> db = create_database(file_);
+  EXPECT_TRUE(std::filesystem::is_symlink(file_));
+  EXPECT_TRUE(std::filesystem::is_regular_file(path("target/Parcels.geodatabase")));
+  EXPECT_EQ(db, open_database(path("target/Parcels.geodatabase")));
+  EXPECT_EQ("3", value(db, "select count(*) from GDB_Items"));
+}
+
+// A file that cannot be made leaves nothing registered or written behind.
+TEST_F(Database_lifecycle, a_new_file_in_a_missing_folder_is_refused)
+{
+  const std::string file = path("missing/Parcels.geodatabase");
+  EXPECT_THROW(create_database(file), Common::Sqlite_cantopen_exception);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_THROW(open_database(file), Common::Exception);
 }
 
 TEST_F(Database_lifecycle, a_file_made_again_after_its_database_was_released_is_found)

@@ -127,6 +127,63 @@ TEST(Row_value, copies_share_the_geometry_and_moves_take_the_payloads)
   EXPECT_EQ(Value_type::text, text.get_type()); // NOLINT: the kind stays with the source
 }
 
+// Every kind, short and long texts and bytes, geometries with and without
+// a reference: a copy, a move and an assignment over a value of any other
+// kind each give the same kind and payload, and the reference goes along.
+TEST(Row_value, every_kind_survives_copies_moves_and_assignments_over_any_other)
+{
+  const auto point = from_wkt("POINT (10 20)");
+  const auto wgs84 = Geometry::Spatial_reference::create(4326);
+  Row_value with_reference;
+  with_reference = Geometry::Map_geometry(point, wgs84);
+  const std::vector<Row_value> values = {
+      Row_value(),
+      Row_value(short{-7}),
+      Row_value(123456),
+      Row_value(-9000000000LL),
+      Row_value(guid_with(0xF0, 0x0F)),
+      Row_value(1.5f),
+      Row_value(-2.25),
+      Row_value(Common::Date_time::from_unix_milliseconds(1700000000123LL)),
+      Row_value(""),
+      Row_value("short"),
+      Row_value(std::string(100, 'x')),
+      Row_value(std::vector<unsigned char>{}),
+      Row_value(std::vector<unsigned char>(300, 0xAB)),
+      Row_value(point),
+      with_reference,
+      Row_value(std::shared_ptr<Geometry::Geometry>()),
+  };
+  const auto same = [](const Row_value& a, const Row_value& b) {
+    return a.get_type() == b.get_type() && a == b && a.get_text_() == b.get_text_() &&
+           a.get_blob_() == b.get_blob_() && a.get_geometry_() == b.get_geometry_() &&
+           a.get_spatial_reference_() == b.get_spatial_reference_() &&
+           a.get_integer_() == b.get_integer_() && a.get_real_() == b.get_real_();
+  };
+  EXPECT_EQ(wgs84, with_reference.get_spatial_reference_());
+  EXPECT_EQ(nullptr, values[13].get_spatial_reference_());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const Row_value copy = values[i];
+    EXPECT_TRUE(same(values[i], copy)) << i;
+    Row_value source = values[i];
+    const Row_value moved(std::move(source));
+    EXPECT_TRUE(same(values[i], moved)) << i;
+    EXPECT_EQ(values[i].get_type(), source.get_type()) << i; // NOLINT: kept by the source
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      Row_value target = values[j];
+      target = values[i];
+      EXPECT_TRUE(same(values[i], target)) << i << " over " << j;
+      Row_value moved_over = values[j];
+      Row_value taken = values[i];
+      moved_over = std::move(taken);
+      EXPECT_TRUE(same(values[i], moved_over)) << i << " moved over " << j;
+    }
+  }
+  // Held by this test and three values, no more: nothing was leaked or
+  // released twice along the way.
+  EXPECT_EQ(4, point.use_count());
+}
+
 namespace {
 
 enum class Order { equal, less, greater, unordered, mismatch };

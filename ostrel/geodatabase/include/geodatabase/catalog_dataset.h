@@ -199,11 +199,26 @@ public:
     creation_step_hook_ = std::move(hook);
   }
 
+  // The file of a new geodatabase before its first items: every catalog
+  // table with its fixed rows, as made by create_catalog_dataset in a
+  // memory database of that page size. Its change counter is left 0, as
+  // in a file no transaction was committed to yet.
+  static std::vector<unsigned char> catalog_tables_image_(int page_size);
+  // For a file written from that image: gives the tables this file's
+  // registration dates and adds the first items, in one transaction. The
+  // file is then the one create_catalog_dataset writes.
+  void create_catalog_dataset_over_tables_(std::shared_ptr<Database>& db);
+
 private:
   // The bound database; Common::Internal_error_exception when the catalog
   // is unbound or its database is gone.
   std::shared_ptr<Database> database_() const;
   void step_(int step) const;
+  // Steps 3 to 10: the system tables, the spatial tables and the four
+  // item tables with their fixed rows.
+  void create_catalog_tables_(std::shared_ptr<Database>& db) const;
+  // Steps 12 to 15: the root folder, the workspace and the DEFAULT marker.
+  void create_first_items_(std::shared_ptr<Database>& db);
 
   std::weak_ptr<Database> database_weak_;
   std::shared_ptr<Sync_replica_definition> replica_definition_;

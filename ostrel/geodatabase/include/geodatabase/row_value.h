@@ -13,8 +13,11 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,7 @@ bool vectors_are_equal(const std::vector<T>& first, const std::vector<T>& second
 // "abc" and "ABC" are neither equal nor ordered.
 class Row_value {
 public:
-  Row_value() { payload_.scalar.guid = boost::uuids::uuid{}; }
+  Row_value() = default;
   Row_value(short value);
   Row_value(int value);
   Row_value(long long value);
@@ -107,8 +110,8 @@ public:
   Row_value& operator=(const Geometry::Map_geometry& value);
   Row_value& operator=(const Bound_row_value& column);
 
-  Value_type get_type() const { return type_; }
-  bool is_null() const { return type_ == Value_type::null; }
+  Value_type get_type() const { return kind_(); }
+  bool is_null() const { return kind_() == Value_type::null; }
   // Holds nothing afterwards: no text, bytes, geometry or scalar.
   void set_null();
   // Null_value_exception for a null value, else Sqlite_mismatch_exception
@@ -165,27 +168,104 @@ private:
     double float64;
   };
   static_assert(sizeof(Scalar) == 16, "the scalar payload is 16 bytes");
+  // A geometry and, for one taken from a Map_geometry, its reference. The
+  // reference is held apart, as few geometries have one, so that the shape
+  // fits beside the kind.
   struct Shape {
+    explicit Shape(std::shared_ptr<Geometry::Geometry> shared) : geometry(std::move(shared)) {}
+    Shape(const Shape& other)
+        : geometry(other.geometry),
+          reference(other.reference != nullptr
+                        ? std::make_unique<std::shared_ptr<Geometry::Spatial_reference>>(
+                              *other.reference)
+                        : nullptr)
+    {
+    }
+    Shape(Shape&& other) noexcept = default;
+    Shape& operator=(const Shape&) = delete;
+    Shape& operator=(Shape&&) = delete;
     std::shared_ptr<Geometry::Geometry> geometry;
-    // The reference of a geometry taken from a Map_geometry.
-    std::shared_ptr<Geometry::Spatial_reference> reference;
-  };
-  // One payload at a time, chosen by the kind: text, blob, geometry, or
-  // the scalar for every other kind (null included). A value is 40 bytes,
-  // so a column of a million values streams through the cache not much
-  // slower than the texts alone.
-  union Payload {
-    Payload() : scalar() {}
-    ~Payload() {}
-    Scalar scalar;
-    std::string text;
-    std::vector<unsigned char> blob;
-    Shape shape;
+    std::unique_ptr<std::shared_ptr<Geometry::Spatial_reference>> reference;
   };
 
+  // One payload at a time, chosen by the kind: text, blob, geometry, or
+  // the scalar for every other kind (null included). A text value is its
+  // std::string, at the start of the storage; every other kind keeps its
+  // code in the first word and its payload in the three words after it.
+  //
+  // With libstdc++ that first word also tells the kinds apart: a string
+  // begins with its data pointer, which never holds a value below 16, as
+  // the codes do. A value is then 32 bytes, no larger than the string, so
+  // a column of a million texts streams through the cache as fast as the
+  // strings alone. Other libraries lay strings out otherwise: there the
+  // kind is kept beside the storage.
+  static constexpr std::size_t payload_offset = 8;
+  static_assert(sizeof(std::string) <= 32, "a string fits the storage");
+  static_assert(sizeof(std::vector<unsigned char>) <= 32 - payload_offset,
+                "bytes fit beside the kind");
+  static_assert(sizeof(Shape) <= 32 - payload_offset, "a shape fits beside the kind");
+#if defined(__GLIBCXX__)
+#define GAVLIN_ROW_VALUE_KIND_IN_STORAGE 1
+#endif
+
+  Value_type kind_() const
+  {
+#ifdef GAVLIN_ROW_VALUE_KIND_IN_STORAGE
+    std::uint64_t word;
+    std::memcpy(&word, storage_, sizeof word);
+    return word < 16 ? static_cast<Value_type>(word) : Value_type::text;
+#else
+    return type_;
+#endif
+  }
+  // Records the kind once its payload is in place; for text the string's
+  // own first word is the record.
+  void set_tag_(Value_type type)
+  {
+#ifdef GAVLIN_ROW_VALUE_KIND_IN_STORAGE
+    if (type != Value_type::text) {
+      const auto word = static_cast<std::uint64_t>(type);
+      std::memcpy(storage_, &word, sizeof word);
+    }
+#else
+    type_ = type;
+#endif
+  }
+  std::string& text_() { return *std::launder(reinterpret_cast<std::string*>(storage_)); }
+  const std::string& text_() const
+  {
+    return *std::launder(reinterpret_cast<const std::string*>(storage_));
+  }
+  Scalar& scalar_() { return *std::launder(reinterpret_cast<Scalar*>(storage_ + payload_offset)); }
+  const Scalar& scalar_() const
+  {
+    return *std::launder(reinterpret_cast<const Scalar*>(storage_ + payload_offset));
+  }
+  std::vector<unsigned char>& blob_()
+  {
+    return *std::launder(reinterpret_cast<std::vector<unsigned char>*>(storage_ + payload_offset));
+  }
+  const std::vector<unsigned char>& blob_() const
+  {
+    return *std::launder(
+        reinterpret_cast<const std::vector<unsigned char>*>(storage_ + payload_offset));
+  }
+  Shape& shape_() { return *std::launder(reinterpret_cast<Shape*>(storage_ + payload_offset)); }
+  const Shape& shape_() const
+  {
+    return *std::launder(reinterpret_cast<const Shape*>(storage_ + payload_offset));
+  }
+
+  // All zero: a null value (code 0) whose scalar is cleared.
+  alignas(8) unsigned char storage_[32] = {};
+#ifndef GAVLIN_ROW_VALUE_KIND_IN_STORAGE
   Value_type type_ = Value_type::null;
-  Payload payload_;
+#endif
 };
+
+#ifdef GAVLIN_ROW_VALUE_KIND_IN_STORAGE
+static_assert(sizeof(Row_value) == 32, "a value is as small as a string");
+#endif
 
 // The reference moment of change queries.
 enum class Difference_from : std::int32_t {
