@@ -1,6 +1,7 @@
 // The walk of a layered symbol over one geometry: the entry points, the
 // stacks that nested markers and text-placed groups need, overrides, the
-// arrow width attribute, alignment of boxed layers and the caches of
+// arrow width attribute, alignment of boxed layers, the one-tile forms of
+// top-level layers for back ends that draw textures, and the caches of
 // rasterised markers and point symbols. Every stack is put back to its
 // depth when a draw returns or throws, so a failing back end or operator
 // leaves the helper ready for the next draw.

@@ -349,7 +349,7 @@ TEST(Optimized_layer, a_failed_conversion_is_tried_again)
   EXPECT_EQ(layer->get_optimized_layer(1), tiled);
 }
 
-TEST(Optimized_layer, threads_drawing_one_layer_share_one_form)
+TEST(Optimized_layer_concurrency, threads_drawing_one_layer_share_one_form)
 {
   const auto layer = stroke(2, {dashes({6, 3}), offset(1)});
   constexpr int threads = 8;
