@@ -247,6 +247,8 @@ void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
 
 bool Symbol_draw_helper::draws_as_texture_(const Symbol_layer& tiled) const
 {
+  if (!draws_tiled_layers())
+    return false;
   switch (tiled.get_symbol_layer_type()) {
   case Symbol_layer::symbol_layer_stroke: {
     const auto& stroke = static_cast<const Stroke_layer&>(tiled).m_stroke;

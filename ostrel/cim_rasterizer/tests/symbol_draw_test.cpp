@@ -720,9 +720,10 @@ public:
   using Recorder::draw_textured_fill;
   using Recorder::draw_textured_stroke;
 
-  Texture_recorder(bool strokes, bool fills) : strokes_(strokes), fills_(fills) {}
+  Texture_recorder(bool strokes, bool fills, bool tiled = true) : strokes_(strokes), fills_(fills), tiled_(tiled) {}
   bool supports_stroke_textures() const override { return strokes_; }
   bool supports_fill_textures() const override { return fills_; }
+  bool draws_tiled_layers() const override { return tiled_; }
   void draw_textured_stroke(const Geometry::Multi_path& path, const std::shared_ptr<Marker>& marker) override
   {
     Call c{"textured stroke"};
@@ -741,7 +742,7 @@ public:
   }
 
 private:
-  bool strokes_, fills_;
+  bool strokes_, fills_, tiled_;
 };
 
 std::shared_ptr<Geometric_effect> dash_effect(std::vector<double> pattern)
@@ -820,6 +821,10 @@ TEST(Symbol_draw_helper, back_ends_that_draw_textures_get_the_tiled_form_of_top_
   r.draw(symbol_of({hatch}), area);
   ASSERT_EQ(r.calls.size(), 1u);
   EXPECT_EQ(r.calls[0].width, 30);
+  // A back end of flat textures only draws the layers as they are.
+  Texture_recorder flat(true, true, false);
+  flat.draw(symbol, area);
+  EXPECT_EQ(kinds_of(flat), cases[0].kinds);
 }
 
 TEST(Symbol_draw_helper, tiled_forms_are_worked_out_for_every_layer_but_used_only_at_the_top)

@@ -103,6 +103,11 @@ public:
   virtual void pop_clip_path() {}
   virtual bool supports_fill_textures() const { return false; }
   virtual bool supports_stroke_textures() const { return false; }
+  // Whether the layered walk hands this back end the one-tile forms of
+  // layers whose textures it says it supports. A back end that draws flat
+  // textures but not yet layered ones answers false, and its layers are
+  // drawn as they are.
+  virtual bool draws_tiled_layers() const { return true; }
   virtual void draw_textured_fill(const Geometry::Multi_path&, const std::shared_ptr<Flat::Marker>&,
                                   double /*angle*/)
   {

@@ -152,6 +152,27 @@ TEST_F(Renderer_rows, unique_values_of_several_fields_and_the_default)
   EXPECT_EQ(by_date->get_symbol(first, fields_), a1);
 }
 
+TEST_F(Renderer_rows, unique_values_choose_for_a_row_what_a_graphic_of_its_values_gets)
+{
+  const auto fallback = mr::Simple_marker_symbol::create();
+  for (const char* field : {"Kind", "Small", "Big", "Ratio", "Size", "Name", "Tag", "Seen", "Raw", "Heading"})
+    for (int id : {1, 3}) {
+      const gdb::Cursor cursor = row_(id);
+      const gdb::Bound_row_value& column = cursor[field];
+      if (column.is_null())
+        continue;  // the forms key nulls apart ("<Null>" and "")
+      const mr::Variant value = mr::variant_of_row_value(column.snapshot_());
+      const auto graphic = Attribute_graphic::make({{field, value}});
+      auto renderer = mr::Unique_value_renderer::create();
+      const auto wanted = mr::Simple_marker_symbol::create();
+      renderer->set_default_symbol(fallback);
+      renderer->set_attribute_fields({field});
+      renderer->add_unique_value_info(info({value.is_unknown() ? "<Null>" : value.value_as_string()}, wanted));
+      EXPECT_EQ(renderer->get_symbol(graphic), wanted) << field << " of row " << id;
+      EXPECT_EQ(renderer->get_symbol(cursor, fields_), wanted) << field << " of row " << id;
+    }
+}
+
 TEST_F(Renderer_rows, class_breaks_read_the_value_and_the_normalisation_field)
 {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
