@@ -81,6 +81,7 @@ public:
     Call c = path_call("stroke", path);
     c.width = width;
     c.color = color;
+    c.transform = to_dev_transfo();
     log(c);
   }
   void push_clip_path(const Geometry::Multi_path& path) override { log(path_call("clip", path)); }
@@ -853,4 +854,36 @@ TEST(Symbol_draw_helper, tiled_forms_are_worked_out_for_every_layer_but_used_onl
   const auto& fill_tile = static_cast<const Fill_layer&>(*symbol->get_layer(1)->get_optimized_layer(9));
   EXPECT_EQ(static_cast<const Texture_pattern&>(*fill_tile.m_pattern).m_marker->m_identifier, "1_0");
   EXPECT_EQ(r.of("textured stroke")[0].text, "2_0");
+}
+
+TEST(Symbol_layer_drawing, tiled_forms_drawn_by_the_default_renderers_keep_their_period)
+{
+  // Dashes of 6 on 3 along a line of 36: through the tile, placed every
+  // period, they start where the dash effect starts them.
+  struct Strokes : Recorder {
+    bool supports_stroke_textures() const override { return true; }
+  } r;
+  auto line = std::make_shared<Geometry::Polyline>();
+  line->start_path(0, 0);
+  line->line_to(36, 0);
+  auto layer = stroke(2, {0, 0, 0, 255}, Cap_type::Butt);
+  layer->add_effect(dash_effect({6, 3}));
+  r.draw(symbol_of({layer}), line);
+  std::vector<double> starts; // in device pixels, one per point here
+  for (const Call& c : r.of("stroke"))
+    starts.push_back(c.transform.transform(Point_2D(c.box.xmin, 0)).x);
+  ASSERT_GE(starts.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_DOUBLE_EQ(starts[i], 9.0 * double(i)) << i;
+
+  // Circles inside a polygon on a 10 x 10 grid: one tile per cell (each
+  // tile's own circle is the marker call after it).
+  struct Fills : Recorder {
+    bool supports_fill_textures() const override { return true; }
+  } f;
+  f.draw(symbol_of({markers_inside()}), square(0, 0, 40, 40));
+  const std::vector<Call> markers = f.of("marker");
+  ASSERT_GE(markers.size(), 4u);
+  EXPECT_DOUBLE_EQ(markers[2].at.x - markers[0].at.x, 10);
+  EXPECT_DOUBLE_EQ(markers[2].at.y, markers[0].at.y);
 }

@@ -105,6 +105,8 @@ TEST(Texture_conversion, dashed_strokes_become_one_period_tiles)
   EXPECT_EQ(tile.m_frame.ymax, 1);
   EXPECT_EQ(converted->get_effect_count(), 0u);
   EXPECT_EQ(layer->get_effect_count(), 1u); // the input is left alone
+  // Back ends repeat the tile by its envelope: the period, not the dash.
+  EXPECT_EQ(tile.get_envelope(), tile.m_frame);
 
   const auto odd = convert_stroke_layer(stroke(2, {dashes({4, 2, 1})}).get(), 0);
   ASSERT_TRUE(odd);
@@ -180,6 +182,7 @@ TEST(Texture_conversion, markers_along_lines_and_inside_polygons)
   const auto& tile = static_cast<const Vector_marker&>(*texture.m_marker);
   EXPECT_DOUBLE_EQ(tile.m_frame.xmax - tile.m_frame.xmin, 10);
   EXPECT_DOUBLE_EQ(tile.m_frame.ymax - tile.m_frame.ymin, 16);
+  EXPECT_EQ(tile.get_envelope(), tile.m_frame); // one grid cell, not one marker
   ASSERT_EQ(tile.get_graphic_count(), 2u);
   const auto& first = static_cast<const Geometry::Point&>(*tile.get_graphic_geometry(0));
   const auto& second = static_cast<const Geometry::Point&>(*tile.get_graphic_geometry(1));
@@ -208,6 +211,7 @@ TEST(Texture_conversion, hatch_fills_tile_one_separation)
   EXPECT_EQ(tile.m_identifier, "4_0");
   EXPECT_EQ(tile.m_frame.xmax, 6);
   EXPECT_EQ(tile.m_frame.ymin, -3);
+  EXPECT_EQ(tile.get_envelope(), tile.m_frame); // one separation, not the line's reach
   hatch->m_separation = 0;
   EXPECT_FALSE(convert_fill_layer(&layer, 4));
   const Fill_layer solid(std::make_shared<Solid_pattern>());
