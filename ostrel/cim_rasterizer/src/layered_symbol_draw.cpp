@@ -256,7 +256,8 @@ bool Symbol_draw_helper::draws_as_texture_(const Symbol_layer& tiled) const
   }
   case Symbol_layer::symbol_layer_fill: {
     const auto& pattern = static_cast<const Fill_layer&>(tiled).m_pattern;
-    return pattern && pattern->get_pattern_type() == Pattern::pattern_texture && supports_fill_textures();
+    return pattern && pattern->get_pattern_type() == Pattern::pattern_texture &&
+           supports_fill_textures();
   }
   default:
     return false;

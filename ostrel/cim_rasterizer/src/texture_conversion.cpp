@@ -1,8 +1,9 @@
 // One-tile forms of dashed, wavy, marker-placed, hatched and marker-filled
 // layers. A tile is a vector marker one period long (or one grid cell
 // large) that draws that period with the ordinary layers, so a back end can
-// rasterise it once and repeat it; its envelope is that period. Steps and templates come from symbol
-// files: periods that are not positive and finite give no tile.
+// rasterise it once and repeat it; its envelope is that period. Steps and
+// templates come from symbol files: periods that are not positive and
+// finite give no tile.
 #include "cim_rasterizer/texture_conversion.h"
 
 #include "cim_rasterizer/fill_layer.h"

@@ -721,11 +721,15 @@ public:
   using Recorder::draw_textured_fill;
   using Recorder::draw_textured_stroke;
 
-  Texture_recorder(bool strokes, bool fills, bool tiled = true) : strokes_(strokes), fills_(fills), tiled_(tiled) {}
+  Texture_recorder(bool strokes, bool fills, bool tiled = true)
+      : strokes_(strokes), fills_(fills), tiled_(tiled)
+  {
+  }
   bool supports_stroke_textures() const override { return strokes_; }
   bool supports_fill_textures() const override { return fills_; }
   bool draws_tiled_layers() const override { return tiled_; }
-  void draw_textured_stroke(const Geometry::Multi_path& path, const std::shared_ptr<Marker>& marker) override
+  void draw_textured_stroke(const Geometry::Multi_path& path,
+                            const std::shared_ptr<Marker>& marker) override
   {
     Call c{"textured stroke"};
     path.query_envelope(c.box);
@@ -787,7 +791,8 @@ std::vector<std::string> kinds_of(const Recorder& r)
 
 TEST(Symbol_draw_helper, back_ends_that_draw_textures_get_the_tiled_form_of_top_level_layers)
 {
-  auto hatch = std::make_shared<Fill_layer>(std::make_shared<Hatch_pattern>(Color_RGBA{0, 0, 0, 255}, 1.0, 5.0, 30.0));
+  auto hatch = std::make_shared<Fill_layer>(
+      std::make_shared<Hatch_pattern>(Color_RGBA{0, 0, 0, 255}, 1.0, 5.0, 30.0));
   const auto symbol = symbol_of({hatch, markers_inside(), dashed(2)});
   const auto area = square(0, 0, 40, 40);
   const struct {
@@ -851,8 +856,10 @@ TEST(Symbol_draw_helper, tiled_forms_are_worked_out_for_every_layer_but_used_onl
   EXPECT_EQ(static_cast<const Stroke_layer&>(*nested).m_stroke->m_marker->m_identifier, "9_0");
   // Every top-level layer was converted with its own index, texts to nothing.
   EXPECT_FALSE(symbol->get_layer(0)->get_optimized_layer(9));
-  const auto& fill_tile = static_cast<const Fill_layer&>(*symbol->get_layer(1)->get_optimized_layer(9));
-  EXPECT_EQ(static_cast<const Texture_pattern&>(*fill_tile.m_pattern).m_marker->m_identifier, "1_0");
+  const auto& fill_tile =
+      static_cast<const Fill_layer&>(*symbol->get_layer(1)->get_optimized_layer(9));
+  EXPECT_EQ(static_cast<const Texture_pattern&>(*fill_tile.m_pattern).m_marker->m_identifier,
+            "1_0");
   EXPECT_EQ(r.of("textured stroke")[0].text, "2_0");
 }
 

@@ -283,10 +283,14 @@ TEST(Optimized_layer, each_kind_gives_its_tiled_form_or_none)
   } cases[] = {
       {"dashed stroke", stroke(2, {dashes({6, 3})}), Symbol_layer::symbol_layer_stroke},
       {"plain stroke", stroke(2, {}), -1},
-      {"markers along a line", placed_marker(marker_placement_along_line), Symbol_layer::symbol_layer_stroke},
-      {"markers inside a polygon", placed_marker(marker_placement_inside_polygon), Symbol_layer::symbol_layer_fill},
+      {"markers along a line", placed_marker(marker_placement_along_line),
+       Symbol_layer::symbol_layer_stroke},
+      {"markers inside a polygon", placed_marker(marker_placement_inside_polygon),
+       Symbol_layer::symbol_layer_fill},
       {"marker without placement", std::make_shared<Marker_layer>(), -1},
-      {"hatch fill", std::make_shared<Fill_layer>(std::make_shared<Hatch_pattern>(Color_RGBA{0, 0, 0, 255}, 1.0, 5.0, 0.0)),
+      {"hatch fill",
+       std::make_shared<Fill_layer>(
+           std::make_shared<Hatch_pattern>(Color_RGBA{0, 0, 0, 255}, 1.0, 5.0, 0.0)),
        Symbol_layer::symbol_layer_fill},
       {"solid fill", std::make_shared<Fill_layer>(std::make_shared<Solid_pattern>()), -1},
       // Their effects would throw if anything tried to convert them.

@@ -23,9 +23,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <list>
 
@@ -155,19 +155,21 @@ TEST_F(Renderer_rows, unique_values_of_several_fields_and_the_default)
 TEST_F(Renderer_rows, unique_values_choose_for_a_row_what_a_graphic_of_its_values_gets)
 {
   const auto fallback = mr::Simple_marker_symbol::create();
-  for (const char* field : {"Kind", "Small", "Big", "Ratio", "Size", "Name", "Tag", "Seen", "Raw", "Heading"})
+  for (const char* field :
+       {"Kind", "Small", "Big", "Ratio", "Size", "Name", "Tag", "Seen", "Raw", "Heading"})
     for (int id : {1, 3}) {
       const gdb::Cursor cursor = row_(id);
       const gdb::Bound_row_value& column = cursor[field];
       if (column.is_null())
-        continue;  // the forms key nulls apart ("<Null>" and "")
+        continue; // the forms key nulls apart ("<Null>" and "")
       const mr::Variant value = mr::variant_of_row_value(column.snapshot_());
       const auto graphic = Attribute_graphic::make({{field, value}});
       auto renderer = mr::Unique_value_renderer::create();
       const auto wanted = mr::Simple_marker_symbol::create();
       renderer->set_default_symbol(fallback);
       renderer->set_attribute_fields({field});
-      renderer->add_unique_value_info(info({value.is_unknown() ? "<Null>" : value.value_as_string()}, wanted));
+      renderer->add_unique_value_info(
+          info({value.is_unknown() ? "<Null>" : value.value_as_string()}, wanted));
       EXPECT_EQ(renderer->get_symbol(graphic), wanted) << field << " of row " << id;
       EXPECT_EQ(renderer->get_symbol(cursor, fields_), wanted) << field << " of row " << id;
     }
@@ -217,15 +219,18 @@ TEST_F(Renderer_rows, class_breaks_choose_for_a_row_what_a_graphic_of_its_values
   renderer->set_default_symbol(fallback);
   renderer->set_min_value(-100);
   renderer->set_class_break_infos(breaks);
-  for (const char* field : {"Kind", "Small", "Big", "Ratio", "Size", "Name", "Tag", "Seen", "Raw", "Heading"})
+  for (const char* field :
+       {"Kind", "Small", "Big", "Ratio", "Size", "Name", "Tag", "Seen", "Raw", "Heading"})
     for (int id : {1, 3}) {
       const gdb::Cursor cursor = row_(id);
       const gdb::Bound_row_value& column = cursor[field];
       if (column.is_null())
-        continue;  // a null row value gives the default symbol, a null attribute counts as 0
+        continue; // a null row value gives the default symbol, a null attribute counts as 0
       renderer->set_attribute_field(field);
-      const auto graphic = Attribute_graphic::make({{field, mr::variant_of_row_value(column.snapshot_())}});
-      EXPECT_EQ(renderer->get_symbol(cursor, fields_), renderer->get_symbol(graphic)) << field << " of row " << id;
+      const auto graphic =
+          Attribute_graphic::make({{field, mr::variant_of_row_value(column.snapshot_())}});
+      EXPECT_EQ(renderer->get_symbol(cursor, fields_), renderer->get_symbol(graphic))
+          << field << " of row " << id;
     }
   // The date of row 1 (2020-01-01) in the class of its milliseconds, the
   // blob in none.
