@@ -1,6 +1,7 @@
 // The walk of a layered symbol over one geometry: the entry points, the
 // stacks that nested markers and text-placed groups need, overrides, the
-// arrow width attribute, alignment of boxed layers and the caches of
+// arrow width attribute, alignment of boxed layers, the one-tile forms of
+// top-level layers for back ends that draw textures, and the caches of
 // rasterised markers and point symbols. Every stack is put back to its
 // depth when a draw returns or throws, so a failing back end or operator
 // leaves the helper ready for the next draw.
@@ -192,6 +193,11 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
   }
   const Depths depths(*this);
   if (graphic_stack_.empty()) {
+    // Every layer's tiled form is worked out before anything is drawn, so
+    // a conversion that fails does so before the back end is called.
+    for (unsigned i = 0; i < symbol->get_layer_count(); ++i)
+      if (const std::shared_ptr<Symbol_layer> layer = symbol->get_layer(i))
+        layer->get_optimized_layer(i);
     layer_primitives_ = 0;
     units_stack_.push_back(geom_units_per_point_ * ref_scale_ratio_);
     scale_stack_.push_back(scale_top_() * ref_scale_ratio_ * device_scale_x_);
@@ -215,12 +221,15 @@ void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
                                       const std::shared_ptr<Geometry::Geometry>& g)
 {
   for (unsigned i = 0; i < symbol->get_layer_count(); ++i) {
-    const std::shared_ptr<Symbol_layer> layer = symbol->get_layer(i);
+    std::shared_ptr<Symbol_layer> layer = symbol->get_layer(i);
     if (!layer)
       continue;
     if (graphic_stack_.size() == 1) {
       m_current_layer_id = layer->m_layer_id;
       layer_primitives_ = 0;
+      if (std::shared_ptr<Symbol_layer> tiled = layer->get_optimized_layer(i))
+        if (draws_as_texture_(*tiled))
+          layer = std::move(tiled);
     }
     if (layer->get_effect_count() > 0) {
       const auto cursor = layer->execute_effects(g, units_top_());
@@ -233,6 +242,25 @@ void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
     } else {
       draw_layer_(layer, g);
     }
+  }
+}
+
+bool Symbol_draw_helper::draws_as_texture_(const Symbol_layer& tiled) const
+{
+  if (!draws_tiled_layers())
+    return false;
+  switch (tiled.get_symbol_layer_type()) {
+  case Symbol_layer::symbol_layer_stroke: {
+    const auto& stroke = static_cast<const Stroke_layer&>(tiled).m_stroke;
+    return stroke && stroke->m_marker && supports_stroke_textures();
+  }
+  case Symbol_layer::symbol_layer_fill: {
+    const auto& pattern = static_cast<const Fill_layer&>(tiled).m_pattern;
+    return pattern && pattern->get_pattern_type() == Pattern::pattern_texture &&
+           supports_fill_textures();
+  }
+  default:
+    return false;
   }
 }
 

@@ -1,15 +1,26 @@
 // Effect lists, the parts every layer shares and the boxed layers' part,
-// and the copies of the stroke, fill and marker layers.
+// and the copies of the stroke, fill and marker layers. A layer's one-tile
+// form is kept in the layer once worked out; one lock for all layers
+// guards that first computation, which happens once per layer object, so
+// later draws only read an atomic flag.
 #include "cim_rasterizer/fill_layer.h"
 #include "cim_rasterizer/marker_layer.h"
 #include "cim_rasterizer/stroke_layer.h"
+#include "cim_rasterizer/texture_conversion.h"
 
+#include <mutex>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
 
 namespace {
+
+std::mutex& optimized_layer_mutex()
+{
+  static std::mutex mutex;
+  return mutex;
+}
 
 template <class T>
 std::shared_ptr<T> copy_of(const std::shared_ptr<T>& p)
@@ -78,10 +89,45 @@ std::unique_ptr<Symbol_layer> Symbol_layer::clone() const
 
 void Symbol_layer::copy_to(Symbol_layer& other) const
 {
+  other.forget_optimized_layer_();
   other.m_name = m_name;
   other.m_layer_id = m_layer_id;
   other.remove_effects();
   other.append_copies_of(*this);
+}
+
+std::shared_ptr<Symbol_layer> Symbol_layer::get_optimized_layer(unsigned index) const
+{
+  if (optimized_computed_.load(std::memory_order_acquire))
+    return optimized_layer_;
+  const std::lock_guard<std::mutex> lock(optimized_layer_mutex());
+  if (optimized_computed_.load(std::memory_order_relaxed))
+    return optimized_layer_;
+  std::shared_ptr<Symbol_layer> optimized;
+  switch (get_symbol_layer_type()) {
+  case symbol_layer_stroke:
+    optimized = convert_stroke_layer(static_cast<const Stroke_layer*>(this), index);
+    break;
+  case symbol_layer_marker:
+    optimized = convert_marker_layer(static_cast<const Marker_layer*>(this), index);
+    break;
+  case symbol_layer_fill:
+    optimized = convert_fill_layer(static_cast<const Fill_layer*>(this), index);
+    break;
+  default:
+    break;
+  }
+  optimized_layer_ = std::move(optimized);
+  optimized_computed_.store(true, std::memory_order_release);
+  return optimized_layer_;
+}
+
+// Not under the lock: copies are made inside conversions, which hold it,
+// and a layer being written is not being drawn.
+void Symbol_layer::forget_optimized_layer_()
+{
+  optimized_computed_.store(false, std::memory_order_relaxed);
+  optimized_layer_.reset();
 }
 
 void Symbol_layer::check_kind_(const Symbol_layer& other, const char* message) const

@@ -1,8 +1,9 @@
 // One-tile forms of dashed, wavy, marker-placed, hatched and marker-filled
 // layers. A tile is a vector marker one period long (or one grid cell
 // large) that draws that period with the ordinary layers, so a back end can
-// rasterise it once and repeat it. Steps and templates come from symbol
-// files: periods that are not positive and finite give no tile.
+// rasterise it once and repeat it; its envelope is that period. Steps and
+// templates come from symbol files: periods that are not positive and
+// finite give no tile.
 #include "cim_rasterizer/texture_conversion.h"
 
 #include "cim_rasterizer/fill_layer.h"
@@ -90,10 +91,20 @@ std::shared_ptr<Symbol> symbol_of(std::shared_ptr<Symbol_layer> layer)
   return symbol;
 }
 
+// The tile's envelope is its frame, not the reach of what it draws: back
+// ends size the tile's image and step its repeats by the envelope, and a
+// dash, a hatch line or a marker is smaller than its period.
+void frame_tile(Vector_marker& marker, const Envelope_2D& frame)
+{
+  marker.m_frame = frame;
+  if (!frame.is_empty())
+    marker.set_envelope(frame);
+}
+
 std::shared_ptr<Vector_marker> tile(const Envelope_2D& frame, unsigned index)
 {
   auto marker = std::make_shared<Vector_marker>();
-  marker->m_frame = frame;
+  frame_tile(*marker, frame);
   set_new_identifier(*marker, index, 0);
   return marker;
 }
@@ -318,7 +329,7 @@ std::shared_ptr<Vector_marker> create_marker_inside_polygon_texture(const std::s
   if (!frame.is_empty())
     frame.move(bx, by);
   auto result = std::make_shared<Vector_marker>();
-  result->m_frame = frame;
+  frame_tile(*result, frame);
   auto inner = std::make_shared<Marker_layer>();
   inner->m_marker = marker;
   const auto symbol = symbol_of(inner);

@@ -9,6 +9,7 @@
 #include "cim_rasterizer/group_layer.h"
 #include "cim_rasterizer/marker.h"
 #include "cim_rasterizer/marker_layer.h"
+#include "cim_rasterizer/marker_placement.h"
 #include "cim_rasterizer/pattern.h"
 #include "cim_rasterizer/property.h"
 #include "cim_rasterizer/stroke_layer.h"
@@ -80,6 +81,7 @@ public:
     Call c = path_call("stroke", path);
     c.width = width;
     c.color = color;
+    c.transform = to_dev_transfo();
     log(c);
   }
   void push_clip_path(const Geometry::Multi_path& path) override { log(path_call("clip", path)); }
@@ -708,4 +710,187 @@ TEST(Symbol_layer_drawing, textured_fills_tile_the_polygon_inside_a_clip)
   ASSERT_EQ(g.of("marker").size(), 1u);
   EXPECT_EQ(g.of("marker")[0].at.x, 0);
   EXPECT_EQ(g.of("marker")[0].at.y, 0);
+}
+
+namespace {
+
+// A back end that says which textures it draws and records the textured
+// strokes and fills it is handed, with their tile's identifier.
+class Texture_recorder : public Recorder {
+public:
+  using Recorder::draw_textured_fill;
+  using Recorder::draw_textured_stroke;
+
+  Texture_recorder(bool strokes, bool fills, bool tiled = true)
+      : strokes_(strokes), fills_(fills), tiled_(tiled)
+  {
+  }
+  bool supports_stroke_textures() const override { return strokes_; }
+  bool supports_fill_textures() const override { return fills_; }
+  bool draws_tiled_layers() const override { return tiled_; }
+  void draw_textured_stroke(const Geometry::Multi_path& path,
+                            const std::shared_ptr<Marker>& marker) override
+  {
+    Call c{"textured stroke"};
+    path.query_envelope(c.box);
+    c.text = marker->m_identifier;
+    calls.push_back(c);
+  }
+  void draw_textured_fill(const Geometry::Multi_path& path, const std::shared_ptr<Marker>& marker,
+                          double angle) override
+  {
+    Call c{"textured fill"};
+    path.query_envelope(c.box);
+    c.text = marker->m_identifier;
+    c.width = angle;
+    calls.push_back(c);
+  }
+
+private:
+  bool strokes_, fills_, tiled_;
+};
+
+std::shared_ptr<Geometric_effect> dash_effect(std::vector<double> pattern)
+{
+  auto e = std::make_shared<Geometric_effect>();
+  e->set_type(effect_dashes);
+  e->set_as_double_array(0, std::move(pattern));
+  return e;
+}
+
+std::shared_ptr<Stroke_layer> dashed(double width)
+{
+  auto layer = stroke(width);
+  layer->add_effect(dash_effect({6, 3}));
+  return layer;
+}
+
+std::shared_ptr<Marker_layer> markers_inside()
+{
+  auto placement = std::make_shared<Marker_placement>();
+  placement->set_type(marker_placement_inside_polygon);
+  placement->set_as_double(Inside_polygon_key::step_x, 10);
+  placement->set_as_double(Inside_polygon_key::step_y, 10);
+  auto layer = marker_layer(circle(2));
+  layer->m_marker_placement = placement;
+  return layer;
+}
+
+// The runs of calls of one kind, leaving out the marker calls before
+// each marker's own primitives.
+std::vector<std::string> kinds_of(const Recorder& r)
+{
+  std::vector<std::string> kinds;
+  for (const Call& c : r.calls)
+    if (c.kind != "marker" && (kinds.empty() || kinds.back() != c.kind))
+      kinds.push_back(c.kind);
+  return kinds;
+}
+
+} // namespace
+
+TEST(Symbol_draw_helper, back_ends_that_draw_textures_get_the_tiled_form_of_top_level_layers)
+{
+  auto hatch = std::make_shared<Fill_layer>(
+      std::make_shared<Hatch_pattern>(Color_RGBA{0, 0, 0, 255}, 1.0, 5.0, 30.0));
+  const auto symbol = symbol_of({hatch, markers_inside(), dashed(2)});
+  const auto area = square(0, 0, 40, 40);
+  const struct {
+    bool strokes, fills;
+    std::vector<std::string> kinds; // runs of calls of one kind
+  } cases[] = {
+      // Hatch lines in a clip, circles on the grid in a clip, dashes.
+      {false, false, {"clip", "stroke", "unclip", "clip", "fill", "unclip", "stroke"}},
+      {true, false, {"clip", "stroke", "unclip", "clip", "fill", "unclip", "textured stroke"}},
+      {false, true, {"textured fill", "stroke"}},
+      {true, true, {"textured fill", "textured stroke"}},
+  };
+  for (const auto& c : cases) {
+    Texture_recorder r(c.strokes, c.fills);
+    r.draw(symbol, area);
+    EXPECT_EQ(kinds_of(r), c.kinds) << c.strokes << c.fills;
+    std::vector<std::string> tiles;
+    for (const Call& call : r.calls) {
+      if (call.kind.rfind("textured", 0) != 0)
+        continue;
+      tiles.push_back(call.text);
+      EXPECT_EQ(call.box.xmax, 40) << call.kind;
+      EXPECT_EQ(call.box.ymax, 40) << call.kind;
+    }
+    // Tiles are named by the layer's place in the symbol.
+    if (c.fills && c.strokes) {
+      EXPECT_EQ(tiles, (std::vector<std::string>{"0_0", "1_0", "2_0"}));
+    }
+  }
+  // The hatch keeps its angle on the texture.
+  Texture_recorder r(false, true);
+  r.draw(symbol_of({hatch}), area);
+  ASSERT_EQ(r.calls.size(), 1u);
+  EXPECT_EQ(r.calls[0].width, 30);
+  // A back end of flat textures only draws the layers as they are.
+  Texture_recorder flat(true, true, false);
+  flat.draw(symbol, area);
+  EXPECT_EQ(kinds_of(flat), cases[0].kinds);
+}
+
+TEST(Symbol_draw_helper, tiled_forms_are_worked_out_for_every_layer_but_used_only_at_the_top)
+{
+  // A hatch whose lines are dashed: drawn by a back end of stroke textures
+  // only, the fill is drawn as hatch lines, and the dashed lines inside it
+  // (a nested symbol) as plain dashes.
+  auto line_symbol = symbol_of({dashed(1)});
+  auto hatch = std::make_shared<Hatch_pattern>(Color_RGBA{0, 0, 0, 255}, 1.0, 5.0, 0.0);
+  hatch->set_line_symbol(line_symbol);
+  const auto fill = std::make_shared<Fill_layer>(hatch);
+  const auto text = std::make_shared<Text_layer>();
+  const auto symbol = symbol_of({text, fill, dashed(2)});
+  Texture_recorder r(true, false);
+  r.draw(symbol, square(0, 0, 20, 20));
+  EXPECT_TRUE(r.of("textured fill").empty());
+  ASSERT_EQ(r.of("textured stroke").size(), 1u); // the top-level dashed stroke
+  EXPECT_FALSE(r.of("stroke").empty());
+  // The nested stroke was never asked for its form: asked now, it names
+  // its tile by this index.
+  const auto nested = line_symbol->get_layer(0)->get_optimized_layer(9);
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(static_cast<const Stroke_layer&>(*nested).m_stroke->m_marker->m_identifier, "9_0");
+  // Every top-level layer was converted with its own index, texts to nothing.
+  EXPECT_FALSE(symbol->get_layer(0)->get_optimized_layer(9));
+  const auto& fill_tile =
+      static_cast<const Fill_layer&>(*symbol->get_layer(1)->get_optimized_layer(9));
+  EXPECT_EQ(static_cast<const Texture_pattern&>(*fill_tile.m_pattern).m_marker->m_identifier,
+            "1_0");
+  EXPECT_EQ(r.of("textured stroke")[0].text, "2_0");
+}
+
+TEST(Symbol_layer_drawing, tiled_forms_drawn_by_the_default_renderers_keep_their_period)
+{
+  // Dashes of 6 on 3 along a line of 36: through the tile, placed every
+  // period, they start where the dash effect starts them.
+  struct Strokes : Recorder {
+    bool supports_stroke_textures() const override { return true; }
+  } r;
+  auto line = std::make_shared<Geometry::Polyline>();
+  line->start_path(0, 0);
+  line->line_to(36, 0);
+  auto layer = stroke(2, {0, 0, 0, 255}, Cap_type::Butt);
+  layer->add_effect(dash_effect({6, 3}));
+  r.draw(symbol_of({layer}), line);
+  std::vector<double> starts; // in device pixels, one per point here
+  for (const Call& c : r.of("stroke"))
+    starts.push_back(c.transform.transform(Point_2D(c.box.xmin, 0)).x);
+  ASSERT_GE(starts.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_DOUBLE_EQ(starts[i], 9.0 * double(i)) << i;
+
+  // Circles inside a polygon on a 10 x 10 grid: one tile per cell (each
+  // tile's own circle is the marker call after it).
+  struct Fills : Recorder {
+    bool supports_fill_textures() const override { return true; }
+  } f;
+  f.draw(symbol_of({markers_inside()}), square(0, 0, 40, 40));
+  const std::vector<Call> markers = f.of("marker");
+  ASSERT_GE(markers.size(), 4u);
+  EXPECT_DOUBLE_EQ(markers[2].at.x - markers[0].at.x, 10);
+  EXPECT_DOUBLE_EQ(markers[2].at.y, markers[0].at.y);
 }

@@ -1,22 +1,29 @@
 // Tiled forms of layers: tile frames, periods, identifiers, the effects
 // left on the result and the marker positions inside a tile. Positions and
-// periods worked out by hand from the templates (sums and fmod).
+// periods worked out by hand from the templates (sums and fmod). Then the
+// form each layer keeps of itself: which kinds have one, that it is worked
+// out once, what copies keep, and that a failed conversion is tried again.
 #include "cim_rasterizer/texture_conversion.h"
 
 #include "cim_rasterizer/fill_layer.h"
 #include "cim_rasterizer/geometric_effect.h"
+#include "cim_rasterizer/group_layer.h"
 #include "cim_rasterizer/marker.h"
 #include "cim_rasterizer/marker_layer.h"
 #include "cim_rasterizer/marker_placement.h"
 #include "cim_rasterizer/pattern.h"
 #include "cim_rasterizer/stroke_layer.h"
 #include "cim_rasterizer/symbol.h"
+#include "cim_rasterizer/text_layer.h"
 
 #include "geometry/point.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace Wexo_ostrel;
@@ -98,6 +105,8 @@ TEST(Texture_conversion, dashed_strokes_become_one_period_tiles)
   EXPECT_EQ(tile.m_frame.ymax, 1);
   EXPECT_EQ(converted->get_effect_count(), 0u);
   EXPECT_EQ(layer->get_effect_count(), 1u); // the input is left alone
+  // Back ends repeat the tile by its envelope: the period, not the dash.
+  EXPECT_EQ(tile.get_envelope(), tile.m_frame);
 
   const auto odd = convert_stroke_layer(stroke(2, {dashes({4, 2, 1})}).get(), 0);
   ASSERT_TRUE(odd);
@@ -173,6 +182,7 @@ TEST(Texture_conversion, markers_along_lines_and_inside_polygons)
   const auto& tile = static_cast<const Vector_marker&>(*texture.m_marker);
   EXPECT_DOUBLE_EQ(tile.m_frame.xmax - tile.m_frame.xmin, 10);
   EXPECT_DOUBLE_EQ(tile.m_frame.ymax - tile.m_frame.ymin, 16);
+  EXPECT_EQ(tile.get_envelope(), tile.m_frame); // one grid cell, not one marker
   ASSERT_EQ(tile.get_graphic_count(), 2u);
   const auto& first = static_cast<const Geometry::Point&>(*tile.get_graphic_geometry(0));
   const auto& second = static_cast<const Geometry::Point&>(*tile.get_graphic_geometry(1));
@@ -201,8 +211,169 @@ TEST(Texture_conversion, hatch_fills_tile_one_separation)
   EXPECT_EQ(tile.m_identifier, "4_0");
   EXPECT_EQ(tile.m_frame.xmax, 6);
   EXPECT_EQ(tile.m_frame.ymin, -3);
+  EXPECT_EQ(tile.get_envelope(), tile.m_frame); // one separation, not the line's reach
   hatch->m_separation = 0;
   EXPECT_FALSE(convert_fill_layer(&layer, 4));
   const Fill_layer solid(std::make_shared<Solid_pattern>());
   EXPECT_FALSE(convert_fill_layer(&solid, 0));
+}
+
+namespace {
+
+// A dash whose copies fail while `failing` is set: conversions that copy
+// the layer (a dash before other effects) then throw.
+class Failing_dash final : public Geometric_effect {
+public:
+  explicit Failing_dash(std::shared_ptr<bool> failing) : failing_(std::move(failing))
+  {
+    set_type(effect_dashes);
+    set_as_double_array(0, {6, 3});
+  }
+  std::unique_ptr<Property_set> create_instance() const override
+  {
+    if (*failing_)
+      throw std::runtime_error("no copy");
+    return std::make_unique<Failing_dash>(failing_);
+  }
+
+private:
+  std::shared_ptr<bool> failing_;
+};
+
+std::shared_ptr<Marker_layer> placed_marker(Marker_placement_type type)
+{
+  auto placement = std::make_shared<Marker_placement>();
+  placement->set_type(type);
+  if (type == marker_placement_along_line) {
+    placement->set_as_double_array(Along_line_key::placement_template, {10});
+  } else {
+    placement->set_as_double(Inside_polygon_key::step_x, 10);
+    placement->set_as_double(Inside_polygon_key::step_y, 10);
+  }
+  auto layer = std::make_shared<Marker_layer>();
+  layer->m_marker = square_marker(4);
+  layer->m_marker_placement = placement;
+  return layer;
+}
+
+std::string tile_identifier(const Symbol_layer& layer)
+{
+  if (layer.get_symbol_layer_type() == Symbol_layer::symbol_layer_stroke)
+    return static_cast<const Stroke_layer&>(layer).m_stroke->m_marker->m_identifier;
+  const auto& pattern = static_cast<const Fill_layer&>(layer).m_pattern;
+  return static_cast<const Texture_pattern&>(*pattern).m_marker->m_identifier;
+}
+
+} // namespace
+
+TEST(Optimized_layer, each_kind_gives_its_tiled_form_or_none)
+{
+  auto failing = std::make_shared<bool>(true);
+  auto text = std::make_shared<Text_layer>();
+  text->add_effect(std::make_shared<Failing_dash>(failing));
+  text->add_effect(offset(1));
+  auto group = std::make_shared<Group_layer>();
+  group->add_effect(std::make_shared<Failing_dash>(failing));
+  group->add_effect(offset(1));
+  group->add_layer(placed_marker(marker_placement_along_line));
+  const struct {
+    const char* what;
+    std::shared_ptr<Symbol_layer> layer;
+    int type; // of the tiled form, -1 for none
+  } cases[] = {
+      {"dashed stroke", stroke(2, {dashes({6, 3})}), Symbol_layer::symbol_layer_stroke},
+      {"plain stroke", stroke(2, {}), -1},
+      {"markers along a line", placed_marker(marker_placement_along_line),
+       Symbol_layer::symbol_layer_stroke},
+      {"markers inside a polygon", placed_marker(marker_placement_inside_polygon),
+       Symbol_layer::symbol_layer_fill},
+      {"marker without placement", std::make_shared<Marker_layer>(), -1},
+      {"hatch fill",
+       std::make_shared<Fill_layer>(
+           std::make_shared<Hatch_pattern>(Color_RGBA{0, 0, 0, 255}, 1.0, 5.0, 0.0)),
+       Symbol_layer::symbol_layer_fill},
+      {"solid fill", std::make_shared<Fill_layer>(std::make_shared<Solid_pattern>()), -1},
+      // Their effects would throw if anything tried to convert them.
+      {"text", text, -1},
+      {"group", group, -1},
+  };
+  for (const auto& c : cases) {
+    const std::shared_ptr<Symbol_layer> tiled = c.layer->get_optimized_layer(2);
+    if (c.type < 0) {
+      EXPECT_FALSE(tiled) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(tiled) << c.what;
+    EXPECT_EQ(tiled->get_symbol_layer_type(), c.type) << c.what;
+    EXPECT_EQ(tile_identifier(*tiled), "2_0") << c.what;
+    // Kept: the same object later, whatever the index asked with.
+    EXPECT_EQ(c.layer->get_optimized_layer(7), tiled) << c.what;
+  }
+}
+
+TEST(Optimized_layer, copies_work_out_their_own)
+{
+  const auto dashed = stroke(2, {dashes({6, 3})});
+  const auto tiled = dashed->get_optimized_layer(0);
+  ASSERT_TRUE(tiled);
+
+  const std::shared_ptr<Symbol_layer> clone(dashed->clone());
+  const auto clone_tiled = clone->get_optimized_layer(5);
+  ASSERT_TRUE(clone_tiled);
+  EXPECT_NE(clone_tiled, tiled);
+  EXPECT_EQ(tile_identifier(*clone_tiled), "5_0");
+
+  // A layer given other content by copy_to drops the form of what it held.
+  const auto plain = stroke(1, {});
+  plain->copy_to(*dashed);
+  EXPECT_FALSE(dashed->get_optimized_layer(0));
+  const auto wavy = stroke(2, {wave(0)});
+  EXPECT_FALSE(plain->get_optimized_layer(0));
+  wavy->copy_to(*plain);
+  ASSERT_TRUE(plain->get_optimized_layer(3));
+  EXPECT_EQ(tile_identifier(*plain->get_optimized_layer(0)), "3_0");
+
+  // Symbol copies copy their layers the same way.
+  Symbol symbol;
+  symbol.add_layer(stroke(2, {dashes({6, 3})}));
+  const auto first = symbol.get_layer(0)->get_optimized_layer(0);
+  const auto copy = symbol.clone();
+  ASSERT_TRUE(copy->get_layer(0)->get_optimized_layer(0));
+  EXPECT_NE(copy->get_layer(0)->get_optimized_layer(0), first);
+}
+
+TEST(Optimized_layer, a_failed_conversion_is_tried_again)
+{
+  auto failing = std::make_shared<bool>(true);
+  // A dash before an offset: the conversion copies the layer.
+  const auto layer = stroke(2, {std::make_shared<Failing_dash>(failing), offset(1)});
+  EXPECT_THROW(layer->get_optimized_layer(1), std::runtime_error);
+  EXPECT_THROW(layer->get_optimized_layer(1), std::runtime_error);
+  *failing = false;
+  const auto tiled = layer->get_optimized_layer(1);
+  ASSERT_TRUE(tiled);
+  EXPECT_EQ(tile_identifier(*tiled), "1_0");
+  *failing = true; // kept now: no conversion runs again
+  EXPECT_EQ(layer->get_optimized_layer(1), tiled);
+}
+
+TEST(Optimized_layer_concurrency, threads_drawing_one_layer_share_one_form)
+{
+  const auto layer = stroke(2, {dashes({6, 3}), offset(1)});
+  constexpr int threads = 8;
+  std::vector<std::shared_ptr<Symbol_layer>> seen(threads);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      ++ready;
+      while (ready.load() < threads) {
+      }
+      seen[t] = layer->get_optimized_layer(unsigned(t));
+    });
+  for (auto& thread : pool)
+    thread.join();
+  ASSERT_TRUE(seen[0]);
+  for (const auto& s : seen)
+    EXPECT_EQ(s, seen[0]);
 }

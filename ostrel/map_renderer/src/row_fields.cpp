@@ -1,7 +1,10 @@
 // Row field names and values as renderers and layers read them.
 #include "map_renderer/row_fields.h"
 
+#include "geodatabase/bound_row_value.h"
 #include "geodatabase/row_value.h"
+
+#include <exception>
 
 #include "common/date_time.h"
 
@@ -39,6 +42,42 @@ Variant variant_of_row_value(const Geodatabase::Row_value& value)
         double(static_cast<Common::Date_time>(value).to_unix_milliseconds())});
   default:
     return Variant(Variant::Unknown{});
+  }
+}
+
+bool number_of_row_value(const Geodatabase::Bound_row_value& column, double& value)
+{
+  using Geodatabase::Value_type;
+  if (column.is_null())
+    return false;
+  switch (column.get_type()) {
+  case Value_type::int16:
+  case Value_type::int32:
+  case Value_type::int64:
+  case Value_type::OID:
+  case Value_type::float64:
+    value = column;
+    return true;
+  case Value_type::float32:
+    value = static_cast<float>(column);
+    return true;
+  case Value_type::blob:
+  case Value_type::geometry:
+  case Value_type::raster:
+    return false;
+  default:
+    break;
+  }
+  // Dates, text and GUIDs take the attribute's reading of them; text that
+  // is no number is no value, as it is for a graphic.
+  try {
+    const Variant attribute = variant_of_row_value(column.snapshot_());
+    if (attribute.is_empty() || attribute.is_unknown() || attribute.type() == Variant::kind_null)
+      return false;
+    value = attribute.value_as_double();
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

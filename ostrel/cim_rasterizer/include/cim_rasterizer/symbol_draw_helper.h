@@ -103,6 +103,11 @@ public:
   virtual void pop_clip_path() {}
   virtual bool supports_fill_textures() const { return false; }
   virtual bool supports_stroke_textures() const { return false; }
+  // Whether the layered walk hands this back end the one-tile forms of
+  // layers whose textures it says it supports. A back end that draws flat
+  // textures but not yet layered ones answers false, and its layers are
+  // drawn as they are.
+  virtual bool draws_tiled_layers() const { return true; }
   virtual void draw_textured_fill(const Geometry::Multi_path&, const std::shared_ptr<Flat::Marker>&,
                                   double /*angle*/)
   {
@@ -231,7 +236,11 @@ protected:
   static bool can_rasterize_symbol_(const Symbol& symbol);
   std::shared_ptr<Geometry::Geometry> adjust_arrow_width_(const Symbol& symbol,
                                                           const std::shared_ptr<Geometry::Geometry>& g) const;
+  // Top-level layers are drawn through their one-tile form
+  // (Symbol_layer::get_optimized_layer) when it is a textured stroke or
+  // fill that this back end says it draws.
   void draw_layers_(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g);
+  bool draws_as_texture_(const Symbol_layer& tiled) const;
   void draw_layer_(const std::shared_ptr<Symbol_layer>& layer, const std::shared_ptr<Geometry::Geometry>& g);
   void draw_fill_layer_(Fill_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
   void draw_stroke_layer_(Stroke_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);

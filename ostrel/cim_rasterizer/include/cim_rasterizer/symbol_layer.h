@@ -12,6 +12,7 @@
 
 #include "geometry/envelope_2d.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,19 +53,43 @@ public:
     symbol_layer_group = 4
   };
 
+  Symbol_layer() = default;
   virtual ~Symbol_layer();
   virtual std::unique_ptr<Symbol_layer> create_instance() const = 0;
   // The name, integer identifier and copies of the effects; each kind adds
-  // its own and refuses a target of another kind.
+  // its own and refuses a target of another kind. The target forgets its
+  // one-tile form: it is worked out again from what it now holds.
   virtual void copy_to(Symbol_layer& other) const;
   std::unique_ptr<Symbol_layer> clone() const;
   virtual Symbol_layer_type get_symbol_layer_type() const = 0;
+
+  // The layer as one repeating tile, for back ends that draw textured
+  // strokes and fills (see texture_conversion.h): worked out on the first
+  // call, with `index` (the layer's place in its symbol) naming the tile,
+  // and kept for the life of the layer; later calls return it whatever
+  // their index. Null when the layer has no such form; texts and groups
+  // never have one. A conversion that throws keeps nothing, so the next
+  // call tries again.
+  //
+  // Threads: may be called on several threads at once (draws of one symbol
+  // on canvas tasks and hit tests); the first computation is serialised.
+  // Changing the layer in place while it is drawn is not safe, and leaves
+  // a tile already worked out as it was.
+  std::shared_ptr<Symbol_layer> get_optimized_layer(unsigned index) const;
 
   std::string m_name;
   int m_layer_id = -1;
 
 protected:
+  Symbol_layer(const Symbol_layer&) = delete;
+  Symbol_layer& operator=(const Symbol_layer&) = delete;
   void check_kind_(const Symbol_layer& other, const char* message) const;
+
+private:
+  void forget_optimized_layer_();
+
+  mutable std::atomic<bool> optimized_computed_{false};
+  mutable std::shared_ptr<Symbol_layer> optimized_layer_;
 };
 
 class Boxed_layer {

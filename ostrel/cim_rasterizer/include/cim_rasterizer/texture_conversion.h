@@ -2,8 +2,9 @@
 // back ends that draw textured strokes and fills: dashed and wavy strokes,
 // markers along lines and inside polygons, hatch and marker fills. Each
 // function leaves its input alone and returns a new layer, or null when the
-// layer has no tiled form. Tiles are vector markers whose frame is one
-// period; their identifier is the layer index, an underscore and 0.
+// layer has no tiled form. Tiles are vector markers whose frame, and
+// envelope, is one period; their identifier is the layer index, an
+// underscore and 0.
 #pragma once
 
 #include "geometry/envelope_2d.h"

@@ -54,6 +54,9 @@ public:
   void push_clip_path(const Geometry::Multi_path& path) override;
   void pop_clip_path() override;
   bool supports_fill_textures() const override { return true; }
+  // Textured fills are drawn for flat markers only: layered symbols keep
+  // their hatch lines and placed markers on the canvas.
+  bool draws_tiled_layers() const override { return false; }
   void draw_textured_fill(const Geometry::Multi_path& path,
                           const std::shared_ptr<Cim_rasterizer::Flat::Marker>& marker,
                           double angle) override;

@@ -10,6 +10,7 @@
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
+class Bound_row_value;
 class Row_value;
 }
 namespace Map_renderer {
@@ -19,6 +20,14 @@ namespace Map_renderer {
 // milliseconds; a null value is Variant::Null, and blobs and geometries,
 // which have no attribute form, are Variant::Unknown.
 Variant variant_of_row_value(const Geodatabase::Row_value& value);
+
+// The column's value as the number a graphic's attribute of the same value
+// gives (Variant::value_as_double of variant_of_row_value): numbers as they
+// are, a date as its Unix milliseconds, text read as a graphic's text is.
+// False for a null value, for blobs and geometries (a graphic's unknown
+// attribute), for text that is no number and for a value the column cannot
+// give (a date text that is no date); it never throws for those.
+bool number_of_row_value(const Geodatabase::Bound_row_value& column, double& value);
 
 // The field-name form every lookup by field name uses (the C++ locale's
 // lower case, byte by byte).

@@ -117,6 +117,16 @@ Class_break_info read_break(Common::JSON_parser& parser)
   return info;
 }
 
+bool number_of_attribute(const Variant& attribute, double& value)
+{
+  try {
+    value = attribute.value_as_double();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 } // namespace
 
 std::shared_ptr<Class_breaks_renderer> Class_breaks_renderer::create()
@@ -303,13 +313,18 @@ std::shared_ptr<Symbol> Class_breaks_renderer::get_symbol(const std::shared_ptr<
   const auto value = attributes.find(field_);
   if (value == attributes.end() || value->second.is_empty() || value->second.is_unknown())
     return default_symbol_;
+  // Text that is no number makes Variant throw; such a value belongs to no
+  // class (and normalises by nothing), so drawing goes on with the default.
+  double v = 0;
+  if (!number_of_attribute(value->second, v))
+    return default_symbol_;
   double n = 0;
   if (!normalization_field_.empty()) {
     const auto by = attributes.find(normalization_field_);
-    if (by != attributes.end())
-      n = by->second.value_as_double();
+    if (by != attributes.end() && !number_of_attribute(by->second, n))
+      n = 0;
   }
-  return choose(value->second.value_as_double(), n);
+  return choose(v, n);
 }
 
 const std::shared_ptr<Symbol>& Class_breaks_renderer::get_symbol(const Geodatabase::Cursor& cursor,
@@ -317,19 +332,21 @@ const std::shared_ptr<Symbol>& Class_breaks_renderer::get_symbol(const Geodataba
 {
   // Unlike a graphic, a row without the normalisation field has no value
   // to normalise by and gets the default symbol.
+  // Values are read as a graphic's attribute of the same value would be,
+  // so a date classes by its Unix milliseconds however the table stores
+  // it; a row value with no number (null, blob, geometry) gives the
+  // default symbol.
   if (!fields.count(lower_case_field_name(field_)))
     return default_symbol_;
-  const Geodatabase::Bound_row_value& column = cursor[field_];
-  if (column.is_null())
+  double value = 0;
+  if (!number_of_row_value(cursor[field_], value))
     return default_symbol_;
-  const double value = column;
   double n = 0;
   if (!normalization_field_.empty()) {
     if (!fields.count(lower_case_field_name(normalization_field_)))
       return default_symbol_;
-    const Geodatabase::Bound_row_value& by = cursor[normalization_field_];
-    if (!by.is_null())
-      n = by;
+    if (!number_of_row_value(cursor[normalization_field_], n))
+      n = 0;
   }
   return choose(value, n);
 }

@@ -23,10 +23,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
+#include <list>
 
 namespace {
 
@@ -151,6 +152,29 @@ TEST_F(Renderer_rows, unique_values_of_several_fields_and_the_default)
   EXPECT_EQ(by_date->get_symbol(first, fields_), a1);
 }
 
+TEST_F(Renderer_rows, unique_values_choose_for_a_row_what_a_graphic_of_its_values_gets)
+{
+  const auto fallback = mr::Simple_marker_symbol::create();
+  for (const char* field :
+       {"Kind", "Small", "Big", "Ratio", "Size", "Name", "Tag", "Seen", "Raw", "Heading"})
+    for (int id : {1, 3}) {
+      const gdb::Cursor cursor = row_(id);
+      const gdb::Bound_row_value& column = cursor[field];
+      if (column.is_null())
+        continue; // the forms key nulls apart ("<Null>" and "")
+      const mr::Variant value = mr::variant_of_row_value(column.snapshot_());
+      const auto graphic = Attribute_graphic::make({{field, value}});
+      auto renderer = mr::Unique_value_renderer::create();
+      const auto wanted = mr::Simple_marker_symbol::create();
+      renderer->set_default_symbol(fallback);
+      renderer->set_attribute_fields({field});
+      renderer->add_unique_value_info(
+          info({value.is_unknown() ? "<Null>" : value.value_as_string()}, wanted));
+      EXPECT_EQ(renderer->get_symbol(graphic), wanted) << field << " of row " << id;
+      EXPECT_EQ(renderer->get_symbol(cursor, fields_), wanted) << field << " of row " << id;
+    }
+}
+
 TEST_F(Renderer_rows, class_breaks_read_the_value_and_the_normalisation_field)
 {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -180,6 +204,45 @@ TEST_F(Renderer_rows, class_breaks_read_the_value_and_the_normalisation_field)
             renderer->choose(2.5, 50));
   EXPECT_EQ(renderer->get_symbol(first, {"size"}), fallback);
   EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"Size", 2.5}})), renderer->choose(2.5, 0));
+}
+
+TEST_F(Renderer_rows, class_breaks_choose_for_a_row_what_a_graphic_of_its_values_gets)
+{
+  // Breaks apart enough that a date read as a Julian day (about 2.46e6)
+  // and as Unix milliseconds (about 1.58e12) fall in different classes.
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  auto renderer = mr::Class_breaks_renderer::create();
+  const auto fallback = mr::Simple_marker_symbol::create();
+  std::list<mr::Class_break_info> breaks;
+  for (double max : {1.0, 10.0, 100.0, 1e4, 1e7, 1e13})
+    breaks.push_back({nan, max, mr::Simple_marker_symbol::create(), "", ""});
+  renderer->set_default_symbol(fallback);
+  renderer->set_min_value(-100);
+  renderer->set_class_break_infos(breaks);
+  for (const char* field :
+       {"Kind", "Small", "Big", "Ratio", "Size", "Name", "Tag", "Seen", "Raw", "Heading"})
+    for (int id : {1, 3}) {
+      const gdb::Cursor cursor = row_(id);
+      const gdb::Bound_row_value& column = cursor[field];
+      if (column.is_null())
+        continue; // a null row value gives the default symbol, a null attribute counts as 0
+      renderer->set_attribute_field(field);
+      const auto graphic =
+          Attribute_graphic::make({{field, mr::variant_of_row_value(column.snapshot_())}});
+      EXPECT_EQ(renderer->get_symbol(cursor, fields_), renderer->get_symbol(graphic))
+          << field << " of row " << id;
+    }
+  // The date of row 1 (2020-01-01) in the class of its milliseconds, the
+  // blob in none.
+  renderer->set_attribute_field("Seen");
+  EXPECT_EQ(renderer->get_symbol(row_(1), fields_), breaks.back().symbol);
+  renderer->set_attribute_field("Raw");
+  EXPECT_EQ(renderer->get_symbol(row_(1), fields_), fallback);
+  // A date normalised by a number: the milliseconds are divided.
+  renderer->set_attribute_field("Seen");
+  renderer->set_normalization_type(mr::Class_breaks_renderer::Normalization_type::by_field);
+  renderer->set_normalization_field("Total");
+  EXPECT_EQ(renderer->get_symbol(row_(1), fields_), renderer->choose(1577836800000.0, 50));
 }
 
 TEST_F(Renderer_rows, simple_temporal_and_dictionary_kinds)

@@ -1,8 +1,9 @@
 // Layered symbols built into GPU sequences through the factory: the order
 // and sub-orders of fills and strokes, marker glyphs named by part, marker
 // and scale (and shared between graphics), markers sized by their line,
-// the parts' angle alignment, texts marked as symbol text, and what a
-// lines-only factory keeps.
+// the parts' angle alignment, texts marked as symbol text, dashed lines
+// drawn as one line on a tile of their dash, and what a lines-only
+// factory keeps.
 #include "graphics_pipeline/cim_sequence_builder.h"
 
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
@@ -309,4 +310,25 @@ TEST_F(Cim_builder, the_parts_angle_alignment_turns_line_markers_and_texts_with_
       EXPECT_EQ(c.mode, m->orientation_mode());
     });
   }
+}
+
+TEST_F(Cim_builder, dashed_lines_are_one_line_on_a_mosaic_of_their_own_tile)
+{
+  auto line = std::make_shared<Geometry::Polyline>();
+  line->start_path(0, 0);
+  line->line_to(100, 0);
+  const auto mosaic_of = [&](Simple_line_symbol::Style style) {
+    auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
+    add_stroke_layer(symbol, {0, 0, 0, 255}, 2, style, Cim_rasterizer::Cap_type::Butt);
+    auto group = build(one_part("road", symbol), line);
+    EXPECT_EQ(1u, group->size());
+    const auto sequence = group->find(sequence_type_line);
+    return sequence ? sequence->texture_mosaic() : nullptr;
+  };
+  const auto solid = mosaic_of(Simple_line_symbol::Style::solid);
+  const auto dashed = mosaic_of(Simple_line_symbol::Style::dash);
+  ASSERT_TRUE(solid && dashed);
+  EXPECT_NE(solid, dashed);
+  // The tile is kept: a second dashed line takes the same one.
+  EXPECT_EQ(dashed, mosaic_of(Simple_line_symbol::Style::dash));
 }
