@@ -48,6 +48,11 @@ public:
     out = geometry_;
     return true;
   }
+  // Kept once read, as the index's records keep theirs.
+  const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
+      std::shared_ptr<Geometry::Geometry>&) override {
+    return &geometry_;
+  }
 
 private:
   std::wstring name_;
@@ -266,5 +271,25 @@ void BM_reading_ends_of_100000_segments(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_reading_ends_of_100000_segments)->Unit(benchmark::kMillisecond);
+
+// The same reads as the session makes them: the feature where the buffer
+// stores it and the geometry where the record keeps it, so that no
+// reference count is touched.
+void BM_reading_ends_in_place_of_100000_segments(benchmark::State& state) {
+  static const Neighbourhood data;
+  One_value feature;
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (const Variant& f : data.features) {
+      feature.value = &f;
+      std::shared_ptr<Geometry::Geometry> scratch;
+      const auto& path = static_cast<const Geometry::Multi_path&>(
+          **feature.get_value_ex(0).get_candidate()->get_record()->get_geometry_view(scratch));
+      sum += path.get_xy(0).x + path.get_xy(path.get_point_count() - 1).y;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_reading_ends_in_place_of_100000_segments)->Unit(benchmark::kMillisecond);
 
 } // namespace

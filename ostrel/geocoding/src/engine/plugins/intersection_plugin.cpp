@@ -47,9 +47,10 @@ struct Segment_end {
 
 // A street: its segments and their geometries, and its segment ends in
 // order of creation (by segment, a segment's first vertex before its last).
-// The parameter arrays hold the candidates for the whole call, so plain
-// pointers to them do; a record may make its geometry afresh on each
-// request, so the geometries are held here.
+// The parameter arrays hold the candidates for the whole call, and with
+// them the geometries the candidates and records keep, so plain pointers
+// to them do; a record may make its geometry afresh on each request, and
+// such geometries are held here.
 struct Street {
   std::vector<const std::shared_ptr<Candidate>*> segments;
   std::vector<const Geometry::Multi_path*> paths;
@@ -71,7 +72,6 @@ struct Meetings {
 void read_street(const std::vector<Variant>& elements, Street& street) {
   street.segments.reserve(elements.size());
   street.paths.reserve(elements.size());
-  street.geometries.reserve(elements.size());
   street.ends.reserve(2 * elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const std::shared_ptr<Candidate>& candidate = elements[i].get_candidate();
@@ -79,14 +79,18 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
     // The candidate's value at field 4294967295, read without building a
     // Variant: its geometry, which only a candidate with a record has.
     if (!candidate->get_record()) throw_plugin_internal_error();
-    std::shared_ptr<Geometry::Geometry> geometry = candidate->get_geometry();
+    // Held here only when neither the candidate nor its record keeps it;
+    // taking no share per segment lets the reads of successive segments
+    // overlap.
+    std::shared_ptr<Geometry::Geometry> made;
+    const std::shared_ptr<Geometry::Geometry>& geometry = candidate->get_geometry_view(made);
     if (!geometry) throw std::runtime_error("Variant casting issue");
     if (!Geometry::Geometry::is_multi_path(geometry->get_geometry_type()))
       throw_plugin_internal_error();
     const auto* path = static_cast<const Geometry::Multi_path*>(geometry.get());
     street.segments.push_back(&candidate);
     street.paths.push_back(path);
-    street.geometries.push_back(std::move(geometry));
+    if (made) street.geometries.push_back(std::move(made));
     const int count = path->get_point_count();
     // A segment without vertices has no ends to meet at.
     if (count == 0) continue;
@@ -244,6 +248,14 @@ void meet_by_hashing(const Street& a, const Street& b, Meetings& out) {
   }
 }
 
+// The parameter's stored array, or its value evaluated into scratch.
+const Variant& stored_or_evaluated(Value_buffer& values, std::uint32_t index, Variant& scratch) {
+  const Variant& stored = values.get_value_ex(index);
+  if (stored.type() == Variant_type::array) return stored;
+  values.get_value(index, scratch);
+  return scratch;
+}
+
 } // namespace
 
 void Plugin_intersection::initialize(Property_set&, std::vector<Equivalency_table*>*,
@@ -251,14 +263,16 @@ void Plugin_intersection::initialize(Property_set&, std::vector<Equivalency_tabl
 
 void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant& result) {
   if (!values || values->size() != 2) throw_invalid_locator_properties();
+  // Arrays the buffer stores are read in place rather than copied with a
+  // share of every candidate; the others are evaluated.
   Variant first_value;
   Variant second_value;
-  values->get_value(0, first_value);
-  values->get_value(1, second_value);
-  if (first_value.type() != Variant_type::array || second_value.type() != Variant_type::array)
+  const Variant& first_array = stored_or_evaluated(*values, 0, first_value);
+  const Variant& second_array = stored_or_evaluated(*values, 1, second_value);
+  if (first_array.type() != Variant_type::array || second_array.type() != Variant_type::array)
     throw_plugin_internal_error();
-  const std::vector<Variant>& first_elements = first_value.get_array();
-  const std::vector<Variant>& second_elements = second_value.get_array();
+  const std::vector<Variant>& first_elements = first_array.get_array();
+  const std::vector<Variant>& second_elements = second_array.get_array();
   if (first_elements.empty() || second_elements.empty()) return;
 
   Street first;
