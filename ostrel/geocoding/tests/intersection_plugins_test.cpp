@@ -90,6 +90,9 @@ TEST(Intersection_plugin, pairs_of_segment_ends_in_point_order) {
   EXPECT_DOUBLE_EQ(out[0].get_candidate()->get_score(), 85.0);
   EXPECT_DOUBLE_EQ(out[1].get_candidate()->get_score(), 75.0);
   EXPECT_EQ(xy(out[0].get_candidate()), Geometry::Point_2D(1, 1));
+  // Plain x, y vertices make a plain point.
+  EXPECT_EQ(out[1].get_candidate()->get_geometry()->get_description(),
+            Geometry::Vertex_description_designer::get_default_description_2D());
   EXPECT_EQ(out[0].get_candidate()->get_source_candidate(0), m1);
   EXPECT_EQ(out[0].get_candidate()->get_source_candidate(1), o1);
   EXPECT_EQ(pct_along(m1), 100.0);

@@ -54,6 +54,9 @@ struct Segment_end {
 struct Street {
   std::vector<const std::shared_ptr<Candidate>*> segments;
   std::vector<const Geometry::Multi_path*> paths;
+  // Whether the path's vertices are plain x, y pairs, so that a vertex
+  // point can be made from the end's position without reading the path.
+  std::vector<bool> plain;
   std::vector<std::shared_ptr<Geometry::Geometry>> geometries;
   std::vector<Segment_end> ends;
 };
@@ -72,6 +75,9 @@ struct Meetings {
 void read_street(const std::vector<Variant>& elements, Street& street) {
   street.segments.reserve(elements.size());
   street.paths.reserve(elements.size());
+  street.plain.reserve(elements.size());
+  const Geometry::Vertex_description* xy_only =
+      Geometry::Vertex_description_designer::get_default_description_2D();
   street.ends.reserve(2 * elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const std::shared_ptr<Candidate>& candidate = elements[i].get_candidate();
@@ -90,6 +96,7 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
     const auto* path = static_cast<const Geometry::Multi_path*>(geometry.get());
     street.segments.push_back(&candidate);
     street.paths.push_back(path);
+    street.plain.push_back(path->get_description() == xy_only);
     if (made) street.geometries.push_back(std::move(made));
     const int count = path->get_point_count();
     // A segment without vertices has no ends to meet at.
@@ -248,6 +255,15 @@ void meet_by_hashing(const Street& a, const Street& b, Meetings& out) {
   }
 }
 
+// Asks for the lines the answer reads of a candidate: the object with its
+// reference count just before it, and its text.
+void prefetch_candidate(const Candidate& c) {
+  const char* object = reinterpret_cast<const char*>(&c);
+  __builtin_prefetch(object - 16);
+  __builtin_prefetch(object + 48);
+  __builtin_prefetch(c.get_text().data());
+}
+
 // The parameter's stored array, or its value evaluated into scratch.
 const Variant& stored_or_evaluated(Value_buffer& values, std::uint32_t index, Variant& scratch) {
   const Variant& stored = values.get_value_ex(index);
@@ -296,6 +312,11 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
   std::size_t pair_count = 0;
   for (const Meetings::Meeting& m : meetings.meetings)
     pair_count += std::size_t{m.first_end - m.first_begin} * (m.second_end - m.second_begin);
+  // The candidates that meet are read out of the order they are stored in:
+  // their lines are fetched ahead, all together, rather than missed one at
+  // a time while the answer is made.
+  for (const std::uint32_t e : meetings.first) prefetch_candidate(**first.segments[first.ends[e].segment]);
+  for (const std::uint32_t e : meetings.second) prefetch_candidate(**second.segments[second.ends[e].segment]);
   std::vector<Variant> output;
   output.reserve(pair_count);
   for (const Meetings::Meeting& m : meetings.meetings) {
@@ -303,8 +324,12 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
     // vertex there.
     const Segment_end& at = first.ends[meetings.first[m.first_begin]];
     Geometry::Point meeting;
-    const Geometry::Multi_path& path = *first.paths[at.segment];
-    path.get_point_by_val(at.at_start ? 0 : path.get_point_count() - 1, meeting);
+    if (first.plain[at.segment]) {
+      meeting.set_xy(at.position.x, at.position.y);
+    } else {
+      const Geometry::Multi_path& path = *first.paths[at.segment];
+      path.get_point_by_val(at.at_start ? 0 : path.get_point_count() - 1, meeting);
+    }
     for (std::uint32_t i = m.first_begin; i < m.first_end; ++i) {
       const Segment_end& f = first.ends[meetings.first[i]];
       const std::shared_ptr<Candidate>& fc = *first.segments[f.segment];
