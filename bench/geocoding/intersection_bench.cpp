@@ -272,9 +272,8 @@ void BM_reading_ends_of_100000_segments(benchmark::State& state) {
 }
 BENCHMARK(BM_reading_ends_of_100000_segments)->Unit(benchmark::kMillisecond);
 
-// The same reads as the session makes them: the feature where the buffer
-// stores it and the geometry where the record keeps it, so that no
-// reference count is touched.
+// The same reads without touching a reference count: the feature where
+// the buffer stores it and the geometry where the record keeps it.
 void BM_reading_ends_in_place_of_100000_segments(benchmark::State& state) {
   static const Neighbourhood data;
   One_value feature;

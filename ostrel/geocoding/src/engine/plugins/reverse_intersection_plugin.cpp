@@ -146,10 +146,12 @@ void Plugin_reverse_intersection::prune_end_points_() {
 void Plugin_reverse_intersection::calculate(Value_buffer* values, Property_set*, Variant&) {
   if (!values || values->size() != 1) throw_plugin_internal_error();
   // A search hands over up to a hundred thousand segments, and most are
-  // passed over after a look at their ends. So the segment is read where
-  // it is stored and its record's geometry where the record keeps it: no
-  // reference count is touched, and the reads of successive segments
-  // (each a cache miss) can overlap.
+  // passed over after a look at their ends. So the feature is read where
+  // the buffer stores it and the record's geometry where the record keeps
+  // it, sparing a value copy and a geometry share per segment. The segment
+  // itself is shared for the call: measured, that is faster than reading
+  // it through the reference, as the share fetches the candidate's line
+  // before it is read.
   const Variant& stored = values->get_value_ex(0);
   Variant evaluated;
   const Variant* feature = &stored;
@@ -157,7 +159,7 @@ void Plugin_reverse_intersection::calculate(Value_buffer* values, Property_set*,
     values->get_value(0, evaluated);
     feature = &evaluated;
   }
-  const std::shared_ptr<Candidate>& segment = feature->get_candidate();
+  const std::shared_ptr<Candidate> segment = feature->get_candidate();
   if (!segment) casting_issue();
   if (name_fields_.empty()) return;
   // Most features of a search lie farther than the best intersection found
