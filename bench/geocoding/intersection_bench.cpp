@@ -227,8 +227,15 @@ struct Neighbourhood {
   }
 };
 
-void BM_reverse_intersection_100000_within_500m(benchmark::State& state) {
+// One neighbourhood for the session and the reading floors beside it, so
+// that they read the same objects wherever they lie in memory.
+const Neighbourhood& neighbourhood() {
   static const Neighbourhood data;
+  return data;
+}
+
+void BM_reverse_intersection_100000_within_500m(benchmark::State& state) {
+  const Neighbourhood& data = neighbourhood();
   Plugin_reverse_intersection plugin;
   Property_set_impl settings;
   settings.set_property("FeatureNameFields", Variant(L"Name"));
@@ -254,7 +261,7 @@ BENCHMARK(BM_reverse_intersection_100000_within_500m)->Unit(benchmark::kMillisec
 // The floor under the session: taking each feature from its buffer and
 // reading its record's geometry and two end points, nothing more.
 void BM_reading_ends_of_100000_segments(benchmark::State& state) {
-  static const Neighbourhood data;
+  const Neighbourhood& data = neighbourhood();
   One_value feature;
   for (auto _ : state) {
     double sum = 0.0;
@@ -275,7 +282,7 @@ BENCHMARK(BM_reading_ends_of_100000_segments)->Unit(benchmark::kMillisecond);
 // The same reads without touching a reference count: the feature where
 // the buffer stores it and the geometry where the record keeps it.
 void BM_reading_ends_in_place_of_100000_segments(benchmark::State& state) {
-  static const Neighbourhood data;
+  const Neighbourhood& data = neighbourhood();
   One_value feature;
   for (auto _ : state) {
     double sum = 0.0;
