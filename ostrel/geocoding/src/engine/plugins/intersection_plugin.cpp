@@ -358,21 +358,21 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
   // Written in pair order, first street before second within a pair, so
   // a candidate that takes part several times (even in both streets) ends
   // with the value of its last part.
-  std::vector<std::pair<std::uint32_t, std::pair<Candidate*, bool>>> writes;
+  // Each pair has one segment of each street, so a pair and a side name at
+  // most one write: the writes are placed by that number, not sorted.
+  std::vector<std::pair<Candidate*, bool>> writes(2 * (output.size() + 1), {nullptr, false});
   const auto collect = [&writes](const Street& street, const std::vector<Last_pair>& pct,
                                  std::uint32_t side) {
     for (std::size_t i = 0; i < pct.size(); ++i)
-      if (pct[i].pair != 0)
-        writes.push_back({pct[i].pair * 2 + side, {street.segments[i]->get(), pct[i].at_start}});
+      if (pct[i].pair != 0) writes[pct[i].pair * 2 + side] = {street.segments[i]->get(), pct[i].at_start};
   };
   collect(first, first_pct, 0);
   collect(second, second_pct, 1);
-  std::sort(writes.begin(), writes.end(),
-            [](const auto& l, const auto& r) { return l.first < r.first; });
   const std::string pct_along = "Pct_along";
   const Variant at_start(0.0);
   const Variant at_end(100.0);
-  for (const auto& w : writes) w.second.first->set_property(pct_along, w.second.second ? at_start : at_end);
+  for (const auto& w : writes)
+    if (w.first) w.first->set_property(pct_along, w.second ? at_start : at_end);
   result = Variant(std::move(output));
 }
 

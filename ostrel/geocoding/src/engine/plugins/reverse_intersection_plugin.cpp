@@ -149,9 +149,7 @@ void Plugin_reverse_intersection::calculate(Value_buffer* values, Property_set*,
   // passed over after a look at their ends. So the feature is read where
   // the buffer stores it and the record's geometry where the record keeps
   // it, sparing a value copy and a geometry share per segment. The segment
-  // itself is shared for the call: measured, that is faster than reading
-  // it through the reference, as the share fetches the candidate's line
-  // before it is read.
+  // itself is shared for the call.
   const Variant& stored = values->get_value_ex(0);
   Variant evaluated;
   const Variant* feature = &stored;
