@@ -170,11 +170,15 @@ TEST(Intersection_plugin, coincidence_is_within_two_to_the_minus_52_on_every_axi
   measured->start_path(Geometry::Point_2D(0, 0));
   measured->line_to(Geometry::Point_2D(2, 0));
   measured->set_attribute(Geometry::Vertex_description::enum_m, 0, 0, 7.5);
-  const Variant with_m = intersect(street({segment(measured, L"A")}), street({segment(line({{0, 0}, {0, 3}}), L"B")}));
-  ASSERT_EQ(with_m.get_array().size(), 1u);
-  const auto& q = static_cast<const Geometry::Point&>(*with_m.get_array()[0].get_candidate()->get_geometry());
-  ASSERT_TRUE(q.has_attribute(Geometry::Vertex_description::enum_m));
-  EXPECT_EQ(q.get_m(), 7.5);
+  // Also from a record that makes its geometry afresh on every request.
+  for (const Geometry_reads reads : {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh}) {
+    const Variant with_m = intersect(street({segment(measured, L"A", 100.0, L"", reads)}),
+                                     street({segment(line({{0, 0}, {0, 3}}), L"B")}));
+    ASSERT_EQ(with_m.get_array().size(), 1u);
+    const auto& q = static_cast<const Geometry::Point&>(*with_m.get_array()[0].get_candidate()->get_geometry());
+    ASSERT_TRUE(q.has_attribute(Geometry::Vertex_description::enum_m));
+    EXPECT_EQ(q.get_m(), 7.5);
+  }
 }
 
 TEST(Intersection_plugin, any_number_of_segments_end_at_one_point) {
