@@ -32,6 +32,10 @@ public:
     text = values_[field];
     return true;
   }
+  // As the index's records do, the texts are handed out where they lie.
+  const std::wstring* get_value_view(std::uint32_t field, std::wstring&) override {
+    return field < values_.size() ? &values_[field] : nullptr;
+  }
   bool get_geometry(std::shared_ptr<Wexo_ostrel::Geometry::Geometry>&) override { return false; }
   const std::vector<std::wstring>& values() const { return values_; }
 

@@ -48,6 +48,11 @@ public:
     out = geometry_;
     return true;
   }
+  // Kept once read, as the index's records keep theirs.
+  const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
+      std::shared_ptr<Geometry::Geometry>&) override {
+    return &geometry_;
+  }
 
 private:
   std::wstring name_;
@@ -222,8 +227,15 @@ struct Neighbourhood {
   }
 };
 
-void BM_reverse_intersection_100000_within_500m(benchmark::State& state) {
+// One neighbourhood for the session and the reading floors beside it, so
+// that they read the same objects wherever they lie in memory.
+const Neighbourhood& neighbourhood() {
   static const Neighbourhood data;
+  return data;
+}
+
+void BM_reverse_intersection_100000_within_500m(benchmark::State& state) {
+  const Neighbourhood& data = neighbourhood();
   Plugin_reverse_intersection plugin;
   Property_set_impl settings;
   settings.set_property("FeatureNameFields", Variant(L"Name"));
@@ -249,7 +261,7 @@ BENCHMARK(BM_reverse_intersection_100000_within_500m)->Unit(benchmark::kMillisec
 // The floor under the session: taking each feature from its buffer and
 // reading its record's geometry and two end points, nothing more.
 void BM_reading_ends_of_100000_segments(benchmark::State& state) {
-  static const Neighbourhood data;
+  const Neighbourhood& data = neighbourhood();
   One_value feature;
   for (auto _ : state) {
     double sum = 0.0;
@@ -266,5 +278,24 @@ void BM_reading_ends_of_100000_segments(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_reading_ends_of_100000_segments)->Unit(benchmark::kMillisecond);
+
+// The same reads without touching a reference count: the feature where
+// the buffer stores it and the geometry where the record keeps it.
+void BM_reading_ends_in_place_of_100000_segments(benchmark::State& state) {
+  const Neighbourhood& data = neighbourhood();
+  One_value feature;
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (const Variant& f : data.features) {
+      feature.value = &f;
+      std::shared_ptr<Geometry::Geometry> scratch;
+      const auto& path = static_cast<const Geometry::Multi_path&>(
+          **feature.get_value_ex(0).get_candidate()->get_record()->get_geometry_view(scratch));
+      sum += path.get_xy(0).x + path.get_xy(path.get_point_count() - 1).y;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_reading_ends_in_place_of_100000_segments)->Unit(benchmark::kMillisecond);
 
 } // namespace

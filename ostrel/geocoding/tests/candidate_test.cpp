@@ -155,6 +155,29 @@ TEST(Candidate, geometry_copies_are_read_once_through_the_row) {
   EXPECT_EQ(row->properties(), nullptr);
 }
 
+TEST(Candidate, the_geometry_by_reference_is_the_shared_one) {
+  // Its own geometry first, else the record's; none without either.
+  const auto own = point(7, 8);
+  auto with_own = std::make_shared<Candidate>();
+  with_own->set_record(std::make_shared<candidate_test::Scripted_record>(
+      std::map<std::uint32_t, std::wstring>{}, point(1, 1)));
+  with_own->set_geometry(own);
+  auto from_record = std::make_shared<Candidate>();
+  from_record->set_record(std::make_shared<candidate_test::Scripted_record>(
+      std::map<std::uint32_t, std::wstring>{}, point(1, 1)));
+  auto record_without = std::make_shared<Candidate>();
+  record_without->set_record(std::make_shared<candidate_test::Scripted_record>(
+      std::map<std::uint32_t, std::wstring>{}, nullptr));
+  for (const auto& c : {with_own, from_record, record_without, std::make_shared<Candidate>()}) {
+    std::shared_ptr<Geometry::Geometry> scratch;
+    EXPECT_EQ(c->get_geometry_view(scratch).get(), c->get_geometry().get());
+  }
+  std::shared_ptr<Geometry::Geometry> scratch;
+  EXPECT_EQ(with_own->get_geometry_view(scratch).get(), own.get());
+  EXPECT_FALSE(scratch);
+  EXPECT_NE(from_record->get_geometry_view(scratch), nullptr);
+}
+
 TEST(Candidate, geometry_failures) {
   const auto internal = [](const std::shared_ptr<Candidate>& c) {
     try {

@@ -23,6 +23,7 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
+using plugin_test::Geometry_reads;
 using plugin_test::Record;
 using plugin_test::throws_casting_issue;
 using plugin_test::throws_internal_error;
@@ -40,10 +41,11 @@ std::shared_ptr<Geometry::Geometry> line(const std::vector<Geometry::Point_2D>& 
 // field 0 is the street name.
 std::shared_ptr<Candidate> segment(std::shared_ptr<Geometry::Geometry> geometry,
                                    const std::wstring& text, double score = 100.0,
-                                   const std::wstring& name = L"") {
+                                   const std::wstring& name = L"",
+                                   Geometry_reads reads = Geometry_reads::shared) {
   auto c = std::make_shared<Candidate>();
   c->set_record(std::make_shared<Record>(std::map<std::uint32_t, std::wstring>{{0, name}},
-                                         std::move(geometry)));
+                                         std::move(geometry), reads));
   c->set_text(text);
   c->set_score(score);
   return c;
@@ -88,6 +90,9 @@ TEST(Intersection_plugin, pairs_of_segment_ends_in_point_order) {
   EXPECT_DOUBLE_EQ(out[0].get_candidate()->get_score(), 85.0);
   EXPECT_DOUBLE_EQ(out[1].get_candidate()->get_score(), 75.0);
   EXPECT_EQ(xy(out[0].get_candidate()), Geometry::Point_2D(1, 1));
+  // Plain x, y vertices make a plain point.
+  EXPECT_EQ(out[1].get_candidate()->get_geometry()->get_description(),
+            Geometry::Vertex_description_designer::get_default_description_2D());
   EXPECT_EQ(out[0].get_candidate()->get_source_candidate(0), m1);
   EXPECT_EQ(out[0].get_candidate()->get_source_candidate(1), o1);
   EXPECT_EQ(pct_along(m1), 100.0);
@@ -165,11 +170,15 @@ TEST(Intersection_plugin, coincidence_is_within_two_to_the_minus_52_on_every_axi
   measured->start_path(Geometry::Point_2D(0, 0));
   measured->line_to(Geometry::Point_2D(2, 0));
   measured->set_attribute(Geometry::Vertex_description::enum_m, 0, 0, 7.5);
-  const Variant with_m = intersect(street({segment(measured, L"A")}), street({segment(line({{0, 0}, {0, 3}}), L"B")}));
-  ASSERT_EQ(with_m.get_array().size(), 1u);
-  const auto& q = static_cast<const Geometry::Point&>(*with_m.get_array()[0].get_candidate()->get_geometry());
-  ASSERT_TRUE(q.has_attribute(Geometry::Vertex_description::enum_m));
-  EXPECT_EQ(q.get_m(), 7.5);
+  // Also from a record that makes its geometry afresh on every request.
+  for (const Geometry_reads reads : {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh}) {
+    const Variant with_m = intersect(street({segment(measured, L"A", 100.0, L"", reads)}),
+                                     street({segment(line({{0, 0}, {0, 3}}), L"B")}));
+    ASSERT_EQ(with_m.get_array().size(), 1u);
+    const auto& q = static_cast<const Geometry::Point&>(*with_m.get_array()[0].get_candidate()->get_geometry());
+    ASSERT_TRUE(q.has_attribute(Geometry::Vertex_description::enum_m));
+    EXPECT_EQ(q.get_m(), 7.5);
+  }
 }
 
 TEST(Intersection_plugin, any_number_of_segments_end_at_one_point) {
@@ -249,7 +258,10 @@ std::vector<Geometry::Point_2D> read_points(std::istream& in) {
 // coincide within the tolerance: the ends are then sorted and merged rather
 // than hashed, and must meet the same way.
 TEST(Intersection_plugin, generated_grid_matches_an_end_point_join) {
-  for (const double scale : {1.0, 1.0 / 1024}) {
+  // Records that share, lend or copy their geometry give one answer.
+  for (const auto& [scale, reads] : {std::pair{1.0, Geometry_reads::shared}, {1.0, Geometry_reads::in_place},
+                                     {1.0, Geometry_reads::afresh}, {1.0 / 1024, Geometry_reads::shared},
+                                     {1.0 / 1024, Geometry_reads::afresh}}) {
     std::istringstream in = fixture("intersection_cases.txt.gz");
     std::string word;
     int count;
@@ -262,7 +274,7 @@ TEST(Intersection_plugin, generated_grid_matches_an_end_point_join) {
         const std::wstring tag = (&s == &streets[0] ? L"A" : L"B") + std::to_wstring(i);
         std::vector<Geometry::Point_2D> points = read_points(in);
         for (auto& p : points) p = Geometry::Point_2D(p.x * scale, p.y * scale);
-        s.push_back(segment(line(points), tag, i % 100));
+        s.push_back(segment(line(points), tag, i % 100, L"", reads));
       }
     }
     const Variant result = intersect(street(streets[0]), street(streets[1]));
@@ -321,8 +333,9 @@ struct Reverse_fixture {
 };
 
 std::shared_ptr<Candidate> named(const std::wstring& name,
-                                 const std::vector<Geometry::Point_2D>& points) {
-  return segment(line(points), name, 0.0, name);
+                                 const std::vector<Geometry::Point_2D>& points,
+                                 Geometry_reads reads = Geometry_reads::shared) {
+  return segment(line(points), name, 0.0, name, reads);
 }
 
 TEST(Reverse_intersection_plugin, nearest_end_where_two_names_meet) {
@@ -475,6 +488,9 @@ TEST(Reverse_intersection_plugin, failures) {
 }
 
 TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search) {
+  // Records that share, lend or copy their geometry give one answer.
+  for (const Geometry_reads reads : {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh}) {
+  SCOPED_TRACE(static_cast<int>(reads));
   std::istringstream in = fixture("intersection_cases.txt.gz");
   std::string word;
   while (in >> word && word != "reverse") {
@@ -485,7 +501,7 @@ TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search) {
   for (int i = 0; i < count; ++i) {
     std::string name;
     in >> name;
-    features.push_back(named(std::wstring(name.begin(), name.end()), read_points(in)));
+    features.push_back(named(std::wstring(name.begin(), name.end()), read_points(in), reads));
   }
   in >> word >> count;
   ASSERT_EQ(word, "queries");
@@ -512,6 +528,7 @@ TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search) {
     ++found;
   }
   EXPECT_GT(found, 20);
+  }
 }
 
 TEST(Variant_equality, kinds_values_and_identity) {

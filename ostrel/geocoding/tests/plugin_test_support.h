@@ -1,5 +1,6 @@
 // Shared helpers of the plugin tests: parameters held as plain values, a
-// reference record with field texts and a geometry, and the two failure
+// reference record with field texts and a geometry (handed out shared, in
+// place or copied afresh), and the two failure
 // checks every plugin table uses.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "common/exception.h"
 #include "geocoding/geocode_exceptions.h"
 #include "geocoding/property_set.h"
+#include "geometry/geometry.h"
 
 #include <functional>
 #include <map>
@@ -37,10 +39,15 @@ private:
   std::vector<Variant> values_;
 };
 
+// How a record hands out its geometry: a share of the one it keeps, that
+// one in place, or a new copy on every request.
+enum class Geometry_reads { shared, in_place, afresh };
+
 class Record final : public Database_record {
 public:
-  Record(std::map<std::uint32_t, std::wstring> fields, std::shared_ptr<Geometry::Geometry> geometry)
-      : fields_(std::move(fields)), geometry_(std::move(geometry)) {}
+  Record(std::map<std::uint32_t, std::wstring> fields, std::shared_ptr<Geometry::Geometry> geometry,
+         Geometry_reads reads = Geometry_reads::shared)
+      : fields_(std::move(fields)), geometry_(std::move(geometry)), reads_(reads) {}
   std::uint32_t get_id() override { return 1; }
   bool get_value(std::uint32_t field, std::wstring& text) override {
     const auto found = fields_.find(field);
@@ -49,13 +56,19 @@ public:
     return true;
   }
   bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override {
-    out = geometry_;
+    if (reads_ == Geometry_reads::afresh && geometry_) out = std::shared_ptr<Geometry::Geometry>(geometry_->clone());
+    else out = geometry_;
     return geometry_ != nullptr;
+  }
+  const std::shared_ptr<Geometry::Geometry>* get_geometry_view(std::shared_ptr<Geometry::Geometry>& scratch) override {
+    if (reads_ != Geometry_reads::in_place) return Database_record::get_geometry_view(scratch);
+    return geometry_ ? &geometry_ : nullptr;
   }
 
 private:
   std::map<std::uint32_t, std::wstring> fields_;
   std::shared_ptr<Geometry::Geometry> geometry_;
+  Geometry_reads reads_;
 };
 
 inline bool throws_internal_error(const std::function<void()>& call) {

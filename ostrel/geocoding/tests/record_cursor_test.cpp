@@ -60,6 +60,21 @@ TEST(Record_cursor, RecordsReadTheirFieldsAndPointsFromTheIndex)
     const auto& point = dynamic_cast<const Geometry::Point&>(*g);
     EXPECT_EQ(point.get_x(), row.x);
     EXPECT_EQ(point.get_y(), row.y);
+    // The in-place reads answer the same texts and geometry from the
+    // record's own storage, leaving the scratch values alone.
+    std::wstring scratch = L"unused";
+    const std::wstring* view = record->get_value_view(street, scratch);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(*view, row.street);
+    EXPECT_EQ(record->get_value_view(street, scratch), view);
+    ASSERT_NE(record->get_value_view(side, scratch), nullptr);
+    EXPECT_EQ(*record->get_value_view(side, scratch), row.side);
+    EXPECT_EQ(scratch, L"unused");
+    std::shared_ptr<Geometry::Geometry> unused;
+    const std::shared_ptr<Geometry::Geometry>* held = record->get_geometry_view(unused);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->get(), g.get());
+    EXPECT_FALSE(unused);
     ++seen;
   }
   std::sort(ids.begin(), ids.end());
@@ -86,6 +101,13 @@ TEST(Record_cursor, OddFieldsAnswerByTheLayout)
     std::wstring text = L"kept";
     EXPECT_EQ(record->get_value(c.field, text), c.answer) << c.field;
     EXPECT_EQ(text, c.text) << c.field;
+    std::wstring scratch = L"kept";
+    const std::wstring* view = record->get_value_view(c.field, scratch);
+    EXPECT_EQ(view != nullptr, c.answer) << c.field;
+    if (view) {
+      EXPECT_EQ(*view, c.text) << c.field;
+    }
+    EXPECT_EQ(scratch, L"kept") << c.field;
   }
   std::shared_ptr<Geometry::Geometry> g;
   EXPECT_FALSE(cursor->get_geometry(19892, g));
@@ -110,11 +132,20 @@ TEST(Record_cursor, RecordsReadEachFieldOnceAndOutliveTheirSearch)
   ASSERT_TRUE(first->get_value(side, a));
   ASSERT_TRUE(first->get_value(side, b));
   EXPECT_EQ(dm->reverse_->reads, after_next + 2);
+  // The in-place read shares the one cache: once before, once after.
+  ASSERT_NE(first->get_value_view(side, a), nullptr);
+  ASSERT_NE(first->get_value_view(city, a), nullptr);
+  ASSERT_TRUE(first->get_value(city, b));
+  EXPECT_EQ(*first->get_value_view(city, a), b);
+  EXPECT_EQ(dm->reverse_->reads, after_next + 3);
 
-  std::shared_ptr<Geometry::Geometry> g1, g2;
+  std::shared_ptr<Geometry::Geometry> g0, g1, g2;
+  const std::shared_ptr<Geometry::Geometry>* held = second->get_geometry_view(g0);
+  ASSERT_NE(held, nullptr);
   ASSERT_TRUE(second->get_geometry(g1));
   ASSERT_TRUE(second->get_geometry(g2));
   EXPECT_EQ(g1.get(), g2.get());
+  EXPECT_EQ(held->get(), g1.get());
 
   // A new search, and even the cursor's owner gone, leave the records able
   // to read.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -45,6 +46,41 @@ private:
   std::uint32_t id_;
   std::map<std::uint32_t, std::wstring> values_;
   Geometry_ptr geometry_;
+};
+
+// A record that hands its texts out where they lie, as the index's records do.
+class Keeping_record final : public Database_record {
+public:
+  explicit Keeping_record(std::map<std::uint32_t, std::wstring> values) : values_(std::move(values)) {}
+  std::uint32_t get_id() override { return 1; }
+  bool get_value(std::uint32_t field, std::wstring& text) override {
+    const std::wstring* kept = get_value_view(field, text);
+    if (kept) text = *kept;
+    return kept != nullptr;
+  }
+  const std::wstring* get_value_view(std::uint32_t field, std::wstring&) override {
+    const auto it = values_.find(field);
+    return it == values_.end() ? nullptr : &it->second;
+  }
+  bool get_geometry(Geometry_ptr&) override { return false; }
+
+private:
+  std::map<std::uint32_t, std::wstring> values_;
+};
+
+// A plain list of values, folded the way any plugin caller's buffer is.
+class Value_list final : public Value_buffer {
+public:
+  explicit Value_list(std::vector<Variant> values) : values_(std::move(values)) {}
+  std::uint32_t size() const override { return static_cast<std::uint32_t>(values_.size()); }
+  bool get_value(std::uint32_t index, Variant& out) override {
+    out = values_.at(index);
+    return true;
+  }
+  const Variant& get_value_ex(std::uint32_t index) const override { return values_.at(index); }
+
+private:
+  std::vector<Variant> values_;
 };
 
 // A plugin that records its calls and leaves a fallback value, as plugins
@@ -186,6 +222,50 @@ TEST_F(Virtual_value_kinds, a_method_sums_fields_through_its_bound_parameter_tre
   ASSERT_TRUE(host.get_value(0, v));
   ASSERT_EQ(v.type(), Variant_type::integer);
   EXPECT_EQ(static_cast<std::int32_t>(v), 47);
+}
+
+TEST_F(Virtual_value_kinds, sums_read_record_texts_as_the_values_holding_them_would_give) {
+  // OpAdd(field 0, field 1, 1) over records that copy their texts and over
+  // records that hand them out in place, against the same fold over the
+  // texts as values; a missing field counts as empty.
+  const std::vector<std::wstring> texts = {L"12",  L" 2.5 ", L"abc", L"",      L"   ",        L"1e3",
+                                           L"-0.0", L"+7",   L"5.",  L".5",    L"2147483647", L"99999999999",
+                                           L"1.5e", L"0x10", L"- 3", L"12345678901234567.5"};
+  std::vector<Variant> as_values;
+  for (const std::wstring& t : texts) as_values.emplace_back(t);
+  as_values.emplace_back(); // the missing field
+  for (std::size_t a = 0; a < as_values.size(); ++a) {
+    for (std::size_t b = 0; b < as_values.size(); b += 3) {
+      std::map<std::uint32_t, std::wstring> fields;
+      if (a < texts.size()) fields[0] = texts[a];
+      if (b < texts.size()) fields[1] = texts[b];
+      Variant expected;
+      Value_list list({as_values[a], as_values[b], Variant(std::int32_t{1})});
+      Plugin_op_add().calculate(&list, nullptr, expected);
+      const std::shared_ptr<Database_record> records[] = {std::make_shared<Test_record>(1, fields, nullptr),
+                                                          std::make_shared<Keeping_record>(fields)};
+      for (const auto& record : records) {
+        SCOPED_TRACE(testing::Message() << a << " " << b);
+        Virtual_record_base sum;
+        sum.add_value(add_of({new Virtual_value_db(0), new Virtual_value_db(1),
+                              new Virtual_value_variant(Variant(std::int32_t{1}))}));
+        sum.set_data(record, &properties);
+        Variant got;
+        ASSERT_TRUE(sum.get_value(0, got));
+        ASSERT_EQ(got.type(), expected.type());
+        EXPECT_TRUE(got == expected || (std::isnan(static_cast<double>(got)) &&
+                                        std::isnan(static_cast<double>(expected))))
+            << static_cast<std::wstring>(got) << " against " << static_cast<std::wstring>(expected);
+      }
+    }
+  }
+  // Without a record every field counts as empty.
+  Virtual_record_base sum;
+  sum.add_value(add_of({new Virtual_value_db(0), new Virtual_value_variant(Variant(2.5))}));
+  sum.set_data(nullptr, nullptr);
+  Variant got;
+  ASSERT_TRUE(sum.get_value(0, got));
+  EXPECT_TRUE(got == Variant(2.5));
 }
 
 TEST_F(Virtual_value_kinds, a_method_reports_success_with_the_plugins_fallback) {

@@ -94,6 +94,13 @@ std::shared_ptr<Geometry::Geometry> Candidate::get_geometry() const {
   return from_record;
 }
 
+const std::shared_ptr<Geometry::Geometry>& Candidate::get_geometry_view(
+    std::shared_ptr<Geometry::Geometry>& scratch) const {
+  if (geometry_ || !record_) return geometry_;
+  const std::shared_ptr<Geometry::Geometry>* held = record_->get_geometry_view(scratch);
+  return held != nullptr ? *held : scratch;
+}
+
 std::shared_ptr<Geometry::Geometry> Candidate::get_geometry_copy() {
   if (!geometry_) {
     if (!use_original_values_ && !row_) internal_error();

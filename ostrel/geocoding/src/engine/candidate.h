@@ -55,6 +55,11 @@ public:
   // The geometry set on the candidate, else its record's (null when it has
   // neither), shared: what the parser compares and filters.
   std::shared_ptr<Geometry::Geometry> get_geometry() const;
+  // The same geometry by reference: the candidate's own pointer, the
+  // record's (see Database_record::get_geometry_view) or scratch holding
+  // a share; never null, but it may point at a null geometry.
+  const std::shared_ptr<Geometry::Geometry>& get_geometry_view(
+      std::shared_ptr<Geometry::Geometry>& scratch) const;
   // A new copy of the candidate's geometry, which is read from the record
   // through the bound virtual row on first demand and then kept, so that
   // callers may change what they get. Internal error without a virtual row

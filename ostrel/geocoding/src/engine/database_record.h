@@ -20,7 +20,22 @@ public:
   virtual std::uint32_t get_id() = 0;
   // Fills text with the field's text; false when the record has none.
   virtual bool get_value(std::uint32_t field, std::wstring& text) = 0;
+  // The same text without a copy where the record keeps it: a pointer into
+  // the record's own storage, valid until the record changes or goes, or
+  // else to scratch filled by get_value; null when get_value would fail.
+  virtual const std::wstring* get_value_view(std::uint32_t field, std::wstring& scratch) {
+    return get_value(field, scratch) ? &scratch : nullptr;
+  }
   virtual bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) = 0;
+  // The same geometry without taking a share where the record holds it: a
+  // pointer to the record's own pointer, valid until the record changes or
+  // goes, or else to scratch filled by get_geometry; null when get_geometry
+  // would fail. Readers of many records use it so that no reference count
+  // is touched per record.
+  virtual const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
+      std::shared_ptr<Geometry::Geometry>& scratch) {
+    return get_geometry(scratch) ? &scratch : nullptr;
+  }
 
 protected:
   Database_record() = default;

@@ -27,15 +27,17 @@ public:
 
   bool get_value(std::uint32_t field, std::wstring& text) override
   {
-    auto found = values_.find(field);
-    if (found == values_.end()) {
-      std::wstring value;
-      if (!cursor_->get_field_value(id_, field, value))
-        return false;
-      found = values_.emplace(field, std::move(value)).first;
-    }
-    text = found->second;
+    const std::wstring* value = cached_value_(field);
+    if (value == nullptr)
+      return false;
+    text = *value;
     return true;
+  }
+
+  // The texts stay in the record's map, whose entries never move.
+  const std::wstring* get_value_view(std::uint32_t field, std::wstring&) override
+  {
+    return cached_value_(field);
   }
 
   bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override
@@ -46,7 +48,28 @@ public:
     return true;
   }
 
+  // Read once and then kept, so the record's own pointer is handed out.
+  const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
+      std::shared_ptr<Geometry::Geometry>&) override
+  {
+    if (!geometry_ && !cursor_->get_geometry(geometry_id_, geometry_))
+      return nullptr;
+    return &geometry_;
+  }
+
 private:
+  const std::wstring* cached_value_(std::uint32_t field)
+  {
+    auto found = values_.find(field);
+    if (found == values_.end()) {
+      std::wstring value;
+      if (!cursor_->get_field_value(id_, field, value))
+        return nullptr;
+      found = values_.emplace(field, std::move(value)).first;
+    }
+    return &found->second;
+  }
+
   std::uint32_t id_;
   std::shared_ptr<Record_cursor_impl> cursor_;
   std::uint32_t geometry_id_;

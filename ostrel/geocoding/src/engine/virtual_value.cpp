@@ -22,6 +22,11 @@ bool text_of_value(Virtual_value& value, std::wstring& t) {
 
 const Variant& Virtual_value::get_value_ex() const { return s_null; }
 
+Numeric_value Virtual_value::read_number(Variant& scratch) {
+  if (!get_value(scratch)) scratch = Variant();
+  return read_numeric(scratch);
+}
+
 bool Virtual_value_input::get_value(Variant& v) {
   if (get_host() == nullptr) {
     v = Variant(L"");
@@ -41,6 +46,20 @@ bool Virtual_value_db::get_value(Variant& v) {
   if (host == nullptr) return false;
   // Straight into v's text storage; records write nothing when they fail.
   return v.read_text([host, this](std::wstring& t) { return host->get_db_value(field_, t); });
+}
+
+Numeric_value Virtual_value_db::read_number(Variant& scratch) {
+  Virtual_value_host_base* host = get_host();
+  if (host == nullptr) return Numeric_value{};
+  // A record that does not keep its texts reads into scratch's text storage;
+  // with other contents that storage could move, so they are dropped first.
+  if (scratch.type() > Variant_type::text) scratch.set_integer(0);
+  const std::wstring* text = nullptr;
+  scratch.read_text([host, this, &text](std::wstring& t) {
+    text = host->get_db_value_view(field_, t);
+    return text != nullptr;
+  });
+  return text != nullptr ? read_numeric(*text) : Numeric_value{};
 }
 
 bool Virtual_value_db::get_value(std::wstring& t) {
@@ -139,6 +158,11 @@ bool Virtual_value_method::get_value(std::uint32_t index, Variant& out) {
   if (parameters_[index]->get_value(out)) return true;
   out = Variant();
   return false;
+}
+
+Numeric_value Virtual_value_method::get_number(std::uint32_t index, Variant& scratch) {
+  if (index >= parameters_.size()) field_out_of_range();
+  return parameters_[index]->read_number(scratch);
 }
 
 const Variant& Virtual_value_method::get_value_ex(std::uint32_t index) const {

@@ -42,6 +42,9 @@ public:
   // keeps one.
   virtual const Variant& get_value_ex() const;
   virtual bool get_value(std::wstring& t) = 0;
+  // The value as the arithmetic folds count it, a failed evaluation as
+  // empty (0); scratch may be used to evaluate into.
+  virtual Numeric_value read_number(Variant& scratch);
   virtual Virtual_value* clone() const = 0;
 };
 
@@ -65,6 +68,8 @@ public:
   explicit Virtual_value_db(std::uint32_t field) : field_(field) {}
   bool get_value(Variant& v) override;
   bool get_value(std::wstring& t) override;
+  // Reads the record's text in place where the record keeps it.
+  Numeric_value read_number(Variant& scratch) override;
   std::uint32_t field() const { return field_; }
 
 private:
@@ -150,6 +155,7 @@ public:
   // Out-of-range indexes throw std::out_of_range "Field index is out of range".
   bool get_value(std::uint32_t index, Variant& out) override;
   const Variant& get_value_ex(std::uint32_t index) const override;
+  Numeric_value get_number(std::uint32_t index, Variant& scratch) override;
 
 private:
   std::shared_ptr<Plugin_method> m_plugin;

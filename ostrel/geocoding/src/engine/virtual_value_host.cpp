@@ -14,6 +14,10 @@ bool Virtual_value_host::get_db_value(std::uint32_t field, std::wstring& t) {
   return record_ptr_ != nullptr && record_ptr_->get_value(field, t);
 }
 
+const std::wstring* Virtual_value_host::get_db_value_view(std::uint32_t field, std::wstring& scratch) {
+  return record_ptr_ != nullptr ? record_ptr_->get_value_view(field, scratch) : nullptr;
+}
+
 bool Virtual_value_host::get_input_value(Variant& v) {
   if (reverse_) v = Variant(reverse_point_);
   else v = Variant(std::wstring(input_text_ != nullptr ? input_text_ : L""));

@@ -20,6 +20,11 @@ public:
   virtual ~Virtual_value_host_base() = default;
   virtual bool get_db_geometry(std::shared_ptr<Geometry::Geometry>& out) = 0;
   virtual bool get_db_value(std::uint32_t field, std::wstring& t) = 0;
+  // As get_db_value, answering the text where it lies (see
+  // Database_record::get_value_view); null when get_db_value would fail.
+  virtual const std::wstring* get_db_value_view(std::uint32_t field, std::wstring& scratch) {
+    return get_db_value(field, scratch) ? &scratch : nullptr;
+  }
   virtual bool get_input_value(Variant& v) = 0;
   virtual const Variant& get_input_value_ex() const = 0;
   virtual bool get_component(const std::string& name, Variant& v) = 0;
@@ -38,6 +43,7 @@ class Virtual_value_host : public Virtual_value_host_base {
 public:
   bool get_db_geometry(std::shared_ptr<Geometry::Geometry>& out) override;
   bool get_db_value(std::uint32_t field, std::wstring& t) override;
+  const std::wstring* get_db_value_view(std::uint32_t field, std::wstring& scratch) override;
   // The reverse point as a geometry after a reverse search was set up,
   // otherwise the text under test (empty when none was given).
   bool get_input_value(Variant& v) override;

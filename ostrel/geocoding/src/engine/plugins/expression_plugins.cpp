@@ -70,8 +70,7 @@ void Plugin_operation<Op>::calculate(Value_buffer* parameters, Property_set*, Va
   std::uint32_t i = 0;
   try {
     for (; i < count; ++i) {
-      parameters->get_value(i, v);
-      const Numeric_value n = read_numeric(v);
+      const Numeric_value n = parameters->get_number(i, v);
       if (integer && !n.integer) {
         integer = false;
         real_result = int_result;

@@ -47,12 +47,16 @@ struct Segment_end {
 
 // A street: its segments and their geometries, and its segment ends in
 // order of creation (by segment, a segment's first vertex before its last).
-// The parameter arrays hold the candidates for the whole call, so plain
-// pointers to them do; a record may make its geometry afresh on each
-// request, so the geometries are held here.
+// The parameter arrays hold the candidates for the whole call, and with
+// them the geometries the candidates and records keep, so plain pointers
+// to them do; a record may make its geometry afresh on each request, and
+// such geometries are held here.
 struct Street {
   std::vector<const std::shared_ptr<Candidate>*> segments;
   std::vector<const Geometry::Multi_path*> paths;
+  // Whether the path's vertices are plain x, y pairs, so that a vertex
+  // point can be made from the end's position without reading the path.
+  std::vector<bool> plain;
   std::vector<std::shared_ptr<Geometry::Geometry>> geometries;
   std::vector<Segment_end> ends;
 };
@@ -71,7 +75,9 @@ struct Meetings {
 void read_street(const std::vector<Variant>& elements, Street& street) {
   street.segments.reserve(elements.size());
   street.paths.reserve(elements.size());
-  street.geometries.reserve(elements.size());
+  street.plain.reserve(elements.size());
+  const Geometry::Vertex_description* xy_only =
+      Geometry::Vertex_description_designer::get_default_description_2D();
   street.ends.reserve(2 * elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const std::shared_ptr<Candidate>& candidate = elements[i].get_candidate();
@@ -79,14 +85,19 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
     // The candidate's value at field 4294967295, read without building a
     // Variant: its geometry, which only a candidate with a record has.
     if (!candidate->get_record()) throw_plugin_internal_error();
-    std::shared_ptr<Geometry::Geometry> geometry = candidate->get_geometry();
+    // Held here only when neither the candidate nor its record keeps it;
+    // taking no share per segment lets the reads of successive segments
+    // overlap.
+    std::shared_ptr<Geometry::Geometry> made;
+    const std::shared_ptr<Geometry::Geometry>& geometry = candidate->get_geometry_view(made);
     if (!geometry) throw std::runtime_error("Variant casting issue");
     if (!Geometry::Geometry::is_multi_path(geometry->get_geometry_type()))
       throw_plugin_internal_error();
     const auto* path = static_cast<const Geometry::Multi_path*>(geometry.get());
     street.segments.push_back(&candidate);
     street.paths.push_back(path);
-    street.geometries.push_back(std::move(geometry));
+    street.plain.push_back(path->get_description() == xy_only);
+    if (made) street.geometries.push_back(std::move(made));
     const int count = path->get_point_count();
     // A segment without vertices has no ends to meet at.
     if (count == 0) continue;
@@ -244,6 +255,23 @@ void meet_by_hashing(const Street& a, const Street& b, Meetings& out) {
   }
 }
 
+// Asks for the lines the answer reads of a candidate: the object with its
+// reference count just before it, and its text.
+void prefetch_candidate(const Candidate& c) {
+  const char* object = reinterpret_cast<const char*>(&c);
+  __builtin_prefetch(object - 16);
+  __builtin_prefetch(object + 48);
+  __builtin_prefetch(c.get_text().data());
+}
+
+// The parameter's stored array, or its value evaluated into scratch.
+const Variant& stored_or_evaluated(Value_buffer& values, std::uint32_t index, Variant& scratch) {
+  const Variant& stored = values.get_value_ex(index);
+  if (stored.type() == Variant_type::array) return stored;
+  values.get_value(index, scratch);
+  return scratch;
+}
+
 } // namespace
 
 void Plugin_intersection::initialize(Property_set&, std::vector<Equivalency_table*>*,
@@ -251,14 +279,16 @@ void Plugin_intersection::initialize(Property_set&, std::vector<Equivalency_tabl
 
 void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant& result) {
   if (!values || values->size() != 2) throw_invalid_locator_properties();
+  // Arrays the buffer stores are read in place rather than copied with a
+  // share of every candidate; the others are evaluated.
   Variant first_value;
   Variant second_value;
-  values->get_value(0, first_value);
-  values->get_value(1, second_value);
-  if (first_value.type() != Variant_type::array || second_value.type() != Variant_type::array)
+  const Variant& first_array = stored_or_evaluated(*values, 0, first_value);
+  const Variant& second_array = stored_or_evaluated(*values, 1, second_value);
+  if (first_array.type() != Variant_type::array || second_array.type() != Variant_type::array)
     throw_plugin_internal_error();
-  const std::vector<Variant>& first_elements = first_value.get_array();
-  const std::vector<Variant>& second_elements = second_value.get_array();
+  const std::vector<Variant>& first_elements = first_array.get_array();
+  const std::vector<Variant>& second_elements = second_array.get_array();
   if (first_elements.empty() || second_elements.empty()) return;
 
   Street first;
@@ -282,6 +312,11 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
   std::size_t pair_count = 0;
   for (const Meetings::Meeting& m : meetings.meetings)
     pair_count += std::size_t{m.first_end - m.first_begin} * (m.second_end - m.second_begin);
+  // The candidates that meet are read out of the order they are stored in:
+  // their lines are fetched ahead, all together, rather than missed one at
+  // a time while the answer is made.
+  for (const std::uint32_t e : meetings.first) prefetch_candidate(**first.segments[first.ends[e].segment]);
+  for (const std::uint32_t e : meetings.second) prefetch_candidate(**second.segments[second.ends[e].segment]);
   std::vector<Variant> output;
   output.reserve(pair_count);
   for (const Meetings::Meeting& m : meetings.meetings) {
@@ -289,8 +324,12 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
     // vertex there.
     const Segment_end& at = first.ends[meetings.first[m.first_begin]];
     Geometry::Point meeting;
-    const Geometry::Multi_path& path = *first.paths[at.segment];
-    path.get_point_by_val(at.at_start ? 0 : path.get_point_count() - 1, meeting);
+    if (first.plain[at.segment]) {
+      meeting.set_xy(at.position.x, at.position.y);
+    } else {
+      const Geometry::Multi_path& path = *first.paths[at.segment];
+      path.get_point_by_val(at.at_start ? 0 : path.get_point_count() - 1, meeting);
+    }
     for (std::uint32_t i = m.first_begin; i < m.first_end; ++i) {
       const Segment_end& f = first.ends[meetings.first[i]];
       const std::shared_ptr<Candidate>& fc = *first.segments[f.segment];
@@ -319,21 +358,21 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
   // Written in pair order, first street before second within a pair, so
   // a candidate that takes part several times (even in both streets) ends
   // with the value of its last part.
-  std::vector<std::pair<std::uint32_t, std::pair<Candidate*, bool>>> writes;
+  // Each pair has one segment of each street, so a pair and a side name at
+  // most one write: the writes are placed by that number, not sorted.
+  std::vector<std::pair<Candidate*, bool>> writes(2 * (output.size() + 1), {nullptr, false});
   const auto collect = [&writes](const Street& street, const std::vector<Last_pair>& pct,
                                  std::uint32_t side) {
     for (std::size_t i = 0; i < pct.size(); ++i)
-      if (pct[i].pair != 0)
-        writes.push_back({pct[i].pair * 2 + side, {street.segments[i]->get(), pct[i].at_start}});
+      if (pct[i].pair != 0) writes[pct[i].pair * 2 + side] = {street.segments[i]->get(), pct[i].at_start};
   };
   collect(first, first_pct, 0);
   collect(second, second_pct, 1);
-  std::sort(writes.begin(), writes.end(),
-            [](const auto& l, const auto& r) { return l.first < r.first; });
   const std::string pct_along = "Pct_along";
   const Variant at_start(0.0);
   const Variant at_end(100.0);
-  for (const auto& w : writes) w.second.first->set_property(pct_along, w.second.second ? at_start : at_end);
+  for (const auto& w : writes)
+    if (w.first) w.first->set_property(pct_along, w.second ? at_start : at_end);
   result = Variant(std::move(output));
 }
 

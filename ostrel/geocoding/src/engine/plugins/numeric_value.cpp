@@ -37,54 +37,51 @@ bool wide_blank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
 constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+enum class Short_form { number, blank, other };
+
+// The digits from p on, as far as they go; p is left at the first other
+// character. Only the first digits matter to the callers, which refuse runs
+// longer than 15, so the sum may wrap on longer ones.
+inline const wchar_t* read_digits(const wchar_t* p, const wchar_t* end, std::uint64_t& digits) {
+  for (; p < end; ++p) {
+    const auto d = static_cast<std::uint32_t>(*p) - static_cast<std::uint32_t>(L'0');
+    if (d > 9) break;
+    digits = digits * 10 + d;
+  }
+  return p;
+}
+
 // The common short forms read straight from the wide text: an optional
 // sign, at most nine digits, or at most fifteen digits around one decimal
 // point. The digits then form an exact double and so does the power of ten,
 // so their quotient is the correctly rounded value strtod would give.
 // Anything else (exponents, long numbers, other characters) is left to the
-// general reader: false with done unset.
-bool simple_numeric(const std::wstring& text, Variant& v, bool& done, Numeric_value* number = nullptr) {
-  done = false;
+// general reader. The answer comes back in registers: the fold reads one
+// number per parameter, and this is most of its work.
+[[gnu::always_inline]] inline Short_form read_short(const std::wstring& text, Numeric_value& out) {
   const wchar_t* p = text.data();
   const wchar_t* end = p + text.size();
   while (p < end && wide_blank(*p)) ++p;
   while (end > p && wide_blank(end[-1])) --end;
-  if (p == end) {
-    done = true;
-    return false;
-  }
+  if (p == end) return Short_form::blank;
   const bool negative = *p == L'-';
   if (*p == L'-' || *p == L'+') ++p;
   std::uint64_t digits = 0;
-  int count = 0;
-  int fraction = -1;
-  for (; p < end; ++p) {
-    const wchar_t c = *p;
-    if (c >= L'0' && c <= L'9') {
-      if (++count > 15) return false;
-      digits = digits * 10 + static_cast<std::uint64_t>(c - L'0');
-      if (fraction >= 0) ++fraction;
-    } else if (c == L'.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0) return false;
-  if (fraction < 0) {
-    if (count > 9) return false;
+  const wchar_t* whole_end = read_digits(p, end, digits);
+  const std::ptrdiff_t whole = whole_end - p;
+  if (whole_end == end) {
+    if (whole == 0 || whole > 9) return Short_form::other;
     const auto magnitude = static_cast<std::int32_t>(digits);
-    const std::int32_t value = negative ? -magnitude : magnitude;
-    v.set_integer(value);
-    if (number) *number = {true, value, 0.0};
-  } else {
-    const double magnitude = static_cast<double>(digits) / powers_of_ten[fraction];
-    const double value = negative ? -magnitude : magnitude;
-    v.set_real(value);
-    if (number) *number = {false, 0, value};
+    out = {true, negative ? -magnitude : magnitude, 0.0};
+    return Short_form::number;
   }
-  done = true;
-  return true;
+  if (*whole_end != L'.' || whole > 15) return Short_form::other;
+  const wchar_t* fraction_end = read_digits(whole_end + 1, end, digits);
+  const std::ptrdiff_t fraction = fraction_end - (whole_end + 1);
+  if (fraction_end != end || whole + fraction == 0 || whole + fraction > 15) return Short_form::other;
+  const double magnitude = static_cast<double>(digits) / powers_of_ten[fraction];
+  out = {false, 0, negative ? -magnitude : magnitude};
+  return Short_form::number;
 }
 
 // The number a whole text holds, if any, by the C library's readers.
@@ -140,9 +137,14 @@ bool to_numeric(Variant& v, bool strict) {
   {
     // The text is read before v is assigned its number.
     const std::wstring& text = v.get_text();
-    bool done = false;
-    if (simple_numeric(text, v, done)) return true;
-    if (!done && text_to_numeric(text, v)) return true;
+    Numeric_value number;
+    const Short_form form = read_short(text, number);
+    if (form == Short_form::number) {
+      if (number.integer) v.set_integer(number.int_value);
+      else v.set_real(number.real_value);
+      return true;
+    }
+    if (form == Short_form::other && text_to_numeric(text, v)) return true;
     break;
   }
   default: break;
@@ -152,20 +154,27 @@ bool to_numeric(Variant& v, bool strict) {
   return true;
 }
 
+Numeric_value read_numeric(const std::wstring& text) {
+  Numeric_value number;
+  const Short_form form = read_short(text, number);
+  if (form == Short_form::number) return number;
+  Variant read;
+  if (form == Short_form::other && text_to_numeric(text, read)) {
+    if (read.type() == Variant_type::integer) return {true, static_cast<std::int32_t>(read), 0.0};
+    return {false, 0, static_cast<double>(read)};
+  }
+  return Numeric_value{};
+}
+
 Numeric_value read_numeric(Variant& v) {
   switch (v.type()) {
   case Variant_type::integer: return {true, static_cast<std::int32_t>(v), 0.0};
   case Variant_type::real: return {false, 0, static_cast<double>(v)};
   case Variant_type::text: {
-    const std::wstring& text = v.get_text();
-    bool done = false;
-    Numeric_value number;
-    if (simple_numeric(text, v, done, &number)) return number;
-    if (!done && text_to_numeric(text, v)) {
-      if (v.type() == Variant_type::integer) return {true, static_cast<std::int32_t>(v), 0.0};
-      return {false, 0, static_cast<double>(v)};
-    }
-    break;
+    const Numeric_value number = read_numeric(v.get_text());
+    if (number.integer) v.set_integer(number.int_value);
+    else v.set_real(number.real_value);
+    return number;
   }
   default: break;
   }

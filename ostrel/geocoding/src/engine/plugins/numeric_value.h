@@ -25,6 +25,8 @@ struct Numeric_value {
 
 // As to_numeric(v, false), answering the number as well.
 Numeric_value read_numeric(Variant& v);
+// The number read_numeric answers for a value holding this text.
+Numeric_value read_numeric(const std::wstring& text);
 
 } // namespace Geocoding
 } // namespace Wexo_ostrel

@@ -5,6 +5,7 @@
 // Value_buffer so that a plugin evaluates only what it reads.
 #pragma once
 
+#include "engine/plugins/numeric_value.h"
 #include "geocoding/property_set.h"
 #include "geocoding/variant.h"
 
@@ -26,6 +27,13 @@ public:
   virtual bool get_value(std::uint32_t index, Variant& out) = 0;
   // The parameter's stored value, not evaluated.
   virtual const Variant& get_value_ex(std::uint32_t index) const = 0;
+  // The parameter as the arithmetic folds count it: read_numeric of what
+  // get_value leaves in scratch. Buffers that can read the number without
+  // making the value first override it; scratch is theirs to use.
+  virtual Numeric_value get_number(std::uint32_t index, Variant& scratch) {
+    get_value(index, scratch);
+    return read_numeric(scratch);
+  }
 
 protected:
   Value_buffer() = default;

@@ -145,20 +145,32 @@ void Plugin_reverse_intersection::prune_end_points_() {
 
 void Plugin_reverse_intersection::calculate(Value_buffer* values, Property_set*, Variant&) {
   if (!values || values->size() != 1) throw_plugin_internal_error();
-  Variant feature;
-  values->get_value(0, feature);
-  const std::shared_ptr<Candidate>& segment = feature.get_candidate();
+  // A search hands over up to a hundred thousand segments, and most are
+  // passed over after a look at their ends. So the feature is read where
+  // the buffer stores it and the record's geometry where the record keeps
+  // it, sparing a value copy and a geometry share per segment. The segment
+  // itself is shared for the call.
+  const Variant& stored = values->get_value_ex(0);
+  Variant evaluated;
+  const Variant* feature = &stored;
+  if (stored.type() != Variant_type::candidate) {
+    values->get_value(0, evaluated);
+    feature = &evaluated;
+  }
+  const std::shared_ptr<Candidate> segment = feature->get_candidate();
   if (!segment) casting_issue();
   if (name_fields_.empty()) return;
   // Most features of a search lie farther than the best intersection found
   // so far; a street segment with no end near enough is passed over before
   // its names are read. Anything else takes the full road, so a feature
   // without a name is still left out before its geometry is judged.
-  std::shared_ptr<Geometry::Geometry> geometry;
-  if (segment->get_record()) segment->get_record()->get_geometry(geometry);
+  std::shared_ptr<Geometry::Geometry> held;
+  const std::shared_ptr<Geometry::Geometry>* geometry =
+      segment->get_record() ? segment->get_record()->get_geometry_view(held) : nullptr;
+  if (geometry == nullptr) geometry = &held;
   const Geometry::Multi_path* path =
-      geometry && Geometry::Geometry::is_multi_path(geometry->get_geometry_type())
-          ? static_cast<const Geometry::Multi_path*>(geometry.get())
+      *geometry && Geometry::Geometry::is_multi_path((*geometry)->get_geometry_type())
+          ? static_cast<const Geometry::Multi_path*>(geometry->get())
           : nullptr;
   const int count = path ? path->get_point_count() : 0;
   Geometry::Point_2D ends[2];
