@@ -280,6 +280,9 @@ public:
   void remove_data_changed_callback(const std::shared_ptr<Data_changed_callback>& listener);
   void dispatch_data_changed_(const Changes& changes, const Geometry::Envelope& envelope,
                               bool full_change);
+  // Takes back the last insert of each id from the held notifications: rows
+  // an import was told were stored and that never reached the table.
+  void forget_inserts_(const std::vector<long long>& ids);
   long long get_row_count();
 
   // --- Read access.
