@@ -267,6 +267,7 @@ bool Table::begin_direct_versions(int rows_per_statement)
 {
   end_direct_versions();
   unstored_ids_.clear();
+  holding_ = true;
   if (!definition_.get_change_tracked() || !db_->in_transaction())
     return false;
   // SQLite counts at most 999 parameters in older builds.
@@ -343,6 +344,13 @@ void Table::flush_direct_versions()
       unstored_ids_.push_back(rows[i].object_id);
     throw;
   }
+}
+
+void Table::hold_direct_versions(bool hold)
+{
+  if (!hold)
+    flush_direct_versions();
+  holding_ = hold;
 }
 
 std::vector<long long> Table::take_unstored_direct_versions()
@@ -533,7 +541,7 @@ long long Table::insert_(const Row_values& values, bool raw, bool waited)
   const bool direct = direct_versions_ && tracked;
 
   long long object_id = 0;
-  if (direct && many_insert_rows_ > 1) {
+  if (direct && holding_ && many_insert_rows_ > 1) {
     if (hold_insert_(values, raw, object_id))
       return object_id;
     // The row goes in on its own, after those held.

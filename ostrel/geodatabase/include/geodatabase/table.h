@@ -270,6 +270,9 @@ public:
   bool begin_direct_versions(int rows_per_statement = 1);
   void flush_direct_versions();
   void end_direct_versions();
+  // While off, inserts in that mode go in at once, after the rows held so
+  // far: for an insert that must stand or fall with the caller's next step.
+  void hold_direct_versions(bool hold);
   // The ids of rows whose inserts returned while they were held but which
   // never reached the table, because a row before them was refused; the
   // list empties.
@@ -382,6 +385,7 @@ private:
   std::unique_ptr<Database_command> many_insert_command_;
   std::string many_insert_sql_;
   int many_insert_rows_ = 0;
+  bool holding_ = true;
   struct Held_row_ {
     Row_values values;
     bool raw = false;

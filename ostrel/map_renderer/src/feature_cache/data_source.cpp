@@ -381,8 +381,16 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
   // Reset before the table is written.
   lookups.current->clear_bindings();
   remove_found_rows_(found, stored_envelope);
-  const long long new_id = insert_row_(row, true);
-  table_->flush_direct_versions();
+  long long new_id = 0;
+  {
+    // The insertion is in the table before the savepoint ends.
+    struct Not_held {
+      gdb::Table& table;
+      ~Not_held() { table.hold_direct_versions(true); }
+    } not_held{*table_};
+    table_->hold_direct_versions(false);
+    new_id = insert_row_(row, true);
+  }
   savepoint->commit();
   inserted(new_id);
   Changes changes = std::move(held.changes);
