@@ -12,6 +12,10 @@
 #include "common/json_parser.h"
 #include "common/json_value.h"
 
+#include "spatial_sql/entry.h"
+
+#include <sqlite3.h>
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -106,6 +110,9 @@ const std::string& page_text()
 // closes, but its write-ahead-log companions may still be on their way.
 std::shared_ptr<Feature_cache> new_cache(const std::string& file)
 {
+  // GDAL's drivers, when they ran first, took our spatial SQL functions out
+  // of SQLite's automatic extensions; adding it again is a no-op otherwise.
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init));
   static int serial = 0;
   auto cache = Feature_cache::create(file + std::to_string(++serial), true);
   cache->insert_feature_source(std::make_shared<Common::JSON_object>(k_layer), 0, nullptr);

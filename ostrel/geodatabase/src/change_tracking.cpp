@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
@@ -118,22 +120,64 @@ std::string table_view_sql(const Table_definition& definition)
          quote_name(definition.get_name()) + " where " + to_date + " = " + infinite;
 }
 
+namespace {
+
+// The insert of new current versions: the field values from NEW (the
+// trigger's body, rows 0) or from the parameters ?1, ?2, ... in the
+// fields' order, row after row.
+std::string version_insert(const Table_definition& definition, int rows)
+{
+  const std::string table = quote_name(definition.get_name());
+  std::string sql = "insert into " + table + " (" + column_list(definition) + " VALUES";
+  int parameter = 0;
+  for (int row = 0; row < std::max(rows, 1); ++row) {
+    sql += row == 0 ? "(" : ",(";
+    for (const Field_definition& field : definition.get_fields_()) {
+      const std::string value =
+          rows > 0 ? "?" + std::to_string(++parameter) : "NEW." + quote_name(field.get_name());
+      if (field.get_type() == Value_type::OID)
+        sql += "IFNULL(" + value + ", Next_RowID(NULL, " + table + "))";
+      else
+        sql += value;
+      sql += ",";
+    }
+    sql += "gdb_transaction_time()," + infinite + ")";
+  }
+  return sql;
+}
+
+} // namespace
+
 std::string insert_trigger_sql(const Table_definition& definition)
 {
   const std::string view = view_of(definition);
-  const std::string table = quote_name(definition.get_name());
-  std::string sql = "create trigger " + quote_name(view + "_insert") + " instead of insert on " +
-                    quote_name(view) + " begin insert into " + table + " (" +
-                    column_list(definition) + " VALUES(";
-  for (const Field_definition& field : definition.get_fields_()) {
-    const std::string name = quote_name(field.get_name());
-    if (field.get_type() == Value_type::OID)
-      sql += "IFNULL(NEW." + name + ", Next_RowID(NULL, " + table + "))";
-    else
-      sql += "NEW." + name;
-    sql += ",";
+  return "create trigger " + quote_name(view + "_insert") + " instead of insert on " +
+         quote_name(view) + " begin " + version_insert(definition, 0) + "; end;";
+}
+
+std::string version_insert_sql(std::shared_ptr<Database>& db, const Table_definition& definition,
+                               int rows)
+{
+  if (!definition.get_change_tracked() || definition.get_fields_().empty())
+    return std::string();
+  const std::string view = view_of(definition);
+  const std::string expected = stored_trigger_text(insert_trigger_sql(definition));
+  bool insert_found = false;
+  Cursor triggers = db->query(
+      "select name, sql from sqlite_master where type = 'trigger' and tbl_name = ?1 collate nocase");
+  triggers.bind(1, view);
+  while (triggers.next()) {
+    const std::string name = triggers["name"];
+    if (name == view + "_update" || name == view + "_delete")
+      continue;
+    // Any other trigger on the view may act on inserts too: the view keeps
+    // the writes.
+    if (name != view + "_insert" || triggers["sql"].is_null() ||
+        static_cast<std::string>(triggers["sql"]) != expected)
+      return std::string();
+    insert_found = true;
   }
-  return sql + "gdb_transaction_time()," + infinite + ")" + "; end;";
+  return insert_found ? version_insert(definition, rows) : std::string();
 }
 
 std::string update_trigger_sql(const Table_definition& definition)

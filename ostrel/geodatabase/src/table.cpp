@@ -44,6 +44,11 @@ Table::~Table() = default;
 void Table::close_()
 {
   insert_command_.reset();
+  direct_insert_command_.reset();
+  many_insert_command_.reset();
+  held_rows_.clear();
+  direct_versions_ = false;
+  many_insert_rows_ = 0;
   update_command_.reset();
   generator_command_.reset();
   base_id_command_.reset();
@@ -72,7 +77,11 @@ void Table::setup_system_fields_()
 
 void Table::update_definition_(const Table_definition& definition, bool name_changed)
 {
+  // Rows held for one statement were made for the definition they came to.
+  end_direct_versions();
   insert_command_.reset();
+  direct_insert_command_.reset();
+  many_insert_command_.reset();
   update_command_.reset();
   update_plan_ = Update_plan_();
   generator_command_.reset();

@@ -228,6 +228,138 @@ void Table::grow_extent_(const Geometry::Envelope& envelope)
     db_->update_extent_(definition_.get_name(), envelope);
 }
 
+std::unique_ptr<Database_command> Table::make_insert_command_(const std::string& sql)
+{
+  const std::vector<Field_definition>& fields = definition_.get_fields_();
+  const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
+  std::unique_ptr<Database_command> command = db_->create_database_command_();
+  command->set_table_to_write(sql.empty() ? write_target_() : unquote_name(definition_.get_name()));
+  if (!geometry_field.empty())
+    command->set_spatial_index(definition_.get_spatial_index_name());
+  command->set_oid_field(unquote_name(definition_.get_field_name(Value_type::OID)));
+  std::vector<std::string> names;
+  for (const Field_definition& field : fields)
+    names.push_back(unquote_name(field.get_name()));
+  command->set_fields_to_write(names);
+  if (!geometry_field.empty()) {
+    const Field_definition& field = *find_by_name(fields, geometry_field);
+    command->set_spatial_ref(field.get_spatial_ref());
+    command->set_geometry_storage(field.get_geometry_storage());
+  }
+  if (!sql.empty())
+    command->set_sql(sql);
+  command->prepare(Database_command::Type::insert, &definition_);
+  // The parameter of each field, kept with the statements: both insert
+  // statements bind the fields in the definition's order.
+  insert_positions_ = Insert_positions_();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const int position = static_cast<int>(i);
+    insert_positions_.names[unquote_name(fields[i].get_name())] = position;
+    if (fields[i].get_type() == Value_type::OID && insert_positions_.oid < 0)
+      insert_positions_.oid = position;
+    if (fields[i].get_type() == Value_type::globalID && insert_positions_.global_id < 0)
+      insert_positions_.global_id = position;
+  }
+  return command;
+}
+
+bool Table::begin_direct_versions(int rows_per_statement)
+{
+  end_direct_versions();
+  unstored_ids_.clear();
+  holding_ = true;
+  if (!definition_.get_change_tracked() || !db_->in_transaction())
+    return false;
+  // SQLite counts at most 999 parameters in older builds.
+  const int fields = static_cast<int>(definition_.get_fields_().size());
+  const int rows = std::min(rows_per_statement, 999 / std::max(fields, 1));
+  try {
+    // The triggers are read again for every batch: another connection may
+    // have changed the file's schema since the last one.
+    const std::string sql = version_insert_sql(db_, definition_);
+    if (sql.empty())
+      return false;
+    if (!direct_insert_command_ || direct_insert_sql_ != sql) {
+      direct_insert_command_.reset();
+      direct_insert_command_ = make_insert_command_(sql);
+      direct_insert_sql_ = sql;
+    }
+    if (rows > 1) {
+      const std::string many = version_insert_sql(db_, definition_, rows);
+      if (!many_insert_command_ || many_insert_sql_ != many) {
+        many_insert_command_.reset();
+        many_insert_command_ = make_insert_command_(many);
+        many_insert_sql_ = many;
+      }
+    }
+  } catch (const Common::Exception&) {
+    // Inserts through the view report whatever keeps SQLite from writing.
+    direct_insert_command_.reset();
+    many_insert_command_.reset();
+    return false;
+  }
+  many_insert_rows_ = rows > 1 ? rows : 0;
+  direct_versions_ = true;
+  return true;
+}
+
+void Table::end_direct_versions()
+{
+  // The rows still held go in first; should one fail, the mode ends all the
+  // same.
+  struct Off {
+    Table& table;
+    ~Off()
+    {
+      table.direct_versions_ = false;
+      table.many_insert_rows_ = 0;
+    }
+  } off{*this};
+  flush_direct_versions();
+}
+
+void Table::flush_direct_versions()
+{
+  if (held_rows_.empty())
+    return;
+  std::vector<Held_row_> rows;
+  rows.swap(held_rows_);
+  held_envelope_.set_empty();
+  held_highest_id_ = 0;
+  many_insert_command_->clear_bindings();
+  // Fewer rows than a statement takes: one by one, in their order.
+  const int rows_per_statement = many_insert_rows_;
+  many_insert_rows_ = 0;
+  struct Restore {
+    int& rows;
+    int value;
+    ~Restore() { rows = value; }
+  } restore{many_insert_rows_, rows_per_statement};
+  std::size_t stored = 0;
+  try {
+    for (; stored < rows.size(); ++stored)
+      insert_(rows[stored].values, rows[stored].raw, true);
+  } catch (...) {
+    for (std::size_t i = stored; i < rows.size(); ++i)
+      unstored_ids_.push_back(rows[i].object_id);
+    throw;
+  }
+}
+
+void Table::hold_direct_versions(bool hold)
+{
+  if (!hold)
+    flush_direct_versions();
+  holding_ = hold;
+}
+
+std::vector<long long> Table::take_unstored_direct_versions()
+{
+  std::vector<long long> ids;
+  ids.swap(unstored_ids_);
+  return ids;
+}
+
 long long Table::insert(const Row_values& values, bool raw)
 {
   // The row and the raised id generator are one change. Left to two
@@ -246,53 +378,19 @@ long long Table::insert(const Row_values& values, bool raw)
   return object_id;
 }
 
-long long Table::insert_(const Row_values& values, bool raw, bool waited)
+bool Table::bind_insert_(Database_command& command, int offset, const Row_values& values, bool raw,
+                         bool generate_id, long long& object_id, bool& oid_given,
+                         Geometry::Envelope& envelope)
 {
-  if_not_editable_throw(definition_);
-  read_service_definition_();
   const std::vector<Field_definition>& fields = definition_.get_fields_();
   const bool tracked = definition_.get_change_tracked();
-
-  if (insert_command_) {
-    insert_command_->clear_bindings();
-  } else {
-    const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
-    std::unique_ptr<Database_command> command = db_->create_database_command_();
-    command->set_table_to_write(write_target_());
-    if (!geometry_field.empty())
-      command->set_spatial_index(definition_.get_spatial_index_name());
-    command->set_oid_field(unquote_name(definition_.get_field_name(Value_type::OID)));
-    std::vector<std::string> names;
-    for (const Field_definition& field : fields)
-      names.push_back(unquote_name(field.get_name()));
-    command->set_fields_to_write(names);
-    if (!geometry_field.empty()) {
-      const Field_definition& field = *find_by_name(fields, geometry_field);
-      command->set_spatial_ref(field.get_spatial_ref());
-      command->set_geometry_storage(field.get_geometry_storage());
-    }
-    command->prepare(Database_command::Type::insert, &definition_);
-    insert_command_ = std::move(command);
-    // The parameter of each field, kept with the statement.
-    insert_positions_ = Insert_positions_();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      const int position = static_cast<int>(i);
-      insert_positions_.names[unquote_name(fields[i].get_name())] = position;
-      if (fields[i].get_type() == Value_type::OID && insert_positions_.oid < 0)
-        insert_positions_.oid = position;
-      if (fields[i].get_type() == Value_type::globalID && insert_positions_.global_id < 0)
-        insert_positions_.global_id = position;
-    }
-  }
-  Database_command& command = *insert_command_;
   const std::map<std::string, int>& positions = insert_positions_.names;
   const int oid_position = insert_positions_.oid;
   const int global_id_position = insert_positions_.global_id;
 
-  bool oid_given = false;
+  oid_given = false;
   bool global_id_given = false;
-  long long object_id = 0;
-  Geometry::Envelope envelope;
+  object_id = 0;
   std::vector<std::pair<std::string, int>>& last_names = insert_positions_.last_names;
   std::size_t place = 0;
   for (const auto& entry : values) {
@@ -327,11 +425,11 @@ long long Table::insert_(const Row_values& values, bool raw, bool waited)
     if (!check_data_type_match(value, field))
       throw Data_type_mismatch_exception(field.get_name(), component);
     if (field.get_type() == Value_type::geometry) {
-      envelope = bind_geometry_value_(command, position + 1, value,
+      envelope = bind_geometry_value_(command, offset + position + 1, value,
                                       raw && !value.get_spatial_reference_(), field);
       continue;
     }
-    bind_value(command, position + 1, value, field.get_type(), is_date_only(field), true);
+    bind_value(command, offset + position + 1, value, field.get_type(), is_date_only(field), true);
     if (position == oid_position) {
       oid_given = true;
       object_id = static_cast<long long>(value);
@@ -341,6 +439,8 @@ long long Table::insert_(const Row_values& values, bool raw, bool waited)
   }
 
   if (!oid_given && tracked && oid_position >= 0) {
+    if (!generate_id)
+      return false;
     object_id =
         generate_oid_for_base_table(db_, unquote_name(definition_.get_name()), base_id_command_);
     if (!in_replica_)
@@ -349,19 +449,114 @@ long long Table::insert_(const Row_values& values, bool raw, bool waited)
     // temporary one below the ids it may already know.
     if (*in_replica_)
       object_id = std::min(-object_id, -10LL);
-    command.bind(oid_position + 1, object_id);
+    command.bind(offset + oid_position + 1, object_id);
   }
   if (global_id_position >= 0 && !global_id_given)
-    command.bind(global_id_position + 1, db_->create_guid());
+    command.bind(offset + global_id_position + 1, db_->create_guid());
   if (!raw && definition_.get_editor_tracking_enabled()) {
     const Common::Date_time now = db_->connection().get_transaction_time();
     for (const auto& system : system_fields_) {
       if (system.second == System_field::user_field)
-        command.bind(find_field(positions, system.first) + 1, editor_name_);
+        command.bind(offset + find_field(positions, system.first) + 1, editor_name_);
       else if (system.second == System_field::time_field)
-        command.bind(find_field(positions, system.first) + 1, now, true);
+        command.bind(offset + find_field(positions, system.first) + 1, now, true);
     }
   }
+  return true;
+}
+
+bool Table::hold_insert_(const Row_values& values, bool raw, long long& object_id)
+{
+  Database_command& command = *many_insert_command_;
+  const int fields = static_cast<int>(definition_.get_fields_().size());
+  const int offset = static_cast<int>(held_rows_.size()) * fields;
+  if (held_rows_.empty())
+    command.clear_bindings();
+  Geometry::Envelope envelope;
+  // The row's place is taken by the next one: nothing of it may stay.
+  const auto clear_place = [&command, offset, fields]() {
+    const std::vector<unsigned char> null;
+    for (int i = 1; i <= fields; ++i)
+      command.bind(offset + i, null);
+  };
+  bool bound = false;
+  try {
+    // A row whose id the generator must give waits for the rows before it:
+    // their ids raise the generator first.
+    bool oid_given = false;
+    bound = bind_insert_(command, offset, values, raw, false, object_id, oid_given, envelope);
+  } catch (...) {
+    clear_place();
+    throw;
+  }
+  if (!bound) {
+    clear_place();
+    return false;
+  }
+  held_rows_.push_back(Held_row_{values, raw, object_id});
+  if (!envelope.is_empty())
+    held_envelope_.merge(envelope);
+  held_highest_id_ = std::max(held_highest_id_, std::llabs(object_id));
+  if (static_cast<int>(held_rows_.size()) < many_insert_rows_)
+    return true;
+
+  wait_past_last_upload_();
+  try {
+    command.execute();
+  } catch (...) {
+    // The statement took none of its rows. One by one, the rows before the
+    // refused one are stored and its own error is the one reported.
+    try {
+      flush_direct_versions();
+    } catch (...) {
+      // This row's insert fails in its caller's hands: only the rows
+      // accepted before count as given back.
+      if (!unstored_ids_.empty())
+        unstored_ids_.pop_back();
+      throw;
+    }
+    return true;
+  }
+  held_rows_.clear();
+  if (db_->get_database_type() == 1) {
+    if (!generator_command_)
+      generator_command_ = db_->create_oid_generator_command_(definition_.get_name());
+    raise_oid_generator_(*generator_command_, held_highest_id_);
+  }
+  held_highest_id_ = 0;
+  if (gpkg_touch_command_) {
+    gpkg_touch_command_->execute();
+    gpkg_touch_command_->reset();
+  }
+  grow_extent_(held_envelope_);
+  held_envelope_.set_empty();
+  return true;
+}
+
+long long Table::insert_(const Row_values& values, bool raw, bool waited)
+{
+  if_not_editable_throw(definition_);
+  read_service_definition_();
+  const bool tracked = definition_.get_change_tracked();
+  const bool direct = direct_versions_ && tracked;
+
+  long long object_id = 0;
+  if (direct && holding_ && many_insert_rows_ > 1) {
+    if (hold_insert_(values, raw, object_id))
+      return object_id;
+    // The row goes in on its own, after those held.
+    flush_direct_versions();
+  }
+
+  std::unique_ptr<Database_command>& held = direct ? direct_insert_command_ : insert_command_;
+  if (held)
+    held->clear_bindings();
+  else
+    held = make_insert_command_(std::string());
+  Database_command& command = *held;
+  Geometry::Envelope envelope;
+  bool oid_given = false;
+  bind_insert_(command, 0, values, raw, true, object_id, oid_given, envelope);
 
   if (!waited)
     wait_past_last_upload_();

@@ -251,6 +251,32 @@ public:
   // Writes the held boxes; a failure leaves the index short of them, so the
   // transaction must be rolled back then.
   void end_spatial_index_batch();
+  // From begin to end, inserts into a tracked table store their versions in
+  // the table itself with the very statement the edit view's insert trigger
+  // runs, sparing SQLite the trigger program for every row; the rows, their
+  // dates and the file's schema are the same as through the view. Only
+  // while the caller's transaction is open, and only when the file's view
+  // has just the triggers this library writes: otherwise, and for a table
+  // that is not tracked, false, and inserts go on as before.
+  //
+  // With rows_per_statement above 1, rows that bring their object id are
+  // held and stored that many in one statement, in their order; each is
+  // checked and bound as it comes, so an insert refuses a bad row at once.
+  // A statement SQLite refuses is stored row by row, up to the row it
+  // refuses, whose error is the one thrown. Held rows are in the table only
+  // after flush_direct_versions() or end_direct_versions(): the caller
+  // flushes before it reads the table, its index or its extent, and before
+  // it gives up on an error, so that the rows before the failure stay.
+  bool begin_direct_versions(int rows_per_statement = 1);
+  void flush_direct_versions();
+  void end_direct_versions();
+  // While off, inserts in that mode go in at once, after the rows held so
+  // far: for an insert that must stand or fall with the caller's next step.
+  void hold_direct_versions(bool hold);
+  // The ids of rows whose inserts returned while they were held but which
+  // never reached the table, because a row before them was refused; the
+  // list empties.
+  std::vector<long long> take_unstored_direct_versions();
   // Whether now lies within a millionth of a day (about 86 ms) of the
   // last upload.
   bool is_at_last_upload_() const;
@@ -322,6 +348,18 @@ private:
   // The insert itself; insert() runs it inside a transaction when the caller
   // has none, having waited past the last upload moment already (waited).
   long long insert_(const Row_values& values, bool raw, bool waited);
+  // A prepared insert of every field, into the write target with SQL made
+  // by the command, or with the SQL given; sets the parameters' positions.
+  std::unique_ptr<Database_command> make_insert_command_(const std::string& sql);
+  // Binds a row's values at the parameters after offset. A row without an
+  // object id in a tracked table gets one from the generator, unless
+  // generate_id is false: then false, and the caller clears what was bound.
+  bool bind_insert_(Database_command& command, int offset, const Row_values& values, bool raw,
+                    bool generate_id, long long& object_id, bool& oid_given,
+                    Geometry::Envelope& envelope);
+  // Holds the row for the statement of many rows, storing them once it is
+  // full; false for a row without an object id, which is not held.
+  bool hold_insert_(const Row_values& values, bool raw, long long& object_id);
   // Configures and prepares a query command whose SQL is set.
   Cursor prepare_query_(const Query_filter& filter, std::unique_ptr<Database_command>& command);
   // Binds the geometry value for the table's geometry field; the envelope
@@ -337,6 +375,26 @@ private:
   Table_definition definition_;
   std::shared_ptr<Database> db_;
   std::unique_ptr<Database_command> insert_command_;
+  // The insert into the table itself while direct versions are on; its
+  // parameters are those of insert_command_.
+  std::unique_ptr<Database_command> direct_insert_command_;
+  std::string direct_insert_sql_;
+  bool direct_versions_ = false;
+  // The statement of many rows, the rows it takes (0: none), and the rows
+  // bound into it so far with their extent and highest id.
+  std::unique_ptr<Database_command> many_insert_command_;
+  std::string many_insert_sql_;
+  int many_insert_rows_ = 0;
+  bool holding_ = true;
+  struct Held_row_ {
+    Row_values values;
+    bool raw = false;
+    long long object_id = 0;
+  };
+  std::vector<Held_row_> held_rows_;
+  std::vector<long long> unstored_ids_;
+  Geometry::Envelope held_envelope_;
+  long long held_highest_id_ = 0;
   // The insert statement's parameter (from 0) of each unquoted field name,
   // and of the object-id and GlobalID fields (-1: none).
   struct Insert_positions_ {

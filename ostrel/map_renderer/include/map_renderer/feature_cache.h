@@ -249,6 +249,10 @@ public:
   bool query_schema_info(std::string& info, std::string& advanced) const;
 
   // --- Imports of service pages. Rows written by them are no local edits.
+  // Inside a bulk transaction a page's new rows of a tracked table go into
+  // the table itself, many to a statement, leaving the file as inserts
+  // through its edit view would; on a failure the rows before the failing
+  // one stay with the transaction, and listeners hear of those only.
   void import_rows(Common::JSON_parser& parser, bool replace);
   // The id of the row that holds the feature now. With replace, a stored
   // row without local edits is replaced (all or nothing); an edited one is
@@ -280,6 +284,9 @@ public:
   void remove_data_changed_callback(const std::shared_ptr<Data_changed_callback>& listener);
   void dispatch_data_changed_(const Changes& changes, const Geometry::Envelope& envelope,
                               bool full_change);
+  // Takes back the last insert of each id from the held notifications: rows
+  // an import was told were stored and that never reached the table.
+  void forget_inserts_(const std::vector<long long>& ids);
   long long get_row_count();
 
   // --- Read access.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <iostream>
 #include <optional>
 
@@ -31,6 +32,10 @@ using Common::component_map_renderer;
 using Common::JSON_iterator;
 
 namespace {
+
+// Rows stored by one statement while an import holds them back: enough to
+// spread SQLite's work per statement thin, few enough to stay in the cache.
+constexpr int k_rows_per_statement = 64;
 
 [[noreturn]] void invalid_json()
 {
@@ -211,21 +216,37 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
         held = !change_logs_.empty();
       }
       const bool batched = held && feature_source && table_->begin_spatial_index_batch();
+      // The page's versions go straight into the table, as the edit view
+      // would store them; while nobody hears of the rows before the
+      // transaction ends, many rows to a statement.
+      const bool direct = table_->begin_direct_versions(held ? k_rows_per_statement : 1);
       try {
         while (parser.next_token() == JSON_iterator::start_object)
           import_row_(parser.current_JSON_object(), replace, lookups);
         if (parser.current_token() != JSON_iterator::end_array)
           invalid_json();
+        if (direct)
+          table_->end_direct_versions();
       } catch (...) {
         // The rows stored so far stay with the caller's transaction, and
-        // so do their boxes.
+        // so do their boxes. Rows still held come before the failing one:
+        // should one of them be refused, its error is the first.
+        std::exception_ptr failure = std::current_exception();
+        if (direct) {
+          try {
+            table_->end_direct_versions();
+          } catch (...) {
+            failure = std::current_exception();
+          }
+          forget_inserts_(table_->take_unstored_direct_versions());
+        }
         if (batched) {
           try {
             table_->end_spatial_index_batch();
           } catch (...) {
           }
         }
-        throw;
+        std::rethrow_exception(failure);
       }
       if (batched)
         table_->end_spatial_index_batch();
@@ -288,10 +309,9 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
       object_id = static_cast<long long>(value);
     row[field.get_name()] = std::move(value);
   }
-  // Every row a page stores, once the page is known to have begun on an
-  // empty table.
+  // Every row a page stores.
   const auto inserted = [&lookups](long long id) {
-    if (lookups.began_empty.value_or(false))
+    if (lookups.whole_page)
       lookups.page_ids.insert(id);
     return id;
   };
@@ -300,29 +320,35 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
   const long long stored_id = table_->check_negative_id(object_id);
   if (lookups.whole_page && !lookups.began_empty) {
     gdb::Cursor any = db_->query("select 1 from " + gdb::quote_name(table_->describe().get_name()) + " limit 1");
-    lookups.began_empty = !any.next();
+    lookups.began_empty = !any.next() && lookups.page_ids.empty();
   }
+  // A row of this page may still be held for a statement of many rows:
+  // what reads or writes the row's id, or follows its version, waits until
+  // those rows are in.
+  const bool again = lookups.page_ids.count(stored_id) != 0;
   // A row the table never held has nothing to delete and no edit to keep:
   // its insert is the import's only write, as without replace.
-  if (lookups.began_empty.value_or(false)) {
-    if (lookups.page_ids.count(stored_id) == 0)
-      return inserted(insert_row_(row, true));
-  } else if (!lookups.stored) {
-    // The table itself, not its edit view: a row deleted locally is gone
-    // from the view but its versions still say it was edited.
-    const gdb::Table_definition& definition = table_->describe();
-    lookups.stored.emplace(db_->query(
-        "select 1 from " + gdb::quote_name(definition.get_name()) + " where " +
-        gdb::quote_name(definition.get_field_name(gdb::Value_type::OID)) + " = ?1 limit 1"));
-  }
+  if (lookups.began_empty.value_or(false) && !again)
+    return inserted(insert_row_(row, true));
+  if (again)
+    table_->flush_direct_versions();
   if (!lookups.began_empty.value_or(false)) {
+    if (!lookups.stored) {
+      // The table itself, not its edit view: a row deleted locally is gone
+      // from the view but its versions still say it was edited.
+      const gdb::Table_definition& definition = table_->describe();
+      lookups.stored.emplace(db_->query(
+          "select 1 from " + gdb::quote_name(definition.get_name()) + " where " +
+          gdb::quote_name(definition.get_field_name(gdb::Value_type::OID)) + " = ?1 limit 1"));
+    }
     lookups.stored->clear_bindings();
     lookups.stored->bind(1, stored_id);
     const bool stored = lookups.stored->next();
     lookups.stored->clear_bindings();
     if (!stored)
-      return insert_row_(row, true);
+      return inserted(insert_row_(row, true));
   }
+  table_->flush_direct_versions();
 
   if (table_->is_edited(object_id))
     return object_id;
@@ -355,7 +381,16 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
   // Reset before the table is written.
   lookups.current->clear_bindings();
   remove_found_rows_(found, stored_envelope);
-  const long long new_id = insert_row_(row, true);
+  long long new_id = 0;
+  {
+    // The insertion is in the table before the savepoint ends.
+    struct Not_held {
+      gdb::Table& table;
+      ~Not_held() { table.hold_direct_versions(true); }
+    } not_held{*table_};
+    table_->hold_direct_versions(false);
+    new_id = insert_row_(row, true);
+  }
   savepoint->commit();
   inserted(new_id);
   Changes changes = std::move(held.changes);
@@ -367,6 +402,21 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
   }
   dispatch_data_changed_(changes, envelope, full);
   return new_id;
+}
+
+void Feature_cache::Data_source::forget_inserts_(const std::vector<long long>& ids)
+{
+  if (ids.empty())
+    return;
+  std::lock_guard<std::mutex> lock(change_log_mutex_);
+  if (change_logs_.empty())
+    return;
+  Changes& changes = change_logs_.front()->changes;
+  for (const long long id : ids) {
+    const auto last = std::find(changes.rbegin(), changes.rend(), Changes::value_type(id, Change_type::inserted));
+    if (last != changes.rend())
+      changes.erase(std::next(last).base());
+  }
 }
 
 // --- Capabilities and edits
