@@ -335,10 +335,21 @@ void bind_description(Binding& binding, const std::string& text,
 
 bool Spatial_ref::find_row_(Database& db)
 {
+  // The reference table answers a lookup by an empty text with no row at
+  // all, though it lists such rows (a NULL text reads as empty there too).
+  // A reference without text is therefore looked for where it is inserted,
+  // among the stored rows, with the same key; the rows other programs wrote
+  // without a text are found the same way.
   Cursor cursor = db.query(
-      "select srid, auth_srid from st_spatial_reference_systems where srtext = ? collate nocase "
-      "and falsex = ? and falsey = ? and xyunits = ? and falsez = ? and zunits = ? and falsem = ? "
-      "and munits = ? and xycluster_tol = ? and zcluster_tol = ? and mcluster_tol = ?");
+      text_.empty()
+          ? "select srid, auth_srid from st_aux_spatial_reference_systems where "
+            "coalesce(srtext, '') = ? collate nocase and falsex = ? and falsey = ? and "
+            "xyunits = ? and falsez = ? and zunits = ? and falsem = ? and munits = ? and "
+            "xycluster_tol = ? and zcluster_tol = ? and mcluster_tol = ? order by srid"
+          : "select srid, auth_srid from st_spatial_reference_systems where srtext = ? collate "
+            "nocase and falsex = ? and falsey = ? and xyunits = ? and falsez = ? and zunits = ? "
+            "and falsem = ? and munits = ? and xycluster_tol = ? and zcluster_tol = ? and "
+            "mcluster_tol = ?");
   bind_description(cursor, text_, precision_);
   if (!cursor.next())
     return false;
