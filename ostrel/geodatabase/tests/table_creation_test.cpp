@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 using Strings = std::vector<std::string>;
@@ -358,6 +360,20 @@ TEST_F(Table_creation, a_spatial_reference_without_text_is_registered_once)
   other->set_srid(0);
   other->check_custom_srid(db_);
   EXPECT_NE(first->get_srid(), other->get_srid());
+  EXPECT_EQ(std::to_string(std::stoi(before) + 2), stored());
+
+  // A tolerance that is not a number could never be found again: refused
+  // before anything is stored.
+  auto unmatched = Spatial_ref::initialize(Geometry::Spatial_reference::create_with_new_precision(
+      *Geometry::Spatial_reference::create_local(), [] {
+        Geometry::Spatial_reference_precision_descriptor grid;
+        grid.set_tolerance(Geometry::Vertex_description::Semantics::enum_z, std::nan(""));
+        return grid;
+      }()));
+  unmatched->set_coordsys("");
+  unmatched->set_srid(0);
+  EXPECT_THROW(unmatched->check_custom_srid(db_), Invalid_argument_exception);
+  EXPECT_EQ(0, unmatched->get_srid());
   EXPECT_EQ(std::to_string(std::stoi(before) + 2), stored());
 }
 
