@@ -239,6 +239,12 @@ void set_trigger_for_delete(std::shared_ptr<Database>& db, const Table_definitio
 void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition& definition,
                            std::int32_t item_type)
 {
+  setup_change_tracking(db, definition, static_cast<Item_type>(item_type));
+}
+
+void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition& definition,
+                           Item_type item_type)
+{
   // A table is tracked with its view and all three triggers, or not at all.
   std::unique_ptr<Transaction> transaction = db->create_transaction();
   transaction->start();
@@ -247,7 +253,7 @@ void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition
   set_trigger_for_insert(db, definition);
   set_trigger_for_update(db, definition);
   set_trigger_for_delete(db, definition);
-  db->add_to_replica_(definition, static_cast<Item_type>(item_type));
+  db->add_to_replica_(definition, item_type);
   transaction->commit();
 }
 

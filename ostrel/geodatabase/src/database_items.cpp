@@ -106,6 +106,13 @@ std::vector<std::string> Database::list(Item_type type) const
   return catalog_->list(type);
 }
 
+std::vector<std::string> Database::list_(Item_type type)
+{
+  if (type == Item_type::table_item_type)
+    return list_(table_item_type);
+  return list(type);
+}
+
 std::vector<Catalog_item_reference> Database::list_all()
 {
   std::vector<Catalog_item_reference> items;

@@ -15,13 +15,18 @@ namespace Geodatabase {
 Common::Date_time Database::get_last_upload_time_(const std::string& table,
                                                   std::int32_t difference_from)
 {
+  return get_last_upload_time_(table, static_cast<Difference_from>(difference_from));
+}
+
+Common::Date_time Database::get_last_upload_time_(const std::string& table, Difference_from from)
+{
   if (!catalog_)
     return Common::Date_time();
   Sync_replica_definition replica;
   if (!catalog_->get_replica_definition(replica))
     return Common::Date_time();
   const bool local = replica.get_name() == local_replica_name;
-  return get_last_upload_time(replica, table, static_cast<Difference_from>(difference_from), local);
+  return get_last_upload_time(replica, table, from, local);
 }
 
 } // namespace Geodatabase

@@ -9,6 +9,8 @@
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/xml_serialization_utilities.h"
 
+#include <array>
+#include <cmath>
 #include <functional>
 
 namespace Wexo_ostrel {
@@ -312,33 +314,50 @@ std::shared_ptr<Spatial_ref> Spatial_ref::create(const std::string& text)
 namespace {
 
 // Parameters 1 to 11 of both statements: the text, the grid, the tolerances.
+std::array<double, 10> description_numbers(
+    const Geometry::Spatial_reference_precision_descriptor& p)
+{
+  using Semantics = Geometry::Vertex_description::Semantics;
+  return {p.get_false_x(),
+          p.get_false_y(),
+          p.get_xy_units(),
+          p.get_false_z(),
+          p.get_z_units(),
+          p.get_false_m(),
+          p.get_m_units(),
+          p.get_tolerance(Semantics::enum_xy),
+          p.get_tolerance(Semantics::enum_z),
+          p.get_tolerance(Semantics::enum_m)};
+}
+
 void bind_description(Binding& binding, const std::string& text,
                       const Geometry::Spatial_reference_precision_descriptor& p)
 {
-  using Semantics = Geometry::Vertex_description::Semantics;
   binding.bind(1, text);
-  const double numbers[10] = {p.get_false_x(),
-                              p.get_false_y(),
-                              p.get_xy_units(),
-                              p.get_false_z(),
-                              p.get_z_units(),
-                              p.get_false_m(),
-                              p.get_m_units(),
-                              p.get_tolerance(Semantics::enum_xy),
-                              p.get_tolerance(Semantics::enum_z),
-                              p.get_tolerance(Semantics::enum_m)};
+  const std::array<double, 10> numbers = description_numbers(p);
   for (int i = 0; i < 10; ++i)
-    binding.bind(2 + i, numbers[i]);
+    binding.bind(2 + i, numbers[static_cast<std::size_t>(i)]);
 }
 
 } // namespace
 
 bool Spatial_ref::find_row_(Database& db)
 {
+  // The reference table answers a lookup by an empty text with no row at
+  // all, though it lists such rows (a NULL text reads as empty there too).
+  // A reference without text is therefore looked for where it is inserted,
+  // among the stored rows, with the same key; the rows other programs wrote
+  // without a text are found the same way.
   Cursor cursor = db.query(
-      "select srid, auth_srid from st_spatial_reference_systems where srtext = ? collate nocase "
-      "and falsex = ? and falsey = ? and xyunits = ? and falsez = ? and zunits = ? and falsem = ? "
-      "and munits = ? and xycluster_tol = ? and zcluster_tol = ? and mcluster_tol = ?");
+      text_.empty()
+          ? "select srid, auth_srid from st_aux_spatial_reference_systems where "
+            "coalesce(srtext, '') = ? collate nocase and falsex = ? and falsey = ? and "
+            "xyunits = ? and falsez = ? and zunits = ? and falsem = ? and munits = ? and "
+            "xycluster_tol = ? and zcluster_tol = ? and mcluster_tol = ? order by srid"
+          : "select srid, auth_srid from st_spatial_reference_systems where srtext = ? collate "
+            "nocase and falsex = ? and falsey = ? and xyunits = ? and falsez = ? and zunits = ? "
+            "and falsem = ? and munits = ? and xycluster_tol = ? and zcluster_tol = ? and "
+            "mcluster_tol = ?");
   bind_description(cursor, text_, precision_);
   if (!cursor.next())
     return false;
@@ -351,6 +370,12 @@ void Spatial_ref::check_custom_srid(std::shared_ptr<Database>& db)
 {
   if (find_row_(*db))
     return;
+  // SQLite stores a NaN as NULL, which no lookup matches: such a row would
+  // be registered again on every call.
+  for (double number : description_numbers(precision_))
+    if (std::isnan(number))
+      throw Invalid_argument_exception("a spatial reference grid or tolerance is not a number",
+                                       Common::component_geodatabase);
   Command insert = db->create_command(
       "insert into st_aux_spatial_reference_systems (srtext, falsex, falsey, xyunits, falsez, "
       "zunits, falsem, munits, xycluster_tol, zcluster_tol, mcluster_tol, auth_name, auth_srid, "

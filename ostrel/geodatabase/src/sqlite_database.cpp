@@ -443,19 +443,28 @@ void Sqlite_database::execute_sql(const std::string& sql)
 
 void Sqlite_database::set_last_upload_time(Common::Date_time time)
 {
+  if (!pinned_) {
+    unpinned_time_ = transaction_time_;
+    unpinned_handed_out_ = handed_out_;
+  }
   transaction_time_ = time;
   pinned_ = true;
 }
 
 void Sqlite_database::clear_last_upload_time()
 {
+  if (!pinned_)
+    return;
   pinned_ = false;
-  transaction_time_ = Common::Date_time();
+  transaction_time_ = unpinned_time_;
+  handed_out_ = unpinned_handed_out_;
+  unpinned_time_ = Common::Date_time();
+  unpinned_handed_out_ = false;
 }
 
 Sqlite_database::Clock_state Sqlite_database::save_clock() const
 {
-  return {transaction_time_, pinned_, handed_out_};
+  return {transaction_time_, pinned_, handed_out_, unpinned_time_, unpinned_handed_out_};
 }
 
 void Sqlite_database::restore_clock(const Clock_state& state)
@@ -463,25 +472,31 @@ void Sqlite_database::restore_clock(const Clock_state& state)
   transaction_time_ = state.time;
   pinned_ = state.pinned;
   handed_out_ = state.handed_out;
+  unpinned_time_ = state.unpinned_time;
+  unpinned_handed_out_ = state.unpinned_handed_out;
 }
 
 void Sqlite_database::set_transaction_time(Common::Date_time time)
 {
-  if (pinned_)
+  if (pinned_) {
+    unpinned_time_ = time;
+    unpinned_handed_out_ = false;
     return;
+  }
   transaction_time_ = time;
   handed_out_ = false;
 }
 
 void Sqlite_database::clear_transaction_time(bool keep)
 {
-  if (pinned_)
-    return;
-  // A transaction that stamped rows has written at its time.
-  if (keep && handed_out_ && transaction_time_ != Common::Date_time())
-    last_write_time_ = transaction_time_;
-  transaction_time_ = Common::Date_time();
-  handed_out_ = false;
+  Common::Date_time& time = pinned_ ? unpinned_time_ : transaction_time_;
+  bool& handed_out = pinned_ ? unpinned_handed_out_ : handed_out_;
+  // A transaction that stamped rows has written at its time; rows stamped
+  // under a pin carry the pinned moment, not the transaction's.
+  if (keep && handed_out && time != Common::Date_time())
+    last_write_time_ = time;
+  time = Common::Date_time();
+  handed_out = false;
 }
 
 int Sqlite_database::register_virtual_table_module(const std::string& module_name,

@@ -104,8 +104,8 @@ Common::Date_time Table::get_query_moment(Difference_from from,
     // to compare with.
     if (!moment)
       throw Invalid_date_exception("", component);
-    const Common::Date_time acknowledged = db_->get_last_upload_time_(
-        name, static_cast<std::int32_t>(Difference_from::last_acknowledged_upload));
+    const Common::Date_time acknowledged =
+        db_->get_last_upload_time_(name, Difference_from::last_acknowledged_upload);
     if (*moment < acknowledged)
       throw Invalid_date_exception("", component);
     return *moment;

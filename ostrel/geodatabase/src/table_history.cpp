@@ -7,6 +7,7 @@
 #include "geodatabase/database.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/row_value.h"
 #include "geodatabase/table_alter.h"
 #include "geodatabase/table_creation.h"
 #include "geodatabase/transaction.h"
@@ -14,16 +15,13 @@
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
-namespace {
-constexpr std::int32_t last_acknowledged_upload = 2;
-} // namespace
-
 void trim_table_history(std::shared_ptr<Database>& db, Table_definition definition)
 {
   if (!definition.get_change_tracked())
     return;
-  trim_table_history(db, definition,
-                     db->get_last_upload_time_(definition.get_name(), last_acknowledged_upload));
+  trim_table_history(
+      db, definition,
+      db->get_last_upload_time_(definition.get_name(), Difference_from::last_acknowledged_upload));
 }
 
 void trim_table_history(std::shared_ptr<Database>& db, const Table_definition& definition,

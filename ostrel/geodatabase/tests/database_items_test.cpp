@@ -4,6 +4,8 @@
 #include "catalog_fixture.h"
 
 #include "geodatabase/item_cache.h"
+#include "geodatabase/row_value.h"
+#include "geodatabase/sync_replica_definition.h"
 #include "geodatabase/workspace_definition.h"
 
 #include "common/exception.h"
@@ -95,6 +97,37 @@ TEST_F(Database_items, listings_report_tables_and_feature_classes_but_no_workspa
     EXPECT_NE(Item_type::folder_item_type, item.type) << item.name;
   }
   EXPECT_EQ(2u, db_->list_all().size());
+}
+
+// The members the storage layer calls answer alike by the item model's
+// types and by the numbers; beyond tables the typed list reaches every
+// kind of catalog item.
+TEST_F(Database_items, storage_members_take_item_types_and_upload_references_as_types)
+{
+  register_table(catalog_test::table("Owners", true));
+  register_table(catalog_test::table("Parcels"));
+  register_relationship_class("OwnerParcels", "Owners", "Parcels");
+  const auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ((std::vector<std::string>{"Owners", "Parcels"}),
+            sorted(db_->list_(Item_type::table_item_type)));
+  EXPECT_EQ(sorted(db_->list_(Database::table_item_type)),
+            sorted(db_->list_(Item_type::table_item_type)));
+  EXPECT_EQ(std::vector<std::string>{"OwnerParcels"},
+            db_->list_(Item_type::relationship_class_item_type));
+  EXPECT_EQ(std::vector<std::string>{}, db_->list_(Item_type::coded_value_domain_item_type));
+
+  const Common::Date_time epoch = Common::Date_time::from_time_t(0);
+  EXPECT_EQ(epoch, db_->get_last_upload_time_("Owners", Difference_from::last_acknowledged_upload));
+  db_->create_local_replica("service", Sync_model::per_replica);
+  const Common::Date_time acknowledged =
+      db_->get_last_upload_time_("Owners", Difference_from::last_acknowledged_upload);
+  EXPECT_NE(epoch, acknowledged);
+  EXPECT_EQ(db_->get_last_upload_time_("Owners", 2), acknowledged);
+  EXPECT_EQ(db_->get_last_upload_time_("Owners", 1),
+            db_->get_last_upload_time_("Owners", Difference_from::last_upload));
 }
 
 TEST_F(Database_items, access_control_follows_the_service_items_editor_tracking_info)

@@ -5,11 +5,16 @@
 
 #include "geodatabase/change_tracking.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/geometry_convert.h"
 #include "geodatabase/table_creation.h"
 
 #include "common/exception.h"
 
+#include "geometry/spatial_reference.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -304,6 +309,72 @@ TEST_F(Table_creation, custom_spatial_reference_ids_are_registered_before_the_co
   create_table_basic(db_, again);
   EXPECT_EQ(rows("select srid from st_geometry_columns where f_table_name = 'Local2'"),
             Strings{srid});
+}
+
+// The reference table finds no row for an empty text, so a reference
+// without one must be matched among the stored rows: otherwise every call
+// registers it anew and then fails to find it.
+TEST_F(Table_creation, a_spatial_reference_without_text_is_registered_once)
+{
+  const auto stored = [this] {
+    return value("select count(*) from st_aux_spatial_reference_systems");
+  };
+  const auto local = [] {
+    auto reference = Spatial_ref::initialize(Geometry::Spatial_reference::create_local());
+    reference->set_coordsys("");
+    reference->set_srid(0);
+    return reference;
+  };
+  const std::string before = stored();
+  auto first = local();
+  first->check_custom_srid(db_);
+  EXPECT_GE(first->get_srid(), 300001);
+  const std::string srid = std::to_string(first->get_srid());
+  EXPECT_EQ(std::to_string(std::stoi(before) + 1), stored());
+  EXPECT_EQ(value("select coalesce(srtext, 'null') || '|' || auth_name from "
+                  "st_aux_spatial_reference_systems where srid = " +
+                  srid),
+            "|WEXO");
+
+  auto second = local();
+  second->check_custom_srid(db_);
+  EXPECT_EQ(first->get_srid(), second->get_srid());
+  EXPECT_EQ(std::to_string(std::stoi(before) + 1), stored());
+
+  // A row another program wrote without a text is the same reference.
+  db_->execute_sql_("update st_aux_spatial_reference_systems set srtext = null where srid = " +
+                    srid);
+  auto third = local();
+  third->check_custom_srid(db_);
+  EXPECT_EQ(first->get_srid(), third->get_srid());
+  EXPECT_EQ(std::to_string(std::stoi(before) + 1), stored());
+
+  // Another grid is another row.
+  auto other = Spatial_ref::initialize(Geometry::Spatial_reference::create_with_new_precision(
+      *Geometry::Spatial_reference::create_local(), [] {
+        Geometry::Spatial_reference_precision_descriptor grid;
+        grid.set_grid_params(-1000.0, -1000.0, 1000.0);
+        return grid;
+      }()));
+  other->set_coordsys("");
+  other->set_srid(0);
+  other->check_custom_srid(db_);
+  EXPECT_NE(first->get_srid(), other->get_srid());
+  EXPECT_EQ(std::to_string(std::stoi(before) + 2), stored());
+
+  // A tolerance that is not a number could never be found again: refused
+  // before anything is stored.
+  auto unmatched = Spatial_ref::initialize(Geometry::Spatial_reference::create_with_new_precision(
+      *Geometry::Spatial_reference::create_local(), [] {
+        Geometry::Spatial_reference_precision_descriptor grid;
+        grid.set_tolerance(Geometry::Vertex_description::Semantics::enum_z, std::nan(""));
+        return grid;
+      }()));
+  unmatched->set_coordsys("");
+  unmatched->set_srid(0);
+  EXPECT_THROW(unmatched->check_custom_srid(db_), Invalid_argument_exception);
+  EXPECT_EQ(0, unmatched->get_srid());
+  EXPECT_EQ(std::to_string(std::stoi(before) + 2), stored());
 }
 
 TEST_F(Table_creation, only_the_first_of_two_geometry_fields_becomes_a_column)

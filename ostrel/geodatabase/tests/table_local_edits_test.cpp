@@ -180,6 +180,53 @@ TEST_F(Table_local_edits, downloaded_changes_stamped_with_the_acknowledged_uploa
   EXPECT_TRUE(table->is_edited(local));
 }
 
+// The stamping lies over the caller's transaction: cleared, the rest of
+// that transaction is stamped with its own moment again, not with a moving
+// now; a transaction that ended under the stamping leaves no moment behind.
+TEST_F(Table_local_edits, clearing_the_stamping_gives_back_the_callers_transaction_moment)
+{
+  std::shared_ptr<Table> table = parcels();
+  const Date_time acknowledged = Date_time::now() - Date_time::Duration(60000);
+  store_replica("Field", acknowledged, acknowledged, {"Parcels"});
+  Sqlite_database& connection = storage_test::connection_of(db_);
+  {
+    std::unique_ptr<Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    table->insert({{"NAME", "before"}});
+    table->use_last_upload_as_transaction_time(true);
+    table->insert({{"NAME", "downloaded"}});
+    table->use_last_upload_as_transaction_time(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    table->insert({{"NAME", "after"}});
+    transaction->commit();
+  }
+  EXPECT_EQ("1", value("select count(distinct gdb_from_date) from Parcels where NAME in "
+                       "('before', 'after')"));
+  EXPECT_EQ(
+      acknowledged.to_unix_milliseconds(),
+      Date_time::from_julian_date(
+          std::stod(value(
+              "select printf('%.17g', gdb_from_date) from Parcels where NAME = 'downloaded'")))
+          .to_unix_milliseconds());
+  EXPECT_EQ(value("select printf('%.17g', gdb_from_date) from Parcels where NAME = 'before'"),
+            value("select printf('%.17g', max(gdb_from_date)) from Parcels"))
+      << "the transaction's moment is the latest write";
+
+  table->use_last_upload_as_transaction_time(true);
+  {
+    std::unique_ptr<Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    table->insert({{"NAME", "downloaded later"}});
+    transaction->commit();
+  }
+  table->use_last_upload_as_transaction_time(false);
+  const Sqlite_database::Clock_state clock = connection.save_clock();
+  EXPECT_FALSE(clock.pinned);
+  EXPECT_EQ(Date_time(), clock.time) << "no moment outside a transaction";
+  const long long local = table->insert({{"NAME", "local"}});
+  EXPECT_TRUE(table->is_edited(local));
+}
+
 // Real time: the check is asked right after the upload moment was taken;
 // a run slower than the window proves nothing and is not judged.
 TEST_F(Table_local_edits, the_last_upload_moment_holds_edits_back_for_a_millionth_of_a_day)

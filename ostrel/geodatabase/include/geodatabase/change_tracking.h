@@ -59,6 +59,9 @@ void set_trigger_for_delete(std::shared_ptr<Database>& db, const Table_definitio
 // Rebuilds the view and its three triggers, then enters the table in the
 // replica. item_type: the catalog item type of the table's owner.
 void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition& definition,
+                           Item_type item_type);
+// The same with the item type by its number.
+void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition& definition,
                            std::int32_t item_type);
 // Removes the view and its triggers; the change-tracking columns, indexes
 // and versions stay.

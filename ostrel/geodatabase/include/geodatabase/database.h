@@ -96,8 +96,8 @@ public:
   void transaction_aborting_(Transaction* transaction, bool outermost);
 
   // --- Catalog-facing members the storage layer calls. Item types and
-  // upload references are passed by their numbers (2: tables and feature
-  // classes; 2: the last acknowledged upload) until the item model exists.
+  // upload references go by their numbers (2: tables and feature classes;
+  // 2: the last acknowledged upload) or by the item model's types.
   static constexpr std::int32_t table_item_type = 2;
   // Tables: a table or view of that name in the file, letter case ignored.
   // Other kinds: whether the catalog holds such an item (none yet).
@@ -107,6 +107,10 @@ public:
   std::vector<std::string> list_(std::int32_t item_type);
   // The table's last upload moment; the Unix epoch without a replica.
   Common::Date_time get_last_upload_time_(const std::string& table, std::int32_t difference_from);
+  // The same members by the item model's types. Tables list as list_ of
+  // table_item_type does; any other type lists the catalog's items of it.
+  std::vector<std::string> list_(Item_type type);
+  Common::Date_time get_last_upload_time_(const std::string& table, Difference_from from);
   // --- end of the catalog-facing members
 
   // --- The catalog and the item caches. The database owns its catalog,

@@ -75,6 +75,10 @@ public:
   bool is_closed() const override;
   void execute_sql(const std::string& sql) override;
 
+  // A pin lies over the transaction clock: while it holds, transactions
+  // still start and end underneath, and clearing it gives back the clock
+  // they left (the moment of a transaction still open, else none), so that
+  // the rest of a caller's transaction keeps its one moment.
   void set_last_upload_time(Common::Date_time time) override;
   void clear_last_upload_time() override;
   // The clock as an operation that pins it found it, so that it can be put
@@ -84,6 +88,9 @@ public:
     Common::Date_time time;
     bool pinned;
     bool handed_out;
+    // The transaction clock under a pin.
+    Common::Date_time unpinned_time;
+    bool unpinned_handed_out;
   };
   Clock_state save_clock() const;
   void restore_clock(const Clock_state& state);
@@ -115,6 +122,8 @@ private:
   bool pinned_ = false;
   bool handed_out_ = false;
   Common::Date_time transaction_time_;
+  Common::Date_time unpinned_time_;
+  bool unpinned_handed_out_ = false;
   Common::Date_time last_write_time_;
   std::deque<std::unique_ptr<Sqlite_selection>> selection_pool_;
   // Compiled statements not in use, most recently returned first, and the
