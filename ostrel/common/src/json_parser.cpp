@@ -750,19 +750,10 @@ struct JSON_parser::Fast_token_ {
       if (*q == '"')
         break;
       escaped = true;
-      switch (q[1]) {  // at most the terminating NUL
-      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-        q += 2;
-        continue;
-      case 'u':
-        if (end - q < 6 || !is_hex_digit(q[2]) || !is_hex_digit(q[3]) || !is_hex_digit(q[4]) ||
-            !is_hex_digit(q[5]))
-          return false;
-        q += 6;
-        continue;
-      default:
+      const std::size_t length = escape_length(q, end);
+      if (length == 0)
         return false;
-      }
+      q += length;
     }
     next = q + 1;
     escape = escaped;

@@ -39,6 +39,24 @@ inline bool is_hex_digit(int c)
   return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// The length of the escape whose backslash is at q: 2 for a one-letter
+// escape, 6 for \uXXXX, 0 when it is none. q[1] may be the text's
+// terminating NUL; end bounds the four hex digits.
+inline std::size_t escape_length(const char* q, const char* end)
+{
+  switch (q[1]) {
+  case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+    return 2;
+  case 'u':
+    return end - q >= 6 && is_hex_digit(q[2]) && is_hex_digit(q[3]) && is_hex_digit(q[4]) &&
+                   is_hex_digit(q[5])
+               ? 6
+               : 0;
+  default:
+    return 0;
+  }
+}
+
 inline int hex_value(char c)
 {
   if (c >= '0' && c <= '9')

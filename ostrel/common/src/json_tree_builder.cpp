@@ -418,19 +418,10 @@ private:
       if (*q == '"')
         break;
       escaped = true;
-      switch (q[1]) {  // at most the terminating NUL
-      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-        q += 2;
-        continue;
-      case 'u':
-        if (end_ - q < 6 || !JSON_scan::is_hex_digit(q[2]) || !JSON_scan::is_hex_digit(q[3]) ||
-            !JSON_scan::is_hex_digit(q[4]) || !JSON_scan::is_hex_digit(q[5]))
-          decline();
-        q += 6;
-        continue;
-      default:
+      const std::size_t length = JSON_scan::escape_length(q, end_);
+      if (length == 0)
         decline();
-      }
+      q += length;
     }
     stop_ = q;
     escape_ = escaped;

@@ -7,6 +7,7 @@
 #include "engine/virtual_value.h"
 #include "engine/virtual_value_host.h"
 #include "engine/plugins/expression_plugins.h"
+#include "plugin_test_support.h"
 
 #include "geocoding/property_set.h"
 #include "geometry/point.h"
@@ -68,20 +69,7 @@ private:
   std::map<std::uint32_t, std::wstring> values_;
 };
 
-// A plain list of values, folded the way any plugin caller's buffer is.
-class Value_list final : public Value_buffer {
-public:
-  explicit Value_list(std::vector<Variant> values) : values_(std::move(values)) {}
-  std::uint32_t size() const override { return static_cast<std::uint32_t>(values_.size()); }
-  bool get_value(std::uint32_t index, Variant& out) override {
-    out = values_.at(index);
-    return true;
-  }
-  const Variant& get_value_ex(std::uint32_t index) const override { return values_.at(index); }
-
-private:
-  std::vector<Variant> values_;
-};
+using plugin_test::Value_list;
 
 // A plugin that records its calls and leaves a fallback value, as plugins
 // do when they cannot compute their answer.

@@ -88,20 +88,35 @@ void Catalog_dataset::create_first_items_(std::shared_ptr<Database>& db)
   create_item({Item_type::historical_marker_item_type, marker.get_name()}, marker, nullptr);
 }
 
-void Catalog_dataset::create_catalog_dataset(std::shared_ptr<Database>& db)
+namespace {
+
+// Runs the steps in one transaction; on failure the catalog forgets the
+// database it was being made in and the transaction is taken back.
+template <typename Steps>
+void in_one_transaction(std::shared_ptr<Database>& db, std::weak_ptr<Database>& made_in,
+                        Steps steps)
 {
   std::unique_ptr<Transaction> transaction = db->create_transaction();
   transaction->start();
   try {
-    create_catalog_tables_(db);
-    create_first_items_(db);
+    steps();
     transaction->commit();
   } catch (...) {
-    database_weak_.reset();
+    made_in.reset();
     if (transaction->is_active())
       transaction->abort();
     throw;
   }
+}
+
+} // namespace
+
+void Catalog_dataset::create_catalog_dataset(std::shared_ptr<Database>& db)
+{
+  in_one_transaction(db, database_weak_, [&] {
+    create_catalog_tables_(db);
+    create_first_items_(db);
+  });
 }
 
 std::vector<unsigned char> Catalog_dataset::catalog_tables_image_(int page_size)
@@ -127,9 +142,7 @@ std::vector<unsigned char> Catalog_dataset::catalog_tables_image_(int page_size)
 
 void Catalog_dataset::create_catalog_dataset_over_tables_(std::shared_ptr<Database>& db)
 {
-  std::unique_ptr<Transaction> transaction = db->create_transaction();
-  transaction->start();
-  try {
+  in_one_transaction(db, database_weak_, [&] {
     // The tables were registered when the image was made: their dates
     // become this file's.
     db->execute_sql_("update GDB_TableRegistry set registration_date = strftime('%s','now');"
@@ -139,13 +152,7 @@ void Catalog_dataset::create_catalog_dataset_over_tables_(std::shared_ptr<Databa
                      "update GDB_TablesModified set time_last_modified = "
                      "julianday('now','localtime')");
     create_first_items_(db);
-    transaction->commit();
-  } catch (...) {
-    database_weak_.reset();
-    if (transaction->is_active())
-      transaction->abort();
-    throw;
-  }
+  });
 }
 
 void Catalog_dataset::open_catalog_dataset(std::shared_ptr<Database>& db)
