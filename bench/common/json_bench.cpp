@@ -603,6 +603,37 @@ void BM_value_tree_build_simdjson(benchmark::State& state)
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_value_tree_build_simdjson)->Apply(documents);
+
+// The same reads as the value tree's walk, from simdjson's tree.
+void BM_value_tree_walk_simdjson(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  const simdjson::padded_string padded(text);
+  for (auto _ : state) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element tree;
+    if (parser.parse(padded).get(tree) != simdjson::SUCCESS) {
+      state.SkipWithError("simdjson refused the document");
+      break;
+    }
+    double sum = 0;
+    for (simdjson::dom::element feature : tree["features"].get_array().value()) {
+      const simdjson::dom::element attributes = feature["attributes"].value();
+      sum += static_cast<double>(attributes["OBJECTID"].get_int64().value()) +
+             attributes["AREA_M2"].get_double().value() +
+             static_cast<double>(attributes["OWNER"].get_string().value().size());
+      for (simdjson::dom::element ring : feature["geometry"]["rings"].get_array().value()) {
+        for (simdjson::dom::element pair : ring.get_array().value()) {
+          const simdjson::dom::array xy = pair.get_array().value();
+          sum += xy.at(0).get_double().value() + xy.at(1).get_double().value();
+        }
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_value_tree_walk_simdjson)->Apply(documents);
 #endif
 
 

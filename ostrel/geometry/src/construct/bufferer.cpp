@@ -6,6 +6,7 @@
 #include "construct/bufferer.h"
 
 #include "construct/convex_hull.h"
+#include "construct/generalizer.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_cursor.h"
 #include "geometry/geometry_exception.h"
@@ -21,7 +22,6 @@
 #include "model/internal_utils.h"
 #include "index/thread_scratch.h"
 #include "model/multi_path_impl.h"
-#include "operators/operator_generalize_local.h"
 #include "overlay/topological_operations.h"
 
 #include <algorithm>
