@@ -616,14 +616,19 @@ void BM_value_tree_walk_simdjson(benchmark::State& state)
       state.SkipWithError("simdjson refused the document");
       break;
     }
+    // Each array is held by name: a range over a result's value() would
+    // outlive the result that holds it.
     double sum = 0;
-    for (simdjson::dom::element feature : tree["features"].get_array().value()) {
+    const simdjson::dom::array features = tree["features"].get_array().value();
+    for (simdjson::dom::element feature : features) {
       const simdjson::dom::element attributes = feature["attributes"].value();
       sum += static_cast<double>(attributes["OBJECTID"].get_int64().value()) +
              attributes["AREA_M2"].get_double().value() +
              static_cast<double>(attributes["OWNER"].get_string().value().size());
-      for (simdjson::dom::element ring : feature["geometry"]["rings"].get_array().value()) {
-        for (simdjson::dom::element pair : ring.get_array().value()) {
+      const simdjson::dom::array rings = feature["geometry"]["rings"].get_array().value();
+      for (simdjson::dom::element ring : rings) {
+        const simdjson::dom::array pairs = ring.get_array().value();
+        for (simdjson::dom::element pair : pairs) {
           const simdjson::dom::array xy = pair.get_array().value();
           sum += xy.at(0).get_double().value() + xy.at(1).get_double().value();
         }
