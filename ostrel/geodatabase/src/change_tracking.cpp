@@ -155,11 +155,10 @@ std::string insert_trigger_sql(const Table_definition& definition)
          quote_name(view) + " begin " + version_insert(definition, 0) + "; end;";
 }
 
-std::string version_insert_sql(std::shared_ptr<Database>& db, const Table_definition& definition,
-                               int rows)
+bool versions_insert_directly(std::shared_ptr<Database>& db, const Table_definition& definition)
 {
   if (!definition.get_change_tracked() || definition.get_fields_().empty())
-    return std::string();
+    return false;
   const std::string view = view_of(definition);
   const std::string expected = stored_trigger_text(insert_trigger_sql(definition));
   bool insert_found = false;
@@ -174,10 +173,15 @@ std::string version_insert_sql(std::shared_ptr<Database>& db, const Table_defini
     // the writes.
     if (name != view + "_insert" || triggers["sql"].is_null() ||
         static_cast<std::string>(triggers["sql"]) != expected)
-      return std::string();
+      return false;
     insert_found = true;
   }
-  return insert_found ? version_insert(definition, rows) : std::string();
+  return insert_found;
+}
+
+std::string version_insert_sql(const Table_definition& definition, int rows)
+{
+  return version_insert(definition, std::max(rows, 1));
 }
 
 std::string update_trigger_sql(const Table_definition& definition)

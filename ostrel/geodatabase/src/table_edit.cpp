@@ -276,16 +276,16 @@ bool Table::begin_direct_versions(int rows_per_statement)
   try {
     // The triggers are read again for every batch: another connection may
     // have changed the file's schema since the last one.
-    const std::string sql = version_insert_sql(db_, definition_);
-    if (sql.empty())
+    if (!versions_insert_directly(db_, definition_))
       return false;
+    const std::string sql = version_insert_sql(definition_);
     if (!direct_insert_command_ || direct_insert_sql_ != sql) {
       direct_insert_command_.reset();
       direct_insert_command_ = make_insert_command_(sql);
       direct_insert_sql_ = sql;
     }
     if (rows > 1) {
-      const std::string many = version_insert_sql(db_, definition_, rows);
+      const std::string many = version_insert_sql(definition_, rows);
       if (!many_insert_command_ || many_insert_sql_ != many) {
         many_insert_command_.reset();
         many_insert_command_ = make_insert_command_(many);

@@ -40,14 +40,16 @@ std::string table_view_sql(const Table_definition& definition);
 std::string insert_trigger_sql(const Table_definition& definition);
 std::string update_trigger_sql(const Table_definition& definition);
 std::string delete_trigger_sql(const Table_definition& definition);
+// Whether new current versions may be stored in the table itself: false
+// when the file's view carries any other trigger that could act on inserts,
+// or an insert trigger of another text: then only the view writes rows as
+// that file means.
+bool versions_insert_directly(std::shared_ptr<Database>& db, const Table_definition& definition);
 // The statement that stores new current versions (rows of them, at least
 // one) in the table itself, each exactly as the edit view's insert trigger
 // stores one, the fields bound as ?1, ?2, ... in the definition's order,
-// row after row. Empty when the file's view carries any other trigger that
-// could act on inserts, or an insert trigger of another text: then only the
-// view writes rows as that file means.
-std::string version_insert_sql(std::shared_ptr<Database>& db, const Table_definition& definition,
-                               int rows = 1);
+// row after row.
+std::string version_insert_sql(const Table_definition& definition, int rows = 1);
 
 // Invalid_argument_exception for a definition without any field of its
 // own to show.
