@@ -1,12 +1,15 @@
 // The point, line and area shader sets on llvmpipe: each row draws one
 // hand-built 4 x 4 pixel quad through one program into a 4 x 4 frame and
-// reads the centre pixel back. Expected colours follow the programs'
-// formulas: normal = texel with its colour premultiplied by the vertex
-// alpha, times the vertex colour; halo = texel times the selection colour;
-// pick = the id where the (tinted) texel alpha reaches one 256th. Texels
-// are constant over each half of a 4 x 8 texture (image rows 0-3 upper
-// half, A; rows 4-7 lower half, B), so nearest and linear sampling agree
-// and the halo's half-texture shift is seen as A against B.
+// reads the centre pixel back. The rows and their expected colours are in
+// tests/data/shader_rows.csv, worked out from the programs' formulas by
+// tools/gen_shader_rows_csv.py: normal = texel with its colour
+// premultiplied by the vertex alpha, times the vertex colour; halo = texel
+// times the selection colour (areas: the vertex colour); pick = the id
+// where the (tinted) texel alpha reaches one 256th; areas read the pattern
+// through their texture matrix. Texels are constant over each half of a
+// 4 x 8 texture (image rows 0-3 upper half, A; rows 4-7 lower half, B), so
+// nearest and linear sampling agree and the halo's half-texture shift and
+// the pattern's turns are seen as A against B.
 #include "graphics_pipeline/low_level_renderer/seq_shaders_area.h"
 #include "graphics_pipeline/low_level_renderer/seq_shaders_line.h"
 #include "graphics_pipeline/low_level_renderer/seq_shaders_point.h"
@@ -31,6 +34,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
@@ -106,15 +113,52 @@ private:
 };
 
 struct Row {
-  const char* what;
+  std::string what;
   int format;  // 1 point, 2 line, 3 area
   int program;  // 1 normal, 2 halo, 3 pick
   int texel_a, texel_b;  // grey premultiplied bytes of the upper and lower halves
   Cim_rasterizer::Color_RGBA color;
   double t;  // texture t on every corner
   float halo_offset;
+  int orientation_mode;
+  double map_rotation, angle;  // degrees
   Rgba expected;
 };
+
+std::vector<Row> read_shader_rows()
+{
+  std::vector<Row> rows;
+  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/shader_rows.csv");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');)
+      f.push_back(field);
+    if (f.size() != 18) {
+      ADD_FAILURE() << "malformed row: " << line;
+      continue;
+    }
+    auto byte = [&](int k) { return static_cast<std::uint8_t>(std::stoi(f[k])); };
+    Row r;
+    r.what = f[0];
+    r.format = std::stoi(f[1]);
+    r.program = std::stoi(f[2]);
+    r.texel_a = std::stoi(f[3]);
+    r.texel_b = std::stoi(f[4]);
+    r.color = {byte(5), byte(6), byte(7), byte(8)};
+    r.t = std::stod(f[9]);
+    r.halo_offset = std::stof(f[10]);
+    r.orientation_mode = std::stoi(f[11]);
+    r.map_rotation = std::stod(f[12]);
+    r.angle = std::stod(f[13]);
+    r.expected = {std::stoi(f[14]), std::stoi(f[15]), std::stoi(f[16]), std::stoi(f[17])};
+    rows.push_back(r);
+  }
+  return rows;
+}
 
 }  // namespace
 
@@ -159,30 +203,9 @@ TEST(Sequence_shader_sets, programs_draw_as_their_formulas_say)
     GTEST_SKIP() << why;
   const Cim_rasterizer::Color_RGBA saved = Vector_pipeline::selection_color();
   Vector_pipeline::set_selection_color({255, 0, 0, 255});
-  const Cim_rasterizer::Color_RGBA white{255, 255, 255, 255};
-  // Pick rows draw the id 0x030201 as (1, 2, 3, 255).
-  const Rgba id{1, 2, 3, 255}, none{0, 0, 0, 0};
-  const Row rows[] = {
-      {"point normal: texel times premultiplied colour", 1, 1, 128, 0, {255, 128, 0, 255}, 0.75, 0, {128, 64, 0, 128}},
-      {"point normal under vertex alpha 128", 1, 1, 128, 0, {255, 128, 0, 128}, 0.75, 0, {64, 32, 0, 64}},
-      {"point halo reads t - 0.5", 1, 2, 255, 64, white, 0.75, 0, {64, 0, 0, 64}},
-      // 0.5 x 1/255 = 0.00196 and 0.5 x 3/255 = 0.0059 against 1/256.
-      {"point pick: texel 0.5 under vertex alpha 0.004 does not pick", 1, 3, 128, 0, {9, 9, 9, 1}, 0.75, 0, none},
-      {"point pick: texel 0.5 under vertex alpha 0.012 picks", 1, 3, 128, 0, {9, 9, 9, 3}, 0.75, 0, id},
-      // 1/255 = 0.0039 is below 0.005882 but not below 1/256.
-      {"line normal: texel alpha 0.004 draws nothing", 2, 1, 1, 0, white, 0.75, 0, none},
-      {"line normal: texel alpha 0.008 draws", 2, 1, 2, 0, white, 0.75, 0, {2, 2, 2, 2}},
-      {"line pick: texel alpha 0.004 picks", 2, 3, 1, 0, white, 0.75, 0, id},
-      {"line pick: a transparent texel does not", 2, 3, 0, 0, white, 0.75, 0, none},
-      {"line halo with offset 0.5 reads t - 0.5", 2, 2, 255, 64, white, 0.75, 0.5f, {64, 0, 0, 64}},
-      {"line halo with offset 0 reads t", 2, 2, 255, 64, white, 0.75, 0.0f, {255, 0, 0, 255}},
-      // tex_coord t 0.25: the normal program reads 0.75, the halo 0.25.
-      {"area normal shifts by half a unit", 3, 1, 255, 64, white, 0.25, 0, {255, 255, 255, 255}},
-      {"area halo does not", 3, 2, 255, 64, white, 0.25, 0, {64, 64, 64, 64}},
-      {"area pick covers a transparent pattern", 3, 3, 0, 0, white, 0.25, 0, id},
-  };
+  const std::vector<Row> rows = read_shader_rows();
+  ASSERT_GE(rows.size(), 20u);
   auto pipeline = Vector_pipeline::create();
-  auto display = Display_properties::create(1.0, {0, 0}, 96.0, 0.0, 4, 4, 96);
   std::shared_ptr<Sequence_shaders> sets[4] = {nullptr, Seq_shaders_point::create(), Seq_shaders_line::create(),
                                                Seq_shaders_area::create()};
   for (int f = 1; f <= 3; ++f)
@@ -192,6 +215,7 @@ TEST(Sequence_shader_sets, programs_draw_as_their_formulas_say)
   pipeline->pick_frame_buffer()->un_bind(device);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    auto display = Display_properties::create(1.0, {0, 0}, 96.0, row.map_rotation, 4, 4, 96);
     auto image = HAL::Image_ARGB_32::create(4, 8);
     auto upper = HAL::Image_ARGB_32::create(4, 4), lower = HAL::Image_ARGB_32::create(4, 4);
     // White at the row's alpha: stored premultiplied, every byte the alpha.
@@ -212,7 +236,7 @@ TEST(Sequence_shader_sets, programs_draw_as_their_formulas_say)
     o.color = row.color;
     o.id = 0x030201;
     auto s = Test_sequence::create(o);
-    s->set_orientation(0, 0.0f);
+    s->set_orientation(row.orientation_mode, static_cast<float>(row.angle));
     // Areas place corners on the map, the others by pixel offsets.
     const bool by_map = row.format == 3;
     auto corner = [&](double x, double y) {
