@@ -240,25 +240,37 @@ const Neighbourhood& neighbourhood() {
   return data;
 }
 
-void BM_reverse_intersection_100000_within_500m(benchmark::State& state) {
-  const Neighbourhood& data = neighbourhood();
+// One plugin set up for the neighbourhood's search: the location and the
+// distance of 500 m, and a whole session over the features given.
+struct Reverse_search {
   Plugin_reverse_intersection plugin;
-  Property_set_impl settings;
-  settings.set_property("FeatureNameFields", Variant(L"Name"));
-  plugin.initialize(settings, nullptr, {{"Name", 0}});
-  Values start({Variant(std::shared_ptr<Geometry::Geometry>(
+  Values start{{Variant(std::shared_ptr<Geometry::Geometry>(
                     std::make_shared<Geometry::Point>(-122.40001, 37.70002))),
-                Variant(0.0045)});
-  One_value feature;
-  for (auto _ : state) {
+                Variant(0.0045)}};
+  Reverse_search() {
+    Property_set_impl settings;
+    settings.set_property("FeatureNameFields", Variant(L"Name"));
+    plugin.initialize(settings, nullptr, {{"Name", 0}});
+  }
+  Variant run(const std::vector<Variant>& features) {
     plugin.start_session(&start);
+    One_value feature;
     Variant unused;
-    for (const Variant& f : data.features) {
+    for (const Variant& f : features) {
       feature.value = &f;
       plugin.calculate(&feature, nullptr, unused);
     }
     Variant result;
     plugin.finish_session(nullptr, result);
+    return result;
+  }
+};
+
+void BM_reverse_intersection_100000_within_500m(benchmark::State& state) {
+  const Neighbourhood& data = neighbourhood();
+  Reverse_search search;
+  for (auto _ : state) {
+    Variant result = search.run(data.features);
     benchmark::DoNotOptimize(result);
   }
 }
@@ -339,14 +351,7 @@ void BM_reverse_intersection_100000_within_500m_from_storage(benchmark::State& s
   Geometry_storage_impl storage;
   storage.initialize(std::make_shared<Bit_stream>(std::make_shared<index_encoding::Memory_stream>(data.bytes)),
                      {0});
-  Plugin_reverse_intersection plugin;
-  Property_set_impl settings;
-  settings.set_property("FeatureNameFields", Variant(L"Name"));
-  plugin.initialize(settings, nullptr, {{"Name", 0}});
-  Values start({Variant(std::shared_ptr<Geometry::Geometry>(
-                    std::make_shared<Geometry::Point>(-122.40001, 37.70002))),
-                Variant(0.0045)});
-  One_value feature;
+  Reverse_search search;
   std::vector<Variant> features;
   std::size_t made = 0;
   for (auto _ : state) {
@@ -358,14 +363,7 @@ void BM_reverse_intersection_100000_within_500m_from_storage(benchmark::State& s
       features.emplace_back(std::move(c));
     }
     state.ResumeTiming();
-    plugin.start_session(&start);
-    Variant unused;
-    for (const Variant& f : features) {
-      feature.value = &f;
-      plugin.calculate(&feature, nullptr, unused);
-    }
-    Variant result;
-    plugin.finish_session(nullptr, result);
+    Variant result = search.run(features);
     benchmark::DoNotOptimize(result);
     if (result.type() != Variant_type::candidate) state.SkipWithError("no intersection found");
   }
