@@ -1,8 +1,10 @@
 // Encoders of the locator index formats for the benchmarks, which build
 // their large inputs in memory: the bit writer, the number decoder's codes,
-// number arrays, compressed storages, and a stream over bytes in memory.
+// number arrays, compressed storages, geometry storages of polylines, and
+// a stream over bytes in memory.
 #pragma once
 
+#include "engine/index/geometry_storage.h"
 #include "storage/input_stream.h"
 
 #include <algorithm>
@@ -188,6 +190,148 @@ inline std::vector<unsigned char> encode_storage(const std::vector<std::uint32_t
   out.resize(out.size() + 8, 0);
   std::uint32_t header[3] = {index_offset, static_cast<std::uint32_t>(v.size()), block_size};
   std::memcpy(out.data(), header, sizeof header);
+  return out;
+}
+
+// ------------------------------------------------------ geometry storages
+
+inline void put_u32(std::vector<unsigned char>& out, std::uint32_t v)
+{
+  for (int k = 0; k < 4; ++k)
+    out.push_back(static_cast<unsigned char>(v >> (8 * k)));
+}
+
+inline void put_f64(std::vector<unsigned char>& out, double d)
+{
+  std::uint64_t v;
+  std::memcpy(&v, &d, 8);
+  put_u32(out, static_cast<std::uint32_t>(v));
+  put_u32(out, static_cast<std::uint32_t>(v >> 32));
+}
+
+// A number-decoder header (version 1, base 0, direct codes) whose tree is
+// complete over the symbols 0 .. 2^bits − 1: symbol s is coded by its bits.
+inline void complete_tree_header(Bit_writer& w, unsigned bits)
+{
+  const std::uint32_t symbols = 1u << bits;
+  w.put(0, 1); // repeat
+  w.put(0, 1); // end
+  w.put(1, 1); // base
+  w.group(0, 5);
+  w.put(0, 1); // scale
+  w.put(1, 1); // direct
+  w.group(symbols, 5);
+  w.group(bits, 5);
+  for (std::uint32_t node = 0; node + 1 < symbols; ++node) {
+    w.put(2 * node + 1, bits + 1);
+    w.put(2 * node + 2, bits + 1);
+  }
+  for (std::uint32_t s = 0; s < symbols; ++s)
+    w.put(s, bits);
+}
+
+inline void put_value(Bit_writer& w, std::int32_t v, unsigned bits)
+{
+  const Code c = code_of(static_cast<std::uint32_t>(v));
+  for (int bit = static_cast<int>(bits) - 1; bit >= 0; --bit)
+    w.put((c.symbol >> bit) & 1u, 1);
+  if (c.length >= 2)
+    w.put(c.rest, c.length - 1);
+}
+
+// Single-part polylines of a fixed number of vertices on the storage's
+// integer grid (non-negative), record-major.
+struct Polyline_set {
+  const std::vector<std::int32_t>& xy; // x, y per vertex
+  std::uint32_t count;
+  std::uint32_t vertices;
+  std::uint32_t per_block;
+  double unit, x_origin, y_origin;
+  // Coordinate differences, also from one record's last vertex to the
+  // next one's first, must code in one of 2^code_bits symbols.
+  unsigned code_bits;
+};
+
+// A geometry storage of the set, with one grid cell listing every block.
+inline std::vector<unsigned char> geometry_storage_bytes(const Polyline_set& set)
+{
+  const auto& p = set.xy;
+  const std::uint32_t vertices = set.vertices, per_block = set.per_block;
+  std::vector<unsigned char> out(4, 0);
+  const std::uint32_t blocks = (set.count + per_block - 1) / per_block;
+  std::vector<std::uint32_t> positions;
+  std::vector<std::int32_t> bounds;
+  std::int32_t gx = 0, gy = 0;
+  for (std::uint32_t b = 0; b < blocks; ++b) {
+    positions.push_back(static_cast<std::uint32_t>(out.size()));
+    const std::uint32_t records = std::min(per_block, set.count - b * per_block);
+    Bit_writer w;
+    const std::int32_t* first = &p[std::size_t(b) * per_block * vertices * 2];
+    w.put(0, 1); // no nulls
+    w.put(0, 1); // first point not repeated
+    w.put(0, 1); // carry
+    w.put(1, 1); // single part
+    w.put(static_cast<std::uint32_t>(first[0]), 32);
+    w.put(static_cast<std::uint32_t>(first[1]), 32);
+    w.group(0, 5);
+    w.group(vertices, 5);
+    complete_tree_header(w, set.code_bits);
+    complete_tree_header(w, set.code_bits);
+    std::int32_t px = first[0], py = first[1];
+    std::int32_t xmin = INT32_MAX, xmax = 0, ymin = INT32_MAX, ymax = 0;
+    for (std::uint32_t r = 0; r < records; ++r) {
+      put_value(w, static_cast<std::int32_t>(vertices), set.code_bits);
+      for (std::uint32_t v = 0; v < vertices; ++v) {
+        const std::int32_t x = first[(r * vertices + v) * 2], y = first[(r * vertices + v) * 2 + 1];
+        put_value(w, x - px, set.code_bits);
+        put_value(w, y - py, set.code_bits);
+        px = x;
+        py = y;
+        xmin = std::min(xmin, x);
+        xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y);
+        ymax = std::max(ymax, y);
+      }
+    }
+    w.align();
+    out.insert(out.end(), w.bytes.begin(), w.bytes.end());
+    bounds.insert(bounds.end(), {xmin, xmax, ymin, ymax});
+    gx = std::max(gx, xmax);
+    gy = std::max(gy, ymax);
+  }
+  const auto header_position = static_cast<std::uint32_t>(out.size());
+  std::memcpy(out.data(), &header_position, 4);
+  const std::uint32_t header_size = 4 * 8 + 4 + 5 * 8 + 4 + 4 * 5 + 3 * 8 + 4 * 5;
+  const std::uint32_t table = header_position + header_size;
+  const std::uint32_t bounds_at = table + blocks * 8;
+  const std::uint32_t grid_at = bounds_at + blocks * 16;
+  for (std::uint32_t v : {0x10000u, 0u, 0u, 0u, table, bounds_at, grid_at, 0u})
+    put_u32(out, v);
+  put_u32(out, 0); // no spatial reference text
+  for (int k = 0; k < 5; ++k)
+    put_f64(out, 0);
+  put_u32(out, 0);
+  const std::uint32_t block_bytes =
+      per_block * (Wexo_ostrel::Geocoding::Geometry_storage_impl::record_header_bytes + 4 + 8 * vertices);
+  for (std::uint32_t v : {per_block, block_bytes, set.count, 1u, vertices})
+    put_u32(out, v);
+  put_f64(out, set.unit);
+  put_f64(out, set.x_origin);
+  put_f64(out, set.y_origin);
+  for (std::uint32_t v : {0u, 0u, static_cast<std::uint32_t>(gx), static_cast<std::uint32_t>(gy), blocks})
+    put_u32(out, v);
+  for (std::uint32_t b = 0; b < blocks; ++b) {
+    put_u32(out, std::min((b + 1) * per_block, set.count));
+    put_u32(out, positions[b]);
+  }
+  for (std::int32_t v : bounds)
+    put_u32(out, static_cast<std::uint32_t>(v));
+  std::vector<std::uint32_t> grid = {1, 1, static_cast<std::uint32_t>(gx) + 1, static_cast<std::uint32_t>(gy) + 1, 0, 6,
+                                     blocks};
+  for (std::uint32_t b = 0; b < blocks; ++b)
+    grid.push_back(b);
+  const auto storage = encode_storage(grid, 1024);
+  out.insert(out.end(), storage.begin(), storage.end());
   return out;
 }
 

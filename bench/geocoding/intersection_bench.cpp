@@ -5,11 +5,17 @@
 // street's end points and querying it with every end point of the first
 // (over points made beforehand, and starting from the same candidates).
 // ReverseGeocodeIntersections runs one session over 100,000 named segments
-// all within 500 m of the location, fed in random order.
+// all within 500 m of the location, fed in random order: over records that
+// hold their polylines, and over records that read them from a geometry
+// storage as the index's records do.
 #include "engine/candidate.h"
 #include "engine/database_record.h"
 #include "engine/plugins/intersection_plugin.h"
 #include "engine/plugins/reverse_intersection_plugin.h"
+#include "engine/index/geometry_storage.h"
+#include "storage/bit_stream.h"
+
+#include "index_encoding.h"
 
 #include "geocoding/property_set.h"
 #include "geometry/multi_path.h"
@@ -234,29 +240,138 @@ const Neighbourhood& neighbourhood() {
   return data;
 }
 
-void BM_reverse_intersection_100000_within_500m(benchmark::State& state) {
-  const Neighbourhood& data = neighbourhood();
+// One plugin set up for the neighbourhood's search: the location and the
+// distance of 500 m, and a whole session over the features given.
+struct Reverse_search {
   Plugin_reverse_intersection plugin;
-  Property_set_impl settings;
-  settings.set_property("FeatureNameFields", Variant(L"Name"));
-  plugin.initialize(settings, nullptr, {{"Name", 0}});
-  Values start({Variant(std::shared_ptr<Geometry::Geometry>(
+  Values start{{Variant(std::shared_ptr<Geometry::Geometry>(
                     std::make_shared<Geometry::Point>(-122.40001, 37.70002))),
-                Variant(0.0045)});
-  One_value feature;
-  for (auto _ : state) {
+                Variant(0.0045)}};
+  Reverse_search() {
+    Property_set_impl settings;
+    settings.set_property("FeatureNameFields", Variant(L"Name"));
+    plugin.initialize(settings, nullptr, {{"Name", 0}});
+  }
+  Variant run(const std::vector<Variant>& features) {
     plugin.start_session(&start);
+    One_value feature;
     Variant unused;
-    for (const Variant& f : data.features) {
+    for (const Variant& f : features) {
       feature.value = &f;
       plugin.calculate(&feature, nullptr, unused);
     }
     Variant result;
     plugin.finish_session(nullptr, result);
+    return result;
+  }
+};
+
+void BM_reverse_intersection_100000_within_500m(benchmark::State& state) {
+  const Neighbourhood& data = neighbourhood();
+  Reverse_search search;
+  for (auto _ : state) {
+    Variant result = search.run(data.features);
     benchmark::DoNotOptimize(result);
   }
 }
 BENCHMARK(BM_reverse_intersection_100000_within_500m)->Unit(benchmark::kMillisecond);
+
+// The neighbourhood again as a geometry storage: the same cells on a grid
+// of 79 units per 5 m of latitude, 100 blocks of 1,000 segments.
+struct Stored_neighbourhood {
+  std::vector<std::int32_t> xy;
+  std::vector<std::wstring> names;
+  std::vector<unsigned char> bytes;
+  Stored_neighbourhood() {
+    std::mt19937 rng(151);
+    const double step = 0.0000449;
+    const double unit = step / 79;
+    std::uniform_int_distribution<int> cell(-70, 70);
+    std::uniform_int_distribution<int> street(0, 39);
+    while (names.size() < 100000) {
+      const std::int32_t x = (cell(rng) + 71) * 100;
+      const std::int32_t y = (cell(rng) + 71) * 79;
+      const bool east = rng() & 1;
+      xy.insert(xy.end(), {x, y, east ? x + 100 : x, east ? y : y + 79});
+      names.push_back(L"STREET " + std::to_wstring(street(rng)));
+    }
+    bytes = index_encoding::geometry_storage_bytes(
+        {xy, 100000, 2, 1000, unit, -122.4 - 71 * 100 * unit, 37.7 - 71 * 79 * unit, 6});
+  }
+};
+
+const Stored_neighbourhood& stored_neighbourhood() {
+  static const Stored_neighbourhood data;
+  return data;
+}
+
+// A record as the record cursor makes it: the name at hand, the segment
+// read from the storage once asked for, and its ends told from the
+// storage's decoded points while it is not.
+class Stored_record final : public Database_record {
+public:
+  Stored_record(Geometry_storage& storage, std::uint32_t id, const std::wstring& name,
+                std::size_t& made)
+      : storage_(storage), id_(id), name_(name), made_(made) {}
+  std::uint32_t get_id() override { return id_; }
+  bool get_value(std::uint32_t field, std::wstring& text) override {
+    if (field != 0) return false;
+    text = name_;
+    return true;
+  }
+  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override {
+    out = *get_geometry_view(out);
+    return true;
+  }
+  const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
+      std::shared_ptr<Geometry::Geometry>&) override {
+    if (!geometry_) {
+      geometry_ = storage_.get_geometry(id_);
+      ++made_;
+    }
+    return &geometry_;
+  }
+  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+    if (!geometry_ && storage_.get_polyline_ends(id_, first, last)) return true;
+    return Database_record::get_path_ends(first, last);
+  }
+
+private:
+  Geometry_storage& storage_;
+  std::uint32_t id_;
+  const std::wstring& name_;
+  std::size_t& made_;
+  std::shared_ptr<Geometry::Geometry> geometry_;
+};
+
+// Every search reads new records, made here outside the timing, in the
+// storage's order as the cursor hands them out.
+void BM_reverse_intersection_100000_within_500m_from_storage(benchmark::State& state) {
+  const Stored_neighbourhood& data = stored_neighbourhood();
+  Geometry_storage_impl storage;
+  storage.initialize(std::make_shared<Bit_stream>(std::make_shared<index_encoding::Memory_stream>(data.bytes)),
+                     {0});
+  Reverse_search search;
+  std::vector<Variant> features;
+  std::size_t made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    features.clear();
+    for (std::uint32_t i = 0; i < data.names.size(); ++i) {
+      auto c = std::make_shared<Candidate>();
+      c->set_record(std::make_shared<Stored_record>(storage, i, data.names[i], made));
+      features.emplace_back(std::move(c));
+    }
+    state.ResumeTiming();
+    Variant result = search.run(features);
+    benchmark::DoNotOptimize(result);
+    if (result.type() != Variant_type::candidate) state.SkipWithError("no intersection found");
+  }
+  const double searches = static_cast<double>(state.iterations());
+  state.counters["decoded_per_search"] = static_cast<double>(storage.records_decoded()) / searches;
+  state.counters["made_per_search"] = static_cast<double>(made) / searches;
+}
+BENCHMARK(BM_reverse_intersection_100000_within_500m_from_storage)->Unit(benchmark::kMillisecond);
 
 // The floor under the session: taking each feature from its buffer and
 // reading its record's geometry and two end points, nothing more.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -151,6 +152,50 @@ TEST(Geometry_storage, DecodesEveryRecordInOrderAndAtRandom)
   }
 }
 
+// The ends told without making a polyline are bit for bit those of the
+// polyline, also when reads of ends and of geometries alternate in random
+// order through evictions; plain street storages tell every segment's
+// ends, and storages of areas or with z and m leave the polyline to be made.
+TEST(Geometry_storage, PolylineEndsAreThoseOfTheDecodedPolyline)
+{
+  const auto bits = [](const Point_2D& p) {
+    std::uint64_t x, y;
+    std::memcpy(&x, &p.x, 8);
+    std::memcpy(&y, &p.y, 8);
+    return std::make_pair(x, y);
+  };
+  for (const auto& c : storages) {
+    SCOPED_TRACE(c.name);
+    auto made = open_storage(std::string(c.name) + ".shs");
+    auto told = open_storage(std::string(c.name) + ".shs");
+    std::vector<std::uint32_t> order(made->count());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+      order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(11));
+    std::size_t polylines = 0, answered = 0;
+    std::mt19937 coin(12);
+    for (const std::uint32_t i : order) {
+      const auto geometry = made->get_geometry(i);
+      const bool plain_polyline = geometry->get_geometry_type() == Geometry::Geometry::enum_polyline &&
+                                  !geometry->is_empty() && !c.z && !c.m;
+      polylines += plain_polyline;
+      // Half the records are also made on the storage that tells ends, so
+      // that its slots move between the two kinds of read.
+      if (coin() & 1)
+        told->get_geometry(order[coin() % order.size()]);
+      Point_2D first, last;
+      if (!told->get_polyline_ends(i, first, last))
+        continue;
+      ++answered;
+      ASSERT_TRUE(plain_polyline) << "record " << i;
+      const auto& path = static_cast<const Geometry::Multi_path&>(*geometry);
+      EXPECT_EQ(bits(first), bits(path.get_xy(0))) << "record " << i;
+      EXPECT_EQ(bits(last), bits(path.get_xy(path.get_point_count() - 1))) << "record " << i;
+    }
+    EXPECT_EQ(answered, polylines);
+  }
+}
+
 TEST(Geometry_storage, SearchesMatchTheBruteForceOracle)
 {
   for (const auto& c : storages) {
@@ -264,6 +309,17 @@ TEST(Geometry_storage, RecordsOutsideTheStorageAreRefused)
       ADD_FAILURE();
     } catch (const std::out_of_range& error) {
       EXPECT_STREQ(error.what(), "Geometry index is out of range");
+    }
+    // Told from the storage of z and m, which makes its polylines, and
+    // from a plain one, which reads the record's points.
+    for (const auto& tells : {storage, open_storage("town_projected_streets.shs")}) {
+      try {
+        Point_2D first, last;
+        tells->get_polyline_ends(record == storage->count() ? tells->count() : record, first, last);
+        ADD_FAILURE();
+      } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "Geometry index is out of range");
+      }
     }
     try {
       storage->is_geometry_intersects(record, e);

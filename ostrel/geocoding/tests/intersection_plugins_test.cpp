@@ -488,8 +488,10 @@ TEST(Reverse_intersection_plugin, failures) {
 }
 
 TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search) {
-  // Records that share, lend or copy their geometry give one answer.
-  for (const Geometry_reads reads : {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh}) {
+  // Records that share, lend or copy their geometry, or tell their ends
+  // without one, give one answer.
+  for (const Geometry_reads reads : {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh,
+                                     Geometry_reads::ends_told}) {
   SCOPED_TRACE(static_cast<int>(reads));
   std::istringstream in = fixture("intersection_cases.txt.gz");
   std::string word;
@@ -528,6 +530,14 @@ TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search) {
     ++found;
   }
   EXPECT_GT(found, 20);
+  // Segments passed over by their told ends make no geometry: only those
+  // with an end near enough to be stored or to meet one do (about one
+  // request in 200 here; reading every geometry makes one per request).
+  if (reads == Geometry_reads::ends_told) {
+    int made = 0;
+    for (const auto& feature : features) made += static_cast<Record&>(*feature->get_record()).made();
+    EXPECT_LT(made, count * static_cast<int>(features.size()) / 20);
+  }
   }
 }
 

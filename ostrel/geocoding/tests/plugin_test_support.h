@@ -40,8 +40,10 @@ private:
 };
 
 // How a record hands out its geometry: a share of the one it keeps, that
-// one in place, or a new copy on every request.
-enum class Geometry_reads { shared, in_place, afresh };
+// one in place, or a new copy on every request; or, as the index's records
+// do, telling a multipath's ends without making anything and making a new
+// copy for every request of the geometry, which made() counts.
+enum class Geometry_reads { shared, in_place, afresh, ends_told };
 
 class Record final : public Database_record {
 public:
@@ -56,19 +58,35 @@ public:
     return true;
   }
   bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override {
-    if (reads_ == Geometry_reads::afresh && geometry_) out = std::shared_ptr<Geometry::Geometry>(geometry_->clone());
-    else out = geometry_;
+    const bool afresh = reads_ == Geometry_reads::afresh || reads_ == Geometry_reads::ends_told;
+    if (afresh && geometry_) {
+      out = std::shared_ptr<Geometry::Geometry>(geometry_->clone());
+      ++made_;
+    } else {
+      out = geometry_;
+    }
     return geometry_ != nullptr;
   }
   const std::shared_ptr<Geometry::Geometry>* get_geometry_view(std::shared_ptr<Geometry::Geometry>& scratch) override {
     if (reads_ != Geometry_reads::in_place) return Database_record::get_geometry_view(scratch);
     return geometry_ ? &geometry_ : nullptr;
   }
+  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+    if (reads_ != Geometry_reads::ends_told) return Database_record::get_path_ends(first, last);
+    // Read where it is kept, so that telling the ends makes nothing.
+    reads_ = Geometry_reads::in_place;
+    const bool told = Database_record::get_path_ends(first, last);
+    reads_ = Geometry_reads::ends_told;
+    return told;
+  }
+  // Geometries made for requests so far.
+  int made() const { return made_; }
 
 private:
   std::map<std::uint32_t, std::wstring> fields_;
   std::shared_ptr<Geometry::Geometry> geometry_;
   Geometry_reads reads_;
+  int made_ = 0;
 };
 
 inline bool throws_internal_error(const std::function<void()>& call) {

@@ -55,6 +55,10 @@ TEST(Record_cursor, RecordsReadTheirFieldsAndPointsFromTheIndex)
     // A field stored as text, without a dictionary.
     ASSERT_TRUE(record->get_value(side, text));
     EXPECT_EQ(text, row.side);
+    // A point has no path ends; asking makes the geometry the record then
+    // keeps.
+    Geometry::Point_2D first, last;
+    EXPECT_FALSE(record->get_path_ends(first, last));
     std::shared_ptr<Geometry::Geometry> g;
     ASSERT_TRUE(record->get_geometry(g));
     const auto& point = dynamic_cast<const Geometry::Point&>(*g);
@@ -212,6 +216,13 @@ TEST(Record_cursor, WithoutGeometryStorageNothingIsFilteredAndThereIsNoSpatialRe
   EXPECT_EQ(what_of([&] { cursor->get_spatial_reference(); }), "Spatial reference is not defined");
   std::shared_ptr<Geometry::Geometry> g;
   EXPECT_FALSE(cursor->get_geometry(0, g));
+  // Nor are there path ends to tell, for the cursor or its records.
+  Geometry::Point_2D first, last;
+  EXPECT_FALSE(cursor->get_polyline_ends(0, first, last));
+  cursor->reset();
+  std::shared_ptr<Database_record> record;
+  ASSERT_TRUE(cursor->next(record));
+  EXPECT_FALSE(record->get_path_ends(first, last));
 }
 
 TEST(Record_cursor, IndexWithoutReverseRelationshipIsRefused)

@@ -3,6 +3,8 @@
 // virtual row computes them from its data fields.
 #pragma once
 
+#include "geometry/point_2d.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +38,13 @@ public:
       std::shared_ptr<Geometry::Geometry>& scratch) {
     return get_geometry(scratch) ? &scratch : nullptr;
   }
+  // The x, y of the first and of the last vertex of the record's geometry
+  // when that is a multipath with vertices; false otherwise (no geometry,
+  // another kind, no vertices). A record whose store can say where a
+  // shape starts and ends answers without making the geometry, so that a
+  // search that passes most records over by their ends builds few
+  // geometries; this one reads the geometry.
+  virtual bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last);
 
 protected:
   Database_record() = default;

@@ -57,6 +57,16 @@ public:
     return &geometry_;
   }
 
+  // Before the geometry is made the storage tells the ends of a plain
+  // polyline from its decoded points; a search that passes the record
+  // over then never makes it.
+  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override
+  {
+    if (!geometry_ && cursor_->get_polyline_ends(geometry_id_, first, last))
+      return true;
+    return Database_record::get_path_ends(first, last);
+  }
+
 private:
   const std::wstring* cached_value_(std::uint32_t field)
   {
@@ -200,6 +210,12 @@ bool Record_cursor_impl::get_geometry(std::uint32_t geometry_id,
     return false;
   out = storage_->get_geometry(geometry_id);
   return true;
+}
+
+bool Record_cursor_impl::get_polyline_ends(std::uint32_t geometry_id, Geometry::Point_2D& first,
+                                           Geometry::Point_2D& last)
+{
+  return storage_ && geometry_id < storage_->count() && storage_->get_polyline_ends(geometry_id, first, last);
 }
 
 } // namespace Geocoding

@@ -70,6 +70,9 @@ public:
   bool get_field_value(std::uint32_t record, std::uint32_t field, std::wstring& text);
   // A new geometry; false without a geometry storage or for a number past it.
   bool get_geometry(std::uint32_t geometry_id, std::shared_ptr<Geometry::Geometry>& out);
+  // The ends of the polyline get_geometry would make, where the storage
+  // tells them without making it; false otherwise.
+  bool get_polyline_ends(std::uint32_t geometry_id, Geometry::Point_2D& first, Geometry::Point_2D& last);
 
   std::uint32_t field_count() const { return field_count_; }
   std::uint32_t geometry_field() const { return geometry_field_; }

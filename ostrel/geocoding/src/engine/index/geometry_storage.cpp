@@ -441,36 +441,68 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
   slot.bit_offset = s.get_bit_offset();
 }
 
-std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_geometry(std::uint32_t record)
+bool Geometry_storage::get_polyline_ends(std::uint32_t record, Point_2D&, Point_2D&)
+{
+  if (record >= count())
+    throw std::out_of_range("Geometry index is out of range");
+  return false;
+}
+
+// Part and point pointers are taken on every call: the slot's arrays may
+// have moved since the record was stored.
+static Geometry_storage_impl::Shape_multipart located(const Geometry_storage_impl::Shape_multipart& stored,
+                                                      const std::vector<std::uint32_t>& parts,
+                                                      const std::vector<Geometry_storage_impl::Shape_point>& points,
+                                                      std::size_t part_offset, std::size_t point_offset)
+{
+  Geometry_storage_impl::Shape_multipart r = stored;
+  r.parts = parts.data() + part_offset;
+  r.points = points.data() + point_offset;
+  return r;
+}
+
+Geometry_storage_impl::Shape_multipart Geometry_storage_impl::xy_record_(std::uint32_t record, std::uint32_t& slot)
 {
   if (record >= num_records_)
     throw std::out_of_range("Geometry index is out of range");
   const auto info = block_info_for_record(record);
-  const std::uint32_t s = get_block_cache_position(info.first);
-  Shape_block& xy = *xy_cache_[s];
+  slot = get_block_cache_position(info.first);
+  Shape_block& xy = *xy_cache_[slot];
   decode_up_to_(xy, info.second, true);
-  const Shape_multipart* zm = nullptr;
+  const std::uint32_t k = info.second;
+  return located(xy.records[k], xy.parts, xy.points, xy.part_offsets[k], xy.point_offsets[k]);
+}
+
+std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_geometry(std::uint32_t record)
+{
+  std::uint32_t s = 0;
+  const Shape_multipart xy_record = xy_record_(record, s);
   if (has_zm_) {
-    decode_up_to_(*zm_cache_[s], info.second, false);
-    zm = &zm_cache_[s]->records[info.second];
-  }
-  // Part and point pointers are taken now: the slot's arrays may have
-  // moved since the record was stored.
-  auto locate = [](const Shape_block& slot, std::uint32_t k) {
-    Shape_multipart r = slot.records[k];
-    r.parts = slot.parts.data() + slot.part_offsets[k];
-    r.points = slot.points.data() + slot.point_offsets[k];
-    return r;
-  };
-  const Shape_multipart xy_record = locate(xy, info.second);
-  if (zm) {
-    const Shape_multipart zm_record = locate(*zm_cache_[s], info.second);
+    Shape_block& zm = *zm_cache_[s];
+    const std::uint32_t k = block_info_for_record(record).second;
+    decode_up_to_(zm, k, false);
+    const Shape_multipart zm_record = located(zm.records[k], zm.parts, zm.points, zm.part_offsets[k], zm.point_offsets[k]);
     // The zm record has the shape of the xy record.
     if (zm_record.point_count < xy_record.point_count)
       malformed();
     return shape_to_geometry_(xy_record, &zm_record);
   }
   return shape_to_geometry_(xy_record, nullptr);
+}
+
+bool Geometry_storage_impl::get_polyline_ends(std::uint32_t record, Point_2D& first, Point_2D& last)
+{
+  if (polygon_ || has_zm_)
+    return Geometry_storage::get_polyline_ends(record, first, last);
+  std::uint32_t s = 0;
+  const Shape_multipart xy = xy_record_(record, s);
+  // Street segments are one path; shapes of several parts, which may hold
+  // parts of a single point that the polyline leaves out, are made.
+  if (xy.part_count != 1 || xy.point_count < 2 || xy.parts[0] != xy.point_count)
+    return false;
+  first = world_xy_(xy.points[0]);
+  last = world_xy_(xy.points[xy.point_count - 1]);
+  return true;
 }
 
 std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::shape_to_geometry_(const Shape_multipart& xy,
@@ -480,7 +512,7 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::shape_to_geometry_(co
     return std::shared_ptr<Geometry::Geometry>(Geometry::Geometry::create(Geometry::Geometry::enum_point, nullptr));
   auto make_point = [&](std::uint32_t k) {
     Point p;
-    p.set_xy(x_origin_ + xy.points[k].x * unit_, y_origin_ + xy.points[k].y * unit_);
+    p.set_xy(world_xy_(xy.points[k]));
     if (zm && has_z_)
       p.set_z(z_origin_ + zm->points[k].x * z_unit_);
     if (zm && has_m_)
@@ -510,7 +542,7 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::shape_to_geometry_(co
       const Shape_point* p = xy.points + start;
       world_points_.resize(size);
       for (std::uint32_t k = 0; k < size; ++k)
-        world_points_[k] = Point_2D(x_origin_ + p[k].x * unit_, y_origin_ + p[k].y * unit_);
+        world_points_[k] = world_xy_(p[k]);
       path->add_path(world_points_.data(), static_cast<int>(size), true);
     }
     start += size;

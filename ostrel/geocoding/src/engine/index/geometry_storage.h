@@ -42,6 +42,12 @@ public:
   // Throws std::out_of_range "Geometry index is out of range" for a record
   // not below count().
   virtual std::shared_ptr<Geometry::Geometry> get_geometry(std::uint32_t record) = 0;
+  // The x, y of the first and the last vertex of the record's polyline,
+  // read without making it, for a storage that can tell them from what it
+  // keeps; they are exactly those of get_geometry's polyline. False when
+  // the storage cannot tell (here: always), and the caller makes the
+  // geometry. Same out-of-range exception as get_geometry.
+  virtual bool get_polyline_ends(std::uint32_t record, Point_2D& first, Point_2D& last);
   // The records whose extent comes within radius of the point (a square
   // test), searched again 360 units over when the square crosses ±180.
   virtual std::vector<std::uint32_t> get_geometries_indexes(const Point_2D& point, double radius) = 0;
@@ -117,6 +123,9 @@ public:
   void initialize(std::shared_ptr<Bit_stream> stream, const std::vector<std::uint32_t>& field_map);
 
   std::shared_ptr<Geometry::Geometry> get_geometry(std::uint32_t record) override;
+  // Told for polylines of one path without z or m: the decoded points
+  // already hold the ends.
+  bool get_polyline_ends(std::uint32_t record, Point_2D& first, Point_2D& last) override;
   std::vector<std::uint32_t> get_geometries_indexes(const Point_2D& point, double radius) override;
   bool is_geometry_intersects(std::uint32_t record, const Envelope& envelope) override;
   std::uint32_t count() override { return num_records_; }
@@ -162,6 +171,12 @@ private:
   // counted: the xy stream's records count in records_decoded().
   void decode_up_to_(Shape_block& slot, std::uint32_t record_in_block, bool counted);
   void release_slot_(std::uint32_t slot);
+  // The xy record, decoded, with its part and point pointers into the slot.
+  Shape_multipart xy_record_(std::uint32_t record, std::uint32_t& slot);
+  Point_2D world_xy_(const Shape_point& p) const
+  {
+    return Point_2D(x_origin_ + p.x * unit_, y_origin_ + p.y * unit_);
+  }
   std::shared_ptr<Geometry::Geometry> shape_to_geometry_(const Shape_multipart& xy, const Shape_multipart* zm) const;
   std::uint32_t records_in_block_(std::uint32_t block) const;
   std::uint32_t grid_element_(std::uint64_t index, bool* ok);

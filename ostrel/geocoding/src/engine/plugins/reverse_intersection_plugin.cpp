@@ -147,9 +147,9 @@ void Plugin_reverse_intersection::calculate(Value_buffer* values, Property_set*,
   if (!values || values->size() != 1) throw_plugin_internal_error();
   // A search hands over up to a hundred thousand segments, and most are
   // passed over after a look at their ends. So the feature is read where
-  // the buffer stores it and the record's geometry where the record keeps
-  // it, sparing a value copy and a geometry share per segment. The segment
-  // itself is shared for the call.
+  // the buffer stores it, and the ends come from the record, which can
+  // give them without making the geometry; nothing is shared or counted
+  // until a segment has an end near enough.
   const Variant& stored = values->get_value_ex(0);
   Variant evaluated;
   const Variant* feature = &stored;
@@ -157,36 +157,35 @@ void Plugin_reverse_intersection::calculate(Value_buffer* values, Property_set*,
     values->get_value(0, evaluated);
     feature = &evaluated;
   }
-  const std::shared_ptr<Candidate> segment = feature->get_candidate();
-  if (!segment) casting_issue();
+  const Candidate* const seen = feature->get_candidate().get();
+  if (!seen) casting_issue();
   if (name_fields_.empty()) return;
   // Most features of a search lie farther than the best intersection found
   // so far; a street segment with no end near enough is passed over before
   // its names are read. Anything else takes the full road, so a feature
   // without a name is still left out before its geometry is judged.
+  const auto near_enough = [this](const Geometry::Point_2D& p) {
+    const double d = distance_(p);
+    return d < best_distance_ && d <= max_distance_;
+  };
+  Database_record* const record = seen->get_record().get();
+  Geometry::Point_2D first;
+  Geometry::Point_2D last;
+  if (record && record->get_path_ends(first, last) && !near_enough(first) && !near_enough(last))
+    return;
+  const std::shared_ptr<Candidate> segment = feature->get_candidate();
+  if (!has_name_(*segment)) return;
   std::shared_ptr<Geometry::Geometry> held;
   const std::shared_ptr<Geometry::Geometry>* geometry =
       segment->get_record() ? segment->get_record()->get_geometry_view(held) : nullptr;
   if (geometry == nullptr) geometry = &held;
-  const Geometry::Multi_path* path =
-      *geometry && Geometry::Geometry::is_multi_path((*geometry)->get_geometry_type())
-          ? static_cast<const Geometry::Multi_path*>(geometry->get())
-          : nullptr;
-  const int count = path ? path->get_point_count() : 0;
-  Geometry::Point_2D ends[2];
-  if (path && count > 0) {
-    ends[0] = path->get_xy(0);
-    ends[1] = path->get_xy(count - 1);
-    const auto near_enough = [this](const Geometry::Point_2D& p) {
-      const double d = distance_(p);
-      return d < best_distance_ && d <= max_distance_;
-    };
-    if (!near_enough(ends[0]) && !near_enough(ends[1])) return;
-  }
-  if (!has_name_(*segment)) return;
-  if (!path) throw_plugin_internal_error();
+  if (!*geometry || !Geometry::Geometry::is_multi_path((*geometry)->get_geometry_type()))
+    throw_plugin_internal_error();
+  const auto* path = static_cast<const Geometry::Multi_path*>(geometry->get());
+  const int count = path->get_point_count();
   // A segment without vertices has no ends.
   if (count == 0) return;
+  const Geometry::Point_2D ends[2] = {path->get_xy(0), path->get_xy(count - 1)};
   for (const int vertex : {0, count - 1}) {
     const Geometry::Point_2D p = ends[vertex == 0 ? 0 : 1];
     const double d = distance_(p);
