@@ -18,6 +18,7 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
+using dictionary_test::found_ids;
 using dictionary_test::street_keys;
 using dictionary_test::Table_strategy;
 using dictionary_test::Vector_array;
@@ -57,15 +58,6 @@ TEST(Dictionary_search, exact_strategy_finds_keys_equal_up_to_case) {
   auto with_empty = build_dictionary({L"", L"A"});
   EXPECT_EQ(std::vector<std::wstring>{L""}, found(*with_empty, L"", exact));
   EXPECT_EQ(std::vector<std::wstring>{L"A"}, found(*with_empty, L"a", exact));
-}
-
-// The ids a search finds, in the order it gives them.
-std::vector<std::uint32_t> found_ids(Dictionary& d, const std::wstring& text, Search_strategy& strategy) {
-  auto results = d.find(text.c_str(), static_cast<std::uint32_t>(text.size()), &strategy);
-  std::vector<std::uint32_t> ids;
-  Search_result_item item;
-  while (results->next(&item)) ids.push_back(item.id);
-  return ids;
 }
 
 // The exact strategy's searches take a walk of their own; a table strategy
