@@ -2,10 +2,14 @@
 // plain code a user would write instead: exact look-ups and prefix ranges
 // against binary search over the sorted key list and against a static
 // trie's lookup and predictive search (marisa-trie), and a fuzzy search of
-// one edit against a bounded edit-distance scan of every key.
+// one edit against a bounded edit-distance scan of every key. Exact
+// look-ups also run over a stored tree read through its block cache, cold
+// and warm.
 #include "engine/index/dictionary.h"
 #include "engine/result_browsers.h"
 #include "geocoding/character_tables.h"
+#include "storage/bit_stream.h"
+#include "storage/plain_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -209,6 +214,113 @@ void BM_peer_marisa_predictive_search(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(ids));
 }
 BENCHMARK(BM_peer_marisa_predictive_search)->Unit(benchmark::kMicrosecond);
+#endif
+
+#ifdef GAVLIN_GEOCODING_TEST_DATA
+// The writer's 3,000-key tree as stored in an index: a compressed storage of
+// 64 words a block, read on demand through its block cache. Cold, every
+// look-up starts with an empty cache and decodes each block it reads; warm,
+// every block is cached. The same keys in memory, and in marisa-trie, run
+// beside them.
+struct Stored_streets {
+  std::vector<std::wstring> keys;
+  std::vector<std::wstring> queries;
+  std::shared_ptr<Dictionary_tree> tree;
+  std::shared_ptr<Dictionary_impl> stored;
+  std::shared_ptr<Dictionary> in_memory;
+};
+
+const Stored_streets& stored_streets() {
+  static const Stored_streets built = [] {
+    Stored_streets s;
+    std::ifstream in(std::string(GAVLIN_GEOCODING_TEST_DATA) + "/dictionary_streets.txt");
+    for (std::string line; std::getline(in, line);) s.keys.emplace_back(line.begin(), line.end());
+    std::mt19937 random(38);
+    std::uniform_int_distribution<std::size_t> pick(0, s.keys.size() - 1);
+    for (std::size_t q = 0; q < query_count; ++q) {
+      std::wstring key = s.keys[pick(random)];
+      if (q % 2 == 1) key[random() % key.size()] = L'Q';
+      s.queries.push_back(key);
+    }
+    auto file = std::make_shared<Plain_file>();
+    file->initialize(std::string(GAVLIN_GEOCODING_TEST_DATA) + "/dictionary_streets.dic");
+    auto stream = std::make_shared<Bit_stream>(file);
+    // The storage follows 12 bytes of another item.
+    stream->set_position(12);
+    s.tree = std::make_shared<Dictionary_tree>();
+    s.tree->initialize(stream, false);
+    s.stored = std::make_shared<Dictionary_impl>();
+    s.stored->initialize(s.tree, 0, nullptr);
+    s.in_memory = build_dictionary(s.keys);
+    return s;
+  }();
+  return built;
+}
+
+void stored_exact_find(benchmark::State& state, bool cold) {
+  const Stored_streets& s = stored_streets();
+  Exact_search_strategy exact;
+  Dictionary_tree& tree = *s.tree;
+  // The limit a new storage takes holds a thousand blocks: all of this one.
+  const std::uint32_t limit = tree.mc_get_adjustable_mem_limit();
+  for (auto _ : state) {
+    for (const std::wstring& q : s.queries) {
+      if (cold) {
+        tree.mc_set_adjustable_mem_limit(0);
+        tree.mc_set_adjustable_mem_limit(limit);
+      }
+      auto found = s.stored->find(q.c_str(), static_cast<std::uint32_t>(q.size()), &exact);
+      benchmark::DoNotOptimize(found->has_results());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * query_count);
+}
+
+void BM_dictionary_stored_exact_find_cold_cache(benchmark::State& state) { stored_exact_find(state, true); }
+BENCHMARK(BM_dictionary_stored_exact_find_cold_cache)->Unit(benchmark::kMicrosecond);
+
+void BM_dictionary_stored_exact_find_warm_cache(benchmark::State& state) { stored_exact_find(state, false); }
+BENCHMARK(BM_dictionary_stored_exact_find_warm_cache)->Unit(benchmark::kMicrosecond);
+
+void BM_dictionary_stored_keys_in_memory_exact_find(benchmark::State& state) {
+  const Stored_streets& s = stored_streets();
+  Exact_search_strategy exact;
+  for (auto _ : state) {
+    for (const std::wstring& q : s.queries) {
+      auto found = s.in_memory->find(q.c_str(), static_cast<std::uint32_t>(q.size()), &exact);
+      benchmark::DoNotOptimize(found->has_results());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * query_count);
+}
+BENCHMARK(BM_dictionary_stored_keys_in_memory_exact_find)->Unit(benchmark::kMicrosecond);
+
+#ifdef GAVLIN_BENCH_HAVE_MARISA
+void BM_peer_marisa_lookup_stored_keys(benchmark::State& state) {
+  const Stored_streets& s = stored_streets();
+  static const marisa::Trie* t = [&s] {
+    marisa::Keyset keyset;
+    for (const std::wstring& key : s.keys) {
+      const std::string bytes = narrow(key);
+      keyset.push_back(bytes.data(), bytes.size());
+    }
+    auto* built = new marisa::Trie;
+    built->build(keyset);
+    return built;
+  }();
+  std::vector<std::string> narrow_list;
+  for (const std::wstring& q : s.queries) narrow_list.push_back(narrow(q));
+  marisa::Agent agent;
+  for (auto _ : state) {
+    for (const std::string& q : narrow_list) {
+      agent.set_query(q.data(), q.size());
+      benchmark::DoNotOptimize(t->lookup(agent));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * query_count);
+}
+BENCHMARK(BM_peer_marisa_lookup_stored_keys)->Unit(benchmark::kMicrosecond);
+#endif
 #endif
 
 constexpr std::size_t fuzzy_queries = 20;

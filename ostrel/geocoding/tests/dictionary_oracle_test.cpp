@@ -25,12 +25,9 @@ namespace {
 using dictionary_test::street_keys;
 using dictionary_test::Table_strategy;
 
-std::set<std::uint32_t> found_ids(Dictionary& d, const std::wstring& text, Search_strategy& strategy) {
-  auto results = d.find(text.c_str(), static_cast<std::uint32_t>(text.size()), &strategy);
-  std::set<std::uint32_t> ids;
-  Search_result_item item;
-  while (results->next(&item)) ids.insert(item.id);
-  return ids;
+std::set<std::uint32_t> found_set(Dictionary& d, const std::wstring& text, Search_strategy& strategy) {
+  const std::vector<std::uint32_t> ids = dictionary_test::found_ids(d, text, strategy);
+  return std::set<std::uint32_t>(ids.begin(), ids.end());
 }
 
 // The fewest edits turning the input into the key under the search's
@@ -126,7 +123,7 @@ struct Dictionary_oracle : ::testing::Test {
         if ((a > b ? a - b : b - a) > 2 * max) continue;
         if (edit_distance(text, keys[id], max) <= max) expected.insert(id);
       }
-      ASSERT_EQ(expected, found_ids(*d, text, strategy)) << std::string(text.begin(), text.end());
+      ASSERT_EQ(expected, found_set(*d, text, strategy)) << std::string(text.begin(), text.end());
     }
   }
 
@@ -142,7 +139,7 @@ struct Dictionary_oracle : ::testing::Test {
       const auto at = std::lower_bound(keys.begin(), keys.end(), folded);
       std::set<std::uint32_t> expected;
       if (at != keys.end() && *at == folded) expected.insert(static_cast<std::uint32_t>(at - keys.begin()));
-      ASSERT_EQ(expected, found_ids(*d, text, exact)) << std::string(text.begin(), text.end());
+      ASSERT_EQ(expected, found_set(*d, text, exact)) << std::string(text.begin(), text.end());
     }
   }
 };

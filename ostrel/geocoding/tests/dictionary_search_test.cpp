@@ -1,7 +1,7 @@
-// The dictionary's search over its tree under the exact strategy and a
-// table-driven test strategy (skips, replacements, insertions,
-// substitutions, the merging of states), the texts of keys by id, clones
-// and links.
+// The dictionary's search over its tree under the exact strategy (its own
+// walk, against the general search) and a table-driven test strategy
+// (skips, replacements, insertions, substitutions, the merging of states),
+// the texts of keys by id, clones and links.
 #include "engine/index/dictionary.h"
 
 #include "dictionary_test_support.h"
@@ -18,6 +18,7 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
+using dictionary_test::found_ids;
 using dictionary_test::street_keys;
 using dictionary_test::Table_strategy;
 using dictionary_test::Vector_array;
@@ -57,6 +58,101 @@ TEST(Dictionary_search, exact_strategy_finds_keys_equal_up_to_case) {
   auto with_empty = build_dictionary({L"", L"A"});
   EXPECT_EQ(std::vector<std::wstring>{L""}, found(*with_empty, L"", exact));
   EXPECT_EQ(std::vector<std::wstring>{L"A"}, found(*with_empty, L"a", exact));
+}
+
+// The exact strategy's searches take a walk of their own; a table strategy
+// offering the same case forms and no edits goes through the general state
+// lists. Both must find the same ids for every input: keys with case
+// variants (where the walk hands over to the general search), keys ending
+// inside others, the empty key, non-ASCII and non-BMP characters, NUL.
+TEST(Dictionary_search, exact_walk_finds_what_the_general_search_finds) {
+  static const wchar_t* const pieces[] = {L"MA",  L"ma",  L"Ma",  L"IN",  L"in", L" ",  L"ST", L"\u00c9",
+                                          L"\u00e9", L"\u00df", L"SS", L"\u03a3", L"\u03c3", L"\u03c2", L"\u01c4",
+                                          L"\u01c5", L"\u01c6", L"\u0130", L"I", L"i", L"\u0131", L"0", L"7",
+                                          L"\U00010400", L"\U00010428", L"\u5317"};
+  constexpr std::uint32_t piece_count = sizeof pieces / sizeof pieces[0];
+  std::uint32_t state = 0x2545F491u;
+  const auto random = [&state](std::uint32_t below) {
+    state = index_test::xorshift32(state);
+    return state % below;
+  };
+  std::set<std::wstring> unique{L""};
+  while (unique.size() < 3000) {
+    std::wstring key;
+    for (std::uint32_t n = 1 + random(4); n > 0; --n) key += pieces[random(piece_count)];
+    unique.insert(key);
+  }
+  const std::vector<std::wstring> keys(unique.begin(), unique.end());
+
+  // The inputs: every key, a case-flipped copy, a prefix, an extension, one
+  // character replaced, and a few that match nothing or only the empty key.
+  std::vector<std::wstring> inputs = {L"", std::wstring(1, L'\0'), L"Q", L"\u5317\u5317\u5317\u5317\u5317"};
+  for (const std::wstring& key : keys) {
+    inputs.push_back(key);
+    if (key.empty()) continue;
+    std::wstring flipped = key;
+    for (wchar_t& c : flipped) {
+      const auto code = static_cast<std::uint32_t>(c);
+      c = static_cast<wchar_t>(random(2) == 0 ? lower_case(code) : upper_case(code));
+    }
+    inputs.push_back(flipped);
+    inputs.push_back(key.substr(0, random(static_cast<std::uint32_t>(key.size()))));
+    inputs.push_back(key + pieces[random(piece_count)]);
+    std::wstring changed = key;
+    changed[random(static_cast<std::uint32_t>(key.size()))] = pieces[random(piece_count)][0];
+    inputs.push_back(changed);
+  }
+  inputs.push_back(keys.back() + L'\0');
+
+  // The tree in memory and read word by word through an array.
+  auto preloaded = build_dictionary(keys);
+  auto tree = std::make_shared<Dictionary_tree>();
+  tree->initialize(build_word_array(keys), false);
+  auto through_array = std::make_shared<Dictionary_impl>();
+  through_array->initialize(tree, 0, nullptr);
+
+  Exact_search_strategy exact;
+  Table_strategy general;
+  std::size_t hits = 0;
+  for (Dictionary* d : {preloaded.get(), static_cast<Dictionary*>(through_array.get())}) {
+    for (const std::wstring& text : inputs) {
+      const std::vector<std::uint32_t> expected = found_ids(*d, text, general);
+      ASSERT_EQ(expected, found_ids(*d, text, exact)) << std::string(text.begin(), text.end());
+      hits += expected.size();
+    }
+  }
+  // Most of the inputs are keys in some case.
+  EXPECT_GT(hits, keys.size() * 2);
+}
+
+TEST(Dictionary_search, exact_walk_reports_a_damaged_tree_as_the_general_search_does) {
+  const struct {
+    const char* what;
+    std::vector<std::uint32_t> words;
+    const wchar_t* text;
+  } cases[] = {
+      {"a child past the end", {1, 0, 1, 1, 'A', 99}, L"A"},
+      {"a child record longer than the array", {1, 0, 1, 1, 'B', 6, 0, 0, 7}, L"b"},
+      {"the other case form's child past the end", {4, 0, 0, 0, 0, 1, 2, 'A', 'a', 1, 99}, L"A"},
+      {"an end marker past the end", {1, 0, 1, 1, 0, 40}, L""},
+  };
+  Exact_search_strategy exact;
+  Table_strategy general;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto tree = std::make_shared<Dictionary_tree>();
+    tree->initialize(std::make_shared<Vector_array>(c.words), false);
+    Dictionary_impl d;
+    d.initialize(tree, 0, nullptr);
+    for (Search_strategy* strategy : {static_cast<Search_strategy*>(&general), static_cast<Search_strategy*>(&exact)}) {
+      try {
+        found_ids(d, c.text, *strategy);
+        ADD_FAILURE() << "no error";
+      } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("Invalid tree", e.what());
+      }
+    }
+  }
 }
 
 TEST(Dictionary_search, each_edit_costs_its_penalty) {

@@ -1,11 +1,13 @@
-// Helpers shared by the dictionary tests: a word array over a vector (for
-// damaged trees spelled out by hand), the writer's street keys, and a
-// search strategy whose answers the test sets: whether characters may be
-// skipped or inserted, the largest penalty, extra characters accepted for
-// an input character, and substitutions at given positions. Every cost is 1.
+// Helpers shared by the dictionary tests: the ids a search finds, a word
+// array over a vector (for damaged trees spelled out by hand), the
+// writer's street keys, and a search strategy whose answers the test sets:
+// whether characters may be skipped or inserted, the largest penalty, extra
+// characters accepted for an input character, and substitutions at given
+// positions. Every cost is 1.
 #pragma once
 
 #include "engine/index/const_array.h"
+#include "engine/index/dictionary.h"
 #include "engine/index/relationship.h"
 #include "engine/result_browsers.h"
 #include "engine/search_strategy.h"
@@ -21,6 +23,16 @@
 #include <vector>
 
 namespace dictionary_test {
+
+// The ids a search finds, in the order it gives them.
+inline std::vector<std::uint32_t> found_ids(Wexo_ostrel::Geocoding::Dictionary& d, const std::wstring& text,
+                                            Wexo_ostrel::Geocoding::Search_strategy& strategy) {
+  auto results = d.find(text.c_str(), static_cast<std::uint32_t>(text.size()), &strategy);
+  std::vector<std::uint32_t> ids;
+  Wexo_ostrel::Geocoding::Search_result_item item;
+  while (results->next(&item)) ids.push_back(item.id);
+  return ids;
+}
 
 class Vector_array final : public Wexo_ostrel::Geocoding::Const_array<std::uint32_t> {
 public:

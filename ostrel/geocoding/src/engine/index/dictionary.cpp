@@ -1,7 +1,8 @@
 // The dictionary's search over its tree, its key texts and its copies.
 // The search keeps two lists of states and moves the states of one input
 // position from the first to the second; nothing of it stays in the
-// dictionary.
+// dictionary. The exact strategy's searches, which allow no edit, walk a
+// single path instead while the keys leave them only one.
 #include "engine/index/dictionary.h"
 
 #include "engine/result_browsers.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace Wexo_ostrel {
 namespace Geocoding {
@@ -82,6 +84,10 @@ void Dictionary_impl::set_stan_dictionary(std::shared_ptr<Dictionary> stan, std:
 
 std::shared_ptr<Search_results> Dictionary_impl::find(const wchar_t* text, std::uint32_t length,
                                                       Search_strategy* strategy) {
+  // The exact strategy allows no edit, so most of its searches follow one
+  // path down the tree: walked without state lists or strategy calls.
+  if (strategy != nullptr && typeid(*strategy) == typeid(Exact_search_strategy))
+    if (auto found = find_exact_(text, length)) return found;
   Search_state own;
   const bool reuse = !in_use_;
   Search_state& state = reuse ? scratch_ : own;
@@ -111,6 +117,40 @@ std::shared_ptr<Search_results> Dictionary_impl::find(const wchar_t* text, std::
     if (s.penalty > max || tree_->get_child_char(s.node, 0) != 0) continue;
     Node_id end;
     tree_->get_child(s.node, 0, end);
+    ranges.emplace_back(tree_->get_first(end), tree_->get_last(end));
+  }
+  return Search_browser_range::create(std::move(ranges));
+}
+
+std::shared_ptr<Search_results> Dictionary_impl::find_exact_(const wchar_t* text, std::uint32_t length) {
+  Node_id place = tree_->get_root_node();
+  for (std::uint32_t i = 0; i < length; ++i) {
+    // The forms the exact strategy offers for the character, and the same
+    // finds in the same order as its search steps make.
+    const auto c = static_cast<std::uint32_t>(text[i]);
+    const auto upper = static_cast<wchar_t>(upper_case(c));
+    const auto lower = static_cast<wchar_t>(lower_case(c));
+    Node_id up;
+    Node_id low;
+    switch (tree_->find_case_children(place, upper, lower, up, low)) {
+    case 0:
+      return Search_browser_range::create({});
+    case 1:
+      place = up;
+      break;
+    case 2:
+      place = low;
+      break;
+    default:
+      // Keys that differ only in case here: the paths multiply, which the
+      // general search handles (and merges as it always does).
+      return nullptr;
+    }
+  }
+  std::vector<Id_range> ranges;
+  if (tree_->get_child_char(place, 0) == 0) {
+    Node_id end;
+    tree_->get_child(place, 0, end);
     ranges.emplace_back(tree_->get_first(end), tree_->get_last(end));
   }
   return Search_browser_range::create(std::move(ranges));

@@ -141,6 +141,10 @@ private:
   void set_substitution_nodes_(const Dictionary_tree::Node_id& place, const std::vector<Search_strategy::Vector>& vectors,
                                std::uint32_t input_count, std::size_t index, std::uint32_t depth, Search_state& state);
   void merge_states_(std::vector<State_node>& states);
+  // find() under the exact strategy along the single path its case forms
+  // lead; null where two forms of one character both lead on and the
+  // general search must take over.
+  std::shared_ptr<Search_results> find_exact_(const wchar_t* text, std::uint32_t length);
   bool find_node_by_id_(Dictionary_tree::Node_id place, std::uint32_t id, Dictionary_tree::Node_id& out);
 
   // The state lists of the last find(), kept for the next one while they

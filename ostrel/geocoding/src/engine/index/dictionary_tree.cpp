@@ -1,10 +1,14 @@
-// Reading a dictionary tree's words. In-memory words are a plain vector,
+// Reading a dictionary tree's words. In-memory words are one plain block,
 // so a preloaded tree costs one bounds check per read.
 #include "engine/index/dictionary_tree.h"
 
 #include "engine/index/compressed_storage.h"
 
+#include <new>
 #include <stdexcept>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -14,12 +18,33 @@ namespace {
 
 [[noreturn]] void invalid_tree() { throw std::runtime_error("Invalid tree"); }
 
+// Room for count words, released with std::free. A large tree is read at
+// random, one record a level, and on small pages each level would also
+// miss the address translation cache: from 2 MB on the words are asked to
+// live on huge pages.
+std::uint32_t* allocate_words(std::uint32_t count) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  const std::size_t bytes = std::size_t{count} * sizeof(std::uint32_t);
+  void* words = nullptr;
+  if (bytes >= huge_page) {
+    words = std::aligned_alloc(huge_page, (bytes + huge_page - 1) / huge_page * huge_page);
+#ifdef MADV_HUGEPAGE
+    // Only advice: without huge pages the words are read as well.
+    if (words != nullptr) madvise(words, bytes, MADV_HUGEPAGE);
+#endif
+  } else {
+    words = std::malloc(bytes == 0 ? 1 : bytes);
+  }
+  if (words == nullptr) throw std::bad_alloc();
+  return static_cast<std::uint32_t*>(words);
+}
+
 } // namespace
 
 Dictionary_tree::Dictionary_tree() : own_consumption_(sizeof(Dictionary_tree)) {}
 
 void Dictionary_tree::deinitialize() {
-  words_ = std::vector<std::uint32_t>();
+  words_.reset();
   array_.reset();
   child_consumer_ = nullptr;
   size_ = 0;
@@ -32,7 +57,7 @@ void Dictionary_tree::initialize(std::shared_ptr<Const_array<std::uint32_t>> arr
   deinitialize();
   size_ = array->size();
   if (preload) {
-    words_.resize(size_);
+    words_.reset(allocate_words(size_));
     for (std::uint32_t k = 0; k < size_; ++k) words_[k] = array->at(k);
     own_consumption_ += static_cast<std::uint32_t>(4 * std::uint64_t{size_});
   } else {
@@ -101,38 +126,67 @@ void Dictionary_tree::get_child(const Node_id& node, std::uint32_t i, Node_id& o
   out = {child, c, -1};
 }
 
-bool Dictionary_tree::find_child(const Node_id& node, wchar_t c, Node_id& out) {
+bool Dictionary_tree::find_inner_child_(std::uint32_t offset, std::uint32_t n, wchar_t c, Node_id& out) {
+  // The characters are searched in place; entry_count_ has checked that the
+  // whole record lies inside the array.
   const auto wanted = static_cast<std::uint32_t>(c);
-  if (node.tail_pos < 0 && !is_terminal(node)) {
-    // An inner record: its characters are searched in place. entry_count_
-    // has checked that the whole record lies inside the array.
-    const std::uint32_t n = entry_count_(node.offset);
-    const std::uint64_t characters = std::uint64_t{node.offset} + 3;
-    const std::uint32_t* in_memory = array_ ? nullptr : words_.data() + characters;
-    std::int64_t lo = 0;
-    std::int64_t hi = std::int64_t{n} - 1;
-    while (lo <= hi) {
-      const std::int64_t mid = (lo + hi) / 2;
-      const std::uint32_t d = in_memory ? in_memory[mid] : word_(characters + static_cast<std::uint64_t>(mid));
-      if (d == wanted) {
-        const std::uint32_t child = word_(characters + n + static_cast<std::uint64_t>(mid));
-        // A child must be a record inside the array.
-        entry_count_(child);
-        out = {child, c, -1};
-        return true;
-      }
-      if (d > wanted) {
-        hi = mid - 1;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    return false;
+  const std::uint64_t characters = std::uint64_t{offset} + 3;
+  const std::uint32_t* in_memory = array_ ? nullptr : words_.get() + characters;
+  if (in_memory != nullptr && n > 0) {
+    // The child offsets follow the characters, often on other cache lines:
+    // asked for now, they arrive while the characters are searched.
+    __builtin_prefetch(in_memory + n);
+    __builtin_prefetch(in_memory + 2 * n - 1);
   }
+  std::int64_t lo = 0;
+  std::int64_t hi = std::int64_t{n} - 1;
+  while (lo <= hi) {
+    const std::int64_t mid = (lo + hi) / 2;
+    const std::uint32_t d = in_memory ? in_memory[mid] : word_(characters + static_cast<std::uint64_t>(mid));
+    if (d == wanted) {
+      const std::uint32_t child = word_(characters + n + static_cast<std::uint64_t>(mid));
+      // A child must be a record inside the array.
+      entry_count_(child);
+      out = {child, c, -1};
+      return true;
+    }
+    if (d > wanted) {
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return false;
+}
+
+bool Dictionary_tree::find_child(const Node_id& node, wchar_t c, Node_id& out) {
+  if (node.tail_pos < 0 && !is_terminal(node)) return find_inner_child_(node.offset, entry_count_(node.offset), c, out);
   // A terminal record or a tail position: one child.
-  if (static_cast<std::uint32_t>(get_child_char(node, 0)) != wanted) return false;
+  if (get_child_char(node, 0) != c) return false;
   get_child(node, 0, out);
   return true;
+}
+
+unsigned Dictionary_tree::find_case_children(const Node_id& node, wchar_t upper, wchar_t lower, Node_id& up,
+                                             Node_id& low) {
+  unsigned found = 0;
+  if (node.tail_pos < 0 && !is_terminal(node)) {
+    const std::uint32_t n = entry_count_(node.offset);
+    if (find_inner_child_(node.offset, n, upper, up)) found = 1;
+    if (lower != upper && find_inner_child_(node.offset, n, lower, low)) found |= 2;
+    return found;
+  }
+  // One child, which at most one of the two forms can be.
+  const wchar_t c = get_child_char(node, 0);
+  if (c == upper) {
+    get_child(node, 0, up);
+    return 1;
+  }
+  if (lower != upper && c == lower) {
+    get_child(node, 0, low);
+    return 2;
+  }
+  return 0;
 }
 
 } // namespace Geocoding

@@ -21,6 +21,7 @@
 #include "storage/bit_stream.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,11 @@ public:
   void get_child(const Node_id& node, std::uint32_t i, Node_id& out);
   // The child reached by c, by binary search over the children.
   bool find_child(const Node_id& node, wchar_t c, Node_id& out);
+  // The children reached by the two case forms of one character, read as
+  // find_child(upper) and then find_child(lower) would read them, the record
+  // header once: bit 0 when upper leads on (into up), bit 1 when lower does
+  // (into low). lower equal to upper is looked for once.
+  unsigned find_case_children(const Node_id& node, wchar_t upper, wchar_t lower, Node_id& up, Node_id& low);
 
 protected:
   Memory_consumer* _mc_get_child_consumer() override { return child_consumer_; }
@@ -86,8 +92,15 @@ private:
     return n;
   }
 
+  // The child of the inner record at offset (n entries) reached by c.
+  bool find_inner_child_(std::uint32_t offset, std::uint32_t n, wchar_t c, Node_id& out);
+
   std::uint32_t own_consumption_;
-  std::vector<std::uint32_t> words_;
+  // A preloaded tree's words (see allocate_words in the source).
+  struct Free_words {
+    void operator()(std::uint32_t* words) const { std::free(words); }
+  };
+  std::unique_ptr<std::uint32_t[], Free_words> words_;
   std::shared_ptr<Const_array<std::uint32_t>> array_;
   Memory_consumer* child_consumer_ = nullptr;
   std::uint32_t size_ = 0;
