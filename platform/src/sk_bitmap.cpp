@@ -2,6 +2,8 @@
 // order red, green, blue, alpha, so the canvas composites them in place.
 #include "platform/sk_bitmap.h"
 
+#include "zeroed_pages.h"
+
 #include <pixman.h>
 
 #include <cstdlib>
@@ -10,13 +12,17 @@
 struct SkBitmap::Storage {
   void* pixels = nullptr;
   bool owned = false;
+  // Bytes of a block from map_zeroed_pages; 0 for heap or lent pixels.
+  std::size_t mapped = 0;
   pixman_image_t* image = nullptr;
 
   ~Storage()
   {
     if (image)
       pixman_image_unref(image);
-    if (owned)
+    if (mapped != 0)
+      Wexo_ostrel::Platform::unmap_zeroed_pages(pixels, mapped);
+    else if (owned)
       std::free(pixels);
   }
 };
@@ -75,7 +81,17 @@ bool SkBitmap::alloc_pixels_(bool zeroed)
   if (config_ == kNo_Config || empty())
     return false;
   auto storage = std::make_shared<Storage>();
-  storage->pixels = zeroed ? std::calloc(1, getSize()) : std::malloc(getSize());
+  if (zeroed) {
+    // Large cleared bitmaps (glyph atlases, offscreen images) are often
+    // made and filled in bursts: huge pages cut the cost of first writes.
+    storage->pixels = Wexo_ostrel::Platform::map_zeroed_pages(getSize());
+    if (storage->pixels)
+      storage->mapped = getSize();
+    else
+      storage->pixels = std::calloc(1, getSize());
+  } else {
+    storage->pixels = std::malloc(getSize());
+  }
   if (!storage->pixels)
     return false;
   storage->owned = true;
