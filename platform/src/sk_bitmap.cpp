@@ -2,7 +2,7 @@
 // order red, green, blue, alpha, so the canvas composites them in place.
 #include "platform/sk_bitmap.h"
 
-#include "zeroed_pages.h"
+#include "huge_page_advice.h"
 
 #include <pixman.h>
 
@@ -12,17 +12,17 @@
 struct SkBitmap::Storage {
   void* pixels = nullptr;
   bool owned = false;
-  // Bytes of a block from map_zeroed_pages; 0 for heap or lent pixels.
-  std::size_t mapped = 0;
+  // Bytes over which huge pages were asked for; 0 when they were not.
+  std::size_t huge_page_bytes = 0;
   pixman_image_t* image = nullptr;
 
   ~Storage()
   {
     if (image)
       pixman_image_unref(image);
-    if (mapped != 0)
-      Wexo_ostrel::Platform::unmap_zeroed_pages(pixels, mapped);
-    else if (owned)
+    if (huge_page_bytes != 0)
+      Wexo_ostrel::Platform::withdraw_huge_page_advice(pixels, huge_page_bytes);
+    if (owned)
       std::free(pixels);
   }
 };
@@ -81,20 +81,14 @@ bool SkBitmap::alloc_pixels_(bool zeroed)
   if (config_ == kNo_Config || empty())
     return false;
   auto storage = std::make_shared<Storage>();
-  if (zeroed) {
-    // Large cleared bitmaps (glyph atlases, offscreen images) are often
-    // made and filled in bursts: huge pages cut the cost of first writes.
-    storage->pixels = Wexo_ostrel::Platform::map_zeroed_pages(getSize());
-    if (storage->pixels)
-      storage->mapped = getSize();
-    else
-      storage->pixels = std::calloc(1, getSize());
-  } else {
-    storage->pixels = std::malloc(getSize());
-  }
+  storage->pixels = zeroed ? std::calloc(1, getSize()) : std::malloc(getSize());
   if (!storage->pixels)
     return false;
   storage->owned = true;
+  // Cleared bitmaps are the ones first written piece by piece (glyph
+  // atlases above all), so theirs are the faults worth saving.
+  if (zeroed && Wexo_ostrel::Platform::advise_huge_pages(storage->pixels, getSize()))
+    storage->huge_page_bytes = getSize();
   storage->image = make_image(config_, width_, height_, storage->pixels, row_bytes_);
   if (!storage->image)
     return false;

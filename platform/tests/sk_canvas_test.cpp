@@ -92,11 +92,11 @@ int huge_page_eligible(const void* address)
   return -1;
 }
 
-// Bitmaps of a huge page or more take their zeroed pixels from their own
-// mappings: every byte up to the padding of the last row is there and
-// zero, storage a reset bitmap gave back is not handed out dirty, copies
-// keep the pixels after the first holder lets go, and the block can be
-// backed by huge pages where the system has them.
+// Large zeroed bitmaps ask for huge pages over their storage: every byte
+// up to the padding of the last row is there and zero, storage a reset
+// bitmap gave back is not handed out dirty, copies keep the pixels after
+// the first holder lets go, and the whole huge pages inside the block can
+// be backed by huge pages where the system has them.
 TEST(Sk_bitmap, large_zeroed_storage_is_whole_zero_and_outlives_its_first_holder)
 {
   struct Case {
@@ -119,11 +119,14 @@ TEST(Sk_bitmap, large_zeroed_storage_is_whole_zero_and_outlives_its_first_holder
       const auto* end = bytes + bitmap.getSize();
       ASSERT_EQ(std::find_if(bytes, end, [](unsigned char b) { return b != 0; }), end)
           << "round " << round;
-      if (huge != 0 && bitmap.getSize() >= huge) {
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % huge, 0u);
-        const int eligible = huge_page_eligible(bytes);
-        if (eligible != -1)
+      // The first whole huge page inside the block, when there is one.
+      const std::uintptr_t first_huge =
+          huge == 0 ? 0 : (reinterpret_cast<std::uintptr_t>(bytes) + huge - 1) / huge * huge;
+      if (huge != 0 && first_huge + huge <= reinterpret_cast<std::uintptr_t>(end)) {
+        const int eligible = huge_page_eligible(reinterpret_cast<const void*>(first_huge));
+        if (eligible != -1) {
           EXPECT_EQ(eligible, 1);
+        }
       }
       std::memset(bitmap.getPixels(), 0xab, bitmap.getSize());
       bitmap.eraseARGB(255, 10, 20, 30);  // through the pixman image over the block
