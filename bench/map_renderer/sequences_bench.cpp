@@ -2,8 +2,10 @@
 // one run: tessellating 10,000 polygons of 200 vertices with one hole into
 // area sequences beside GEOS's constrained Delaunay triangulation of the
 // same polygons; packing 100,000 glyphs of 8 to 64 pixels into 2048 x 1024
-// atlases (the packer alone has no peer here: the rectangle packer it would
-// be measured against is not among the installed libraries); stroking
+// atlases beside stb_rect_pack's skyline packer drawing the same glyphs
+// into atlases of plain vectors (both are mostly the cost of new atlas
+// storage, so each depends on whether the heap still holds storage an
+// earlier run gave back: run each alone as well as side by side); stroking
 // 10,000 polylines of 100 vertices into line sequences beside a bare loop
 // that writes the same number of 32-byte vertices into a vector.
 #include <benchmark/benchmark.h>

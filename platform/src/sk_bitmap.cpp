@@ -2,6 +2,8 @@
 // order red, green, blue, alpha, so the canvas composites them in place.
 #include "platform/sk_bitmap.h"
 
+#include "huge_page_advice.h"
+
 #include <pixman.h>
 
 #include <cstdlib>
@@ -10,12 +12,16 @@
 struct SkBitmap::Storage {
   void* pixels = nullptr;
   bool owned = false;
+  // Bytes over which huge pages were asked for; 0 when they were not.
+  std::size_t huge_page_bytes = 0;
   pixman_image_t* image = nullptr;
 
   ~Storage()
   {
     if (image)
       pixman_image_unref(image);
+    if (huge_page_bytes != 0)
+      Wexo_ostrel::Platform::withdraw_huge_page_advice(pixels, huge_page_bytes);
     if (owned)
       std::free(pixels);
   }
@@ -79,6 +85,10 @@ bool SkBitmap::alloc_pixels_(bool zeroed)
   if (!storage->pixels)
     return false;
   storage->owned = true;
+  // Cleared bitmaps are the ones first written piece by piece (glyph
+  // atlases above all), so theirs are the faults worth saving.
+  if (zeroed && Wexo_ostrel::Platform::advise_huge_pages(storage->pixels, getSize()))
+    storage->huge_page_bytes = getSize();
   storage->image = make_image(config_, width_, height_, storage->pixels, row_bytes_);
   if (!storage->image)
     return false;

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -52,6 +57,87 @@ TEST(Sk_bitmap, zeroed_storage_is_zero_after_earlier_pixels)
     ASSERT_EQ(bytes[i], 0) << i;
   SkBitmap unconfigured;
   EXPECT_FALSE(unconfigured.allocZeroedPixels());
+}
+
+// The transparent huge page size when the system offers them, else 0.
+std::size_t huge_page_size()
+{
+  std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  if (!std::getline(enabled, modes) || modes.find("[never]") != std::string::npos)
+    return 0;
+  std::ifstream size_file("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size");
+  std::size_t size = 0;
+  return size_file >> size ? size : 0;
+}
+
+// The "THPeligible" figure of the mapping holding `address`; -1 when the
+// kernel does not report it.
+int huge_page_eligible(const void* address)
+{
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long long begin = 0, end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> begin >> dash >> end && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = begin <= at && at < end;
+      continue;
+    }
+    if (inside && line.rfind("THPeligible:", 0) == 0)
+      return std::stoi(line.substr(12));
+  }
+  return -1;
+}
+
+// Large zeroed bitmaps ask for huge pages over their storage: every byte
+// up to the padding of the last row is there and zero, storage a reset
+// bitmap gave back is not handed out dirty, copies keep the pixels after
+// the first holder lets go, and the whole huge pages inside the block can
+// be backed by huge pages where the system has them.
+TEST(Sk_bitmap, large_zeroed_storage_is_whole_zero_and_outlives_its_first_holder)
+{
+  struct Case {
+    int width, height;
+    std::size_t row_bytes;
+  } cases[] = {
+      {2048, 1024, 0},   // a glyph atlas: whole huge pages
+      {1000, 700, 0},    // neither whole huge pages nor whole small pages
+      {1023, 1030, 4100}, // padded rows
+      {64, 64, 0},       // below a huge page: from the heap
+  };
+  const std::size_t huge = huge_page_size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " rows of " << c.row_bytes);
+    for (int round = 0; round < 2; ++round) {
+      SkBitmap bitmap;
+      bitmap.setConfig(SkBitmap::kARGB_8888_Config, c.width, c.height, c.row_bytes);
+      ASSERT_TRUE(bitmap.allocZeroedPixels());
+      const auto* bytes = static_cast<unsigned char*>(bitmap.getPixels());
+      const auto* end = bytes + bitmap.getSize();
+      ASSERT_EQ(std::find_if(bytes, end, [](unsigned char b) { return b != 0; }), end)
+          << "round " << round;
+      // The first whole huge page inside the block, when there is one.
+      const std::uintptr_t first_huge =
+          huge == 0 ? 0 : (reinterpret_cast<std::uintptr_t>(bytes) + huge - 1) / huge * huge;
+      if (huge != 0 && first_huge + huge <= reinterpret_cast<std::uintptr_t>(end)) {
+        const int eligible = huge_page_eligible(reinterpret_cast<const void*>(first_huge));
+        if (eligible != -1) {
+          EXPECT_EQ(eligible, 1);
+        }
+      }
+      std::memset(bitmap.getPixels(), 0xab, bitmap.getSize());
+      bitmap.eraseARGB(255, 10, 20, 30);  // through the pixman image over the block
+      EXPECT_EQ(pixel(bitmap, c.width - 1, c.height - 1), (Rgba{10, 20, 30, 255}));
+
+      SkBitmap copy = bitmap;
+      bitmap.reset();
+      EXPECT_EQ(pixel(copy, c.width - 1, c.height - 1), (Rgba{10, 20, 30, 255}));
+      EXPECT_EQ(pixel(copy, 0, 0), (Rgba{10, 20, 30, 255}));
+    }
+  }
 }
 
 TEST(Sk_bitmap, configuration_and_storage)

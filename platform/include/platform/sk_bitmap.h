@@ -34,7 +34,9 @@ public:
   // large, or the memory cannot be had.
   bool allocPixels();
   // As allocPixels, the pixels all zero (transparent): large blocks come
-  // from the system already zeroed, so this costs less than clearing.
+  // from the system already zeroed, so this costs less than clearing; the
+  // whole huge pages inside a large block are asked for as huge pages,
+  // where the system has them, so first writes fault far less often.
   bool allocZeroedPixels();
   // Points the bitmap at memory the caller owns and keeps alive, at least
   // rowBytes() x height() bytes; null detaches the pixels.
