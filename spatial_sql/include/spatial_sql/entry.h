@@ -17,6 +17,9 @@ struct SgCoordRef;
 struct coordref_cache_entry {
   SgCoordRef* reference;
   wchar16* database;  // malloc'd
+  // The database is the context's schema (which never changes), in any
+  // letter case.
+  bool own_schema;
 };
 
 // One per connection; the user data of the layer's SQL functions. Owned by
