@@ -335,30 +335,42 @@ constexpr char envelope_query[] =
     "select t.oid, t.g from t join rtree_t_g r on r.id = t.oid where r.maxx >= :xmin and "
     "r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax";
 
+// One envelope query (operator 10) of the search rectangle through the
+// command, reading each row's id and its geometry, as a blob or as a
+// geometry; the number of rows.
+std::size_t query_envelope(Database& db, const char* sql, const std::string& oid_field,
+                           const std::string& index, bool make_geometries)
+{
+  static const auto search = std::make_shared<Geometry::Envelope>(-20, -2, 20, 2);
+  static const auto spatial_ref = Spatial_ref::initialize(Geometry::Spatial_reference::create(4326));
+  auto query = db.create_database_command_();
+  query->set_sql(sql);
+  query->set_oid_field(oid_field);
+  query->set_geometry_storage(Geometry_storage::geopackage);
+  query->set_spatial_ref(spatial_ref);
+  query->set_spatial_index(index);
+  query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
+  query->set_search_geometry(search, nullptr);
+  query->prepare(Database_command::Type::query, nullptr);
+  std::size_t rows = 0;
+  while (query->next()) {
+    benchmark::DoNotOptimize(query->get_row_id());
+    if (make_geometries)
+      benchmark::DoNotOptimize(query->get_as_geometry(1));
+    else
+      benchmark::DoNotOptimize(query->get_as_bytes(1));
+    ++rows;
+  }
+  return rows;
+}
+
 void BM_command_envelope_query_ours(benchmark::State& state)
 {
   Command_bench_file file;
   fill_polygons(file.db(), file.handle());
-  const auto search = std::make_shared<Geometry::Envelope>(-20, -2, 20, 2);
-  const auto spatial_ref = Spatial_ref::initialize(Geometry::Spatial_reference::create(4326));
   std::size_t rows = 0;
-  for (auto _ : state) {
-    auto query = file.db().create_database_command_();
-    query->set_sql(envelope_query);
-    query->set_oid_field("oid");
-    query->set_geometry_storage(Geometry_storage::geopackage);
-    query->set_spatial_ref(spatial_ref);
-    query->set_spatial_index("rtree_t_g");
-    query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
-    query->set_search_geometry(search, nullptr);
-    query->prepare(Database_command::Type::query, nullptr);
-    rows = 0;
-    while (query->next()) {
-      benchmark::DoNotOptimize(query->get_row_id());
-      benchmark::DoNotOptimize(query->get_as_bytes(1));
-      ++rows;
-    }
-  }
+  for (auto _ : state)
+    rows = query_envelope(file.db(), envelope_query, "oid", "rtree_t_g", false);
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_command_envelope_query_ours)->Unit(benchmark::kMillisecond);
@@ -417,27 +429,12 @@ const std::string& gdal_grid_file()
 void BM_command_envelope_query_geopackage_ours(benchmark::State& state)
 {
   auto db = Sqlite::open_database(gdal_grid_file());
-  const auto search = std::make_shared<Geometry::Envelope>(-20, -2, 20, 2);
-  const auto spatial_ref = Spatial_ref::initialize(Geometry::Spatial_reference::create(4326));
   std::size_t rows = 0;
-  for (auto _ : state) {
-    auto query = db->create_database_command_();
-    query->set_sql("select t.fid, t.geom from t join rtree_t_geom r on r.id = t.fid where r.maxx >= :xmin "
-                   "and r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax");
-    query->set_oid_field("fid");
-    query->set_geometry_storage(Geometry_storage::geopackage);
-    query->set_spatial_ref(spatial_ref);
-    query->set_spatial_index("rtree_t_geom");
-    query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
-    query->set_search_geometry(search, nullptr);
-    query->prepare(Database_command::Type::query, nullptr);
-    rows = 0;
-    while (query->next()) {
-      benchmark::DoNotOptimize(query->get_row_id());
-      benchmark::DoNotOptimize(query->get_as_geometry(1));
-      ++rows;
-    }
-  }
+  for (auto _ : state)
+    rows = query_envelope(*db,
+                          "select t.fid, t.geom from t join rtree_t_geom r on r.id = t.fid where r.maxx >= :xmin "
+                          "and r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax",
+                          "fid", "rtree_t_geom", true);
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_command_envelope_query_geopackage_ours)->Unit(benchmark::kMillisecond);

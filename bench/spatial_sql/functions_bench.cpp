@@ -7,6 +7,7 @@
 //   taskset -c 9 build/release/bench/spatial_sql/bench_spatial_sql
 //     --benchmark_filter=envelope_functions --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "blob_rows.h"
 #include "gdal_c_api.h"
 
 #include <benchmark/benchmark.h>
@@ -114,15 +115,9 @@ const std::string& geopackage_file()
     std::memcpy(nan_bytes, &nan, 8);
     empty.insert(empty.end(), nan_bytes, nan_bytes + 8);
     empty.insert(empty.end(), nan_bytes, nan_bytes + 8);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO g (geom) VALUES (?)", -1, &insert, nullptr);
-    for (int i = 0; i < rows; ++i) {
-      const std::vector<std::uint8_t> blob = i % 10 == 9 ? empty : geopackage_point(i * 0.5, -i * 0.25);
-      sqlite3_bind_blob(insert, 1, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
+    spatial_sql_bench::insert_blobs(db, "INSERT INTO g (geom) VALUES (?)", rows, [&empty](int i) {
+      return i % 10 == 9 ? empty : geopackage_point(i * 0.5, -i * 0.25);
+    });
     exec(db, "COMMIT");
     sqlite3_close(db);
     return file;
