@@ -111,17 +111,6 @@ int parse_compressed_layout_(const void* blob, int length, Compressed_layout* la
 
 }  // namespace
 
-void db_envelope_set_empty(db_envelope* envelope)
-{
-  envelope->min_x = envelope->min_y = empty_envelope_min;
-  envelope->max_x = envelope->max_y = empty_envelope_max;
-}
-
-bool db_envelope_is_empty(const db_envelope& envelope)
-{
-  return envelope.max_x < envelope.min_x || envelope.max_y < envelope.min_y;
-}
-
 const Byte* VMS_decode_varINT64(const Byte* p, const Byte* end, std::int64_t* value)
 {
   if (p >= end)

@@ -189,13 +189,18 @@ int db_get_coordref(sqlite3* db, spatial_sql_context* context, const wchar16* da
   const wchar16* name = database != nullptr ? database : context->schema;
   // The row functions ask again and again for one reference of the
   // context's own schema: its name is found by address before by text.
-  const bool own_schema = name == context->schema;
-  for (int i = 0; i < context->coordref_cache_count; ++i) {
-    const coordref_cache_entry& entry = context->coordref_cache[i];
-    if (entry.reference->srid == srid &&
-        ((own_schema && entry.own_schema) || VMS_wstrcasecmp(entry.database, name) == 0)) {
-      *reference = entry.reference;
+  if (name == context->schema) {
+    if (SgCoordRef* cached = db_cached_own_coordref(context, srid)) {
+      *reference = cached;
       return SQLITE_OK;
+    }
+  } else {
+    for (int i = 0; i < context->coordref_cache_count; ++i) {
+      const coordref_cache_entry& entry = context->coordref_cache[i];
+      if (entry.reference->srid == srid && VMS_wstrcasecmp(entry.database, name) == 0) {
+        *reference = entry.reference;
+        return SQLITE_OK;
+      }
     }
   }
 

@@ -253,8 +253,10 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
     srid = header.srid;
   }
   int engine_code = 0;
-  const int rc = db_get_coordref(sqlite3_context_db_handle(ctx), context, context->schema, srid, &out->reference,
-                                 &engine_code);
+  out->reference = db_cached_own_coordref(context, srid);
+  const int rc = out->reference != nullptr ? SQLITE_OK
+                                           : db_get_coordref(sqlite3_context_db_handle(ctx), context, context->schema,
+                                                             srid, &out->reference, &engine_code);
   if (rc != SQLITE_OK) {
     db_result_sqlite_error(ctx, function, rc, 1);
     return 0;
