@@ -122,16 +122,16 @@ const std::string& geopackage_file()
     sqlite3_close(db);
     return file;
   }();
+  // Made after the path, so gone before it: the file goes at exit.
+  static const struct Remove_at_exit {
+    std::string file;
+    ~Remove_at_exit() { std::remove(file.c_str()); }
+  } remove_at_exit{path};
   return path;
 }
 
-struct Remove_geopackage_file {
-  ~Remove_geopackage_file() { std::remove(geopackage_file().c_str()); }
-};
-
 void BM_envelope_functions_over_geopackage_rows(benchmark::State& state)
 {
-  static Remove_geopackage_file remove_at_exit;
   sqlite3* db = nullptr;
   // The GeoPackage kind is detected when a connection opens.
   sqlite3_open(geopackage_file().c_str(), &db);
@@ -153,7 +153,6 @@ void BM_envelope_functions_over_geopackage_rows(benchmark::State& state)
 #ifdef GAVLIN_BENCH_HAVE_GDAL
 void BM_envelope_functions_over_geopackage_rows_gdal(benchmark::State& state)
 {
-  static Remove_geopackage_file remove_at_exit;
   const std::string& path = geopackage_file();
   // GDAL's connection gets only GDAL's functions.
   sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init));
