@@ -37,6 +37,8 @@ packages=(
   libgeos-dev
   # peers the benchmarks measure against, side by side in one run
   rapidjson-dev libsimdjson-dev libproj-dev libgeographiclib-dev libgeos++-dev
+  # GDAL's vector drivers (GeoPackage, shape files) beside our readers and writers
+  libgdal-dev
   # shapelib: reads our spatial index files in tests; a shape file benchmark peer
   libshp-dev
   # glyph packing beside stb_rect_pack (header-only)

@@ -1,7 +1,8 @@
 // The few functions of GDAL's C API that the benchmarks call, declared as
-// that API documents them: GDAL's shared library is linked without its
-// headers. Shared by the geodatabase benchmarks and the public API's local
-// table benchmarks; empty unless GAVLIN_BENCH_HAVE_GDAL is defined.
+// that API documents them, so that the benchmarks build against GDAL's
+// shared library with or without its development headers. Shared by the
+// geodatabase and spatial SQL benchmarks and the public API's local table
+// benchmarks; empty unless GAVLIN_BENCH_HAVE_GDAL is defined.
 #pragma once
 
 #include "spatial_sql/entry.h"
@@ -82,6 +83,14 @@ GDALDatasetH GDALVectorTranslate(const char* destination, GDALDatasetH destinati
                                  GDALDatasetH* sources, const GDALVectorTranslateOptions* options,
                                  int* usage_error);
 int VSIUnlink(const char* path);
+// SQL run by the driver (the spatial SQL benchmark); geometries made from
+// text and the spatial filter by rectangle (the command benchmark).
+OGRLayerH GDALDatasetExecuteSQL(GDALDatasetH dataset, const char* statement,
+                                OGRGeometryH spatial_filter, const char* dialect);
+void GDALDatasetReleaseResultSet(GDALDatasetH dataset, OGRLayerH result);
+int OGR_G_CreateFromWkt(char** text, OGRSpatialReferenceH reference, OGRGeometryH* geometry);
+void OGR_G_DestroyGeometry(OGRGeometryH geometry);
+int OGR_F_SetGeometry(OGRFeatureH feature, OGRGeometryH geometry);
 // Quiet reading of files with tables GDAL does not know.
 typedef void (*CPLErrorHandler)(int error_class, int error_number, const char* message);
 CPLErrorHandler CPLSetErrorHandler(CPLErrorHandler handler);
@@ -93,4 +102,5 @@ constexpr int oft_real = 2;
 constexpr int oft_string = 4;
 constexpr unsigned int gdal_of_vector = 0x04;
 constexpr int wkb_point = 1;
+constexpr int wkb_polygon = 3;
 #endif

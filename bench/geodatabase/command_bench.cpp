@@ -1,10 +1,12 @@
 // The command's cost over bare SQLite: 100,000 rows of five typed columns
 // inserted in one transaction through a prepared insert command, and read
 // back, each beside the bare sqlite3_bind / sqlite3_step loop a caller
-// would write instead; and 100,000 polygons written as GeoPackage blobs
-// (simplified first), which has no bare peer here; and an envelope query
-// (operator 10) over 100,000 polygons through an R-tree, beside the bare
-// R-tree query reading the same blobs.
+// would write instead; 100,000 polygons written as GeoPackage blobs
+// (simplified first) beside GDAL's GeoPackage driver writing the same
+// polygon in one transaction; and an envelope query (operator 10) over
+// 100,000 polygons through an R-tree, beside the bare R-tree query reading
+// the same blobs, and on a GeoPackage GDAL wrote, through the file's own
+// R-tree beside OGR's rectangular spatial filter on that file.
 //
 //   taskset -c 9 build/release/bench/geodatabase/bench_geodatabase
 //     --benchmark_filter=command --benchmark_repetitions=5
@@ -15,11 +17,14 @@
 #include "geodatabase/sqlite_database.h"
 
 #include "bench_file.h"
+#include "gdal_c_api.h"
 
 #include "geometry/operators/operator_wkt.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -194,7 +199,103 @@ void BM_command_geopackage_polygons_ours(benchmark::State& state)
 }
 BENCHMARK(BM_command_geopackage_polygons_ours)->Unit(benchmark::kMillisecond);
 
-// 100,000 small squares on a 1000 x 100 grid with their R-tree.
+#ifdef GAVLIN_BENCH_HAVE_GDAL
+// A folder of GeoPackages GDAL writes, removed at exit.
+const std::filesystem::path& gdal_folder()
+{
+  static struct Folder {
+    Folder() : path(std::filesystem::temp_directory_path() / ("gdb_bench_gdal_" + std::to_string(::getpid())))
+    {
+      std::filesystem::create_directories(path);
+    }
+    ~Folder()
+    {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  } folder;
+  return folder.path;
+}
+
+// GDAL's connections get only GDAL's own SQL functions while it works.
+struct Gdal_session {
+  Gdal_session()
+  {
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init));
+    GDALAllRegister();
+  }
+  ~Gdal_session() { restore_spatial_sql_extension(); }
+};
+
+OGRGeometryH gdal_geometry(const std::string& wkt)
+{
+  std::string text = wkt;
+  char* cursor = &text[0];
+  OGRGeometryH geometry = nullptr;
+  if (OGR_G_CreateFromWkt(&cursor, nullptr, &geometry) != 0)
+    std::abort();
+  return geometry;
+}
+
+// A new GeoPackage with one polygon layer "t" in WGS 84.
+GDALDatasetH new_gdal_polygons(const std::string& name, bool spatial_index, OGRLayerH& layer)
+{
+  const std::string path = (gdal_folder() / name).string();
+  std::filesystem::remove(path);
+  GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GPKG"), path.c_str(), 0, 0, 0, 0, nullptr);
+  if (dataset == nullptr)
+    std::abort();
+  OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(reference, 4326);
+  const char* options[] = {spatial_index ? "SPATIAL_INDEX=YES" : "SPATIAL_INDEX=NO", nullptr};
+  layer = GDALDatasetCreateLayer(dataset, "t", reference, wkb_polygon, const_cast<char**>(options));
+  OSRDestroySpatialReference(reference);
+  if (layer == nullptr)
+    std::abort();
+  return dataset;
+}
+
+// Our side writes into a table without spatial index, so GDAL's has none
+// either; one feature is written again and again under new ids.
+void BM_command_geopackage_polygons_gdal(benchmark::State& state)
+{
+  Gdal_session session;
+  OGRLayerH layer = nullptr;
+  GDALDatasetH dataset = new_gdal_polygons("polygons.gpkg", false, layer);
+  OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+  OGR_F_SetGeometryDirectly(
+      feature, gdal_geometry("POLYGON ((0 0, 0 10, 5 12, 10 10, 10 0, 6 -2, 0 0), (2 2, 3 2, 3 3, 2 2))"));
+  for (auto _ : state) {
+    GDALDatasetStartTransaction(dataset, 0);
+    for (int i = 0; i < row_count; ++i) {
+      OGR_F_SetFID(feature, -1);
+      if (OGR_L_CreateFeature(layer, feature) != 0)
+        std::abort();
+    }
+    GDALDatasetCommitTransaction(dataset);
+    state.PauseTiming();
+    GDALDatasetReleaseResultSet(dataset, GDALDatasetExecuteSQL(dataset, "delete from t", nullptr, nullptr));
+    state.ResumeTiming();
+  }
+  OGR_F_Destroy(feature);
+  GDALClose(dataset);
+  state.SetItemsProcessed(state.iterations() * row_count);
+}
+BENCHMARK(BM_command_geopackage_polygons_gdal)->Unit(benchmark::kMillisecond);
+#endif
+
+// The i-th of 100,000 small triangles on a 1000 x 100 grid.
+std::string grid_polygon(int i)
+{
+  const double x = (i % 1000) * 0.1 - 50;
+  const double y = (i / 1000) * 0.1 - 5;
+  return "POLYGON ((" + std::to_string(x) + " " + std::to_string(y) + ", " + std::to_string(x) + " " +
+         std::to_string(y + 0.05) + ", " + std::to_string(x + 0.05) + " " + std::to_string(y + 0.05) + ", " +
+         std::to_string(x) + " " + std::to_string(y) + "))";
+}
+
+// 100,000 small triangles on a 1000 x 100 grid with their R-tree.
 void fill_polygons(Database& db, sqlite3* handle)
 {
   exec(handle, "create virtual table rtree_t_g using rtree(id, minx, maxx, miny, maxy)");
@@ -208,12 +309,7 @@ void fill_polygons(Database& db, sqlite3* handle)
   sqlite3_stmt* index = nullptr;
   sqlite3_prepare_v2(handle, "insert into rtree_t_g values (?, ?, ?, ?, ?)", -1, &index, nullptr);
   for (int i = 0; i < row_count; ++i) {
-    const double x = (i % 1000) * 0.1 - 50;
-    const double y = (i / 1000) * 0.1 - 5;
-    const std::string wkt = "POLYGON ((" + std::to_string(x) + " " + std::to_string(y) + ", " +
-                            std::to_string(x) + " " + std::to_string(y + 0.05) + ", " +
-                            std::to_string(x + 0.05) + " " + std::to_string(y + 0.05) + ", " +
-                            std::to_string(x) + " " + std::to_string(y) + "))";
+    const std::string wkt = grid_polygon(i);
     insert->bind(1, static_cast<long long>(i + 1));
     const Geometry::Envelope e =
         insert->bind_geometry(2,
@@ -239,30 +335,42 @@ constexpr char envelope_query[] =
     "select t.oid, t.g from t join rtree_t_g r on r.id = t.oid where r.maxx >= :xmin and "
     "r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax";
 
+// One envelope query (operator 10) of the search rectangle through the
+// command, reading each row's id and its geometry, as a blob or as a
+// geometry; the number of rows.
+std::size_t query_envelope(Database& db, const char* sql, const std::string& oid_field,
+                           const std::string& index, bool make_geometries)
+{
+  static const auto search = std::make_shared<Geometry::Envelope>(-20, -2, 20, 2);
+  static const auto spatial_ref = Spatial_ref::initialize(Geometry::Spatial_reference::create(4326));
+  auto query = db.create_database_command_();
+  query->set_sql(sql);
+  query->set_oid_field(oid_field);
+  query->set_geometry_storage(Geometry_storage::geopackage);
+  query->set_spatial_ref(spatial_ref);
+  query->set_spatial_index(index);
+  query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
+  query->set_search_geometry(search, nullptr);
+  query->prepare(Database_command::Type::query, nullptr);
+  std::size_t rows = 0;
+  while (query->next()) {
+    benchmark::DoNotOptimize(query->get_row_id());
+    if (make_geometries)
+      benchmark::DoNotOptimize(query->get_as_geometry(1));
+    else
+      benchmark::DoNotOptimize(query->get_as_bytes(1));
+    ++rows;
+  }
+  return rows;
+}
+
 void BM_command_envelope_query_ours(benchmark::State& state)
 {
   Command_bench_file file;
   fill_polygons(file.db(), file.handle());
-  const auto search = std::make_shared<Geometry::Envelope>(-20, -2, 20, 2);
-  const auto spatial_ref = Spatial_ref::initialize(Geometry::Spatial_reference::create(4326));
   std::size_t rows = 0;
-  for (auto _ : state) {
-    auto query = file.db().create_database_command_();
-    query->set_sql(envelope_query);
-    query->set_oid_field("oid");
-    query->set_geometry_storage(Geometry_storage::geopackage);
-    query->set_spatial_ref(spatial_ref);
-    query->set_spatial_index("rtree_t_g");
-    query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
-    query->set_search_geometry(search, nullptr);
-    query->prepare(Database_command::Type::query, nullptr);
-    rows = 0;
-    while (query->next()) {
-      benchmark::DoNotOptimize(query->get_row_id());
-      benchmark::DoNotOptimize(query->get_as_bytes(1));
-      ++rows;
-    }
-  }
+  for (auto _ : state)
+    rows = query_envelope(file.db(), envelope_query, "oid", "rtree_t_g", false);
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_command_envelope_query_ours)->Unit(benchmark::kMillisecond);
@@ -292,5 +400,67 @@ void BM_command_envelope_query_bare_sqlite(benchmark::State& state)
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_command_envelope_query_bare_sqlite)->Unit(benchmark::kMillisecond);
+
+#ifdef GAVLIN_BENCH_HAVE_GDAL
+// The grid's triangles written by GDAL into a GeoPackage with its R-tree,
+// once per run.
+const std::string& gdal_grid_file()
+{
+  static const std::string path = [] {
+    Gdal_session session;
+    OGRLayerH layer = nullptr;
+    GDALDatasetH dataset = new_gdal_polygons("grid.gpkg", true, layer);
+    GDALDatasetStartTransaction(dataset, 0);
+    for (int i = 0; i < row_count; ++i) {
+      OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+      OGR_F_SetGeometryDirectly(feature, gdal_geometry(grid_polygon(i)));
+      if (OGR_L_CreateFeature(layer, feature) != 0)
+        std::abort();
+      OGR_F_Destroy(feature);
+    }
+    GDALDatasetCommitTransaction(dataset);
+    GDALClose(dataset);
+    return (gdal_folder() / "grid.gpkg").string();
+  }();
+  return path;
+}
+
+// Both sides make a geometry of every row they return.
+void BM_command_envelope_query_geopackage_ours(benchmark::State& state)
+{
+  auto db = Sqlite::open_database(gdal_grid_file());
+  std::size_t rows = 0;
+  for (auto _ : state)
+    rows = query_envelope(*db,
+                          "select t.fid, t.geom from t join rtree_t_geom r on r.id = t.fid where r.maxx >= :xmin "
+                          "and r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax",
+                          "fid", "rtree_t_geom", true);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_command_envelope_query_geopackage_ours)->Unit(benchmark::kMillisecond);
+
+void BM_command_envelope_query_geopackage_gdal(benchmark::State& state)
+{
+  const std::string& path = gdal_grid_file();
+  Gdal_session session;
+  GDALDatasetH dataset = GDALOpenEx(path.c_str(), gdal_of_vector, nullptr, nullptr, nullptr);
+  OGRLayerH layer = GDALDatasetGetLayerByName(dataset, "t");
+  OGR_L_SetSpatialFilterRect(layer, -20, -2, 20, 2);
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    OGR_L_ResetReading(layer);
+    rows = 0;
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+      benchmark::DoNotOptimize(OGR_F_GetFID(feature));
+      benchmark::DoNotOptimize(OGR_F_GetGeometryRef(feature));
+      OGR_F_Destroy(feature);
+      ++rows;
+    }
+  }
+  GDALClose(dataset);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_command_envelope_query_geopackage_gdal)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace

@@ -1,11 +1,24 @@
 // The spatial SQL layer's hot paths beside what a caller would write by
-// hand: envelope functions over many GeoPackage geometries, inserts into a
-// table whose triggers keep its spatial index, and row-id draws.
+// hand or use instead: envelope functions over many GeoPackage geometries
+// (beside GDAL's GeoPackage driver, which registers functions of the same
+// names, running the same SQL on the same file), inserts into a table
+// whose triggers keep its spatial index, and row-id draws.
+//
+//   taskset -c 9 build/release/bench/spatial_sql/bench_spatial_sql
+//     --benchmark_filter=envelope_functions --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "blob_rows.h"
+#include "gdal_c_api.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -65,44 +78,109 @@ std::vector<std::uint8_t> compressed_point(int x, int y)
   return b;
 }
 
+constexpr char envelope_sql[] = "SELECT sum(ST_MinX(geom)), sum(ST_IsEmpty(geom)) FROM g";
+
+// A GeoPackage of 1,000,000 points (every tenth one empty) in table g,
+// with the tables a GeoPackage reader requires; written once per run with
+// plain SQLite so that both sides read the same file.
+const std::string& geopackage_file()
+{
+  static const std::string path = [] {
+    const std::string file = "/tmp/gavlin_bench_spatial_sql_" + std::to_string(::getpid()) + ".gpkg";
+    std::remove(file.c_str());
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    exec(db, "PRAGMA application_id = 1196444487; PRAGMA user_version = 10300; PRAGMA journal_mode = OFF;"
+             "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, "
+             "organization TEXT NOT NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT NOT NULL, "
+             "description TEXT);"
+             "INSERT INTO gpkg_spatial_ref_sys VALUES ('WGS 84', 4326, 'EPSG', 4326, "
+             "'GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+             "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]', NULL);"
+             "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT NULL, "
+             "identifier TEXT UNIQUE, description TEXT DEFAULT '', last_change DATETIME NOT NULL DEFAULT "
+             "(strftime('%Y-%m-%dT%H:%M:%fZ','now')), min_x DOUBLE, min_y DOUBLE, max_x DOUBLE, max_y DOUBLE, "
+             "srs_id INTEGER);"
+             "INSERT INTO gpkg_contents (table_name, data_type, identifier, srs_id) VALUES "
+             "('g', 'features', 'g', 4326);"
+             "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
+             "geometry_type_name TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT NOT NULL, "
+             "CONSTRAINT pk_geom_cols PRIMARY KEY (table_name, column_name));"
+             "INSERT INTO gpkg_geometry_columns VALUES ('g', 'geom', 'POINT', 4326, 0, 0);"
+             "CREATE TABLE g (fid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, geom POINT); BEGIN");
+    // An empty point: NaN coordinates, no envelope, flags bit 4.
+    std::vector<std::uint8_t> empty = {0x47, 0x50, 0, 0x11, 0xE6, 0x10, 0, 0, 1, 1, 0, 0, 0};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::uint8_t nan_bytes[8];
+    std::memcpy(nan_bytes, &nan, 8);
+    empty.insert(empty.end(), nan_bytes, nan_bytes + 8);
+    empty.insert(empty.end(), nan_bytes, nan_bytes + 8);
+    spatial_sql_bench::insert_blobs(db, "INSERT INTO g (geom) VALUES (?)", rows, [&empty](int i) {
+      return i % 10 == 9 ? empty : geopackage_point(i * 0.5, -i * 0.25);
+    });
+    exec(db, "COMMIT");
+    sqlite3_close(db);
+    return file;
+  }();
+  // Made after the path, so gone before it: the file goes at exit.
+  static const struct Remove_at_exit {
+    std::string file;
+    ~Remove_at_exit() { std::remove(file.c_str()); }
+  } remove_at_exit{path};
+  return path;
+}
+
 void BM_envelope_functions_over_geopackage_rows(benchmark::State& state)
 {
-  sqlite3* db = open_memory();
-  exec(db, "CREATE TABLE gpkg_contents (table_name TEXT)");
-  sqlite3_close(db);
-  // The GeoPackage kind is detected when a connection opens: a file.
-  const std::string path = "/tmp/gavlin_bench_spatial_sql.gpkg";
-  std::remove(path.c_str());
-  sqlite3_open(path.c_str(), &db);
-  exec(db, "PRAGMA journal_mode = OFF; CREATE TABLE gpkg_contents (table_name TEXT);"
-           "CREATE TABLE gpkg_spatial_ref_sys (srs_id INTEGER PRIMARY KEY, organization TEXT, "
-           "organization_coordsys_id INTEGER, definition TEXT);"
-           "INSERT INTO gpkg_spatial_ref_sys VALUES (4326, 'EPSG', 4326, 'undefined');"
-           "CREATE TABLE g (geom BLOB); BEGIN");
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO g VALUES (?)", -1, &insert, nullptr);
-  for (int i = 0; i < rows; ++i) {
-    const std::vector<std::uint8_t> blob = geopackage_point(i * 0.5, -i * 0.25);
-    sqlite3_bind_blob(insert, 1, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  exec(db, "COMMIT");
-  sqlite3_close(db);
-  sqlite3_open(path.c_str(), &db);
-  sqlite3_stmt* query = nullptr;
-  sqlite3_prepare_v2(db, "SELECT sum(ST_MinX(geom)), sum(ST_IsEmpty(geom)) FROM g", -1, &query, nullptr);
+  sqlite3* db = nullptr;
+  // The GeoPackage kind is detected when a connection opens.
+  sqlite3_open(geopackage_file().c_str(), &db);
+  double sum = 0;
   for (auto _ : state) {
-    sqlite3_step(query);
-    benchmark::DoNotOptimize(sqlite3_column_double(query, 0));
-    sqlite3_reset(query);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, envelope_sql, -1, &query, nullptr);
+    if (sqlite3_step(query) != SQLITE_ROW)
+      std::abort();
+    sum = sqlite3_column_double(query, 0);
+    benchmark::DoNotOptimize(sqlite3_column_int64(query, 1));
+    sqlite3_finalize(query);
   }
-  sqlite3_finalize(query);
   sqlite3_close(db);
-  std::remove(path.c_str());
+  state.counters["sum"] = sum;
   state.SetItemsProcessed(state.iterations() * rows);
 }
+
+#ifdef GAVLIN_BENCH_HAVE_GDAL
+void BM_envelope_functions_over_geopackage_rows_gdal(benchmark::State& state)
+{
+  const std::string& path = geopackage_file();
+  // GDAL's connection gets only GDAL's functions.
+  sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init));
+  GDALAllRegister();
+  const char* const drivers[] = {"GPKG", nullptr};
+  GDALDatasetH dataset = GDALOpenEx(path.c_str(), gdal_of_vector, drivers, nullptr, nullptr);
+  if (dataset == nullptr) {
+    restore_spatial_sql_extension();
+    state.SkipWithError("GDAL could not open the GeoPackage");
+    return;
+  }
+  double sum = 0;
+  for (auto _ : state) {
+    OGRLayerH result = GDALDatasetExecuteSQL(dataset, envelope_sql, nullptr, nullptr);
+    OGRFeatureH feature = result ? OGR_L_GetNextFeature(result) : nullptr;
+    if (feature == nullptr)
+      std::abort();
+    sum = OGR_F_GetFieldAsDouble(feature, 0);
+    benchmark::DoNotOptimize(OGR_F_GetFieldAsInteger(feature, 1));
+    OGR_F_Destroy(feature);
+    GDALDatasetReleaseResultSet(dataset, result);
+  }
+  GDALClose(dataset);
+  restore_spatial_sql_extension();
+  state.counters["sum"] = sum;
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+#endif
 
 void prepare_indexed_table(sqlite3* db, bool triggers)
 {
@@ -235,7 +313,10 @@ void BM_rowid_draws_by_hand(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_envelope_functions_over_geopackage_rows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_envelope_functions_over_geopackage_rows)->Unit(benchmark::kMillisecond);
+#ifdef GAVLIN_BENCH_HAVE_GDAL
+BENCHMARK(BM_envelope_functions_over_geopackage_rows_gdal)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_indexed_inserts_through_triggers)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_indexed_inserts_by_hand)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_next_rowid_draws)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,6 +2,8 @@
 // with CreateSpatialIndex, and a window of 1 % of the points asked through
 // the index query table beside the same question as a plain R*Tree join, and
 // CheckGpkgGeometry over every point.
+#include "blob_rows.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -67,15 +69,8 @@ void make_file()
   exec(db, "PRAGMA journal_mode = OFF; SELECT CreateGpkgTables();"
            "CREATE TABLE pts (fid INTEGER PRIMARY KEY);"
            "SELECT AddGeometryColumn('main', 'pts', 'geom', 4326, 'POINT'); BEGIN");
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO pts (geom) VALUES (?)", -1, &insert, nullptr);
-  for (int i = 0; i < side * side; ++i) {
-    const std::vector<std::uint8_t> blob = point((i % side) * 0.1, (i / side) * 0.1);
-    sqlite3_bind_blob(insert, 1, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
+  spatial_sql_bench::insert_blobs(db, "INSERT INTO pts (geom) VALUES (?)", side * side,
+                                  [](int i) { return point((i % side) * 0.1, (i / side) * 0.1); });
   exec(db, "COMMIT");
   sqlite3_close(db);
 }

@@ -29,18 +29,23 @@ bool is_multipart_with_part_table_(int entity)
   return entity == 258 || entity == 260 || entity == 264;
 }
 
+// Whole-word loads, swapped when the blob's byte order is not the host's:
+// the envelope functions read these for every row of a query.
+constexpr bool host_little_endian_ = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 std::uint32_t read_u32_(const Byte* p, bool little_endian)
 {
-  if (little_endian)
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-  return std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[0]) << 24;
+  std::uint32_t bits;
+  std::memcpy(&bits, p, sizeof bits);
+  return little_endian == host_little_endian_ ? bits : __builtin_bswap32(bits);
 }
 
 double read_double_(const Byte* p, bool little_endian)
 {
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i)
-    bits |= std::uint64_t(p[little_endian ? i : 7 - i]) << (8 * i);
+  std::uint64_t bits;
+  std::memcpy(&bits, p, sizeof bits);
+  if (little_endian != host_little_endian_)
+    bits = __builtin_bswap64(bits);
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -105,17 +110,6 @@ int parse_compressed_layout_(const void* blob, int length, Compressed_layout* la
 }
 
 }  // namespace
-
-void db_envelope_set_empty(db_envelope* envelope)
-{
-  envelope->min_x = envelope->min_y = empty_envelope_min;
-  envelope->max_x = envelope->max_y = empty_envelope_max;
-}
-
-bool db_envelope_is_empty(const db_envelope& envelope)
-{
-  return envelope.max_x < envelope.min_x || envelope.max_y < envelope.min_y;
-}
 
 const Byte* VMS_decode_varINT64(const Byte* p, const Byte* end, std::int64_t* value)
 {

@@ -187,11 +187,20 @@ int db_get_coordref(sqlite3* db, spatial_sql_context* context, const wchar16* da
 {
   *engine_code = 0;
   const wchar16* name = database != nullptr ? database : context->schema;
-  for (int i = 0; i < context->coordref_cache_count; ++i) {
-    const coordref_cache_entry& entry = context->coordref_cache[i];
-    if (entry.reference->srid == srid && VMS_wstrcasecmp(entry.database, name) == 0) {
-      *reference = entry.reference;
+  // The row functions ask again and again for one reference of the
+  // context's own schema: its name is found by address before by text.
+  if (name == context->schema) {
+    if (SgCoordRef* cached = db_cached_own_coordref(context, srid)) {
+      *reference = cached;
       return SQLITE_OK;
+    }
+  } else {
+    for (int i = 0; i < context->coordref_cache_count; ++i) {
+      const coordref_cache_entry& entry = context->coordref_cache[i];
+      if (entry.reference->srid == srid && VMS_wstrcasecmp(entry.database, name) == 0) {
+        *reference = entry.reference;
+        return SQLITE_OK;
+      }
     }
   }
 
@@ -227,7 +236,8 @@ int db_get_coordref(sqlite3* db, spatial_sql_context* context, const wchar16* da
           return SQLITE_NOMEM;
         }
         context->coordref_cache = static_cast<coordref_cache_entry*>(grown);
-        context->coordref_cache[context->coordref_cache_count++] = {made, copy};
+        context->coordref_cache[context->coordref_cache_count++] = {
+            made, copy, VMS_wstrcasecmp(copy, context->schema) == 0};
         *reference = made;
         return SQLITE_OK;
       }

@@ -290,11 +290,8 @@ int geopackage_contents_probe_(const wchar16*, db_wide_buffer* out)
 
 }  // namespace
 
-spatial_sql_context* db_context_of(sqlite3_context* ctx)
+spatial_sql_context* db_context_of_uncommitted_(sqlite3_context* ctx, spatial_sql_context* context)
 {
-  auto* context = static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
-  if (!context->geopackage_uncommitted)
-    return context;
   // The flag was raised in a transaction that may since have gone back past
   // the tables: a ROLLBACK, or a ROLLBACK TO a savepoint of the caller's,
   // which no hook reports. The tables themselves are the only sound witness,

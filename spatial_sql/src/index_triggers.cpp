@@ -233,6 +233,9 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
     return 0;
   }
   int srid = 0;
+  // GeoPackage: the header read here also tells whether the extent needs
+  // reading at all, so it is not parsed a second time below.
+  int geopackage_empty = 0;
   if (context->is_geopackage) {
     geopackage_geometry_header header;
     if (length < 17 || db_geopackage_blob_get_geometry_header(blob, length, &header) != 0) {
@@ -240,6 +243,7 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
       return 0;
     }
     srid = header.srs_id;
+    geopackage_empty = header.empty;
   } else {
     compressed_feature_header header;
     if (length < 18 || db_blob_get_compressed_feature_header(blob, length, &header) != 0) {
@@ -249,8 +253,10 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
     srid = header.srid;
   }
   int engine_code = 0;
-  const int rc = db_get_coordref(sqlite3_context_db_handle(ctx), context, context->schema, srid, &out->reference,
-                                 &engine_code);
+  out->reference = db_cached_own_coordref(context, srid);
+  const int rc = out->reference != nullptr ? SQLITE_OK
+                                           : db_get_coordref(sqlite3_context_db_handle(ctx), context, context->schema,
+                                                             srid, &out->reference, &engine_code);
   if (rc != SQLITE_OK) {
     db_result_sqlite_error(ctx, function, rc, 1);
     return 0;
@@ -262,8 +268,10 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
                          1);
     return 0;
   }
+  if (geopackage_empty)
+    return 1;  // the empty envelope
   const int extent = context->is_geopackage
-                         ? db_geopackage_blob_get_extent(blob, length, out->reference, &out->envelope)
+                         ? rt_geopackage_blob_get_extent(blob, length, &out->envelope)
                          : db_geometry_blob_get_extent(blob, length, out->reference, &out->envelope);
   if (extent != 0) {
     invalid_geometry();

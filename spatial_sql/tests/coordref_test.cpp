@@ -77,6 +77,18 @@ TEST(Coordinate_reference, lookup_caches_per_database_without_regard_to_case)
   EXPECT_EQ(code, 0);
   EXPECT_EQ(missing->srid, 8);
 
+  // The row functions pass the context's own schema: it finds main's
+  // entry, never another database's entry of the same id.
+  ASSERT_EQ(db.exec("INSERT INTO other.st_spatial_reference_systems VALUES (9, 0, 0, 1, 0, 1, 0, 1, 0, '')"), "");
+  SgCoordRef* own = nullptr;
+  ASSERT_EQ(db_get_coordref(db.get(), context, u"other", 9, &other, &code), SQLITE_OK);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(db_get_coordref(db.get(), context, context->schema, 9, &own, &code), SQLITE_OK);
+  EXPECT_EQ(code, VMS_ERR_NO_SPATIAL_REFERENCE);
+  ASSERT_EQ(db_get_coordref(db.get(), context, context->schema, 7, &own, &code), SQLITE_OK);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(own, first);
+
   // A database name with a quote is a quoted identifier, not SQL.
   EXPECT_EQ(db_get_coordref(db.get(), context, u"main\".st_x; --", 7, &missing, &code), SQLITE_ERROR);
   ASSERT_EQ(db.exec("DETACH other"), "");

@@ -59,6 +59,70 @@ TEST(Schema_reader, fields_come_from_the_declared_columns)
   }
 }
 
+// An empty read-only module whose table declares a geometry column, as the
+// shape file module's tables do: pragma_table_info reports the declared
+// columns of a virtual table like those of any other.
+struct Empty_cursor : sqlite3_vtab_cursor {};
+
+int connect_declared(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** table, char**)
+{
+  const int rc = sqlite3_declare_vtab(db, "create table x(FID integer, Name text(20), Shape geometry)");
+  if (rc != SQLITE_OK)
+    return rc;
+  *table = new sqlite3_vtab{};
+  return SQLITE_OK;
+}
+
+sqlite3_module declared_geometry_module()
+{
+  sqlite3_module module{};
+  module.xCreate = connect_declared;
+  module.xConnect = connect_declared;
+  module.xBestIndex = [](sqlite3_vtab*, sqlite3_index_info*) { return SQLITE_OK; };
+  module.xDisconnect = [](sqlite3_vtab* table) {
+    delete table;
+    return SQLITE_OK;
+  };
+  module.xDestroy = module.xDisconnect;
+  module.xOpen = [](sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
+    *cursor = new Empty_cursor{};
+    return SQLITE_OK;
+  };
+  module.xClose = [](sqlite3_vtab_cursor* cursor) {
+    delete static_cast<Empty_cursor*>(cursor);
+    return SQLITE_OK;
+  };
+  module.xFilter = [](sqlite3_vtab_cursor*, int, const char*, int, sqlite3_value**) { return SQLITE_OK; };
+  module.xNext = [](sqlite3_vtab_cursor*) { return SQLITE_OK; };
+  module.xEof = [](sqlite3_vtab_cursor*) { return 1; };
+  module.xColumn = [](sqlite3_vtab_cursor*, sqlite3_context*, int) { return SQLITE_OK; };
+  module.xRowid = [](sqlite3_vtab_cursor*, sqlite3_int64* id) {
+    *id = 0;
+    return SQLITE_OK;
+  };
+  return module;
+}
+
+// A virtual table's geometry column holds shape records, whatever the
+// letter case the caller names the table in; its other columns read as
+// those of an ordinary table.
+TEST(Schema_reader, geometry_of_a_virtual_table_reads_as_shape_records)
+{
+  static const sqlite3_module module = declared_geometry_module();
+  auto db = Sqlite::create_temp_database(true, 4096);
+  ASSERT_EQ(SQLITE_OK, db->register_virtual_table_module("DECLARED", &module, nullptr));
+  db->execute_sql_("create virtual table Outlines using DECLARED");
+  for (const char* name : {"Outlines", "outlines", "\"OUTLINES\""}) {
+    const auto fields = populate_field_definitions(db, name);
+    ASSERT_EQ(3u, fields.size()) << name;
+    EXPECT_EQ(Value_type::int64, fields[0].get_type());
+    EXPECT_EQ(Value_type::text, fields[1].get_type());
+    EXPECT_EQ(20, fields[1].get_width());
+    EXPECT_EQ(Value_type::geometry, fields[2].get_type());
+    EXPECT_EQ(Geometry_storage::shape_record, fields[2].get_geometry_storage()) << name;
+  }
+}
+
 // Only a virtual table's own geometry reads as shape records: another
 // virtual table in the file changes nothing.
 TEST(Schema_reader, geometry_of_an_ordinary_table_keeps_the_default_storage)

@@ -37,8 +37,15 @@ struct db_envelope {
 
 constexpr double empty_envelope_min = 9.999e+35;
 constexpr double empty_envelope_max = -9.999e+35;
-void db_envelope_set_empty(db_envelope* envelope);
-bool db_envelope_is_empty(const db_envelope& envelope);
+inline void db_envelope_set_empty(db_envelope* envelope)
+{
+  envelope->min_x = envelope->min_y = empty_envelope_min;
+  envelope->max_x = envelope->max_y = empty_envelope_max;
+}
+inline bool db_envelope_is_empty(const db_envelope& envelope)
+{
+  return envelope.max_x < envelope.min_x || envelope.max_y < envelope.min_y;
+}
 
 // Decodes a signed varint from [p, end): the position after it, or null
 // when the varint runs past end.

@@ -5,6 +5,7 @@
 // SQL functions of the layer share live here.
 #pragma once
 
+#include "spatial_sql/coordref.h"
 #include "spatial_sql/statement_cache.h"
 #include "spatial_sql/wide_text.h"
 
@@ -12,11 +13,12 @@
 
 namespace Gavlin_spatial_sql {
 
-struct SgCoordRef;
-
 struct coordref_cache_entry {
   SgCoordRef* reference;
   wchar16* database;  // malloc'd
+  // The database is the context's schema (which never changes), in any
+  // letter case.
+  bool own_schema;
 };
 
 // One per connection; the user data of the layer's SQL functions. Owned by
@@ -49,14 +51,32 @@ struct spatial_sql_context {
   struct db_index_batch* index_batch;
 };
 
+// The cached coordinate reference of srid in the context's own schema, or
+// null: the lookup the row functions make for every row, inline.
+inline SgCoordRef* db_cached_own_coordref(const spatial_sql_context* context, int srid)
+{
+  for (int i = 0; i < context->coordref_cache_count; ++i) {
+    const coordref_cache_entry& entry = context->coordref_cache[i];
+    if (entry.own_schema && entry.reference->srid == srid)
+      return entry.reference;
+  }
+  return nullptr;
+}
+
 // Registers the functions that exist only on GeoPackage connections; at
 // open, and when CreateGpkgTables makes the main database a GeoPackage.
 void register_geopackage_functions(sqlite3* db, spatial_sql_context* context);
 
 // The context of one of the layer's SQL functions, its GeoPackage flag
 // brought up to date first. Every function that reads is_geopackage takes
-// its context from here.
-spatial_sql_context* db_context_of(sqlite3_context* ctx);
+// its context from here; inline, since the row functions call it for
+// every row and the flag is nearly always down.
+spatial_sql_context* db_context_of_uncommitted_(sqlite3_context* ctx, spatial_sql_context* context);
+inline spatial_sql_context* db_context_of(sqlite3_context* ctx)
+{
+  auto* context = static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
+  return context->geopackage_uncommitted ? db_context_of_uncommitted_(ctx, context) : context;
+}
 
 // The automatic-extension entry point.
 int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void* routines);

@@ -41,6 +41,10 @@ public:
 
   int capacity() const { return static_cast<int>(m_blocks.size()) * m_per_block; }
   int size() const { return m_count; }
+  // Every live or freed record has an index below this: the size a table
+  // indexed by element_to_index needs. Unlike capacity() it follows the
+  // records made, not the blocks held, so small structures stay small.
+  int index_bound() const { return m_last; }
   int stride() const { return m_stride; }
   int element_to_index(int element) const { return element - 1; }
 

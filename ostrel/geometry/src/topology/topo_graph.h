@@ -137,9 +137,9 @@ public:
   int get_cluster_user_index(int c, int i) const { return m_cluster_indices.get(i, m_clusters.element_to_index(c)); }
   int get_half_edge_user_index(int e, int i) const { return m_edge_indices.get(i, m_half_edges.element_to_index(e)); }
   int get_chain_user_index(int ch, int i) const { return m_chain_indices.get(i, m_chains.element_to_index(ch)); }
-  void set_cluster_user_index(int c, int i, int v) { m_cluster_indices.set(i, m_clusters.element_to_index(c), v, m_clusters.capacity()); }
-  void set_half_edge_user_index(int e, int i, int v) { m_edge_indices.set(i, m_half_edges.element_to_index(e), v, m_half_edges.capacity()); }
-  void set_chain_user_index(int ch, int i, int v) { m_chain_indices.set(i, m_chains.element_to_index(ch), v, m_chains.capacity()); }
+  void set_cluster_user_index(int c, int i, int v) { m_cluster_indices.set(i, m_clusters.element_to_index(c), v, m_clusters.index_bound()); }
+  void set_half_edge_user_index(int e, int i, int v) { m_edge_indices.set(i, m_half_edges.element_to_index(e), v, m_half_edges.index_bound()); }
+  void set_chain_user_index(int ch, int i, int v) { m_chain_indices.set(i, m_chains.element_to_index(ch), v, m_chains.index_bound()); }
 
   // Deletes each listed edge pair; the chains on both sides lose their
   // half-edge (the caller rebuilds faces).

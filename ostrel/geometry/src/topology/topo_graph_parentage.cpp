@@ -164,8 +164,8 @@ int Topo_graph_sweep::Point_moniker::compare(const Treap& treap, int node)
 
 void Topo_graph_sweep::run(Progress_tracker* tracker)
 {
-  if (sweep_edge_ends.size() < static_cast<std::size_t>(m_graph.m_half_edges.capacity()) + 1)
-    sweep_edge_ends.resize(static_cast<std::size_t>(m_graph.m_half_edges.capacity()) + 1);
+  if (sweep_edge_ends.size() < static_cast<std::size_t>(m_graph.m_half_edges.index_bound()) + 1)
+    sweep_edge_ends.resize(static_cast<std::size_t>(m_graph.m_half_edges.index_bound()) + 1);
   struct Release_large {
     ~Release_large()
     {
@@ -176,9 +176,9 @@ void Topo_graph_sweep::run(Progress_tracker* tracker)
   m_comparator = std::make_shared<Edge_comparator>(m_graph, sweep_edge_ends);
   m_treap.set_comparator(m_comparator);
   m_treap.set_capacity(m_graph.m_shape->get_total_point_count() / 2 + 1);
-  m_tree_nodes.assign(static_cast<std::size_t>(m_graph.m_half_edges.capacity()) + 1, -1);
+  m_tree_nodes.assign(static_cast<std::size_t>(m_graph.m_half_edges.index_bound()) + 1, -1);
   if (m_mode == Topo_graph::enum_input_mode_simplify_winding)
-    m_chain_winding.assign(static_cast<std::size_t>(m_graph.m_chains.capacity()) + 1, unknown_winding_());
+    m_chain_winding.assign(static_cast<std::size_t>(m_graph.m_chains.index_bound()) + 1, unknown_winding_());
   int count = 0;
   for (int c = m_graph.get_first_cluster(); c != -1; c = m_graph.get_next_cluster(c)) {
     if ((++count & 255) == 0)
