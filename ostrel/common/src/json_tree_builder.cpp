@@ -250,17 +250,8 @@ private:
   {
     // Kept in registers: the reader's own fields are written once, at the
     // end of the row.
-    const char* q = at_;
-    auto next_significant = [&q, this] {
-      const unsigned c = static_cast<unsigned char>(*q);
-      if (c > ' ')
-        return c;
-      at_ = q;
-      const auto next = static_cast<unsigned>(blanks());
-      q = at_;
-      return next;
-    };
-    unsigned c = next_significant();
+    const char* q = significant(at_);
+    unsigned c = static_cast<unsigned char>(*q);
     if (c != ']') {
       for (;;) {
         if (c != '-' && !JSON_scan::is_digit(static_cast<int>(c)))
@@ -286,13 +277,14 @@ private:
           number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
                                                                     : JSON_value::value_int64;
         }
-        c = next_significant();
+        q = significant(q);
+        c = static_cast<unsigned char>(*q);
         if (c == ']')
           break;
         if (c != ',')
           return back_to(from, numbers, count);
-        ++q;
-        c = next_significant();
+        q = significant(q + 1);
+        c = static_cast<unsigned char>(*q);
       }
     }
     at_ = q + 1;
@@ -316,26 +308,33 @@ private:
   // The next byte that is not a blank, the pointer left on it.
   OSTREL_TOKEN_PATH int skip_blanks()
   {
-    unsigned c = static_cast<unsigned char>(*at_);
-    if (c > ' ')
-      return static_cast<int>(c);
-    return blanks();
+    at_ = significant(at_);
+    return static_cast<unsigned char>(*at_);
+  }
+
+  // The first byte from p on that is not a blank.
+  OSTREL_TOKEN_PATH const char* significant(const char* p) const
+  {
+    return static_cast<unsigned char>(*p) > ' ' ? p : past_blanks(p);
   }
 
   // Indented text has a line break and the indentation before most
-  // tokens: measured sixteen bytes at a time.
-  OSTREL_TOKEN_PATH int blanks()
+  // tokens: measured thirty-two bytes at a time, which covers the
+  // indentation of all but very deep levels in one step. The position goes
+  // in and out by value, so that a ring's row reader keeps its own in a
+  // register instead of storing it in the reader and loading it back
+  // around every run of blanks.
+  OSTREL_TOKEN_PATH const char* past_blanks(const char* p) const
   {
-    while (end_ - at_ >= 16) {
-      const auto count =
-          static_cast<std::size_t>(__builtin_ctz(~JSON_scan::blank_mask16(at_) | 0x10000u));
-      at_ += count;
-      if (count < 16)
-        return static_cast<unsigned char>(*at_);
+    while (end_ - p >= 32) {
+      const unsigned blank = JSON_scan::blank_mask16(p) | JSON_scan::blank_mask16(p + 16) << 16;
+      if (blank != 0xFFFFFFFFu)
+        return p + __builtin_ctz(~blank);
+      p += 32;
     }
-    while (JSON_scan::is_blank(static_cast<unsigned char>(*at_)))
-      ++at_;
-    return static_cast<unsigned char>(*at_);
+    while (JSON_scan::is_blank(static_cast<unsigned char>(*p)))
+      ++p;
+    return p;
   }
 
   OSTREL_TOKEN_PATH JSON_token closing(int c)
