@@ -165,7 +165,7 @@ struct Own_reader : JSON_object {
 
 // A document whose tokens, rows of a ring among them, stand apart by runs
 // of every length up to past twice the reader's widest step, of blanks of
-// every kind.
+// every kind: longer from one member to the next, then shorter again.
 std::string blank_runs()
 {
   const char kinds[] = " \t\n\r\v\f";
@@ -176,9 +176,10 @@ std::string blank_runs()
     return blanks;
   };
   std::string text = "{";
-  for (std::size_t n = 0; n <= 70; ++n) {
+  for (std::size_t step = 0; step <= 140; ++step) {
+    const std::size_t n = step <= 70 ? step : 140 - step;
     const std::string b = run(n);
-    text += b + "\"k" + std::to_string(n) + "\"" + b + ":" + b + "[" + b + "[" + b + "-1" +
+    text += b + "\"k" + std::to_string(step) + "\"" + b + ":" + b + "[" + b + "[" + b + "-1" +
             std::to_string(n) + ".25" + b + "," + b + std::to_string(n) + ".5" + b + "]" + b + "," +
             b + "[" + b + "7" + b + "]" + b + "]" + b + ",";
   }
