@@ -223,8 +223,8 @@ public:
     if (state_ == State::after_value) {
       if (c != ',')
         return back_to(from, numbers, count);
-      ++at_;
-      c = skip_blanks();
+      at_ = guessed_run_end(at_ + 1, row_gap_run_);
+      c = static_cast<unsigned char>(*at_);
     }
     if (c != '[')
       return back_to(from, numbers, count);
@@ -250,17 +250,12 @@ private:
   {
     // Kept in registers: the reader's own fields are written once, at the
     // end of the row.
-    const char* q = at_;
-    auto next_significant = [&q, this] {
-      const unsigned c = static_cast<unsigned char>(*q);
-      if (c > ' ')
-        return c;
-      at_ = q;
-      const auto next = static_cast<unsigned>(blanks());
-      q = at_;
-      return next;
-    };
-    unsigned c = next_significant();
+    // The runs of blanks in a row are those of the rows before it in most
+    // indented text: kept in registers while the row is read.
+    std::uint32_t value_run = value_run_;
+    std::uint32_t close_run = close_run_;
+    const char* q = guessed_run_end(at_, value_run);
+    unsigned c = static_cast<unsigned char>(*q);
     if (c != ']') {
       for (;;) {
         if (c != '-' && !JSON_scan::is_digit(static_cast<int>(c)))
@@ -286,15 +281,18 @@ private:
           number.kind = scanned.token == JSON_iterator::value_int32 ? JSON_value::value_int32
                                                                     : JSON_value::value_int64;
         }
-        c = next_significant();
+        q = guessed_run_end(q, close_run);
+        c = static_cast<unsigned char>(*q);
         if (c == ']')
           break;
         if (c != ',')
           return back_to(from, numbers, count);
-        ++q;
-        c = next_significant();
+        q = guessed_run_end(q + 1, value_run);
+        c = static_cast<unsigned char>(*q);
       }
     }
+    value_run_ = value_run;
+    close_run_ = close_run;
     at_ = q + 1;
     state_ = State::after_value;
     return true;
@@ -316,26 +314,58 @@ private:
   // The next byte that is not a blank, the pointer left on it.
   OSTREL_TOKEN_PATH int skip_blanks()
   {
-    unsigned c = static_cast<unsigned char>(*at_);
-    if (c > ' ')
-      return static_cast<int>(c);
-    return blanks();
+    at_ = significant(at_);
+    return static_cast<unsigned char>(*at_);
+  }
+
+  // The first byte from p on that is not a blank.
+  OSTREL_TOKEN_PATH const char* significant(const char* p) const
+  {
+    return static_cast<unsigned char>(*p) > ' ' ? p : past_blanks(p);
+  }
+
+  // The first byte from p on that is not a blank, where a run of blanks of
+  // the guessed length is expected. Finding a run's end one step after
+  // another makes every token wait for the one before it; a run of the
+  // guessed length is taken at once, the check that it is one proceeding
+  // beside it, so that the regular indentation of a ring's rows costs
+  // little beyond reading its bytes. A guess that fails is replaced by the
+  // length found.
+  OSTREL_TOKEN_PATH const char* guessed_run_end(const char* p, std::uint32_t& guess) const
+  {
+    if (static_cast<unsigned char>(*p) > ' ')
+      return p;
+    if (end_ - p >= 32) {
+      const unsigned other = ~(JSON_scan::blank_mask16(p) | JSON_scan::blank_mask16(p + 16) << 16);
+      // Blanks up to the guess, and something else there.
+      if ((other & ((2u << guess) - 1)) == 1u << guess)
+        return p + guess;
+      if (other != 0) {
+        const auto length = static_cast<std::uint32_t>(__builtin_ctz(other));
+        guess = length;
+        return p + length;
+      }
+    }
+    return past_blanks(p);
   }
 
   // Indented text has a line break and the indentation before most
-  // tokens: measured sixteen bytes at a time.
-  OSTREL_TOKEN_PATH int blanks()
+  // tokens: measured thirty-two bytes at a time, which covers the
+  // indentation of all but very deep levels in one step. The position goes
+  // in and out by value, so that a ring's row reader keeps its own in a
+  // register instead of storing it in the reader and loading it back
+  // around every run of blanks.
+  OSTREL_TOKEN_PATH const char* past_blanks(const char* p) const
   {
-    while (end_ - at_ >= 16) {
-      const auto count =
-          static_cast<std::size_t>(__builtin_ctz(~JSON_scan::blank_mask16(at_) | 0x10000u));
-      at_ += count;
-      if (count < 16)
-        return static_cast<unsigned char>(*at_);
+    while (end_ - p >= 32) {
+      const unsigned blank = JSON_scan::blank_mask16(p) | JSON_scan::blank_mask16(p + 16) << 16;
+      if (blank != 0xFFFFFFFFu)
+        return p + __builtin_ctz(~blank);
+      p += 32;
     }
-    while (JSON_scan::is_blank(static_cast<unsigned char>(*at_)))
-      ++at_;
-    return static_cast<unsigned char>(*at_);
+    while (JSON_scan::is_blank(static_cast<unsigned char>(*p)))
+      ++p;
+    return p;
   }
 
   OSTREL_TOKEN_PATH JSON_token closing(int c)
@@ -576,6 +606,12 @@ private:
   const char* stop_ = nullptr;
   bool escape_ = false;
   std::uint16_t digit_counts_ = 0;  // of a number: as the parser's fast path records them
+  // The lengths of the last runs of blanks before a number of a ring's row,
+  // before a row's end, and between rows, each less than 32: the guesses
+  // of guessed_run_end.
+  std::uint32_t value_run_ = 0;
+  std::uint32_t close_run_ = 0;
+  std::uint32_t row_gap_run_ = 0;
   State state_ = State::done;
   // The open containers, innermost last: true for an object.
   std::vector<unsigned char> open_;

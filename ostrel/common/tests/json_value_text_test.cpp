@@ -147,6 +147,45 @@ std::string many_members(int count, const std::string& last)
   return text + last + "}";
 }
 
+// Whether the tree's own reader of in-memory text takes the document
+// rather than leaving it to the parser: a reader that gives up on plain
+// JSON still yields the right tree, only read twice.
+struct Own_reader : JSON_object {
+  static bool takes(const std::string& text)
+  {
+    const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first != std::string::npos && text[first] == '[') {
+      JSON_array root;
+      return construct_dom_from_text_(text, root);
+    }
+    JSON_object root;
+    return construct_dom_from_text_(text, root);
+  }
+};
+
+// A document whose tokens, rows of a ring among them, stand apart by runs
+// of every length up to past twice the reader's widest step, of blanks of
+// every kind: longer from one member to the next, then shorter again.
+std::string blank_runs()
+{
+  const char kinds[] = " \t\n\r\v\f";
+  auto run = [&kinds](std::size_t length) {
+    std::string blanks;
+    for (std::size_t i = 0; i < length; ++i)
+      blanks.push_back(kinds[(i * 7 + length) % 6]);
+    return blanks;
+  };
+  std::string text = "{";
+  for (std::size_t step = 0; step <= 140; ++step) {
+    const std::size_t n = step <= 70 ? step : 140 - step;
+    const std::string b = run(n);
+    text += b + "\"k" + std::to_string(step) + "\"" + b + ":" + b + "[" + b + "[" + b + "-1" +
+            std::to_string(n) + ".25" + b + "," + b + std::to_string(n) + ".5" + b + "]" + b + "," +
+            b + "[" + b + "7" + b + "]" + b + "]" + b + ",";
+  }
+  return text + "\"end\":" + run(31) + "true" + run(33) + "}";
+}
+
 }  // namespace
 
 TEST(JSON_value_text, documents_read_as_the_parser_reads_them)
@@ -157,6 +196,7 @@ TEST(JSON_value_text, documents_read_as_the_parser_reads_them)
       " \t\r\n\v\f{ \"a\" \t:\n[ 1 ,\r\n2 ] , \"b\" : { } , \"c\" : [ ] }",
       "{\n  \"features\": [\n    {\n      \"x\": [\n        -116.951234567,\n        34.5\n      ]\n    }\n  ]\n}",
       // Runs of blanks longer than sixteen bytes, inside rows too.
+      blank_runs(),
       "{\"rings\":[[[1.5,2.5]," + std::string(20, ' ') + "[" + std::string(33, ' ') + "-3.5 ,\t\n" +
           std::string(17, '\n') + "4.5" + std::string(40, ' ') + "]" + std::string(16, '\t') + "]]}",
       // Every kind of scalar, in objects, arrays and rows.
@@ -196,6 +236,30 @@ TEST(JSON_value_text, documents_read_as_the_parser_reads_them)
         EXPECT_EQ(outcome_from_parser<JSON_object>(text), outcome_from_text<JSON_object>(text));
       else
         EXPECT_EQ(outcome_from_parser<JSON_array>(text), outcome_from_text<JSON_array>(text));
+    }
+  }
+}
+
+// Plain JSON, however it is laid out, is read in one pass without the
+// parser, and reads as the parser reads it.
+TEST(JSON_value_text, plain_documents_are_read_without_the_parser)
+{
+  const std::string documents[] = {
+      blank_runs(),
+      "{\n  \"features\": [\n    {\n      \"attributes\": {\n        \"id\": 1,\n        \"name\": \"a\"\n"
+      "      },\n      \"rings\": [\n        [\n          [\n            -116.951234567,\n            "
+      "34.5\n          ],\n          [\n            1,\n            2\n          ]\n        ]\n      ]\n    }\n  ]\n}",
+      R"({"rings":[[[-116.951234567,34.000000001],[1,2],[],[3.5]]],"s":"q\"b","t":[true,false,null]})",
+      "[[1.25,2.5]," + std::string(64, ' ') + "[3.5,4.5]" + std::string(32, '\n') + "]",
+  };
+  for (const std::string& document : documents) {
+    for (const std::string& text : {document, document + std::string(40, ' ')}) {
+      SCOPED_TRACE(text);
+      EXPECT_TRUE(Own_reader::takes(text));
+      if (text[0] == '[')
+        EXPECT_EQ(outcome_from_parser<JSON_array>(text), outcome_from_text<JSON_array>(text));
+      else
+        EXPECT_EQ(outcome_from_parser<JSON_object>(text), outcome_from_text<JSON_object>(text));
     }
   }
 }
