@@ -7,6 +7,12 @@
 #include "qt_api/geometry/point.h"
 #include "qt_api/geometry/polyline.h"
 
+#include "symbol_impl.h"
+
+#include "geometry/geometry.h"
+#include "map_renderer/symbol.h"
+#include "platform/sk_bitmap.h"
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -132,6 +138,48 @@ TEST(Symbol_images, lines_and_fills_are_drawn_in_their_styles)
   EXPECT_EQ(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Solid, invisible)
                 .createSymbolImage(area, 32, 24, Qt::white),
             plain);
+}
+
+// Every pixel against the core's own swatch bitmap (bytes red, green, blue,
+// alpha) as Qt converts it: sizes whose rows are not whole steps of the
+// swap, colours whose red and blue differ, and a half-transparent
+// background, so a swapped, shifted or unpremultiplied pixel shows.
+TEST(Symbol_images, every_pixel_is_the_cores_swatch_in_qts_byte_order)
+{
+  SimpleFillSymbol outlined(QColor(220, 40, 10), SimpleFillSymbolStyle::Solid);
+  outlined.setOutline(SimpleLineSymbol(QColor(0, 90, 250), 2));
+  Polyline path;
+  path.startPath(0, 0);
+  path.lineTo(10, 10);
+  const struct {
+    Symbol symbol;
+    Geometry geometry;
+  } cases[] = {
+      {outlined, Envelope(0, 0, 10, 10)},
+      {SimpleLineSymbol(QColor(250, 120, 0, 200), 3), path},
+      {SimpleMarkerSymbol(QColor(10, 200, 240), 9, SimpleMarkerSymbolStyle::Circle), Point(1, 2)},
+  };
+  const QSize sizes[] = {{1, 1}, {7, 5}, {9, 3}, {13, 11}, {33, 20}, {64, 64}};
+  const QColor background(30, 60, 200, 128);
+  for (const auto& c : cases) {
+    const auto core = std::dynamic_pointer_cast<Wexo_ostrel::Map_renderer::Symbol_2D>(core_symbol_of(c.symbol));
+    ASSERT_TRUE(core);
+    for (const QSize& size : sizes) {
+      SCOPED_TRACE(testing::Message() << int(c.symbol.symbolType()) << " " << size.width() << "x" << size.height());
+      const QImage swatch = c.symbol.createSymbolImage(c.geometry, size.width(), size.height(), background);
+      const auto bitmap = core->get_legend_swatch(c.geometry.core()->get_geometry_type(), size.width(),
+                                                  size.height(), color_to_core(background), 0.0f);
+      const QImage expected =
+          QImage(static_cast<const uchar*>(bitmap->getPixels()), bitmap->width(), bitmap->height(),
+                 int(bitmap->rowBytes()), QImage::Format_RGBA8888_Premultiplied)
+              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      ASSERT_EQ(swatch.format(), QImage::Format_ARGB32_Premultiplied);
+      ASSERT_EQ(swatch.size(), size);
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+          ASSERT_EQ(swatch.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

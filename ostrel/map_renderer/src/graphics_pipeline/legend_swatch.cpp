@@ -3,7 +3,7 @@
 // down, so the device scale flips it. What is drawn is the layered form
 // the symbol draws with (dash templates, hatch tiles, pictures sized in
 // points), never a simplified stand-in.
-#include "map_renderer/symbol.h"
+#include "map_renderer/graphics_pipeline/legend_swatch.h"
 
 #include "map_renderer/canvas_draw_helper.h"
 #include "map_renderer/graphics_pipeline/cim_symbol.h"
@@ -13,6 +13,7 @@
 
 #include "common/exception.h"
 #include "geometry/point.h"
+#include "geometry/point_2d.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "hal/image_argb_32.h"
@@ -52,72 +53,72 @@ void collect_drawn_forms(const Symbol_2D& symbol, CIM_symbol::Part_list& out)
   out.emplace_back(copy->get_internal_symbol(Symbol::display), nullptr);
 }
 
-} // namespace
-
-std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(Geometry::Geometry::Geometry_type type, int width, int height,
-                                                       const Cim_rasterizer::Color_RGBA& background, float dpi) const
+// The sample shape of the geometry type for a swatch of that size: a point
+// in the middle, a diagonal, or a rectangle, each kept inside by the
+// symbol's reach. The paths are added whole: vertex by vertex the geometry
+// would rework its streams at every point.
+std::shared_ptr<Geometry::Geometry> sample_geometry(const Symbol_2D& symbol, Geometry::Geometry::Geometry_type type,
+                                                    int width, int height, float dpi)
 {
   const double k = points_to_pixels_at(dpi);
-  auto e = get_inflate_envelope();
+  auto e = symbol.get_inflate_envelope();
   e = Geometry::Envelope_2D(e.xmin * k, e.ymin * k, e.xmax * k, e.ymax * k);
   const double hw = width * 0.5 - 1, hh = height * 0.5 - 1;
-  std::shared_ptr<Geometry::Geometry> sample;
   switch (type) {
   case Geometry::Geometry::enum_point:
   case Geometry::Geometry::enum_multi_point:
-    sample = std::make_shared<Geometry::Point>(0.0, 0.0);
-    break;
+    return std::make_shared<Geometry::Point>(0.0, 0.0);
   case Geometry::Geometry::enum_envelope:
   case Geometry::Geometry::enum_polygon: {
+    const Geometry::Point_2D corners[] = {{-e.xmin - hw, -e.ymin - hh},
+                                          {-e.xmin - hw, hh - e.ymax},
+                                          {hw - e.xmax, hh - e.ymax},
+                                          {hw - e.xmax, -e.ymin - hh}};
     auto ring = std::make_shared<Geometry::Polygon>();
-    ring->start_path(-e.xmin - hw, -e.ymin - hh);
-    ring->line_to(-e.xmin - hw, hh - e.ymax);
-    ring->line_to(hw - e.xmax, hh - e.ymax);
-    ring->line_to(hw - e.xmax, -e.ymin - hh);
-    sample = ring;
-    break;
+    ring->add_path(corners, 4, true);
+    return ring;
   }
   case Geometry::Geometry::enum_line:
   case Geometry::Geometry::enum_bezier:
   case Geometry::Geometry::enum_elliptic_arc:
   case Geometry::Geometry::enum_polyline: {
+    const Geometry::Point_2D ends[] = {{-e.xmin - hw, -e.ymin - hh}, {hw - e.xmax, hh - e.ymax}};
     auto diagonal = std::make_shared<Geometry::Polyline>();
-    diagonal->start_path(-e.xmin - hw, -e.ymin - hh);
-    diagonal->line_to(hw - e.xmax, hh - e.ymax);
-    sample = diagonal;
-    break;
+    diagonal->add_path(ends, 2, true);
+    return diagonal;
   }
   default:
     throw Common::Invalid_argument_exception("Invalid geometry type.", Common::component_map_renderer);
   }
-  return get_legend_swatch(sample, width, height, background, dpi);
 }
 
-std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(const std::shared_ptr<Geometry::Geometry>& geometry, int width,
-                                                       int height, const Cim_rasterizer::Color_RGBA& background,
-                                                       float dpi) const
+// A bound on the pixels a caller can make us allocate or draw.
+void check_swatch_size(int width, int height)
 {
-  // A bound on the pixels a caller can make us allocate.
-  if (width < 1 || height < 1 || width > max_swatch_side || height > max_swatch_side)
+  if (width < 1 || height < 1 || width > Symbol_2D::max_swatch_side || height > Symbol_2D::max_swatch_side)
     throw Common::Invalid_argument_exception("Invalid swatch size.", Common::component_map_renderer);
+}
+
+// The symbol over the geometry, drawn into the bitmap after erasing it to
+// the background.
+void draw_swatch(const Symbol_2D& symbol, const SkBitmap& bitmap, const std::shared_ptr<Geometry::Geometry>& geometry,
+                 const Cim_rasterizer::Color_RGBA& background, float dpi)
+{
+  const int width = bitmap.width(), height = bitmap.height();
   const double k = points_to_pixels_at(dpi);
-  auto bitmap = std::make_shared<SkBitmap>();
-  bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
-  if (!bitmap->allocPixels())
-    throw Common::Internal_error_exception("Unable to allocate bitmap pixels.", Common::component_map_renderer);
-  bitmap->eraseARGB(background.a, background.r, background.g, background.b);
+  bitmap.eraseARGB(background.a, background.r, background.g, background.b);
 
   CIM_symbol::Part_list forms;
-  collect_drawn_forms(*this, forms);
+  collect_drawn_forms(symbol, forms);
   Canvas_draw_helper helper(true);
-  helper.set_canvas(std::make_shared<SkCanvas>(*bitmap));
+  helper.set_canvas(std::make_shared<SkCanvas>(bitmap));
   helper.set_device_scale(k, -k);
   helper.set_geom_units_per_point(k);
   helper.set_world_anchor({0, 0});
   double ax = width * 0.5, ay = height * 0.5;
   if (geometry && Geometry::Geometry::is_point_like(geometry->get_geometry_type())) {
     // Centred on where the symbol reaches round the point.
-    const auto e = get_inflate_envelope();
+    const auto e = symbol.get_inflate_envelope();
     if (!e.is_empty()) {
       ax = std::floor((width - k * (e.xmin + e.xmax)) * 0.5);
       ay = std::floor((height + k * (e.ymin + e.ymax)) * 0.5);
@@ -130,9 +131,38 @@ std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(const std::shared_ptr<Geo
     helper.draw(form, geometry, overrides);
   }
   helper.set_canvas(nullptr);
+}
+
+} // namespace
+
+std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(Geometry::Geometry::Geometry_type type, int width, int height,
+                                                       const Cim_rasterizer::Color_RGBA& background, float dpi) const
+{
+  return get_legend_swatch(sample_geometry(*this, type, width, height, dpi), width, height, background, dpi);
+}
+
+std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(const std::shared_ptr<Geometry::Geometry>& geometry, int width,
+                                                       int height, const Cim_rasterizer::Color_RGBA& background,
+                                                       float dpi) const
+{
+  check_swatch_size(width, height);
+  auto bitmap = std::make_shared<SkBitmap>();
+  bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
+  if (!bitmap->allocPixels())
+    throw Common::Internal_error_exception("Unable to allocate bitmap pixels.", Common::component_map_renderer);
+  draw_swatch(*this, *bitmap, geometry, background, dpi);
   if (export_image_color_byte_order() == Image_color_byte_order::bgra)
     HAL::Image_ARGB_32::convert_to_BGRA(bitmap);
   return bitmap;
+}
+
+void draw_legend_swatch(const Symbol_2D& symbol, const SkBitmap& target, Geometry::Geometry::Geometry_type type,
+                        const Cim_rasterizer::Color_RGBA& background, float dpi)
+{
+  check_swatch_size(target.width(), target.height());
+  if (target.config() != SkBitmap::kARGB_8888_Config || !target.getPixels())
+    throw Common::Invalid_argument_exception("Invalid swatch bitmap.", Common::component_map_renderer);
+  draw_swatch(symbol, target, sample_geometry(symbol, type, target.width(), target.height(), dpi), background, dpi);
 }
 
 } // namespace Map_renderer

@@ -3,6 +3,7 @@
 // and each symbol drawn in its style (dashes, hatches, pictures, null
 // styles), at the swatch's resolution.
 #include "map_renderer/graphics_pipeline/composite_symbol.h"
+#include "map_renderer/graphics_pipeline/legend_swatch.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/symbol.h"
@@ -351,6 +352,55 @@ TEST(Legend_swatch, TextSymbolsDrawTheirText)
     for (int x = 0; x < 32; ++x)
       inked += *swatch->getAddr32(x, y) != pixel_of(white);
   EXPECT_GT(inked, 20);
+}
+
+TEST(Legend_swatch, DrawnIntoACallersBitmapAsIntoItsOwnLeavingThePaddingAlone)
+{
+  auto outlined = Fill::create();
+  outlined->set_color(red);
+  outlined->set_outline(Line::create({0, 0, 255, 255}, 2, Line::Style::solid));
+  const struct {
+    std::shared_ptr<mr::Symbol_2D> symbol;
+    geo::Geometry::Geometry_type type;
+    Color background;
+  } cases[] = {
+      {outlined, geo::Geometry::enum_polygon, white},
+      {outlined, geo::Geometry::enum_envelope, {0, 0, 0, 0}},
+      {Line::create(red, 3, Line::Style::dash), geo::Geometry::enum_polyline, {10, 200, 30, 128}},
+      {mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 9, red), geo::Geometry::enum_point,
+       white},
+      {two_colour_picture(), geo::Geometry::enum_multi_point, {0, 0, 0, 0}},
+  };
+  const int width = 23, height = 17;
+  // Rows three pixels longer than the swatch, every byte marked beforehand.
+  const std::size_t row_bytes = (width + 3) * 4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    std::vector<unsigned char> memory(row_bytes * height, 0xA5);
+    SkBitmap target;
+    target.setConfig(SkBitmap::kARGB_8888_Config, width, height, row_bytes);
+    target.setPixels(memory.data());
+    mr::draw_legend_swatch(*c.symbol, target, c.type, c.background, 0);
+    const auto own = c.symbol->get_legend_swatch(c.type, width, height, c.background, 0);
+    EXPECT_TRUE(same_pixels(target, *own));
+    for (int y = 0; y < height; ++y)
+      for (std::size_t b = std::size_t(width) * 4; b < row_bytes; ++b)
+        ASSERT_EQ(memory[std::size_t(y) * row_bytes + b], 0xA5) << "row " << y;
+  }
+
+  // The bitmap's size is bounded as the swatch's, and it needs pixels.
+  auto line = Line::create();
+  for (const auto& size : {std::pair<int, int>{0, 10}, {4097, 10}}) {
+    SkBitmap sized;
+    sized.setConfig(SkBitmap::kARGB_8888_Config, size.first, size.second);
+    sized.allocPixels();
+    EXPECT_THROW(mr::draw_legend_swatch(*line, sized, geo::Geometry::enum_polyline, white, 0),
+                 common::Invalid_argument_exception);
+  }
+  SkBitmap without_pixels;
+  without_pixels.setConfig(SkBitmap::kARGB_8888_Config, 8, 8);
+  EXPECT_THROW(mr::draw_legend_swatch(*line, without_pixels, geo::Geometry::enum_polyline, white, 0),
+               common::Invalid_argument_exception);
 }
 
 } // namespace
