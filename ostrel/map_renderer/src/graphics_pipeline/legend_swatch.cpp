@@ -110,6 +110,7 @@ std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(const std::shared_ptr<Geo
   CIM_symbol::Part_list forms;
   collect_drawn_forms(*this, forms);
   Canvas_draw_helper helper(true);
+  helper.set_direct_layers(true);
   helper.set_canvas(std::make_shared<SkCanvas>(*bitmap));
   helper.set_device_scale(k, -k);
   helper.set_geom_units_per_point(k);
