@@ -186,7 +186,9 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
       const Point_2D p = static_cast<const Geometry::Point&>(*g).get_xy();
       placement.x = p.x;
       placement.y = p.y;
-      placement.angle = device_rotation_radians() + symbol_angle_ * pi_value_ / 180.0;
+      // Placements turn clockwise on the device (y down); the symbol's
+      // angle turns its markers counter-clockwise, as the full walk does.
+      placement.angle = device_rotation_radians() - symbol_angle_ * pi_value_ / 180.0;
       draw_image(image, placement);
       return;
     }

@@ -193,6 +193,34 @@ TEST(Core_symbol_canvas, picture_markers_paint_their_picture)
   EXPECT_TRUE(c.painted(1, 20));
 }
 
+TEST(Core_symbol_canvas, turned_markers_stand_alike_as_images_and_as_vectors)
+{
+  // A 4-point square offset 8 points to the right of its point, the whole
+  // symbol turned counter-clockwise by the item's rotation. Point symbols
+  // are drawn from a cached image; direct drawing walks their vectors.
+  struct Case {
+    float rotation;
+    double x, y; // where the square lands about the point
+  } cases[] = {{0, 8, 0}, {90, 0, 8}, {180, -8, 0}, {270, 0, -8}, {-90, 0, -8}};
+  auto marker = Simple_marker_symbol::create();
+  marker->set_style(Simple_marker_symbol::Style::square);
+  marker->set_width(4);
+  marker->set_offset(8, 0);
+  for (bool direct : {false, true})
+    for (const Case& t : cases) {
+      SCOPED_TRACE(testing::Message() << (direct ? "vectors " : "image ") << t.rotation);
+      Canvas c(96, 40);
+      c.helper->set_direct_layers(direct);
+      Symbol_2D::Cim_list list;
+      marker->push_symbols(list, t.rotation, Symbol::display);
+      for (const auto& [symbol, overrides] : list)
+        c.helper->draw(symbol, std::make_shared<Geometry::Point>(20.0, 20.0), overrides);
+      EXPECT_TRUE(c.painted(20 + t.x, 20 + t.y));
+      EXPECT_FALSE(c.painted(20 - t.x, 20 - t.y));
+      EXPECT_FALSE(c.painted(20 + t.y, 20 - t.x));
+    }
+}
+
 // One map unit a point at 96 pixels per inch (0.75 units a pixel), a view
 // of 120 x 120 pixels over (0, 0) ... (90, 90).
 std::shared_ptr<Display_properties> display()
