@@ -4,7 +4,10 @@
 // and 10,000 polygons, spread over the bitmap or, in the dense case, each
 // polyline within 20 pixels, where the helper drops vertices that fall into
 // the pixel of the one before. A tap picked against the same polylines
-// (line symbols of 1.5 points) beside drawing those lines whole.
+// (line symbols of 1.5 points) beside drawing those lines whole. The
+// polygons hatched with horizontal lines: painted by one repeated tile,
+// drawn tile by tile as vectors (direct layers), and by Cairo filling each
+// with a repeating pattern of the same tile.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -208,5 +211,77 @@ void BM_draw_10000_lines(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_draw_10000_lines)->Unit(benchmark::kMillisecond);
+
+// Hatched polygons, the hatch a 7.5-point tile of one horizontal line.
+void BM_hatched_10000_polygons(benchmark::State& state)
+{
+  const Scene& s = scene(false);
+  auto fill = mr::Simple_fill_symbol::create();
+  fill->set_color({40, 120, 200, 255});
+  fill->set_style(mr::Simple_fill_symbol::Style::horizontal);
+  mr::Symbol_2D::Cim_list cims;
+  fill->push_symbols(cims, 0, mr::Symbol_2D::use_draw);
+  SkBitmap b = target();
+  auto canvas = std::make_shared<SkCanvas>(b);
+  mr::Canvas_draw_helper helper(true);
+  helper.set_device_scale(1, 1);
+  helper.set_canvas(canvas);
+  helper.set_direct_layers(state.range(0) != 0);
+  for (auto _ : state) {
+    canvas->clear(0);
+    for (const auto& p : s.polygon_geometries)
+      for (const auto& [cim, overrides] : cims)
+        helper.draw(cim, p, overrides);
+    benchmark::DoNotOptimize(b.getPixels());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_hatched_10000_polygons)->Arg(0)->Arg(1)->ArgName("direct")->Unit(benchmark::kMillisecond);
+
+void BM_cairo_hatched_10000_polygons(benchmark::State& state)
+{
+  const Scene& s = scene(false);
+  SkBitmap b = target();
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(b.getPixels()), CAIRO_FORMAT_ARGB32, side, side,
+      int(b.rowBytes()));
+  cairo_t* cr = cairo_create(surface);
+  // The tile: 8 pixels standing for 7.5, a 1-pixel line across its middle.
+  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_t* tc = cairo_create(tile);
+  cairo_set_source_rgba(tc, 200 / 255.0, 120 / 255.0, 40 / 255.0, 1);
+  cairo_set_line_width(tc, 1);
+  cairo_move_to(tc, 0, 4);
+  cairo_line_to(tc, 8, 4);
+  cairo_stroke(tc);
+  cairo_destroy(tc);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 8 / 7.5, 8 / 7.5);
+  cairo_pattern_set_matrix(pattern, &m);
+  for (auto _ : state) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source(cr, pattern);
+    for (const auto& ring : s.polygons) {
+      cairo_move_to(cr, ring[0].x, ring[0].y);
+      for (std::size_t i = 1; i < ring.size(); ++i)
+        cairo_line_to(cr, ring[i].x, ring[i].y);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(b.getPixels());
+  }
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(tile);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_cairo_hatched_10000_polygons)->Unit(benchmark::kMillisecond);
 
 } // namespace

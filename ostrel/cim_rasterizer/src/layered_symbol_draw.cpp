@@ -121,10 +121,10 @@ std::shared_ptr<Flat::Image> Symbol_draw_helper::get_marker_image(const std::sha
 {
   if (!marker)
     return {};
-  if (std::shared_ptr<Flat::Image> image = layered_marker_images_.find(marker.get()))
+  if (std::shared_ptr<Flat::Image> image = marker_images_.find(marker.get()))
     return image;
   std::shared_ptr<Flat::Image> image = rasterize_marker(marker);
-  layered_marker_images_.insert(marker, image);
+  marker_images_.insert(marker, image);
   return image;
 }
 
@@ -132,10 +132,10 @@ std::shared_ptr<Flat::Image> Symbol_draw_helper::get_symbol_image(const std::sha
 {
   if (!symbol)
     return {};
-  if (std::shared_ptr<Flat::Image> image = layered_symbol_images_.find(symbol.get()))
+  if (std::shared_ptr<Flat::Image> image = symbol_images_.find(symbol.get()))
     return image;
   std::shared_ptr<Flat::Image> image = rasterize_symbol(symbol);
-  layered_symbol_images_.insert(symbol, image);
+  symbol_images_.insert(symbol, image);
   return image;
 }
 
@@ -166,10 +166,10 @@ void Symbol_draw_helper::set_dirty(const std::shared_ptr<Symbol>& symbol)
 {
   if (!symbol)
     return;
-  layered_symbol_images_.erase(symbol.get());
+  symbol_images_.erase(symbol.get());
   for (unsigned i = 0; i < symbol->get_layer_count(); ++i)
     if (const auto layer = symbol->get_layer(i))
-      forget_markers_of(layered_marker_images_, *layer);
+      forget_markers_of(marker_images_, *layer);
 }
 
 void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
@@ -186,7 +186,9 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
       const Point_2D p = static_cast<const Geometry::Point&>(*g).get_xy();
       placement.x = p.x;
       placement.y = p.y;
-      placement.angle = device_rotation_radians() + symbol_angle_ * pi_value_ / 180.0;
+      // Placements turn clockwise on the device (y down); the symbol's
+      // angle turns its markers counter-clockwise, as the full walk does.
+      placement.angle = device_rotation_radians() - symbol_angle_ * pi_value_ / 180.0;
       draw_image(image, placement);
       return;
     }

@@ -1,30 +1,19 @@
-// The flat symbols the canvas drawing walks today: font and text settings,
-// markers that draw themselves, symbol images, and symbols made of flat
-// layers (solid fills, strokes, vector markers, marker-pattern fills,
-// pictures and texts), each with the drawing level it is stacked at. The
-// full layered model (symbol.h and the layer headers) is what services'
-// symbol JSON reads into; these stay until the drawing walks that model.
+// What the symbol drawing hands its back ends for texts and images: the
+// font and text settings a back end lays a text out with, and a raster
+// image of a symbol, marker or picture. The layered model's text layers
+// keep richer settings (text_layer.h) and convert to these at the back end.
 #pragma once
 
 #include "cim_rasterizer/color_rgba.h"
-#include "cim_rasterizer/stroke_style.h"
-
-#include "geometry/envelope_2d.h"
-#include "geometry/multi_path.h"
-#include "geometry/polygon.h"
-#include "geometry/point_2d.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Wexo_ostrel {
 namespace HAL {
 class Image_ARGB_32;
 }
 namespace Cim_rasterizer {
-
-class Symbol_draw_helper;
 
 namespace Flat {
 
@@ -62,71 +51,6 @@ struct Image {
   bool in_points = false;
   float anchor_x = 0;
   float anchor_y = 0;
-};
-
-class Marker {
-public:
-  virtual ~Marker() = default;
-  // In points, about the marker's origin.
-  virtual Geometry::Envelope_2D get_envelope() const = 0;
-  // Draws the marker through the helper's current transformation, whose
-  // input is points about the marker's origin.
-  virtual void draw(Symbol_draw_helper& helper) const = 0;
-  // An independent copy of the same kind; kinds that cannot be copied
-  // throw std::logic_error rather than hand back a shared marker.
-  virtual std::shared_ptr<Marker> clone() const;
-};
-
-// A filled (and optionally outlined) shape given in points.
-class Vector_marker final : public Marker {
-public:
-  Vector_marker(Geometry::Polygon shape, Color_RGBA fill, double outline_width = 0,
-                Color_RGBA outline = {});
-  Geometry::Envelope_2D get_envelope() const override;
-  void draw(Symbol_draw_helper& helper) const override;
-  std::shared_ptr<Marker> clone() const override;
-  const Geometry::Polygon& shape() const { return shape_; }
-
-private:
-  Geometry::Polygon shape_;
-  Color_RGBA fill_;
-  double outline_width_;
-  Color_RGBA outline_;
-};
-
-struct Symbol_layer {
-  enum class Kind { solid_fill, stroke, marker, pattern_fill, picture, text };
-  Kind kind = Kind::solid_fill;
-  int drawing_level = -1;
-  Color_RGBA color{0, 0, 0, 255};
-  double width = 1;          // stroke width, points
-  Cap_type cap = Cap_type::Round;
-  Join_type join = Join_type::Round;
-  std::shared_ptr<Marker> marker; // marker and pattern fill
-  double angle = 0;               // pattern angle, degrees
-  std::shared_ptr<Image> picture; // picture marker
-  std::string text;
-  Font_info font;
-  Text_info text_info;
-  double offset_x = 0; // points
-  double offset_y = 0;
-};
-
-class Symbol {
-public:
-  std::string name;
-  std::vector<Symbol_layer> layers;
-  // Envelope of the symbol drawn at the geometry, in points about it.
-  Geometry::Envelope_2D get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>& g) const;
-  // Point symbols of markers and pictures only can be drawn as one image.
-  bool can_rasterize() const;
-  // A deep copy: the layers' markers are copied too.
-  std::shared_ptr<Symbol> clone() const;
-};
-
-// Per-draw replacements (an angle for markers), as the core symbols pass.
-struct Overrides {
-  double angle = 0; // degrees
 };
 
 } // namespace Flat

@@ -6,13 +6,14 @@
 // identity (the cache holds its keys alive, and forgets the least recently
 // used entries past a bound) and drawn again as images.
 //
-// Two walks share the primitives: the flat symbols the canvas still takes,
-// and layered symbols (effects, fills, strokes, markers, texts, groups,
-// alignments and overrides), whose per-layer drawing lives in
-// symbol_layer_drawing.cpp.
+// The walk takes layered symbols (effects, fills, strokes, markers, texts,
+// groups, alignments and overrides); the per-layer drawing lives in
+// symbol_layer_drawing.cpp. Texts and images reach the back ends in the
+// back end forms of flat_symbol.h.
 #pragma once
 
 #include "cim_rasterizer/flat_symbol.h"
+#include "cim_rasterizer/stroke_style.h"
 #include "cim_rasterizer/text_layer.h"
 
 #include "geometry/geometry.h"
@@ -103,16 +104,10 @@ public:
   virtual void pop_clip_path() {}
   virtual bool supports_fill_textures() const { return false; }
   virtual bool supports_stroke_textures() const { return false; }
-  // Whether the layered walk hands this back end the one-tile forms of
-  // layers whose textures it says it supports. A back end that draws flat
-  // textures but not yet layered ones answers false, and its layers are
-  // drawn as they are.
+  // Whether the walk hands this back end the one-tile forms of layers
+  // whose textures it says it supports; a back end that answers false has
+  // its layers drawn as they are.
   virtual bool draws_tiled_layers() const { return true; }
-  virtual void draw_textured_fill(const Geometry::Multi_path&, const std::shared_ptr<Flat::Marker>&,
-                                  double /*angle*/)
-  {
-  }
-  virtual void draw_textured_stroke(const Geometry::Multi_path&, const std::shared_ptr<Flat::Marker>&) {}
   virtual Geometry::Envelope_2D get_text_box(const std::string&, const Flat::Font_info&,
                                              const Flat::Text_info&)
   {
@@ -121,24 +116,10 @@ public:
   virtual void draw_text(const std::string& text, const Flat::Font_info& font, const Flat::Text_info& info,
                          const Placement& placement) = 0;
   virtual void draw_image(const std::shared_ptr<Flat::Image>& image, const Placement& placement) = 0;
-  // Draws the marker at the point through `transform` (points about the
-  // marker's origin to geometry units, before the point's translation).
-  virtual void draw_marker(const std::shared_ptr<Flat::Marker>& marker, Geometry::Point_2D at,
-                           Geometry::Transformation_2D transform);
-  virtual std::shared_ptr<Flat::Image> rasterize_marker(const std::shared_ptr<Flat::Marker>&) { return {}; }
-  virtual std::shared_ptr<Flat::Image> rasterize_symbol(const std::shared_ptr<Flat::Symbol>&) { return {}; }
 
-  void draw(const std::shared_ptr<Flat::Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g);
-  void draw(const std::shared_ptr<Flat::Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g,
-            const std::shared_ptr<Flat::Overrides>& overrides);
-  // One marker at the current transformation.
-  void draw_marker(const std::shared_ptr<Flat::Marker>& marker);
-  // The cached image of the marker, rasterised on first use.
-  std::shared_ptr<Flat::Image> get_marker_image(const std::shared_ptr<Flat::Marker>& marker);
-
-  // Layered symbols. Textured fills and strokes default to tiling and
-  // placing the marker; texts default to the flat text primitives; the
-  // marker renderer draws simple, vector, character and picture markers.
+  // Textured fills and strokes default to tiling and placing the marker;
+  // texts default to the back end text primitives above; the marker
+  // renderer draws simple, vector, character and picture markers.
   virtual void draw_textured_fill(const Geometry::Multi_path& polygon, const std::shared_ptr<Marker>& marker,
                                   double angle);
   virtual void draw_textured_stroke(const Geometry::Multi_path& path, const std::shared_ptr<Marker>& marker);
@@ -165,11 +146,7 @@ public:
   // Forgets the images made of the symbol and of its layers' markers, for
   // a symbol changed in place.
   void set_dirty(const std::shared_ptr<Symbol>& symbol);
-  std::size_t cached_image_count() const
-  {
-    return marker_images_.size() + symbol_images_.size() + layered_marker_images_.size() +
-           layered_symbol_images_.size();
-  }
+  std::size_t cached_image_count() const { return marker_images_.size() + symbol_images_.size(); }
 
   void set_device_scale(double sx, double sy);
   // Degrees, as the map's rotation is kept.
@@ -271,9 +248,6 @@ protected:
 private:
   struct Depths;
 
-  void draw_layer_(const Flat::Symbol_layer& layer, const Geometry::Geometry& g, double angle);
-  void draw_point_layer_(const Flat::Symbol_layer& layer, Geometry::Point_2D p, double angle);
-
   double device_scale_x_ = 1;
   double device_scale_y_ = -1;
   double device_rotation_ = 0;
@@ -287,8 +261,6 @@ private:
   std::vector<Geometry::Transformation_2D> transforms_;
   Image_cache marker_images_;
   Image_cache symbol_images_;
-  Image_cache layered_marker_images_;
-  Image_cache layered_symbol_images_;
 };
 
 } // namespace Cim_rasterizer

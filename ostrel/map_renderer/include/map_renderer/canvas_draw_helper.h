@@ -54,11 +54,19 @@ public:
   void push_clip_path(const Geometry::Multi_path& path) override;
   void pop_clip_path() override;
   bool supports_fill_textures() const override { return true; }
-  // Textured fills are drawn for flat markers only: layered symbols keep
-  // their hatch lines and placed markers on the canvas.
-  bool draws_tiled_layers() const override { return false; }
+  // Direct drawing hands every layer to the canvas as it is: no one-tile
+  // forms of hatched, dashed or marker-filled layers, tiles placed one by
+  // one as vectors, and no images of point symbols. For single small
+  // drawings (legend swatches), where tiles and images buy nothing and the
+  // exact vectors show best.
+  void set_direct_layers(bool direct) { m_direct_layers = direct; }
+  bool draws_tiled_layers() const override { return !m_direct_layers; }
+  // The tile (the marker's envelope, in points) is rasterised once per
+  // marker and pixel density and repeated by a shader that is fixed to the
+  // geometry's origin and turned by the angle (degrees, counter-clockwise),
+  // so neighbouring polygons and panned views keep one lattice.
   void draw_textured_fill(const Geometry::Multi_path& path,
-                          const std::shared_ptr<Cim_rasterizer::Flat::Marker>& marker,
+                          const std::shared_ptr<Cim_rasterizer::Marker>& marker,
                           double angle) override;
   // Laid out by the text layout engine and drawn glyph run by glyph run;
   // nothing for a font size that is not above 0.
@@ -69,10 +77,10 @@ public:
                                      const Cim_rasterizer::Flat::Text_info& info) override;
   void draw_image(const std::shared_ptr<Cim_rasterizer::Flat::Image>& image,
                   const Placement& placement) override;
+  // Point symbols drawn once into an image at the device scale; nothing in
+  // direct drawing.
   std::shared_ptr<Cim_rasterizer::Flat::Image>
-  rasterize_marker(const std::shared_ptr<Cim_rasterizer::Flat::Marker>& marker) override;
-  std::shared_ptr<Cim_rasterizer::Flat::Image>
-  rasterize_symbol(const std::shared_ptr<Cim_rasterizer::Flat::Symbol>& symbol) override;
+  rasterize_symbol(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol) override;
 
   // Halo width in whole pixels at the device scale.
   int halo_pixels() const;
@@ -86,7 +94,9 @@ public:
   bool m_selected = false;
   bool m_highlight_fills = false;
   bool m_null_symbol = false;
-  bool m_exact_fit = false;
+  // Every stroke ends round: hit tests cover a line's drawn round ends even
+  // where its hit form has butt ends.
+  bool m_round_caps = false;
 
   // Multipath to device path; false (path untouched) for an empty one.
   static bool geometry_to_path(SkPath& path, const Geometry::Multi_path& mp,
@@ -116,14 +126,21 @@ private:
   // empty multipath.
   const SkPath* draw_path_(const Geometry::Multi_path& mp, const SkPaint& paint, bool highlight);
   void push_clip_(const std::shared_ptr<Display_list::Clip>& clip);
+  // The path filled by the style's shader: recorded, or drawn under a clip
+  // (and marked in the halo mask when highlighted).
+  void fill_with_shader_(const std::shared_ptr<Display_list::Shape>& shape,
+                         const std::shared_ptr<Display_list::Style>& style);
+  // The marker's envelope drawn to fit a bitmap exactly, at about the
+  // pixels per point; null for an envelope that shows nothing.
+  std::shared_ptr<Cim_rasterizer::Flat::Image>
+  tile_image_(const std::shared_ptr<Cim_rasterizer::Marker>& marker, double pixels_per_point);
   // Extent (pixels, y up) to bitmap; the result's size and centre out.
   std::shared_ptr<HAL::Image_ARGB_32> create_image_(Geometry::Envelope_2D extent, double& width,
                                                     double& height, double& centre_x,
-                                                    double& centre_y, double scale, bool marker,
+                                                    double& centre_y, double scale,
                                                     const std::function<void()>& draw);
   std::shared_ptr<Cim_rasterizer::Flat::Image>
-  rasterize_(Geometry::Envelope_2D extent, bool marker, bool exact_fit,
-             const std::function<void(Canvas_draw_helper&)>& draw);
+  rasterize_(Geometry::Envelope_2D extent, const std::function<void(Canvas_draw_helper&)>& draw);
 
   std::shared_ptr<SkCanvas> m_canvas;
   SkISize m_device_size{};
@@ -135,6 +152,8 @@ private:
   // Direct drawing builds each shape here: the path's storage is kept from
   // one item to the next instead of allocated per item.
   SkPath m_direct_path;
+  Cim_rasterizer::Image_cache m_tile_images;
+  bool m_direct_layers = false;
 };
 
 } // namespace Map_renderer

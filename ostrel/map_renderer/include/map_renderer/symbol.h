@@ -1,10 +1,9 @@
 // The core symbols that graphics, feature and label layers and the public
 // API hand around. Each keeps its own simple description (colour, sizes,
 // styles) and builds from it, on first use, the layered symbols that are
-// drawn and hit-tested; every change drops them again (set_dirty). The
-// canvas drawing still takes the flat drawing form that push_symbols hands
-// out. Symbols carry no lock: their owner serialises access and other
-// threads get clones.
+// drawn and hit-tested, on the GPU and on the canvas alike; every change
+// drops them again (set_dirty). Symbols carry no lock: their owner
+// serialises access and other threads get clones.
 #pragma once
 
 #include <array>
@@ -17,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "cim_rasterizer/flat_symbol.h"
 #include "cim_rasterizer/symbol.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
@@ -155,17 +153,23 @@ public:
   static std::shared_ptr<Symbol_2D> create(Common::JSON_parser& parser);
   static std::shared_ptr<Symbol_2D> create_from_JSON(const std::string& text);
 
-  using Cim_list = std::vector<
-      std::pair<std::shared_ptr<Cim_rasterizer::Flat::Symbol>, std::shared_ptr<Cim_rasterizer::Flat::Overrides>>>;
+  // Layered symbols with the overrides each is drawn with.
+  using Cim_list =
+      std::vector<std::pair<std::shared_ptr<Cim_rasterizer::Symbol>, std::shared_ptr<Cim_rasterizer::Overrides>>>;
   // The canvas drawing's names for the use cases.
   static constexpr Internal_symbol_use_case use_draw = display;
   static constexpr Internal_symbol_use_case use_hit_test = pick;
-  // Appends the symbol's drawing form, with an angle override (degrees,
-  // the marker's own angle included, brought into [0, 360)) when that is
-  // not 0.
+  // Appends the layered symbol of the use case, built on a copy (drawing
+  // threads never fill this symbol's own cache), with an override that
+  // turns it by the angle (degrees, brought into [0, 360)) when that is not
+  // 0. Nothing for a symbol without layers.
   virtual void push_symbols(Cim_list& out, float angle, Internal_symbol_use_case use) const;
   // An angle in degrees brought into [0, 360).
   static double normalize_angle(double degrees);
+  // A copy of the overrides (none: new ones) that also turns the whole
+  // symbol by the angle, in degrees.
+  static std::shared_ptr<Cim_rasterizer::Overrides> turned_overrides(const Cim_rasterizer::Overrides* overrides,
+                                                                     double angle);
 
   // The symbol drawn into a new ARGB bitmap of the size over the
   // background, at dpi (the map's pixels per inch when 0). Sizes outside 1
@@ -181,9 +185,6 @@ public:
 
 protected:
   using Symbol::Symbol;
-  // Null for kinds that have no drawing form here.
-  virtual std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const { return nullptr; }
-  virtual double own_angle_() const { return 0; }
 };
 
 class Line_symbol : public Symbol_2D {
@@ -230,7 +231,6 @@ public:
 
 protected:
   void build_internal_symbol(Internal_symbol_use_case use) override;
-  std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const override;
 
 private:
   Style style_ = Style::solid;
@@ -290,7 +290,6 @@ public:
 
 protected:
   void build_internal_symbol(Internal_symbol_use_case use) override;
-  std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const override;
 
 private:
   Style style_ = Style::solid;
@@ -378,8 +377,6 @@ public:
 
 protected:
   void build_internal_symbol(Internal_symbol_use_case use) override;
-  std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const override;
-  double own_angle_() const override { return angle(); }
 
 private:
   Style style_ = Style::circle;

@@ -1,9 +1,11 @@
 // Canvas drawing of symbol fills, strokes, pattern fills and clips: the
 // multipath-to-path conversion that drops vertices falling into the pixel
-// of the previous one, the colour and highlight rules, and the clip stack
-// kept per drawing level.
+// of the previous one, the colour and highlight rules, the clip stack kept
+// per drawing level, and textured fills, whose tile is painted by a
+// repeating shader rather than by placing one marker per tile.
 #include "map_renderer/canvas_draw_helper.h"
 
+#include "cim_rasterizer/marker.h"
 #include "common/exception.h"
 #include "hal/image_argb_32.h"
 
@@ -207,6 +209,8 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
   paint.setStyle(SkPaint::kStroke_Style);
   paint.setStrokeWidth(float(width));
   paint.setColor(to_sk(effective_(color)));
+  if (m_round_caps)
+    cap = Cim_rasterizer::Cap_type::Round;
   // Hollow caps lie outside the kit's range and leave its butt default.
   paint.setStrokeCap(int(cap));
   paint.setStrokeJoin(int(join));
@@ -223,62 +227,9 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
   }
 }
 
-void Canvas_draw_helper::draw_textured_fill(const Geometry::Multi_path& mp,
-                                            const std::shared_ptr<Cim_rasterizer::Flat::Marker>& marker,
-                                            double angle)
+void Canvas_draw_helper::fill_with_shader_(const std::shared_ptr<Display_list::Shape>& shape,
+                                           const std::shared_ptr<Display_list::Style>& style)
 {
-  if (!marker)
-    return;
-  m_exact_fit = true;
-  std::shared_ptr<Cim_rasterizer::Flat::Image> image;
-  try {
-    image = get_marker_image(marker);
-  } catch (...) {
-    m_exact_fit = false;
-    throw;
-  }
-  m_exact_fit = false;
-  if (!image || !image->image)
-    return;
-  const std::shared_ptr<SkBitmap>& bitmap = image->image->sk_bitmap();
-  if (!bitmap || bitmap->isNull() || bitmap->width() <= 0 || bitmap->height() <= 0)
-    return;
-  const Transformation_2D t = to_dev_transfo();
-  auto shape = std::make_shared<Display_list::Shape>();
-  if (!geometry_to_path(shape->m_path, mp, t))
-    return;
-
-  // The phase keeps the tiles fixed in geometry space as the view pans.
-  Transformation_2D ti = t;
-  ti.invert();
-  const Point_2D o = ti.transform(Point_2D(0, 0));
-  Point_2D s;
-  ti.transform_size(Point_2D(image->width, image->height), s);
-  double px = std::fmod(o.x, s.x), py = std::fmod(o.y, s.y);
-  // A singular transformation has no tile size: nothing can be placed.
-  if (!std::isfinite(px) || !std::isfinite(py))
-    return;
-  if (px < 0)
-    px += s.x;
-  if (py < 0)
-    py += s.y;
-  Point_2D d;
-  t.transform_size(Point_2D(px, py), d);
-  SkMatrix local;
-  local.setTranslate(float(-d.x), float(d.y));
-  if (angle != 0)
-    local.postRotate(float(angle));
-
-  auto shader =
-      SkShader::CreateBitmapShader(*bitmap, SkShader::kRepeat_TileMode, SkShader::kRepeat_TileMode);
-  if (!shader)
-    return;
-  auto style = std::make_shared<Display_list::Style>();
-  if (!local.isIdentity()) {
-    shader->setLocalMatrix(local);
-    style->m_paint.setFilterBitmap(angle != 0);
-  }
-  style->m_paint.setShader(shader);
   const bool highlight = highlighted_(true);
   if (record_(style, shape, highlight))
     return;
@@ -292,6 +243,86 @@ void Canvas_draw_helper::draw_textured_fill(const Geometry::Multi_path& mp,
     white.setColor(0xFFFFFFFF);
     mask->drawPath(shape->m_path, white);
   }
+}
+
+void Canvas_draw_helper::draw_textured_fill(const Geometry::Multi_path& mp,
+                                            const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                            double angle)
+{
+  if (!marker || !std::isfinite(angle))
+    return;
+  if (m_direct_layers) {
+    Symbol_draw_helper::draw_textured_fill(mp, marker, angle);
+    return;
+  }
+  const Geometry::Envelope_2D tile = marker->get_envelope();
+  // Points to geometry units and to pixels: the walk's, or outside a walk
+  // the helper's own at the reference scale.
+  const bool walking = !scale_stack_.empty();
+  const double units = walking ? units_top_() : geom_units_per_point() * ref_scale_ratio();
+  const double pixels = std::abs(walking ? scale_top_() : device_scale_x() * ref_scale_ratio());
+  if (tile.is_empty() || !(std::isfinite(units) && units != 0) || !(std::isfinite(pixels) && pixels > 0))
+    return;
+  std::shared_ptr<Cim_rasterizer::Flat::Image> image = tile_image_(marker, pixels);
+  if (!image || !image->image)
+    return;
+  const std::shared_ptr<SkBitmap>& bitmap = image->image->sk_bitmap();
+  if (!bitmap || bitmap->isNull() || bitmap->width() <= 0 || bitmap->height() <= 0)
+    return;
+  const Transformation_2D t = to_dev_transfo();
+  auto shape = std::make_shared<Display_list::Shape>();
+  if (!geometry_to_path(shape->m_path, mp, t))
+    return;
+
+  // Bitmap pixels to the tile's points (y up), the tile turned about the
+  // geometry's origin and sized in geometry units, then to the device.
+  const int bw = bitmap->width(), bh = bitmap->height();
+  Transformation_2D m;
+  m.xx = tile.get_width() / bw;
+  m.xd = tile.xmin;
+  m.yy = -tile.get_height() / bh;
+  m.yd = tile.ymax;
+  const double radians = angle * M_PI / 180.0;
+  Transformation_2D turn;
+  turn.xx = units * std::cos(radians);
+  turn.xy = -units * std::sin(radians);
+  turn.yx = units * std::sin(radians);
+  turn.yy = units * std::cos(radians);
+  m.multiply(turn);
+  m.multiply(t);
+
+  // The geometry's origin may lie millions of pixels away; the lattice
+  // corner nearest the device's origin is found in double precision, so
+  // the matrix the shader takes in floats holds small numbers only.
+  const double ax = m.xx * bw, ay = m.yx * bw, bx = m.xy * bh, by = m.yy * bh;
+  const double det = ax * by - bx * ay;
+  if (!std::isfinite(det) || det == 0)
+    return;
+  const double p = std::floor((-m.xd * by + m.yd * bx) / det);
+  const double q = std::floor((-ax * m.yd + ay * m.xd) / det);
+  if (!std::isfinite(p) || !std::isfinite(q))
+    return;
+  const double dx = m.xd + p * ax + q * bx, dy = m.yd + p * ay + q * by;
+  SkMatrix local;
+  local.set(SkMatrix::kMScaleX, float(m.xx));
+  local.set(SkMatrix::kMSkewX, float(m.xy));
+  local.set(SkMatrix::kMTransX, float(dx));
+  local.set(SkMatrix::kMSkewY, float(m.yx));
+  local.set(SkMatrix::kMScaleY, float(m.yy));
+  local.set(SkMatrix::kMTransY, float(dy));
+
+  auto shader =
+      SkShader::CreateBitmapShader(*bitmap, SkShader::kRepeat_TileMode, SkShader::kRepeat_TileMode);
+  if (!shader)
+    return;
+  shader->setLocalMatrix(local);
+  auto style = std::make_shared<Display_list::Style>();
+  // Pixels that land on pixels are copied; anything else is resampled.
+  const bool whole = m.xy == 0 && m.yx == 0 && std::abs(m.xx - 1) < 1e-9 && std::abs(m.yy - 1) < 1e-9 &&
+                     dx == std::floor(dx) && dy == std::floor(dy);
+  style->m_paint.setFilterBitmap(!whole);
+  style->m_paint.setShader(shader);
+  fill_with_shader_(shape, style);
 }
 
 void Canvas_draw_helper::push_clip_path(const Geometry::Envelope_2D& envelope, double wrap_width)

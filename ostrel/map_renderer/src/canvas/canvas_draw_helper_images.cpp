@@ -1,13 +1,16 @@
 // Raster content of the canvas draw helper: images placed with offset,
-// scale and rotation, and markers and point symbols rasterised into
-// bitmaps through a temporary helper so that the base can cache and reuse
-// them.
+// scale and rotation, point symbols rasterised into bitmaps through a
+// temporary helper so that the base can cache and reuse them, and the
+// tiles of textured fills, drawn to fit their bitmap exactly.
 #include "map_renderer/canvas_draw_helper.h"
 
+#include "cim_rasterizer/marker.h"
+#include "cim_rasterizer/symbol.h"
 #include "common/exception.h"
 #include "geometry/point.h"
 #include "hal/image_argb_32.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -135,7 +138,7 @@ void Canvas_draw_helper::join_highlight_bounds_(const SkCanvas& mask, const SkRe
 
 std::shared_ptr<HAL::Image_ARGB_32>
 Canvas_draw_helper::create_image_(Envelope_2D extent, double& width, double& height,
-                                  double& centre_x, double& centre_y, double scale, bool marker,
+                                  double& centre_x, double& centre_y, double scale,
                                   const std::function<void()>& draw)
 {
   extent.scale(scale);
@@ -159,27 +162,18 @@ Canvas_draw_helper::create_image_(Envelope_2D extent, double& width, double& hei
     throw Common::Internal_error_exception("Failed to create SkBitmap.",
                                            Common::component_map_renderer);
   }
-  const int border = m_exact_fit ? 0 : 2;
-  const double bw = 2 * std::ceil(width * 0.5) + border;
-  const double bh = 2 * std::ceil(height * 0.5) + border;
-  bool allocated = false;
-  if (bw <= max_image_side && bh <= max_image_side) {
-    bitmap->setConfig(SkBitmap::kARGB_8888_Config, int(bw), int(bh));
-    allocated = bitmap->allocPixels() && !bitmap->isNull();
-  }
-  if (!allocated) {
-    if (marker)
-      throw Common::Internal_error_exception("Failed to allocate memory for SkBitmap.",
-                                             Common::component_map_renderer);
-    throw std::bad_alloc();
-  }
+  const double bw = 2 * std::ceil(width * 0.5) + 2;
+  const double bh = 2 * std::ceil(height * 0.5) + 2;
+  // A symbol too large for an image is drawn as it is instead.
+  if (!(bw <= max_image_side && bh <= max_image_side))
+    return {};
+  bitmap->setConfig(SkBitmap::kARGB_8888_Config, int(bw), int(bh));
+  if (!bitmap->allocPixels() || bitmap->isNull())
+    throw Common::Internal_error_exception("Failed to allocate memory for SkBitmap.",
+                                           Common::component_map_renderer);
   bitmap->eraseColor(SK_ColorTRANSPARENT);
   set_canvas(std::make_shared<SkCanvas>(*bitmap));
-  if (m_exact_fit)
-    set_device_scale(bw * scale / (extent.xmax - extent.xmin),
-                     -(bh * scale / (extent.ymax - extent.ymin)));
-  else
-    set_device_scale(scale, -scale);
+  set_device_scale(scale, -scale);
   set_device_anchor(bw * 0.5 - centre_x, centre_y + bh * 0.5);
   draw();
   set_canvas(nullptr);
@@ -191,15 +185,57 @@ Canvas_draw_helper::create_image_(Envelope_2D extent, double& width, double& hei
 }
 
 std::shared_ptr<Cim_rasterizer::Flat::Image>
-Canvas_draw_helper::rasterize_(Envelope_2D extent, bool marker, bool exact_fit,
-                               const std::function<void(Canvas_draw_helper&)>& draw)
+Canvas_draw_helper::tile_image_(const std::shared_ptr<Cim_rasterizer::Marker>& marker, double pixels_per_point)
+{
+  const Envelope_2D tile = marker->get_envelope();
+  const double width = tile.get_width() * pixels_per_point;
+  const double height = tile.get_height() * pixels_per_point;
+  if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+    return {};
+  if (std::shared_ptr<Cim_rasterizer::Flat::Image> image = m_tile_images.find(marker.get())) {
+    if (image->width == width && image->height == height)
+      return image;
+    m_tile_images.erase(marker.get());
+  }
+  // Whole pixels that hold the tile exactly; a huge tile is drawn coarser
+  // and stretched back by the shader.
+  const int bw = int(std::min(max_image_side, std::max(1.0, std::round(width))));
+  const int bh = int(std::min(max_image_side, std::max(1.0, std::round(height))));
+  auto bitmap = std::make_shared<SkBitmap>();
+  bitmap->setConfig(SkBitmap::kARGB_8888_Config, bw, bh);
+  if (!bitmap->allocPixels() || bitmap->isNull())
+    throw Common::Internal_error_exception("Failed to allocate memory for SkBitmap.",
+                                           Common::component_map_renderer);
+  bitmap->eraseColor(SK_ColorTRANSPARENT);
+  {
+    Canvas_draw_helper temporary(m_anti_alias);
+    temporary.m_rasterizing = true;
+    temporary.set_canvas(std::make_shared<SkCanvas>(*bitmap));
+    const double sx = bw / tile.get_width(), sy = bh / tile.get_height();
+    temporary.set_device_scale(sx, -sy);
+    temporary.set_device_anchor(-tile.xmin * sx, tile.ymax * sy);
+    temporary.draw_marker(marker);
+    temporary.set_canvas(nullptr);
+  }
+  auto image = std::make_shared<Cim_rasterizer::Flat::Image>();
+  image->image = HAL::Image_ARGB_32::create(bitmap);
+  if (!image->image)
+    throw Common::Internal_error_exception("Failed to create Image_ARGB_32.",
+                                           Common::component_map_renderer);
+  image->width = width;
+  image->height = height;
+  m_tile_images.insert(marker, image);
+  return image;
+}
+
+std::shared_ptr<Cim_rasterizer::Flat::Image>
+Canvas_draw_helper::rasterize_(Envelope_2D extent, const std::function<void(Canvas_draw_helper&)>& draw)
 {
   Canvas_draw_helper temporary(m_anti_alias);
   temporary.set_ref_scale_ratio(ref_scale_ratio());
   temporary.m_rasterizing = true;
-  temporary.m_exact_fit = exact_fit;
   double width = 0, height = 0, cx = 0, cy = 0;
-  auto bitmap = temporary.create_image_(extent, width, height, cx, cy, device_scale_x(), marker,
+  auto bitmap = temporary.create_image_(extent, width, height, cx, cy, device_scale_x(),
                                         [&] { draw(temporary); });
   if (!bitmap)
     return {};
@@ -213,22 +249,12 @@ Canvas_draw_helper::rasterize_(Envelope_2D extent, bool marker, bool exact_fit,
 }
 
 std::shared_ptr<Cim_rasterizer::Flat::Image>
-Canvas_draw_helper::rasterize_marker(const std::shared_ptr<Cim_rasterizer::Flat::Marker>& marker)
+Canvas_draw_helper::rasterize_symbol(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol)
 {
-  if (!marker)
-    return {};
-  return rasterize_(marker->get_envelope(), true, m_exact_fit,
-                    [&](Canvas_draw_helper& h) { h.draw_marker(marker); });
-}
-
-std::shared_ptr<Cim_rasterizer::Flat::Image>
-Canvas_draw_helper::rasterize_symbol(const std::shared_ptr<Cim_rasterizer::Flat::Symbol>& symbol)
-{
-  if (!symbol)
+  if (!symbol || m_direct_layers)
     return {};
   auto origin = std::make_shared<Geometry::Point>(0.0, 0.0);
-  return rasterize_(symbol->get_graphic_envelope(origin), false, false,
-                    [&](Canvas_draw_helper& h) { h.draw(symbol, origin); });
+  return rasterize_(symbol->get_graphic_envelope(origin), [&](Canvas_draw_helper& h) { h.draw(symbol, origin); });
 }
 
 } // namespace Map_renderer

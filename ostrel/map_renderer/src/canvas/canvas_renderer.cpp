@@ -232,7 +232,7 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
     for (const auto& [cim, overrides] : *cims) {
       if (drawing.canceled())
         break;
-      helper.m_null_symbol = cim && cim->name == Item_draw_queue::null_symbol_name;
+      helper.m_null_symbol = cim && cim->m_name == Item_draw_queue::null_symbol_name;
       helper.draw(cim, geometry, overrides);
     }
     drew = true;

@@ -240,7 +240,7 @@ void Item_draw_queue::post_item(const std::shared_ptr<Item>& item)
     for (const auto& [cim, overrides] : cim_list_) {
       if (drawing_ && drawing_->canceled())
         return;
-      helper_->m_null_symbol = cim && cim->name == null_symbol_name;
+      helper_->m_null_symbol = cim && cim->m_name == null_symbol_name;
       helper_->draw(cim, g, overrides);
     }
     drew_ = true;

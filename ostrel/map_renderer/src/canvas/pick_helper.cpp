@@ -95,10 +95,13 @@ void Pick_helper::initialize_(const SkPath& path, const Envelope_2D& fringe, dou
 
   m_draw_helper = std::make_shared<Canvas_draw_helper>(anti_alias);
   m_draw_helper->set_device_scale(m_pixels_per_point, -m_pixels_per_point);
+  // The drawing applies the reference scale ratio itself: its units are
+  // those of a point at the symbol's nominal size.
   m_draw_helper->set_ref_scale_ratio(ratio);
-  m_draw_helper->set_geom_units_per_point(m_map_units_per_point);
+  m_draw_helper->set_geom_units_per_point(m_pixels_per_point * dp.units_per_pixel());
   m_draw_helper->set_device_anchor(w * 0.5, h * 0.5);
   m_draw_helper->m_override_color = {255, 255, 255, 255};
+  m_draw_helper->m_round_caps = true;
   m_canvas = std::make_shared<SkCanvas>(m_bitmap);
   m_draw_helper->set_canvas(m_canvas);
 }

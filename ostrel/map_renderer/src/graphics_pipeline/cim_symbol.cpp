@@ -130,21 +130,19 @@ std::int32_t CIM_symbol::highlight_type() const
   return highlight_type_;
 }
 
+void CIM_symbol::push_symbols(Cim_list& out, float angle, Internal_symbol_use_case use) const
+{
+  push_parts(out, angle, use);
+}
+
 void CIM_symbol::push_parts(Part_list& out, float angle, Internal_symbol_use_case use) const
 {
   if (angle == 0) {
     for (std::size_t i = 0; i < parts_.size(); ++i)
       out.emplace_back(drawn_symbol_(i), parts_[i].overrides);
   } else {
-    const double b = normalize_angle(angle);
-    for (std::size_t i = 0; i < parts_.size(); ++i) {
-      const auto& part = parts_[i];
-      std::shared_ptr<cim::Overrides> turned =
-          part.overrides ? std::shared_ptr<cim::Overrides>(part.overrides->clone()) : std::make_shared<cim::Overrides>();
-      // The empty name addresses the whole symbol.
-      turned->add("", 2, std::make_unique<cim::Property_val<double>>(b));
-      out.emplace_back(drawn_symbol_(i), std::move(turned));
-    }
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+      out.emplace_back(drawn_symbol_(i), turned_overrides(parts_[i].overrides.get(), angle));
   }
   if (use == pick)
     make_pick_forms(out);

@@ -111,6 +111,7 @@ void draw_swatch(const Symbol_2D& symbol, const SkBitmap& bitmap, const std::sha
   CIM_symbol::Part_list forms;
   collect_drawn_forms(symbol, forms);
   Canvas_draw_helper helper(true);
+  helper.set_direct_layers(true);
   helper.set_canvas(std::make_shared<SkCanvas>(bitmap));
   helper.set_device_scale(k, -k);
   helper.set_geom_units_per_point(k);

@@ -218,6 +218,14 @@ void Picture_marker_symbol::set_opacity(int opacity)
   set_dirty();
 }
 
+Geometry::Envelope_2D Picture_marker_symbol::get_inflate_envelope() const
+{
+  const auto guard = lock_cache_();
+  const auto marker =
+      create_picture_marker(width(), height(), angle(), offset_x(), offset_y(), opacity_, image_, xanchor(), yanchor());
+  return marker ? marker->get_envelope() : Geometry::Envelope_2D(0, 0, 0, 0);
+}
+
 void Picture_marker_symbol::build_internal_symbol(Internal_symbol_use_case)
 {
   // The image lock is already held by the cache check.

@@ -1,12 +1,13 @@
 // The drawing forms of the core symbols: the layered symbols built from
-// their settings (the drawn one and the one hit tests use), and the flat
-// form the canvas drawing walks. Each also tells how far it reaches beyond
-// its geometry.
+// their settings (the drawn one and the one hit tests use), and the list
+// the canvas drawing and hit tests take them in. Each also tells how far it
+// reaches beyond its geometry.
 #include "map_renderer/symbol.h"
 
 #include "map_renderer/graphics_pipeline/symbol_conversion.h"
 #include "map_renderer/item_queues.h"
 
+#include "cim_rasterizer/property.h"
 #include "geometry/polygon.h"
 
 #include <cmath>
@@ -16,18 +17,24 @@ namespace Map_renderer {
 
 namespace cim = Cim_rasterizer;
 
-void Symbol_2D::push_symbols(Cim_list& out, float angle, Internal_symbol_use_case) const
+void Symbol_2D::push_symbols(Cim_list& out, float angle, Internal_symbol_use_case use) const
 {
-  auto symbol = build_cim_();
-  if (!symbol)
+  // The copy builds its own layered symbol: this one may be shared with
+  // its owner's thread and with other drawing threads.
+  const std::shared_ptr<Symbol> copy = clone();
+  std::shared_ptr<cim::Symbol> symbol = copy->get_internal_symbol(use);
+  if (symbol->get_layer_count() == 0)
     return;
-  const double total = double(angle) + own_angle_();
-  std::shared_ptr<cim::Flat::Overrides> overrides;
-  if (total != 0) {
-    overrides = std::make_shared<cim::Flat::Overrides>();
-    overrides->angle = normalize_angle(total);
-  }
-  out.emplace_back(std::move(symbol), std::move(overrides));
+  out.emplace_back(std::move(symbol), angle == 0 ? nullptr : turned_overrides(nullptr, angle));
+}
+
+std::shared_ptr<cim::Overrides> Symbol_2D::turned_overrides(const cim::Overrides* overrides, double angle)
+{
+  std::shared_ptr<cim::Overrides> turned =
+      overrides ? std::shared_ptr<cim::Overrides>(overrides->clone()) : std::make_shared<cim::Overrides>();
+  // The empty name addresses the whole symbol.
+  turned->add("", 2, std::make_unique<cim::Property_val<double>>(normalize_angle(angle)));
+  return turned;
 }
 
 namespace {
@@ -36,19 +43,6 @@ cim::Color_RGBA opaque(cim::Color_RGBA color)
 {
   color.a = 255;
   return color;
-}
-
-// The flat stroke of a line; none for a width that draws nothing (the
-// canvas refuses such strokes).
-void append_stroke_layer(cim::Flat::Symbol& symbol, const Line_symbol& line)
-{
-  if (!(line.width_points() > 0))
-    return;
-  cim::Flat::Symbol_layer layer;
-  layer.kind = cim::Flat::Symbol_layer::Kind::stroke;
-  layer.width = line.width_points();
-  layer.color = line.color();
-  symbol.layers.push_back(layer);
 }
 
 bool is_null_line(const Line_symbol* line)
@@ -81,16 +75,6 @@ void Simple_line_symbol::build_internal_symbol(Internal_symbol_use_case use)
     add_stroke_layer(symbol, color(), width_points(), style_, cim::Cap_type::Round);
   }
   set_internal_symbol_(use, std::move(symbol));
-}
-
-std::shared_ptr<cim::Flat::Symbol> Simple_line_symbol::build_cim_() const
-{
-  auto s = std::make_shared<cim::Flat::Symbol>();
-  append_stroke_layer(*s, *this);
-  // Drawn only as a selection, like the layered form.
-  if (style_ == Style::null)
-    s->name = Item_draw_queue::null_symbol_name;
-  return s;
 }
 
 Geometry::Envelope_2D Simple_line_symbol::get_inflate_envelope() const
@@ -138,20 +122,6 @@ void Fill_symbol::check_cache_()
   }
 }
 
-std::shared_ptr<cim::Flat::Symbol> Simple_fill_symbol::build_cim_() const
-{
-  auto s = std::make_shared<cim::Flat::Symbol>();
-  if (style_ != Style::null) {
-    cim::Flat::Symbol_layer fill;
-    fill.kind = cim::Flat::Symbol_layer::Kind::solid_fill;
-    fill.color = color();
-    s->layers.push_back(fill);
-  }
-  if (outline() && !is_null_line(outline().get()))
-    append_stroke_layer(*s, *outline());
-  return s;
-}
-
 Geometry::Envelope_2D Simple_fill_symbol::get_inflate_envelope() const
 {
   // A null outline is not drawn and reaches nowhere.
@@ -168,25 +138,6 @@ void Simple_marker_symbol::build_internal_symbol(Internal_symbol_use_case)
   // One symbol is drawn and hit-tested alike.
   set_internal_symbol_(display, symbol);
   set_internal_symbol_(pick, symbol);
-}
-
-std::shared_ptr<cim::Flat::Symbol> Simple_marker_symbol::build_cim_() const
-{
-  // The shape is drawn at the width; the height does not stretch it.
-  auto shape = simple_marker_shape(style_, width());
-  const double outline_width = outline_ && outline_->style() != Simple_line_symbol::Style::null
-                                   ? std::min(double(outline_->width_points()), double(width()) / 3)
-                                   : 0.0;
-  const cim::Color_RGBA outline_color = outline_ ? outline_->color() : cim::Color_RGBA{};
-  auto s = std::make_shared<cim::Flat::Symbol>();
-  cim::Flat::Symbol_layer layer;
-  layer.kind = cim::Flat::Symbol_layer::Kind::marker;
-  layer.marker = std::make_shared<cim::Flat::Vector_marker>(shape ? std::move(*shape) : Geometry::Polygon(), color(),
-                                                            outline_width, outline_color);
-  layer.offset_x = offset_x();
-  layer.offset_y = offset_y();
-  s->layers.push_back(layer);
-  return s;
 }
 
 Geometry::Envelope_2D Simple_marker_symbol::get_inflate_envelope() const

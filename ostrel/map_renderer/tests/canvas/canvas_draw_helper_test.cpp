@@ -1,11 +1,16 @@
 // Canvas draw helper: path building (pixel cells, collapsed parts, values
 // that are not finite), strokes and their checks, colour and highlight
 // rules, recording, the clip stack, pattern phase across a pan, images and
-// the rasterisation of markers.
+// the rasterisation of point symbols.
 #include "map_renderer/canvas_draw_helper.h"
 
 #include "canvas_test_support.h"
 
+#include "cim_rasterizer/fill_layer.h"
+#include "cim_rasterizer/marker.h"
+#include "cim_rasterizer/marker_layer.h"
+#include "cim_rasterizer/pattern.h"
+#include "cim_rasterizer/symbol.h"
 #include "common/exception.h"
 #include "geometry/point.h"
 #include "hal/image_argb_32.h"
@@ -288,33 +293,45 @@ TEST(Canvas_draw_helper, clip_envelope_with_wrap_width)
   EXPECT_TRUE(static_cast<const Dl::Clip&>(*items[1]).m_path.isEmpty());
 }
 
-// A 4 x 4 point marker: a 2 x 2 red square in its lower left, clear elsewhere.
-std::shared_ptr<Cim_rasterizer::Flat::Marker> tile_marker()
+namespace Cim = Cim_rasterizer;
+
+// A vector marker of red squares given in points.
+std::shared_ptr<Cim::Vector_marker> red_marker(const std::vector<Geometry::Envelope_2D>& squares)
 {
-  return std::make_shared<Cim_rasterizer::Flat::Vector_marker>(
-      make_path<Polygon>({{{-2, -2}, {-2, 0}, {0, 0}, {0, -2}}}), red);
+  auto marker = std::make_shared<Cim::Vector_marker>();
+  auto fill = std::make_shared<Cim::Symbol>();
+  fill->add_layer(std::make_shared<Cim::Fill_layer>(std::make_shared<Cim::Solid_pattern>(red)));
+  for (const auto& e : squares) {
+    auto square = std::make_shared<Polygon>();
+    square->add_envelope(e, false);
+    marker->add_graphic(square, fill);
+  }
+  return marker;
 }
 
-struct Sized_marker : Cim_rasterizer::Flat::Marker {
-  Geometry::Envelope_2D envelope;
-  explicit Sized_marker(Geometry::Envelope_2D e) : envelope(e) {}
-  Geometry::Envelope_2D get_envelope() const override { return envelope; }
-  void draw(Cim_rasterizer::Symbol_draw_helper&) const override {}
-};
+std::shared_ptr<Cim::Symbol> symbol_of_marker(const std::shared_ptr<Cim::Marker>& marker)
+{
+  auto layer = std::make_shared<Cim::Marker_layer>();
+  layer->m_marker = marker;
+  auto symbol = std::make_shared<Cim::Symbol>();
+  symbol->add_layer(layer);
+  return symbol;
+}
 
-struct Half_marker : Cim_rasterizer::Flat::Marker {
-  Geometry::Envelope_2D get_envelope() const override { return {-2, -2, 2, 2}; }
-  void draw(Cim_rasterizer::Symbol_draw_helper& h) const override
-  {
-    h.draw_solid_fill(make_path<Polygon>({{{-2, -2}, {-2, 2}, {0, 2}, {0, -2}}}), red);
-  }
-};
+// A 4 x 4 point tile, its left half red.
+std::shared_ptr<Cim::Vector_marker> half_tile()
+{
+  auto marker = red_marker({{-2, -2, 0, 2}});
+  marker->m_frame = Geometry::Envelope_2D(-2, -2, 2, 2);
+  marker->set_envelope(marker->m_frame);
+  return marker;
+}
 
 TEST(Canvas_draw_helper, pattern_stays_put_in_geometry_when_the_map_pans)
 {
   // A tile of 4 px, its left half red; the view pans by half a tile (2
   // geometry units).
-  auto marker = std::make_shared<Half_marker>();
+  auto marker = half_tile();
   Rgba at_geometry_x[2][12];
   for (int pan : {0, 1}) {
     Fixture f(12, 4);
@@ -339,23 +356,25 @@ TEST(Canvas_draw_helper, pattern_stays_put_in_geometry_when_the_map_pans)
   EXPECT_TRUE(singular.canvas->calls().empty());
 }
 
-TEST(Canvas_draw_helper, marker_images_are_sized_from_their_extent)
+TEST(Canvas_draw_helper, symbol_images_are_sized_from_their_extent)
 {
   struct Case {
     const char* name;
     Geometry::Envelope_2D extent;
-    bool exact_fit;
     int bw, bh;
     double width, height, cx, cy;
   } cases[] = {
-      {"border", {0, 0, 9.2, 4.0000005}, false, 12, 6, 9.2, 4, 5, 2},
-      {"exact fit", {0, 0, 9.2, 4.0000005}, true, 10, 4, 9.2, 4, 5, 2},
-      {"centre rounds half up", {-1, -1.5, 2, 0.5}, false, 6, 4, 3, 2, 1, 0},
+      {"border", {0, 0, 9.2, 4.0000005}, 12, 6, 9.2, 4, 5, 2},
+      {"centre rounds half up", {-1, -1.5, 2, 0.5}, 6, 4, 3, 2, 1, 0},
+  };
+  const auto sized = [](const Geometry::Envelope_2D& e) {
+    auto marker = std::make_shared<Cim::Vector_marker>();
+    marker->set_envelope(e);
+    return symbol_of_marker(marker);
   };
   for (const Case& c : cases) {
     Canvas_draw_helper h(false);
-    h.m_exact_fit = c.exact_fit;
-    auto image = h.rasterize_marker(std::make_shared<Sized_marker>(c.extent));
+    auto image = h.rasterize_symbol(sized(c.extent));
     ASSERT_TRUE(image && image->image) << c.name;
     EXPECT_EQ(image->image->width(), c.bw) << c.name;
     EXPECT_EQ(image->image->height(), c.bh) << c.name;
@@ -365,26 +384,18 @@ TEST(Canvas_draw_helper, marker_images_are_sized_from_their_extent)
     EXPECT_EQ(image->anchor_y, c.cy) << c.name;
   }
   Canvas_draw_helper h(false);
-  EXPECT_FALSE(h.rasterize_marker(std::make_shared<Sized_marker>(Geometry::Envelope_2D())))
-      << "empty extent: no image";
-  EXPECT_FALSE(h.rasterize_marker(
-      std::make_shared<Sized_marker>(Geometry::Envelope_2D(0, 0, INFINITY, 1))));
-  try {
-    h.rasterize_marker(std::make_shared<Sized_marker>(Geometry::Envelope_2D(0, 0, 1e9, 1e9)));
-    ADD_FAILURE() << "huge marker rasterised";
-  } catch (const Common::Internal_error_exception& e) {
-    EXPECT_STREQ(e.message(), "Failed to allocate memory for SkBitmap.");
-    EXPECT_EQ(e.component(), 11u);
-  }
+  EXPECT_FALSE(h.rasterize_symbol(std::make_shared<Cim::Symbol>())) << "empty extent: no image";
+  // Too large for an image: the symbol is drawn as it is instead.
+  EXPECT_FALSE(h.rasterize_symbol(sized(Geometry::Envelope_2D(0, 0, 1e9, 1e9))));
+  Canvas_draw_helper direct(false);
+  direct.set_direct_layers(true);
+  EXPECT_FALSE(direct.rasterize_symbol(sized(Geometry::Envelope_2D(0, 0, 4, 4))));
 }
 
 TEST(Canvas_draw_helper, rasterised_marker_is_drawn_at_its_point_with_offset)
 {
-  auto symbol = std::make_shared<Cim_rasterizer::Flat::Symbol>();
-  Cim_rasterizer::Flat::Symbol_layer layer;
-  layer.kind = Cim_rasterizer::Flat::Symbol_layer::Kind::marker;
-  layer.marker = tile_marker();
-  symbol->layers.push_back(layer);
+  // A 2 x 2 point red square below and left of the point.
+  auto symbol = symbol_of_marker(red_marker({{-2, -2, 0, 0}}));
   for (double scale : {1.0, 2.0}) {
     Fixture f(32, 32);
     f.helper.set_device_scale(scale, -scale);

@@ -6,6 +6,8 @@
 
 #include "canvas_test_support.h"
 
+#include "cim_rasterizer/stroke_layer.h"
+#include "cim_rasterizer/symbol.h"
 #include "geometry/point.h"
 #include "platform/sk_recording_canvas.h"
 
@@ -171,28 +173,32 @@ TEST(Item_queue_concurrency, held_back_items_go_out_before_the_loader_waits_for_
   EXPECT_FALSE(late->geometry) << "given back empty";
 }
 
-// A line symbol whose drawing form is built by the test, counting builds.
+// A line symbol whose drawing form is built by the test, counting builds
+// (copies count into the same counter).
 struct Counting_line : Line_symbol {
-  mutable int builds = 0;
+  std::shared_ptr<int> counter = std::make_shared<int>(0);
   std::string name;
   Counting_line() : Line_symbol(513) {}
   std::shared_ptr<Symbol> clone() const override { return std::make_shared<Counting_line>(*this); }
+  int builds() const { return *counter; }
   double reach = 0.5;
   Geometry::Envelope_2D get_inflate_envelope() const override
   {
     return {-reach, -reach, reach, reach};
   }
-  std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const override
+
+protected:
+  void build_internal_symbol(Internal_symbol_use_case use) override
   {
-    ++builds;
-    auto s = std::make_shared<Cim_rasterizer::Flat::Symbol>();
-    s->name = name;
-    Cim_rasterizer::Flat::Symbol_layer stroke;
-    stroke.kind = Cim_rasterizer::Flat::Symbol_layer::Kind::stroke;
-    stroke.width = 1;
-    stroke.color = {255, 0, 0, 255};
-    s->layers.push_back(stroke);
-    return s;
+    ++*counter;
+    auto s = std::make_shared<Cim_rasterizer::Symbol>();
+    s->m_name = name;
+    auto stroke = std::make_shared<Cim_rasterizer::Stroke_layer>();
+    stroke->m_stroke = std::make_shared<Cim_rasterizer::Stroke>(1.0, Cim_rasterizer::Color_RGBA{255, 0, 0, 255},
+                                                                Cim_rasterizer::Cap_type::Round,
+                                                                Cim_rasterizer::Join_type::Round);
+    s->add_layer(stroke);
+    set_internal_symbol_(use, std::move(s));
   }
 };
 
@@ -258,11 +264,11 @@ TEST(Item_draw_queue, rebuilds_drawing_form_only_on_symbol_or_rotation_change)
   auto b = std::make_shared<Counting_line>();
   f.post(q, line(10, 10, 20, 20), a);
   f.post(q, line(10, 30, 20, 30), a);
-  EXPECT_EQ(a->builds, 1);
+  EXPECT_EQ(a->builds(), 1);
   f.post(q, line(10, 30, 20, 30), a, 45);
-  EXPECT_EQ(a->builds, 2);
+  EXPECT_EQ(a->builds(), 2);
   f.post(q, line(10, 30, 20, 30), b, 45);
-  EXPECT_EQ(b->builds, 1);
+  EXPECT_EQ(b->builds(), 1);
   EXPECT_EQ(f.canvas->calls().size(), 4u);
 
   // Items outside the clip, without geometry or after a cancel draw nothing.

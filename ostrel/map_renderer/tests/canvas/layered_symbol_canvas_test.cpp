@@ -1,7 +1,8 @@
 // Layered symbols painted by the canvas back end at two pixel densities:
-// hatch lines land every separation and stay inside the polygon, dashes
-// leave their gaps unpainted, and a hit test and a canvas task may draw one
-// symbol at the same time.
+// hatch lines land every separation and stay inside the polygon, the
+// hatch's repeated tile paints the same lines as the hatch drawn line by
+// line at any rotation, dashes leave their gaps unpainted, and a hit test
+// and a canvas task may draw one symbol at the same time.
 #include "map_renderer/canvas_draw_helper.h"
 
 #include "canvas_test_support.h"
@@ -87,6 +88,51 @@ TEST(Layered_symbol_canvas, hatch_lines_fall_every_separation_inside_the_polygon
       EXPECT_FALSE(c.painted(35, y + 5)) << y + 5; // between lines
       EXPECT_FALSE(c.painted(70, y)) << y;         // clipped outside
     }
+  }
+}
+
+// Whether every painted pixel of `a` inside the window has a painted pixel
+// of `b` within two pixels.
+bool painted_near(const SkBitmap& a, const SkBitmap& b, int x0, int y0, int x1, int y1)
+{
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      if (pixel(a, x, y)[3] == 0)
+        continue;
+      bool found = false;
+      for (int dy = -2; dy <= 2 && !found; ++dy)
+        for (int dx = -2; dx <= 2 && !found; ++dx)
+          found = pixel(b, x + dx, y + dy)[3] != 0;
+      if (!found)
+        return false;
+    }
+  return true;
+}
+
+TEST(Layered_symbol_canvas, hatch_tiles_paint_the_hatch_lines_at_every_rotation)
+{
+  // The canvas paints a hatch as one repeated tile; drawn directly the
+  // same hatch is its lines clipped to the polygon. Both must put lines in
+  // the same places, whatever the rotation (270 acting as 90, -30 as 150).
+  for (double rotation : {0.0, 30.0, 90.0, 135.0, 270.0, -30.0}) {
+    SCOPED_TRACE(rotation);
+    Canvas tiled(96, 80), direct(96, 80);
+    direct.helper.set_direct_layers(true);
+    auto hatch = std::make_shared<Cim::Hatch_pattern>(black, 1.0, 6.0, rotation);
+    const auto symbol = symbol_of(std::make_shared<Cim::Fill_layer>(hatch));
+    tiled.draw(symbol, square(10, 10, 70, 70));
+    direct.draw(symbol, square(10, 10, 70, 70));
+    ASSERT_NE(tiled.canvas->ops().find("drawRect"), std::string::npos) << "one shader fill";
+    ASSERT_EQ(direct.canvas->ops().find("drawRect"), std::string::npos) << "lines one by one";
+    // The interior, two pixels in from the polygon's edges.
+    const int lo = static_cast<int>(10 * tiled.k) + 2, hi = static_cast<int>(70 * tiled.k) - 2;
+    EXPECT_TRUE(painted_near(tiled.bitmap, direct.bitmap, lo, lo, hi, hi));
+    EXPECT_TRUE(painted_near(direct.bitmap, tiled.bitmap, lo, lo, hi, hi));
+    int clear = 0;
+    for (int y = lo; y < hi; ++y)
+      for (int x = lo; x < hi; ++x)
+        clear += pixel(tiled.bitmap, x, y)[3] == 0;
+    EXPECT_GT(clear, (hi - lo) * (hi - lo) / 2) << "background shows between the lines";
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cim_rasterizer/property.h"
+#include "cim_rasterizer/symbol.h"
+#include "cim_rasterizer/symbol_layer.h"
 #include "common/exception.h"
 
 namespace {
@@ -24,10 +27,15 @@ TEST(Composite_symbol, MembersDrawInListOrderWithTheAngle)
   mr::Symbol_2D::Cim_list list;
   composite->push_symbols(list, 30, mr::Symbol::display);
   ASSERT_EQ(list.size(), 2u);
-  ASSERT_TRUE(list[0].second);
-  EXPECT_DOUBLE_EQ(list[0].second->angle, 30);
-  EXPECT_EQ(list[0].first->layers.at(0).kind, Wexo_ostrel::Cim_rasterizer::Flat::Symbol_layer::Kind::marker);
-  EXPECT_EQ(list[1].first->layers.at(0).kind, Wexo_ostrel::Cim_rasterizer::Flat::Symbol_layer::Kind::stroke);
+  namespace cim = Wexo_ostrel::Cim_rasterizer;
+  for (const auto& [form, overrides] : list) {
+    ASSERT_TRUE(overrides);
+    ASSERT_EQ(overrides->size(), 1u);
+    EXPECT_EQ(overrides->get(0).key, 2);
+    EXPECT_DOUBLE_EQ(*cim::property_value<double>(overrides->get(0).value.get()), 30);
+  }
+  EXPECT_EQ(list[0].first->get_layer(0)->get_symbol_layer_type(), cim::Symbol_layer::symbol_layer_marker);
+  EXPECT_EQ(list[1].first->get_layer(0)->get_symbol_layer_type(), cim::Symbol_layer::symbol_layer_stroke);
   // Drawing goes through the members: the composite's own symbol is empty.
   EXPECT_EQ(composite->get_internal_symbol(mr::Symbol::display)->get_layer_count(), 0u);
 }

@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
+#include "cim_rasterizer/property.h"
+#include "cim_rasterizer/symbol.h"
+#include "cim_rasterizer/symbol_layer.h"
 #include "geometry/polygon.h"
 #include "map_renderer/canvas_draw_helper.h"
 #include "map_renderer/item_queues.h"
 #include "map_renderer/renderer_settings.h"
 #include "platform/sk_bitmap.h"
 #include "platform/sk_canvas.h"
+#include "platform/sk_recording_canvas.h"
 
 namespace {
 
@@ -139,6 +144,19 @@ TEST_F(Symbol_state, LineStylesAndReferenceScale)
   EXPECT_DOUBLE_EQ(std::static_pointer_cast<mr::Simple_line_symbol>(line->clone())->reference_scale(), 1.0);
 }
 
+// The angle of the one override that turns the whole symbol; NaN for none.
+double turn_of(const std::shared_ptr<Wexo_ostrel::Cim_rasterizer::Overrides>& overrides)
+{
+  if (!overrides)
+    return std::nan("");
+  EXPECT_EQ(overrides->size(), 1u);
+  const auto& o = overrides->get(0);
+  EXPECT_EQ(o.name, "");
+  EXPECT_EQ(o.key, 2);
+  const double* value = Wexo_ostrel::Cim_rasterizer::property_value<double>(o.value.get());
+  return value ? *value : std::nan("");
+}
+
 TEST_F(Symbol_state, PushedAnglesAreBroughtIntoOneTurn)
 {
   struct Case {
@@ -151,49 +169,75 @@ TEST_F(Symbol_state, PushedAnglesAreBroughtIntoOneTurn)
     line->push_symbols(list, c.angle, mr::Symbol::display);
     ASSERT_EQ(list.size(), 1u);
     ASSERT_TRUE(list[0].second) << c.angle;
-    EXPECT_DOUBLE_EQ(list[0].second->angle, c.expected) << c.angle;
+    EXPECT_DOUBLE_EQ(turn_of(list[0].second), c.expected) << c.angle;
   }
   mr::Symbol_2D::Cim_list list;
   line->push_symbols(list, 0, mr::Symbol::display);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_FALSE(list[0].second);
+  // A marker's own angle is in its layered form, not in the override.
+  auto marker = mr::Simple_marker_symbol::create();
+  marker->set_angle(30);
+  list.clear();
+  marker->push_symbols(list, 0, mr::Symbol::display);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_FALSE(list[0].second);
 }
 
-TEST_F(Symbol_state, FlatFormsLeaveOutWhatDrawsNothing)
+TEST_F(Symbol_state, PushedFormsAreBuiltOnCopies)
+{
+  // Drawing threads push the forms of symbols they share with the owner:
+  // the symbol's own cache stays empty.
+  auto line = mr::Simple_line_symbol::create({0, 0, 0, 255}, 2, mr::Simple_line_symbol::Style::dash);
+  mr::Symbol_2D::Cim_list drawn, picked;
+  line->push_symbols(drawn, 0, mr::Symbol::display);
+  line->push_symbols(picked, 0, mr::Symbol::pick);
+  EXPECT_FALSE(line->cached_internal_symbol(mr::Symbol::display));
+  EXPECT_FALSE(line->cached_internal_symbol(mr::Symbol::pick));
+  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_EQ(picked.size(), 1u);
+  // The drawn form keeps the dashes; hit tests take the whole line.
+  const auto effects = [](const mr::Symbol_2D::Cim_list& list) {
+    const auto layer = list[0].first->get_layer(0);
+    return layer ? layer->get_effect_count() : std::size_t(99);
+  };
+  EXPECT_GT(effects(drawn), 0u);
+  EXPECT_EQ(effects(picked), 0u);
+}
+
+TEST_F(Symbol_state, DrawnFormsLeaveOutWhatDrawsNothing)
 {
   using Line = mr::Simple_line_symbol;
   using Fill = mr::Simple_fill_symbol;
-  const auto flat = [](const mr::Symbol_2D& symbol) {
+  const auto drawn = [](const mr::Symbol_2D& symbol) {
     mr::Symbol_2D::Cim_list list;
     symbol.push_symbols(list, 0, mr::Symbol::display);
     EXPECT_EQ(list.size(), 1u);
     return list.empty() ? nullptr : list[0].first;
   };
-  using Kind = Wexo_ostrel::Cim_rasterizer::Flat::Symbol_layer::Kind;
   // A null line keeps its stroke for the selection, under the name the
   // canvas draws only selected.
-  const auto null_line = flat(*Line::create({0, 0, 0, 255}, 2, Line::Style::null));
+  const auto null_line = drawn(*Line::create({0, 0, 0, 255}, 2, Line::Style::null));
   ASSERT_TRUE(null_line);
-  EXPECT_EQ(null_line->name, mr::Item_draw_queue::null_symbol_name);
-  EXPECT_TRUE(flat(*Line::create({0, 0, 0, 255}, 2, Line::Style::solid))->name.empty());
+  EXPECT_EQ(null_line->m_name, mr::Item_draw_queue::null_symbol_name);
+  EXPECT_TRUE(drawn(*Line::create({0, 0, 0, 255}, 2, Line::Style::solid))->m_name.empty());
 
-  // Outlines that draw nothing give no stroke; a null fill no fill.
+  // Outlines that draw nothing reach the canvas as no stroke; a null fill
+  // as no fill.
   const struct {
     Line::Style outline_style;
     float outline_width;
     Fill::Style fill_style;
-    std::vector<Kind> layers;
+    std::vector<SkPaint::Style> painted;
   } cases[] = {
-      {Line::Style::null, 1, Fill::Style::solid, {Kind::solid_fill}},
-      {Line::Style::solid, 0, Fill::Style::solid, {Kind::solid_fill}},
-      {Line::Style::solid, 1, Fill::Style::solid, {Kind::solid_fill, Kind::stroke}},
-      {Line::Style::solid, 1, Fill::Style::null, {Kind::stroke}},
+      {Line::Style::null, 1, Fill::Style::solid, {SkPaint::kFill_Style}},
+      {Line::Style::solid, 0, Fill::Style::solid, {SkPaint::kFill_Style}},
+      {Line::Style::solid, 1, Fill::Style::solid, {SkPaint::kFill_Style, SkPaint::kStroke_Style}},
+      {Line::Style::solid, 1, Fill::Style::null, {SkPaint::kStroke_Style}},
   };
   SkBitmap bitmap;
   bitmap.setConfig(SkBitmap::kARGB_8888_Config, 8, 8);
   ASSERT_TRUE(bitmap.allocPixels());
-  mr::Canvas_draw_helper helper(true);
-  helper.set_canvas(std::make_shared<SkCanvas>(bitmap));
   auto square = std::make_shared<Wexo_ostrel::Geometry::Polygon>();
   square->start_path(1, 1);
   square->line_to(1, 6);
@@ -206,16 +250,20 @@ TEST_F(Symbol_state, FlatFormsLeaveOutWhatDrawsNothing)
     fill->set_color({255, 0, 0, 255});
     fill->set_style(c.fill_style);
     fill->set_outline(Line::create({0, 0, 255, 255}, c.outline_width, c.outline_style));
-    const auto form = flat(*fill);
+    const auto form = drawn(*fill);
     ASSERT_TRUE(form);
-    std::vector<Kind> kinds;
-    for (const auto& layer : form->layers)
-      kinds.push_back(layer.kind);
-    EXPECT_EQ(kinds, c.layers);
+    auto canvas = std::make_shared<SkRecordingCanvas>(bitmap);
+    mr::Canvas_draw_helper helper(true);
+    helper.set_canvas(canvas);
     // The canvas refuses strokes without width: none reaches it.
     EXPECT_NO_THROW(helper.draw(form, square));
+    std::vector<SkPaint::Style> painted;
+    for (const auto& call : canvas->calls())
+      if (call.op == "drawPath")
+        painted.push_back(call.paint.getStyle());
+    EXPECT_EQ(painted, c.painted);
+    helper.set_canvas(nullptr);
   }
-  helper.set_canvas(nullptr);
 }
 
 } // namespace

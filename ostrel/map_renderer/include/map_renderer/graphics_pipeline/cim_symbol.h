@@ -30,8 +30,7 @@ public:
     Marker_symbol::Marker_angle_alignment angle_alignment = Marker_symbol::Marker_angle_alignment::screen;
   };
 
-  using Part_list =
-      std::vector<std::pair<std::shared_ptr<Cim_rasterizer::Symbol>, std::shared_ptr<Cim_rasterizer::Overrides>>>;
+  using Part_list = Cim_list;
 
   explicit CIM_symbol(CIM_symbol_type type);
   static std::shared_ptr<CIM_symbol> create(CIM_symbol_type type) { return std::make_shared<CIM_symbol>(type); }
@@ -55,6 +54,8 @@ public:
   // overrides gets the rotation); for hit tests, patterned and effected
   // fills and strokes of copies of the symbols become plain opaque ones.
   void push_parts(Part_list& out, float angle, Internal_symbol_use_case use) const;
+  // The canvas draws the parts as they are.
+  void push_symbols(Cim_list& out, float angle, Internal_symbol_use_case use) const override;
   // Rewrites the entries of the list for hit testing, the parts' own
   // symbols untouched.
   static void make_pick_forms(Part_list& list);

@@ -97,6 +97,9 @@ public:
   void from_JSON(Common::JSON_parser& parser) override;
   std::string to_JSON() const override;
   std::shared_ptr<Symbol> clone() const override;
+  // The picture's box as drawn (size, anchor, angle and offset), in points
+  // about its point; none without an image.
+  Geometry::Envelope_2D get_inflate_envelope() const override;
 
 protected:
   // Runs under the image lock, taken by the cache check.

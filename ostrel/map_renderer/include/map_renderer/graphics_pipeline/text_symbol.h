@@ -91,7 +91,6 @@ public:
 protected:
   explicit Text_symbol(std::int32_t kind);
   void build_internal_symbol(Internal_symbol_use_case use) override;
-  double own_angle_() const override { return angle(); }
   // Text, font and text settings of a new symbol; its colour follows.
   void take_settings_(const std::string& text, const Font_info& font, const Text_info& info);
   // The cached box of the symbol's own text at the scale.
