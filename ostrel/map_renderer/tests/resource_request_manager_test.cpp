@@ -38,12 +38,13 @@ struct Log {
     cv.notify_all();
   }
   // What was heard once `n` entries are in; a handler that is never told
-  // fails the test instead of hanging it.
+  // ends the test as failed instead of hanging it.
   std::vector<std::string> wait_for(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex);
     if (!cv.wait_for(lock, std::chrono::seconds(30), [&] { return entries.size() >= n; }))
-      ADD_FAILURE() << "heard " << entries.size() << " answers, expected " << n;
+      throw std::runtime_error("heard " + std::to_string(entries.size()) + " answers, expected " +
+                               std::to_string(n));
     return entries;
   }
   std::vector<std::string> all()

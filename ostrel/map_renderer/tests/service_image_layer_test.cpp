@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -62,14 +63,12 @@ public:
     return asked_;
   }
   // Until `n` requests have been made and answered. A request that never
-  // comes fails the test instead of hanging it.
+  // comes ends the test as failed instead of hanging it.
   void wait_for(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!cv_.wait_for(lock, std::chrono::seconds(30), [&] { return asked_.size() >= n; })) {
-      ADD_FAILURE() << "asked " << asked_.size() << " times, expected " << n;
-      return;
-    }
+    if (!cv_.wait_for(lock, std::chrono::seconds(30), [&] { return asked_.size() >= n; }))
+      throw std::runtime_error("asked " + std::to_string(asked_.size()) + " times, expected " + std::to_string(n));
     lock.unlock();
     if (fetcher)
       fetcher->wait_idle();
