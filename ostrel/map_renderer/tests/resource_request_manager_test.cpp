@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -36,10 +37,14 @@ struct Log {
     entries.push_back(std::move(entry));
     cv.notify_all();
   }
+  // What was heard once `n` entries are in; a handler that is never told
+  // ends the test as failed instead of hanging it.
   std::vector<std::string> wait_for(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex);
-    cv.wait(lock, [&] { return entries.size() >= n; });
+    if (!cv.wait_for(lock, std::chrono::seconds(30), [&] { return entries.size() >= n; }))
+      throw std::runtime_error("heard " + std::to_string(entries.size()) + " answers, expected " +
+                               std::to_string(n));
     return entries;
   }
   std::vector<std::string> all()

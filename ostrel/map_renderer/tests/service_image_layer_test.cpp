@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "common/exception.h"
 #include "curl_fetcher.h"
+#include "engine_schedulers.h"
 #include "fake_clock.h"
 #include "fake_spatial_reference.h"
 #include "map_renderer/display_properties.h"
@@ -60,11 +62,13 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     return asked_;
   }
-  // Until `n` requests have been made and answered.
+  // Until `n` requests have been made and answered. A request that never
+  // comes ends the test as failed instead of hanging it.
   void wait_for(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait(lock, [&] { return asked_.size() >= n; });
+    if (!cv_.wait_for(lock, std::chrono::seconds(30), [&] { return asked_.size() >= n; }))
+      throw std::runtime_error("asked " + std::to_string(asked_.size()) + " times, expected " + std::to_string(n));
     lock.unlock();
     if (fetcher)
       fetcher->wait_idle();
@@ -157,6 +161,9 @@ protected:
       host->fetcher->wait_idle();
   }
 
+  // Requests go out on the engine's tasks; without a map the test keeps
+  // their schedulers, and outlives the layer and host with them.
+  map_renderer_test::Engine_schedulers schedulers;
   map_renderer_test::Installed_fake_clock clock;
   std::shared_ptr<Image_host> host = std::make_shared<Image_host>();
   std::shared_ptr<Service_image_layer> layer;
