@@ -58,7 +58,7 @@ const Point_messages& point_messages()
 
 // A map with a group layer and a dictionary folder with one type.
 struct Setting {
-  Setting() { folder.write_type("unit.json", "Unit", "Units"); }
+  Setting() { folder.add_types({"unit.json"}); }
   map_renderer_test::Message_environment environment;
   map_renderer_test::Message_dictionary_folder folder;
 };

@@ -190,7 +190,7 @@ struct Message_data {
 
   Message_data()
   {
-    folder.write_type("unit.json", "Unit", "Units");
+    folder.add_types({"unit.json"});
     running.map->add_layer(static_cast<Gavlin::Message_group_layer_impl*>(group->getImpl())->core_group());
     auto* core_group_impl = static_cast<Gavlin::Message_group_layer_impl*>(core_group->getImpl());
     running.map->add_layer(core_group_impl->core_group());

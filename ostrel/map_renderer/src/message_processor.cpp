@@ -318,13 +318,15 @@ std::string Message_processor::format_control_points(const Geometry::Multi_point
 void Message_processor::control_points_string_to_multi_points_(const std::string& text,
                                                                std::shared_ptr<Geometry::Multi_point>& points)
 {
-  if (!points)
-    points = std::make_shared<Geometry::Multi_point>();
-  points->set_empty();
-  std::vector<double> coordinates;
+  // Buffers kept per thread: a message's few points cost no allocation
+  // beyond the multipoint's own, which is built from them in one go.
+  thread_local std::vector<double> coordinates;
+  thread_local std::vector<Geometry::Point_2D> xy;
   parse_control_points(text.data(), text.size(), coordinates);
+  xy.clear();
   for (std::size_t i = 0; i + 1 < coordinates.size(); i += 2)
-    points->add(Geometry::Point_2D{coordinates[i], coordinates[i + 1]});
+    xy.push_back(Geometry::Point_2D{coordinates[i], coordinates[i + 1]});
+  points = std::make_shared<Geometry::Multi_point>(xy.data(), static_cast<int>(xy.size()));
 }
 
 } // namespace Map_renderer

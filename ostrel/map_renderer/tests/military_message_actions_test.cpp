@@ -112,8 +112,7 @@ class Military_messages : public ::testing::Test {
 protected:
   Military_messages()
   {
-    folder.write_type("unit.json", "Unit", "Units");
-    folder.write_type("route.json", "Route", "Routes");
+    folder.add_types({"unit.json", "route.json"});
     processor = M::create(nullptr, nullptr, bound.group, folder.path(), M::Mil_2525c, 1.0);
   }
 
@@ -485,7 +484,7 @@ private:
 
 TEST_F(Military_messages, a_client_may_make_the_layers)
 {
-  folder.write_type("styled.json", "Styled", "Styled", R"({"type":"simple"})");
+  folder.add_types({"styled.json"});
   auto client = std::make_shared<Layer_making_client>(bound.group);
   processor = M::create(client, nullptr, bound.group, folder.path(), M::Mil_2525c, 1.0);
   ASSERT_TRUE(unit("a", "1,2"));

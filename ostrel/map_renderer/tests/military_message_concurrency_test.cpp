@@ -21,7 +21,7 @@ TEST(Message_processor_concurrency, look_ups_run_beside_message_processing)
 {
   map_renderer_test::Message_environment environment;
   map_renderer_test::Message_dictionary_folder folder;
-  folder.write_type("unit.json", "Unit", "Units");
+  folder.add_types({"unit.json"});
   map_renderer_test::Bound_group bound;
   const auto processor = M::create(nullptr, nullptr, bound.group, folder.path(), M::Mil_2525c, 1.0);
   constexpr int messages = 200;

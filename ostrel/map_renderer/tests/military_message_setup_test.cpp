@@ -118,15 +118,8 @@ TEST_F(Military_message_setup, a_folder_without_message_types_gives_none)
 
 TEST_F(Military_message_setup, message_types_come_from_the_json_files_of_the_folder_only)
 {
-  folder.write_type("Units.JSON", "Units", "UnitLayer", R"({"type":"simple","label":"x {"})");
-  folder.write_type("units.json.bak", "Backup", "B");
-  folder.write_type("nested/inner.json", "Inner", "I");
-  folder.write("broken.json", R"({"type":"Broken","layerName":)");
-  folder.write("list.json", R"([{"type":"Listed"}])");
-  folder.write("extra.json",
-               R"({"other":{"type":"Nested"},"more":[1,{"type":"x"}],"type":"Extra","layerName":null})");
-  folder.write_type("first.json", "Twice", "One");
-  folder.write_type("second.json", "Twice", "Two");
+  folder.add_types({"Units.JSON", "units.json.bak", "nested/inner.json", "broken.json", "list.json", "extra.json",
+                    "first.json", "second.json"});
 
   const auto processor = make_processor(group, folder.path());
   EXPECT_EQ(types_of(*processor), (std::vector<std::string>{"", "Extra", "Twice", "Units"}));
@@ -162,7 +155,7 @@ TEST_F(Military_message_setup, message_types_come_from_the_json_files_of_the_fol
 
 TEST_F(Military_message_setup, a_type_gets_a_layer_per_geometry_made_by_its_first_message)
 {
-  folder.write_type("tracks.json", "Track", "Tracks");
+  folder.add_types({"tracks.json"});
   Bound_group bound;
   const auto processor = make_processor(bound.group, folder.path());
   struct Step {
@@ -196,7 +189,7 @@ TEST_F(Military_message_setup, a_type_gets_a_layer_per_geometry_made_by_its_firs
 
 TEST_F(Military_message_setup, line_and_area_layers_go_above_the_kinds_drawn_below_them)
 {
-  folder.write_type("t.json", "T", "T");
+  folder.add_types({"t.json"});
   auto graphics = [](const char* name, mr::Geometry_type kind) {
     auto layer = mr::Graphics_layer::create(nullptr);
     layer->initialize(nullptr, nullptr, nullptr);
@@ -238,7 +231,7 @@ TEST_F(Military_message_setup, line_and_area_layers_go_above_the_kinds_drawn_bel
 
 TEST_F(Military_message_setup, a_dictionary_renderer_is_scaled_by_the_processor)
 {
-  folder.write_type("d.json", "D", "D", R"({"type":"dictionary","dictionaryType":"mil2525c","symbolScaleFactor":2})");
+  folder.add_types({"d.json"});
   Bound_group bound;
   const auto processor = make_processor(bound.group, folder.path(), 1.5);
   ASSERT_TRUE(processor->process_message(

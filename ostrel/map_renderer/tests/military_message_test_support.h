@@ -7,7 +7,7 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <chrono>
@@ -80,8 +80,8 @@ private:
   std::vector<std::string> lines_;
 };
 
-// A dictionary folder: both dictionary files and, on request, message
-// types in "messagetypes".
+// A dictionary folder: both dictionary files and, on request, copies of
+// the committed message-type files in "messagetypes".
 class Message_dictionary_folder {
 public:
   Message_dictionary_folder()
@@ -95,20 +95,16 @@ public:
     std::filesystem::remove_all(path() + "/messagetypes", ignored);
   }
   std::string path() const { return dir_.file("").substr(0, dir_.file("").size() - 1); }
-  // Writes the file (folders made as needed) under "messagetypes".
-  void write(const std::string& relative, const std::string& text) const
+  // Copies the committed message-type files (tests/data/message_types,
+  // paths relative to it) into "messagetypes", folders made as needed.
+  void add_types(std::initializer_list<const char*> relatives) const
   {
-    const std::filesystem::path file = std::filesystem::path(path()) / "messagetypes" / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
-  void write_type(const std::string& file, const std::string& type, const std::string& layer,
-                  const std::string& renderer = {}) const
-  {
-    std::string text = R"({"type":")" + type + R"(","layerName":")" + layer + R"(")";
-    if (!renderer.empty())
-      text += R"(,"renderer":)" + renderer;
-    write(file, text + "}");
+    for (const char* relative : relatives) {
+      const std::filesystem::path file = std::filesystem::path(path()) / "messagetypes" / relative;
+      std::filesystem::create_directories(file.parent_path());
+      std::filesystem::copy_file(std::filesystem::path(GAVLIN_MESSAGE_TYPES_DATA) / relative, file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
   }
 
 private:

@@ -22,7 +22,7 @@ TEST(Message_group_processor, the_core_processor_draws_in_the_layers_the_public_
 {
   map_renderer_test::Message_environment environment;
   map_renderer_test::Message_dictionary_folder folder;
-  folder.write_type("unit.json", "Unit", "Units");
+  folder.add_types({"unit.json"});
   map_renderer_test::Running_map running;
 
   Gavlin::MessageGroupLayer group;

@@ -44,7 +44,7 @@ class Message_processor_test : public ::testing::Test {
 protected:
   Message_processor_test()
   {
-    folder.write_type("unit.json", "Unit", "Units");
+    folder.add_types({"unit.json"});
     running.map->add_layer(static_cast<Message_group_layer_impl*>(group->getImpl())->core_group());
   }
   ~Message_processor_test() override { wait_for_layers(core_group()); }
@@ -151,7 +151,7 @@ TEST_F(Message_processor_test, an_update_draws_a_graphic_that_reads_back_as_its_
 
 TEST_F(Message_processor_test, graphic_finds_the_drawn_graphic_in_whichever_graphics_layer_holds_it)
 {
-  folder.write_type("area.json", "Area", "Areas");
+  folder.add_types({"area.json"});
   auto processor = make();
   ASSERT_TRUE(processor->processMessage(update("a", {{"uniquedesignation", "First"}})));
   ASSERT_TRUE(processor->processMessage(MessageHelper::createUpdateMessage(

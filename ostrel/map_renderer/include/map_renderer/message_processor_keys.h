@@ -18,6 +18,7 @@
 #include <memory>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -127,6 +128,7 @@ protected:
   // The reference of the message's "_WKID" (above 0), else its "_WKT",
   // else the default, else 4326; null (logged) when building it fails.
   std::shared_ptr<Spatial_reference> get_spatial_reference_for_(const Property_set& message) const;
+  // points is replaced by a new multipoint of the text's points.
   static void control_points_string_to_multi_points_(const std::string& text,
                                                      std::shared_ptr<Geometry::Multi_point>& points);
 
@@ -140,8 +142,9 @@ private:
   mutable std::mutex default_sr_mutex_;
   std::shared_ptr<Spatial_reference> m_default_spatial_reference;
   mutable std::shared_mutex id_maps_mutex_;
-  std::map<std::string, std::int32_t> m_message_to_graphic;
-  std::map<std::int32_t, std::string> m_graphic_to_message;
+  // Hashed: every message looks its id up, and nothing needs them in order.
+  std::unordered_map<std::string, std::int32_t> m_message_to_graphic;
+  std::unordered_map<std::int32_t, std::string> m_graphic_to_message;
 };
 
 }  // namespace Map_renderer
