@@ -6,6 +6,10 @@
 // fields, 200 values, each with its symbol) beside RapidJSON parsing it and
 // copying every value into plain records. Rows are 10,000 graphics visited
 // 100 times (one value in ten matches nothing); making them is not timed.
+// The renderer's side also reads each graphic's three values out of its
+// attribute map (a tree of names over values held on the heap), which the
+// peer's rows of plain texts spare it; that read alone is timed as well
+// (BM_unique_value_attribute_read), the floor of any choice over graphics.
 // Run pinned to one core:
 //   taskset -c 12 build/release/bench/map_renderer/bench_map_renderer --benchmark_filter='BM_(unique|class|renderer)'
 //     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -99,6 +103,21 @@ void BM_unique_value_choice(benchmark::State& state)
   }
 }
 BENCHMARK(BM_unique_value_choice)->Unit(benchmark::kMillisecond);
+
+void BM_unique_value_attribute_read(benchmark::State& state)
+{
+  auto& data = unique_data();
+  const std::string names[] = {fields[0], fields[1], fields[2]};
+  for (auto _ : state) {
+    std::size_t sizes = 0;
+    for (int pass = 0; pass < row_passes; ++pass)
+      for (const auto& graphic : data.graphics)
+        for (const std::string& field : names)
+          sizes += graphic->get_attribute(field).value_as_const_string_ref().size();
+    benchmark::DoNotOptimize(sizes);
+  }
+}
+BENCHMARK(BM_unique_value_attribute_read)->Unit(benchmark::kMillisecond);
 
 void BM_unique_value_unordered_map(benchmark::State& state)
 {

@@ -16,8 +16,16 @@ namespace {
 
 constexpr std::size_t max_cached_statements = 64;
 
-// Steps the statement, bound afresh, and hands each row's first column
-// to the sink until it has had `limit` rows (0: all). The statement is
+// A column of the current row as text; an SQL NULL is the empty text.
+std::string column_text(sqlite3_stmt* statement, int column)
+{
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  const int size = sqlite3_column_bytes(statement, column);
+  return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+// Steps the statement, bound afresh, and hands each row (the statement
+// standing on it) to the sink until it has had `limit` rows (0: all). The statement is
 // reset and its bindings cleared whatever happens, so the next caller
 // starts clean.
 template <class Sink>
@@ -44,9 +52,7 @@ int run(sqlite3_stmt* statement, const std::vector<std::string>& parameters, std
       return SQLITE_OK;
     if (stepped != SQLITE_ROW)
       return stepped;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    const int size = sqlite3_column_bytes(statement, 0);
-    sink(text ? std::string(text, static_cast<std::size_t>(size)) : std::string());
+    sink(statement);
     if (limit != 0 && ++rows == limit)
       return SQLITE_OK;
   }
@@ -110,21 +116,23 @@ std::vector<std::string> Dictionary_database::column(const std::string& sql,
 {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::string> values;
-  const int result = run(statement_(sql), parameters, 0, [&values](std::string value) {
-    values.push_back(std::move(value));
-  });
+  const int result = run(statement_(sql), parameters, 0,
+                         [&values](sqlite3_stmt* row) { values.push_back(column_text(row, 0)); });
   if (result != SQLITE_OK)
     fail_(result);
   return values;
 }
 
-bool Dictionary_database::first(const std::string& sql, const std::vector<std::string>& parameters,
-                                std::string& value) const
+bool Dictionary_database::first_row(const std::string& sql, const std::vector<std::string>& parameters,
+                                    std::vector<std::string>& values) const
 {
   std::lock_guard<std::mutex> lock(mutex_);
   bool found = false;
-  const int result = run(statement_(sql), parameters, 1, [&](std::string text) {
-    value = std::move(text);
+  const int result = run(statement_(sql), parameters, 1, [&](sqlite3_stmt* row) {
+    values.clear();
+    const int columns = sqlite3_column_count(row);
+    for (int i = 0; i < columns; ++i)
+      values.push_back(column_text(row, i));
     found = true;
   });
   if (result != SQLITE_OK)

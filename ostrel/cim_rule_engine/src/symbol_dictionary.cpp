@@ -128,31 +128,59 @@ Symbol_dictionary::Symbol_dictionary(Private_key, std::string name, std::string 
 {
 }
 
+const char* Symbol_dictionary::item_column_(Database_field field)
+{
+  namespace tables = Dictionary_tables;
+  switch (field) {
+  case Name: return tables::name;
+  case Key: return tables::key;
+  case Category: return tables::category;
+  case Tags: return tables::tags;
+  case Class: break;
+  }
+  return nullptr;
+}
+
 bool Symbol_dictionary::get_symbol_attribute(const std::string& symbol_name, Database_field field,
                                              std::string& value) const
 {
+  std::vector<std::string> values;
+  const bool found = get_symbol_attributes(symbol_name, {field}, values);
+  value = found ? values.front() : std::string();
+  return found && !value.empty();
+}
+
+bool Symbol_dictionary::get_symbol_attributes(const std::string& symbol_name, const std::vector<Database_field>& fields,
+                                              std::vector<std::string>& values) const
+{
   namespace tables = Dictionary_tables;
-  value.clear();
-  const char* column = nullptr;
-  switch (field) {
-  case Name: column = tables::name; break;
-  case Key: column = tables::key; break;
-  case Category: column = tables::category; break;
-  case Tags: column = tables::tags; break;
-  case Class: break;
-  }
-  std::string sql;
-  if (field == Class)
-    sql = std::string("SELECT ") + tables::classes + "." + tables::class_name + " FROM " + tables::items + " JOIN " +
-          tables::classes + " ON " + tables::items + "." + tables::class_id + " = " + tables::classes + "." +
-          tables::id + " WHERE " + tables::items + "." + tables::name + " = ?";
-  else if (column)
-    sql = std::string("SELECT ") + column + " FROM " + tables::items + " WHERE " + tables::name + " = ?";
-  else
+  values.clear();
+  if (fields.empty())
     return false;
-  if (!database_->first(sql, {symbol_name}, value))
-    value.clear();
-  return !value.empty();
+  // Column names come only from the table constants; the symbol name is
+  // bound.
+  std::string columns;
+  bool with_class = false;
+  for (const Database_field field : fields) {
+    if (!columns.empty())
+      columns += ",";
+    if (field == Class) {
+      columns += std::string(tables::classes) + "." + tables::class_name;
+      with_class = true;
+    } else if (const char* column = item_column_(field)) {
+      columns += std::string(tables::items) + "." + column;
+    } else {
+      return false;
+    }
+  }
+  std::string sql = "SELECT " + columns + " FROM " + tables::items;
+  if (with_class)
+    sql += std::string(" JOIN ") + tables::classes + " ON " + tables::items + "." + tables::class_id + " = " +
+           tables::classes + "." + tables::id;
+  sql += std::string(" WHERE ") + tables::items + "." + tables::name + " = ?";
+  if (!database_->first_row(sql, {symbol_name}, values))
+    values.clear();
+  return !values.empty();
 }
 
 std::shared_ptr<Dictionary_search> Symbol_dictionary::create_search() const

@@ -142,6 +142,34 @@ TEST_F(Dictionary_search_test, attributes_of_a_symbols_row)
   }
 }
 
+TEST_F(Dictionary_search_test, several_attributes_of_a_symbols_row_in_one_read)
+{
+  using F = rule::Symbol_dictionary;
+  const struct {
+    const char* name;
+    std::vector<F::Database_field> fields;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"Armour Friend", {F::Key, F::Class, F::Name}, {"SFGPUCA----", "Point Symbol", "Armour Friend"}},
+      {"Armour Friend", {F::Tags, F::Category, F::Tags}, {" Armour ; Friend ;Land;", "Land Unit", " Armour ; Friend ;Land;"}},
+      // A null column reads as the empty text; the row is still found.
+      {"Null Tags", {F::Name, F::Category}, {"Null Tags", ""}},
+      {"Orphan Class", {F::Name}, {"Orphan Class"}},
+      // The class is joined: a class without a row leaves the symbol none.
+      {"Orphan Class", {F::Name, F::Class}, {}},
+      {"Nobody", {F::Name}, {}},
+      {"Armour Friend", {}, {}},
+      // A value of no known field is refused rather than read as a blank column.
+      {"Armour Friend", {F::Key, static_cast<F::Database_field>(7)}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(c.fields.size()) + " fields");
+    std::vector<std::string> values{"stale"};
+    EXPECT_EQ(dictionary_->get_symbol_attributes(c.name, c.fields, values), !c.values.empty());
+    EXPECT_EQ(values, c.values);
+  }
+}
+
 TEST_F(Dictionary_search_test, files_that_are_no_dictionary)
 {
   // Not a database at all: nothing opens.
@@ -154,6 +182,9 @@ TEST_F(Dictionary_search_test, files_that_are_no_dictionary)
   EXPECT_THROW(tableless->create_search()->search("", names), Wexo_ostrel::Common::Sqlite_error_exception);
   std::string value;
   EXPECT_THROW(tableless->get_symbol_attribute("a", rule::Symbol_dictionary::Key, value),
+               Wexo_ostrel::Common::Sqlite_exception);
+  std::vector<std::string> values;
+  EXPECT_THROW(tableless->get_symbol_attributes("a", {rule::Symbol_dictionary::Class}, values),
                Wexo_ostrel::Common::Sqlite_exception);
 }
 

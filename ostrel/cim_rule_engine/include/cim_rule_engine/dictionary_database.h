@@ -51,9 +51,10 @@ public:
   // does not prepare or a failing step throws the SQLite exception of its
   // result code with SQLite's message.
   std::vector<std::string> column(const std::string& sql, const std::vector<std::string>& parameters = {}) const;
-  // The first column of the first row; false, and the output untouched,
-  // without a row.
-  bool first(const std::string& sql, const std::vector<std::string>& parameters, std::string& value) const;
+  // Every column of the first row, in order; false, and the output
+  // untouched, without a row.
+  bool first_row(const std::string& sql, const std::vector<std::string>& parameters,
+                 std::vector<std::string>& values) const;
 
 private:
   sqlite3_stmt* statement_(const std::string& sql) const;

@@ -154,10 +154,20 @@ public:
   // and an empty value when the symbol has no row or the value is empty.
   // Failures of the file throw the SQLite exception of their result code.
   bool get_symbol_attribute(const std::string& symbol_name, Database_field field, std::string& value) const;
+  // Several columns of the symbol's row in one read, in the order of the
+  // fields (Class joins the class's name; a class without a row gives no
+  // row at all). False and an empty output without fields, with a field
+  // of no known kind, or when the symbol has no row.
+  bool get_symbol_attributes(const std::string& symbol_name, const std::vector<Database_field>& fields,
+                             std::vector<std::string>& values) const;
   // A new search over the dictionary's symbols.
   std::shared_ptr<Dictionary_search> create_search() const;
 
 private:
+  // The symbols table's column of a field; null for Class (another
+  // table's) and for values of no known field.
+  static const char* item_column_(Database_field field);
+
   std::string name_;
   std::string database_path_;
   std::shared_ptr<Rule_engine> engine_;

@@ -114,6 +114,14 @@ bool Dictionary_adapter::get_symbol_attribute(const std::string& symbol_name,
   return dictionary_ && dictionary_->get_symbol_attribute(symbol_name, field, value);
 }
 
+bool Dictionary_adapter::get_symbol_attributes(const std::string& symbol_name,
+                                               const std::vector<rule::Symbol_dictionary::Database_field>& fields,
+                                               std::vector<std::string>& values) const
+{
+  values.clear();
+  return dictionary_ && dictionary_->get_symbol_attributes(symbol_name, fields, values);
+}
+
 void Dictionary_adapter::set_cache_capacity(std::size_t symbols, std::size_t label_layers)
 {
   symbol_cache_ = Lru_cache<std::string, std::shared_ptr<cim::Symbol>>(symbols);

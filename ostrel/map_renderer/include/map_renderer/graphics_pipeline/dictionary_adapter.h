@@ -106,6 +106,11 @@ public:
   // file pass through.
   bool get_symbol_attribute(const std::string& symbol_name, Cim_rule_engine::Symbol_dictionary::Database_field field,
                             std::string& value) const;
+  // Several columns of the named symbol's row, in the order of the fields;
+  // false and an empty output without a dictionary, fields or a row.
+  bool get_symbol_attributes(const std::string& symbol_name,
+                             const std::vector<Cim_rule_engine::Symbol_dictionary::Database_field>& fields,
+                             std::vector<std::string>& values) const;
 
   // Appends the symbol's parts to the multi-part target: each piece's
   // cached layered symbol (with the layers of its own labels), overrides
