@@ -278,13 +278,6 @@ sqlite3_stmt* Sqlite_database::prepare(const std::string& sql) const
   throw_last_error_(rc);
 }
 
-namespace {
-
-// Few texts are run often; more would only hold memory.
-constexpr std::size_t statement_cache_limit = 32;
-
-} // namespace
-
 sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql)
 {
   const auto found = statement_cache_.find(sql);
@@ -292,7 +285,8 @@ sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql)
     return prepare(sql);
   // Taken out while in use: a second command of the same text compiles its
   // own, so no two cursors ever share one.
-  sqlite3_stmt* statement = found->second->second;
+  sqlite3_stmt* statement = found->second->statement;
+  idle_statement_bytes_ -= found->second->bytes;
   idle_statements_.erase(found->second);
   statement_cache_.erase(found);
   return statement;
@@ -309,16 +303,30 @@ void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* sta
     sqlite3_finalize(statement);
     return;
   }
+  // The budget is in bytes, not statements: a sync round runs three change
+  // queries for each of a replica's tables, hundreds of small statements
+  // that are all run again in the next round, while a count small enough
+  // for the large ones would cycle them out before their second use.
   // Queries carry the caller's where clause in their text, so one-off texts
   // come and go; the one returned longest ago makes room, and the texts in
   // steady use stay.
-  if (statement_cache_.size() >= statement_cache_limit) {
-    sqlite3_finalize(idle_statements_.back().second);
-    statement_cache_.erase(idle_statements_.back().first);
+  const std::size_t bytes =
+      static_cast<std::size_t>(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0)) +
+      2 * sql.size();
+  if (bytes > idle_statement_budget) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  while (idle_statement_bytes_ + bytes > idle_statement_budget) {
+    const Idle_statement& oldest = idle_statements_.back();
+    sqlite3_finalize(oldest.statement);
+    idle_statement_bytes_ -= oldest.bytes;
+    statement_cache_.erase(oldest.sql);
     idle_statements_.pop_back();
   }
-  idle_statements_.emplace_front(sql, statement);
+  idle_statements_.push_front({sql, statement, bytes});
   statement_cache_.emplace(sql, idle_statements_.begin());
+  idle_statement_bytes_ += bytes;
 }
 
 namespace {
@@ -411,10 +419,11 @@ void Sqlite_database::close()
   const std::string file = delete_on_close_ ? get_file() : std::string();
   // Each selection drops its table, which needs the handle.
   selection_pool_.clear();
-  for (const auto& kept : idle_statements_)
-    sqlite3_finalize(kept.second);
+  for (const Idle_statement& kept : idle_statements_)
+    sqlite3_finalize(kept.statement);
   idle_statements_.clear();
   statement_cache_.clear();
+  idle_statement_bytes_ = 0;
   const int rc = sqlite3_close(db_);
   open_flag_ = false;
   if (rc != SQLITE_OK)

@@ -54,9 +54,14 @@ public:
 
   // Compiled statements kept by their text for queries run again and
   // again: a returned statement is reset and unbound, and checked out
-  // again (or prepared anew) by the next command of that text. Close
-  // finalizes them.
+  // again (or prepared anew) by the next command of that text. The kept
+  // ones hold at most idle_statement_budget bytes together, the one
+  // returned longest ago making room. Close finalizes them.
+  static constexpr std::size_t idle_statement_budget = 8u << 20;
   sqlite3_stmt* checkout_statement(const std::string& sql);
+  // How many compiled statements are kept and what they hold, for tests.
+  std::size_t idle_statement_count_() const { return idle_statements_.size(); }
+  std::size_t idle_statement_bytes_held_() const { return idle_statement_bytes_; }
   void return_statement(const std::string& sql, sqlite3_stmt* statement);
 
   std::unique_ptr<Sqlite_selection> checkout_selection();
@@ -127,10 +132,16 @@ private:
   Common::Date_time last_write_time_;
   std::deque<std::unique_ptr<Sqlite_selection>> selection_pool_;
   // Compiled statements not in use, most recently returned first, and the
-  // same entries by text.
-  std::list<std::pair<std::string, sqlite3_stmt*>> idle_statements_;
-  std::unordered_map<std::string, std::list<std::pair<std::string, sqlite3_stmt*>>::iterator>
-      statement_cache_;
+  // same entries by text; what they hold together (SQLite's count of each
+  // statement's memory and its text).
+  struct Idle_statement {
+    std::string sql;
+    sqlite3_stmt* statement;
+    std::size_t bytes;
+  };
+  std::list<Idle_statement> idle_statements_;
+  std::unordered_map<std::string, std::list<Idle_statement>::iterator> statement_cache_;
+  std::size_t idle_statement_bytes_ = 0;
   // What begin_unsynced_writes_ found, empty outside.
   std::string kept_journal_mode_;
   std::string kept_synchronous_;
