@@ -41,7 +41,7 @@ Sqlite_command::Sqlite_command(std::shared_ptr<Database>& database, Sqlite_datab
 Sqlite_command::~Sqlite_command()
 {
   if (reuse_statement_)
-    connection_->return_statement(sql_, statement_);
+    connection_->return_statement(sql_, statement_, table_statement_);
   else
     sqlite3_finalize(statement_);
   if (selection_)

@@ -372,27 +372,35 @@ TEST_F(Change_tracking_test, a_round_of_change_queries_over_many_tables_stays_co
     EXPECT_EQ(2, sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_RUN, 0)) << sqlite3_sql(statement);
 }
 
-// What the kept statements hold is bounded: long one-off texts push out
-// the oldest, and what stays is within the budget.
-TEST_F(Change_tracking_test, kept_statements_stay_within_their_budget)
+// What the kept table statements hold is bounded: long texts push out the
+// oldest, and what stays is within the budget. Other texts stay few
+// however many table statements are kept.
+TEST_F(Change_tracking_test, kept_table_statements_stay_within_their_budget)
 {
   Sqlite_database& connection = storage_test::connection_of(db_);
   const std::string padding(20000, ' ');
-  const std::size_t texts = 2 * Sqlite_database::idle_statement_budget / (2 * padding.size());
+  const std::size_t texts = 2 * Sqlite_database::table_statement_budget / (2 * padding.size());
   for (std::size_t i = 0; i < texts; ++i) {
     const std::string sql = "select " + std::to_string(i) + padding;
-    connection.return_statement(sql, connection.checkout_statement(sql));
-    ASSERT_LE(connection.idle_statement_bytes_held_(), Sqlite_database::idle_statement_budget);
+    connection.return_statement(sql, connection.checkout_statement(sql), true);
+    ASSERT_LE(connection.table_statement_bytes_(), Sqlite_database::table_statement_budget);
   }
-  EXPECT_LT(connection.idle_statement_count_(), texts);
-  EXPECT_GT(connection.idle_statement_count_(), texts / 4);
+  EXPECT_LT(connection.kept_statement_count_(true), texts);
+  EXPECT_GT(connection.kept_statement_count_(true), texts / 4);
   // The newest text is still compiled, the oldest is not.
   EXPECT_EQ(1u, statements_with(connection.handle(), "select " + std::to_string(texts - 1) + " ")
                     .size());
   EXPECT_TRUE(statements_with(connection.handle(), "select 0 ").empty());
   // A statement larger than the whole budget is not kept.
-  const std::string huge = "select 'x'" + std::string(Sqlite_database::idle_statement_budget, ' ');
-  const std::size_t before = connection.idle_statement_count_();
-  connection.return_statement(huge, connection.checkout_statement(huge));
-  EXPECT_EQ(before, connection.idle_statement_count_());
+  const std::string huge = "select 'x'" + std::string(Sqlite_database::table_statement_budget, ' ');
+  const std::size_t before = connection.kept_statement_count_(true);
+  connection.return_statement(huge, connection.checkout_statement(huge), true);
+  EXPECT_EQ(before, connection.kept_statement_count_(true));
+
+  for (int i = 0; i < 100; ++i) {
+    const std::string sql = "select 'other' || " + std::to_string(i);
+    connection.return_statement(sql, connection.checkout_statement(sql));
+  }
+  EXPECT_EQ(Sqlite_database::statement_count_limit, connection.kept_statement_count_(false));
+  EXPECT_EQ(before, connection.kept_statement_count_(true));
 }
