@@ -213,6 +213,14 @@ std::vector<Sync_error> Catalog_delta_dataset::get_edit_results(bool failures_on
   if (!run(*db, Delta_statements::edit_table, true)->next())
     return errors;
   const std::vector<Changed_dataset> datasets = get_changed_datasets();
+  // An upload's results may run to every row it sent: room for all of them
+  // at once rather than copying the list at each doubling. Failures alone
+  // are few.
+  if (!failures_only) {
+    auto count = run(*db, "SELECT count(*) FROM GDB_DataChangesEditResults", true);
+    if (count->next())
+      errors.reserve(static_cast<std::size_t>(count->get_as_int64(0)));
+  }
   auto rows = run(*db,
                   "SELECT ObjectId, ObjectGuid, Success, Code, Description, ChangeType, "
                   "SyncedLayerId, ObjectType FROM GDB_DataChangesEditResults",

@@ -19,7 +19,16 @@ constexpr auto component = Common::component_geodatabase;
 
 } // namespace
 
-bool Catalog_dataset::get_replica_definition(Sync_replica_definition& definition)
+std::shared_ptr<const Sync_replica_definition>
+Catalog_dataset_base::get_shared_replica_definition_()
+{
+  auto definition = std::make_shared<Sync_replica_definition>();
+  if (!get_replica_definition(*definition))
+    return nullptr;
+  return definition;
+}
+
+std::shared_ptr<const Sync_replica_definition> Catalog_dataset::get_shared_replica_definition_()
 {
   std::shared_ptr<Database> db = database_();
   // Every row an import writes asks for it: inside one transaction the
@@ -27,32 +36,37 @@ bool Catalog_dataset::get_replica_definition(Sync_replica_definition& definition
   const bool served = !replica_definition_provisional_ ||
                       (db->in_transaction() &&
                        db->get_transaction_serial_() == replica_definition_serial_);
-  if (replica_definition_ && served) {
-    if (&definition != replica_definition_.get())
-      definition = *replica_definition_;
-    return true;
-  }
+  if (replica_definition_ && served)
+    return replica_definition_;
   auto find = kept_statement(*db,
                              "SELECT ObjectID, Definition FROM GDB_Items WHERE" +
                                  catalog_type_test(Item_type::sync_replica_item_type),
                              true);
   bind_type_guids(*find, 1, Item_type::sync_replica_item_type);
   if (!find->next())
-    return false;
+    return nullptr;
   const long long id = find->get_as_int64(0);
   std::vector<unsigned char> document = find->get_as_bytes(1);
   find.reset();
   // Read into a definition of its own, so that a malformed document
-  // leaves the caller's as it was.
+  // leaves the one in memory as it was.
   auto read = std::make_shared<Sync_replica_definition>();
   Item_record(Item_type::sync_replica_item_type, std::move(document), id)
       .get_item_definition(*read);
   read->clear_change_tracking_();
-  if (&definition != replica_definition_.get())
-    definition = *read;
   replica_definition_ = std::move(read);
   replica_definition_provisional_ = db->in_transaction();
   replica_definition_serial_ = db->get_transaction_serial_();
+  return replica_definition_;
+}
+
+bool Catalog_dataset::get_replica_definition(Sync_replica_definition& definition)
+{
+  const std::shared_ptr<const Sync_replica_definition> stored = get_shared_replica_definition_();
+  if (!stored)
+    return false;
+  if (&definition != stored.get())
+    definition = *stored;
   return true;
 }
 

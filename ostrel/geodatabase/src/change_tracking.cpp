@@ -385,11 +385,11 @@ bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition
   if (!definition.get_change_tracked())
     return false;
   int parameters = 0;
-  // Asked again and again of the same tables (every sync round), so the
-  // compiled query is kept by the connection.
+  // Asked again and again of the same tables (every sync round, of every
+  // table of the replica), so the compiled query is kept by the connection.
   std::unique_ptr<Database_command> command = db->create_database_command_();
   command->set_sql(change_query_sql(definition, type, parameters));
-  command->reuse_compiled_statement();
+  command->reuse_compiled_table_statement();
   command->prepare(Database_command::Type::query, nullptr);
   Cursor cursor(command);
   // The version columns hold day numbers; a moment bound as date text

@@ -22,11 +22,14 @@ Common::Date_time Database::get_last_upload_time_(const std::string& table, Diff
 {
   if (!catalog_)
     return Common::Date_time();
-  Sync_replica_definition replica;
-  if (!catalog_->get_replica_definition(replica))
+  // Asked once per table of a sync round: the replica is looked at, not
+  // copied.
+  const std::shared_ptr<const Sync_replica_definition> replica =
+      catalog_->get_shared_replica_definition_();
+  if (!replica)
     return Common::Date_time();
-  const bool local = replica.get_name() == local_replica_name;
-  return get_last_upload_time(replica, table, from, local);
+  const bool local = replica->get_name() == local_replica_name;
+  return get_last_upload_time(*replica, table, from, local);
 }
 
 } // namespace Geodatabase

@@ -411,9 +411,55 @@ std::vector<unsigned char> blob_from_string(const std::string& hex)
   return bytes;
 }
 
+namespace {
+
+// The value of a hex digit, or 16 for any other character.
+unsigned hex_value(char c)
+{
+  if (c >= '0' && c <= '9')
+    return static_cast<unsigned>(c - '0');
+  if (c >= 'a' && c <= 'f')
+    return static_cast<unsigned>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F')
+    return static_cast<unsigned>(c - 'A' + 10);
+  return 16;
+}
+
+// {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, digits of either case: the
+// bytes in text order, as Boost's parser reads that form. False for any
+// other text.
+bool parse_braced_guid(const char* text, std::size_t size, boost::uuids::uuid& guid)
+{
+  if (size != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
+      text[19] != '-' || text[24] != '-')
+    return false;
+  std::size_t at = 1;
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (at == 9 || at == 14 || at == 19 || at == 24)
+      ++at;
+    const unsigned high = hex_value(text[at]);
+    const unsigned low = hex_value(text[at + 1]);
+    if (high > 15 || low > 15)
+      return false;
+    guid.data[i] = static_cast<std::uint8_t>(high << 4 | low);
+    at += 2;
+  }
+  return true;
+}
+
+} // namespace
+
 boost::uuids::uuid from_string(const std::string& text)
 {
-  return boost::uuids::string_generator()(text);
+  return from_string(text.data(), text.size());
+}
+
+boost::uuids::uuid from_string(const char* text, std::size_t size)
+{
+  boost::uuids::uuid guid;
+  if (parse_braced_guid(text, size, guid))
+    return guid;
+  return boost::uuids::string_generator()(text, text + size);
 }
 
 bool iless::operator()(const std::string& a, const std::string& b) const

@@ -41,7 +41,7 @@ Sqlite_command::Sqlite_command(std::shared_ptr<Database>& database, Sqlite_datab
 Sqlite_command::~Sqlite_command()
 {
   if (reuse_statement_)
-    connection_->return_statement(sql_, statement_);
+    connection_->return_statement(sql_, statement_, table_statement_);
   else
     sqlite3_finalize(statement_);
   if (selection_)
@@ -322,6 +322,14 @@ boost::uuids::uuid Sqlite_command::get_as_guid(int column)
 {
   if (state_ != State::executing)
     throw Cursor_not_on_row_exception("", component);
+  // The braced form this system writes is read from the column's own
+  // bytes, without a copy; NULL and every other text take the text read.
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  if (text != nullptr && text[0] == '{') {
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+    if (size == 38)
+      return from_string(text, size);
+  }
   return from_string(get_as_text(column));
 }
 

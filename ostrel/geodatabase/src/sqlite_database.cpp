@@ -278,47 +278,84 @@ sqlite3_stmt* Sqlite_database::prepare(const std::string& sql) const
   throw_last_error_(rc);
 }
 
-namespace {
-
-// Few texts are run often; more would only hold memory.
-constexpr std::size_t statement_cache_limit = 32;
-
-} // namespace
-
-sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql)
+sqlite3_stmt* Sqlite_database::Statement_store::take(const std::string& sql)
 {
-  const auto found = statement_cache_.find(sql);
-  if (found == statement_cache_.end())
-    return prepare(sql);
-  // Taken out while in use: a second command of the same text compiles its
-  // own, so no two cursors ever share one.
-  sqlite3_stmt* statement = found->second->second;
-  idle_statements_.erase(found->second);
-  statement_cache_.erase(found);
+  const auto found = by_text.find(sql);
+  if (found == by_text.end())
+    return nullptr;
+  sqlite3_stmt* statement = found->second->statement;
+  bytes -= found->second->bytes;
+  idle.erase(found->second);
+  by_text.erase(found);
   return statement;
 }
 
-void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* statement)
+void Sqlite_database::Statement_store::drop_oldest()
+{
+  const Idle_statement& oldest = idle.back();
+  sqlite3_finalize(oldest.statement);
+  bytes -= oldest.bytes;
+  by_text.erase(oldest.sql);
+  idle.pop_back();
+}
+
+void Sqlite_database::Statement_store::clear()
+{
+  for (const Idle_statement& kept : idle)
+    sqlite3_finalize(kept.statement);
+  idle.clear();
+  by_text.clear();
+  bytes = 0;
+}
+
+sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql)
+{
+  // Taken out while in use: a second command of the same text compiles its
+  // own, so no two cursors ever share one.
+  if (sqlite3_stmt* kept = table_statements_.take(sql))
+    return kept;
+  if (sqlite3_stmt* kept = other_statements_.take(sql))
+    return kept;
+  return prepare(sql);
+}
+
+void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* statement,
+                                       bool table_statement)
 {
   if (statement == nullptr)
     return;
   // Reset reports the last step's error again; the command already did.
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  if (db_ == nullptr || statement_cache_.count(sql) != 0) {
+  if (db_ == nullptr || table_statements_.by_text.count(sql) != 0 ||
+      other_statements_.by_text.count(sql) != 0) {
     sqlite3_finalize(statement);
     return;
   }
-  // Queries carry the caller's where clause in their text, so one-off texts
-  // come and go; the one returned longest ago makes room, and the texts in
-  // steady use stay.
-  if (statement_cache_.size() >= statement_cache_limit) {
-    sqlite3_finalize(idle_statements_.back().second);
-    statement_cache_.erase(idle_statements_.back().first);
-    idle_statements_.pop_back();
+  const std::size_t bytes =
+      static_cast<std::size_t>(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0)) +
+      2 * sql.size();
+  Statement_store& store = table_statement ? table_statements_ : other_statements_;
+  if (table_statement) {
+    // A sync round runs three change queries for each of a replica's
+    // tables, hundreds of small statements all run again in the next
+    // round: a count small enough for one-off texts would cycle every one
+    // of them out before its second use. Their number follows the file's
+    // tables; the budget bounds what they hold.
+    if (bytes > table_statement_budget) {
+      sqlite3_finalize(statement);
+      return;
+    }
+    while (store.bytes + bytes > table_statement_budget)
+      store.drop_oldest();
+  } else if (store.idle.size() >= statement_count_limit) {
+    // Queries carry the caller's where clause in their text, so one-off
+    // texts come and go; the texts in steady use stay.
+    store.drop_oldest();
   }
-  idle_statements_.emplace_front(sql, statement);
-  statement_cache_.emplace(sql, idle_statements_.begin());
+  store.idle.push_front({sql, statement, bytes});
+  store.by_text.emplace(sql, store.idle.begin());
+  store.bytes += bytes;
 }
 
 namespace {
@@ -411,10 +448,8 @@ void Sqlite_database::close()
   const std::string file = delete_on_close_ ? get_file() : std::string();
   // Each selection drops its table, which needs the handle.
   selection_pool_.clear();
-  for (const auto& kept : idle_statements_)
-    sqlite3_finalize(kept.second);
-  idle_statements_.clear();
-  statement_cache_.clear();
+  table_statements_.clear();
+  other_statements_.clear();
   const int rc = sqlite3_close(db_);
   open_flag_ = false;
   if (rc != SQLITE_OK)

@@ -332,3 +332,75 @@ TEST_F(Change_tracking_test, repeated_change_queries_follow_schema_changes_and_l
   connection.close();
   EXPECT_EQ(nullptr, connection.handle());
 }
+
+namespace {
+
+// The compiled statements on the connection whose text holds the part.
+std::vector<sqlite3_stmt*> statements_with(sqlite3* handle, const std::string& part)
+{
+  std::vector<sqlite3_stmt*> found;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s != nullptr;
+       s = sqlite3_next_stmt(handle, s))
+    if (std::string(sqlite3_sql(s)).find(part) != std::string::npos)
+      found.push_back(s);
+  return found;
+}
+
+} // namespace
+
+// A sync round asks every table of the replica for its changes: three
+// queries a table, hundreds for a large replica, and the next round asks
+// again. All of them must still be compiled then, not cycled out by each
+// other.
+TEST_F(Change_tracking_test, a_round_of_change_queries_over_many_tables_stays_compiled)
+{
+  constexpr int tables = 120;
+  std::vector<Table_definition> definitions;
+  for (int i = 0; i < tables; ++i) {
+    definitions.push_back(storage_test::feature_class("Layer_" + std::to_string(i), true));
+    track(definitions.back());
+  }
+  sqlite3* handle = storage_test::connection_of(db_).handle();
+  for (int round = 0; round < 2; ++round)
+    for (const Table_definition& definition : definitions)
+      for (Type type : {Type::inserts, Type::updates, Type::deletes})
+        EXPECT_FALSE(get_table_has_changed(db_, definition, type, at(11)));
+  const std::vector<sqlite3_stmt*> kept = statements_with(handle, "\"Layer_");
+  EXPECT_EQ(3u * tables, kept.size());
+  // Compiled in the first round, run again in the second.
+  for (sqlite3_stmt* statement : kept)
+    EXPECT_EQ(2, sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_RUN, 0)) << sqlite3_sql(statement);
+}
+
+// What the kept table statements hold is bounded: long texts push out the
+// oldest, and what stays is within the budget. Other texts stay few
+// however many table statements are kept.
+TEST_F(Change_tracking_test, kept_table_statements_stay_within_their_budget)
+{
+  Sqlite_database& connection = storage_test::connection_of(db_);
+  const std::string padding(20000, ' ');
+  const std::size_t texts = 2 * Sqlite_database::table_statement_budget / (2 * padding.size());
+  for (std::size_t i = 0; i < texts; ++i) {
+    const std::string sql = "select " + std::to_string(i) + padding;
+    connection.return_statement(sql, connection.checkout_statement(sql), true);
+    ASSERT_LE(connection.table_statement_bytes_(), Sqlite_database::table_statement_budget);
+  }
+  EXPECT_LT(connection.kept_statement_count_(true), texts);
+  EXPECT_GT(connection.kept_statement_count_(true), texts / 4);
+  // The newest text is still compiled, the oldest is not.
+  EXPECT_EQ(1u, statements_with(connection.handle(), "select " + std::to_string(texts - 1) + " ")
+                    .size());
+  EXPECT_TRUE(statements_with(connection.handle(), "select 0 ").empty());
+  // A statement larger than the whole budget is not kept.
+  const std::string huge = "select 'x'" + std::string(Sqlite_database::table_statement_budget, ' ');
+  const std::size_t before = connection.kept_statement_count_(true);
+  connection.return_statement(huge, connection.checkout_statement(huge), true);
+  EXPECT_EQ(before, connection.kept_statement_count_(true));
+
+  for (int i = 0; i < 100; ++i) {
+    const std::string sql = "select 'other' || " + std::to_string(i);
+    connection.return_statement(sql, connection.checkout_statement(sql));
+  }
+  EXPECT_EQ(Sqlite_database::statement_count_limit, connection.kept_statement_count_(false));
+  EXPECT_EQ(before, connection.kept_statement_count_(true));
+}

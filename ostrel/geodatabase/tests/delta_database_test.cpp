@@ -39,6 +39,12 @@ protected:
     exec(rows);
     delta_.open_catalog_delta_dataset(db_);
   }
+  // The same from a committed script of tests/data/delta_database (the
+  // README there has the sqlite3 command that builds the file).
+  void hand_built_from(const std::string& script)
+  {
+    hand_built(storage_test::read_data_file("delta_database/" + script));
+  }
   // A class between two registered tables, stored and linked as
   // relationship class creation does.
   void relate(const std::string& name, const std::string& origin, const std::string& destination,
@@ -140,10 +146,19 @@ TEST_F(Delta_database_test, new_delta_file_keeps_the_schema_text)
 
 TEST_F(Delta_database_test, recognised_by_three_tables)
 {
-  // Empty tables suffice; the edit results are optional.
-  hand_built("DROP TABLE GDB_DataChangesEditResults;");
+  // The edit results are optional.
+  hand_built_from("no_edit_results.sql");
   EXPECT_TRUE(Catalog_delta_dataset::is_delta_database(db_));
-  EXPECT_EQ(std::vector<gdb::Sync_error>{}.size(), delta_.get_edit_results(false).size());
+  EXPECT_TRUE(delta_.get_edit_results(false).empty());
+  EXPECT_TRUE(delta_.get_edit_results(true).empty());
+  EXPECT_EQ(12, delta_.get_server_gen(replica_guid));
+  const std::vector<gdb::Changed_dataset> changed = delta_.get_changed_datasets();
+  ASSERT_EQ(1u, changed.size());
+  EXPECT_EQ(12, changed[0].server_gen);
+  EXPECT_EQ(DataChangesDatasets_type::table, changed[0].type);
+  // Empty tables suffice.
+  exec("DELETE FROM GDB_DataChanges; DELETE FROM GDB_DataChangesDatasets;");
+  EXPECT_TRUE(Catalog_delta_dataset::is_delta_database(db_));
   exec("DROP TABLE GDB_DataChangesDeltas;");
   EXPECT_FALSE(Catalog_delta_dataset::is_delta_database(db_));
 }
@@ -196,38 +211,21 @@ TEST_F(Delta_database_test, rows_written_read_back)
 
 TEST_F(Delta_database_test, foreign_delta_contents_are_checked)
 {
-  const std::pair<const char*, const char*> cases[] = {
-      {"unknown dataset type",
-       "insert into GDB_DataChangesDatasets (Name, Type, LayerID, ServerGen) values ('A', 5, 0, '1');"},
-      {"generation that is not a number",
-       "insert into GDB_DataChangesDatasets (Name, Type, LayerID, ServerGen) values ('A', 1, 0, 'x12');"},
-      {"generation with trailing text",
-       "insert into GDB_DataChangesDatasets (Name, Type, LayerID, ServerGen) values ('A', 1, 0, '12 ');"},
-  };
-  for (const auto& [what, sql] : cases) {
-    SCOPED_TRACE(what);
+  for (const char* script : {"trailing_text_server_generation.sql", "unknown_dataset_type.sql",
+                             "non_numeric_server_generation.sql"}) {
+    SCOPED_TRACE(script);
     exec("DROP TABLE IF EXISTS GDB_DataChanges; DROP TABLE IF EXISTS GDB_DataChangesDatasets;"
          "DROP TABLE IF EXISTS GDB_DataChangesEditResults; DROP TABLE IF EXISTS GDB_DataChangesDeltas;");
-    hand_built(sql);
+    hand_built_from(script);
     EXPECT_THROW(delta_.get_changed_datasets(), Wexo_ostrel::Common::Conversion_failed_exception);
   }
-  exec("insert into GDB_DataChanges (ReplicaGUID, ServerGen) values "
-       "('{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}', 'seven');");
+  // The last script's replica row has the generation "seven".
   EXPECT_THROW(delta_.get_server_gen(replica_guid), Wexo_ostrel::Common::Conversion_failed_exception);
 }
 
 TEST_F(Delta_database_test, edit_results)
 {
-  hand_built(
-      "ALTER TABLE GDB_DataChangesEditResults ADD COLUMN ObjectType int32;"
-      "insert into GDB_DataChangesDatasets (Name, Type, LayerID, ServerGen) values"
-      " ('main.Parcels', 2, 0, '5'), ('Parcels__ATTACH', 7, 0, '5');"
-      "insert into GDB_DataChangesEditResults (ObjectId, ObjectGuid, Success, Code, Description,"
-      " ChangeType, SyncedLayerId, ObjectType) values"
-      " (1, '{00000000-0000-4000-8000-000000000001}', 1, 0, '', 1, 0, 0),"
-      " (2, '{00000000-0000-4000-8000-000000000002}', 0, 1000, 'refused', 2, 9, 0),"
-      " (3, '{00000000-0000-4000-8000-000000000003}', 0, 1001, 'too big', 1, 0, 1),"
-      " (4, '{00000000-0000-4000-8000-000000000004}', 2, 1002, 'odd', 3, 0, 0);");
+  hand_built_from("edit_results.sql");
   // Layer 9 is not in the delta: that result is passed over, not the end.
   const std::vector<gdb::Sync_error> failures = delta_.get_edit_results(true);
   ASSERT_EQ(2u, failures.size());

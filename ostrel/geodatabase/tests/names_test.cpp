@@ -5,6 +5,7 @@
 
 #include "common/exception.h"
 
+#include <boost/uuid/string_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
 #include <clocale>
@@ -302,9 +303,14 @@ TEST(Sql_names, malformed_hex_and_guid_texts_are_refused)
   EXPECT_EQ('F', byte_to_hex(15));
   EXPECT_EQ('F', byte_to_hex(200));
 
+  // The braced form of 38 characters is read apart from the others: its
+  // near misses must fail as every other text does.
   for (const std::string bad :
        {"", "0123abcd", "{0123abcd-ef01-4567-89ab-cdef01234567",
-        "0123abcd-ef014567-89ab-cdef01234567", "0123abcd-ef01-4567-89ab-cdef0123456z"}) {
+        "0123abcd-ef014567-89ab-cdef01234567", "0123abcd-ef01-4567-89ab-cdef0123456z",
+        "{0123abcd-ef01-4567-89ab-cdef0123456z}", "{0123abcd-ef01-4567-89ab+cdef01234567}",
+        "{0123abcd-ef01-4567-89ab-cdef01234567)", "{0123abc-def01-4567-89ab-cdef01234567}",
+        "{0123abcd-ef01-4567-89ab-cdef0123456 }", "{0123abcd-ef01-4567-89ab-cdef01234567}}"}) {
     SCOPED_TRACE(bad);
     try {
       from_string(bad);
@@ -312,6 +318,19 @@ TEST(Sql_names, malformed_hex_and_guid_texts_are_refused)
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ("invalid uuid string", e.what());
     }
+  }
+}
+
+TEST(Sql_names, braced_guids_read_as_boosts_parser_reads_them)
+{
+  for (const std::string text :
+       {"{0123ABCD-EF01-4567-89AB-CDEF01234567}", "{0123abcd-ef01-4567-89ab-cdef01234567}",
+        "{FfFfFfFf-0000-aAaA-9999-fedcba987654}", "{00000000-0000-0000-0000-000000000000}"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(boost::uuids::string_generator()(text), from_string(text));
+    // Text cut from a longer buffer, as a column's bytes are.
+    const std::string longer = text + "trailing";
+    EXPECT_EQ(boost::uuids::string_generator()(text), from_string(longer.data(), text.size()));
   }
 }
 

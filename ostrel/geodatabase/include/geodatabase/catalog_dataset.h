@@ -137,6 +137,10 @@ public:
                                                  const Catalog_item_reference& destination) = 0;
 
   virtual bool get_replica_definition(Sync_replica_definition& definition) = 0;
+  // The same without a copy for readers that only look (once per table in
+  // a sync round): null without a replica. The object is never changed;
+  // a store makes the next read take a new one.
+  virtual std::shared_ptr<const Sync_replica_definition> get_shared_replica_definition_();
   virtual void update_replica_definition(Sync_replica_definition& definition) = 0;
 };
 
@@ -185,6 +189,7 @@ public:
   // The stored replica, false (and the argument untouched) without one.
   // Reads after the first are served from memory.
   bool get_replica_definition(Sync_replica_definition& definition) override;
+  std::shared_ptr<const Sync_replica_definition> get_shared_replica_definition_() override;
   // Stores the replica and brings its dataset items and their
   // relationships into line with its list. Replica_does_not_exist_exception
   // when the file has no replica row of that name. Run it inside a
@@ -221,7 +226,7 @@ private:
   void create_first_items_(std::shared_ptr<Database>& db);
 
   std::weak_ptr<Database> database_weak_;
-  std::shared_ptr<Sync_replica_definition> replica_definition_;
+  std::shared_ptr<const Sync_replica_definition> replica_definition_;
   // Set when the cache was filled inside a transaction, which may still be
   // rolled back: such a cache is served only inside that same transaction
   // while nothing of it was rolled back, else the file is read again.

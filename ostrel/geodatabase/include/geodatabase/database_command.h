@@ -83,6 +83,12 @@ public:
   // compiled and thrown away each time. Ignored where there is no such
   // store.
   virtual void reuse_compiled_statement() {}
+  // The same for a text fixed for each table of a file (no values in it,
+  // every value bound), such as the change queries a sync round asks of
+  // every table of its replica: the connection keeps as many of those as
+  // its memory budget for them allows, so that the next pass over hundreds
+  // of tables finds them compiled, while one-off texts stay few.
+  virtual void reuse_compiled_table_statement() { reuse_compiled_statement(); }
 
   virtual void bind(int index, short value) = 0;
   virtual void bind(int index, int value) = 0;

@@ -47,13 +47,13 @@ struct Changed_dataset {
 // attachment row, once it is known.
 struct Sync_error {
   // The two texts come table name first, description second.
-  Sync_error(const boost::uuids::uuid& global_id, std::int64_t error_code,
-             const std::string& table_name, const std::string& description, std::int64_t object_id,
-             std::int16_t edit_type, bool is_attachment)
+  Sync_error(const boost::uuids::uuid& global_id, std::int64_t error_code, std::string table_name,
+             std::string description, std::int64_t object_id, std::int16_t edit_type,
+             bool is_attachment)
       : global_id(global_id),
         error_code(error_code),
-        description(description),
-        table_name(table_name),
+        description(std::move(description)),
+        table_name(std::move(table_name)),
         object_id(object_id),
         edit_type(edit_type),
         is_attachment(is_attachment)

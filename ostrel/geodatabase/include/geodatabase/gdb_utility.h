@@ -97,6 +97,10 @@ void append_guid_text(const boost::uuids::uuid& guid, Guid_option option, std::s
 std::string to_string(const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> blob_from_string(const std::string& hex);
 boost::uuids::uuid from_string(const std::string& text);
+// The same over text that need not end in a terminator (a column's
+// bytes). Every GUID this system writes has the braced form of 38
+// characters, which is read without Boost's parser; other forms go to it.
+boost::uuids::uuid from_string(const char* text, std::size_t size);
 
 // Orders names without regard to letter case, quoted names by their
 // unquoted form, so Roads, ROADS and "roads" are one key.

@@ -46,6 +46,11 @@ public:
 
   void set_sql(const std::string& sql) override;
   void reuse_compiled_statement() override { reuse_statement_ = true; }
+  void reuse_compiled_table_statement() override
+  {
+    reuse_statement_ = true;
+    table_statement_ = true;
+  }
   void set_spatial_index(const std::string& name) override;
   void set_spatial_relation(Spatial_operator op, boost::optional<std::string> relation) override;
   void set_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
@@ -146,6 +151,7 @@ private:
   Sqlite_database* connection_;
   sqlite3_stmt* statement_ = nullptr;
   bool reuse_statement_ = false;
+  bool table_statement_ = false;
   std::unique_ptr<Sqlite_selection> selection_;
   std::string table_to_write_;
   std::vector<std::string> fields_to_write_;

@@ -55,9 +55,22 @@ public:
   // Compiled statements kept by their text for queries run again and
   // again: a returned statement is reset and unbound, and checked out
   // again (or prepared anew) by the next command of that text. Close
-  // finalizes them.
+  // finalizes them. Two stores, each making room by dropping the one
+  // returned longest ago: the texts fixed for each table (table_statement)
+  // up to table_statement_budget bytes together, every other text up to
+  // statement_count_limit of them.
+  static constexpr std::size_t statement_count_limit = 32;
+  static constexpr std::size_t table_statement_budget = 8u << 20;
   sqlite3_stmt* checkout_statement(const std::string& sql);
-  void return_statement(const std::string& sql, sqlite3_stmt* statement);
+  void return_statement(const std::string& sql, sqlite3_stmt* statement,
+                        bool table_statement = false);
+  // How many compiled statements each store keeps and what the table
+  // store holds, for tests.
+  std::size_t kept_statement_count_(bool table_statement) const
+  {
+    return (table_statement ? table_statements_ : other_statements_).idle.size();
+  }
+  std::size_t table_statement_bytes_() const { return table_statements_.bytes; }
 
   std::unique_ptr<Sqlite_selection> checkout_selection();
   void return_selection(std::unique_ptr<Sqlite_selection>& selection);
@@ -127,10 +140,24 @@ private:
   Common::Date_time last_write_time_;
   std::deque<std::unique_ptr<Sqlite_selection>> selection_pool_;
   // Compiled statements not in use, most recently returned first, and the
-  // same entries by text.
-  std::list<std::pair<std::string, sqlite3_stmt*>> idle_statements_;
-  std::unordered_map<std::string, std::list<std::pair<std::string, sqlite3_stmt*>>::iterator>
-      statement_cache_;
+  // same entries by text; what they hold together (SQLite's count of each
+  // statement's memory and its text).
+  struct Idle_statement {
+    std::string sql;
+    sqlite3_stmt* statement;
+    std::size_t bytes;
+  };
+  struct Statement_store {
+    std::list<Idle_statement> idle;
+    std::unordered_map<std::string, std::list<Idle_statement>::iterator> by_text;
+    std::size_t bytes = 0;
+    // The statement, taken out of the store; null when it has none.
+    sqlite3_stmt* take(const std::string& sql);
+    void drop_oldest();
+    void clear();
+  };
+  Statement_store table_statements_;
+  Statement_store other_statements_;
   // What begin_unsynced_writes_ found, empty outside.
   std::string kept_journal_mode_;
   std::string kept_synchronous_;
