@@ -189,6 +189,28 @@ void BM_pick_tap_10000_lines(benchmark::State& state)
 }
 BENCHMARK(BM_pick_tap_10000_lines)->Unit(benchmark::kMillisecond);
 
+// Every geometry drawn with the symbol's drawn forms through one canvas
+// helper, the canvas cleared before each frame.
+template <typename Geometries>
+void draw_every_frame(benchmark::State& state, const mr::Symbol_2D::Cim_list& cims, const Geometries& geometries,
+                      bool direct_layers)
+{
+  SkBitmap b = target();
+  auto canvas = std::make_shared<SkCanvas>(b);
+  mr::Canvas_draw_helper helper(true);
+  helper.set_device_scale(1, 1);
+  helper.set_canvas(canvas);
+  helper.set_direct_layers(direct_layers);
+  for (auto _ : state) {
+    canvas->clear(0);
+    for (const auto& g : geometries)
+      for (const auto& [cim, overrides] : cims)
+        helper.draw(cim, g, overrides);
+    benchmark::DoNotOptimize(b.getPixels());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 // The same lines drawn whole with the same symbol: what the tap saves.
 void BM_draw_10000_lines(benchmark::State& state)
 {
@@ -196,19 +218,7 @@ void BM_draw_10000_lines(benchmark::State& state)
   const auto symbol = line_symbol();
   mr::Symbol_2D::Cim_list cims;
   static_cast<const mr::Symbol_2D&>(*symbol).push_symbols(cims, 0, mr::Symbol_2D::use_draw);
-  SkBitmap b = target();
-  auto canvas = std::make_shared<SkCanvas>(b);
-  mr::Canvas_draw_helper helper(true);
-  helper.set_device_scale(1, 1);
-  helper.set_canvas(canvas);
-  for (auto _ : state) {
-    canvas->clear(0);
-    for (const auto& l : s.line_geometries)
-      for (const auto& [cim, overrides] : cims)
-        helper.draw(cim, l, overrides);
-    benchmark::DoNotOptimize(b.getPixels());
-  }
-  state.SetItemsProcessed(state.iterations() * count);
+  draw_every_frame(state, cims, s.line_geometries, false);
 }
 BENCHMARK(BM_draw_10000_lines)->Unit(benchmark::kMillisecond);
 
@@ -221,20 +231,7 @@ void BM_hatched_10000_polygons(benchmark::State& state)
   fill->set_style(mr::Simple_fill_symbol::Style::horizontal);
   mr::Symbol_2D::Cim_list cims;
   fill->push_symbols(cims, 0, mr::Symbol_2D::use_draw);
-  SkBitmap b = target();
-  auto canvas = std::make_shared<SkCanvas>(b);
-  mr::Canvas_draw_helper helper(true);
-  helper.set_device_scale(1, 1);
-  helper.set_canvas(canvas);
-  helper.set_direct_layers(state.range(0) != 0);
-  for (auto _ : state) {
-    canvas->clear(0);
-    for (const auto& p : s.polygon_geometries)
-      for (const auto& [cim, overrides] : cims)
-        helper.draw(cim, p, overrides);
-    benchmark::DoNotOptimize(b.getPixels());
-  }
-  state.SetItemsProcessed(state.iterations() * count);
+  draw_every_frame(state, cims, s.polygon_geometries, state.range(0) != 0);
 }
 BENCHMARK(BM_hatched_10000_polygons)->Arg(0)->Arg(1)->ArgName("direct")->Unit(benchmark::kMillisecond);
 
