@@ -136,7 +136,7 @@ void Sqlite_command::prepare(Type type, const Table_definition* table)
   }
   if (sql_.empty())
     set_sql(generate_sql_(type));
-  statement_ = reuse_statement_ ? connection_->checkout_statement(sql_) : connection_->prepare(sql_);
+  statement_ = reuse_statement_ ? connection_->checkout_statement(sql_, table_statement_) : connection_->prepare(sql_);
   bind_search_envelopes_();
 }
 

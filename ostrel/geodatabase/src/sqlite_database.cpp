@@ -308,13 +308,11 @@ void Sqlite_database::Statement_store::clear()
   bytes = 0;
 }
 
-sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql)
+sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql, bool table_statement)
 {
   // Taken out while in use: a second command of the same text compiles its
   // own, so no two cursors ever share one.
-  if (sqlite3_stmt* kept = table_statements_.take(sql))
-    return kept;
-  if (sqlite3_stmt* kept = other_statements_.take(sql))
+  if (sqlite3_stmt* kept = (table_statement ? table_statements_ : other_statements_).take(sql))
     return kept;
   return prepare(sql);
 }
@@ -327,15 +325,14 @@ void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* sta
   // Reset reports the last step's error again; the command already did.
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  if (db_ == nullptr || table_statements_.by_text.count(sql) != 0 ||
-      other_statements_.by_text.count(sql) != 0) {
+  Statement_store& store = table_statement ? table_statements_ : other_statements_;
+  if (db_ == nullptr || store.by_text.count(sql) != 0) {
     sqlite3_finalize(statement);
     return;
   }
   const std::size_t bytes =
       static_cast<std::size_t>(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0)) +
       2 * sql.size();
-  Statement_store& store = table_statement ? table_statements_ : other_statements_;
   if (table_statement) {
     // A sync round runs three change queries for each of a replica's
     // tables, hundreds of small statements all run again in the next

@@ -58,10 +58,11 @@ public:
   // finalizes them. Two stores, each making room by dropping the one
   // returned longest ago: the texts fixed for each table (table_statement)
   // up to table_statement_budget bytes together, every other text up to
-  // statement_count_limit of them.
+  // statement_count_limit of them. A text is looked for only in the store
+  // its command names.
   static constexpr std::size_t statement_count_limit = 32;
   static constexpr std::size_t table_statement_budget = 8u << 20;
-  sqlite3_stmt* checkout_statement(const std::string& sql);
+  sqlite3_stmt* checkout_statement(const std::string& sql, bool table_statement = false);
   void return_statement(const std::string& sql, sqlite3_stmt* statement,
                         bool table_statement = false);
   // How many compiled statements each store keeps and what the table
