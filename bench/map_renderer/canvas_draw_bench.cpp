@@ -115,6 +115,18 @@ void BM_canvas_helper_draw(benchmark::State& state)
 }
 BENCHMARK(BM_canvas_helper_draw)->Arg(0)->Arg(1)->ArgName("dense")->Unit(benchmark::kMillisecond);
 
+// Each ring filled as a path of its own with the current source.
+void cairo_fill_rings(cairo_t* cr, const std::vector<std::vector<geo::Point_2D>>& rings)
+{
+  for (const auto& ring : rings) {
+    cairo_move_to(cr, ring[0].x, ring[0].y);
+    for (std::size_t i = 1; i < ring.size(); ++i)
+      cairo_line_to(cr, ring[i].x, ring[i].y);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+}
+
 void BM_cairo_draw(benchmark::State& state)
 {
   const Scene& s = scene(state.range(0) != 0);
@@ -129,13 +141,7 @@ void BM_cairo_draw(benchmark::State& state)
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_source_rgba(cr, 200 / 255.0, 120 / 255.0, 40 / 255.0, 1);
-    for (const auto& ring : s.polygons) {
-      cairo_move_to(cr, ring[0].x, ring[0].y);
-      for (std::size_t i = 1; i < ring.size(); ++i)
-        cairo_line_to(cr, ring[i].x, ring[i].y);
-      cairo_close_path(cr);
-      cairo_fill(cr);
-    }
+    cairo_fill_rings(cr, s.polygons);
     cairo_set_source_rgba(cr, 40 / 255.0, 40 / 255.0, 200 / 255.0, 1);
     cairo_set_line_width(cr, 1.5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -263,13 +269,7 @@ void BM_cairo_hatched_10000_polygons(benchmark::State& state)
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_source(cr, pattern);
-    for (const auto& ring : s.polygons) {
-      cairo_move_to(cr, ring[0].x, ring[0].y);
-      for (std::size_t i = 1; i < ring.size(); ++i)
-        cairo_line_to(cr, ring[i].x, ring[i].y);
-      cairo_close_path(cr);
-      cairo_fill(cr);
-    }
+    cairo_fill_rings(cr, s.polygons);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(b.getPixels());
   }
