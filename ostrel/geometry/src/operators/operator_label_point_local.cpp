@@ -26,6 +26,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -35,6 +39,8 @@ constexpr double largest = std::numeric_limits<double>::max();
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf_value = std::numeric_limits<double>::infinity();
 constexpr double eps = std::numeric_limits<double>::epsilon();
+// Polygons with at most this many edges have every edge measured.
+constexpr std::size_t measure_all_up_to = 256;
 
 // A polygon's vertices and path starts (with the end after the last path),
 // its edges in path order with their boxes, and whether any coordinate is
@@ -50,6 +56,10 @@ struct Rings {
   // The edges' boxes, one array per side, so that the loops over them
   // run in vector registers.
   std::vector<double> xmin, xmax, ymin, ymax;
+  // The edges again, one array per coordinate, with their directions and
+  // squared lengths: a small polygon is measured edge by edge in vector
+  // registers.
+  std::vector<double> ax, ay, bx, by, dx, dy, dd;
   // Per edge, the squared gap between its box and the current query point.
   std::vector<double> gaps;
   // The edges a walk picked, gathered without a branch per edge: which
@@ -78,6 +88,8 @@ struct Rings {
     for (int p = 0; p < paths; ++p)
       m += static_cast<std::size_t>(std::max(0, starts[static_cast<std::size_t>(p) + 1] - starts[static_cast<std::size_t>(p)]));
     edges.resize(m);
+    for (std::vector<double>* v : {&ax, &ay, &bx, &by, &dx, &dy, &dd})
+      v->resize(m);
     xmin.resize(m);
     xmax.resize(m);
     ymin.resize(m);
@@ -90,6 +102,14 @@ struct Rings {
       for (int v = s; v < e; ++v, ++i) {
         const Point_2D a = xy[static_cast<std::size_t>(v)], b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
         edges[i] = {a, b};
+        const Point_2D d = b - a;
+        ax[i] = a.x;
+        ay[i] = a.y;
+        bx[i] = b.x;
+        by[i] = b.y;
+        dx[i] = d.x;
+        dy[i] = d.y;
+        dd[i] = d.dot_product(d);
         xmin[i] = std::min(a.x, b.x);
         xmax[i] = std::max(a.x, b.x);
         ymin[i] = std::min(a.y, b.y);
@@ -115,6 +135,59 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
   return Point_2D::sqr_distance(c, q);
 }
 
+// The smallest squared distance from q to an edge, every edge measured.
+// With SSE2 two edges at a time: the arithmetic of sqr_distance_to_edge,
+// each of its choices taken between two computed values (the packed
+// maximum and minimum choose as its clamps do, NaNs included), so the
+// values are the same to the bit. A NaN distance never becomes the minimum.
+double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
+{
+  const std::size_t n = rings.edges.size();
+  double best = largest;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const double* ax = rings.ax.data();
+  const double* ay = rings.ay.data();
+  const double* bx = rings.bx.data();
+  const double* by = rings.by.data();
+  const double* dx = rings.dx.data();
+  const double* dy = rings.dy.data();
+  const double* dd = rings.dd.data();
+  const __m128d qx = _mm_set1_pd(q.x), qy = _mm_set1_pd(q.y);
+  const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0);
+  auto select = [](__m128d mask, __m128d yes, __m128d no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+  };
+  __m128d low_best = _mm_set1_pd(largest);
+  for (; i + 2 <= n; i += 2) {
+    const __m128d ex = _mm_loadu_pd(ax + i), ey = _mm_loadu_pd(ay + i);
+    const __m128d fx = _mm_loadu_pd(bx + i), fy = _mm_loadu_pd(by + i);
+    const __m128d vx = _mm_loadu_pd(dx + i), vy = _mm_loadu_pd(dy + i), vv = _mm_loadu_pd(dd + i);
+    // The nearest point's parameter, clamped to the edge; 0.5 on an edge
+    // of zero length.
+    const __m128d point_edge = _mm_cmpeq_pd(vv, zero);
+    const __m128d along = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, ex), vx), _mm_mul_pd(_mm_sub_pd(qy, ey), vy));
+    __m128d t = _mm_div_pd(along, select(point_edge, one, vv));
+    t = _mm_min_pd(_mm_max_pd(t, zero), one);
+    t = select(point_edge, half, t);
+    // The point there, evaluated from the nearer end.
+    const __m128d low = _mm_cmple_pd(t, half), rest = _mm_sub_pd(one, t);
+    const __m128d cx = select(low, _mm_add_pd(ex, _mm_mul_pd(t, vx)), _mm_sub_pd(fx, _mm_mul_pd(vx, rest)));
+    const __m128d cy = select(low, _mm_add_pd(ey, _mm_mul_pd(t, vy)), _mm_sub_pd(fy, _mm_mul_pd(vy, rest)));
+    const __m128d gx = _mm_sub_pd(cx, qx), gy = _mm_sub_pd(cy, qy);
+    low_best = _mm_min_pd(_mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy)), low_best);
+  }
+  double lanes[2];
+  _mm_storeu_pd(lanes, low_best);
+  best = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+#endif
+  for (; i < n; ++i) {
+    const double d2 = sqr_distance_to_edge(rings.edges[i], q);
+    best = d2 < best ? d2 : best;
+  }
+  return best;
+}
+
 // How deep q lies: its distance to the nearest edge, as the proximity
 // operator measures it, and where it lies as the point-in-polygon test with
 // the tolerance answers (0 outside, 1 inside, −1 on the boundary), both
@@ -138,14 +211,35 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   PointInPolygonHelper crossings(rings.line_walk.even_odd, walk ? tolerance : 0.0);
   crossings.SetInputPoint(q);
   const std::size_t n = rings.edges.size();
+  const Rings::Edge* edges = rings.edges.data();
+  int* picked = rings.picked.data();
+  if (walk) {
+    // The crossing count does not depend on the order of the lines, and
+    // only lines in the band change it, in ring order as the test takes them.
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      picked[k] = static_cast<int>(i);
+      k += static_cast<std::size_t>(crossings.meets_band_(rings.ymin[i], rings.ymax[i]));
+    }
+    bool on_border = false;
+    for (std::size_t j = 0; j < k && !on_border; ++j)
+      on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
+    depth.where = on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
+  }
+  if (n == 0)
+    return depth;
+  // Up to a few hundred edges measuring every one costs less than sorting
+  // out the few that matter.
+  if (n <= measure_all_up_to) {
+    depth.distance = std::sqrt(min_sqr_distance_to_edges(rings, q));
+    return depth;
+  }
   // The edge with the box nearest q is measured first; after it only edges
   // whose boxes lie within reach. Reach is the best distance so far grown
   // by a bound on the rounding of the points and distances computed, so an
   // edge beyond it could not have come nearer, and the minimum is the one a
   // measure of every edge gives. A NaN gap is never skipped.
-  const Rings::Edge* edges = rings.edges.data();
   double* gaps = rings.gaps.data();
-  int* picked = rings.picked.data();
   {
     const double* x0 = rings.xmin.data();
     const double* x1 = rings.xmax.data();
@@ -164,21 +258,6 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   std::size_t first = 0;
   for (std::size_t i = 1; i < n; ++i)
     first = gaps[i] < gaps[first] ? i : first;
-  if (walk) {
-    // The crossing count does not depend on the order of the lines, and
-    // only lines in the band change it, in ring order as the test takes them.
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      picked[k] = static_cast<int>(i);
-      k += static_cast<std::size_t>(crossings.meets_band_(rings.ymin[i], rings.ymax[i]));
-    }
-    bool on_border = false;
-    for (std::size_t j = 0; j < k && !on_border; ++j)
-      on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
-    depth.where = on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
-  }
-  if (n == 0)
-    return depth;
   const double slack = 64.0 * eps * (2.0 * rings.magnitude + std::fabs(q.x) + std::fabs(q.y));
   double best = largest, reach = inf_value;
   auto measure = [&](std::size_t i) {
@@ -458,6 +537,13 @@ Point_2D Operator_label_point_local::calculate_paracentroid(const Polygon& polyg
   polygon.query_envelope(e);
   Prober prober;
   return prober.paracentroid(rings, e, x, tolerance);
+}
+
+double Operator_label_point_local::distance_to_boundary(const Polygon& polygon, const Point_2D& q)
+{
+  Rings rings;
+  rings.read(polygon);
+  return depth_of(rings, polygon, q, 0.0).distance;
 }
 
 Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
