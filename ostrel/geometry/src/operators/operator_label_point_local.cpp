@@ -74,7 +74,9 @@ struct Rings {
   PointInPolygonHelper::Line_walk line_walk;
   double zero = 0.0;
 
-  void read(const Polygon& polygon)
+  // The polygon's envelope, when the caller has it, spares the point test
+  // a second query of it.
+  void read(const Polygon& polygon, const Envelope_2D* envelope = nullptr)
   {
     const int n = polygon.get_point_count(), paths = polygon.get_path_count();
     xy.resize(static_cast<std::size_t>(n));
@@ -122,7 +124,7 @@ struct Rings {
     magnitude = largest_magnitude;
     gaps.resize(m);
     picked.resize(m);
-    line_walk = PointInPolygonHelper::line_walk_(polygon);
+    line_walk = PointInPolygonHelper::line_walk_(polygon, envelope);
   }
 };
 
@@ -548,18 +550,22 @@ double Operator_label_point_local::distance_to_boundary(const Polygon& polygon, 
 
 Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
 {
-  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, input, true);
+  // The envelope is read once: every query of it takes the geometry's lock.
+  Envelope_2D extent;
+  input.query_envelope(extent);
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, true);
   // The probes cut lines only: curves are flattened within the tolerance.
   std::shared_ptr<Geometry> flat;
   const Polygon* polygon = &input;
   if (input.has_non_linear_segments()) {
     flat = Operator_densify::local()->execute(std::shared_ptr<Geometry>(input.clone()), 0.0, tolerance, 0.0, nullptr);
     polygon = static_cast<const Polygon*>(flat.get());
+    polygon->query_envelope(extent);
   }
   Scratch& work = scratch();
   Rings& rings = work.rings;
   const Scratch_trim trim{rings};
-  rings.read(*polygon);
+  rings.read(*polygon, &extent);
   Envelope_2D e;
   e.set_empty();
   if (rings.has_nan) {
@@ -590,8 +596,6 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   };
   Candidate candidates[4];
   std::size_t candidate_count = 0;
-  Envelope_2D extent;
-  polygon->query_envelope(extent);
   // Inside or on the boundary, with the tolerance the proximity operator
   // takes for its interior test.
   const double interior_tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);

@@ -80,7 +80,10 @@ public:
     bool even_odd = false;
     Envelope_2D loose;
   };
-  static Line_walk line_walk_(const Polygon& polygon);
+  // A caller that has just queried the polygon's envelope may hand it in:
+  // for lines the loose envelope is the envelope, and no second query under
+  // the geometry's lock is needed.
+  static Line_walk line_walk_(const Polygon& polygon, const Envelope_2D* envelope = nullptr);
   static Envelope_2D grown_envelope_(const Envelope_2D& loose, double tolerance);
   // Even-odd over the ring's segments alone. Out_of_range_exception for a
   // ring outside the storage.
