@@ -128,6 +128,32 @@ struct Rings {
   }
 };
 
+// The indices of the ranges [low[i], high[i]] that reach into [lower, upper]
+// (NaN ends never dismiss a range), in order, written to out; returns how
+// many. The tests of two ranges are taken at once, so that the running
+// count, on which every store waits, is not held up by the comparisons.
+std::size_t pick_meeting(const double* low, const double* high, std::size_t n, double lower, double upper, int* out)
+{
+  std::size_t k = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128d top = _mm_set1_pd(upper), bottom = _mm_set1_pd(lower);
+  for (; i + 2 <= n; i += 2) {
+    const __m128d miss =
+        _mm_or_pd(_mm_cmpgt_pd(_mm_loadu_pd(low + i), top), _mm_cmplt_pd(_mm_loadu_pd(high + i), bottom));
+    const int meet = ~_mm_movemask_pd(miss);
+    out[k] = static_cast<int>(i);
+    k += static_cast<std::size_t>(meet & 1);
+    out[k] = static_cast<int>(i + 1);
+    k += static_cast<std::size_t>((meet >> 1) & 1);
+  }
+#endif
+  for (; i < n; ++i) {
+    out[k] = static_cast<int>(i);
+    k += static_cast<std::size_t>(!(low[i] > upper) & !(high[i] < lower));
+  }
+  return k;
+}
+
 // The squared distance from q to the nearest point of an edge, as the
 // proximity operator computes it.
 double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
@@ -218,11 +244,8 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   if (walk) {
     // The crossing count does not depend on the order of the lines, and
     // only lines in the band change it, in ring order as the test takes them.
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      picked[k] = static_cast<int>(i);
-      k += static_cast<std::size_t>(crossings.meets_band_(rings.ymin[i], rings.ymax[i]));
-    }
+    const std::size_t k = pick_meeting(rings.ymin.data(), rings.ymax.data(), n, crossings.band_lower_(),
+                                       crossings.band_upper_(), picked);
     bool on_border = false;
     for (std::size_t j = 0; j < k && !on_border; ++j)
       on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
@@ -335,12 +358,14 @@ struct Prober {
     probe.set_end_xy(Point_2D(x, extent.ymax + 1.0));
     double y1 = largest, y2 = largest;
     const std::size_t n = rings.edges.size();
-    std::size_t k = 0;
+    // A NaN may leave an edge's box empty; every edge is then cut.
     int* picked = rings.picked.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      picked[k] = static_cast<int>(i);
-      k += static_cast<std::size_t>(rings.has_nan | (!(x < rings.xmin[i]) & !(x > rings.xmax[i])));
-    }
+    std::size_t k = n;
+    if (rings.has_nan)
+      for (std::size_t i = 0; i < n; ++i)
+        picked[i] = static_cast<int>(i);
+    else
+      k = pick_meeting(rings.xmin.data(), rings.xmax.data(), n, x, x, picked);
     // Lowest edges first: once two crossings are known, an edge that
     // starts too high above both cannot give a lower one and is passed
     // over. The two lowest of a set of crossings, and their sum, do not

@@ -48,6 +48,9 @@ public:
   // The same for a line's lowest and highest y; both tests are taken,
   // without a branch between them.
   bool meets_band_(double ymin, double ymax) const { return !(ymin > m_band_upper) & !(ymax < m_band_lower); }
+  // The band's bottom and top, for a caller that picks the lines in it itself.
+  double band_lower_() const { return m_band_lower; }
+  double band_upper_() const { return m_band_upper; }
   // The crossing rule for one y-monotonic segment.
   void _DoOne(const Segment& segment);
   bool test_border_(const Segment& segment) const;
