@@ -8,6 +8,8 @@
 // edge. The vertices are therefore read once into plain arrays and the
 // probes and depths computed on them with the same line arithmetic the
 // segment and proximity code uses, so the answers stay the same to the bit.
+// A small polygon has every edge measured, two at a time in vector
+// registers; a large one only the edges near enough to matter.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
