@@ -8,6 +8,8 @@
 // edge. The vertices are therefore read once into plain arrays and the
 // probes and depths computed on them with the same line arithmetic the
 // segment and proximity code uses, so the answers stay the same to the bit.
+// A small polygon has every edge measured, two at a time in vector
+// registers; a large one only the edges near enough to matter.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
@@ -26,6 +28,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -35,6 +41,8 @@ constexpr double largest = std::numeric_limits<double>::max();
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf_value = std::numeric_limits<double>::infinity();
 constexpr double eps = std::numeric_limits<double>::epsilon();
+// Polygons with at most this many edges have every edge measured.
+constexpr std::size_t measure_all_up_to = 256;
 
 // A polygon's vertices and path starts (with the end after the last path),
 // its edges in path order with their boxes, and whether any coordinate is
@@ -50,6 +58,10 @@ struct Rings {
   // The edges' boxes, one array per side, so that the loops over them
   // run in vector registers.
   std::vector<double> xmin, xmax, ymin, ymax;
+  // The edges again, one array per coordinate, with their directions and
+  // squared lengths: a small polygon is measured edge by edge in vector
+  // registers.
+  std::vector<double> ax, ay, bx, by, dx, dy, dd;
   // Per edge, the squared gap between its box and the current query point.
   std::vector<double> gaps;
   // The edges a walk picked, gathered without a branch per edge: which
@@ -64,7 +76,9 @@ struct Rings {
   PointInPolygonHelper::Line_walk line_walk;
   double zero = 0.0;
 
-  void read(const Polygon& polygon)
+  // The polygon's envelope, when the caller has it, spares the point test
+  // a second query of it.
+  void read(const Polygon& polygon, const Envelope_2D* envelope = nullptr)
   {
     const int n = polygon.get_point_count(), paths = polygon.get_path_count();
     xy.resize(static_cast<std::size_t>(n));
@@ -78,6 +92,8 @@ struct Rings {
     for (int p = 0; p < paths; ++p)
       m += static_cast<std::size_t>(std::max(0, starts[static_cast<std::size_t>(p) + 1] - starts[static_cast<std::size_t>(p)]));
     edges.resize(m);
+    for (std::vector<double>* v : {&ax, &ay, &bx, &by, &dx, &dy, &dd})
+      v->resize(m);
     xmin.resize(m);
     xmax.resize(m);
     ymin.resize(m);
@@ -90,6 +106,14 @@ struct Rings {
       for (int v = s; v < e; ++v, ++i) {
         const Point_2D a = xy[static_cast<std::size_t>(v)], b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
         edges[i] = {a, b};
+        const Point_2D d = b - a;
+        ax[i] = a.x;
+        ay[i] = a.y;
+        bx[i] = b.x;
+        by[i] = b.y;
+        dx[i] = d.x;
+        dy[i] = d.y;
+        dd[i] = d.dot_product(d);
         xmin[i] = std::min(a.x, b.x);
         xmax[i] = std::max(a.x, b.x);
         ymin[i] = std::min(a.y, b.y);
@@ -102,9 +126,35 @@ struct Rings {
     magnitude = largest_magnitude;
     gaps.resize(m);
     picked.resize(m);
-    line_walk = PointInPolygonHelper::line_walk_(polygon);
+    line_walk = PointInPolygonHelper::line_walk_(polygon, envelope);
   }
 };
+
+// The indices of the ranges [low[i], high[i]] that reach into [lower, upper]
+// (NaN ends never dismiss a range), in order, written to out; returns how
+// many. The tests of two ranges are taken at once, so that the running
+// count, on which every store waits, is not held up by the comparisons.
+std::size_t pick_meeting(const double* low, const double* high, std::size_t n, double lower, double upper, int* out)
+{
+  std::size_t k = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128d top = _mm_set1_pd(upper), bottom = _mm_set1_pd(lower);
+  for (; i + 2 <= n; i += 2) {
+    const __m128d miss =
+        _mm_or_pd(_mm_cmpgt_pd(_mm_loadu_pd(low + i), top), _mm_cmplt_pd(_mm_loadu_pd(high + i), bottom));
+    const int meet = ~_mm_movemask_pd(miss);
+    out[k] = static_cast<int>(i);
+    k += static_cast<std::size_t>(meet & 1);
+    out[k] = static_cast<int>(i + 1);
+    k += static_cast<std::size_t>((meet >> 1) & 1);
+  }
+#endif
+  for (; i < n; ++i) {
+    out[k] = static_cast<int>(i);
+    k += static_cast<std::size_t>(!(low[i] > upper) & !(high[i] < lower));
+  }
+  return k;
+}
 
 // The squared distance from q to the nearest point of an edge, as the
 // proximity operator computes it.
@@ -113,6 +163,59 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
   Point_2D c;
   Line::query_coord_2D_(Line::closest_coordinate_(edge.a, edge.b, q, false), edge.a, edge.b, c);
   return Point_2D::sqr_distance(c, q);
+}
+
+// The smallest squared distance from q to an edge, every edge measured.
+// With SSE2 two edges at a time: the arithmetic of sqr_distance_to_edge,
+// each of its choices taken between two computed values (the packed
+// maximum and minimum choose as its clamps do, NaNs included), so the
+// values are the same to the bit. A NaN distance never becomes the minimum.
+double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
+{
+  const std::size_t n = rings.edges.size();
+  double best = largest;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const double* ax = rings.ax.data();
+  const double* ay = rings.ay.data();
+  const double* bx = rings.bx.data();
+  const double* by = rings.by.data();
+  const double* dx = rings.dx.data();
+  const double* dy = rings.dy.data();
+  const double* dd = rings.dd.data();
+  const __m128d qx = _mm_set1_pd(q.x), qy = _mm_set1_pd(q.y);
+  const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0);
+  auto select = [](__m128d mask, __m128d yes, __m128d no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+  };
+  __m128d low_best = _mm_set1_pd(largest);
+  for (; i + 2 <= n; i += 2) {
+    const __m128d ex = _mm_loadu_pd(ax + i), ey = _mm_loadu_pd(ay + i);
+    const __m128d fx = _mm_loadu_pd(bx + i), fy = _mm_loadu_pd(by + i);
+    const __m128d vx = _mm_loadu_pd(dx + i), vy = _mm_loadu_pd(dy + i), vv = _mm_loadu_pd(dd + i);
+    // The nearest point's parameter, clamped to the edge; 0.5 on an edge
+    // of zero length.
+    const __m128d point_edge = _mm_cmpeq_pd(vv, zero);
+    const __m128d along = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, ex), vx), _mm_mul_pd(_mm_sub_pd(qy, ey), vy));
+    __m128d t = _mm_div_pd(along, select(point_edge, one, vv));
+    t = _mm_min_pd(_mm_max_pd(t, zero), one);
+    t = select(point_edge, half, t);
+    // The point there, evaluated from the nearer end.
+    const __m128d low = _mm_cmple_pd(t, half), rest = _mm_sub_pd(one, t);
+    const __m128d cx = select(low, _mm_add_pd(ex, _mm_mul_pd(t, vx)), _mm_sub_pd(fx, _mm_mul_pd(vx, rest)));
+    const __m128d cy = select(low, _mm_add_pd(ey, _mm_mul_pd(t, vy)), _mm_sub_pd(fy, _mm_mul_pd(vy, rest)));
+    const __m128d gx = _mm_sub_pd(cx, qx), gy = _mm_sub_pd(cy, qy);
+    low_best = _mm_min_pd(_mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy)), low_best);
+  }
+  double lanes[2];
+  _mm_storeu_pd(lanes, low_best);
+  best = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+#endif
+  for (; i < n; ++i) {
+    const double d2 = sqr_distance_to_edge(rings.edges[i], q);
+    best = d2 < best ? d2 : best;
+  }
+  return best;
 }
 
 // How deep q lies: its distance to the nearest edge, as the proximity
@@ -138,14 +241,32 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   PointInPolygonHelper crossings(rings.line_walk.even_odd, walk ? tolerance : 0.0);
   crossings.SetInputPoint(q);
   const std::size_t n = rings.edges.size();
+  const Rings::Edge* edges = rings.edges.data();
+  int* picked = rings.picked.data();
+  if (walk) {
+    // The crossing count does not depend on the order of the lines, and
+    // only lines in the band change it, in ring order as the test takes them.
+    const std::size_t k = pick_meeting(rings.ymin.data(), rings.ymax.data(), n, crossings.band_lower_(),
+                                       crossings.band_upper_(), picked);
+    bool on_border = false;
+    for (std::size_t j = 0; j < k && !on_border; ++j)
+      on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
+    depth.where = on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
+  }
+  if (n == 0)
+    return depth;
+  // Up to a few hundred edges measuring every one costs less than sorting
+  // out the few that matter.
+  if (n <= measure_all_up_to) {
+    depth.distance = std::sqrt(min_sqr_distance_to_edges(rings, q));
+    return depth;
+  }
   // The edge with the box nearest q is measured first; after it only edges
   // whose boxes lie within reach. Reach is the best distance so far grown
   // by a bound on the rounding of the points and distances computed, so an
   // edge beyond it could not have come nearer, and the minimum is the one a
   // measure of every edge gives. A NaN gap is never skipped.
-  const Rings::Edge* edges = rings.edges.data();
   double* gaps = rings.gaps.data();
-  int* picked = rings.picked.data();
   {
     const double* x0 = rings.xmin.data();
     const double* x1 = rings.xmax.data();
@@ -164,21 +285,6 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   std::size_t first = 0;
   for (std::size_t i = 1; i < n; ++i)
     first = gaps[i] < gaps[first] ? i : first;
-  if (walk) {
-    // The crossing count does not depend on the order of the lines, and
-    // only lines in the band change it, in ring order as the test takes them.
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      picked[k] = static_cast<int>(i);
-      k += static_cast<std::size_t>(crossings.meets_band_(rings.ymin[i], rings.ymax[i]));
-    }
-    bool on_border = false;
-    for (std::size_t j = 0; j < k && !on_border; ++j)
-      on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
-    depth.where = on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
-  }
-  if (n == 0)
-    return depth;
   const double slack = 64.0 * eps * (2.0 * rings.magnitude + std::fabs(q.x) + std::fabs(q.y));
   double best = largest, reach = inf_value;
   auto measure = [&](std::size_t i) {
@@ -254,12 +360,14 @@ struct Prober {
     probe.set_end_xy(Point_2D(x, extent.ymax + 1.0));
     double y1 = largest, y2 = largest;
     const std::size_t n = rings.edges.size();
-    std::size_t k = 0;
+    // A NaN may leave an edge's box empty; every edge is then cut.
     int* picked = rings.picked.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      picked[k] = static_cast<int>(i);
-      k += static_cast<std::size_t>(rings.has_nan | (!(x < rings.xmin[i]) & !(x > rings.xmax[i])));
-    }
+    std::size_t k = n;
+    if (rings.has_nan)
+      for (std::size_t i = 0; i < n; ++i)
+        picked[i] = static_cast<int>(i);
+    else
+      k = pick_meeting(rings.xmin.data(), rings.xmax.data(), n, x, x, picked);
     // Lowest edges first: once two crossings are known, an edge that
     // starts too high above both cannot give a lower one and is passed
     // over. The two lowest of a set of crossings, and their sum, do not
@@ -460,20 +568,31 @@ Point_2D Operator_label_point_local::calculate_paracentroid(const Polygon& polyg
   return prober.paracentroid(rings, e, x, tolerance);
 }
 
+double Operator_label_point_local::distance_to_boundary(const Polygon& polygon, const Point_2D& q)
+{
+  Rings rings;
+  rings.read(polygon);
+  return depth_of(rings, polygon, q, 0.0).distance;
+}
+
 Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
 {
-  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, input, true);
+  // The envelope is read once: every query of it takes the geometry's lock.
+  Envelope_2D extent;
+  input.query_envelope(extent);
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, true);
   // The probes cut lines only: curves are flattened within the tolerance.
   std::shared_ptr<Geometry> flat;
   const Polygon* polygon = &input;
   if (input.has_non_linear_segments()) {
     flat = Operator_densify::local()->execute(std::shared_ptr<Geometry>(input.clone()), 0.0, tolerance, 0.0, nullptr);
     polygon = static_cast<const Polygon*>(flat.get());
+    polygon->query_envelope(extent);
   }
   Scratch& work = scratch();
   Rings& rings = work.rings;
   const Scratch_trim trim{rings};
-  rings.read(*polygon);
+  rings.read(*polygon, &extent);
   Envelope_2D e;
   e.set_empty();
   if (rings.has_nan) {
@@ -504,8 +623,6 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   };
   Candidate candidates[4];
   std::size_t candidate_count = 0;
-  Envelope_2D extent;
-  polygon->query_envelope(extent);
   // Inside or on the boundary, with the tolerance the proximity operator
   // takes for its interior test.
   const double interior_tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);

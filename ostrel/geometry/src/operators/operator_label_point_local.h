@@ -25,6 +25,9 @@ public:
   static std::vector<double> probe_fractions(int candidate);
   static Point_2D calculate_centroid_of_ring(const Polygon& polygon, int path, double tolerance);
   static Point_2D calculate_paracentroid(const Polygon& polygon, double x, double tolerance);
+  // The distance from q to the nearest edge of the polygon (lines only), by
+  // which the candidates are scored.
+  static double distance_to_boundary(const Polygon& polygon, const Point_2D& q);
 
 private:
   static Point_2D polygon_label_point_(const Polygon& polygon);

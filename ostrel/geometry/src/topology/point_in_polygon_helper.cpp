@@ -299,13 +299,16 @@ int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2
   return Polygon_scan(polygon, tolerance).classify(p);
 }
 
-PointInPolygonHelper::Line_walk PointInPolygonHelper::line_walk_(const Polygon& polygon)
+PointInPolygonHelper::Line_walk PointInPolygonHelper::line_walk_(const Polygon& polygon, const Envelope_2D* envelope)
 {
   Line_walk walk;
   const Multi_path_impl& storage = storage_of(polygon);
   walk.applies = !polygon.is_empty() && !storage.has_non_linear_segments() && !storage.get_accelerators_();
   walk.even_odd = polygon.get_fill_rule() == enum_fill_rule_odd_even;
-  polygon.query_loose_envelope(walk.loose);
+  if (envelope != nullptr && walk.applies)
+    walk.loose = *envelope;
+  else
+    polygon.query_loose_envelope(walk.loose);
   return walk;
 }
 

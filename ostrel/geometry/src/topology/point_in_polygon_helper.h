@@ -48,6 +48,9 @@ public:
   // The same for a line's lowest and highest y; both tests are taken,
   // without a branch between them.
   bool meets_band_(double ymin, double ymax) const { return !(ymin > m_band_upper) & !(ymax < m_band_lower); }
+  // The band's bottom and top, for a caller that picks the lines in it itself.
+  double band_lower_() const { return m_band_lower; }
+  double band_upper_() const { return m_band_upper; }
   // The crossing rule for one y-monotonic segment.
   void _DoOne(const Segment& segment);
   bool test_border_(const Segment& segment) const;
@@ -80,7 +83,10 @@ public:
     bool even_odd = false;
     Envelope_2D loose;
   };
-  static Line_walk line_walk_(const Polygon& polygon);
+  // A caller that has just queried the polygon's envelope may hand it in:
+  // for lines the loose envelope is the envelope, and no second query under
+  // the geometry's lock is needed.
+  static Line_walk line_walk_(const Polygon& polygon, const Envelope_2D* envelope = nullptr);
   static Envelope_2D grown_envelope_(const Envelope_2D& loose, double tolerance);
   // Even-odd over the ring's segments alone. Out_of_range_exception for a
   // ring outside the storage.

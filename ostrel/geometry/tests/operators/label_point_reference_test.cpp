@@ -15,6 +15,8 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/line.h"
 #include "geometry/operators/operator_label_point.h"
+#include "geometry/operators/operator_proximity_2d.h"
+#include "geometry/proximity_2d_result.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "operators/operator_label_point_local.h"
@@ -279,6 +281,47 @@ TEST(Label_point_reference, probes_match_cutting_every_edge)
         const Point_2D reference = every_edge(*polygon, x, tolerance);
         EXPECT_EQ(hex(ours.y), hex(reference.y));
       }
+    }
+  }
+}
+
+// The depth that scores a candidate, against the proximity operator's
+// distance to the boundary, bit for bit: small polygons have every edge
+// measured two at a time, large ones only the edges within reach. Repeated
+// vertices give edges of zero length; points on vertices and edges give
+// distance 0.
+TEST(Label_point_reference, depths_match_the_proximity_operator)
+{
+  const auto proximity = Operator_proximity_2D::local();
+  // A point on an edge whose nearest point lies at exactly half its length,
+  // where the evaluation from the start and from the end round apart.
+  {
+    const auto triangle = rings({{{1.0183824086413251, 0}, {-1.1511812544651348, 0}, {-0.06639942291190476, 3}}});
+    const Point_2D q(-0.06639942291190476, 0);
+    const double reference = proximity->get_nearest_coordinate(*triangle, q, false, false).get_distance();
+    EXPECT_EQ(hex(reference), hex(5.551115123125783e-17));
+    EXPECT_EQ(hex(Operator_label_point_local::distance_to_boundary(*triangle, q)), hex(reference));
+  }
+  std::mt19937 r(4711);
+  for (int round = 0; round < 200; ++round) {
+    const Point_2D c(2000 * unit(r) - 1000, 2000 * unit(r) - 1000);
+    const int size = round % 10 == 9 ? 150 + static_cast<int>(r() % 300) : 3 + static_cast<int>(r() % 40);
+    Pts ring = round % 2 ? star(r, c, size, 1 + unit(r), 2, 30) : blob(r, c, 2 * size, 0.001 + 100 * unit(r));
+    for (std::size_t i = 1; i < ring.size(); ++i)
+      if (r() % 8 == 0)
+        ring[i] = ring[i - 1];
+    const auto polygon = round % 3 == 0 ? rings({ring, blob(r, c, 7, 0.5)}) : rings({ring});
+    Envelope_2D e;
+    polygon->query_envelope(e);
+    for (int k = 0; k < 24; ++k) {
+      Point_2D q(e.xmin + (e.xmax - e.xmin) * (1.4 * unit(r) - 0.2), e.ymin + (e.ymax - e.ymin) * (1.4 * unit(r) - 0.2));
+      if (k % 6 == 4)
+        q = ring[r() % ring.size()];
+      if (k % 6 == 5)
+        q = (ring[0] + ring[1]) * 0.5;
+      SCOPED_TRACE(testing::Message() << "round " << round << " point " << k);
+      const double reference = proximity->get_nearest_coordinate(*polygon, q, false, false).get_distance();
+      EXPECT_EQ(hex(Operator_label_point_local::distance_to_boundary(*polygon, q)), hex(reference));
     }
   }
 }
