@@ -219,9 +219,14 @@ void next_douglas_poiker_iteration(double s, const Point_2D* first, const Point_
 {
   // The split points are nested ranges, so emitting the kept points in index
   // order gives the order a recursive split appends them in.
+  // The flags and the stack are kept per thread: label points simplify two
+  // small rings for every polygon, and allocating them each time cost more
+  // than the splitting.
   const std::size_t count = static_cast<std::size_t>(last - first) + 1;
-  std::vector<char> kept(count, 0);
-  std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, count - 1}};
+  thread_local std::vector<char> kept;
+  thread_local std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  kept.assign(count, 0);
+  ranges.assign(1, {0, count - 1});
   while (!ranges.empty()) {
     const auto [a, b] = ranges.back();
     ranges.pop_back();
@@ -263,6 +268,7 @@ std::vector<Point_2D> simplify(const std::vector<Point_2D>& points, double t)
   const bool ring = is_closed(points);
   const double own_area = ring ? area(points) : 0.0;
   std::vector<Point_2D> candidate;
+  candidate.reserve(n);
   bool accepted = false;
   for (double tol = t; tol != 0.0 && !accepted;) {
     candidate.clear();

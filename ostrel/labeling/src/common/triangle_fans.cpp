@@ -47,23 +47,25 @@ bool has_vertex(const Triangle& t, const Point_2D& p)
 std::vector<Triangle> find_largest_triangle_fan(const Triangle& t, const std::vector<Triangle>& all,
                                                 Point_2D& fan_point)
 {
-  std::vector<Triangle> best;
-  double best_weight = -1.0;
-  for (const Point_2D& vertex : t.v) {
-    std::vector<Triangle> fan;
-    double weight = 0.0;
-    for (const Triangle& u : all)
-      if (has_vertex(u, vertex)) {
-        fan.push_back(u);
-        weight += std::fabs(triangle_area_2(u));
-      }
-    if (weight > best_weight) {
-      best_weight = weight;
-      best = std::move(fan);
-      fan_point = vertex;
-    }
+  // The three fans' weights in one pass (each still summed in triangle
+  // order), then only the heaviest fan is gathered.
+  double weight[3] = {0.0, 0.0, 0.0};
+  for (const Triangle& u : all) {
+    const double a = std::fabs(triangle_area_2(u));
+    for (int k = 0; k < 3; ++k)
+      if (has_vertex(u, t.v[k]))
+        weight[k] += a;
   }
-  return best;
+  int best = 0;
+  for (int k = 1; k < 3; ++k)
+    if (weight[k] > weight[best])
+      best = k;
+  fan_point = t.v[best];
+  std::vector<Triangle> fan;
+  for (const Triangle& u : all)
+    if (has_vertex(u, fan_point))
+      fan.push_back(u);
+  return fan;
 }
 
 void make_coincident_point_first_point(std::vector<Triangle>& fan, const Point_2D& fan_point)
