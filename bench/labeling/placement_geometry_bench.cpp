@@ -1,8 +1,9 @@
 // Placement geometry beside GEOS (C API) doing the same work on the same
 // shapes, built once before timing: simplifying 10,000 lines of 1,000
 // vertices, 1,000,000 positions along lines, label points of 10,000
-// polygons with holes (GEOS: a point on the surface), and 1,000,000
-// footprint overlap tests (GEOS: the same rectangles as polygons).
+// polygons with holes (GEOS: a point on the surface; also the label point's
+// stages one by one), and 1,000,000 footprint overlap tests (GEOS: the same
+// rectangles as polygons).
 #include "common/geometry.h"
 #include "common/points.h"
 
@@ -194,6 +195,59 @@ void label_points_geos(benchmark::State& state)
       GEOSGeom_destroy_r(geos.h, GEOSPointOnSurface_r(geos.h, g));
 }
 
+// The label point's three stages on the same polygons, each timed alone on
+// the previous stage's output made beforehand: the rings simplified for the
+// tessellator, their triangles, and the fan, chain and hull search. They
+// show which share of the whole call each stage takes.
+struct Tessellation_input {
+  Pts outer;
+  std::vector<Pts> holes;
+};
+
+const std::vector<Tessellation_input>& tessellation_inputs()
+{
+  static const std::vector<Tessellation_input> inputs = [] {
+    std::vector<Tessellation_input> out;
+    for (const Polygon& polygon : polygons()) {
+      Tessellation_input in{L::create_polygon_for_tesselation(polygon.outer), {}};
+      for (const Pts& hole : polygon.holes)
+        in.holes.push_back(L::create_polygon_for_tesselation(hole));
+      out.push_back(std::move(in));
+    }
+    return out;
+  }();
+  return inputs;
+}
+
+void label_points_stage_rings(benchmark::State& state)
+{
+  for (auto _ : state)
+    for (const Polygon& polygon : polygons()) {
+      benchmark::DoNotOptimize(L::create_polygon_for_tesselation(polygon.outer));
+      for (const Pts& hole : polygon.holes)
+        benchmark::DoNotOptimize(L::create_polygon_for_tesselation(hole));
+    }
+}
+
+void label_points_stage_tessellation(benchmark::State& state)
+{
+  const auto& inputs = tessellation_inputs();
+  for (auto _ : state)
+    for (const Tessellation_input& in : inputs)
+      benchmark::DoNotOptimize(L::tesselate_polygon(in.outer, in.holes));
+}
+
+void label_points_stage_fan_and_hull(benchmark::State& state)
+{
+  std::vector<std::vector<L::Triangle>> triangles;
+  for (const Tessellation_input& in : tessellation_inputs())
+    triangles.push_back(L::tesselate_polygon(in.outer, in.holes));
+  const auto& shapes = polygons();
+  for (auto _ : state)
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      benchmark::DoNotOptimize(L::label_point_of_triangles(shapes[i].outer, triangles[i]));
+}
+
 // 1,000 rotated label rectangles, each tested against 1,000 others.
 const std::vector<L::Rect>& rects()
 {
@@ -252,5 +306,8 @@ BENCHMARK(positions_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(positions_geos)->Unit(benchmark::kMillisecond);
 BENCHMARK(label_points_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(label_points_geos)->Unit(benchmark::kMillisecond);
+BENCHMARK(label_points_stage_rings)->Unit(benchmark::kMillisecond);
+BENCHMARK(label_points_stage_tessellation)->Unit(benchmark::kMillisecond);
+BENCHMARK(label_points_stage_fan_and_hull)->Unit(benchmark::kMillisecond);
 BENCHMARK(overlaps_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(overlaps_geos)->Unit(benchmark::kMillisecond);

@@ -5,10 +5,14 @@
 #include "common/points.h"
 
 #include "geos_oracle.h"
+#include "tsv_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -467,5 +471,99 @@ TEST(Points, label_points_of_crossing_rings_lie_in_the_odd_area)
     for (const Pts& hole : c.holes)
       enclosing += L::is_pnt_on_polygon(hole, p) ? 1 : 0;
     EXPECT_EQ(enclosing % 2, 1) << p;
+  }
+}
+
+namespace {
+
+// Uniform in [lo, hi) from the generator's bits alone, so the shapes below
+// are the same wherever the test is built.
+double uniform(std::mt19937_64& rng, double lo, double hi)
+{
+  return lo + (hi - lo) * (static_cast<double>(rng() >> 11) * 0x1.0p-53);
+}
+
+// A star of n points round (cx, cy) with radii in [r/3, r], open, running
+// clockwise or counter-clockwise.
+Pts star_ring(std::mt19937_64& rng, int n, double cx, double cy, double r, bool clockwise)
+{
+  Pts pts;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2.0 * pi * (k + uniform(rng, -0.3, 0.3)) / n * (clockwise ? -1.0 : 1.0);
+    const double q = uniform(rng, r / 3.0, r);
+    pts.emplace_back(cx + q * std::cos(a), cy + q * std::sin(a));
+  }
+  return pts;
+}
+
+// Polygon k of the label point record: stars of 5 to 44 points with none,
+// one or two star holes inside the disc every star contains, some closed,
+// some whole-numbered, some far from the origin.
+Holed_polygon recorded_polygon(std::mt19937_64& rng, int k)
+{
+  const double r = uniform(rng, 10.0, 1000.0);
+  const double cx = k % 3 == 0 ? uniform(rng, -2.0e6, 2.0e6) : uniform(rng, -500.0, 500.0);
+  const double cy = k % 3 == 0 ? uniform(rng, -2.0e6, 2.0e6) : uniform(rng, -500.0, 500.0);
+  Holed_polygon p{"", star_ring(rng, 5 + k % 40, cx, cy, r, k % 2 == 0), {}};
+  const int hole_count = k % 4 == 0 ? 0 : 1 + k % 2;
+  for (int h = 0; h < hole_count; ++h) {
+    const double hx = hole_count == 1 ? cx : cx + (h == 0 ? -r / 10.0 : r / 10.0);
+    p.holes.push_back(star_ring(rng, 3 + (k + h) % 9, hx, cy, hole_count == 1 ? r / 6.0 : r / 20.0, k % 2 != 0));
+  }
+  std::vector<Pts*> rings{&p.outer};
+  for (Pts& hole : p.holes)
+    rings.push_back(&hole);
+  for (Pts* ring : rings) {
+    if (k % 5 == 1)
+      for (Point_2D& q : *ring)
+        q = Point_2D(std::round(q.x), std::round(q.y));
+    if (k % 7 == 2)
+      ring->push_back(ring->front());
+  }
+  return p;
+}
+
+} // namespace
+
+// The label points of these polygons were recorded before the triangle fan
+// and hull search were reworked for speed; every one must come out bit for
+// bit the same. Setting GAVLIN_RECORD_LABEL_POINTS to a file name writes the
+// present points there instead (that is how the record was made).
+TEST(Points, label_points_of_polygons_with_holes_stay_as_recorded)
+{
+  const char* record = "holed_polygon_label_points.tsv";
+  std::mt19937_64 rng(9126);
+  std::vector<Point_2D> points;
+  for (int k = 0; k < 2000; ++k) {
+    const Holed_polygon p = recorded_polygon(rng, k);
+    points.push_back(p.holes.empty() ? L::calculate_centroid_triangulate_method(p.outer, p.holes)
+                                     : L::Points(p.outer).get_centroid(p.holes));
+  }
+  if (const char* out_name = std::getenv("GAVLIN_RECORD_LABEL_POINTS")) {
+    std::ofstream out(out_name);
+    out << "# made by GAVLIN_RECORD_LABEL_POINTS=<file> labeling_tests "
+           "--gtest_filter=Points.label_points_of_polygons_with_holes_stay_as_recorded\n"
+        << "# polygon\tx\ty (hexadecimal floating point)\n";
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      char line[128];
+      std::snprintf(line, sizeof line, "%zu\t%a\t%a\n", k, points[k].x, points[k].y);
+      out << line;
+    }
+    GTEST_SKIP() << "recorded " << points.size() << " label points in " << out_name;
+  }
+  // The record holds good answers: every point lies inside its polygon.
+  geos_oracle::Context geos;
+  std::mt19937_64 again(9126);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const Holed_polygon p = recorded_polygon(again, static_cast<int>(k));
+    ASSERT_TRUE(GEOSContains_r(geos.handle(), geos.polygon(p.outer, p.holes), geos.point(points[k])))
+        << "polygon " << k << ": " << points[k];
+  }
+  const auto rows = tsv_fixture::read_rows(record);
+  ASSERT_EQ(rows.size(), points.size()) << record;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    ASSERT_EQ(rows[k].size(), 3u) << record << " row " << k;
+    const Point_2D expected(std::strtod(rows[k][1].c_str(), nullptr), std::strtod(rows[k][2].c_str(), nullptr));
+    EXPECT_EQ(points[k], expected) << "polygon " << k << ": " << points[k] << " recorded " << expected;
   }
 }

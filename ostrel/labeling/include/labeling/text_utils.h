@@ -52,8 +52,20 @@ std::vector<double> calc_row_widths(const Grapheme_metrics& metrics);
 double normalize_angle(double a);
 double normalize_large_angle(double a);
 
-// Squared distance from (px, py) to the segment (x1, y1)-(x2, y2).
-double line_closest_pnt_dist_sqr(double x1, double y1, double x2, double y2, double px, double py);
+// Squared distance from (px, py) to the segment (x1, y1)-(x2, y2). Inline:
+// simplification calls it for every point of every pass.
+inline double line_closest_pnt_dist_sqr(double x1, double y1, double x2, double y2, double px, double py)
+{
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double t = (px - x1) * dx + (py - y1) * dy;
+  if (t <= 0.0)
+    return (px - x1) * (px - x1) + (py - y1) * (py - y1);
+  const double length_sqr = dx * dx + dy * dy;
+  if (t >= length_sqr)
+    return (px - x2) * (px - x2) + (py - y2) * (py - y2);
+  const double c = dx * py - dy * px + x1 * y2 - x2 * y1;
+  return c * c / length_sqr;
+}
 
 // The corner above p1 of the rectangle with base p0-p1 and height h (left
 // of the base's direction).

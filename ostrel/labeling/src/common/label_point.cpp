@@ -64,6 +64,11 @@ void run_tessellator(Simple_2Dtessellator& tess, const std::vector<Point_2D>& ou
 std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes)
 {
   Simple_2Dtessellator tess(Map_renderer::Tessellator::winding_odd);
+  // Rings of n points in all give at most n - 2 + 2 x holes triangles.
+  std::size_t points = 0;
+  for (const Ring& hole : holes)
+    points += hole.size() + 2;
+  tess.triangles.reserve(outer.size() + points);
   run_tessellator(tess, outer, holes);
   return std::move(tess.triangles);
 }

@@ -39,19 +39,6 @@ double normalize_large_angle(double a)
   return r >= two_pi ? 0.0 : r;
 }
 
-double line_closest_pnt_dist_sqr(double x1, double y1, double x2, double y2, double px, double py)
-{
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double t = (px - x1) * dx + (py - y1) * dy;
-  if (t <= 0.0)
-    return (px - x1) * (px - x1) + (py - y1) * (py - y1);
-  const double length_sqr = dx * dx + dy * dy;
-  if (t >= length_sqr)
-    return (px - x2) * (px - x2) + (py - y2) * (py - y2);
-  const double c = dx * py - dy * px + x1 * y2 - x2 * y1;
-  return c * c / length_sqr;
-}
-
 Geometry::Point_2D rect_upper_right(const Geometry::Point_2D& p0, const Geometry::Point_2D& p1,
                                     double h)
 {

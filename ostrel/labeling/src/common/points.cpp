@@ -219,9 +219,22 @@ void next_douglas_poiker_iteration(double s, const Point_2D* first, const Point_
 {
   // The split points are nested ranges, so emitting the kept points in index
   // order gives the order a recursive split appends them in.
+  using Range = std::pair<std::size_t, std::size_t>;
   const std::size_t count = static_cast<std::size_t>(last - first) + 1;
-  std::vector<char> kept(count, 0);
-  std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, count - 1}};
+  // Short runs (label points simplify two small rings for every polygon)
+  // use flags and a stack kept per thread: allocating them each time cost
+  // more than the splitting. Long lines get their own, so that no thread
+  // holds on to the largest line's scratch.
+  constexpr std::size_t kept_scratch_size = 4096;
+  thread_local std::vector<char> kept_scratch;
+  thread_local std::vector<Range> ranges_scratch;
+  std::vector<char> own_kept;
+  std::vector<Range> own_ranges;
+  const bool short_run = count <= kept_scratch_size;
+  std::vector<char>& kept = short_run ? kept_scratch : own_kept;
+  std::vector<Range>& ranges = short_run ? ranges_scratch : own_ranges;
+  kept.assign(count, 0);
+  ranges.assign(1, {0, count - 1});
   while (!ranges.empty()) {
     const auto [a, b] = ranges.back();
     ranges.pop_back();
@@ -263,6 +276,7 @@ std::vector<Point_2D> simplify(const std::vector<Point_2D>& points, double t)
   const bool ring = is_closed(points);
   const double own_area = ring ? area(points) : 0.0;
   std::vector<Point_2D> candidate;
+  candidate.reserve(n);
   bool accepted = false;
   for (double tol = t; tol != 0.0 && !accepted;) {
     candidate.clear();

@@ -121,8 +121,15 @@ struct Link {
   Link* next = nullptr;
 };
 
-// Twice the signed area, positive counter-clockwise.
-double triangle_area_2(const Triangle& t);
+// Twice the signed area, positive counter-clockwise. Inline: every step
+// from the triangles to the fan's chains weighs triangles.
+inline double triangle_area_2(const Triangle& t)
+{
+  const Point_2D& a = t.v[0];
+  const Point_2D& b = t.v[1];
+  const Point_2D& c = t.v[2];
+  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
 // Index of the first triangle of greatest absolute area; the list must not
 // be empty.
 std::size_t find_largest_triangle(const std::vector<Triangle>& triangles);

@@ -13,14 +13,6 @@
 namespace Wexo_ostrel {
 namespace Labeling {
 
-double triangle_area_2(const Triangle& t)
-{
-  const Point_2D& a = t.v[0];
-  const Point_2D& b = t.v[1];
-  const Point_2D& c = t.v[2];
-  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-}
-
 std::size_t find_largest_triangle(const std::vector<Triangle>& triangles)
 {
   std::size_t best = 0;
@@ -47,23 +39,29 @@ bool has_vertex(const Triangle& t, const Point_2D& p)
 std::vector<Triangle> find_largest_triangle_fan(const Triangle& t, const std::vector<Triangle>& all,
                                                 Point_2D& fan_point)
 {
-  std::vector<Triangle> best;
-  double best_weight = -1.0;
-  for (const Point_2D& vertex : t.v) {
-    std::vector<Triangle> fan;
-    double weight = 0.0;
-    for (const Triangle& u : all)
-      if (has_vertex(u, vertex)) {
-        fan.push_back(u);
-        weight += std::fabs(triangle_area_2(u));
+  // The three fans' weights in one pass (each still summed in triangle
+  // order), then only the heaviest fan is gathered.
+  double weight[3] = {0.0, 0.0, 0.0};
+  std::size_t count[3] = {0, 0, 0};
+  for (const Triangle& u : all) {
+    const double a = std::fabs(triangle_area_2(u));
+    for (int k = 0; k < 3; ++k)
+      if (has_vertex(u, t.v[k])) {
+        weight[k] += a;
+        ++count[k];
       }
-    if (weight > best_weight) {
-      best_weight = weight;
-      best = std::move(fan);
-      fan_point = vertex;
-    }
   }
-  return best;
+  int best = 0;
+  for (int k = 1; k < 3; ++k)
+    if (weight[k] > weight[best])
+      best = k;
+  fan_point = t.v[best];
+  std::vector<Triangle> fan;
+  fan.reserve(count[best]);
+  for (const Triangle& u : all)
+    if (has_vertex(u, fan_point))
+      fan.push_back(u);
+  return fan;
 }
 
 void make_coincident_point_first_point(std::vector<Triangle>& fan, const Point_2D& fan_point)
@@ -145,7 +143,9 @@ int find_largest_connect_set_in_fan(const std::vector<Link>& links)
 void create_polygon_from_links(const std::vector<Link>& links, int head, Points& out)
 {
   const Link& h = links[static_cast<std::size_t>(head)];
-  std::vector<Point_2D> ring{h.triangle->v[0], h.triangle->v[2], h.triangle->v[1]};
+  std::vector<Point_2D> ring;
+  ring.reserve(links.size() + 3);
+  ring.insert(ring.end(), {h.triangle->v[0], h.triangle->v[2], h.triangle->v[1]});
   std::size_t steps = 0;
   for (const Link* l = h.next; l != nullptr && steps < links.size(); l = l->next, ++steps)
     ring.push_back(l->triangle->v[1]);
@@ -266,6 +266,7 @@ void Internal_convex_hull_generator::find_hull(int start, std::vector<int>& hull
     close(hull);
     return;
   }
+  hull.reserve(static_cast<std::size_t>(n) + 1);
   hull.assign({wrap(start), wrap(start + 1)});
   int turn = 0;
   for (int i = wrap(start + 2); i != start; i = wrap(i + 1)) {
