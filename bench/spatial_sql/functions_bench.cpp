@@ -2,11 +2,14 @@
 // hand or use instead: envelope functions over many GeoPackage geometries
 // (beside GDAL's GeoPackage driver, which registers functions of the same
 // names, running the same SQL on the same file), inserts into a table
-// whose triggers keep its spatial index, and row-id draws.
+// whose triggers keep its spatial index (beside the caller keeping it by
+// hand, and beside a trigger in plain SQL that shows SQLite's own cost of
+// a row trigger), and row-id draws.
 //
 //   taskset -c 9 build/release/bench/spatial_sql/bench_spatial_sql
 //     --benchmark_filter=envelope_functions --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//   (--benchmark_filter=indexed_inserts for the three ways of keeping the index)
 #include "blob_rows.h"
 #include "gdal_c_api.h"
 
@@ -17,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -182,71 +186,97 @@ void BM_envelope_functions_over_geopackage_rows_gdal(benchmark::State& state)
 }
 #endif
 
-void prepare_indexed_table(sqlite3* db, bool triggers)
+// How the spatial index of table t is kept: by the layer's insert trigger,
+// by the caller inserting each box itself, or by a trigger whose body is
+// plain SQL with no function of the layer. The last is no choice a caller
+// has for a compressed blob (plain SQL cannot read its envelope; the box
+// here comes from the row id), but it shows what SQLite charges any row
+// trigger that writes an R*Tree: the statement savepoint each insert then
+// opens, with its journal of the pages the row touches, and the R*Tree's
+// node handle that every savepoint closes.
+enum class Index_upkeep { layer_trigger, by_hand, sql_trigger };
+
+void prepare_indexed_table(sqlite3* db, Index_upkeep upkeep)
 {
   exec(db, "CREATE TABLE st_spatial_reference_systems (srid INTEGER PRIMARY KEY, falsex REAL, falsey REAL, "
            "xyunits REAL, falsez REAL, zunits REAL, falsem REAL, munits REAL, object_flags INTEGER, srtext TEXT);"
            "INSERT INTO st_spatial_reference_systems VALUES (1, 0, 0, 1, 0, 1, 0, 1, 0, '');"
            "CREATE TABLE t (id INTEGER PRIMARY KEY, shape BLOB);"
            "CREATE VIRTUAL TABLE st_spindex__t_shape USING rtree(pkid, minx, maxx, miny, maxy)");
-  if (triggers)
+  if (upkeep == Index_upkeep::layer_trigger)
     exec(db, "CREATE TRIGGER st_insert_trigger_t_shape AFTER INSERT ON t FOR EACH ROW BEGIN "
              "SELECT InsertIndexEntry('st_spindex__t_shape', NEW.shape, NEW._ROWID_, 2); END");
+  else if (upkeep == Index_upkeep::sql_trigger)
+    exec(db, "CREATE TRIGGER st_insert_trigger_t_shape AFTER INSERT ON t FOR EACH ROW BEGIN "
+             "INSERT INTO st_spindex__t_shape VALUES (NEW.id, (NEW.id - 1) % 5000, (NEW.id - 1) % 5000, "
+             "(NEW.id - 1) / 5000, (NEW.id - 1) / 5000); END");
 }
 
-void BM_indexed_inserts_through_triggers(benchmark::State& state)
+// One transaction of inserts of points on a 5000-wide grid, row i + 1 at
+// (i % 5000, i / 5000); by hand, each row's box follows its row.
+void run_indexed_inserts(benchmark::State& state, Index_upkeep upkeep)
 {
+  double boxes = 0, corner_sum = 0;
   for (auto _ : state) {
     sqlite3* db = open_memory();
-    prepare_indexed_table(db, true);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO t (id, shape) VALUES (?, ?)", -1, &insert, nullptr);
-    exec(db, "BEGIN");
-    for (int i = 0; i < rows; ++i) {
-      const std::vector<std::uint8_t> blob = compressed_point(i % 5000, i / 5000);
-      sqlite3_bind_int(insert, 1, i + 1);
-      sqlite3_bind_blob(insert, 2, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    }
-    exec(db, "COMMIT");
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-  }
-  state.SetItemsProcessed(state.iterations() * rows);
-}
-
-void BM_indexed_inserts_by_hand(benchmark::State& state)
-{
-  for (auto _ : state) {
-    sqlite3* db = open_memory();
-    prepare_indexed_table(db, false);
+    prepare_indexed_table(db, upkeep);
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* box = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t (id, shape) VALUES (?, ?)", -1, &insert, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO st_spindex__t_shape VALUES (?, ?, ?, ?, ?)", -1, &box, nullptr);
+    if (upkeep == Index_upkeep::by_hand)
+      sqlite3_prepare_v2(db, "INSERT INTO st_spindex__t_shape VALUES (?, ?, ?, ?, ?)", -1, &box, nullptr);
     exec(db, "BEGIN");
     for (int i = 0; i < rows; ++i) {
       const std::vector<std::uint8_t> blob = compressed_point(i % 5000, i / 5000);
       sqlite3_bind_int(insert, 1, i + 1);
       sqlite3_bind_blob(insert, 2, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
-      sqlite3_step(insert);
+      if (sqlite3_step(insert) != SQLITE_DONE)
+        std::abort();
       sqlite3_reset(insert);
+      if (box == nullptr)
+        continue;
       const double x = i % 5000, y = i / 5000;
       sqlite3_bind_int(box, 1, i + 1);
       sqlite3_bind_double(box, 2, x);
       sqlite3_bind_double(box, 3, x);
       sqlite3_bind_double(box, 4, y);
       sqlite3_bind_double(box, 5, y);
-      sqlite3_step(box);
+      if (sqlite3_step(box) != SQLITE_DONE)
+        std::abort();
       sqlite3_reset(box);
     }
     exec(db, "COMMIT");
     sqlite3_finalize(insert);
     sqlite3_finalize(box);
+    // Every way must have built the same index.
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*), sum(minx + maxx + miny + maxy) FROM st_spindex__t_shape", -1, &check,
+                       nullptr);
+    if (sqlite3_step(check) != SQLITE_ROW)
+      std::abort();
+    boxes = sqlite3_column_double(check, 0);
+    corner_sum = sqlite3_column_double(check, 1);
+    sqlite3_finalize(check);
     sqlite3_close(db);
   }
+  state.counters["boxes"] = boxes;
+  state.counters["corner_sum"] = corner_sum;
   state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_indexed_inserts_through_triggers(benchmark::State& state)
+{
+  run_indexed_inserts(state, Index_upkeep::layer_trigger);
+}
+
+void BM_indexed_inserts_by_hand(benchmark::State& state)
+{
+  run_indexed_inserts(state, Index_upkeep::by_hand);
+}
+
+void BM_indexed_inserts_through_sql_trigger(benchmark::State& state)
+{
+  run_indexed_inserts(state, Index_upkeep::sql_trigger);
 }
 
 void prepare_generators(sqlite3* db)
@@ -319,5 +349,6 @@ BENCHMARK(BM_envelope_functions_over_geopackage_rows_gdal)->Unit(benchmark::kMil
 #endif
 BENCHMARK(BM_indexed_inserts_through_triggers)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_indexed_inserts_by_hand)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_indexed_inserts_through_sql_trigger)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_next_rowid_draws)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_rowid_draws_by_hand)->Unit(benchmark::kMillisecond)->Iterations(1);
