@@ -184,6 +184,33 @@ std::string version_insert_sql(const Table_definition& definition, int rows)
   return version_insert(definition, std::max(rows, 1));
 }
 
+std::string version_insert_rows_sql(const Table_definition& definition, int rows)
+{
+  const std::string table = quote_name(definition.get_name());
+  const int fields = static_cast<int>(definition.get_fields_().size());
+  std::string sql = "insert into " + table + " (" + column_list(definition) + " select ";
+  // The VALUES rows name their columns column1 (the place), column2, ...
+  int column = 1;
+  for (const Field_definition& field : definition.get_fields_()) {
+    const std::string value = "column" + std::to_string(++column);
+    if (field.get_type() == Value_type::OID)
+      sql += "IFNULL(" + value + ", Next_RowID(NULL, " + table + "))";
+    else
+      sql += value;
+    sql += ",";
+  }
+  sql += "gdb_transaction_time()," + infinite + " from (values ";
+  int parameter = 0;
+  for (int row = 0; row < std::max(rows, 1); ++row) {
+    sql += (row == 0 ? "(" : ",(") + std::to_string(row + 1);
+    for (int i = 0; i < fields; ++i)
+      sql += ",?" + std::to_string(++parameter);
+    sql += ")";
+  }
+  return sql + ") where column1 between ?" + std::to_string(parameter + 1) + " and ?" +
+         std::to_string(parameter + 2);
+}
+
 std::string update_trigger_sql(const Table_definition& definition)
 {
   const std::string view = view_of(definition);
