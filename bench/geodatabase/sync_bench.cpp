@@ -1,7 +1,8 @@
 // A replica's exchange with its service: writing the delta table of
 // 100,000 rows inserted since the last acknowledged upload, and applying a
-// delta of 10,000 and 100,000 new rows (GlobalID lookups, fresh ids, the
-// edit view's triggers), each beside a bare SQLite INSERT INTO ... SELECT
+// delta of 10,000 and 100,000 new rows (GlobalID lookups, fresh ids, new
+// row versions stored as the edit view stores them), each beside a bare
+// SQLite INSERT INTO ... SELECT
 // of the same rows into an attached database; and finding the 10 changed
 // tables of a 200-table replica beside the same change queries run by
 // SQLite alone.
@@ -216,9 +217,9 @@ void BM_sync_apply_delta(benchmark::State& state)
 }
 BENCHMARK(BM_sync_apply_delta)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
 
-// Where the apply's time goes: the same new rows written by SQLite alone
-// through the replica table's edit view (its insert trigger keeps the row
-// versions), in a transaction rolled back after each run.
+// The same new rows written by SQLite alone through the replica table's
+// edit view (its insert trigger keeps the row versions, one statement
+// journal a row), in a transaction rolled back after each run.
 void BM_sync_bare_view_insert(benchmark::State& state)
 {
   const int rows = static_cast<int>(state.range(0));
