@@ -1,10 +1,12 @@
 // A replica's exchange with its service: writing the delta table of
 // 100,000 rows inserted since the last acknowledged upload, and applying a
-// delta of 10,000 and 100,000 new rows (GlobalID lookups, fresh ids, the
-// edit view's triggers), each beside a bare SQLite INSERT INTO ... SELECT
+// delta of 10,000 and 100,000 new rows (GlobalID lookups, fresh ids, new
+// row versions stored as the edit view stores them), each beside a bare
+// SQLite INSERT INTO ... SELECT
 // of the same rows into an attached database; and finding the 10 changed
 // tables of a 200-table replica beside the same change queries run by
-// SQLite alone.
+// SQLite alone. A delta of new, updated and deleted rows is applied beside
+// the same writes through the edit view in plain SQL.
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/change_tracking.h"
@@ -216,9 +218,9 @@ void BM_sync_apply_delta(benchmark::State& state)
 }
 BENCHMARK(BM_sync_apply_delta)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
 
-// Where the apply's time goes: the same new rows written by SQLite alone
-// through the replica table's edit view (its insert trigger keeps the row
-// versions), in a transaction rolled back after each run.
+// The same new rows written by SQLite alone through the replica table's
+// edit view (its insert trigger keeps the row versions, one statement
+// journal a row), in a transaction rolled back after each run.
 void BM_sync_bare_view_insert(benchmark::State& state)
 {
   const int rows = static_cast<int>(state.range(0));
@@ -238,6 +240,120 @@ void BM_sync_bare_view_insert(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_sync_bare_view_insert)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
+
+// A replica holding the rows loaded before its acknowledged upload, and a
+// delta of a third as many new rows, updates of the first third of the
+// replica's rows and deletions of the second third.
+struct Mixed_delta {
+  explicit Mixed_delta(int rows) : replica("mixed_" + std::to_string(rows), 0), third(rows / 3)
+  {
+    Sqlite_database& connection = dynamic_cast<Sqlite_database&>(replica.db->connection());
+    connection.set_last_upload_time(Date_time(std::chrono::milliseconds(
+        replica.since.to_unix_milliseconds() - 3600 * 1000)));
+    {
+      std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
+      transaction->start();
+      replica.db->execute_sql_("insert into Wells_evw (NAME, GlobalID, Code, Depth) " +
+                               generated_rows(rows, 10000000));
+      transaction->commit();
+    }
+    connection.clear_last_upload_time();
+    path = temp_file("mixed_delta_" + std::to_string(rows));
+    std::remove(path.c_str());
+    delta = create_database(path);
+    catalog = std::make_unique<Catalog_delta_dataset>();
+    catalog->create_delta_dataset_tables(delta);
+    catalog->create_data_changes_item(replica.replica.replica_id, 5);
+    const Table_definition definition = replica.db->describe<Table>("Wells");
+    const std::int64_t id = catalog->create_changes_dataset_item(
+        definition, 0, 5, DataChangesDatasets_type::table);
+    const std::vector<std::string> fields = get_fields_to_copy(definition, false, false);
+    for (DataChangesDelta_type kind : {DataChangesDelta_type::inserts,
+                                       DataChangesDelta_type::updates,
+                                       DataChangesDelta_type::deletes}) {
+      const Table_definition table = create_delta_table(delta, definition, fields, id, kind);
+      catalog->create_delta_table_item(id, table.get_name(), kind);
+      tables.push_back(table.get_name());
+    }
+    delta->execute_sql_("insert into " + tables[0] + " (NAME, GlobalID, Code, Depth) " +
+                        generated_rows(third, 20000000));
+    const std::string numbers = "with recursive n(i) as (select 1 union all select i + 1 from n "
+                                "where i < " +
+                                std::to_string(2 * third) + ") ";
+    const std::string guid = "'{' || (10000000 + i) || '-0000-4000-8000-000000000000}'";
+    delta->execute_sql_(numbers + "insert into " + tables[1] +
+                        " (NAME, GlobalID, Code, Depth) select 'new ' || i, " + guid +
+                        ", i % 1000 + 1, i from n where i <= " + std::to_string(third));
+    delta->execute_sql_(numbers + "insert into " + tables[2] + " (GlobalID) select " + guid +
+                        " from n where i > " + std::to_string(third));
+  }
+  ~Mixed_delta()
+  {
+    close(delta);
+    std::remove(path.c_str());
+  }
+  Replica_file replica;
+  int third;
+  std::string path;
+  std::shared_ptr<Database> delta;
+  std::unique_ptr<Catalog_delta_dataset> catalog;
+  std::vector<std::string> tables;
+};
+
+// Applying the mixed delta inside a transaction rolled back (untimed)
+// after each run.
+void BM_sync_apply_mixed_delta(benchmark::State& state)
+{
+  Mixed_delta mixed(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<Sync_error> errors;
+    Sync_replica_definition definition_copy = mixed.replica.replica;
+    std::unique_ptr<Transaction> transaction = mixed.replica.db->create_transaction();
+    transaction->start();
+    copy_delta_tables(mixed.replica.db, definition_copy, mixed.delta, mixed.catalog,
+                      Date_time::now(), errors);
+    state.PauseTiming();
+    if (!errors.empty())
+      std::abort();
+    transaction->abort();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 3 * mixed.third);
+}
+BENCHMARK(BM_sync_apply_mixed_delta)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
+
+// Its peer: the same inserts, updates and deletes written by SQLite alone
+// through the edit view, the delta file attached, one statement a kind.
+void BM_sync_bare_mixed_view_writes(benchmark::State& state)
+{
+  Mixed_delta mixed(static_cast<int>(state.range(0)));
+  sqlite3* db = handle_of(*mixed.replica.db);
+  exec(db, "attach database '" + mixed.path + "' as delta");
+  const std::string inserts = "delta." + mixed.tables[0];
+  const std::string updates = "delta." + mixed.tables[1];
+  const std::string deletes = "delta." + mixed.tables[2];
+  const std::string sql =
+      "insert into Wells_evw (OBJECTID, NAME, GlobalID, Code, Depth) select " +
+      std::to_string(10 * edited_rows) + " + rowid, NAME, GlobalID, Code, Depth from " + inserts +
+      "; update Wells_evw set (NAME, Code, Depth) = (select NAME, Code, Depth from " + updates +
+      " u where u.GlobalID = Wells_evw.GlobalID) where GlobalID in (select GlobalID from " +
+      updates + "); delete from Wells_evw where GlobalID in (select GlobalID from " + deletes +
+      ")";
+  for (auto _ : state) {
+    std::unique_ptr<Transaction> transaction = mixed.replica.db->create_transaction();
+    transaction->start();
+    exec(db, sql);
+    state.PauseTiming();
+    transaction->abort();
+    state.ResumeTiming();
+  }
+  exec(db, "detach database delta");
+  state.SetItemsProcessed(state.iterations() * 3 * mixed.third);
+}
+BENCHMARK(BM_sync_bare_mixed_view_writes)
+    ->Arg(10000)
+    ->Arg(edited_rows)
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int replica_tables = 200;
 constexpr int changed_tables = 10;

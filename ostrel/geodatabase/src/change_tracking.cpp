@@ -122,6 +122,16 @@ std::string table_view_sql(const Table_definition& definition)
 
 namespace {
 
+// A field's value as a new version stores it: an object id left NULL is
+// the table's next.
+std::string stored_value(const Field_definition& field, const std::string& value,
+                         const std::string& table)
+{
+  if (field.get_type() == Value_type::OID)
+    return "IFNULL(" + value + ", Next_RowID(NULL, " + table + "))";
+  return value;
+}
+
 // The insert of new current versions: the field values from NEW (the
 // trigger's body, rows 0) or from the parameters ?1, ?2, ... in the
 // fields' order, row after row.
@@ -135,11 +145,7 @@ std::string version_insert(const Table_definition& definition, int rows)
     for (const Field_definition& field : definition.get_fields_()) {
       const std::string value =
           rows > 0 ? "?" + std::to_string(++parameter) : "NEW." + quote_name(field.get_name());
-      if (field.get_type() == Value_type::OID)
-        sql += "IFNULL(" + value + ", Next_RowID(NULL, " + table + "))";
-      else
-        sql += value;
-      sql += ",";
+      sql += stored_value(field, value, table) + ",";
     }
     sql += "gdb_transaction_time()," + infinite + ")";
   }
@@ -182,6 +188,27 @@ bool versions_insert_directly(std::shared_ptr<Database>& db, const Table_definit
 std::string version_insert_sql(const Table_definition& definition, int rows)
 {
   return version_insert(definition, std::max(rows, 1));
+}
+
+std::string version_insert_rows_sql(const Table_definition& definition, int rows)
+{
+  const std::string table = quote_name(definition.get_name());
+  const int fields = static_cast<int>(definition.get_fields_().size());
+  std::string sql = "insert into " + table + " (" + column_list(definition) + " select ";
+  // The VALUES rows name their columns column1 (the place), column2, ...
+  int column = 1;
+  for (const Field_definition& field : definition.get_fields_())
+    sql += stored_value(field, "column" + std::to_string(++column), table) + ",";
+  sql += "gdb_transaction_time()," + infinite + " from (values ";
+  int parameter = 0;
+  for (int row = 0; row < std::max(rows, 1); ++row) {
+    sql += (row == 0 ? "(" : ",(") + std::to_string(row + 1);
+    for (int i = 0; i < fields; ++i)
+      sql += ",?" + std::to_string(++parameter);
+    sql += ")";
+  }
+  return sql + ") where column1 between ?" + std::to_string(parameter + 1) + " and ?" +
+         std::to_string(parameter + 2);
 }
 
 std::string update_trigger_sql(const Table_definition& definition)

@@ -50,11 +50,17 @@ public:
   {
     name_ = "temp." + quote_name("sync_ids_" + to_string(db->create_guid(), Guid_option::digits_only));
     db_->execute_sql_("create table " + name_ + " (id text primary key) without rowid");
-    Command insert = db_->create_command("insert or ignore into " + name_ + " values (?)");
-    for (const boost::uuids::uuid& id : ids) {
-      insert.clear_bindings();
-      insert.bind(1, id);
-      insert.execute();
+    if (ids.empty())
+      return;
+    // Many ids a statement: one statement each would cost more than the id.
+    const std::size_t batch = std::min<std::size_t>(ids.size(), ids_per_statement);
+    Command insert = db_->create_command(insert_sql(batch));
+    std::size_t next = 0;
+    for (; ids.size() - next >= batch; next += batch)
+      bind_and_run(insert, ids, next, batch);
+    if (next < ids.size()) {
+      Command rest = db_->create_command(insert_sql(ids.size() - next));
+      bind_and_run(rest, ids, next, ids.size() - next);
     }
   }
   ~Global_id_table()
@@ -71,6 +77,25 @@ public:
   const std::string& name() const { return name_; }
 
 private:
+  // Within the 999 parameters older SQLite builds allow.
+  static constexpr std::size_t ids_per_statement = 500;
+
+  std::string insert_sql(std::size_t rows) const
+  {
+    std::string sql = "insert or ignore into " + name_ + " values (?)";
+    for (std::size_t i = 1; i < rows; ++i)
+      sql += ",(?)";
+    return sql;
+  }
+  static void bind_and_run(Command& insert, const std::vector<boost::uuids::uuid>& ids,
+                           std::size_t first, std::size_t count)
+  {
+    insert.clear_bindings();
+    for (std::size_t i = 0; i < count; ++i)
+      insert.bind(static_cast<int>(i + 1), ids[first + i]);
+    insert.execute();
+  }
+
   std::shared_ptr<Database>& db_;
   std::string name_;
 };
@@ -96,6 +121,33 @@ Global_id_map select_pairs(std::shared_ptr<Database>& db, const Table_definition
   return map;
 }
 
+// The statement storing new rows in batches, or none where the edit view
+// carries triggers other than those this system writes: then each row
+// goes through the view. The versions go into the table itself exactly as
+// the view's insert trigger stores them; a trigger would also make SQLite
+// keep a statement journal for every row, which costs more than the row.
+std::unique_ptr<Database_command> prepare_batch_insert(std::shared_ptr<Database>& replica_db,
+                                                       const Table_definition& definition,
+                                                       int& rows_per_statement)
+{
+  if (!versions_insert_directly(replica_db, definition))
+    return nullptr;
+  // SQLite counts at most 999 parameters in older builds; two give the range.
+  const int fields = static_cast<int>(definition.get_fields_().size());
+  rows_per_statement = std::min(200, (999 - 2) / std::max(fields, 1));
+  if (rows_per_statement < 2)
+    return nullptr;
+  std::unique_ptr<Database_command> command = replica_db->create_database_command_();
+  command->set_fields_to_write(get_fields_to_copy(definition, false, false));
+  command->set_global_id_field(unquote_name(definition.get_field_name(Value_type::globalID)));
+  command->set_oid_field(unquote_name(definition.get_field_name(Value_type::OID)));
+  command->set_spatial_index(definition.get_spatial_index_name());
+  command->set_table_to_write(unquote_name(definition.get_name()));
+  command->set_sql(version_insert_rows_sql(definition, rows_per_statement));
+  command->prepare(Database_command::Type::insert, nullptr);
+  return command;
+}
+
 // Inserts rows with ids from the counter (only those known does not pair,
 // when given) and moves the generator past every id handed out, also when
 // a row fails.
@@ -104,18 +156,26 @@ void insert_rows(std::shared_ptr<Database>& replica_db, const Table_definition& 
                  const Sync_properties& properties, const Global_id_map* known)
 {
   const std::int64_t first = next_oid;
-  std::unique_ptr<Database_command> command = prepare_command(
-      replica_db, get_fields_to_copy(definition, false, false),
-      definition.get_field_name(Value_type::globalID), definition.get_field_name(Value_type::OID),
-      definition.get_spatial_index_name(), write_target(replica_db, definition),
-      Database_command::Type::insert);
+  int rows_per_statement = 0;
+  std::unique_ptr<Database_command> batch =
+      prepare_batch_insert(replica_db, definition, rows_per_statement);
+  std::unique_ptr<Database_command> command;
+  if (!batch)
+    command = prepare_command(
+        replica_db, get_fields_to_copy(definition, false, false),
+        definition.get_field_name(Value_type::globalID), definition.get_field_name(Value_type::OID),
+        definition.get_spatial_index_name(), write_target(replica_db, definition),
+        Database_command::Type::insert);
   const auto advance = [&] {
     if (next_oid > first)
       update_rowid_generator(replica_db.get(), unquote_name(definition.get_name()),
                              static_cast<int>(next_oid - first));
   };
   try {
-    if (known != nullptr)
+    if (batch)
+      copy_new_rows_in_batches(*batch, rows_per_statement, definition, rows, properties, errors,
+                               next_oid, known);
+    else if (known != nullptr)
       copy_new_rows(*command, definition, rows, properties, errors, &next_oid, *known);
     else
       copy_rows(*command, definition, rows, properties, errors, false, &next_oid, nullptr);
@@ -171,7 +231,9 @@ void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
       write_target(replica_db, definition), Database_command::Type::update);
   std::vector<boost::uuids::uuid> missing;
   const Global_id_map map = get_id_map(replica_db, definition, rows, missing);
-  copy_rows(*command, definition, rows, properties, errors, true, nullptr, &map);
+  // Only rows the map pairs are updated: none to pair, no pass.
+  if (!map.empty())
+    copy_rows(*command, definition, rows, properties, errors, true, nullptr, &map);
   // Rows the replica does not have yet are new to it: a second pass over
   // the delta rows takes them.
   if (!missing.empty())

@@ -188,6 +188,78 @@ void bind_field_value(Database_command& command, const Field_definition& field,
   }
 }
 
+// What a row copy knows of the fields before its first row: the GlobalID
+// and attachment parent fields its errors name, and the rows refused for
+// pending edits.
+struct Copy_setup {
+  Copy_setup(const Table_definition& definition, const Sync_properties& properties)
+      : global_id_field(field_of_type(definition, Value_type::globalID)),
+        parent_field(properties.is_attachment ? field_named(definition, parent_global_id_field)
+                                              : nullptr)
+  {
+    if (parent_field != nullptr && parent_field->get_type() != Value_type::GUID &&
+        parent_field->get_type() != Value_type::globalID)
+      parent_field = nullptr;
+    if (properties.check_pending_edits)
+      pending.insert(properties.pending_edit_ids.begin(), properties.pending_edit_ids.end());
+  }
+  bool is_pending(const Sync_properties& properties, const boost::uuids::uuid& global_id) const
+  {
+    return properties.check_pending_edits && pending.count(global_id) > 0;
+  }
+  const Field_definition* global_id_field;
+  const Field_definition* parent_field;
+  std::unordered_set<boost::uuids::uuid, boost::hash<boost::uuids::uuid>> pending;
+};
+
+// The GlobalIDs a failed row's error names, read while the source stands
+// on the row.
+struct Row_identity {
+  boost::uuids::uuid global_id;
+  boost::uuids::uuid parent_global_id;
+};
+
+Row_identity identity_of(Cursor& source, const Copy_setup& setup,
+                         const Sync_properties& properties)
+{
+  return {guid_or_nil(source, setup.global_id_field),
+          properties.is_attachment ? guid_or_nil(source, setup.parent_field) : boost::uuids::uuid{}};
+}
+
+// Records the row's failure; whether the copy ends there is the caller's.
+// True for a row refused for pending edits, which never ends it.
+bool record_failure(const Common::Exception& failure, const Row_identity& row,
+                    const Table_definition& definition, const Sync_properties& properties,
+                    bool update, std::int64_t target, std::vector<Sync_error>& errors)
+{
+  std::string description = update ? "Update failure. " : "Insert error. ";
+  description += failure.message();
+  const bool pending_row = failure.code() == pending_edits_code;
+  if (pending_row)
+    description += " There are pending edits on the feature. This feature will not be "
+                   "synchronized.";
+  Sync_error error(row.global_id, failure.code(), definition.get_name(), description,
+                   update ? target : -1, static_cast<std::int16_t>(properties.delta_type),
+                   properties.is_attachment);
+  if (properties.is_attachment)
+    error.parent_global_id = row.parent_global_id;
+  errors.push_back(std::move(error));
+  return pending_row;
+}
+
+// Each field's column of the source, found by name once: the reference
+// reads whichever row the cursor stands on. A field the source lacks fails
+// each row, as reading it would.
+void find_columns(Cursor& source, const std::vector<Field_definition>& fields,
+                  std::vector<const Bound_row_value*>& values)
+{
+  if (values.size() == fields.size())
+    return;
+  values.clear();
+  for (const Field_definition& field : fields)
+    values.push_back(&source[unquote_name(field.get_name())]);
+}
+
 // The row copy; with known, the source rows whose GlobalID it pairs are
 // passed over.
 void copy_rows_(Database_command& command, const Table_definition& definition, Cursor& source,
@@ -195,18 +267,7 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
                 std::int64_t* next_oid, const Global_id_map* map, const Global_id_map* known)
 {
   const std::vector<Field_definition>& fields = definition.get_fields_();
-  const Field_definition* global_id_field = field_of_type(definition, Value_type::globalID);
-  const Field_definition* parent_field =
-      properties.is_attachment ? field_named(definition, parent_global_id_field) : nullptr;
-  if (parent_field != nullptr && parent_field->get_type() != Value_type::GUID &&
-      parent_field->get_type() != Value_type::globalID)
-    parent_field = nullptr;
-  std::unordered_set<boost::uuids::uuid, boost::hash<boost::uuids::uuid>> pending;
-  if (properties.check_pending_edits)
-    pending.insert(properties.pending_edit_ids.begin(), properties.pending_edit_ids.end());
-
-  // Each field's column of the source, found by name once: the reference
-  // reads whichever row the cursor stands on.
+  const Copy_setup setup(definition, properties);
   std::vector<const Bound_row_value*> values;
   source.reset();
   while (source.next()) {
@@ -218,14 +279,9 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
       continue;
     try {
       command.clear_bindings();
-      if (properties.check_pending_edits && pending.count(global_id) > 0)
+      if (setup.is_pending(properties, global_id))
         throw Feature_has_pending_edits_exception("", Common::component_geodatabase);
-      // A field the source lacks fails each row, as reading it would.
-      if (values.size() != fields.size()) {
-        values.clear();
-        for (const Field_definition& field : fields)
-          values.push_back(&source[unquote_name(field.get_name())]);
-      }
+      find_columns(source, fields, values);
       int position = 1;
       for (std::size_t i = 0; i < fields.size(); ++i) {
         const bool oid = fields[i].get_type() == Value_type::OID;
@@ -239,18 +295,8 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
         command.bind(position, static_cast<long long>(target));
       command.execute();
     } catch (const Common::Exception& failure) {
-      std::string description = update ? "Update failure. " : "Insert error. ";
-      description += failure.message();
-      const bool pending_row = failure.code() == pending_edits_code;
-      if (pending_row)
-        description += " There are pending edits on the feature. This feature will not be "
-                       "synchronized.";
-      Sync_error error(guid_or_nil(source, global_id_field), failure.code(),
-                       definition.get_name(), description, update ? target : -1,
-                       static_cast<std::int16_t>(properties.delta_type), properties.is_attachment);
-      if (properties.is_attachment)
-        error.parent_global_id = guid_or_nil(source, parent_field);
-      errors.push_back(std::move(error));
+      const bool pending_row = record_failure(failure, identity_of(source, setup, properties),
+                                              definition, properties, update, target, errors);
       if (!properties.continue_on_error && !pending_row)
         throw;
     }
@@ -278,6 +324,86 @@ void copy_new_rows(Database_command& command, const Table_definition& definition
                    std::int64_t* next_oid, const Global_id_map& known)
 {
   copy_rows_(command, definition, source, properties, errors, false, next_oid, nullptr, &known);
+}
+
+void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
+                              const Table_definition& definition, Cursor& source,
+                              const Sync_properties& properties, std::vector<Sync_error>& errors,
+                              std::int64_t& next_oid, const Global_id_map* known)
+{
+  const std::vector<Field_definition>& fields = definition.get_fields_();
+  const int field_count = static_cast<int>(fields.size());
+  const int range = rows_per_statement * field_count + 1;
+  const Copy_setup setup(definition, properties);
+  std::vector<const Bound_row_value*> values;
+  std::vector<Row_identity> held;
+  held.reserve(static_cast<std::size_t>(rows_per_statement));
+
+  // Stores the rows held. A statement that fails stores none of them; they
+  // then go one by one, still bound, so that exactly the rows the single
+  // inserts would refuse are refused, in their order, and those before a
+  // refusal that ends the copy are kept.
+  const auto store_held = [&] {
+    if (held.empty())
+      return;
+    std::vector<Row_identity> rows;
+    rows.swap(held);
+    batch.reset();
+    batch.bind(range, 1LL);
+    batch.bind(range + 1, static_cast<long long>(rows.size()));
+    try {
+      batch.execute();
+      return;
+    } catch (const Common::Exception&) {
+      // Found again row by row below.
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto place = static_cast<long long>(i + 1);
+      batch.reset();
+      batch.bind(range, place);
+      batch.bind(range + 1, place);
+      try {
+        batch.execute();
+      } catch (const Common::Exception& failure) {
+        record_failure(failure, rows[i], definition, properties, false, -1, errors);
+        if (!properties.continue_on_error)
+          throw;
+      }
+    }
+  };
+
+  source.reset();
+  while (source.next()) {
+    const boost::uuids::uuid global_id = source.get_global_id();
+    if (known != nullptr && known->contains(global_id))
+      continue;
+    try {
+      if (setup.is_pending(properties, global_id))
+        throw Feature_has_pending_edits_exception("", Common::component_geodatabase);
+      find_columns(source, fields, values);
+      // A new statement's places start empty: NULL fields are not bound.
+      if (held.empty())
+        batch.clear_bindings();
+      const int offset = static_cast<int>(held.size()) * field_count;
+      for (int i = 0; i < field_count; ++i)
+        if (fields[i].get_type() == Value_type::OID || !values[i]->is_null())
+          bind_field_value(batch, fields[i], *values[i], offset + i + 1, false, &next_oid);
+    } catch (const Common::Exception& failure) {
+      // The rows before this one are stored before its error is recorded;
+      // its place stays outside the range stored.
+      store_held();
+      const bool pending_row = record_failure(failure, identity_of(source, setup, properties),
+                                              definition, properties, false, -1, errors);
+      if (!properties.continue_on_error && !pending_row)
+        throw;
+      continue;
+    }
+    held.push_back({global_id, properties.is_attachment ? guid_or_nil(source, setup.parent_field)
+                                                        : boost::uuids::uuid{}});
+    if (static_cast<int>(held.size()) == rows_per_statement)
+      store_held();
+  }
+  store_held();
 }
 
 } // namespace Geodatabase

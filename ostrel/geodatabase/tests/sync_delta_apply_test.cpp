@@ -401,3 +401,132 @@ TEST_F(Sync_delta_apply_more, a_global_id_that_is_no_guid_fails_the_apply_cleanl
 }
 
 } // namespace
+
+namespace {
+
+// New rows go in many at a time where the edit view carries only its own
+// triggers, and one by one through the view where it carries another. Both
+// ways must store the same rows and refuse the same ones in the same
+// order: here 250 rows of every column kind over several statements, rows
+// deleted locally (pending) among them and a row refused by a unique index
+// in the middle of a statement, before one of the pending rows.
+TEST_F(Sync_delta_apply_more, rows_stored_many_at_a_time_equal_those_the_edit_view_stores)
+{
+  const std::vector<std::string> tables = {"Typed", "Typed_view"};
+  for (const std::string& table : tables) {
+    gdb::Table_definition typed = typed_table(table);
+    typed.set_change_tracked(true);
+    create(typed);
+    db_->execute_sql_("create unique index " + table + "_label on " + table + " (Label)");
+    at(loaded_, [&] {
+      std::shared_ptr<gdb::Table> opened = db_->open<gdb::Table>(table);
+      for (int n : {1, 2, 3, 160})
+        opened->insert({{"GlobalID", gdb::Row_value(guid(n))},
+                        {"Label", gdb::Row_value("local " + std::to_string(n))}});
+    });
+    set_generator(table, 40);
+  }
+  // One moment for both deletions.
+  now([&] {
+    for (const std::string& table : tables)
+      db_->open<gdb::Table>(table)->delete_rows({2, 4});
+  });
+  // Any other trigger on the view keeps every write going through it.
+  db_->execute_sql_("create trigger Typed_view_evw_noted instead of insert on Typed_view_evw "
+                    "begin select 1; end");
+  gdb::Sync_replica_definition replica = store_replica(tables, gdb::Sync_model::per_layer);
+  new_delta();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    changed_dataset(tables[i], static_cast<std::int64_t>(i), 11,
+                    {DataChangesDelta_type::updates}, gdb::DataChangesDatasets_type::table);
+    delta_->execute_sql_(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 250) insert "
+        "into T_" +
+        std::to_string(i + 1) +
+        "_updates (OBJECTID, GlobalID, Small, Medium, Large, Other, Single, Double, Stamp, "
+        "Label, Bytes) select i, '{' || (10000000 + i) || '-0000-4000-8000-000000000000}', "
+        "case when i % 7 = 0 then null else i - 125 end, i * 1000, i * 10000000000, "
+        "case when i % 3 = 0 then null else '" +
+        guid_text(5) +
+        "' end, i * 0.25, i / 3.0, julianday('2024-03-01') + i / 24.0, case i when 150 then "
+        "'L20' when 99 then null else 'L' || i end, case when i % 5 = 0 then null else cast('b' "
+        "|| i as blob) end from n");
+  }
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+
+  const std::string columns =
+      "OBJECTID, GlobalID, Small, Medium, Large, Other, Single, Double, Stamp, Label, hex(Bytes), "
+      "typeof(Small), typeof(Single), typeof(Stamp), typeof(Bytes), gdb_from_date, gdb_to_date, "
+      "gdb_archive_oid";
+  const std::vector<std::string> stored =
+      rows("select " + columns + " from Typed order by gdb_archive_oid");
+  EXPECT_EQ(rows("select " + columns + " from Typed_view order by gdb_archive_oid"), stored);
+  // 4 loaded (2 and 160 deleted, their versions kept), 1 and 3 updated (a
+  // new version each), 245 new: rows 4 to 250 but the refused 150 and the
+  // pending 160.
+  EXPECT_EQ(4u + 2u + 245u, stored.size());
+  EXPECT_EQ("245", value("select count(*) from Typed_evw where OBJECTID >= 40"));
+  // Every row handed an id uses it, the refused one too; pending rows take
+  // none.
+  EXPECT_EQ("286", generator("Typed"));
+  EXPECT_EQ(generator("Typed"), generator("Typed_view"));
+  EXPECT_EQ("0", value("select count(*) from Typed_evw where GlobalID = '" + guid_text(150) + "'"));
+
+  ASSERT_EQ(6u, errors.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const gdb::Sync_error& refused = errors[3 * i + 1];
+    for (const auto& [pending, n] :
+         {std::pair{&errors[3 * i], 2}, std::pair{&errors[3 * i + 2], 160}}) {
+      EXPECT_EQ(tables[i], pending->table_name);
+      EXPECT_EQ(guid(n), pending->global_id);
+      EXPECT_EQ(3070, pending->error_code);
+      EXPECT_EQ("Insert error.  There are pending edits on the feature. This feature will not "
+                "be synchronized.",
+                pending->description);
+    }
+    EXPECT_EQ(tables[i], refused.table_name);
+    EXPECT_EQ(guid(150), refused.global_id);
+    EXPECT_EQ(-1, refused.object_id);
+    EXPECT_EQ("Insert error. ", refused.description);
+  }
+  EXPECT_NE(3070, errors[1].error_code);
+  EXPECT_EQ(errors[1].error_code, errors[4].error_code);
+  // The applied rows are no local edits; the local deletion still is.
+  for (const std::string& table : tables) {
+    std::shared_ptr<gdb::Table> opened = db_->open<gdb::Table>(table);
+    EXPECT_EQ(0, opened->get_inserted_rows_count(gdb::Difference_from::last_acknowledged_upload));
+    EXPECT_EQ(2, opened->get_deleted_rows_count(gdb::Difference_from::last_acknowledged_upload));
+  }
+}
+
+// Without going on after a failure, the rows before the refused one are
+// stored, the rows after it are not, and its error is the only one.
+TEST_F(Sync_delta_apply_more, a_refused_row_in_the_middle_of_a_statement_ends_the_copy_there)
+{
+  gdb::Table_definition typed = typed_table("Typed");
+  typed.set_change_tracked(true);
+  create(typed);
+  db_->execute_sql_("create unique index Typed_label on Typed (Label)");
+  gdb::Sync_replica_definition replica = store_replica({"Typed"});
+  new_delta();
+  const std::int64_t id = changed_dataset("Typed", 0, 11, {DataChangesDelta_type::inserts},
+                                          gdb::DataChangesDatasets_type::table);
+  delta_->execute_sql_(
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 250) insert into "
+      "T_1_inserts (OBJECTID, GlobalID, Label) select i, '{' || (10000000 + i) || "
+      "'-0000-4000-8000-000000000000}', case i when 130 then 'L7' else 'L' || i end from n");
+  std::vector<gdb::Sync_error> errors;
+  std::unique_ptr<gdb::Transaction> transaction = db_->create_transaction();
+  transaction->start();
+  EXPECT_ANY_THROW(gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, id, "Typed",
+                                          errors, false, true));
+  EXPECT_EQ("129", value("select count(*) from Typed_evw"));
+  EXPECT_EQ("L129", value("select Label from Typed_evw order by OBJECTID desc limit 1"));
+  transaction->abort();
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ(guid(130), errors[0].global_id);
+  EXPECT_EQ("Insert error. ", errors[0].description);
+}
+
+} // namespace

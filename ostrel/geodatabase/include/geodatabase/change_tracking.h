@@ -50,6 +50,12 @@ bool versions_insert_directly(std::shared_ptr<Database>& db, const Table_definit
 // stores one, the fields bound as ?1, ?2, ... in the definition's order,
 // row after row.
 std::string version_insert_sql(const Table_definition& definition, int rows = 1);
+// The same for up to that many rows held in one statement, of which only
+// the places (from 1) between the last two parameters are stored, in
+// their order: row r binds its fields as ?(r - 1) * fields + 1, ... and
+// the range follows all rows. A statement that fails can so be run again
+// for one row at a time without binding anything anew.
+std::string version_insert_rows_sql(const Table_definition& definition, int rows);
 
 // Invalid_argument_exception for a definition without any field of its
 // own to show.

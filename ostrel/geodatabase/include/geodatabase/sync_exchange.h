@@ -162,6 +162,15 @@ void copy_rows(Database_command& command, const Table_definition& definition, Cu
 void copy_new_rows(Database_command& command, const Table_definition& definition, Cursor& source,
                    const Sync_properties& properties, std::vector<Sync_error>& errors,
                    std::int64_t* next_oid, const Global_id_map& known);
+// The insert of copy_rows with ids from next_oid (and, with known, only
+// for the rows it does not pair), through a statement of
+// version_insert_rows_sql for that many rows: the same rows stored and the
+// same errors recorded, in the same order, with one statement per batch of
+// rows instead of one per row.
+void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
+                              const Table_definition& definition, Cursor& source,
+                              const Sync_properties& properties, std::vector<Sync_error>& errors,
+                              std::int64_t& next_oid, const Global_id_map* known);
 // The source's value of the field at the position, by the field's type; a
 // raster is never bound.
 void copy_field_value(Database_command& command, const Field_definition& field, Cursor& source,
