@@ -262,10 +262,20 @@ int install_velm_sql_extension()
   static const int rc = [] {
     // SQLite's memory statistics take a process-wide mutex on every
     // allocation and free, several times for each row written: about a
-    // sixth of a bulk import. Nothing here reads them. The setting is only
-    // taken before SQLite is first initialised; an application that made
-    // SQLite ready earlier keeps its own choice.
+    // sixth of a bulk import. Nothing here reads them. These settings are
+    // only taken before SQLite is first initialised; an application that
+    // made SQLite ready earlier keeps its own choice.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // A statement that fires triggers (every write through a spatial index
+    // or an edit view) keeps a journal of the pages it changes, so that it
+    // can be undone alone. SQLite moves that journal to a temporary file
+    // once it passes 64 KiB, and keeps writing there, a system call per
+    // page, for the rest of the transaction: one row that splits a few
+    // index pages is enough, and every later row of a bulk edit then pays
+    // for it (about a third of a tracked insert). Up to 1 MiB stays in
+    // memory, far more than a single-row edit needs; bulk statements still
+    // go to disk.
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1 << 20);
     sqlite3_enable_shared_cache(1);
     return sqlite3_auto_extension(reinterpret_cast<void (*)()>(Velm_SQL_funcs_init));
   }();
