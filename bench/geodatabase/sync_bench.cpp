@@ -359,9 +359,10 @@ constexpr int replica_tables = 200;
 constexpr int changed_tables = 10;
 
 // 200 tracked tables of 10 rows loaded two hours ago, acknowledged an hour
-// ago; every 20th table edited since.
+// ago; every 20th table edited since. Per layer, each dataset carries the
+// moments.
 struct Wide_replica {
-  Wide_replica()
+  explicit Wide_replica(Sync_model model = Sync_model::per_replica)
   {
     path = temp_file("wide");
     std::remove(path.c_str());
@@ -374,6 +375,7 @@ struct Wide_replica {
     replica.replica_id = db->create_guid();
     replica.replica_client_upload_gen = acknowledged.to_unix_milliseconds();
     replica.replica_client_acknowledge_upload_gen = acknowledged.to_unix_milliseconds();
+    replica.sync_model = model;
     for (int i = 0; i < replica_tables; ++i) {
       Table_definition definition = wells();
       definition.set_name("Layer_" + std::to_string(i));
@@ -383,6 +385,12 @@ struct Wide_replica {
       dataset.set_name(definition.get_name());
       dataset.dataset_type = dataset_type_table;
       dataset.layer_id = i;
+      if (model == Sync_model::per_layer) {
+        // A dataset without a server generation stores no moments.
+        dataset.replica_server_gen = 1;
+        dataset.replica_client_upload_gen = acknowledged.to_unix_milliseconds();
+        dataset.replica_client_acknowledge_upload_gen = acknowledged.to_unix_milliseconds();
+      }
       replica.sync_datasets.push_back(dataset);
     }
     connection.set_last_upload_time(loaded);
@@ -418,9 +426,10 @@ struct Wide_replica {
   Date_time acknowledged;
 };
 
+// Argument 1: a per-layer replica, whose moments are looked up by table.
 void BM_sync_get_sync_tables(benchmark::State& state)
 {
-  Wide_replica wide;
+  Wide_replica wide(state.range(0) == 1 ? Sync_model::per_layer : Sync_model::per_replica);
   // The application holds its tables open, as a map's layers do.
   std::vector<std::shared_ptr<Table>> open;
   for (const Table_definition& definition : wide.definitions)
@@ -433,7 +442,7 @@ void BM_sync_get_sync_tables(benchmark::State& state)
     benchmark::DoNotOptimize(tables.data());
   }
 }
-BENCHMARK(BM_sync_get_sync_tables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_sync_get_sync_tables)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The peer: the same three change queries per table, prepared once, bound
 // to the moment as a day number and stepped until one finds a row.

@@ -412,10 +412,17 @@ bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition
   if (!definition.get_change_tracked())
     return false;
   int parameters = 0;
+  const std::string sql = change_query_sql(definition, type, parameters);
+  return change_query_finds_row(db, sql, parameters, moment);
+}
+
+bool change_query_finds_row(std::shared_ptr<Database>& db, const std::string& sql,
+                            int parameters, const Common::Date_time& moment)
+{
   // Asked again and again of the same tables (every sync round, of every
   // table of the replica), so the compiled query is kept by the connection.
   std::unique_ptr<Database_command> command = db->create_database_command_();
-  command->set_sql(change_query_sql(definition, type, parameters));
+  command->set_sql(sql);
   command->reuse_compiled_table_statement();
   command->prepare(Database_command::Type::query, nullptr);
   Cursor cursor(command);

@@ -41,7 +41,7 @@ Sqlite_command::Sqlite_command(std::shared_ptr<Database>& database, Sqlite_datab
 Sqlite_command::~Sqlite_command()
 {
   if (reuse_statement_)
-    connection_->return_statement(sql_, statement_, table_statement_);
+    connection_->return_statement(sql_, statement_, table_statement_, kept_bytes_);
   else
     sqlite3_finalize(statement_);
   if (selection_)
@@ -136,7 +136,9 @@ void Sqlite_command::prepare(Type type, const Table_definition* table)
   }
   if (sql_.empty())
     set_sql(generate_sql_(type));
-  statement_ = reuse_statement_ ? connection_->checkout_statement(sql_, table_statement_) : connection_->prepare(sql_);
+  statement_ = reuse_statement_
+                   ? connection_->checkout_statement(sql_, table_statement_, &kept_bytes_)
+                   : connection_->prepare(sql_);
   bind_search_envelopes_();
 }
 

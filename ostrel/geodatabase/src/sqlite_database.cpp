@@ -278,13 +278,15 @@ sqlite3_stmt* Sqlite_database::prepare(const std::string& sql) const
   throw_last_error_(rc);
 }
 
-sqlite3_stmt* Sqlite_database::Statement_store::take(const std::string& sql)
+sqlite3_stmt* Sqlite_database::Statement_store::take(const std::string& sql,
+                                                     std::size_t& statement_bytes)
 {
   const auto found = by_text.find(sql);
   if (found == by_text.end())
     return nullptr;
   sqlite3_stmt* statement = found->second->statement;
-  bytes -= found->second->bytes;
+  statement_bytes = found->second->bytes;
+  bytes -= statement_bytes;
   idle.erase(found->second);
   by_text.erase(found);
   return statement;
@@ -292,11 +294,11 @@ sqlite3_stmt* Sqlite_database::Statement_store::take(const std::string& sql)
 
 void Sqlite_database::Statement_store::drop_oldest()
 {
-  const Idle_statement& oldest = idle.back();
+  const Idle_statement oldest = idle.back();
   sqlite3_finalize(oldest.statement);
   bytes -= oldest.bytes;
-  by_text.erase(oldest.sql);
   idle.pop_back();
+  by_text.erase(*oldest.sql);
 }
 
 void Sqlite_database::Statement_store::clear()
@@ -308,41 +310,53 @@ void Sqlite_database::Statement_store::clear()
   bytes = 0;
 }
 
-sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql, bool table_statement)
+sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql, bool table_statement,
+                                                  std::size_t* bytes)
 {
+  std::size_t kept_bytes = 0;
   // Taken out while in use: a second command of the same text compiles its
   // own, so no two cursors ever share one.
-  if (sqlite3_stmt* kept = (table_statement ? table_statements_ : other_statements_).take(sql))
-    return kept;
-  return prepare(sql);
+  sqlite3_stmt* statement =
+      (table_statement ? table_statements_ : other_statements_).take(sql, kept_bytes);
+  if (statement == nullptr)
+    statement = prepare(sql);
+  if (bytes != nullptr)
+    *bytes = kept_bytes;
+  return statement;
 }
 
 void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* statement,
-                                       bool table_statement)
+                                       bool table_statement, std::size_t bytes)
 {
   if (statement == nullptr)
     return;
   // Reset reports the last step's error again; the command already did.
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  Statement_store& store = table_statement ? table_statements_ : other_statements_;
-  if (db_ == nullptr || store.by_text.count(sql) != 0) {
+  if (db_ == nullptr) {
     sqlite3_finalize(statement);
     return;
   }
-  const std::size_t bytes =
-      static_cast<std::size_t>(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0)) +
-      2 * sql.size();
+  Statement_store& store = table_statement ? table_statements_ : other_statements_;
+  if (bytes == 0)
+    bytes = static_cast<std::size_t>(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0)) +
+            2 * sql.size();
+  // A sync round runs three change queries for each of a replica's tables,
+  // hundreds of small statements all run again in the next round: a count
+  // small enough for one-off texts would cycle every one of them out before
+  // its second use. Their number follows the file's tables; the budget
+  // bounds what they hold.
+  if (table_statement && bytes > table_statement_budget) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  const auto entry = store.by_text.try_emplace(sql);
+  if (!entry.second) {
+    // Another command of the text returned its statement first.
+    sqlite3_finalize(statement);
+    return;
+  }
   if (table_statement) {
-    // A sync round runs three change queries for each of a replica's
-    // tables, hundreds of small statements all run again in the next
-    // round: a count small enough for one-off texts would cycle every one
-    // of them out before its second use. Their number follows the file's
-    // tables; the budget bounds what they hold.
-    if (bytes > table_statement_budget) {
-      sqlite3_finalize(statement);
-      return;
-    }
     while (store.bytes + bytes > table_statement_budget)
       store.drop_oldest();
   } else if (store.idle.size() >= statement_count_limit) {
@@ -350,8 +364,8 @@ void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* sta
     // texts come and go; the texts in steady use stay.
     store.drop_oldest();
   }
-  store.idle.push_front({sql, statement, bytes});
-  store.by_text.emplace(sql, store.idle.begin());
+  store.idle.push_front({&entry.first->first, statement, bytes});
+  entry.first->second = store.idle.begin();
   store.bytes += bytes;
 }
 

@@ -52,6 +52,7 @@ void Table::close_()
   update_command_.reset();
   generator_command_.reset();
   base_id_command_.reset();
+  change_queries_ = {};
   db_.reset();
 }
 
@@ -87,6 +88,7 @@ void Table::update_definition_(const Table_definition& definition, bool name_cha
   generator_command_.reset();
   base_id_command_.reset();
   edited_row_command_.reset();
+  change_queries_ = {};
   if (definition.get_attachments_enabled() != definition_.get_attachments_enabled()) {
     attachment_manager_.reset();
     if (definition.get_attachments_enabled())

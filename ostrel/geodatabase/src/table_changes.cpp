@@ -118,8 +118,16 @@ bool Table::has_changes(Difference_from from, const boost::optional<Common::Date
 {
   const Common::Date_time m = get_query_moment(from, moment);
   using Type = Difference_cursor::Difference_type;
-  for (Type type : {Type::inserts, Type::updates, Type::deletes})
-    if (get_table_has_changed(db_, definition_, type, m))
+  // A sync round asks this of every table of the replica, each round
+  // again: the texts are made once per definition (a schema update or a
+  // rename drops them with the other statements of the table).
+  if (change_queries_.front().sql.empty())
+    for (Type type : {Type::inserts, Type::updates, Type::deletes}) {
+      Change_query_& query = change_queries_[static_cast<std::size_t>(type)];
+      query.sql = change_query_sql(definition_, type, query.parameters);
+    }
+  for (Change_query_& query : change_queries_)
+    if (change_query_finds_row(db_, query.sql, query.parameters, m))
       return true;
   return false;
 }

@@ -9,6 +9,7 @@
 
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/table_changes.h"
+#include "geodatabase/table_schema.h"
 
 #include "common/sqlite_exception.h"
 
@@ -88,6 +89,29 @@ TEST_F(Table_changes, rows_loaded_before_the_moment_and_never_edited_are_no_chan
     EXPECT_FALSE(table->get_changed_rows(from, moment).next());
     EXPECT_FALSE(table->get_deleted_rows(from, moment).next());
   }
+}
+
+// An open table keeps the texts of its change queries between calls; a
+// rename must leave it asking about itself, not about a new table that took
+// its old name.
+TEST_F(Table_changes, a_renamed_open_table_asks_about_itself_not_its_old_name)
+{
+  std::shared_ptr<Table> table = parcels();
+  store_replica("Field", at(12), at(12), {"Parcels"});
+  edit_at(at(10), [&] { table->insert({{"NAME", "loaded"}}); });
+  EXPECT_FALSE(table->has_changes(Difference_from::last_acknowledged_upload));
+
+  Table_definition renamed = table->describe();
+  renamed.set_name("Lots");
+  Details::Table_schema::update(db_, renamed);
+  std::shared_ptr<Table> newcomer = parcels();
+  edit_at(at(13), [&] { newcomer->insert({{"NAME", "new"}}); });
+  EXPECT_TRUE(newcomer->has_changes(Difference_from::last_acknowledged_upload));
+  EXPECT_FALSE(table->has_changes(Difference_from::last_acknowledged_upload));
+
+  edit_at(at(14), [&] { table->insert({{"NAME", "later"}}); });
+  EXPECT_EQ(1, table->get_inserted_rows_count(Difference_from::last_acknowledged_upload));
+  EXPECT_TRUE(table->has_changes(Difference_from::last_acknowledged_upload));
 }
 
 // --- The moment

@@ -152,6 +152,9 @@ private:
   sqlite3_stmt* statement_ = nullptr;
   bool reuse_statement_ = false;
   bool table_statement_ = false;
+  // What the kept statement holds, as the connection measured it; 0 for
+  // one compiled for this command.
+  std::size_t kept_bytes_ = 0;
   std::unique_ptr<Sqlite_selection> selection_;
   std::string table_to_write_;
   std::vector<std::string> fields_to_write_;

@@ -59,12 +59,16 @@ public:
   // returned longest ago: the texts fixed for each table (table_statement)
   // up to table_statement_budget bytes together, every other text up to
   // statement_count_limit of them. A text is looked for only in the store
-  // its command names.
+  // its command names. What a kept statement holds is measured when it is
+  // first returned: checkout gives the figure back (0 for a statement
+  // compiled anew) and the return passes it on, so that a statement run
+  // again and again is not measured each time (0: measure).
   static constexpr std::size_t statement_count_limit = 32;
   static constexpr std::size_t table_statement_budget = 8u << 20;
-  sqlite3_stmt* checkout_statement(const std::string& sql, bool table_statement = false);
+  sqlite3_stmt* checkout_statement(const std::string& sql, bool table_statement = false,
+                                   std::size_t* bytes = nullptr);
   void return_statement(const std::string& sql, sqlite3_stmt* statement,
-                        bool table_statement = false);
+                        bool table_statement = false, std::size_t bytes = 0);
   // How many compiled statements each store keeps and what the table
   // store holds, for tests.
   std::size_t kept_statement_count_(bool table_statement) const
@@ -142,9 +146,10 @@ private:
   std::deque<std::unique_ptr<Sqlite_selection>> selection_pool_;
   // Compiled statements not in use, most recently returned first, and the
   // same entries by text; what they hold together (SQLite's count of each
-  // statement's memory and its text).
+  // statement's memory and its text). An entry's text is the key of its
+  // entry by text (whose address stays put while it is in the map).
   struct Idle_statement {
-    std::string sql;
+    const std::string* sql;
     sqlite3_stmt* statement;
     std::size_t bytes;
   };
@@ -152,8 +157,9 @@ private:
     std::list<Idle_statement> idle;
     std::unordered_map<std::string, std::list<Idle_statement>::iterator> by_text;
     std::size_t bytes = 0;
-    // The statement, taken out of the store; null when it has none.
-    sqlite3_stmt* take(const std::string& sql);
+    // The statement, taken out of the store, and what it holds; null
+    // when it has none.
+    sqlite3_stmt* take(const std::string& sql, std::size_t& bytes);
     void drop_oldest();
     void clear();
   };

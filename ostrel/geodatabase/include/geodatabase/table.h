@@ -28,6 +28,7 @@
 #include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -443,6 +444,13 @@ private:
   // Reads the next object id of a tracked table for each insert.
   std::unique_ptr<Database_command> base_id_command_;
   std::unique_ptr<Database_command> edited_row_command_;
+  // The texts of has_changes' three queries (inserts, updates, deletes)
+  // with their parameter counts; empty until first asked.
+  struct Change_query_ {
+    std::string sql;
+    int parameters = 0;
+  };
+  std::array<Change_query_, 3> change_queries_;
   std::unique_ptr<Database_command> gpkg_touch_command_;
   std::shared_ptr<Attachment_manager> attachment_manager_;
   std::string editor_name_;
