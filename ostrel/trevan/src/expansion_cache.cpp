@@ -24,8 +24,10 @@ void Expansion_cache::use_cost_attribute(std::int32_t impedance)
 
 void Expansion_cache::clear()
 {
-  for (const std::size_t index : dense_used_)
+  for (const std::size_t index : dense_used_) {
     dense_[index] = Dense{};
+    every_way_bits_[index / 64] = 0;
+  }
   dense_used_.clear();
   slots_.assign(1024, Slot{});
   slot_count_ = 0;
@@ -132,12 +134,16 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   }
   const Span span{first, relaxations_.size() - first, every_way};
   if (dense) {
-    if (dense_index >= dense_.size())
+    if (dense_index >= dense_.size()) {
       dense_.resize(std::max(dense_index + 1, 2 * dense_.size()));
+      every_way_bits_.resize((dense_.size() + 63) / 64, 0);
+    }
     // The cache is dropped long before its relaxations outnumber 32 bits.
     dense_[dense_index] = Dense{static_cast<std::uint32_t>(first),
                                 static_cast<std::uint32_t>(span.count), every_way, true};
     dense_used_.push_back(dense_index);
+    if (every_way)
+      every_way_bits_[dense_index / 64] |= std::uint64_t{1} << (dense_index % 64);
   } else {
     slots_[index] = Slot{key, span, true};
     ++slot_count_;

@@ -82,13 +82,22 @@ public:
   // Starts reading the relaxations of a state that is about to be
   // expanded, if they are held.
   void prefetch(const Search_record& record) const;
+  // Starts reading where the relaxations of a state that may be expanded
+  // soon are listed, so that prefetch finds them without waiting.
+  void prefetch_listing(const Search_record& record) const
+  {
+    const auto index = static_cast<std::size_t>(record.edge_eid);
+    if (record.edge_eid >= 0 && index < dense_.size())
+      __builtin_prefetch(&dense_[index]);
+  }
 
   // Whether a state entering this edge at a turn boundary, every road
   // class in use, is held and goes every way on.
   bool held_every_way(std::int64_t edge) const
   {
     const auto index = static_cast<std::size_t>(edge);
-    return edge >= 0 && index < dense_.size() && dense_[index].known && dense_[index].every_way;
+    return edge >= 0 && index / 64 < every_way_bits_.size() &&
+           (every_way_bits_[index / 64] >> (index % 64) & 1u) != 0;
   }
   std::size_t size() const { return relaxations_.size(); }
 
@@ -128,6 +137,10 @@ private:
   std::size_t slot_count_ = 0;
   std::vector<Dense> dense_;
   std::vector<std::size_t> dense_used_;
+  // One bit per edge, set while its dense entry is known and goes every
+  // way: asked of every state a search queues, and small enough to stay
+  // in a cache where the entries do not.
+  std::vector<std::uint64_t> every_way_bits_;
 };
 
 } // namespace Details

@@ -118,9 +118,14 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins,
       if (element->key > cutoff_)
         break;
       ++phase_pops_[1];
-      if (const Element* next = queue_.top())
+      if (const Element* next = queue_.top()) {
         if (!pass_over_ || !expanded_junctions_.contains(next->record.at_junction_eid))
           expansions_[1].prefetch(next->record);
+        // The state popped after next is one of the top's children.
+        const std::size_t children = std::min<std::size_t>(queue_.size(), 5);
+        for (std::size_t k = 1; k < children; ++k)
+          expansions_[1].prefetch_listing(queue_.at(k)->record);
+      }
       update_hierarchical_filtering_(element);
       match_edge_destinations_(element, matrix);
       match_junction_destinations_(element, matrix);

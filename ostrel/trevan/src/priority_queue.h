@@ -181,6 +181,10 @@ public:
     return slots_[slot_of_(record)];
   }
 
+  // The element at a heap position (below size()): after the top, the
+  // least one is among positions 1 to 4.
+  const Element_info* at(std::size_t position) const { return heap_[position].element; }
+
   bool empty() const { return heap_.empty(); }
   std::size_t size() const { return heap_.size(); }
   bool reopen_settled() const { return reopen_settled_; }
