@@ -320,6 +320,13 @@ void OD_search::expand_search_(const Element* element)
     if (no_turn_in_progress && span.every_way)
       expanded_junctions_.insert(from.at_junction_eid);
     Search_record record;
+    // The states reached are looked up in the queue's listing, at random:
+    // all are started on before the first is needed.
+    for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+      double key = 0.0;
+      expansions[k].reach(element, record, key);
+      queue_.prefetch(record);
+    }
     for (std::size_t k = span.first; k < span.first + span.count; ++k) {
       double key = 0.0;
       expansions[k].reach(element, record, key);

@@ -71,12 +71,18 @@ private:
     Chunk* next;
   };
 
+  static constexpr std::size_t line_bytes_ = 64;
+  static constexpr std::size_t chunk_allocation_ =
+      (sizeof(Chunk) + line_bytes_ - 1) / line_bytes_ * line_bytes_;
+
   static std::size_t round_up_(std::size_t size) { return (size + 7) / 8 * 8; }
 
   void add_chunk_() {
     if (slots_per_chunk() == 0)
       throw std::bad_alloc();
-    auto* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk)));
+    // On a cache line's boundary: a slot of a line's size then takes one
+    // line, not parts of two.
+    auto* chunk = static_cast<Chunk*>(std::aligned_alloc(line_bytes_, chunk_allocation_));
     if (chunk == nullptr)
       throw std::bad_alloc();
     chunk->next = chunks_;
@@ -171,6 +177,14 @@ public:
   // The element of least key without taking it out; null on an empty heap.
   const Element_info* top() const {
     return heap_.empty() ? nullptr : heap_.front().element;
+  }
+
+  // Starts reading where an equal record's element is listed, for a push
+  // or find that follows soon.
+  void prefetch(const Record& record) const {
+    const std::size_t dense = dense_index_(record);
+    if (dense != No_dense_index::no_index && dense < dense_.size())
+      __builtin_prefetch(&dense_[dense]);
   }
 
   // The element of an equal record, popped or not.
