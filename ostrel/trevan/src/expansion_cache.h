@@ -12,6 +12,7 @@
 // cap of relaxations, so that a large network keeps a bounded one.
 #pragma once
 
+#include "huge_page_allocator.h"
 #include "shortest_path_search.h"
 
 #include <cstddef>
@@ -132,10 +133,10 @@ private:
   std::size_t max_relaxations_;
   std::int32_t impedance_ = -1;
   std::vector<View::Adjacency> adjacencies_;
-  std::vector<Relaxation> relaxations_;
+  std::vector<Relaxation, Huge_page_allocator<Relaxation>> relaxations_;
   std::vector<Slot> slots_;
   std::size_t slot_count_ = 0;
-  std::vector<Dense> dense_;
+  std::vector<Dense, Huge_page_allocator<Dense>> dense_;
   std::vector<std::size_t> dense_used_;
   // One bit per edge, set while its dense entry is known and goes every
   // way: asked of every state a search queues, and small enough to stay

@@ -1,0 +1,69 @@
+// An allocator for the large arrays a network search reads at random (the
+// relaxations it caches, its listings by edge): on small pages nearly every
+// read of such an array would also miss the address translation cache, so
+// from 2 MB on a block is asked to live on huge pages. Smaller blocks, and
+// systems that give no huge pages, are served as by malloc.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace Wexo_ostrel {
+namespace Trevan {
+namespace Details {
+
+template <typename T>
+struct Huge_page_allocator {
+  using value_type = T;
+
+  Huge_page_allocator() = default;
+  template <typename U>
+  Huge_page_allocator(const Huge_page_allocator<U>&) noexcept
+  {
+  }
+
+  T* allocate(std::size_t count)
+  {
+    if (count > static_cast<std::size_t>(-1) / sizeof(T))
+      throw std::bad_alloc();
+    const std::size_t bytes = count * sizeof(T);
+    void* block = nullptr;
+    if (bytes >= huge_page_) {
+      block = std::aligned_alloc(huge_page_, (bytes + huge_page_ - 1) / huge_page_ * huge_page_);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+      // Advice only: without huge pages the block is read as well.
+      if (block != nullptr)
+        madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+    } else {
+      block = std::malloc(bytes == 0 ? 1 : bytes);
+    }
+    if (block == nullptr)
+      throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, std::size_t) noexcept { std::free(block); }
+
+  template <typename U>
+  bool operator==(const Huge_page_allocator<U>&) const noexcept
+  {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const Huge_page_allocator<U>&) const noexcept
+  {
+    return false;
+  }
+
+private:
+  static constexpr std::size_t huge_page_ = std::size_t{2} << 20;
+};
+
+} // namespace Details
+} // namespace Trevan
+} // namespace Wexo_ostrel
