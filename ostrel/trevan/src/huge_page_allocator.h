@@ -17,6 +17,29 @@ namespace Wexo_ostrel {
 namespace Trevan {
 namespace Details {
 
+// A block of bytes (at least one), on huge pages from 2 MB on and aligned
+// to alignment (a power of two no larger than 2 MB, a multiple of the
+// pointer size) below; released with std::free.
+inline void* allocate_huge_page_block(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t))
+{
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  void* block = nullptr;
+  if (bytes >= huge_page) {
+    block = std::aligned_alloc(huge_page, (bytes + huge_page - 1) / huge_page * huge_page);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Advice only: without huge pages the block is read as well.
+    if (block != nullptr)
+      madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+  } else {
+    bytes = bytes == 0 ? 1 : bytes;
+    block = std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+  }
+  if (block == nullptr)
+    throw std::bad_alloc();
+  return block;
+}
+
 template <typename T>
 struct Huge_page_allocator {
   using value_type = T;
@@ -31,21 +54,7 @@ struct Huge_page_allocator {
   {
     if (count > static_cast<std::size_t>(-1) / sizeof(T))
       throw std::bad_alloc();
-    const std::size_t bytes = count * sizeof(T);
-    void* block = nullptr;
-    if (bytes >= huge_page_) {
-      block = std::aligned_alloc(huge_page_, (bytes + huge_page_ - 1) / huge_page_ * huge_page_);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-      // Advice only: without huge pages the block is read as well.
-      if (block != nullptr)
-        madvise(block, bytes, MADV_HUGEPAGE);
-#endif
-    } else {
-      block = std::malloc(bytes == 0 ? 1 : bytes);
-    }
-    if (block == nullptr)
-      throw std::bad_alloc();
-    return static_cast<T*>(block);
+    return static_cast<T*>(allocate_huge_page_block(count * sizeof(T), alignof(T) < alignof(std::max_align_t) ? alignof(std::max_align_t) : alignof(T)));
   }
   void deallocate(T* block, std::size_t) noexcept { std::free(block); }
 
@@ -59,9 +68,6 @@ struct Huge_page_allocator {
   {
     return false;
   }
-
-private:
-  static constexpr std::size_t huge_page_ = std::size_t{2} << 20;
 };
 
 } // namespace Details
