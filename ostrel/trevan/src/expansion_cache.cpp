@@ -32,6 +32,7 @@ void Expansion_cache::clear()
   slots_.assign(1024, Slot{});
   slot_count_ = 0;
   relaxations_.clear();
+  keys_not_lowered_.clear();
 }
 
 std::size_t Expansion_cache::hash_(const Key& key)
@@ -128,9 +129,16 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
         static_cast<std::int32_t>(relaxed.record.turn_anchor_eid),
         relaxed.record.hierarchy_level, relaxed.turn_cost, relaxed.edge_cost,
         relaxed.junction_cost, relaxed.turn_factor * relaxed.turn_cost,
-        relaxed.edge_cost * relaxed.edge_factor, relaxed.junction_cost * relaxed.junction_factor,
-        (adjacency.turn_eid < 0 || adjacency.turn_penalty_factor >= 0.0) &&
-            adjacency.edge_penalty_factor >= 0.0});
+        relaxed.edge_cost * relaxed.edge_factor, relaxed.junction_cost * relaxed.junction_factor});
+    const std::size_t k = relaxations_.size() - 1;
+    if (k / 64 >= keys_not_lowered_.size())
+      keys_not_lowered_.resize(k / 64 + 1, 0);
+    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+    if ((adjacency.turn_eid < 0 || adjacency.turn_penalty_factor >= 0.0) &&
+        adjacency.edge_penalty_factor >= 0.0)
+      keys_not_lowered_[k / 64] |= bit;
+    else
+      keys_not_lowered_[k / 64] &= ~bit;
   }
   const Span span{first, relaxations_.size() - first, every_way};
   if (dense) {

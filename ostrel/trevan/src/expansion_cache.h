@@ -43,9 +43,6 @@ public:
     double turn_key;
     double edge_key;
     double junction_key;
-    // No penalty factor of the turn or the edge is negative: the relaxed
-    // key is then no lower than the key relaxed from.
-    bool keys_not_lowered;
 
     // The state reached from element.
     void reach(const Element* element, Search_record& record, double& key) const
@@ -80,6 +77,12 @@ public:
   // first time. Valid until the next call.
   Span expansion(const View& view, const Search_record& from, std::int32_t limit);
   const Relaxation& operator[](std::size_t k) const { return relaxations_[k]; }
+  // Whether no penalty factor of relaxation k's turn or edge is negative:
+  // the relaxed key is then no lower than the key relaxed from.
+  bool keys_not_lowered(std::size_t k) const
+  {
+    return (keys_not_lowered_[k / 64] >> (k % 64) & 1u) != 0;
+  }
   // Starts reading the relaxations of a state that is about to be
   // expanded, if they are held.
   void prefetch(const Search_record& record) const;
@@ -133,7 +136,12 @@ private:
   std::size_t max_relaxations_;
   std::int32_t impedance_ = -1;
   std::vector<View::Adjacency> adjacencies_;
+  // A cache line each: an expansion reads a few at random.
   std::vector<Relaxation, Huge_page_allocator<Relaxation>> relaxations_;
+  static_assert(sizeof(Relaxation) == 64, "a relaxation takes one cache line");
+  // One bit per relaxation (keys_not_lowered), apart, so that the
+  // relaxations keep to a line each.
+  std::vector<std::uint64_t> keys_not_lowered_;
   std::vector<Slot> slots_;
   std::size_t slot_count_ = 0;
   std::vector<Dense, Huge_page_allocator<Dense>> dense_;
