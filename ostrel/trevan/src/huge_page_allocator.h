@@ -20,7 +20,8 @@ namespace Details {
 // A block of bytes (at least one), on huge pages from 2 MB on and aligned
 // to alignment (a power of two no larger than 2 MB, a multiple of the
 // pointer size) below; released with std::free.
-inline void* allocate_huge_page_block(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t))
+inline void* allocate_huge_page_block(std::size_t bytes,
+                                      std::size_t alignment = alignof(std::max_align_t))
 {
   constexpr std::size_t huge_page = std::size_t{2} << 20;
   void* block = nullptr;
@@ -40,13 +41,19 @@ inline void* allocate_huge_page_block(std::size_t bytes, std::size_t alignment =
   return block;
 }
 
-template <typename T>
+// Alignment: of blocks below 2 MB (a power of two, at least the pointer
+// size); those from 2 MB on start on a huge page.
+template <typename T, std::size_t Alignment = alignof(std::max_align_t)>
 struct Huge_page_allocator {
   using value_type = T;
+  template <typename U>
+  struct rebind {
+    using other = Huge_page_allocator<U, Alignment>;
+  };
 
   Huge_page_allocator() = default;
   template <typename U>
-  Huge_page_allocator(const Huge_page_allocator<U>&) noexcept
+  Huge_page_allocator(const Huge_page_allocator<U, Alignment>&) noexcept
   {
   }
 
@@ -54,17 +61,18 @@ struct Huge_page_allocator {
   {
     if (count > static_cast<std::size_t>(-1) / sizeof(T))
       throw std::bad_alloc();
-    return static_cast<T*>(allocate_huge_page_block(count * sizeof(T), alignof(T) < alignof(std::max_align_t) ? alignof(std::max_align_t) : alignof(T)));
+    constexpr std::size_t alignment = alignof(T) < Alignment ? Alignment : alignof(T);
+    return static_cast<T*>(allocate_huge_page_block(count * sizeof(T), alignment));
   }
   void deallocate(T* block, std::size_t) noexcept { std::free(block); }
 
   template <typename U>
-  bool operator==(const Huge_page_allocator<U>&) const noexcept
+  bool operator==(const Huge_page_allocator<U, Alignment>&) const noexcept
   {
     return true;
   }
   template <typename U>
-  bool operator!=(const Huge_page_allocator<U>&) const noexcept
+  bool operator!=(const Huge_page_allocator<U, Alignment>&) const noexcept
   {
     return false;
   }

@@ -370,6 +370,29 @@ private:
     Element_info* element;
   };
 
+  // The heap's entries behind three unused ones, in storage that starts
+  // on a cache line: the four children of an entry (16 bytes with a
+  // double key) then share one line, which a sift reads whole.
+  class Heap_array {
+  public:
+    Heap_array() : entries_(lead_) {}
+    bool empty() const { return entries_.size() == lead_; }
+    std::size_t size() const { return entries_.size() - lead_; }
+    std::size_t capacity() const { return entries_.capacity() - lead_; }
+    void reserve(std::size_t count) { entries_.reserve(count + lead_); }
+    void clear() { entries_.resize(lead_); }
+    Heap_entry& operator[](std::size_t position) { return entries_[position + lead_]; }
+    const Heap_entry& operator[](std::size_t position) const { return entries_[position + lead_]; }
+    const Heap_entry& front() const { return entries_[lead_]; }
+    const Heap_entry& back() const { return entries_.back(); }
+    void push_back(const Heap_entry& entry) { entries_.push_back(entry); }
+    void pop_back() { entries_.pop_back(); }
+
+  private:
+    static constexpr std::size_t lead_ = 3;
+    std::vector<Heap_entry, Huge_page_allocator<Heap_entry, 64>> entries_;
+  };
+
   void place_(const Heap_entry& entry, std::size_t position) {
     heap_[position] = entry;
     entry.element->heap_index = static_cast<int>(position);
@@ -416,7 +439,7 @@ private:
   }
 
   bool reopen_settled_;
-  std::vector<Heap_entry> heap_;
+  Heap_array heap_;
   Memory_pool pool_;
   Hash hash_;
   Equal equal_;
