@@ -24,12 +24,15 @@ void Expansion_cache::use_cost_attribute(std::int32_t impedance)
 
 void Expansion_cache::clear()
 {
-  for (const std::size_t index : dense_used_)
+  for (const std::size_t index : dense_used_) {
     dense_[index] = Dense{};
+    every_way_bits_[index / 64] = 0;
+  }
   dense_used_.clear();
   slots_.assign(1024, Slot{});
   slot_count_ = 0;
   relaxations_.clear();
+  keys_not_lowered_.clear();
 }
 
 std::size_t Expansion_cache::hash_(const Key& key)
@@ -126,18 +129,29 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
         static_cast<std::int32_t>(relaxed.record.turn_anchor_eid),
         relaxed.record.hierarchy_level, relaxed.turn_cost, relaxed.edge_cost,
         relaxed.junction_cost, relaxed.turn_factor * relaxed.turn_cost,
-        relaxed.edge_cost * relaxed.edge_factor, relaxed.junction_cost * relaxed.junction_factor,
-        (adjacency.turn_eid < 0 || adjacency.turn_penalty_factor >= 0.0) &&
-            adjacency.edge_penalty_factor >= 0.0});
+        relaxed.edge_cost * relaxed.edge_factor, relaxed.junction_cost * relaxed.junction_factor});
+    const std::size_t k = relaxations_.size() - 1;
+    if (k / 64 >= keys_not_lowered_.size())
+      keys_not_lowered_.resize(k / 64 + 1, 0);
+    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+    if ((adjacency.turn_eid < 0 || adjacency.turn_penalty_factor >= 0.0) &&
+        adjacency.edge_penalty_factor >= 0.0)
+      keys_not_lowered_[k / 64] |= bit;
+    else
+      keys_not_lowered_[k / 64] &= ~bit;
   }
   const Span span{first, relaxations_.size() - first, every_way};
   if (dense) {
-    if (dense_index >= dense_.size())
+    if (dense_index >= dense_.size()) {
       dense_.resize(std::max(dense_index + 1, 2 * dense_.size()));
+      every_way_bits_.resize((dense_.size() + 63) / 64, 0);
+    }
     // The cache is dropped long before its relaxations outnumber 32 bits.
     dense_[dense_index] = Dense{static_cast<std::uint32_t>(first),
                                 static_cast<std::uint32_t>(span.count), every_way, true};
     dense_used_.push_back(dense_index);
+    if (every_way)
+      every_way_bits_[dense_index / 64] |= std::uint64_t{1} << (dense_index % 64);
   } else {
     slots_[index] = Slot{key, span, true};
     ++slot_count_;

@@ -12,6 +12,7 @@
 // cap of relaxations, so that a large network keeps a bounded one.
 #pragma once
 
+#include "huge_page_allocator.h"
 #include "shortest_path_search.h"
 
 #include <cstddef>
@@ -42,9 +43,6 @@ public:
     double turn_key;
     double edge_key;
     double junction_key;
-    // No penalty factor of the turn or the edge is negative: the relaxed
-    // key is then no lower than the key relaxed from.
-    bool keys_not_lowered;
 
     // The state reached from element.
     void reach(const Element* element, Search_record& record, double& key) const
@@ -79,16 +77,31 @@ public:
   // first time. Valid until the next call.
   Span expansion(const View& view, const Search_record& from, std::int32_t limit);
   const Relaxation& operator[](std::size_t k) const { return relaxations_[k]; }
+  // Whether no penalty factor of relaxation k's turn or edge is negative:
+  // the relaxed key is then no lower than the key relaxed from.
+  bool keys_not_lowered(std::size_t k) const
+  {
+    return (keys_not_lowered_[k / 64] >> (k % 64) & 1u) != 0;
+  }
   // Starts reading the relaxations of a state that is about to be
   // expanded, if they are held.
   void prefetch(const Search_record& record) const;
+  // Starts reading where the relaxations of a state that may be expanded
+  // soon are listed, so that prefetch finds them without waiting.
+  void prefetch_listing(const Search_record& record) const
+  {
+    const auto index = static_cast<std::size_t>(record.edge_eid);
+    if (record.edge_eid >= 0 && index < dense_.size())
+      __builtin_prefetch(&dense_[index]);
+  }
 
   // Whether a state entering this edge at a turn boundary, every road
   // class in use, is held and goes every way on.
   bool held_every_way(std::int64_t edge) const
   {
     const auto index = static_cast<std::size_t>(edge);
-    return edge >= 0 && index < dense_.size() && dense_[index].known && dense_[index].every_way;
+    return edge >= 0 && index / 64 < every_way_bits_.size() &&
+           (every_way_bits_[index / 64] >> (index % 64) & 1u) != 0;
   }
   std::size_t size() const { return relaxations_.size(); }
 
@@ -123,11 +136,20 @@ private:
   std::size_t max_relaxations_;
   std::int32_t impedance_ = -1;
   std::vector<View::Adjacency> adjacencies_;
-  std::vector<Relaxation> relaxations_;
+  // A cache line each: an expansion reads a few at random.
+  std::vector<Relaxation, Huge_page_allocator<Relaxation>> relaxations_;
+  static_assert(sizeof(Relaxation) == 64, "a relaxation takes one cache line");
+  // One bit per relaxation (keys_not_lowered), apart, so that the
+  // relaxations keep to a line each.
+  std::vector<std::uint64_t> keys_not_lowered_;
   std::vector<Slot> slots_;
   std::size_t slot_count_ = 0;
-  std::vector<Dense> dense_;
+  std::vector<Dense, Huge_page_allocator<Dense>> dense_;
   std::vector<std::size_t> dense_used_;
+  // One bit per edge, set while its dense entry is known and goes every
+  // way: asked of every state a search queues, and small enough to stay
+  // in a cache where the entries do not.
+  std::vector<std::uint64_t> every_way_bits_;
 };
 
 } // namespace Details

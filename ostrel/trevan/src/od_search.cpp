@@ -118,9 +118,14 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins,
       if (element->key > cutoff_)
         break;
       ++phase_pops_[1];
-      if (const Element* next = queue_.top())
+      if (const Element* next = queue_.top()) {
         if (!pass_over_ || !expanded_junctions_.contains(next->record.at_junction_eid))
           expansions_[1].prefetch(next->record);
+        // The state popped after next is one of the top's children.
+        const std::size_t children = std::min<std::size_t>(queue_.size(), 5);
+        for (std::size_t k = 1; k < children; ++k)
+          expansions_[1].prefetch_listing(queue_.at(k)->record);
+      }
       update_hierarchical_filtering_(element);
       match_edge_destinations_(element, matrix);
       match_junction_destinations_(element, matrix);
@@ -315,6 +320,13 @@ void OD_search::expand_search_(const Element* element)
     if (no_turn_in_progress && span.every_way)
       expanded_junctions_.insert(from.at_junction_eid);
     Search_record record;
+    // The states reached are looked up in the queue's listing, at random:
+    // all are started on before the first is needed.
+    for (std::size_t k = span.first; k < span.first + span.count; ++k) {
+      double key = 0.0;
+      expansions[k].reach(element, record, key);
+      queue_.prefetch(record);
+    }
     for (std::size_t k = span.first; k < span.first + span.count; ++k) {
       double key = 0.0;
       expansions[k].reach(element, record, key);

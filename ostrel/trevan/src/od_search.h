@@ -96,7 +96,7 @@ private:
   // time, by phase (destination searches, origin searches): the origin
   // searches expand the same states again and again.
   Expansion_cache expansions_[2];
-  // Relaxations per phase (some 38 MB): a 200 x 200 grid fits.
+  // Relaxations per phase (some 32 MiB): a 200 x 200 grid fits.
   static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 19;
   const Route_cancel& cancel_;
   bool destination_phase_ = false;

@@ -6,14 +6,17 @@
 // The searches keep raw pointers to elements as predecessor links and
 // meeting points and read them after the element has left the heap, so an
 // element keeps its address until the queue is cleared. Taking elements
-// from 8176-byte chunks makes one allocation per chunk rather than per
-// state and lets a search drop everything at once; the element's heap
+// from 8176-byte chunks of a few kept blocks spares a search the
+// allocations per state and lets it drop everything at once; the element's heap
 // position lets a key be lowered without looking for it in the heap. The
 // table holds element pointers only (the element carries its record), is
 // probed linearly, and is emptied through the list of slots in use, so a
 // search that clears it often pays for what it filled, not for its size.
 #pragma once
 
+#include "huge_page_allocator.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,14 +30,19 @@ namespace Trevan {
 namespace Details {
 
 // Fixed-size slots carved out of chunks; slots are never given back one by
-// one, only all together.
+// one, only all together. The chunks are cut from blocks that grow to 2 MB
+// (on huge pages: a large search reads its elements at random) and that
+// the pool keeps from one search to the next until it is destroyed.
 class Memory_pool {
 public:
   static constexpr std::size_t chunk_bytes = 8176;
 
   explicit Memory_pool(std::size_t slot_size)
       : slot_size_(round_up_(slot_size < sizeof(void*) ? sizeof(void*) : slot_size)) {}
-  ~Memory_pool() { clear(); }
+  ~Memory_pool() {
+    for (const Block& block : blocks_)
+      std::free(block.memory);
+  }
   Memory_pool(const Memory_pool&) = delete;
   Memory_pool& operator=(const Memory_pool&) = delete;
 
@@ -49,13 +57,11 @@ public:
     return slot;
   }
 
+  // Every slot is free again.
   void clear() noexcept {
-    while (chunks_ != nullptr) {
-      Chunk* next = chunks_->next;
-      std::free(chunks_);
-      chunks_ = next;
-    }
     free_list_ = nullptr;
+    block_ = 0;
+    chunk_in_block_ = 0;
   }
 
   std::size_t slot_size() const { return slot_size_; }
@@ -64,11 +70,22 @@ public:
   std::size_t slots_handed_out() const { return slots_handed_out_; }
 
 private:
-  // Slot memory first, so that it starts on the chunk's own (at least
-  // 8-byte) boundary; elements hold doubles.
+  // Slot memory first, so that it starts on the chunk's own (cache line)
+  // boundary; elements hold doubles.
   struct Chunk {
     alignas(8) unsigned char slots[chunk_bytes];
-    Chunk* next;
+  };
+  // Chunks start on a cache line's boundary: a slot of a line's size then
+  // takes one line, not parts of two.
+  static constexpr std::size_t line_bytes_ = 64;
+  static constexpr std::size_t chunk_stride_ =
+      (sizeof(Chunk) + line_bytes_ - 1) / line_bytes_ * line_bytes_;
+  // Blocks of 8 chunks at first, doubling up to 256 (2 MB).
+  static constexpr std::size_t first_block_chunks_ = 8;
+  static constexpr std::size_t most_block_chunks_ = (std::size_t{2} << 20) / chunk_stride_;
+  struct Block {
+    unsigned char* memory;
+    std::size_t chunks;
   };
 
   static std::size_t round_up_(std::size_t size) { return (size + 7) / 8 * 8; }
@@ -76,23 +93,36 @@ private:
   void add_chunk_() {
     if (slots_per_chunk() == 0)
       throw std::bad_alloc();
-    auto* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk)));
-    if (chunk == nullptr)
-      throw std::bad_alloc();
-    chunk->next = chunks_;
-    chunks_ = chunk;
+    if (block_ < blocks_.size() && chunk_in_block_ == blocks_[block_].chunks) {
+      ++block_;
+      chunk_in_block_ = 0;
+    }
+    if (block_ == blocks_.size()) {
+      const std::size_t chunks =
+          blocks_.empty() ? first_block_chunks_
+                          : std::min(2 * blocks_.back().chunks, most_block_chunks_);
+      blocks_.reserve(blocks_.size() + 1);
+      auto* memory =
+          static_cast<unsigned char*>(allocate_huge_page_block(chunks * chunk_stride_, line_bytes_));
+      blocks_.push_back({memory, chunks});
+    }
+    unsigned char* slots = blocks_[block_].memory + chunk_in_block_ * chunk_stride_;
+    ++chunk_in_block_;
     ++chunks_allocated_;
     // Chain the slots in address order, the last one ending the list.
     const std::size_t count = slots_per_chunk();
     for (std::size_t i = 0; i < count; ++i) {
-      void* next = i + 1 < count ? chunk->slots + (i + 1) * slot_size_ : nullptr;
-      std::memcpy(chunk->slots + i * slot_size_, &next, sizeof(void*));
+      void* next = i + 1 < count ? slots + (i + 1) * slot_size_ : nullptr;
+      std::memcpy(slots + i * slot_size_, &next, sizeof(void*));
     }
-    free_list_ = chunk->slots;
+    free_list_ = slots;
   }
 
   std::size_t slot_size_;
-  Chunk* chunks_ = nullptr;
+  std::vector<Block> blocks_;
+  // The block the next chunk is cut from, and how many it has given.
+  std::size_t block_ = 0;
+  std::size_t chunk_in_block_ = 0;
   void* free_list_ = nullptr;
   std::size_t chunks_allocated_ = 0;
   std::size_t slots_handed_out_ = 0;
@@ -173,6 +203,14 @@ public:
     return heap_.empty() ? nullptr : heap_.front().element;
   }
 
+  // Starts reading where an equal record's element is listed, for a push
+  // or find that follows soon.
+  void prefetch(const Record& record) const {
+    const std::size_t dense = dense_index_(record);
+    if (dense != No_dense_index::no_index && dense < dense_.size())
+      __builtin_prefetch(&dense_[dense]);
+  }
+
   // The element of an equal record, popped or not.
   Element_info* find(const Record& record) const {
     const std::size_t dense = dense_index_(record);
@@ -180,6 +218,10 @@ public:
       return dense_held_(dense) ? dense_[dense] : nullptr;
     return slots_[slot_of_(record)];
   }
+
+  // The element at a heap position (below size()): after the top, the
+  // least one is among positions 1 to 4.
+  const Element_info* at(std::size_t position) const { return heap_[position].element; }
 
   bool empty() const { return heap_.empty(); }
   std::size_t size() const { return heap_.size(); }
@@ -328,6 +370,29 @@ private:
     Element_info* element;
   };
 
+  // The heap's entries behind three unused ones, in storage that starts
+  // on a cache line: the four children of an entry (16 bytes with a
+  // double key) then share one line, which a sift reads whole.
+  class Heap_array {
+  public:
+    Heap_array() : entries_(lead_) {}
+    bool empty() const { return entries_.size() == lead_; }
+    std::size_t size() const { return entries_.size() - lead_; }
+    std::size_t capacity() const { return entries_.capacity() - lead_; }
+    void reserve(std::size_t count) { entries_.reserve(count + lead_); }
+    void clear() { entries_.resize(lead_); }
+    Heap_entry& operator[](std::size_t position) { return entries_[position + lead_]; }
+    const Heap_entry& operator[](std::size_t position) const { return entries_[position + lead_]; }
+    const Heap_entry& front() const { return entries_[lead_]; }
+    const Heap_entry& back() const { return entries_.back(); }
+    void push_back(const Heap_entry& entry) { entries_.push_back(entry); }
+    void pop_back() { entries_.pop_back(); }
+
+  private:
+    static constexpr std::size_t lead_ = 3;
+    std::vector<Heap_entry, Huge_page_allocator<Heap_entry, 64>> entries_;
+  };
+
   void place_(const Heap_entry& entry, std::size_t position) {
     heap_[position] = entry;
     entry.element->heap_index = static_cast<int>(position);
@@ -374,7 +439,7 @@ private:
   }
 
   bool reopen_settled_;
-  std::vector<Heap_entry> heap_;
+  Heap_array heap_;
   Memory_pool pool_;
   Hash hash_;
   Equal equal_;

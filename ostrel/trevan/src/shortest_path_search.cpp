@@ -356,7 +356,7 @@ void Shortest_path_search::expand_from_cache_(const Element* element, std::int32
     const Expansion_cache::Relaxation& relaxation = expansions[k];
     // As for a relaxation from the view: a state known at a key not above
     // this element's is passed by.
-    if (relaxation.keys_not_lowered) {
+    if (expansions.keys_not_lowered(k)) {
       state.edge_eid = relaxation.edge_eid;
       state.turn_anchor_eid = relaxation.turn_anchor_eid;
       const Element* known = queue.find(state);

@@ -400,7 +400,7 @@ private:
   // not depend on time, kept from search to search while the cost
   // attribute stays: the view does not change.
   std::unique_ptr<Expansion_cache> expansions_[2];
-  // Relaxations per direction (some 75 MB).
+  // Relaxations per direction (some 64 MiB).
   static constexpr std::size_t max_cached_relaxations_ = std::size_t{1} << 20;
   Search_direction current_ = Search_direction::forward;
   Search_direction time_direction_ = Search_direction::forward;

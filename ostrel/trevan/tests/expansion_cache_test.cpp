@@ -54,6 +54,9 @@ protected:
       if (t < 0.0 || e < 0.0)
         continue;
       ASSERT_LT(k, span.first + span.count);
+      EXPECT_EQ(cache.keys_not_lowered(k),
+                (adjacency.turn_eid < 0 || adjacency.turn_penalty_factor >= 0.0) &&
+                    adjacency.edge_penalty_factor >= 0.0);
       const Expansion_cache::Relaxation& relaxation = cache[k++];
       EXPECT_EQ(relaxation.edge_eid, adjacency.edge_range.eid);
       EXPECT_EQ(relaxation.turn_cost, t);
@@ -70,6 +73,11 @@ protected:
     }
     EXPECT_EQ(k, span.first + span.count);
     EXPECT_EQ(span.every_way, from.edge_eid == View::null_eid || way_back);
+    // A state entering its edge at a turn boundary, every class in use, is
+    // found by its edge, and so is whether it goes every way on.
+    if (from.edge_eid != View::null_eid && from.at_turn_boundary() && limit == INT_MAX) {
+      EXPECT_EQ(cache.held_every_way(from.edge_eid), span.every_way);
+    }
   }
 };
 

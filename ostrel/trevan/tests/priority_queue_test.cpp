@@ -253,4 +253,36 @@ TEST(Priority_queue, elements_come_from_chunks_that_clear_gives_back) {
   EXPECT_EQ(queue.size(), 1u);
 }
 
+TEST(Priority_queue, a_queue_cleared_and_filled_again_past_its_kept_blocks_keeps_every_element_apart) {
+  // Enough elements to run through several of the pool's blocks, then
+  // more after a clear than before, so that the kept blocks are cut again
+  // from their start and new ones follow them.
+  Queue queue(false);
+  const std::size_t per_chunk = queue.pool().slots_per_chunk();
+  for (const std::size_t count : {40 * per_chunk, std::size_t{7}, 100 * per_chunk + 3}) {
+    queue.clear();
+    std::set<const Element*> elements;
+    // Keys a permutation of 0 .. count - 1 (7919 is a prime none of the
+    // counts is a multiple of).
+    for (std::size_t i = 0; i < count; ++i) {
+      Element* element = queue.push(static_cast<int>(i), static_cast<double>((i * 7919) % count));
+      ASSERT_NE(element, nullptr);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(element) % 8, 0u);
+      // A slot the pool handed out before the clear is free again, but
+      // none is handed out twice in one fill.
+      ASSERT_TRUE(elements.insert(element).second) << "element " << i << " of " << count;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const Element* element = queue.pop();
+      ASSERT_NE(element, nullptr);
+      EXPECT_EQ(element->key, static_cast<double>(i));
+      // Slots that overlapped would mix one element's record with
+      // another's key.
+      EXPECT_EQ(element->key,
+                static_cast<double>((static_cast<std::size_t>(element->record) * 7919) % count));
+    }
+    EXPECT_TRUE(queue.empty());
+  }
+}
+
 } // namespace
