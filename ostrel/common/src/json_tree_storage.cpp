@@ -1,6 +1,8 @@
 // Chunked storage of a value tree read from text (see the header).
 #include "json_tree_storage.h"
 
+#include "common/huge_page_block.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -21,7 +23,7 @@ namespace {
 // whole chunks of this size are asked to come as single large pages, which
 // makes reading a large document markedly faster.
 constexpr std::size_t smallest_chunk = 256;
-constexpr std::size_t largest_chunk = std::size_t(2) << 20;
+constexpr std::size_t largest_chunk = huge_page_bytes;
 
 // Full-size chunks of released trees wait here for the next tree, up to a
 // bound: a program reads documents one after another, and taking fresh
@@ -83,18 +85,12 @@ Chunk_cache& chunk_cache()
 
 char* new_chunk(std::size_t size)
 {
-  void* chunk = nullptr;
   if (size == largest_chunk) {
     if (char* cached = chunk_cache().take())
       return cached;
-    chunk = std::aligned_alloc(largest_chunk, size);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (chunk != nullptr)
-      madvise(chunk, size, MADV_HUGEPAGE);
-#endif
-  } else {
-    chunk = std::malloc(size);
+    return static_cast<char*>(allocate_huge_page_block(size));
   }
+  void* chunk = std::malloc(size);
   if (chunk == nullptr)
     throw std::bad_alloc();
   return static_cast<char*>(chunk);

@@ -12,7 +12,7 @@
 // cap of relaxations, so that a large network keeps a bounded one.
 #pragma once
 
-#include "huge_page_allocator.h"
+#include "common/huge_page_block.h"
 #include "shortest_path_search.h"
 
 #include <cstddef>
@@ -137,14 +137,14 @@ private:
   std::int32_t impedance_ = -1;
   std::vector<View::Adjacency> adjacencies_;
   // A cache line each: an expansion reads a few at random.
-  std::vector<Relaxation, Huge_page_allocator<Relaxation>> relaxations_;
+  std::vector<Relaxation, Common::Huge_page_allocator<Relaxation>> relaxations_;
   static_assert(sizeof(Relaxation) == 64, "a relaxation takes one cache line");
   // One bit per relaxation (keys_not_lowered), apart, so that the
   // relaxations keep to a line each.
   std::vector<std::uint64_t> keys_not_lowered_;
   std::vector<Slot> slots_;
   std::size_t slot_count_ = 0;
-  std::vector<Dense, Huge_page_allocator<Dense>> dense_;
+  std::vector<Dense, Common::Huge_page_allocator<Dense>> dense_;
   std::vector<std::size_t> dense_used_;
   // One bit per edge, set while its dense entry is known and goes every
   // way: asked of every state a search queues, and small enough to stay

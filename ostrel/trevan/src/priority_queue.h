@@ -14,7 +14,7 @@
 // search that clears it often pays for what it filled, not for its size.
 #pragma once
 
-#include "huge_page_allocator.h"
+#include "common/huge_page_block.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -41,7 +41,7 @@ public:
       : slot_size_(round_up_(slot_size < sizeof(void*) ? sizeof(void*) : slot_size)) {}
   ~Memory_pool() {
     for (const Block& block : blocks_)
-      std::free(block.memory);
+      Common::free_huge_page_block(block.memory);
   }
   Memory_pool(const Memory_pool&) = delete;
   Memory_pool& operator=(const Memory_pool&) = delete;
@@ -103,7 +103,7 @@ private:
                           : std::min(2 * blocks_.back().chunks, most_block_chunks_);
       blocks_.reserve(blocks_.size() + 1);
       auto* memory =
-          static_cast<unsigned char*>(allocate_huge_page_block(chunks * chunk_stride_, line_bytes_));
+          static_cast<unsigned char*>(Common::allocate_huge_page_block(chunks * chunk_stride_, line_bytes_));
       blocks_.push_back({memory, chunks});
     }
     unsigned char* slots = blocks_[block_].memory + chunk_in_block_ * chunk_stride_;
@@ -390,7 +390,7 @@ private:
 
   private:
     static constexpr std::size_t lead_ = 3;
-    std::vector<Heap_entry, Huge_page_allocator<Heap_entry, 64>> entries_;
+    std::vector<Heap_entry, Common::Huge_page_allocator<Heap_entry, 64>> entries_;
   };
 
   void place_(const Heap_entry& entry, std::size_t position) {

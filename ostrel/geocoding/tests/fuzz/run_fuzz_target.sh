@@ -22,7 +22,7 @@ build)
   mkdir -p "$out/objects"
   objects=""
   common=$root/ostrel/common/src
-  for source in $(find "$module/src" -name '*.cpp' | sort) "$common/exception.cpp" "$common/unicode.cpp"; do
+  for source in $(find "$module/src" -name '*.cpp' | sort) "$common/exception.cpp" "$common/unicode.cpp" "$common/huge_page_block.cpp"; do
     object=$out/objects/$(echo "$source" | sed "s#^$root/##; s#/#_#g").o
     clang++ $flags -fsanitize=fuzzer-no-link $includes -c "$source" -o "$object"
     objects="$objects $object"

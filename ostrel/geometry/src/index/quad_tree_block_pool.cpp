@@ -1,11 +1,9 @@
 // Size classes, chunk carving and recycling of the quad tree's block pool.
 #include "index/quad_tree_block_pool.h"
 
-#include <new>
+#include "common/huge_page_block.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include <new>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -62,13 +60,10 @@ void* Quad_tree_block_pool::allocate(std::size_t bytes)
       m_next += piece;
     }
     m_chunks.reserve(m_chunks.size() + 1);
-    char* chunk = static_cast<char*>(::operator new(chunk_bytes_, std::align_val_t(chunk_bytes_)));
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
     // A query reaches a dozen blocks scattered over the whole tree, and
     // with small pages nearly every one is also a miss in the address
-    // translation cache. Only a hint: without huge pages nothing changes.
-    madvise(chunk, chunk_bytes_, MADV_HUGEPAGE);
-#endif
+    // translation cache.
+    char* chunk = static_cast<char*>(Common::allocate_huge_page_block(chunk_bytes_));
     m_chunks.push_back(chunk);
     m_held += chunk_bytes_;
     m_next = chunk;
@@ -101,7 +96,7 @@ void Quad_tree_block_pool::deallocate(void* p, std::size_t bytes)
 void Quad_tree_block_pool::release()
 {
   for (char* chunk : m_chunks)
-    ::operator delete(chunk, std::align_val_t(chunk_bytes_));
+    Common::free_huge_page_block(chunk);
   m_chunks.clear();
   for (void* p : m_large)
     ::operator delete(p, std::align_val_t(alignment));

@@ -4,11 +4,9 @@
 
 #include "engine/index/compressed_storage.h"
 
-#include <new>
+#include "common/huge_page_block.h"
+
 #include <stdexcept>
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -19,24 +17,11 @@ namespace {
 [[noreturn]] void invalid_tree() { throw std::runtime_error("Invalid tree"); }
 
 // Room for count words, released with std::free. A large tree is read at
-// random, one record a level, and on small pages each level would also
-// miss the address translation cache: from 2 MB on the words are asked to
-// live on huge pages.
+// random, one record a level, so its words live on huge pages where the
+// system gives them.
 std::uint32_t* allocate_words(std::uint32_t count) {
-  constexpr std::size_t huge_page = std::size_t{2} << 20;
-  const std::size_t bytes = std::size_t{count} * sizeof(std::uint32_t);
-  void* words = nullptr;
-  if (bytes >= huge_page) {
-    words = std::aligned_alloc(huge_page, (bytes + huge_page - 1) / huge_page * huge_page);
-#ifdef MADV_HUGEPAGE
-    // Only advice: without huge pages the words are read as well.
-    if (words != nullptr) madvise(words, bytes, MADV_HUGEPAGE);
-#endif
-  } else {
-    words = std::malloc(bytes == 0 ? 1 : bytes);
-  }
-  if (words == nullptr) throw std::bad_alloc();
-  return static_cast<std::uint32_t*>(words);
+  return static_cast<std::uint32_t*>(
+      Common::allocate_huge_page_block(std::size_t{count} * sizeof(std::uint32_t)));
 }
 
 } // namespace
