@@ -488,10 +488,10 @@ TEST(Reverse_intersection_plugin, failures) {
 }
 
 TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search) {
-  // Records that share, lend or copy their geometry, or tell their ends
-  // without one, give one answer.
+  // Records that share, lend or copy their geometry, tell their ends
+  // without one or keep them beside it, give one answer.
   for (const Geometry_reads reads : {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh,
-                                     Geometry_reads::ends_told}) {
+                                     Geometry_reads::ends_told, Geometry_reads::ends_kept}) {
   SCOPED_TRACE(static_cast<int>(reads));
   std::istringstream in = fixture("intersection_cases.txt.gz");
   std::string word;
@@ -538,6 +538,36 @@ TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search) {
     for (const auto& feature : features) made += static_cast<Record&>(*feature->get_record()).made();
     EXPECT_LT(made, count * static_cast<int>(features.size()) / 20);
   }
+  }
+}
+
+TEST(Reverse_intersection_plugin, kept_ends_follow_a_geometry_set_again) {
+  // Within 0.001 of (0.0015, 0) only Main's end (0.002, 0) lies. Oak's
+  // record is given a segment far from it, then one meeting Main there,
+  // then one leaving from beyond the search distance: each session judges
+  // the ends of the geometry the record holds then, so the meeting is not
+  // passed over by the ends of the segment held before.
+  const auto main = named(L"Main", {{0, 0}, {0.002, 0}}, Geometry_reads::ends_kept);
+  const auto oak = named(L"Oak", {{0.003, 0.001}, {0.003, 0.002}}, Geometry_reads::ends_kept);
+  auto& oak_record = static_cast<Record&>(*oak->get_record());
+  struct Step {
+    std::vector<Geometry::Point_2D> oak;
+    bool found;
+  } steps[] = {{{{0.003, 0.001}, {0.003, 0.002}}, false},
+               {{{0.002, 0.0005}, {0.002, 0}}, true},
+               {{{0.003, 0}, {0.003, 0.001}}, false},
+               {{{0.002, 0}, {0.0025, 0.0005}}, true}};
+  for (const Step& step : steps) {
+    oak_record.set_geometry(line(step.oak));
+    Reverse_fixture f(true, 3857);
+    f.start(0.0015, 0, Variant(0.001));
+    f.feed(main);
+    f.feed(oak);
+    const Variant result = f.finish();
+    ASSERT_EQ(result.type() == Variant_type::candidate, step.found) << step.oak[0].x;
+    if (step.found) {
+      EXPECT_EQ(xy(result.get_candidate()), Geometry::Point_2D(0.002, 0));
+    }
   }
 }
 
