@@ -62,6 +62,9 @@ public:
   bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
     return geometry_.get_path_ends(first, last);
   }
+  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+    return geometry_.get_path_ends(first, last);
+  }
 
 private:
   Held_geometry geometry_;

@@ -89,6 +89,9 @@ public:
     reads_ = Geometry_reads::ends_told;
     return told;
   }
+  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+    return reads_ == Geometry_reads::ends_kept && kept_.get_path_ends(first, last);
+  }
   // Geometries made for requests so far.
   int made() const { return made_; }
 

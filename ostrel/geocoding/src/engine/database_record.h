@@ -45,6 +45,11 @@ public:
   // search that passes most records over by their ends builds few
   // geometries; this one reads the geometry.
   virtual bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last);
+  // The same ends where the record keeps them beside the geometry that
+  // get_geometry_view lends (see Held_geometry); false at no cost where it
+  // keeps none. A reader that has the geometry already takes the ends from
+  // here rather than from the geometry's vertex storage.
+  virtual bool get_kept_path_ends(Geometry::Point_2D&, Geometry::Point_2D&) { return false; }
 
 protected:
   // A geometry a record keeps, together with its path's two ends, which

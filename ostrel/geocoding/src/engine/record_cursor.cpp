@@ -65,6 +65,11 @@ public:
     return read_geometry_() && geometry_.get_path_ends(first, last);
   }
 
+  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override
+  {
+    return geometry_.get_path_ends(first, last);
+  }
+
 private:
   bool read_geometry_()
   {
