@@ -6,8 +6,8 @@
 // (over points made beforehand, and starting from the same candidates).
 // ReverseGeocodeIntersections runs one session over 100,000 named segments
 // all within 500 m of the location, fed in random order: over records that
-// hold their polylines, and over records that read them from a geometry
-// storage as the index's records do.
+// hold their polylines (and the ends kept with them), and over records that
+// read them from a geometry storage as the index's records do.
 #include "engine/candidate.h"
 #include "engine/database_record.h"
 #include "engine/plugins/intersection_plugin.h"
@@ -43,7 +43,7 @@ namespace {
 class Bench_record final : public Database_record {
 public:
   Bench_record(std::wstring name, std::shared_ptr<Geometry::Geometry> geometry)
-      : name_(std::move(name)), geometry_(std::move(geometry)) {}
+      : geometry_(std::move(geometry)), name_(std::move(name)) {}
   std::uint32_t get_id() override { return 1; }
   bool get_value(std::uint32_t field, std::wstring& text) override {
     if (field != 0) return false;
@@ -51,18 +51,24 @@ public:
     return true;
   }
   bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override {
-    out = geometry_;
+    out = geometry_.get();
     return true;
   }
-  // Kept once read, as the index's records keep theirs.
+  // Kept once read, with its ends, as the index's records keep theirs.
   const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
       std::shared_ptr<Geometry::Geometry>&) override {
-    return &geometry_;
+    return &geometry_.get();
+  }
+  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+    return geometry_.get_path_ends(first, last);
+  }
+  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+    return geometry_.get_path_ends(first, last);
   }
 
 private:
+  Held_geometry geometry_;
   std::wstring name_;
-  std::shared_ptr<Geometry::Geometry> geometry_;
 };
 
 class Values final : public Value_buffer {

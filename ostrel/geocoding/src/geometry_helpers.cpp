@@ -151,12 +151,6 @@ double dist(const Point_2D& a, const Point_2D& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
 
-double approx_geo_dist(const Point_2D& a, const Point_2D& b, double x_scale) {
-  const double dx = (a.x - b.x) * x_scale;
-  const double dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
 double approx_geo_dist(const Point_2D& a, const Point_2D& b) {
   return approx_geo_dist(a, b, std::cos((a.y + b.y) / 2.0 * degree));
 }

@@ -14,6 +14,7 @@
 
 #include "geometry/point.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,7 +53,12 @@ double norm(const Geometry::Point_2D& p);
 double dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b);
 // x differences scaled by x_scale, or by the cosine of the mean latitude.
 double approx_geo_dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b);
-double approx_geo_dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b, double x_scale);
+// Inline: a reverse search measures both ends of every segment it is handed.
+inline double approx_geo_dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b, double x_scale) {
+  const double dx = (a.x - b.x) * x_scale;
+  const double dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 // Summed length of the paths with x scaled; 0 for other geometries.
 double arc_get_length(const Geometry::Geometry& geometry, double x_scale);

@@ -171,7 +171,8 @@ TEST(Intersection_plugin, coincidence_is_within_two_to_the_minus_52_on_every_axi
   measured->line_to(Geometry::Point_2D(2, 0));
   measured->set_attribute(Geometry::Vertex_description::enum_m, 0, 0, 7.5);
   // Also from a record that makes its geometry afresh on every request.
-  for (const Geometry_reads reads : {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh}) {
+  for (const Geometry_reads reads :
+       {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh, Geometry_reads::ends_kept}) {
     const Variant with_m = intersect(street({segment(measured, L"A", 100.0, L"", reads)}),
                                      street({segment(line({{0, 0}, {0, 3}}), L"B")}));
     ASSERT_EQ(with_m.get_array().size(), 1u);
@@ -179,6 +180,16 @@ TEST(Intersection_plugin, coincidence_is_within_two_to_the_minus_52_on_every_axi
     ASSERT_TRUE(q.has_attribute(Geometry::Vertex_description::enum_m));
     EXPECT_EQ(q.get_m(), 7.5);
   }
+}
+
+TEST(Intersection_plugin, a_geometry_set_on_the_candidate_outranks_the_ends_its_record_keeps) {
+  // A's record keeps the ends of a segment far away; the candidate's own
+  // geometry meets B at the origin, and is the one that counts.
+  const auto a = segment(line({{5, 5}, {6, 6}}), L"A", 100.0, L"", Geometry_reads::ends_kept);
+  a->set_geometry(line({{1, 0}, {0, 0}}));
+  const Variant result = intersect(street({a}), street({segment(line({{0, 0}, {0, 1}}), L"B")}));
+  ASSERT_EQ(result.get_array().size(), 1u);
+  EXPECT_EQ(xy(result.get_array()[0].get_candidate()), Geometry::Point_2D(0, 0));
 }
 
 TEST(Intersection_plugin, any_number_of_segments_end_at_one_point) {
@@ -258,10 +269,12 @@ std::vector<Geometry::Point_2D> read_points(std::istream& in) {
 // coincide within the tolerance: the ends are then sorted and merged rather
 // than hashed, and must meet the same way.
 TEST(Intersection_plugin, generated_grid_matches_an_end_point_join) {
-  // Records that share, lend or copy their geometry give one answer.
+  // Records that share, lend or copy their geometry, or keep its ends
+  // beside it, give one answer.
   for (const auto& [scale, reads] : {std::pair{1.0, Geometry_reads::shared}, {1.0, Geometry_reads::in_place},
-                                     {1.0, Geometry_reads::afresh}, {1.0 / 1024, Geometry_reads::shared},
-                                     {1.0 / 1024, Geometry_reads::afresh}}) {
+                                     {1.0, Geometry_reads::afresh}, {1.0, Geometry_reads::ends_kept},
+                                     {1.0 / 1024, Geometry_reads::shared}, {1.0 / 1024, Geometry_reads::afresh},
+                                     {1.0 / 1024, Geometry_reads::ends_kept}}) {
     std::istringstream in = fixture("intersection_cases.txt.gz");
     std::string word;
     int count;
@@ -488,10 +501,10 @@ TEST(Reverse_intersection_plugin, failures) {
 }
 
 TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search) {
-  // Records that share, lend or copy their geometry, or tell their ends
-  // without one, give one answer.
+  // Records that share, lend or copy their geometry, tell their ends
+  // without one or keep them beside it, give one answer.
   for (const Geometry_reads reads : {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh,
-                                     Geometry_reads::ends_told}) {
+                                     Geometry_reads::ends_told, Geometry_reads::ends_kept}) {
   SCOPED_TRACE(static_cast<int>(reads));
   std::istringstream in = fixture("intersection_cases.txt.gz");
   std::string word;
@@ -538,6 +551,36 @@ TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search) {
     for (const auto& feature : features) made += static_cast<Record&>(*feature->get_record()).made();
     EXPECT_LT(made, count * static_cast<int>(features.size()) / 20);
   }
+  }
+}
+
+TEST(Reverse_intersection_plugin, kept_ends_follow_a_geometry_set_again) {
+  // Within 0.001 of (0.0015, 0) only Main's end (0.002, 0) lies. Oak's
+  // record is given a segment far from it, then one meeting Main there,
+  // then one leaving from beyond the search distance: each session judges
+  // the ends of the geometry the record holds then, so the meeting is not
+  // passed over by the ends of the segment held before.
+  const auto main = named(L"Main", {{0, 0}, {0.002, 0}}, Geometry_reads::ends_kept);
+  const auto oak = named(L"Oak", {{0.003, 0.001}, {0.003, 0.002}}, Geometry_reads::ends_kept);
+  auto& oak_record = static_cast<Record&>(*oak->get_record());
+  struct Step {
+    std::vector<Geometry::Point_2D> oak;
+    bool found;
+  } steps[] = {{{{0.003, 0.001}, {0.003, 0.002}}, false},
+               {{{0.002, 0.0005}, {0.002, 0}}, true},
+               {{{0.003, 0}, {0.003, 0.001}}, false},
+               {{{0.002, 0}, {0.0025, 0.0005}}, true}};
+  for (const Step& step : steps) {
+    oak_record.set_geometry(line(step.oak));
+    Reverse_fixture f(true, 3857);
+    f.start(0.0015, 0, Variant(0.001));
+    f.feed(main);
+    f.feed(oak);
+    const Variant result = f.finish();
+    ASSERT_EQ(result.type() == Variant_type::candidate, step.found) << step.oak[0].x;
+    if (step.found) {
+      EXPECT_EQ(xy(result.get_candidate()), Geometry::Point_2D(0.002, 0));
+    }
   }
 }
 

@@ -42,14 +42,22 @@ private:
 // How a record hands out its geometry: a share of the one it keeps, that
 // one in place, or a new copy on every request; or, as the index's records
 // do, telling a multipath's ends without making anything and making a new
-// copy for every request of the geometry, which made() counts.
-enum class Geometry_reads { shared, in_place, afresh, ends_told };
+// copy for every request of the geometry, which made() counts; or, as the
+// index's records do once they hold a geometry, lending it in place and
+// telling the ends kept beside it.
+enum class Geometry_reads { shared, in_place, afresh, ends_told, ends_kept };
 
 class Record final : public Database_record {
 public:
   Record(std::map<std::uint32_t, std::wstring> fields, std::shared_ptr<Geometry::Geometry> geometry,
          Geometry_reads reads = Geometry_reads::shared)
-      : fields_(std::move(fields)), geometry_(std::move(geometry)), reads_(reads) {}
+      : fields_(std::move(fields)), reads_(reads) {
+    set_geometry(std::move(geometry));
+  }
+  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) {
+    geometry_ = geometry;
+    kept_.set(std::move(geometry));
+  }
   std::uint32_t get_id() override { return 1; }
   bool get_value(std::uint32_t field, std::wstring& text) override {
     const auto found = fields_.find(field);
@@ -68,10 +76,12 @@ public:
     return geometry_ != nullptr;
   }
   const std::shared_ptr<Geometry::Geometry>* get_geometry_view(std::shared_ptr<Geometry::Geometry>& scratch) override {
+    if (reads_ == Geometry_reads::ends_kept) return kept_ ? &kept_.get() : nullptr;
     if (reads_ != Geometry_reads::in_place) return Database_record::get_geometry_view(scratch);
     return geometry_ ? &geometry_ : nullptr;
   }
   bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+    if (reads_ == Geometry_reads::ends_kept) return kept_.get_path_ends(first, last);
     if (reads_ != Geometry_reads::ends_told) return Database_record::get_path_ends(first, last);
     // Read where it is kept, so that telling the ends makes nothing.
     reads_ = Geometry_reads::in_place;
@@ -79,12 +89,17 @@ public:
     reads_ = Geometry_reads::ends_told;
     return told;
   }
+  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+    return reads_ == Geometry_reads::ends_kept && kept_.get_path_ends(first, last);
+  }
   // Geometries made for requests so far.
   int made() const { return made_; }
 
 private:
   std::map<std::uint32_t, std::wstring> fields_;
   std::shared_ptr<Geometry::Geometry> geometry_;
+  // The same geometry with its ends, for ends_kept.
+  Held_geometry kept_;
   Geometry_reads reads_;
   int made_ = 0;
 };

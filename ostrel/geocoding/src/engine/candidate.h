@@ -66,6 +66,12 @@ public:
   // (unless the original values are used) or when the record has no
   // geometry.
   std::shared_ptr<Geometry::Geometry> get_geometry_copy();
+  // The path ends kept beside the geometry get_geometry_view lends: the
+  // record's (see Database_record::get_kept_path_ends) when the candidate
+  // has no geometry of its own; false otherwise.
+  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) const {
+    return !geometry_ && record_ && record_->get_kept_path_ends(first, last);
+  }
   void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) { geometry_ = std::move(geometry); }
 
   // The value buffer over the record: the field's value as text, or with

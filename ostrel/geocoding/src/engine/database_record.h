@@ -45,8 +45,46 @@ public:
   // search that passes most records over by their ends builds few
   // geometries; this one reads the geometry.
   virtual bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last);
+  // The same ends where the record keeps them beside the geometry that
+  // get_geometry_view lends (see Held_geometry); false at no cost where it
+  // keeps none. A reader that has the geometry already takes the ends from
+  // here rather than from the geometry's vertex storage.
+  virtual bool get_kept_path_ends(Geometry::Point_2D&, Geometry::Point_2D&) { return false; }
 
 protected:
+  // A geometry a record keeps, together with its path's two ends, which
+  // are taken whenever a geometry is set. A record holding a built
+  // geometry answers get_path_ends from here: a search that passes most
+  // records over by their ends then reads the record alone, not the
+  // geometry and its vertex storage as well. Records place it first among
+  // their members, so that the ends share a cache line with the record's
+  // start.
+  class Held_geometry {
+  public:
+    Held_geometry() = default;
+    explicit Held_geometry(std::shared_ptr<Geometry::Geometry> geometry) { set(std::move(geometry)); }
+    void set(std::shared_ptr<Geometry::Geometry> geometry);
+    const std::shared_ptr<Geometry::Geometry>& get() const { return geometry_; }
+    explicit operator bool() const { return static_cast<bool>(geometry_); }
+    // As Database_record::get_path_ends for the held geometry.
+    bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) const {
+      if (!has_ends_) return false;
+      first = first_;
+      last = last_;
+      return true;
+    }
+
+  private:
+    Geometry::Point_2D first_;
+    Geometry::Point_2D last_;
+    bool has_ends_ = false;
+    std::shared_ptr<Geometry::Geometry> geometry_;
+  };
+
+  // The ends get_path_ends tells for a geometry (null: none).
+  static bool path_ends_of(const Geometry::Geometry* geometry, Geometry::Point_2D& first,
+                           Geometry::Point_2D& last);
+
   Database_record() = default;
   Database_record(const Database_record&) = default;
   Database_record& operator=(const Database_record&) = default;

@@ -42,9 +42,9 @@ public:
 
   bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override
   {
-    if (!geometry_ && !cursor_->get_geometry(geometry_id_, geometry_))
+    if (!read_geometry_())
       return false;
-    out = geometry_;
+    out = geometry_.get();
     return true;
   }
 
@@ -52,22 +52,36 @@ public:
   const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
       std::shared_ptr<Geometry::Geometry>&) override
   {
-    if (!geometry_ && !cursor_->get_geometry(geometry_id_, geometry_))
-      return nullptr;
-    return &geometry_;
+    return read_geometry_() ? &geometry_.get() : nullptr;
   }
 
   // Before the geometry is made the storage tells the ends of a plain
   // polyline from its decoded points; a search that passes the record
-  // over then never makes it.
+  // over then never makes it. Once made, the ends kept with it answer.
   bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override
   {
     if (!geometry_ && cursor_->get_polyline_ends(geometry_id_, first, last))
       return true;
-    return Database_record::get_path_ends(first, last);
+    return read_geometry_() && geometry_.get_path_ends(first, last);
+  }
+
+  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override
+  {
+    return geometry_.get_path_ends(first, last);
   }
 
 private:
+  bool read_geometry_()
+  {
+    if (geometry_)
+      return true;
+    std::shared_ptr<Geometry::Geometry> read;
+    if (!cursor_->get_geometry(geometry_id_, read))
+      return false;
+    geometry_.set(std::move(read));
+    return true;
+  }
+
   const std::wstring* cached_value_(std::uint32_t field)
   {
     auto found = values_.find(field);
@@ -80,11 +94,11 @@ private:
     return &found->second;
   }
 
+  Held_geometry geometry_;
   std::uint32_t id_;
   std::shared_ptr<Record_cursor_impl> cursor_;
   std::uint32_t geometry_id_;
   std::unordered_map<std::uint32_t, std::wstring> values_;
-  std::shared_ptr<Geometry::Geometry> geometry_;
 };
 
 [[noreturn]] void no_geometry_id()

@@ -102,8 +102,14 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
     // A segment without vertices has no ends to meet at.
     if (count == 0) continue;
     const auto segment = static_cast<std::uint32_t>(i);
-    const Geometry::Point_2D first = path->get_xy(0);
-    const Geometry::Point_2D last = path->get_xy(count - 1);
+    // A record keeping its geometry's ends beside it spares a read of the
+    // vertices.
+    Geometry::Point_2D first;
+    Geometry::Point_2D last;
+    if (!candidate->get_kept_path_ends(first, last)) {
+      first = path->get_xy(0);
+      last = path->get_xy(count - 1);
+    }
     // Without z every vertex is at the default height.
     double z_first = Geometry::Vertex_description::get_default_value(Geometry::Vertex_description::enum_z);
     double z_last = z_first;

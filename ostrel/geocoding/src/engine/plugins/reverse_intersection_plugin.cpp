@@ -100,7 +100,8 @@ void Plugin_reverse_intersection::start_session(Value_buffer* values) {
   if (geographic_) x_scale_ = std::cos(at.y * degree);
 }
 
-double Plugin_reverse_intersection::distance_(const Geometry::Point_2D& p) const {
+// Only this file measures, and each segment is measured at both ends.
+inline double Plugin_reverse_intersection::distance_(const Geometry::Point_2D& p) const {
   return approx_geo_dist(location_, p, x_scale_);
 }
 
@@ -147,17 +148,22 @@ void Plugin_reverse_intersection::calculate(Value_buffer* values, Property_set*,
   if (!values || values->size() != 1) throw_plugin_internal_error();
   // A search hands over up to a hundred thousand segments, and most are
   // passed over after a look at their ends. So the feature is read where
-  // the buffer stores it, and the ends come from the record, which can
+  // the buffer stores it (a value is made only for a feature computed on
+  // request), and the ends come from the record, which keeps them or can
   // give them without making the geometry; nothing is shared or counted
   // until a segment has an end near enough.
   const Variant& stored = values->get_value_ex(0);
-  Variant evaluated;
-  const Variant* feature = &stored;
-  if (stored.type() != Variant_type::candidate) {
-    values->get_value(0, evaluated);
-    feature = &evaluated;
+  if (stored.type() == Variant_type::candidate) {
+    consider_(stored);
+    return;
   }
-  const Candidate* const seen = feature->get_candidate().get();
+  Variant evaluated;
+  values->get_value(0, evaluated);
+  consider_(evaluated);
+}
+
+void Plugin_reverse_intersection::consider_(const Variant& feature) {
+  const std::shared_ptr<Candidate>& seen = feature.get_candidate();
   if (!seen) casting_issue();
   if (name_fields_.empty()) return;
   // Most features of a search lie farther than the best intersection found
@@ -173,7 +179,7 @@ void Plugin_reverse_intersection::calculate(Value_buffer* values, Property_set*,
   Geometry::Point_2D last;
   if (record && record->get_path_ends(first, last) && !near_enough(first) && !near_enough(last))
     return;
-  const std::shared_ptr<Candidate> segment = feature->get_candidate();
+  const std::shared_ptr<Candidate> segment = seen;
   if (!has_name_(*segment)) return;
   std::shared_ptr<Geometry::Geometry> held;
   const std::shared_ptr<Geometry::Geometry>* geometry =

@@ -64,6 +64,8 @@ private:
   };
 
   void reset_session_();
+  // calculate for the feature value: a candidate, else a casting issue.
+  void consider_(const Variant& feature);
   double distance_(const Geometry::Point_2D& p) const;
   bool same_street_(Candidate& a, Candidate& b) const;
   // Any name field not blank.
