@@ -155,6 +155,34 @@ TEST(Candidate, geometry_copies_are_read_once_through_the_row) {
   EXPECT_EQ(row->properties(), nullptr);
 }
 
+TEST(Candidate, geometry_copies_keep_every_attribute_and_kind) {
+  // Points take a copying path of their own: it must carry more than x and
+  // y, and other kinds still come back whole.
+  auto measured = point(3, 4);
+  measured->set_z(5.5);
+  measured->set_m(-2.0);
+  auto c = std::make_shared<Candidate>();
+  c->set_geometry(measured);
+  const auto copy = std::dynamic_pointer_cast<Geometry::Point>(c->get_geometry_copy());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy.get(), measured.get());
+  EXPECT_TRUE(copy->equals(*measured));
+  EXPECT_EQ(copy->get_z(), 5.5);
+  EXPECT_EQ(copy->get_m(), -2.0);
+  copy->set_z(9.0);
+  EXPECT_EQ(measured->get_z(), 5.5);
+
+  auto empty = std::make_shared<Candidate>();
+  empty->set_geometry(std::make_shared<Geometry::Point>());
+  EXPECT_TRUE(empty->get_geometry_copy()->is_empty());
+
+  auto street = std::make_shared<Candidate>();
+  street->set_geometry(candidate_test::line(0, 0, 1, 1));
+  const auto line_copy = street->get_geometry_copy();
+  EXPECT_EQ(line_copy->get_geometry_type(), Geometry::Geometry::enum_polyline);
+  EXPECT_TRUE(line_copy->equals(*street->get_geometry()));
+}
+
 TEST(Candidate, the_geometry_by_reference_is_the_shared_one) {
   // Its own geometry first, else the record's; none without either.
   const auto own = point(7, 8);

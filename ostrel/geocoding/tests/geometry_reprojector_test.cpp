@@ -98,6 +98,28 @@ TEST(Geometry_reprojector, points_in_one_pass_match_points_one_by_one) {
   EXPECT_EQ(static_cast<const Point&>(*kept[0]).get_x(), 3.0);
 }
 
+TEST(Geometry_reprojector, scratch_kept_between_passes_of_other_lengths) {
+  // A locator keeps the coordinate scratch from request to request: a
+  // short list after a long one must not read the long list's leftovers.
+  Geometry_reprojector reprojector;
+  reprojector.initialize(Spatial_reference::create(4326), Spatial_reference::create(3857));
+  const std::vector<Mercator_case> cases = mercator_cases();
+  ASSERT_GE(cases.size(), 3u);
+  std::vector<Geometry::Point_2D> scratch;
+  for (const std::size_t count : {cases.size(), std::size_t(1), std::size_t(2), cases.size()}) {
+    std::vector<std::shared_ptr<Geometry::Geometry>> points;
+    // Taken from the end, so that each length starts at another case.
+    for (std::size_t i = cases.size() - count; i < cases.size(); ++i)
+      points.push_back(std::make_shared<Point>(cases[i].lon, cases[i].lat));
+    ASSERT_TRUE(reprojector.points_to_client(points, scratch));
+    for (std::size_t i = 0; i < count; ++i) {
+      const Mercator_case& c = cases[cases.size() - count + i];
+      EXPECT_NEAR(static_cast<const Point&>(*points[i]).get_x(), c.x, 1e-6) << count << " " << i;
+      EXPECT_NEAR(static_cast<const Point&>(*points[i]).get_y(), c.y, 1e-6) << count << " " << i;
+    }
+  }
+}
+
 TEST(Geometry_reprojector, passes_geometries_through_when_nothing_projects) {
   const std::shared_ptr<Geometry::Geometry> at = std::make_shared<Point>(10, 20);
   const auto wgs84 = Spatial_reference::create(4326);

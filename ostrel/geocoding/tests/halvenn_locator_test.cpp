@@ -254,6 +254,39 @@ TEST(Halvenn_locator, a_failing_candidate_keeps_earlier_results_and_releases_the
   std::thread([&] { EXPECT_EQ(o.geocode(true).size(), 1u); }).join();
 }
 
+// Fails every forward search, as an index that cannot be read would.
+class Failing_search final : public Address_search {
+public:
+  void find_address(const Address&, bool, bool, const std::shared_ptr<Geometry::Envelope>&,
+                    Candidate_list&) override {
+    throw std::runtime_error("index unreadable");
+  }
+  void find_location(const Geometry::Point&, double, double, const std::string&, Candidate_list&) override {}
+  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override {
+    return Geometry::Spatial_reference::create(4326);
+  }
+};
+
+TEST(Halvenn_locator, each_answer_replaces_the_last_and_a_failure_leaves_none) {
+  // The caller's vector is reused: the previous answer is released late,
+  // yet must never show through a smaller answer or a failure.
+  Opened o;
+  o.search->forward_runs = {{scored(1.0, L"A"), scored(1.0, L"B"), scored(1.0, L"C")}, {scored(1.0, L"D")}};
+  Halvenn_locator& l = o.open();
+  const auto mercator = Geometry::Spatial_reference::create(3857);
+  std::vector<Address_candidate> out;
+  l.geocode_address({{"Street", "x"}}, true, false, nullptr, nullptr, mercator, out);
+  ASSERT_EQ(out.size(), 3u);
+  l.geocode_address({{"Street", "x"}}, true, false, nullptr, nullptr, mercator, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].address, "D");
+
+  Halvenn_locator failing(o.configuration, std::make_shared<Failing_search>());
+  EXPECT_THROW(failing.geocode_address({{"Street", "x"}}, true, false, nullptr, nullptr, mercator, out),
+               std::runtime_error);
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(Halvenn_locator, reverse_geocoding) {
   Opened o;
   o.search->reverse_answer = {scored(0.42, L"9 OAK AVE"), scored(0.1, L"11 OAK AVE")};

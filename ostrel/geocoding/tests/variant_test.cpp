@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geocoding {
@@ -127,6 +130,41 @@ TEST(Variant_conversions, scalar_kinds) {
     EXPECT_EQ(std::string(wide.begin(), wide.end()), c.value.utf8_text());
   }
   EXPECT_EQ(Variant(std::wstring(L"Stra\u00dfe \u6771")).utf8_text(), "Stra\xc3\x9f" "e \xe6\x9d\xb1");
+}
+
+TEST(Variant_conversions, real_text_rounds_to_six_digits_as_the_c_library) {
+  // The C library's "%g" rounds the exact binary value, ties to even.
+  // Values sit at rounding edges (a 5 after the sixth digit, carries into
+  // a new digit, the fixed and scientific boundaries), and at random over
+  // the whole range of magnitudes.
+  const auto c_library = [](double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%g", v);
+    return std::string(buffer);
+  };
+  std::vector<double> values{1234565.0,  1234575.0,   0.1234565,   2.5e-5,      9.999995,     9.9999949999,
+                             999999.5,   999999.4999, 99999.95,    0.0001,      0.000099999995, 1e-4,
+                             123456.0,   1234567.0,   100000.0,    1e6,         1e15,          1e16,
+                             0.3,        1.0 / 3.0,   -2.5,        -0.000123456789, 5e-324,     2.2250738585072014e-308,
+                             1.7976931348623157e308,   87.654,     0.87654 * 100.0, 12.5,     -138.7072,
+                             9.9999951,  999999.51,   99999.951,   0.000099999951, -9.99999500001e10};
+  std::mt19937_64 random(142);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-310, 310);
+  for (int i = 0; i < 200000; ++i) {
+    const double v = mantissa(random) * std::pow(10.0, exponent(random)) * (i % 2 ? -1.0 : 1.0);
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  // Six-digit values and the halves between them, where ties are most
+  // likely.
+  for (int i = 0; i < 20000; ++i) values.push_back((100000 + i * 43 + 0.5) * std::pow(10.0, i % 13 - 8));
+  int mismatches = 0;
+  for (const double v : values) {
+    const std::string got = Variant(v).utf8_text();
+    if (got != c_library(v) && ++mismatches <= 10) ADD_FAILURE() << v << ": " << got << " vs " << c_library(v);
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(static_cast<std::wstring>(Variant(-0.25)), L"-0.25");
 }
 
 TEST(Variant_conversions, real_text_ignores_the_global_locale) {

@@ -109,6 +109,9 @@ std::shared_ptr<Geometry::Geometry> Candidate::get_geometry_copy() {
     record_->get_geometry(geometry_);
     if (!geometry_) internal_error();
   }
+  // Most candidates are points: copied with their count in one block.
+  if (const auto* point = dynamic_cast<const Geometry::Point*>(geometry_.get()))
+    return std::make_shared<Geometry::Point>(*point);
   return std::shared_ptr<Geometry::Geometry>(geometry_->clone());
 }
 

@@ -46,22 +46,23 @@ std::shared_ptr<Geometry::Geometry> Geometry_reprojector::project(
   return project_->execute(geometry, to_internal ? to_internal_ : to_client_, nullptr);
 }
 
-bool Geometry_reprojector::points_to_client(std::vector<std::shared_ptr<Geometry::Geometry>>& geometries) const {
-  if (!project_) return true;
-  std::vector<Geometry::Point_2D> points;
-  points.reserve(geometries.size());
-  for (const auto& g : geometries) {
-    const auto* point = dynamic_cast<const Geometry::Point*>(g.get());
+bool Geometry_reprojector::points_to_client(std::vector<std::shared_ptr<Geometry::Geometry>>& geometries,
+                                            std::vector<Geometry::Point_2D>& scratch) const {
+  if (!project_ || geometries.empty()) return true;
+  // The first half holds the points as they are, the second their
+  // projections.
+  const std::size_t count = geometries.size();
+  scratch.resize(2 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto* point = dynamic_cast<const Geometry::Point*>(geometries[i].get());
     if (point == nullptr || point->is_empty() || point->get_description()->get_attribute_count() != 1)
       return false;
-    points.push_back(point->get_xy());
+    scratch[i] = point->get_xy();
   }
-  if (points.empty()) return true;
-  std::vector<Geometry::Point_2D> projected(points.size());
-  const int written = project_->transform(to_client_, points.data(), static_cast<unsigned>(points.size()),
-                                          projected.data());
-  if (written != static_cast<int>(points.size())) return false;
-  for (std::size_t i = 0; i < geometries.size(); ++i)
+  Geometry::Point_2D* projected = scratch.data() + count;
+  const int written = project_->transform(to_client_, scratch.data(), static_cast<unsigned>(count), projected);
+  if (written != static_cast<int>(count)) return false;
+  for (std::size_t i = 0; i < count; ++i)
     static_cast<Geometry::Point&>(*geometries[i]).set_xy(projected[i]);
   return true;
 }

@@ -6,6 +6,8 @@
 // and geometries pass through as the very objects given.
 #pragma once
 
+#include "geometry/point_2d.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,8 +55,15 @@ public:
   // Projects points of x and y alone to the client reference in one pass,
   // in place. False, with nothing changed, when projection is on and some
   // geometry is no such point or a point would be dropped: those are then
-  // projected one by one.
-  bool points_to_client(std::vector<std::shared_ptr<Geometry::Geometry>>& geometries) const;
+  // projected one by one. scratch holds the coordinates on the way; a
+  // caller that keeps it between requests spares a large allocation and
+  // its release per request.
+  bool points_to_client(std::vector<std::shared_ptr<Geometry::Geometry>>& geometries,
+                        std::vector<Geometry::Point_2D>& scratch) const;
+  bool points_to_client(std::vector<std::shared_ptr<Geometry::Geometry>>& geometries) const {
+    std::vector<Geometry::Point_2D> scratch;
+    return points_to_client(geometries, scratch);
+  }
 
   bool projects() const { return project_ != nullptr; }
 

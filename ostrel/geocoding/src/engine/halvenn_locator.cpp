@@ -291,7 +291,18 @@ void Halvenn_locator::geocode_address(const Address& address, bool min_match_sco
                                       const std::shared_ptr<Geometry::Spatial_reference>& output_sr,
                                       std::vector<Address_candidate>& candidates) {
   std::lock_guard<std::recursive_mutex> lock(mutex());
-  candidates.clear();
+  // The caller's previous answer is released only when this one is
+  // converted: its many small blocks, freed before the large ones of the
+  // projection below, would make the allocator sort them all first and then
+  // serve the new answer from the slow bins. Until then, any failure still
+  // leaves the caller with no candidates.
+  struct Empty_on_failure {
+    std::vector<Address_candidate>& candidates;
+    bool converting = false;
+    ~Empty_on_failure() {
+      if (!converting) candidates.clear();
+    }
+  } answer{candidates};
   if (address.empty()) throw Required_field_missing_exception("", Common::component_geocoding);
   Geometry_reprojector reprojector;
   reprojector.initialize(parser_->get_spatial_reference(), output_sr);
@@ -342,7 +353,9 @@ void Halvenn_locator::geocode_address(const Address& address, bool min_match_sco
     }
     kept.push_back(candidate.get());
   }
-  const bool projected = reprojector.projects() && reprojector.points_to_client(locations);
+  const bool projected = reprojector.projects() && reprojector.points_to_client(locations, coordinates_);
+  answer.converting = true;
+  candidates.clear();
   candidates.reserve(kept.size());
   for (std::size_t i = 0; i < kept.size(); ++i) {
     Address_candidate converted;

@@ -18,6 +18,7 @@
 #include "engine/mapping_schema.h"
 #include "geocoding/geocoder.h"
 #include "geocoding/property_set.h"
+#include "geometry/point_2d.h"
 
 #include <memory>
 #include <string>
@@ -102,6 +103,7 @@ private:
   Candidate_list found_;
   std::vector<Candidate*> kept_;
   std::vector<std::shared_ptr<Geometry::Geometry>> locations_;
+  std::vector<Geometry::Point_2D> coordinates_;
 };
 
 // "Locator.locb" from "Locator.loc", "Locator" or "dir.v2/Locator": the

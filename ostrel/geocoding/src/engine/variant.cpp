@@ -275,8 +275,16 @@ std::string Variant::utf8_text() const {
   case Variant_type::real: return real_to_narrow_text(scalar_.real);
   case Variant_type::integer: return std::to_string(scalar_.integer);
   case Variant_type::text: {
-    std::string out;
-    Common::String_utils::wstring_to_string(text_, out);
+    // Most values are plain ASCII: written byte for byte in one pass.
+    std::string out(text_.size(), '\0');
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      const auto unit = static_cast<std::uint32_t>(text_[i]);
+      if (unit >= 0x80) {
+        Common::String_utils::wstring_to_string(text_, out);
+        break;
+      }
+      out[i] = static_cast<char>(unit);
+    }
     return out;
   }
   default: {
