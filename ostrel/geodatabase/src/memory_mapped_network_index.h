@@ -98,6 +98,14 @@ public:
   const Element* get_little_endian_data(std::int32_t position, std::int32_t count,
                                         std::vector<Element>& scratch) const;
 
+  // Asks for the cache line at a byte position when it is mapped; a hint
+  // only, never a read.
+  void prefetch(std::uint64_t byte_position) const
+  {
+    if (byte_position < mapped_byte_length_)
+      __builtin_prefetch(data_ + byte_position);
+  }
+
   std::uint32_t get_offset() const { return offset_; }
   std::uint32_t get_byte_length() const { return byte_length_; }
   std::uint32_t get_mapped_byte_length() const { return mapped_byte_length_; }
@@ -315,11 +323,13 @@ private:
   // 0 a leaf edge, 1 a hyperedge, 2 the end of the chain.
   int decode_next_edge_in_chain_(std::int32_t& edge_eid, std::int32_t& first, std::int32_t& last);
   double junction_position_(std::int32_t index) const;
-  std::int32_t decode_adjacencies_(const Byte* first_byte, const Byte* last_byte,
-                                   std::int32_t from_edge_eid, bool from_edge_along,
-                                   std::int32_t turn_start_edge_eid, bool turn_start_edge_along,
-                                   bool forward, std::int32_t max_hierarchy,
-                                   bool& has_turn_restrictions);
+  // The answer from the n decoded entries when an arrival edge or turns
+  // take part; the turn records lie in [turns, end).
+  std::int32_t arrange_adjacencies_(std::size_t n, const Byte* turns, const Byte* end,
+                                    std::int32_t from_edge_eid, bool from_edge_along,
+                                    std::int32_t turn_start_edge_eid, bool turn_start_edge_along,
+                                    bool forward, std::int32_t max_hierarchy,
+                                    bool& has_turn_restrictions);
 
   const Schema& m_schema;
   const File_sections& sections_;
@@ -335,6 +345,7 @@ private:
   std::vector<float> chain_positions_;
   std::int32_t m_next_edge_chain_rec_index = 0;
   std::deque<Edge_chain_base::Bracket_element> open_brackets_;
+  // Both sized for max_valence once.
   std::vector<Jtopo_read_rec> entries_;
   std::vector<Fast_adjacency> results_;
   // Per decoded entry, sized for max_valence once.

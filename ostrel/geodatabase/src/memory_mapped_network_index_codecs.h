@@ -14,6 +14,7 @@
 // output vectors, and serve one thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -231,6 +232,15 @@ private:
 // bytes.
 using Restriction_mask = std::vector<std::pair<std::size_t, Byte>>;
 
+// Whether a record's flag bytes have any bit of the mask set.
+inline bool hits(const Byte* flags, const Restriction_mask& mask)
+{
+  for (const auto& pair : mask)
+    if ((flags[pair.first] & pair.second) != 0)
+      return true;
+  return false;
+}
+
 struct Jtopo_read_rec {
   std::int32_t adjacent_junction_eid = 0;
   std::int32_t adjacent_edge_eid = 0;
@@ -258,7 +268,24 @@ public:
   const Byte* decode(const Byte* p, const Byte* end, bool forward,
                      std::vector<Jtopo_read_rec>& out) const;
 
+  // How many bytes past end the fast form may read.
+  static constexpr std::ptrdiff_t slack = 16;
+  // The same into out, which has room for capacity entries: the count, and
+  // the position after the list in after. capacity is max_valence, or less
+  // when a list of more entries could not fit before end (each takes 3
+  // bytes at least). When the caller's buffer holds slack more bytes after
+  // end, integers are read whole and only each entry's end is checked
+  // against end; the answers and errors are those of the careful form.
+  std::size_t decode(const Byte* p, const Byte* end, bool slack_after_end, bool forward,
+                     Jtopo_read_rec* out, std::size_t capacity, const Byte*& after) const;
+
 private:
+  template <bool whole>
+  std::size_t decode_(const Byte* p, const Byte* end, bool forward, Jtopo_read_rec* out,
+                      std::size_t capacity, const Byte*& after) const;
+  [[noreturn]] void too_many_entries_(std::size_t count) const;
+  [[noreturn]] static void corrupt_();
+
   std::int32_t max_valence_ = 0;
   std::vector<std::int32_t> junction_ids_;
   std::vector<std::int32_t> edge_ids_;
@@ -270,6 +297,9 @@ private:
   Restriction_mask junction_mask_;
   Restriction_mask first_edge_mask_;
   Restriction_mask second_edge_mask_;
+  bool restrictions_in_use_ = false;
+  // By the flag byte's bits 3 and 4: two sets, junction bits only, one set.
+  std::size_t flag_sizes_[4] = {1, 1, 1, 1};
 };
 
 struct Jturn_read_rec {
@@ -343,6 +373,32 @@ inline const Byte* Int32_codec::decode(const Byte* p, std::int32_t& value)
   return p + 4;
 }
 
+// A whole integer from p, which has four readable bytes: one load and no
+// branch on the length, as lengths change from entry to entry.
+inline const Byte* decode_int_whole(const Byte* p, std::int32_t& value)
+{
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  word = __builtin_bswap32(word);
+#else
+  word = static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+#endif
+  // By the top three bits: 0xx one byte, 10x two, 110 three, 111 four.
+  struct Form {
+    std::uint32_t mask;
+    Byte shift;
+    Byte length;
+  };
+  static constexpr Form forms[8] = {{0x7F, 24, 1},    {0x7F, 24, 1},     {0x7F, 24, 1},
+                                    {0x7F, 24, 1},    {0x3FFF, 16, 2},   {0x3FFF, 16, 2},
+                                    {0x1FFFFF, 8, 3}, {0x1FFFFFFF, 0, 4}};
+  const Form& form = forms[word >> 29];
+  value = static_cast<std::int32_t>((word >> form.shift) & form.mask);
+  return p + form.length;
+}
+
 inline const Byte* Int32_codec::decode(const Byte* p, const Byte* end, std::int32_t& value)
 {
   if (p >= end)
@@ -355,6 +411,76 @@ inline const Byte* Int32_codec::decode(const Byte* p, const Byte* end, std::int3
   if (end - p < length)
     return nullptr;
   return decode(p, value);
+}
+
+template <bool whole>
+inline std::size_t Jtopo_rec_list_decoder::decode_(const Byte* p, const Byte* end, bool forward,
+                                                   Jtopo_read_rec* out, std::size_t capacity,
+                                                   const Byte*& after) const
+{
+  // Held in locals: the stores to out would otherwise reload them.
+  const std::size_t sizes[4] = {flag_sizes_[0], flag_sizes_[1], flag_sizes_[2], flag_sizes_[3]};
+  const bool restricted = restrictions_in_use_;
+  std::size_t n = 0;
+  std::int32_t largest_junction = 0;
+  std::int32_t largest_edge = 0;
+  for (;;) {
+    if (n >= capacity)
+      too_many_entries_(n);
+    Jtopo_read_rec& entry = out[n++];
+    if constexpr (whole) {
+      // Both integers end by p + 8, inside the slack even when the list is
+      // damaged; the flag check below finds any overrun.
+      p = decode_int_whole(p, entry.adjacent_edge_eid);
+      p = decode_int_whole(p, entry.adjacent_junction_eid);
+    } else {
+      p = Int32_codec::decode(p, end, entry.adjacent_edge_eid);
+      if (p)
+        p = Int32_codec::decode(p, end, entry.adjacent_junction_eid);
+      if (!p || p >= end)
+        corrupt_();
+    }
+    const Byte flags = p[0];
+    const std::size_t size = sizes[(flags >> 3) & 0x03];
+    if (end - p < static_cast<std::ptrdiff_t>(size))
+      corrupt_();
+    largest_edge = std::max(largest_edge, entry.adjacent_edge_eid);
+    largest_junction = std::max(largest_junction, entry.adjacent_junction_eid);
+    entry.at_from_junction = (flags & 0x01) != 0;
+    entry.ends_edge_group = (flags & 0x02) != 0;
+    entry.junction_restricted = false;
+    entry.edge_restricted = false;
+    if (restricted) {
+      const Restriction_mask* edge_mask = nullptr;
+      if ((flags & 0x08) == 0)
+        edge_mask = (flags & 0x10) != 0 || forward ? &first_edge_mask_ : &second_edge_mask_;
+      entry.junction_restricted = hits(p, junction_mask_);
+      entry.edge_restricted = edge_mask != nullptr && hits(p, *edge_mask);
+    }
+    p += size;
+    if (flags & 0x04)
+      break;
+  }
+  // Which entry holds the largest is anyone's guess: selects, not branches.
+  for (std::size_t k = 0; k < n; ++k) {
+    Jtopo_read_rec& entry = out[k];
+    const std::int32_t junction = entry.adjacent_junction_eid;
+    const std::int32_t edge = entry.adjacent_edge_eid;
+    entry.adjacent_junction_eid =
+        junction < largest_junction ? largest_junction - junction : junction;
+    entry.adjacent_edge_eid = edge < largest_edge ? largest_edge - edge : edge;
+  }
+  after = p;
+  return n;
+}
+
+inline std::size_t Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end,
+                                                  bool slack_after_end, bool forward,
+                                                  Jtopo_read_rec* out, std::size_t capacity,
+                                                  const Byte*& after) const
+{
+  return slack_after_end ? decode_<true>(p, end, forward, out, capacity, after)
+                         : decode_<false>(p, end, forward, out, capacity, after);
 }
 
 inline std::size_t Weight_codec::read_code_(const Byte* record, std::size_t table_size) const

@@ -55,7 +55,7 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
   adjacency_scratch_.reserve(
       static_cast<std::size_t>(std::max(0, schema.max_adjacency_record_bytes)));
   const auto valence = static_cast<std::size_t>(std::max(0, schema.max_valence));
-  entries_.reserve(valence);
+  entries_.assign(valence, Jtopo_read_rec());
   results_.assign(valence, Fast_adjacency());
   entry_states_.assign(valence, Entry_state{-1, -1, false});
 }
@@ -90,28 +90,53 @@ void Network_index::query_adjacencies(std::int32_t at_junction_eid, std::int32_t
     return;
   if (start < 0 || static_cast<std::uint32_t>(end) > sections_.adjacency_records.get_byte_length())
     corrupt("Network_index::query_adjacencies");
-  const Byte* record =
-      sections_.adjacency_records.get_little_endian_data(start, end - start, adjacency_scratch_);
-  count = decode_adjacencies_(record, record + (end - start - 1), from_edge_eid, from_edge_along,
-                              turn_start_edge_eid, turn_start_edge_along, forward, max_hierarchy,
-                              has_turn_restrictions);
+  const File_section<Byte>& records = sections_.adjacency_records;
+  const Byte* record = records.get_little_endian_data(start, end - start, adjacency_scratch_);
+  // Inside the mapping with bytes to spare behind it, the list is read by
+  // whole integers (scratch copies and the section's last bytes are not).
+  const bool slack = static_cast<std::int64_t>(end) + Jtopo_rec_list_decoder::slack <=
+                     static_cast<std::int64_t>(records.get_mapped_byte_length());
+  const Byte* const record_end = record + (end - start);
+  const Byte* turns = nullptr;
+  const std::size_t n = adjacency_decoder_.decode(record, record_end, slack, forward,
+                                                  entries_.data(), entries_.size(), turns);
+  if (from_edge_eid > 0 || turn_start_edge_eid > 0) {
+    count = arrange_adjacencies_(n, turns, record_end, from_edge_eid, from_edge_along,
+                                 turn_start_edge_eid, turn_start_edge_along, forward, max_hierarchy,
+                                 has_turn_restrictions);
+  } else {
+    // Neither an arrival edge nor turns: each entry is kept or left out on
+    // its own, in one pass. The caller's next reads are these edges'
+    // weights, so their records are asked for on the way.
+    const File_section<Byte>& weights = sections_.edge_weight_records;
+    const auto record_bytes = static_cast<std::uint64_t>(std::max(0, m_schema.edge_record_bytes));
+    const bool any_hierarchy = !m_schema.edge_hierarchy_ranges.empty();
+    const Jtopo_read_rec* entry = entries_.data();
+    Fast_adjacency* result = results_.data();
+    std::int32_t written = 0;
+    for (std::size_t k = 0; k < n; ++k, ++entry) {
+      weights.prefetch(static_cast<std::uint64_t>(entry->adjacent_edge_eid - 1) * record_bytes);
+      const std::int32_t h =
+          any_hierarchy ? get_edge_hierarchy_value(entry->adjacent_edge_eid) : -1;
+      result[written] = {entry->adjacent_edge_eid,           entry->adjacent_junction_eid, -1, h,
+                         entry->at_from_junction == forward, entry->junction_restricted};
+      written += !(h > max_hierarchy || entry->edge_restricted);
+    }
+    count = written;
+  }
   if (count > 0)
     first = results_.data();
 }
 
-std::int32_t Network_index::decode_adjacencies_(const Byte* first_byte, const Byte* last_byte,
-                                                std::int32_t from_edge_eid, bool from_edge_along,
-                                                std::int32_t turn_start_edge_eid,
-                                                bool turn_start_edge_along, bool forward,
-                                                std::int32_t max_hierarchy,
-                                                bool& has_turn_restrictions)
+std::int32_t Network_index::arrange_adjacencies_(std::size_t n, const Byte* turns, const Byte* end,
+                                                 std::int32_t from_edge_eid, bool from_edge_along,
+                                                 std::int32_t turn_start_edge_eid,
+                                                 bool turn_start_edge_along, bool forward,
+                                                 std::int32_t max_hierarchy,
+                                                 bool& has_turn_restrictions)
 {
   constexpr const char* name = "Network_index::decode_adjacencies";
   has_turn_restrictions = false;
-  const Byte* const end = last_byte + 1;
-  const Byte* turns = adjacency_decoder_.decode(first_byte, end, forward, entries_);
-  const std::size_t n = entries_.size();
-
   std::ptrdiff_t arrival = -1;
   std::ptrdiff_t turn_entry = -1;
   std::size_t groups = 0;
@@ -177,7 +202,7 @@ std::int32_t Network_index::decode_adjacencies_(const Byte* first_byte, const By
 
   if (turn_start_edge_eid > 0) {
     Jturn_read_rec turn;
-    for (const Byte* p = turns; p <= last_byte;) {
+    for (const Byte* p = turns; p < end;) {
       p = turn_decoder_.decode(p, end, turn);
       std::int64_t target = -1;
       if (turn.is_2part) {
