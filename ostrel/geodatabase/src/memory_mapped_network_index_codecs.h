@@ -107,6 +107,8 @@ struct Weight_def {
 // value at a fixed byte offset.
 class Weight_codec {
 public:
+  // The kinds from boolean on are read from the record, the constants
+  // before them are not: readers rely on that order.
   enum class Storage_type : std::int32_t {
     none = 0,
     constant_boolean = 1,
@@ -278,11 +280,32 @@ public:
   // against end; the answers and errors are those of the careful form.
   std::size_t decode(const Byte* p, const Byte* end, bool slack_after_end, bool forward,
                      Jtopo_read_rec* out, std::size_t capacity, const Byte*& after) const;
+  // The same with the eids left as stored (relative to the list's
+  // largest), and the two largest: for callers that resolve each eid on
+  // their own pass over the entries.
+  std::size_t decode_stored(const Byte* p, const Byte* end, bool slack_after_end, bool forward,
+                            Jtopo_read_rec* out, std::size_t capacity, const Byte*& after,
+                            std::int32_t& largest_edge, std::int32_t& largest_junction) const;
+  // A stored eid of a list whose largest is given.
+  static std::int32_t resolve(std::int32_t stored, std::int32_t largest)
+  {
+    // Which entry holds the largest is anyone's guess: a select, not a branch.
+    return stored < largest ? largest - stored : stored;
+  }
+  static void resolve(Jtopo_read_rec* out, std::size_t n, std::int32_t largest_edge,
+                      std::int32_t largest_junction)
+  {
+    for (std::size_t k = 0; k < n; ++k) {
+      out[k].adjacent_edge_eid = resolve(out[k].adjacent_edge_eid, largest_edge);
+      out[k].adjacent_junction_eid = resolve(out[k].adjacent_junction_eid, largest_junction);
+    }
+  }
 
 private:
   template <bool whole>
   std::size_t decode_(const Byte* p, const Byte* end, bool forward, Jtopo_read_rec* out,
-                      std::size_t capacity, const Byte*& after) const;
+                      std::size_t capacity, const Byte*& after, std::int32_t& largest_edge,
+                      std::int32_t& largest_junction) const;
   [[noreturn]] void too_many_entries_(std::size_t count) const;
   [[noreturn]] static void corrupt_();
 
@@ -416,14 +439,15 @@ inline const Byte* Int32_codec::decode(const Byte* p, const Byte* end, std::int3
 template <bool whole>
 inline std::size_t Jtopo_rec_list_decoder::decode_(const Byte* p, const Byte* end, bool forward,
                                                    Jtopo_read_rec* out, std::size_t capacity,
-                                                   const Byte*& after) const
+                                                   const Byte*& after, std::int32_t& largest_edge,
+                                                   std::int32_t& largest_junction) const
 {
   // Held in locals: the stores to out would otherwise reload them.
   const std::size_t sizes[4] = {flag_sizes_[0], flag_sizes_[1], flag_sizes_[2], flag_sizes_[3]};
   const bool restricted = restrictions_in_use_;
   std::size_t n = 0;
-  std::int32_t largest_junction = 0;
-  std::int32_t largest_edge = 0;
+  std::int32_t top_junction = 0;
+  std::int32_t top_edge = 0;
   for (;;) {
     if (n >= capacity)
       too_many_entries_(n);
@@ -444,8 +468,8 @@ inline std::size_t Jtopo_rec_list_decoder::decode_(const Byte* p, const Byte* en
     const std::size_t size = sizes[(flags >> 3) & 0x03];
     if (end - p < static_cast<std::ptrdiff_t>(size))
       corrupt_();
-    largest_edge = std::max(largest_edge, entry.adjacent_edge_eid);
-    largest_junction = std::max(largest_junction, entry.adjacent_junction_eid);
+    top_edge = std::max(top_edge, entry.adjacent_edge_eid);
+    top_junction = std::max(top_junction, entry.adjacent_junction_eid);
     entry.at_from_junction = (flags & 0x01) != 0;
     entry.ends_edge_group = (flags & 0x02) != 0;
     entry.junction_restricted = false;
@@ -461,17 +485,23 @@ inline std::size_t Jtopo_rec_list_decoder::decode_(const Byte* p, const Byte* en
     if (flags & 0x04)
       break;
   }
-  // Which entry holds the largest is anyone's guess: selects, not branches.
-  for (std::size_t k = 0; k < n; ++k) {
-    Jtopo_read_rec& entry = out[k];
-    const std::int32_t junction = entry.adjacent_junction_eid;
-    const std::int32_t edge = entry.adjacent_edge_eid;
-    entry.adjacent_junction_eid =
-        junction < largest_junction ? largest_junction - junction : junction;
-    entry.adjacent_edge_eid = edge < largest_edge ? largest_edge - edge : edge;
-  }
+  largest_edge = top_edge;
+  largest_junction = top_junction;
   after = p;
   return n;
+}
+
+inline std::size_t Jtopo_rec_list_decoder::decode_stored(const Byte* p, const Byte* end,
+                                                         bool slack_after_end, bool forward,
+                                                         Jtopo_read_rec* out, std::size_t capacity,
+                                                         const Byte*& after,
+                                                         std::int32_t& largest_edge,
+                                                         std::int32_t& largest_junction) const
+{
+  return slack_after_end
+             ? decode_<true>(p, end, forward, out, capacity, after, largest_edge, largest_junction)
+             : decode_<false>(p, end, forward, out, capacity, after, largest_edge,
+                              largest_junction);
 }
 
 inline std::size_t Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end,
@@ -479,8 +509,11 @@ inline std::size_t Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end
                                                   Jtopo_read_rec* out, std::size_t capacity,
                                                   const Byte*& after) const
 {
-  return slack_after_end ? decode_<true>(p, end, forward, out, capacity, after)
-                         : decode_<false>(p, end, forward, out, capacity, after);
+  std::int32_t largest_edge = 0, largest_junction = 0;
+  const std::size_t n = decode_stored(p, end, slack_after_end, forward, out, capacity, after,
+                                      largest_edge, largest_junction);
+  resolve(out, n, largest_edge, largest_junction);
+  return n;
 }
 
 inline std::size_t Weight_codec::read_code_(const Byte* record, std::size_t table_size) const
@@ -529,11 +562,12 @@ inline float Weight_codec::read_float(const Byte* record) const
 
 inline double Weight_codec::read_double(const Byte* record) const
 {
+  // Costs are mostly plain doubles: that case is tried first.
+  if (m_storage_type == Storage_type::float64)
+    return load_le<double>(record + offset_);
   switch (m_storage_type) {
   case Storage_type::constant_float64:
     return constant_.float64;
-  case Storage_type::float64:
-    return load_le<double>(record + offset_);
   case Storage_type::coded_float64:
     return m_coded_float64_vals[read_code_(record, m_coded_float64_vals.size())];
   case Storage_type::lossy_float64:

@@ -46,9 +46,18 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
   adjacency_decoder_.initialize(schema.max_valence, schema.junction_restriction_ids,
                                 schema.edge_restriction_ids);
   turn_decoder_.initialize(schema.turn_restriction_ids);
-  weight_scratch_[0].reserve(static_cast<std::size_t>(std::max(0, schema.junction_record_bytes)));
-  weight_scratch_[1].reserve(static_cast<std::size_t>(std::max(0, schema.edge_record_bytes)));
-  weight_scratch_[2].reserve(static_cast<std::size_t>(std::max(0, schema.turn_record_bytes)));
+  const std::vector<Weight_codec>* codecs[3] = {
+      &schema.junction_weight_codecs, &schema.edge_weight_codecs, &schema.turn_weight_codecs};
+  const File_section<Byte>* records[3] = {&sections.junction_weight_records,
+                                          &sections.edge_weight_records,
+                                          &sections.turn_weight_records};
+  const std::int32_t sizes[3] = {schema.junction_record_bytes, schema.edge_record_bytes,
+                                 schema.turn_record_bytes};
+  for (int t = 0; t < 3; ++t) {
+    weight_scratch_[t].reserve(static_cast<std::size_t>(std::max(0, sizes[t])));
+    weight_records_[t] = {codecs[t]->data(), codecs[t]->size(), records[t], sizes[t],
+                          &weight_scratch_[t]};
+  }
   profile_scratch_.reserve(16);
   edge_chain_scratch_.reserve(
       static_cast<std::size_t>(std::max(0, schema.max_edge_chain_record_bytes)));
@@ -98,9 +107,12 @@ void Network_index::query_adjacencies(std::int32_t at_junction_eid, std::int32_t
                      static_cast<std::int64_t>(records.get_mapped_byte_length());
   const Byte* const record_end = record + (end - start);
   const Byte* turns = nullptr;
-  const std::size_t n = adjacency_decoder_.decode(record, record_end, slack, forward,
-                                                  entries_.data(), entries_.size(), turns);
+  std::int32_t largest_edge = 0, largest_junction = 0;
+  const std::size_t n =
+      adjacency_decoder_.decode_stored(record, record_end, slack, forward, entries_.data(),
+                                       entries_.size(), turns, largest_edge, largest_junction);
   if (from_edge_eid > 0 || turn_start_edge_eid > 0) {
+    Jtopo_rec_list_decoder::resolve(entries_.data(), n, largest_edge, largest_junction);
     count = arrange_adjacencies_(n, turns, record_end, from_edge_eid, from_edge_along,
                                  turn_start_edge_eid, turn_start_edge_along, forward, max_hierarchy,
                                  has_turn_restrictions);
@@ -115,11 +127,14 @@ void Network_index::query_adjacencies(std::int32_t at_junction_eid, std::int32_t
     Fast_adjacency* result = results_.data();
     std::int32_t written = 0;
     for (std::size_t k = 0; k < n; ++k, ++entry) {
-      weights.prefetch(static_cast<std::uint64_t>(entry->adjacent_edge_eid - 1) * record_bytes);
-      const std::int32_t h =
-          any_hierarchy ? get_edge_hierarchy_value(entry->adjacent_edge_eid) : -1;
-      result[written] = {entry->adjacent_edge_eid,           entry->adjacent_junction_eid, -1, h,
-                         entry->at_from_junction == forward, entry->junction_restricted};
+      const std::int32_t edge =
+          Jtopo_rec_list_decoder::resolve(entry->adjacent_edge_eid, largest_edge);
+      const std::int32_t junction =
+          Jtopo_rec_list_decoder::resolve(entry->adjacent_junction_eid, largest_junction);
+      weights.prefetch(static_cast<std::uint64_t>(edge - 1) * record_bytes);
+      const std::int32_t h = any_hierarchy ? get_edge_hierarchy_value(edge) : -1;
+      result[written] = {
+          edge, junction, -1, h, entry->at_from_junction == forward, entry->junction_restricted};
       written += !(h > max_hierarchy || entry->edge_restricted);
     }
     count = written;
