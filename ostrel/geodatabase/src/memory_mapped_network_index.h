@@ -98,14 +98,6 @@ public:
   const Element* get_little_endian_data(std::int32_t position, std::int32_t count,
                                         std::vector<Element>& scratch) const;
 
-  // Asks for the cache line at a byte position when it is mapped; a hint
-  // only, never a read.
-  void prefetch(std::uint64_t byte_position) const
-  {
-    if (byte_position < mapped_byte_length_)
-      __builtin_prefetch(data_ + byte_position);
-  }
-
   std::uint32_t get_offset() const { return offset_; }
   std::uint32_t get_byte_length() const { return byte_length_; }
   std::uint32_t get_mapped_byte_length() const { return mapped_byte_length_; }

@@ -276,8 +276,9 @@ public:
   // the position after the list in after. capacity is max_valence, or less
   // when a list of more entries could not fit before end (each takes 3
   // bytes at least). When the caller's buffer holds slack more bytes after
-  // end, integers are read whole and only each entry's end is checked
-  // against end; the answers and errors are those of the careful form.
+  // end, integers are read without bounds checks and only each entry's end
+  // is checked against end; the answers and errors are those of the careful
+  // form.
   std::size_t decode(const Byte* p, const Byte* end, bool slack_after_end, bool forward,
                      Jtopo_read_rec* out, std::size_t capacity, const Byte*& after) const;
   // The same with the eids left as stored (relative to the list's
@@ -302,7 +303,7 @@ public:
   }
 
 private:
-  template <bool whole>
+  template <bool unchecked>
   std::size_t decode_(const Byte* p, const Byte* end, bool forward, Jtopo_read_rec* out,
                       std::size_t capacity, const Byte*& after, std::int32_t& largest_edge,
                       std::int32_t& largest_junction) const;
@@ -396,32 +397,6 @@ inline const Byte* Int32_codec::decode(const Byte* p, std::int32_t& value)
   return p + 4;
 }
 
-// A whole integer from p, which has four readable bytes: one load and no
-// branch on the length, as lengths change from entry to entry.
-inline const Byte* decode_int_whole(const Byte* p, std::int32_t& value)
-{
-  std::uint32_t word;
-  std::memcpy(&word, p, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  word = __builtin_bswap32(word);
-#else
-  word = static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-#endif
-  // By the top three bits: 0xx one byte, 10x two, 110 three, 111 four.
-  struct Form {
-    std::uint32_t mask;
-    Byte shift;
-    Byte length;
-  };
-  static constexpr Form forms[8] = {{0x7F, 24, 1},    {0x7F, 24, 1},     {0x7F, 24, 1},
-                                    {0x7F, 24, 1},    {0x3FFF, 16, 2},   {0x3FFF, 16, 2},
-                                    {0x1FFFFF, 8, 3}, {0x1FFFFFFF, 0, 4}};
-  const Form& form = forms[word >> 29];
-  value = static_cast<std::int32_t>((word >> form.shift) & form.mask);
-  return p + form.length;
-}
-
 inline const Byte* Int32_codec::decode(const Byte* p, const Byte* end, std::int32_t& value)
 {
   if (p >= end)
@@ -436,7 +411,7 @@ inline const Byte* Int32_codec::decode(const Byte* p, const Byte* end, std::int3
   return decode(p, value);
 }
 
-template <bool whole>
+template <bool unchecked>
 inline std::size_t Jtopo_rec_list_decoder::decode_(const Byte* p, const Byte* end, bool forward,
                                                    Jtopo_read_rec* out, std::size_t capacity,
                                                    const Byte*& after, std::int32_t& largest_edge,
@@ -452,11 +427,11 @@ inline std::size_t Jtopo_rec_list_decoder::decode_(const Byte* p, const Byte* en
     if (n >= capacity)
       too_many_entries_(n);
     Jtopo_read_rec& entry = out[n++];
-    if constexpr (whole) {
+    if constexpr (unchecked) {
       // Both integers end by p + 8, inside the slack even when the list is
       // damaged; the flag check below finds any overrun.
-      p = decode_int_whole(p, entry.adjacent_edge_eid);
-      p = decode_int_whole(p, entry.adjacent_junction_eid);
+      p = Int32_codec::decode(p, entry.adjacent_edge_eid);
+      p = Int32_codec::decode(p, entry.adjacent_junction_eid);
     } else {
       p = Int32_codec::decode(p, end, entry.adjacent_edge_eid);
       if (p)

@@ -101,8 +101,9 @@ void Network_index::query_adjacencies(std::int32_t at_junction_eid, std::int32_t
     corrupt("Network_index::query_adjacencies");
   const File_section<Byte>& records = sections_.adjacency_records;
   const Byte* record = records.get_little_endian_data(start, end - start, adjacency_scratch_);
-  // Inside the mapping with bytes to spare behind it, the list is read by
-  // whole integers (scratch copies and the section's last bytes are not).
+  // Inside the mapping with bytes to spare behind it, the list's integers
+  // are read without bounds checks (scratch copies and the section's last
+  // bytes are read with them).
   const bool slack = static_cast<std::int64_t>(end) + Jtopo_rec_list_decoder::slack <=
                      static_cast<std::int64_t>(records.get_mapped_byte_length());
   const Byte* const record_end = record + (end - start);
@@ -118,10 +119,7 @@ void Network_index::query_adjacencies(std::int32_t at_junction_eid, std::int32_t
                                  has_turn_restrictions);
   } else {
     // Neither an arrival edge nor turns: each entry is kept or left out on
-    // its own, in one pass. The caller's next reads are these edges'
-    // weights, so their records are asked for on the way.
-    const File_section<Byte>& weights = sections_.edge_weight_records;
-    const auto record_bytes = static_cast<std::uint64_t>(std::max(0, m_schema.edge_record_bytes));
+    // its own, in one pass.
     const bool any_hierarchy = !m_schema.edge_hierarchy_ranges.empty();
     const Jtopo_read_rec* entry = entries_.data();
     Fast_adjacency* result = results_.data();
@@ -131,7 +129,6 @@ void Network_index::query_adjacencies(std::int32_t at_junction_eid, std::int32_t
           Jtopo_rec_list_decoder::resolve(entry->adjacent_edge_eid, largest_edge);
       const std::int32_t junction =
           Jtopo_rec_list_decoder::resolve(entry->adjacent_junction_eid, largest_junction);
-      weights.prefetch(static_cast<std::uint64_t>(edge - 1) * record_bytes);
       const std::int32_t h = any_hierarchy ? get_edge_hierarchy_value(edge) : -1;
       result[written] = {
           edge, junction, -1, h, entry->at_from_junction == forward, entry->junction_restricted};

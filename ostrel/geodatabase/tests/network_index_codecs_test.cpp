@@ -83,12 +83,6 @@ TEST(Network_index_codecs, integers_take_one_to_four_bytes)
     EXPECT_EQ(c.value, value);
     EXPECT_EQ(end, Int32_codec::decode(c.bytes.data(), end, value));
     EXPECT_EQ(nullptr, Int32_codec::decode(c.bytes.data(), end - 1, value)) << c.value;
-    // Read whole, with other bytes behind it that are not its own.
-    Bytes padded = c.bytes;
-    padded.insert(padded.end(), {0xFF, 0xFF, 0xFF, 0xFF});
-    value = -1;
-    EXPECT_EQ(padded.data() + c.bytes.size(), decode_int_whole(padded.data(), value)) << c.value;
-    EXPECT_EQ(c.value, value);
   }
 
   std::int32_t list[] = {5, 2, 0, 5, 4};
@@ -478,11 +472,12 @@ TEST(Network_index_codecs, adjacency_lists_decode_their_eids_and_restrictions)
         "Jtopo_rec_list_decoder::decode", std::to_string(cut));
 }
 
-TEST(Network_index_codecs, adjacency_lists_read_by_whole_integers_answer_as_the_careful_reads)
+TEST(Network_index_codecs, adjacency_lists_read_with_slack_answer_as_the_careful_reads)
 {
   // Random lists over eids of every integer length, with junction-only,
-  // one-set and two-set flags (the last two take two bytes here), checked
-  // against the careful form whole and cut at every byte.
+  // one-set and two-set flags (the last two take two bytes here), read
+  // with slack bytes behind them and checked against the careful form,
+  // whole and cut at every byte.
   Jtopo_rec_list_decoder decoder;
   decoder.initialize(12, {7}, {1, 2, 3, 4});
   std::vector<std::int32_t> unmatched_junctions, unmatched_edges;
@@ -518,17 +513,17 @@ TEST(Network_index_codecs, adjacency_lists_read_by_whole_integers_answer_as_the_
       buffer.push_back(static_cast<Byte>(random()));
 
     std::vector<Jtopo_read_rec> careful;
-    std::vector<Jtopo_read_rec> whole(12);
+    std::vector<Jtopo_read_rec> fast(12);
     for (bool forward : {true, false}) {
       const Byte* end = buffer.data() + bytes.size();
       ASSERT_EQ(end, decoder.decode(buffer.data(), end, forward, careful));
       const Byte* after = nullptr;
       ASSERT_EQ(careful.size(),
-                decoder.decode(buffer.data(), end, true, forward, whole.data(), 12, after));
+                decoder.decode(buffer.data(), end, true, forward, fast.data(), 12, after));
       EXPECT_EQ(end, after);
       for (std::size_t k = 0; k < careful.size(); ++k) {
         const Jtopo_read_rec& a = careful[k];
-        const Jtopo_read_rec& b = whole[k];
+        const Jtopo_read_rec& b = fast[k];
         EXPECT_EQ(edges[k], a.adjacent_edge_eid) << list << " " << k;
         EXPECT_EQ(junctions[k], a.adjacent_junction_eid) << list << " " << k;
         EXPECT_EQ(std::make_tuple(a.adjacent_edge_eid, a.adjacent_junction_eid, a.at_from_junction,
@@ -546,7 +541,7 @@ TEST(Network_index_codecs, adjacency_lists_read_by_whole_integers_answer_as_the_
           "Jtopo_rec_list_decoder::decode", label);
       const Byte* after = nullptr;
       expect_failure<Transportation_network_corrupt_exception>(
-          [&] { decoder.decode(buffer.data(), end, true, true, whole.data(), 12, after); },
+          [&] { decoder.decode(buffer.data(), end, true, true, fast.data(), 12, after); },
           "Jtopo_rec_list_decoder::decode", label);
     }
   }
