@@ -166,32 +166,17 @@ Written write_model(const Model& m, const std::string& base)
     put<double>(weights, edge.cost);
   }
 
-  Index_files f;
+  Index_files f = adjacency_only_files(records, offsets, weights, longest);
   f.max_junction_eid = max_junction_eid;
   f.max_edge_eid = max_edge_eid;
-  f.max_turn_eid = 0;
   f.max_valence = valence;
   f.junction_ranges = {{10000, 0}, {max_junction_eid, 1}};
   f.edge_ranges = {{13000, 1}, {26000, 2}, {max_edge_eid, 3}};
   const Bytes none = weight_def_bytes(0, 0, {});
-  Bytes cost_def{4};
-  put<std::int32_t>(cost_def, 2);
-  put<double>(cost_def, 0.0);
-  put<double>(cost_def, 100.0);
+  const Bytes cost_def = float64_def_bytes(0, {0.0, 100.0});
   f.weight_defs = {{{none, none}, {cost_def, weight_def_bytes(2, 0, {0, 255})}, {none, none}}};
   f.junction_restrictions = junction_restrictions;
   f.edge_restrictions = edge_restrictions;
-  f.turn_restrictions.clear();
-  f.sources.clear();
-  f.sparse_flags = {0, 0, 0};
-  f.sparse_counts = {0, 0, 0};
-  f.max_profile_id = -1;
-  f.elements.fill(0);
-  f.contents[0] = records;
-  f.contents[1] = offsets;
-  f.contents[3] = weights;
-  f.max_adjacency_record_bytes = longest;
-  f.max_edge_chain_record_bytes = 0;
   // Reduced, half the records are mapped; the rest, and the record
   // across the boundary, are read through the stream.
   f.mapped_adjacency_bytes = static_cast<std::int32_t>(records.size() / 2);

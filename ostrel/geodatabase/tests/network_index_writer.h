@@ -66,6 +66,16 @@ inline void put_int(Bytes& out, std::uint32_t v)
   }
 }
 
+// A float64 weight definition (type 4) with its compression hint.
+inline Bytes float64_def_bytes(int hint, const std::vector<double>& values)
+{
+  Bytes out{static_cast<Byte>(4 | hint << 3)};
+  put<std::int32_t>(out, static_cast<std::int32_t>(values.size()));
+  for (double v : values)
+    put<double>(out, v);
+  return out;
+}
+
 // One entry of a junction's adjacency record: its edge and other junction
 // and its flag bytes (the last-entry bit is set by the writer).
 struct Adjacency_entry {
@@ -162,6 +172,31 @@ inline Index_files::Index_files()
                    {weight_def_bytes(2, 0, {0, 200})},
                    {weight_def_bytes(0, 0, {})}}}
 {
+}
+
+// The files of a network with adjacencies and edge weights only: no turns,
+// restrictions, sources, profiles or edge chains, everything mapped. The
+// caller sets the eids, ranges and weight definitions.
+inline Index_files adjacency_only_files(const Bytes& records, const Bytes& offsets,
+                                        const Bytes& edge_weights, std::int32_t longest_record)
+{
+  Index_files f;
+  f.max_turn_eid = 0;
+  f.junction_restrictions.clear();
+  f.edge_restrictions.clear();
+  f.turn_restrictions.clear();
+  f.sources.clear();
+  f.sparse_flags = {0, 0, 0};
+  f.sparse_counts = {0, 0, 0};
+  f.max_profile_id = -1;
+  f.elements.fill(0);
+  f.contents[0] = records;
+  f.contents[1] = offsets;
+  f.contents[3] = edge_weights;
+  f.max_adjacency_record_bytes = longest_record;
+  f.max_edge_chain_record_bytes = 0;
+  f.mapped_adjacency_bytes = static_cast<std::int32_t>(records.size());
+  return f;
 }
 
 inline Bytes schema_bytes(const Index_files& f)
