@@ -37,7 +37,20 @@ const Index_on_disk& index_files()
   return made;
 }
 
-void query_every_junction(benchmark::State& state, std::int64_t mappable_cap)
+// The junctions in eid order: the same work with the index's bytes read
+// front to back, so that what is left is the decoding itself.
+const std::vector<std::int32_t>& junctions_in_order()
+{
+  static const std::vector<std::int32_t> made = [] {
+    std::vector<std::int32_t> order(network().order.size());
+    std::iota(order.begin(), order.end(), 1);
+    return order;
+  }();
+  return made;
+}
+
+void query_every_junction(benchmark::State& state, std::int64_t mappable_cap,
+                          const std::vector<std::int32_t>& order = network().order)
 {
   Schema schema;
   File_sections sections;
@@ -46,7 +59,6 @@ void query_every_junction(benchmark::State& state, std::int64_t mappable_cap)
     Network_index::open(index_files().dir.base(), schema, sections);
   }
   Network_index index(schema, sections);
-  const auto& order = network().order;
   for (auto _ : state) {
     double total = 0;
     for (std::int32_t j : order) {
@@ -68,28 +80,44 @@ void BM_network_index_adjacencies_mapped(benchmark::State& state)
 }
 BENCHMARK(BM_network_index_adjacencies_mapped)->Unit(benchmark::kMillisecond);
 
+void BM_network_index_adjacencies_mapped_in_order(benchmark::State& state)
+{
+  query_every_junction(state, -1, junctions_in_order());
+}
+BENCHMARK(BM_network_index_adjacencies_mapped_in_order)->Unit(benchmark::kMillisecond);
+
 void BM_network_index_adjacencies_streams(benchmark::State& state)
 {
   query_every_junction(state, 0);
 }
 BENCHMARK(BM_network_index_adjacencies_streams)->Unit(benchmark::kMillisecond);
 
-void BM_network_index_adjacencies_boost_csr(benchmark::State& state)
+void walk_boost_csr(benchmark::State& state, const std::vector<std::int32_t>& order)
 {
-  const Planar_network& n = network();
   const network_bench::Csr_graph& graph = network_bench::boost_csr_graph();
   const auto weight = boost::get(boost::edge_bundle, graph);
   for (auto _ : state) {
     double total = 0;
-    for (std::int32_t j : n.order) {
+    for (std::int32_t j : order) {
       auto [edge, end] = boost::out_edges(static_cast<std::size_t>(j), graph);
       for (; edge != end; ++edge)
         total += weight[*edge];
     }
     benchmark::DoNotOptimize(total);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n.order.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(order.size()));
+}
+
+void BM_network_index_adjacencies_boost_csr(benchmark::State& state)
+{
+  walk_boost_csr(state, network().order);
 }
 BENCHMARK(BM_network_index_adjacencies_boost_csr)->Unit(benchmark::kMillisecond);
+
+void BM_network_index_adjacencies_boost_csr_in_order(benchmark::State& state)
+{
+  walk_boost_csr(state, junctions_in_order());
+}
+BENCHMARK(BM_network_index_adjacencies_boost_csr_in_order)->Unit(benchmark::kMillisecond);
 
 } // namespace

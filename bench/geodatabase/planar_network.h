@@ -108,17 +108,13 @@ struct Index_on_disk {
       valence = std::max(valence, static_cast<std::int32_t>(list.size()));
       longest = std::max(longest, static_cast<std::int32_t>(records.size() - start));
     }
-    Index_files f;
+    Index_files f = adjacency_only_files(records, offsets, weights, longest);
     f.max_junction_eid = n.junctions;
     f.max_edge_eid = static_cast<std::int32_t>(n.edges.size());
-    f.max_turn_eid = 0;
     f.max_valence = valence;
     f.junction_ranges = {{n.junctions, 0}};
     f.edge_ranges = {{f.max_edge_eid, 0}};
-    Bytes cost_def{4};
-    put<std::int32_t>(cost_def, 2);
-    put<double>(cost_def, 0.0);
-    put<double>(cost_def, 100.0);
+    const Bytes cost_def = float64_def_bytes(0, {0.0, 100.0});
     const Bytes none = weight_def_bytes(0, 0, {});
     if (weights_for_view) {
       std::vector<Bytes> edge(10, none);
@@ -127,9 +123,6 @@ struct Index_on_disk {
     } else {
       f.weight_defs = {{{none}, {cost_def}, {none}}};
     }
-    f.junction_restrictions.clear();
-    f.edge_restrictions.clear();
-    f.sources.clear();
     if (sources) {
       f.sources = {{1, 1, f.max_edge_eid}, {0, 1, n.junctions}};
       Bytes handles, eids;
@@ -159,15 +152,7 @@ struct Index_on_disk {
       f.contents[12] = first_eids;
       f.mapped_edge_chain_bytes = static_cast<std::int32_t>(chains.size());
     }
-    f.sparse_flags = {0, 0, 0};
-    f.max_profile_id = -1;
-    f.elements.fill(0);
-    f.contents[0] = records;
-    f.contents[1] = offsets;
-    f.contents[3] = weights;
-    f.max_adjacency_record_bytes = longest;
     f.max_edge_chain_record_bytes = sources ? 24 : 0;
-    f.mapped_adjacency_bytes = static_cast<std::int32_t>(records.size());
     write_files(dir.base(), f);
   }
 };

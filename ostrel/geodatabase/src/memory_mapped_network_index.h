@@ -315,17 +315,28 @@ private:
   // 0 a leaf edge, 1 a hyperedge, 2 the end of the chain.
   int decode_next_edge_in_chain_(std::int32_t& edge_eid, std::int32_t& first, std::int32_t& last);
   double junction_position_(std::int32_t index) const;
-  std::int32_t decode_adjacencies_(const Byte* first_byte, const Byte* last_byte,
-                                   std::int32_t from_edge_eid, bool from_edge_along,
-                                   std::int32_t turn_start_edge_eid, bool turn_start_edge_along,
-                                   bool forward, std::int32_t max_hierarchy,
-                                   bool& has_turn_restrictions);
+  // The answer from the n decoded entries when an arrival edge or turns
+  // take part; the turn records lie in [turns, end).
+  std::int32_t arrange_adjacencies_(std::size_t n, const Byte* turns, const Byte* end,
+                                    std::int32_t from_edge_eid, bool from_edge_along,
+                                    std::int32_t turn_start_edge_eid, bool turn_start_edge_along,
+                                    bool forward, std::int32_t max_hierarchy,
+                                    bool& has_turn_restrictions);
 
   const Schema& m_schema;
   const File_sections& sections_;
   Jtopo_rec_list_decoder adjacency_decoder_;
   Jturn_rec_decoder turn_decoder_;
   std::vector<Byte> weight_scratch_[3];
+  // Per element type, what a weight read needs, gathered once.
+  struct Weight_records {
+    const Weight_codec* codecs;
+    std::size_t count;
+    const File_section<Byte>* section;
+    std::int32_t record_bytes;
+    std::vector<Byte>* scratch;
+  };
+  Weight_records weight_records_[3];
   std::vector<Byte> profile_scratch_;
   std::vector<Byte> edge_chain_scratch_;
   std::vector<std::int32_t> turn_eid_scratch_;
@@ -335,6 +346,7 @@ private:
   std::vector<float> chain_positions_;
   std::int32_t m_next_edge_chain_rec_index = 0;
   std::deque<Edge_chain_base::Bracket_element> open_brackets_;
+  // Both sized for max_valence once.
   std::vector<Jtopo_read_rec> entries_;
   std::vector<Fast_adjacency> results_;
   // Per decoded entry, sized for max_valence once.
@@ -353,33 +365,23 @@ inline Value Network_index::read_weight_(std::int32_t element_type, std::int32_t
                                          std::int32_t weight_index)
 {
   using Storage = Weight_codec::Storage_type;
-  const std::vector<Weight_codec>* codecs[3] = {
-      &m_schema.junction_weight_codecs, &m_schema.edge_weight_codecs, &m_schema.turn_weight_codecs};
-  const File_section<Byte>* records[3] = {&sections_.junction_weight_records,
-                                          &sections_.edge_weight_records,
-                                          &sections_.turn_weight_records};
-  const std::int32_t sizes[3] = {m_schema.junction_record_bytes, m_schema.edge_record_bytes,
-                                 m_schema.turn_record_bytes};
-  assert(weight_index >= 0 &&
-         static_cast<std::size_t>(weight_index) < codecs[element_type]->size());
-  const Weight_codec& codec = (*codecs[element_type])[static_cast<std::size_t>(weight_index)];
+  const Weight_records& of_type = weight_records_[element_type];
+  assert(weight_index >= 0 && static_cast<std::size_t>(weight_index) < of_type.count);
+  const Weight_codec& codec = of_type.codecs[weight_index];
   const Storage storage = codec.get_storage_type();
-  // A weight the element type does not have takes no bytes of the record
-  // (its offset is -1): it reads as zero rather than before the record.
-  if (storage == Storage::none)
-    return Value{};
-  const bool constant =
-      storage == Storage::constant_boolean || storage == Storage::constant_int32 ||
-      storage == Storage::constant_float32 || storage == Storage::constant_float64;
+  // Constants need no record; a weight the element type does not have
+  // takes no bytes of it (its offset is -1) and reads as zero.
   const Byte* record = nullptr;
-  if (!constant) {
+  if (storage >= Storage::boolean) {
     assert(eid >= 1);
-    const std::int64_t position = static_cast<std::int64_t>(eid - 1) * sizes[element_type];
+    const std::int64_t position = static_cast<std::int64_t>(eid - 1) * of_type.record_bytes;
     // A record past the section would be read past the mapping.
-    if (position + sizes[element_type] > records[element_type]->get_byte_length())
+    if (position + of_type.record_bytes > of_type.section->get_byte_length())
       record_past_section_();
-    record = records[element_type]->get_little_endian_data(
-        static_cast<std::int32_t>(position), sizes[element_type], weight_scratch_[element_type]);
+    record = of_type.section->get_little_endian_data(static_cast<std::int32_t>(position),
+                                                     of_type.record_bytes, *of_type.scratch);
+  } else if (storage == Storage::none) {
+    return Value{};
   }
   if constexpr (std::is_same_v<Value, bool>)
     return codec.read_boolean(record);

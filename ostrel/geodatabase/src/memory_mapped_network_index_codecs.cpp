@@ -62,14 +62,6 @@ void set_bit(std::vector<Byte>& bits, std::size_t bit)
   bits[bit / 8] = static_cast<Byte>(bits[bit / 8] | (1u << (bit % 8)));
 }
 
-bool hits(const Byte* flags, const Restriction_mask& mask)
-{
-  for (const auto& pair : mask)
-    if ((flags[pair.first] & pair.second) != 0)
-      return true;
-  return false;
-}
-
 // Position of id in ids, or -1.
 std::ptrdiff_t position_of(const std::vector<std::int32_t>& ids, std::int32_t id)
 {
@@ -427,6 +419,10 @@ void Jtopo_rec_list_decoder::initialize(std::int32_t max_valence,
   junction_mask_.clear();
   first_edge_mask_.clear();
   second_edge_mask_.clear();
+  restrictions_in_use_ = false;
+  flag_sizes_[0] = two_set_size_;
+  flag_sizes_[1] = flag_sizes_[3] = junction_only_size_;
+  flag_sizes_[2] = one_set_size_;
 }
 
 void Jtopo_rec_list_decoder::set_read_context(const std::vector<std::int32_t>& junction_ids,
@@ -456,64 +452,32 @@ void Jtopo_rec_list_decoder::set_read_context(const std::vector<std::int32_t>& j
   junction_mask_ = mask_pairs(junction_bits);
   first_edge_mask_ = mask_pairs(first_bits);
   second_edge_mask_ = mask_pairs(second_bits);
+  restrictions_in_use_ =
+      !junction_mask_.empty() || !first_edge_mask_.empty() || !second_edge_mask_.empty();
 }
 
 const Byte* Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end, bool forward,
                                            std::vector<Jtopo_read_rec>& out) const
 {
-  out.clear();
-  std::int32_t largest_junction = 0;
-  std::int32_t largest_edge = 0;
-  for (;;) {
-    if (static_cast<std::int32_t>(out.size()) >= max_valence_)
-      internal_error("Jtopo_rec_list_decoder::decode");
-    // Filled in place: the record is small and copying it from the stack
-    // stalls on its byte-wide flags.
-    out.emplace_back();
-    Jtopo_read_rec& entry = out.back();
-    // Two integers and a flag byte take at most 9 bytes: with that many
-    // left the bounds need no checks on the way.
-    if (end - p >= 9) {
-      p = Int32_codec::decode(p, entry.adjacent_edge_eid);
-      p = Int32_codec::decode(p, entry.adjacent_junction_eid);
-    } else {
-      p = Int32_codec::decode(p, end, entry.adjacent_edge_eid);
-      if (p)
-        p = Int32_codec::decode(p, end, entry.adjacent_junction_eid);
-      if (!p || p >= end)
-        corrupt("Jtopo_rec_list_decoder::decode");
-    }
-    largest_edge = std::max(largest_edge, entry.adjacent_edge_eid);
-    largest_junction = std::max(largest_junction, entry.adjacent_junction_eid);
-    const Byte flags = p[0];
-    std::size_t size;
-    const Restriction_mask* edge_mask = nullptr;
-    if (flags & 0x08) {
-      size = junction_only_size_;
-    } else if (flags & 0x10) {
-      size = one_set_size_;
-      edge_mask = &first_edge_mask_;
-    } else {
-      size = two_set_size_;
-      edge_mask = forward ? &first_edge_mask_ : &second_edge_mask_;
-    }
-    if (static_cast<std::size_t>(end - p) < size)
-      corrupt("Jtopo_rec_list_decoder::decode");
-    entry.at_from_junction = (flags & 0x01) != 0;
-    entry.ends_edge_group = (flags & 0x02) != 0;
-    entry.junction_restricted = !junction_mask_.empty() && hits(p, junction_mask_);
-    entry.edge_restricted = edge_mask != nullptr && !edge_mask->empty() && hits(p, *edge_mask);
-    p += size;
-    if (flags & 0x04)
-      break;
-  }
-  for (Jtopo_read_rec& entry : out) {
-    if (entry.adjacent_junction_eid < largest_junction)
-      entry.adjacent_junction_eid = largest_junction - entry.adjacent_junction_eid;
-    if (entry.adjacent_edge_eid < largest_edge)
-      entry.adjacent_edge_eid = largest_edge - entry.adjacent_edge_eid;
-  }
-  return p;
+  const std::size_t fit = end > p ? static_cast<std::size_t>(end - p) / 3 : 0;
+  const std::size_t capacity = std::min(static_cast<std::size_t>(std::max(0, max_valence_)), fit);
+  out.resize(capacity);
+  const Byte* after = nullptr;
+  out.resize(decode(p, end, false, forward, out.data(), capacity, after));
+  return after;
+}
+
+void Jtopo_rec_list_decoder::too_many_entries_(std::size_t count) const
+{
+  // Below max_valence the room was cut to what fits before the end.
+  if (static_cast<std::int64_t>(count) >= max_valence_)
+    internal_error("Jtopo_rec_list_decoder::decode");
+  corrupt_();
+}
+
+void Jtopo_rec_list_decoder::corrupt_()
+{
+  corrupt("Jtopo_rec_list_decoder::decode");
 }
 
 // ---------------------------------------------------------------- turns

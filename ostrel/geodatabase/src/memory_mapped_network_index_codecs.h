@@ -14,6 +14,7 @@
 // output vectors, and serve one thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -106,6 +107,8 @@ struct Weight_def {
 // value at a fixed byte offset.
 class Weight_codec {
 public:
+  // The kinds from boolean on are read from the record, the constants
+  // before them are not: readers rely on that order.
   enum class Storage_type : std::int32_t {
     none = 0,
     constant_boolean = 1,
@@ -231,6 +234,15 @@ private:
 // bytes.
 using Restriction_mask = std::vector<std::pair<std::size_t, Byte>>;
 
+// Whether a record's flag bytes have any bit of the mask set.
+inline bool hits(const Byte* flags, const Restriction_mask& mask)
+{
+  for (const auto& pair : mask)
+    if ((flags[pair.first] & pair.second) != 0)
+      return true;
+  return false;
+}
+
 struct Jtopo_read_rec {
   std::int32_t adjacent_junction_eid = 0;
   std::int32_t adjacent_edge_eid = 0;
@@ -258,7 +270,46 @@ public:
   const Byte* decode(const Byte* p, const Byte* end, bool forward,
                      std::vector<Jtopo_read_rec>& out) const;
 
+  // How many bytes past end the fast form may read.
+  static constexpr std::ptrdiff_t slack = 16;
+  // The same into out, which has room for capacity entries: the count, and
+  // the position after the list in after. capacity is max_valence, or less
+  // when a list of more entries could not fit before end (each takes 3
+  // bytes at least). When the caller's buffer holds slack more bytes after
+  // end, integers are read without bounds checks and only each entry's end
+  // is checked against end; the answers and errors are those of the careful
+  // form.
+  std::size_t decode(const Byte* p, const Byte* end, bool slack_after_end, bool forward,
+                     Jtopo_read_rec* out, std::size_t capacity, const Byte*& after) const;
+  // The same with the eids left as stored (relative to the list's
+  // largest), and the two largest: for callers that resolve each eid on
+  // their own pass over the entries.
+  std::size_t decode_stored(const Byte* p, const Byte* end, bool slack_after_end, bool forward,
+                            Jtopo_read_rec* out, std::size_t capacity, const Byte*& after,
+                            std::int32_t& largest_edge, std::int32_t& largest_junction) const;
+  // A stored eid of a list whose largest is given.
+  static std::int32_t resolve(std::int32_t stored, std::int32_t largest)
+  {
+    // Which entry holds the largest is anyone's guess: a select, not a branch.
+    return stored < largest ? largest - stored : stored;
+  }
+  static void resolve(Jtopo_read_rec* out, std::size_t n, std::int32_t largest_edge,
+                      std::int32_t largest_junction)
+  {
+    for (std::size_t k = 0; k < n; ++k) {
+      out[k].adjacent_edge_eid = resolve(out[k].adjacent_edge_eid, largest_edge);
+      out[k].adjacent_junction_eid = resolve(out[k].adjacent_junction_eid, largest_junction);
+    }
+  }
+
 private:
+  template <bool unchecked>
+  std::size_t decode_(const Byte* p, const Byte* end, bool forward, Jtopo_read_rec* out,
+                      std::size_t capacity, const Byte*& after, std::int32_t& largest_edge,
+                      std::int32_t& largest_junction) const;
+  [[noreturn]] void too_many_entries_(std::size_t count) const;
+  [[noreturn]] static void corrupt_();
+
   std::int32_t max_valence_ = 0;
   std::vector<std::int32_t> junction_ids_;
   std::vector<std::int32_t> edge_ids_;
@@ -270,6 +321,9 @@ private:
   Restriction_mask junction_mask_;
   Restriction_mask first_edge_mask_;
   Restriction_mask second_edge_mask_;
+  bool restrictions_in_use_ = false;
+  // By the flag byte's bits 3 and 4: two sets, junction bits only, one set.
+  std::size_t flag_sizes_[4] = {1, 1, 1, 1};
 };
 
 struct Jturn_read_rec {
@@ -357,6 +411,86 @@ inline const Byte* Int32_codec::decode(const Byte* p, const Byte* end, std::int3
   return decode(p, value);
 }
 
+template <bool unchecked>
+inline std::size_t Jtopo_rec_list_decoder::decode_(const Byte* p, const Byte* end, bool forward,
+                                                   Jtopo_read_rec* out, std::size_t capacity,
+                                                   const Byte*& after, std::int32_t& largest_edge,
+                                                   std::int32_t& largest_junction) const
+{
+  // Held in locals: the stores to out would otherwise reload them.
+  const std::size_t sizes[4] = {flag_sizes_[0], flag_sizes_[1], flag_sizes_[2], flag_sizes_[3]};
+  const bool restricted = restrictions_in_use_;
+  std::size_t n = 0;
+  std::int32_t top_junction = 0;
+  std::int32_t top_edge = 0;
+  for (;;) {
+    if (n >= capacity)
+      too_many_entries_(n);
+    Jtopo_read_rec& entry = out[n++];
+    if constexpr (unchecked) {
+      // Both integers end by p + 8, inside the slack even when the list is
+      // damaged; the flag check below finds any overrun.
+      p = Int32_codec::decode(p, entry.adjacent_edge_eid);
+      p = Int32_codec::decode(p, entry.adjacent_junction_eid);
+    } else {
+      p = Int32_codec::decode(p, end, entry.adjacent_edge_eid);
+      if (p)
+        p = Int32_codec::decode(p, end, entry.adjacent_junction_eid);
+      if (!p || p >= end)
+        corrupt_();
+    }
+    const Byte flags = p[0];
+    const std::size_t size = sizes[(flags >> 3) & 0x03];
+    if (end - p < static_cast<std::ptrdiff_t>(size))
+      corrupt_();
+    top_edge = std::max(top_edge, entry.adjacent_edge_eid);
+    top_junction = std::max(top_junction, entry.adjacent_junction_eid);
+    entry.at_from_junction = (flags & 0x01) != 0;
+    entry.ends_edge_group = (flags & 0x02) != 0;
+    entry.junction_restricted = false;
+    entry.edge_restricted = false;
+    if (restricted) {
+      const Restriction_mask* edge_mask = nullptr;
+      if ((flags & 0x08) == 0)
+        edge_mask = (flags & 0x10) != 0 || forward ? &first_edge_mask_ : &second_edge_mask_;
+      entry.junction_restricted = hits(p, junction_mask_);
+      entry.edge_restricted = edge_mask != nullptr && hits(p, *edge_mask);
+    }
+    p += size;
+    if (flags & 0x04)
+      break;
+  }
+  largest_edge = top_edge;
+  largest_junction = top_junction;
+  after = p;
+  return n;
+}
+
+inline std::size_t Jtopo_rec_list_decoder::decode_stored(const Byte* p, const Byte* end,
+                                                         bool slack_after_end, bool forward,
+                                                         Jtopo_read_rec* out, std::size_t capacity,
+                                                         const Byte*& after,
+                                                         std::int32_t& largest_edge,
+                                                         std::int32_t& largest_junction) const
+{
+  return slack_after_end
+             ? decode_<true>(p, end, forward, out, capacity, after, largest_edge, largest_junction)
+             : decode_<false>(p, end, forward, out, capacity, after, largest_edge,
+                              largest_junction);
+}
+
+inline std::size_t Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end,
+                                                  bool slack_after_end, bool forward,
+                                                  Jtopo_read_rec* out, std::size_t capacity,
+                                                  const Byte*& after) const
+{
+  std::int32_t largest_edge = 0, largest_junction = 0;
+  const std::size_t n = decode_stored(p, end, slack_after_end, forward, out, capacity, after,
+                                      largest_edge, largest_junction);
+  resolve(out, n, largest_edge, largest_junction);
+  return n;
+}
+
 inline std::size_t Weight_codec::read_code_(const Byte* record, std::size_t table_size) const
 {
   std::size_t code = static_cast<std::size_t>((record[offset_] & mask_low_) >> shift_);
@@ -403,11 +537,12 @@ inline float Weight_codec::read_float(const Byte* record) const
 
 inline double Weight_codec::read_double(const Byte* record) const
 {
+  // Costs are mostly plain doubles: that case is tried first.
+  if (m_storage_type == Storage_type::float64)
+    return load_le<double>(record + offset_);
   switch (m_storage_type) {
   case Storage_type::constant_float64:
     return constant_.float64;
-  case Storage_type::float64:
-    return load_le<double>(record + offset_);
   case Storage_type::coded_float64:
     return m_coded_float64_vals[read_code_(record, m_coded_float64_vals.size())];
   case Storage_type::lossy_float64:

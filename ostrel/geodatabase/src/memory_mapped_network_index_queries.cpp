@@ -46,16 +46,25 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
   adjacency_decoder_.initialize(schema.max_valence, schema.junction_restriction_ids,
                                 schema.edge_restriction_ids);
   turn_decoder_.initialize(schema.turn_restriction_ids);
-  weight_scratch_[0].reserve(static_cast<std::size_t>(std::max(0, schema.junction_record_bytes)));
-  weight_scratch_[1].reserve(static_cast<std::size_t>(std::max(0, schema.edge_record_bytes)));
-  weight_scratch_[2].reserve(static_cast<std::size_t>(std::max(0, schema.turn_record_bytes)));
+  const std::vector<Weight_codec>* codecs[3] = {
+      &schema.junction_weight_codecs, &schema.edge_weight_codecs, &schema.turn_weight_codecs};
+  const File_section<Byte>* records[3] = {&sections.junction_weight_records,
+                                          &sections.edge_weight_records,
+                                          &sections.turn_weight_records};
+  const std::int32_t sizes[3] = {schema.junction_record_bytes, schema.edge_record_bytes,
+                                 schema.turn_record_bytes};
+  for (int t = 0; t < 3; ++t) {
+    weight_scratch_[t].reserve(static_cast<std::size_t>(std::max(0, sizes[t])));
+    weight_records_[t] = {codecs[t]->data(), codecs[t]->size(), records[t], sizes[t],
+                          &weight_scratch_[t]};
+  }
   profile_scratch_.reserve(16);
   edge_chain_scratch_.reserve(
       static_cast<std::size_t>(std::max(0, schema.max_edge_chain_record_bytes)));
   adjacency_scratch_.reserve(
       static_cast<std::size_t>(std::max(0, schema.max_adjacency_record_bytes)));
   const auto valence = static_cast<std::size_t>(std::max(0, schema.max_valence));
-  entries_.reserve(valence);
+  entries_.assign(valence, Jtopo_read_rec());
   results_.assign(valence, Fast_adjacency());
   entry_states_.assign(valence, Entry_state{-1, -1, false});
 }
@@ -90,28 +99,56 @@ void Network_index::query_adjacencies(std::int32_t at_junction_eid, std::int32_t
     return;
   if (start < 0 || static_cast<std::uint32_t>(end) > sections_.adjacency_records.get_byte_length())
     corrupt("Network_index::query_adjacencies");
-  const Byte* record =
-      sections_.adjacency_records.get_little_endian_data(start, end - start, adjacency_scratch_);
-  count = decode_adjacencies_(record, record + (end - start - 1), from_edge_eid, from_edge_along,
-                              turn_start_edge_eid, turn_start_edge_along, forward, max_hierarchy,
-                              has_turn_restrictions);
+  const File_section<Byte>& records = sections_.adjacency_records;
+  const Byte* record = records.get_little_endian_data(start, end - start, adjacency_scratch_);
+  // Inside the mapping with bytes to spare behind it, the list's integers
+  // are read without bounds checks (scratch copies and the section's last
+  // bytes are read with them).
+  const bool slack = static_cast<std::int64_t>(end) + Jtopo_rec_list_decoder::slack <=
+                     static_cast<std::int64_t>(records.get_mapped_byte_length());
+  const Byte* const record_end = record + (end - start);
+  const Byte* turns = nullptr;
+  std::int32_t largest_edge = 0, largest_junction = 0;
+  const std::size_t n =
+      adjacency_decoder_.decode_stored(record, record_end, slack, forward, entries_.data(),
+                                       entries_.size(), turns, largest_edge, largest_junction);
+  if (from_edge_eid > 0 || turn_start_edge_eid > 0) {
+    Jtopo_rec_list_decoder::resolve(entries_.data(), n, largest_edge, largest_junction);
+    count = arrange_adjacencies_(n, turns, record_end, from_edge_eid, from_edge_along,
+                                 turn_start_edge_eid, turn_start_edge_along, forward, max_hierarchy,
+                                 has_turn_restrictions);
+  } else {
+    // Neither an arrival edge nor turns: each entry is kept or left out on
+    // its own, in one pass.
+    const bool any_hierarchy = !m_schema.edge_hierarchy_ranges.empty();
+    const Jtopo_read_rec* entry = entries_.data();
+    Fast_adjacency* result = results_.data();
+    std::int32_t written = 0;
+    for (std::size_t k = 0; k < n; ++k, ++entry) {
+      const std::int32_t edge =
+          Jtopo_rec_list_decoder::resolve(entry->adjacent_edge_eid, largest_edge);
+      const std::int32_t junction =
+          Jtopo_rec_list_decoder::resolve(entry->adjacent_junction_eid, largest_junction);
+      const std::int32_t h = any_hierarchy ? get_edge_hierarchy_value(edge) : -1;
+      result[written] = {
+          edge, junction, -1, h, entry->at_from_junction == forward, entry->junction_restricted};
+      written += !(h > max_hierarchy || entry->edge_restricted);
+    }
+    count = written;
+  }
   if (count > 0)
     first = results_.data();
 }
 
-std::int32_t Network_index::decode_adjacencies_(const Byte* first_byte, const Byte* last_byte,
-                                                std::int32_t from_edge_eid, bool from_edge_along,
-                                                std::int32_t turn_start_edge_eid,
-                                                bool turn_start_edge_along, bool forward,
-                                                std::int32_t max_hierarchy,
-                                                bool& has_turn_restrictions)
+std::int32_t Network_index::arrange_adjacencies_(std::size_t n, const Byte* turns, const Byte* end,
+                                                 std::int32_t from_edge_eid, bool from_edge_along,
+                                                 std::int32_t turn_start_edge_eid,
+                                                 bool turn_start_edge_along, bool forward,
+                                                 std::int32_t max_hierarchy,
+                                                 bool& has_turn_restrictions)
 {
   constexpr const char* name = "Network_index::decode_adjacencies";
   has_turn_restrictions = false;
-  const Byte* const end = last_byte + 1;
-  const Byte* turns = adjacency_decoder_.decode(first_byte, end, forward, entries_);
-  const std::size_t n = entries_.size();
-
   std::ptrdiff_t arrival = -1;
   std::ptrdiff_t turn_entry = -1;
   std::size_t groups = 0;
@@ -177,7 +214,7 @@ std::int32_t Network_index::decode_adjacencies_(const Byte* first_byte, const By
 
   if (turn_start_edge_eid > 0) {
     Jturn_read_rec turn;
-    for (const Byte* p = turns; p <= last_byte;) {
+    for (const Byte* p = turns; p < end;) {
       p = turn_decoder_.decode(p, end, turn);
       std::int64_t target = -1;
       if (turn.is_2part) {

@@ -11,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Wexo_ostrel;
@@ -467,6 +470,81 @@ TEST(Network_index_codecs, adjacency_lists_decode_their_eids_and_restrictions)
     expect_failure<Transportation_network_corrupt_exception>(
         [&] { decoder.decode(list.data(), list.data() + cut, true, out); },
         "Jtopo_rec_list_decoder::decode", std::to_string(cut));
+}
+
+TEST(Network_index_codecs, adjacency_lists_read_with_slack_answer_as_the_careful_reads)
+{
+  // Random lists over eids of every integer length, with junction-only,
+  // one-set and two-set flags (the last two take two bytes here), read
+  // with slack bytes behind them and checked against the careful form,
+  // whole and cut at every byte.
+  Jtopo_rec_list_decoder decoder;
+  decoder.initialize(12, {7}, {1, 2, 3, 4});
+  std::vector<std::int32_t> unmatched_junctions, unmatched_edges;
+  decoder.set_read_context({7}, {2, 4}, unmatched_junctions, unmatched_edges);
+  std::mt19937 random(11);
+  const std::uint32_t tops[] = {0x7F, 0x3FFF, 0x1FFFFF, 0x1FFFFFFF};
+  const auto eid = [&] { return 1 + static_cast<std::int32_t>(random() % tops[random() % 4]); };
+  constexpr std::size_t slack = Jtopo_rec_list_decoder::slack;
+  for (int list = 0; list < 300; ++list) {
+    const int entries = 1 + static_cast<int>(random() % 12);
+    std::vector<std::int32_t> edges, junctions;
+    for (int k = 0; k < entries; ++k) {
+      edges.push_back(eid());
+      junctions.push_back(eid());
+    }
+    const std::int32_t top_edge = *std::max_element(edges.begin(), edges.end());
+    const std::int32_t top_junction = *std::max_element(junctions.begin(), junctions.end());
+    Bytes bytes;
+    for (int k = 0; k < entries; ++k) {
+      const std::int32_t e = edges[static_cast<std::size_t>(k)];
+      const std::int32_t j = junctions[static_cast<std::size_t>(k)];
+      put_int(bytes, static_cast<std::uint32_t>(e == top_edge ? e : top_edge - e));
+      put_int(bytes, static_cast<std::uint32_t>(j == top_junction ? j : top_junction - j));
+      const Byte kind = std::array<Byte, 3>{0x08, 0x10, 0x00}[random() % 3];
+      const Byte flags = static_cast<Byte>((random() & 0xE3) | kind);
+      bytes.push_back(static_cast<Byte>(k + 1 == entries ? flags | 0x04 : flags & ~0x04));
+      if (kind != 0x08)
+        bytes.push_back(static_cast<Byte>(random()));
+    }
+    // Bytes that are not the list's: what the careful form refuses to read.
+    Bytes buffer = bytes;
+    for (std::size_t k = 0; k < slack; ++k)
+      buffer.push_back(static_cast<Byte>(random()));
+
+    std::vector<Jtopo_read_rec> careful;
+    std::vector<Jtopo_read_rec> fast(12);
+    for (bool forward : {true, false}) {
+      const Byte* end = buffer.data() + bytes.size();
+      ASSERT_EQ(end, decoder.decode(buffer.data(), end, forward, careful));
+      const Byte* after = nullptr;
+      ASSERT_EQ(careful.size(),
+                decoder.decode(buffer.data(), end, true, forward, fast.data(), 12, after));
+      EXPECT_EQ(end, after);
+      for (std::size_t k = 0; k < careful.size(); ++k) {
+        const Jtopo_read_rec& a = careful[k];
+        const Jtopo_read_rec& b = fast[k];
+        EXPECT_EQ(edges[k], a.adjacent_edge_eid) << list << " " << k;
+        EXPECT_EQ(junctions[k], a.adjacent_junction_eid) << list << " " << k;
+        EXPECT_EQ(std::make_tuple(a.adjacent_edge_eid, a.adjacent_junction_eid, a.at_from_junction,
+                                  a.ends_edge_group, a.junction_restricted, a.edge_restricted),
+                  std::make_tuple(b.adjacent_edge_eid, b.adjacent_junction_eid, b.at_from_junction,
+                                  b.ends_edge_group, b.junction_restricted, b.edge_restricted))
+            << list << " " << k;
+      }
+    }
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+      const Byte* end = buffer.data() + cut;
+      const std::string label = std::to_string(list) + " " + std::to_string(cut);
+      expect_failure<Transportation_network_corrupt_exception>(
+          [&] { decoder.decode(buffer.data(), end, true, careful); },
+          "Jtopo_rec_list_decoder::decode", label);
+      const Byte* after = nullptr;
+      expect_failure<Transportation_network_corrupt_exception>(
+          [&] { decoder.decode(buffer.data(), end, true, true, fast.data(), 12, after); },
+          "Jtopo_rec_list_decoder::decode", label);
+    }
+  }
 }
 
 TEST(Network_index_codecs, turn_records_carry_edges_flags_and_restrictions)

@@ -36,8 +36,8 @@ namespace {
 
 // Junction restriction 8 (bit 5), edge restriction 9 (bits 6 and 7), turn
 // restriction 6 (bit 3).
-constexpr Byte from_junction = 0x01, ends_group = 0x02, last_entry = 0x04, no_edge_bits = 0x08,
-               junction_bit = 0x20, forward_bit = 0x40, backward_bit = 0x80;
+constexpr Byte from_junction = 0x01, ends_group = 0x02, no_edge_bits = 0x08, junction_bit = 0x20,
+               forward_bit = 0x40, backward_bit = 0x80;
 
 struct Entry {
   std::int32_t edge;
@@ -47,21 +47,10 @@ struct Entry {
 
 Bytes adjacency_record(const std::vector<Entry>& entries, const Bytes& turns = {})
 {
-  std::int32_t top_edge = 0, top_junction = 0;
-  for (const Entry& e : entries) {
-    top_edge = std::max(top_edge, e.edge);
-    top_junction = std::max(top_junction, e.junction);
-  }
-  Bytes out;
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    const Entry& e = entries[k];
-    put_int(out, static_cast<std::uint32_t>(e.edge == top_edge ? e.edge : top_edge - e.edge));
-    put_int(out, static_cast<std::uint32_t>(
-                     e.junction == top_junction ? e.junction : top_junction - e.junction));
-    out.push_back(static_cast<Byte>(e.flags | (k + 1 == entries.size() ? last_entry : 0)));
-  }
-  out.insert(out.end(), turns.begin(), turns.end());
-  return out;
+  std::vector<Adjacency_entry> written;
+  for (const Entry& e : entries)
+    written.push_back({e.edge, e.junction, Bytes{e.flags}});
+  return adjacency_record_bytes(written, turns);
 }
 
 Bytes turn_record(std::uint32_t eid, std::uint32_t first, std::uint32_t last, Byte flags)

@@ -8,6 +8,7 @@
 
 #include "memory_mapped_network_index.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +23,6 @@ namespace network_index_test {
 using namespace Wexo_ostrel::Geodatabase::Memory_mapped_network_index;
 using Bytes = std::vector<Byte>;
 namespace fs = std::filesystem;
-
 
 template <typename T>
 inline void put(Bytes& out, T value)
@@ -64,6 +64,49 @@ inline void put_int(Bytes& out, std::uint32_t v)
     out.push_back(static_cast<Byte>(v >> 8));
     out.push_back(static_cast<Byte>(v));
   }
+}
+
+// A float64 weight definition (type 4) with its compression hint.
+inline Bytes float64_def_bytes(int hint, const std::vector<double>& values)
+{
+  Bytes out{static_cast<Byte>(4 | hint << 3)};
+  put<std::int32_t>(out, static_cast<std::int32_t>(values.size()));
+  for (double v : values)
+    put<double>(out, v);
+  return out;
+}
+
+// One entry of a junction's adjacency record: its edge and other junction
+// and its flag bytes (the last-entry bit is set by the writer).
+struct Adjacency_entry {
+  std::int32_t edge;
+  std::int32_t junction;
+  Bytes flags;
+};
+
+// A junction's adjacency record: each entry's eids relative to the list's
+// largest (the largest as itself), then its flags; then any turn records.
+inline Bytes adjacency_record_bytes(const std::vector<Adjacency_entry>& entries,
+                                    const Bytes& turns = {})
+{
+  std::int32_t top_edge = 0, top_junction = 0;
+  for (const Adjacency_entry& e : entries) {
+    top_edge = std::max(top_edge, e.edge);
+    top_junction = std::max(top_junction, e.junction);
+  }
+  Bytes out;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const Adjacency_entry& e = entries[k];
+    put_int(out, static_cast<std::uint32_t>(e.edge == top_edge ? e.edge : top_edge - e.edge));
+    put_int(out, static_cast<std::uint32_t>(
+                     e.junction == top_junction ? e.junction : top_junction - e.junction));
+    Bytes flags = e.flags;
+    if (k + 1 == entries.size())
+      flags[0] = static_cast<Byte>(flags[0] | 0x04);
+    out.insert(out.end(), flags.begin(), flags.end());
+  }
+  out.insert(out.end(), turns.begin(), turns.end());
+  return out;
 }
 
 inline Bytes weight_def_bytes(int type, int hint, std::vector<std::int32_t> values,
@@ -129,6 +172,31 @@ inline Index_files::Index_files()
                    {weight_def_bytes(2, 0, {0, 200})},
                    {weight_def_bytes(0, 0, {})}}}
 {
+}
+
+// The files of a network with adjacencies and edge weights only: no turns,
+// restrictions, sources, profiles or edge chains, everything mapped. The
+// caller sets the eids, ranges and weight definitions.
+inline Index_files adjacency_only_files(const Bytes& records, const Bytes& offsets,
+                                        const Bytes& edge_weights, std::int32_t longest_record)
+{
+  Index_files f;
+  f.max_turn_eid = 0;
+  f.junction_restrictions.clear();
+  f.edge_restrictions.clear();
+  f.turn_restrictions.clear();
+  f.sources.clear();
+  f.sparse_flags = {0, 0, 0};
+  f.sparse_counts = {0, 0, 0};
+  f.max_profile_id = -1;
+  f.elements.fill(0);
+  f.contents[0] = records;
+  f.contents[1] = offsets;
+  f.contents[3] = edge_weights;
+  f.max_adjacency_record_bytes = longest_record;
+  f.max_edge_chain_record_bytes = 0;
+  f.mapped_adjacency_bytes = static_cast<std::int32_t>(records.size());
+  return f;
 }
 
 inline Bytes schema_bytes(const Index_files& f)
@@ -240,7 +308,6 @@ inline void write_files(const std::string& base, const Index_files& f,
         .write(reinterpret_cast<const char*>(files[file].data()),
                static_cast<std::streamsize>(files[file].size()));
 }
-
 
 struct Cap_guard {
   explicit Cap_guard(std::int64_t cap) { Network_index::set_mappable_byte_cap_for_testing(cap); }
