@@ -20,6 +20,8 @@
 #include "hal/vertex_buffer.h"
 #include "map_renderer/clock.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <ostream>
 
@@ -311,6 +313,31 @@ void Graphic_buffer::requeue_as_adds_(const std::vector<std::shared_ptr<Sequence
 
 // Applying
 
+void Graphic_buffer::sort_in_draw_order_(Pending_work& work)
+{
+  // Sorted on copies of the keys: comparing through the sequences would
+  // reach into a hundred thousand objects at random some twenty times each.
+  struct Key {
+    Sequence_z_order z;
+    const Sequence* sequence;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(work.size());
+  for (std::size_t i = 0; i < work.size(); ++i)
+    keys.push_back(Key{work[i].first->z_order(), work[i].first.get(), i});
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.z != b.z)
+      return a.z < b.z;
+    return std::less<const Sequence*>()(a.sequence, b.sequence);
+  });
+  Pending_work sorted;
+  sorted.reserve(work.size());
+  for (const Key& key : keys)
+    sorted.push_back(std::move(work[key.index]));
+  work.swap(sorted);
+}
+
 bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& device,
                                             Pending_update_type updates)
 {
@@ -324,7 +351,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
   if (m_pending_updates.empty())
     return true;
 
-  std::vector<std::pair<std::shared_ptr<Sequence>, Pending_update_type>> work;
+  Pending_work work;
   if (updates == put_in_place_transform && vertex_buffer_) {
     for (auto it = m_pending_updates.begin(); it != m_pending_updates.end();) {
       if ((it->second.second & put_in_place_transform) != 0) {
@@ -342,6 +369,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     m_pending_updates.clear();
   }
   pending.unlock();
+  sort_in_draw_order_(work);
 
   // The first upload gives the buffer its origin: without one every
   // coordinate would become NaN.
@@ -356,17 +384,24 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
   const auto self = shared_from_this();
   bool list_changed = false;
   bool upload_failed = false;
+  // In draw order each new sequence belongs right after the one before.
+  auto hint = m_draw_order_list.end();
   for (auto& entry : work) {
     const std::shared_ptr<Sequence>& sequence = entry.first;
     if (entry.second == put_remove) {
-      m_draw_order_list.erase(sequence);
+      const auto drawn = m_draw_order_list.find(sequence);
+      if (drawn != m_draw_order_list.end()) {
+        if (drawn == hint)
+          ++hint;
+        m_draw_order_list.erase(drawn);
+      }
       release_vbo_block_(Block{sequence->vertex_buffer_start_byte(), sequence->vertex_buffer_size()});
       sequence->on_removed_from_buffer();
       list_changed = true;
       continue;
     }
     if (sequence->vertex_buffer_size() == Sequence::not_set) {
-      m_draw_order_list.insert(sequence);
+      hint = std::next(m_draw_order_list.insert(hint, sequence));
       list_changed = true;
     }
     if (rebuild || compact || upload_failed)

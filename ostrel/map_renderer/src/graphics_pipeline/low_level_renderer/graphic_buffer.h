@@ -221,6 +221,10 @@ protected:
   bool in_draw_order_(const std::shared_ptr<Sequence>& sequence) const;
   std::int32_t vbo_size_for_(std::int64_t data_bytes) const;
   void requeue_as_adds_(const std::vector<std::shared_ptr<Sequence>>& sequences);
+  using Pending_work = std::vector<std::pair<std::shared_ptr<Sequence>, Pending_update_type>>;
+  // Updates taken off the queue are applied in drawing order, so that new
+  // sequences enter the draw list next to one another.
+  static void sort_in_draw_order_(Pending_work& work);
   double now_seconds_() const;
   void for_each_runs_(const std::function<void(Sequence_runs&)>& action) const;
 

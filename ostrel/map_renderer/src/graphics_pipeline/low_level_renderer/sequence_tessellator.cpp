@@ -39,12 +39,16 @@ Sequence_tessellator::Fill_vertex_info Sequence_tessellator::make_vertex_(double
   Fill_vertex_info v;
   v.x = v.wrapped_x = x;
   v.y = v.wrapped_y = y;
-  v.world_index = w > 0 ? static_cast<std::int32_t>(std::floor((x + w / 2) / w)) : 0;
-  if (wrap_around_)
+  // Worlds matter only where triangles are cut at their edges.
+  if (wrap_around_ && w > 0) {
+    v.world_index = static_cast<std::int32_t>(std::floor((x + w / 2) / w));
     v.wrapped_x = to_central_world(x, w);
-  // A point on the eastern edge belongs to the world west of it.
-  if (w > 0 && v.world_index > 0 && v.wrapped_x == x)
-    --v.world_index;
+    // A point on the eastern edge belongs to the world west of it.
+    if (v.world_index > 0 && v.wrapped_x == x)
+      --v.world_index;
+  } else if (wrap_around_) {
+    v.wrapped_x = to_central_world(x, w);
+  }
   v.offset_x = v.wrapped_x - origin_.x;
   v.offset_y = v.wrapped_y - origin_.y;
   const double h = texture_envelope_.ymax - texture_envelope_.ymin;
@@ -58,12 +62,18 @@ Sequence_tessellator::Fill_vertex_info Sequence_tessellator::make_vertex_(double
 
 void Sequence_tessellator::construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& point)
 {
-  slots_[slot] = make_vertex_(point.x, point.y);
+  // Any of the four stores the other two corners do not use.
+  const unsigned other_a = corner_of_[(slot + 1) % 3], other_b = corner_of_[(slot + 2) % 3];
+  unsigned store = 0;
+  while (store == other_a || store == other_b)
+    ++store;
+  corner_of_[slot] = static_cast<std::uint8_t>(store);
+  corners_[store] = make_vertex_(point.x, point.y);
 }
 
 void Sequence_tessellator::move_triangle_vertex_(unsigned to, unsigned from)
 {
-  slots_[to] = slots_[from];
+  corner_of_[to] = corner_of_[from];
 }
 
 void Sequence_tessellator::add_tesselator_vertex_ib_(Fill_vertex_info& vertex)
@@ -87,28 +97,28 @@ void Sequence_tessellator::emit_(Fill_vertex_info& a, Fill_vertex_info& b, Fill_
   add_tesselator_vertex_ib_(c);
 }
 
-void Sequence_tessellator::set_triangle_from_fill_vertex_info_(int first)
+void Sequence_tessellator::emit_corners_()
 {
-  emit_(slots_[first], slots_[first + 1], slots_[first + 2]);
+  emit_(corner_(0), corner_(1), corner_(2));
 }
 
 bool Sequence_tessellator::calculate_mid_vertices_(int i, int j, int k, int m)
 {
-  Fill_vertex_info& vi = slots_[scratch_ + i];
-  Fill_vertex_info& vj = slots_[scratch_ + j];
+  Fill_vertex_info& vi = cut_[i];
+  Fill_vertex_info& vj = cut_[j];
   const int d = vj.world_index - vi.world_index;
   if (std::abs(d) != 1)
     return false;
   const double half = world_width_ / 2;
   const double e = d * half - origin_.x;
   const double t = (e - vi.offset_x) / (vj.x - vi.x);
-  Fill_vertex_info& vk = slots_[scratch_ + k];
+  Fill_vertex_info& vk = cut_[k];
   vk.offset_x = e;
   vk.offset_y = vi.offset_y + t * (vj.offset_y - vi.offset_y);
   vk.u = static_cast<float>(vi.u + t * (vj.u - vi.u));
   vk.v = static_cast<float>(vi.v + t * (vj.v - vi.v));
   vk.vertex_index = -1;
-  Fill_vertex_info& vm = slots_[scratch_ + m];
+  Fill_vertex_info& vm = cut_[m];
   vm = vk;
   vm.offset_x = -d * half - origin_.x;
   return true;
@@ -117,12 +127,12 @@ bool Sequence_tessellator::calculate_mid_vertices_(int i, int j, int k, int m)
 void Sequence_tessellator::triangle_ready_()
 {
   if (!wrap_around_ || !(world_width_ > 0)) {
-    set_triangle_from_fill_vertex_info_(0);
+    emit_corners_();
     return;
   }
-  const int a = slots_[0].world_index, b = slots_[1].world_index, c = slots_[2].world_index;
+  const int a = corner_(0).world_index, b = corner_(1).world_index, c = corner_(2).world_index;
   if (a == b && b == c) {
-    set_triangle_from_fill_vertex_info_(0);
+    emit_corners_();
     return;
   }
   int lone, first, second;
@@ -136,38 +146,38 @@ void Sequence_tessellator::triangle_ready_()
     split_into_worlds_();
     return;
   }
-  if (std::abs(slots_[lone].world_index - slots_[first].world_index) != 1) {
+  if (std::abs(corner_(lone).world_index - corner_(first).world_index) != 1) {
     split_into_worlds_();
     return;
   }
-  slots_[scratch_ + 0] = slots_[lone];
-  slots_[scratch_ + 3] = slots_[first];
-  slots_[scratch_ + 4] = slots_[second];
-  slots_[scratch_ + 6] = slots_[second];
+  cut_[0] = corner_(lone);
+  cut_[3] = corner_(first);
+  cut_[4] = corner_(second);
+  cut_[6] = corner_(second);
   calculate_mid_vertices_(0, 3, 1, 5);
   calculate_mid_vertices_(0, 4, 2, 7);
-  slots_[scratch_ + 8] = slots_[scratch_ + 5];
-  emit_(slots_[scratch_ + 0], slots_[scratch_ + 1], slots_[scratch_ + 2]);
-  emit_(slots_[scratch_ + 3], slots_[scratch_ + 4], slots_[scratch_ + 5]);
-  // Scratch 6 is the same corner as scratch 4 and scratch 8 as scratch 5.
-  slots_[scratch_ + 6].vertex_index = slots_[scratch_ + 4].vertex_index;
-  slots_[scratch_ + 8].vertex_index = slots_[scratch_ + 5].vertex_index;
-  emit_(slots_[scratch_ + 6], slots_[scratch_ + 7], slots_[scratch_ + 8]);
-  // Corners emitted from the scratch copies keep their numbers for the
+  cut_[8] = cut_[5];
+  emit_(cut_[0], cut_[1], cut_[2]);
+  emit_(cut_[3], cut_[4], cut_[5]);
+  // cut_[6] is the same corner as cut_[4] and cut_[8] as cut_[5].
+  cut_[6].vertex_index = cut_[4].vertex_index;
+  cut_[8].vertex_index = cut_[5].vertex_index;
+  emit_(cut_[6], cut_[7], cut_[8]);
+  // Corners emitted from the cut copies keep their numbers for the
   // next triangle of a strip or fan.
-  slots_[lone].vertex_index = slots_[scratch_ + 0].vertex_index;
-  slots_[first].vertex_index = slots_[scratch_ + 3].vertex_index;
-  slots_[second].vertex_index = slots_[scratch_ + 4].vertex_index;
+  corner_(lone).vertex_index = cut_[0].vertex_index;
+  corner_(first).vertex_index = cut_[3].vertex_index;
+  corner_(second).vertex_index = cut_[4].vertex_index;
 }
 
 void Sequence_tessellator::split_into_worlds_()
 {
   const double w = world_width_;
-  const int low = std::min({slots_[0].world_index, slots_[1].world_index, slots_[2].world_index});
-  const int high = std::max({slots_[0].world_index, slots_[1].world_index, slots_[2].world_index});
+  const int low = std::min({corner_(0).world_index, corner_(1).world_index, corner_(2).world_index});
+  const int high = std::max({corner_(0).world_index, corner_(1).world_index, corner_(2).world_index});
   for (int world = low; world <= high; ++world) {
     const double west = world * w - w / 2, east = world * w + w / 2;
-    clip_a_.assign(slots_.begin(), slots_.begin() + 3);
+    clip_a_.assign({corner_(0), corner_(1), corner_(2)});
     // Clip against x >= west, then x <= east (Sutherland-Hodgman on the
     // delivered positions; texture coordinates follow linearly).
     for (int side = 0; side < 2; ++side) {

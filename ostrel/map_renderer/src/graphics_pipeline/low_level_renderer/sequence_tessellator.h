@@ -58,12 +58,12 @@ protected:
   void triangle_ready_() override;
 
 private:
-  static constexpr int scratch_ = 3;
 
   Fill_vertex_info make_vertex_(double x, double y) const;
   bool calculate_mid_vertices_(int i, int j, int k, int m);
   void add_tesselator_vertex_ib_(Fill_vertex_info& vertex);
-  void set_triangle_from_fill_vertex_info_(int first);
+  void emit_corners_();
+  Fill_vertex_info& corner_(int slot) { return corners_[corner_of_[slot]]; }
   void emit_(Fill_vertex_info& a, Fill_vertex_info& b, Fill_vertex_info& c);
   // Cuts the triangle of slots 0 to 2 at every world edge it crosses.
   void split_into_worlds_();
@@ -74,7 +74,12 @@ private:
   std::shared_ptr<Sequence> sequence_;
   Geometry::Envelope_2D texture_envelope_;
   std::uint32_t color_word_ = 0;
-  std::array<Fill_vertex_info, 12> slots_{};
+  // The triangle's corners: slot i is corners_[corner_of_[i]], so that the
+  // corners a strip or fan keeps are passed on without copying them.
+  std::array<Fill_vertex_info, 4> corners_{};
+  std::array<std::uint8_t, 3> corner_of_{{0, 1, 2}};
+  // Corners and midpoints of a triangle cut at one world edge.
+  std::array<Fill_vertex_info, 9> cut_{};
   std::vector<Fill_vertex_info> clip_a_, clip_b_;
   int emitted_ = 0;
 };

@@ -70,14 +70,9 @@ void Sequence_vertex_list::reserve_vertices(int count)
 
 void Sequence_vertex_list::reserve_more(std::size_t vertices, std::size_t indices)
 {
-  auto grow = [](auto& v, std::size_t more) {
-    const std::size_t needed = v.size() + more;
-    if (needed > v.capacity())
-      v.reserve(std::max(needed, 2 * v.capacity()));
-  };
-  grow(words_, vertices * vertex_size_in_uints);
+  make_room_(words_, vertices * vertex_size_in_uints);
   if (use_index_buffer_)
-    grow(indices_, indices);
+    make_room_(indices_, indices);
 }
 
 float Sequence_vertex_list::get_float(int vertex, int word) const

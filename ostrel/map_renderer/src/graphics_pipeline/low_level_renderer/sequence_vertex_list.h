@@ -70,8 +70,7 @@ public:
     const auto number = static_cast<std::uint32_t>(words_.size() / vertex_size_in_uints);
     // Word by word straight into the vector: a vertex built on the stack
     // and copied costs a stalled wide load, and resize() zero-fills first.
-    if (words_.capacity() - words_.size() < vertex_size_in_uints)
-      words_.reserve(std::max(words_.size() + vertex_size_in_uints, 2 * words_.capacity()));
+    make_room_(words_, vertex_size_in_uints);
     std::uint32_t word;
     for (float f : {mx, my, vx, vy, u, v}) {
       std::memcpy(&word, &f, 4);
@@ -79,8 +78,10 @@ public:
     }
     words_.push_back(color);
     words_.push_back(id);
-    if (use_index_buffer_)
+    if (use_index_buffer_) {
+      make_room_(indices_, 1);
       indices_.push_back(number);
+    }
     return number;
   }
   // Another use of a vertex already appended: its index, or a copy of it
@@ -88,11 +89,11 @@ public:
   void append_again(std::uint32_t vertex)
   {
     if (use_index_buffer_) {
+      make_room_(indices_, 1);
       indices_.push_back(vertex);
       return;
     }
-    if (words_.capacity() - words_.size() < vertex_size_in_uints)
-      words_.reserve(std::max(words_.size() + vertex_size_in_uints, 2 * words_.capacity()));
+    make_room_(words_, vertex_size_in_uints);
     const std::size_t first = static_cast<std::size_t>(vertex) * vertex_size_in_uints;
     for (int i = 0; i < vertex_size_in_uints; ++i)
       words_.push_back(words_[first + i]);
@@ -117,6 +118,21 @@ public:
   void convert_to_map_coordinates(double factor);
 
 private:
+  // The capacity growth takes to hold `needed` words or indices: twice the
+  // old one, four times past 1 Mi (4 MiB), where every move copies
+  // megabytes and the new block's pages are all touched afresh while the
+  // pages reserved beyond the size cost nothing until written.
+  static std::size_t grown_capacity_(std::size_t needed, std::size_t capacity)
+  {
+    const std::size_t factor = capacity >= (std::size_t(1) << 20) ? 4 : 2;
+    return std::max(needed, factor * capacity);
+  }
+  static void make_room_(std::vector<std::uint32_t>& v, std::size_t more)
+  {
+    if (v.capacity() - v.size() < more)
+      v.reserve(grown_capacity_(v.size() + more, v.capacity()));
+  }
+
   bool use_index_buffer_ = false;
   Geometry::Point_2D origin_{0.0, 0.0};
   std::vector<std::uint32_t> words_;

@@ -12,6 +12,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -82,10 +83,42 @@ void Tessellator::set_error_(int error)
     error_ = error;
 }
 
+bool Tessellator::vertex_envelope_(Geometry::Envelope_3D& out) const
+{
+  out.set_empty();
+  bool any = false;
+  for (const Geometry::Point_3D& p : points_) {
+    if (std::isnan(p.x) || std::isnan(p.y))
+      return false;
+    if (!any) {
+      out.xmin = out.xmax = p.x;
+      out.ymin = out.ymax = p.y;
+      any = true;
+      continue;
+    }
+    out.xmin = std::min(out.xmin, p.x);
+    out.xmax = std::max(out.xmax, p.x);
+    out.ymin = std::min(out.ymin, p.y);
+    out.ymax = std::max(out.ymax, p.y);
+  }
+  return true;
+}
+
 int Tessellator::tesselate(const Geometry::Multi_path& multi_path)
 {
+  // The coordinates are read once, into storage kept for the next polygon.
+  // For straight 2D paths the box of the vertices is the geometry's
+  // envelope, so the centre is found from them without making the geometry
+  // compute and cache an envelope of all its attributes (a large share of
+  // the cost for a geometry never asked for it before).
+  const int count = multi_path.get_point_count();
+  points_.resize(static_cast<std::size_t>(std::max(count, 0)));
+  if (count > 0)
+    multi_path.query_coordinates(points_.data(), count, 0, count);
   Geometry::Envelope_3D envelope;
-  multi_path.query_envelope(envelope);
+  if (multi_path.has_attribute(Geometry::Vertex_description::enum_z) ||
+      multi_path.has_non_linear_segments() || !vertex_envelope_(envelope))
+    multi_path.query_envelope(envelope);
   begin_polygon(envelope);
   const int paths = multi_path.get_path_count();
   for (int path = 0; path < paths; ++path) {
@@ -94,7 +127,7 @@ int Tessellator::tesselate(const Geometry::Multi_path& multi_path)
     begin_contour();
     const int end = multi_path.get_path_end(path);
     for (int i = multi_path.get_path_start(path); i < end; ++i) {
-      if (add_point(multi_path.get_xyz(i)) != error_none)
+      if (add_point(points_[static_cast<std::size_t>(i)]) != error_none)
         break;
     }
     if (end_contour() != error_none)

@@ -98,6 +98,9 @@ private:
   static constexpr int floats_per_block_ = 3072;
 
   void make_glu_();
+  // The box of points_ in x and y (z left empty); false when a coordinate
+  // is NaN.
+  bool vertex_envelope_(Geometry::Envelope_3D& out) const;
   bool check_in_polygon_();
   void reset_state_();
   float* take_slot_();
@@ -120,6 +123,8 @@ private:
   Geometry::Point_3D center_{0.0, 0.0, 0.0};
   int triangle_count_ = 0;
   std::vector<std::unique_ptr<float[]>> blocks_;
+  // The coordinates of the multipath being tessellated.
+  std::vector<Geometry::Point_3D> points_;
   int next_float_ = 0;
   // The first exception met inside a GLU callback (it must not unwind
   // through GLU, whose state would be left half-updated).

@@ -285,6 +285,45 @@ TEST_F(Graphic_buffer_gl, visits_pack_sequences_in_draw_order_and_reuse_blocks)
   EXPECT_EQ(back, buffer->draw_order()[0]);
 }
 
+// One visit applying additions and removals that fall between one another
+// in drawing order: each removed sequence leaves the list, each new one
+// lands in its place, and the blocks follow.
+TEST_F(Graphic_buffer_gl, mixed_additions_and_removals_keep_the_draw_order)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  std::vector<std::shared_ptr<Test_sequence>> z;  // z[i] has z order i
+  for (int i = 0; i < 8; ++i) {
+    Test_sequence::Options o;
+    o.z_order = {i, 0, 0};
+    z.push_back(quads(1 + i % 3, o));
+  }
+  for (int i : {0, 2, 3, 5, 7})
+    z[i]->add_to_buffer(buffer);
+  visit(*buffer);
+  // Each addition is followed in drawing order by a removal.
+  for (int i : {1, 4, 6})
+    z[i]->add_to_buffer(buffer);
+  for (int i : {2, 5, 7})
+    z[i]->remove_from_buffer();
+  Recording_visitor visitor;
+  buffer->visit_sequences(device_, visitor, Graphic_buffer::throttling_off);
+  const std::vector<std::shared_ptr<Sequence>> expected{z[0], z[1], z[3], z[4], z[6]};
+  EXPECT_EQ(expected, visitor.seen);
+  EXPECT_EQ(expected, buffer->draw_order());
+  for (int i : {2, 5, 7})
+    EXPECT_EQ(Sequence::not_set, z[i]->vertex_buffer_start_byte()) << i;
+  // The drawn sequences hold disjoint blocks of their own size.
+  std::map<std::int32_t, std::int32_t> blocks;
+  for (const auto& s : expected) {
+    ASSERT_NE(Sequence::not_set, s->vertex_buffer_start_byte());
+    EXPECT_EQ(s->vertices().vertex_bytes(), s->vertex_buffer_size());
+    blocks[s->vertex_buffer_start_byte()] = s->vertex_buffer_size();
+  }
+  ASSERT_EQ(expected.size(), blocks.size());
+  for (auto it = blocks.begin(); std::next(it) != blocks.end(); ++it)
+    EXPECT_LE(it->first + it->second, std::next(it)->first);
+}
+
 TEST_F(Graphic_buffer_gl, content_changes_queue_in_place_updates_or_re_adds)
 {
   auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);

@@ -3,6 +3,7 @@
 // points, the point blocks and their reuse, the centre, and errors.
 #include "graphics_pipeline/low_level_renderer/tessellator.h"
 
+#include "geometry/cubic_bezier.h"
 #include "geometry/polygon.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,50 @@ TEST(Tessellator, centre_of_the_envelope_or_the_origin)
   for (const Point_3D& p : tess.triangles[0])
     EXPECT_EQ(1.0, p.z);
   EXPECT_EQ(2, tess.resets);
+}
+
+// tesselate finds the centre from the vertices it reads when they span the
+// geometry's envelope; with z values or a curve bulging past its vertices
+// the envelope itself decides.
+TEST(Tessellator, tesselate_centres_on_the_geometry_envelope)
+{
+  Geometry::Polygon straight = ring({{-3, 10}, {5, 10}, {5, 14}, {-3, 14}});
+  Geometry::Polygon with_z;
+  with_z.start_path(Point_3D(0, 0, 5));
+  with_z.line_to(Point_3D(4, 0, 9));
+  with_z.line_to(Point_3D(0, 3, 7));
+  // Vertices span y from -1 to 0, the curve reaches up to y = 3.
+  Geometry::Polygon curved;
+  curved.add_segment(Geometry::Cubic_bezier(Geometry::Point_2D(0, 0), Geometry::Point_2D(1, 4),
+                                            Geometry::Point_2D(3, 4), Geometry::Point_2D(4, 0)),
+                     true);
+  curved.line_to(2, -1);
+  const struct {
+    const char* name;
+    const Geometry::Polygon* polygon;
+    Point_3D centre;
+  } cases[] = {{"straight", &straight, Point_3D(1, 12, 0)},
+               {"with z", &with_z, Point_3D(2, 1.5, 7)},
+               {"curved", &curved, Point_3D(2, 1, 0)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Geometry::Envelope_3D envelope;
+    c.polygon->query_envelope(envelope);
+    ASSERT_EQ(envelope.is_empty_z() ? 0.0 : 0.5 * (envelope.zmin + envelope.zmax), c.centre.z);
+    ASSERT_EQ(0.5 * (envelope.ymin + envelope.ymax), c.centre.y);
+    Collecting_tessellator tess;
+    ASSERT_EQ(0, tess.tesselate(*c.polygon));
+    EXPECT_EQ(c.centre, tess.polygon_center());
+    // Every corner comes back where it was given.
+    ASSERT_FALSE(tess.triangles.empty());
+    for (const Triangle& t : tess.triangles)
+      for (const Point_3D& p : t) {
+        bool given = false;
+        for (int i = 0; i < c.polygon->get_point_count(); ++i)
+          given = given || (c.polygon->get_xyz(i) == p);
+        EXPECT_TRUE(given) << p.x << " " << p.y << " " << p.z;
+      }
+  }
 }
 
 TEST(Tessellator, strips_and_fans_deliver_every_triangle)
