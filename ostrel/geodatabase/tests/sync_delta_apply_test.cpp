@@ -20,20 +20,6 @@ namespace {
 
 class Sync_delta_apply : public Sync_exchange_test {
 protected:
-  // Applies the delta inside a transaction of the caller's, committed
-  // unless the apply throws (then aborted, and the exception passed on).
-  void apply(gdb::Sync_replica_definition& replica, std::vector<gdb::Sync_error>& errors)
-  {
-    std::unique_ptr<gdb::Transaction> transaction = db_->create_transaction();
-    transaction->start();
-    try {
-      gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, Date_time::now(), errors);
-    } catch (...) {
-      transaction->abort();
-      throw;
-    }
-    transaction->commit();
-  }
   void set_generator(const std::string& table, int next)
   {
     db_->execute_sql_("update GDB_RowIDGenerators set base_id = " + std::to_string(next) +

@@ -99,20 +99,6 @@ protected:
     delta_catalog_ = std::make_unique<gdb::Catalog_delta_dataset>();
     delta_catalog_->open_catalog_delta_dataset(delta_);
   }
-  // Applied as the sync does: inside the caller's transaction, aborted
-  // when the apply throws.
-  void apply(gdb::Sync_replica_definition& replica, std::vector<gdb::Sync_error>& errors)
-  {
-    std::unique_ptr<gdb::Transaction> transaction = db_->create_transaction();
-    transaction->start();
-    try {
-      gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, Date_time::now(), errors);
-    } catch (...) {
-      transaction->abort();
-      throw;
-    }
-    transaction->commit();
-  }
   std::string outcome(const gdb::Sync_replica_definition& replica,
                       const std::vector<gdb::Sync_error>& errors, const char* untracked)
   {

@@ -198,6 +198,21 @@ protected:
     delta_catalog_->create_delta_dataset_tables(delta_);
     delta_catalog_->create_data_changes_item(replica_id(), server_gen);
   }
+  // Applies the delta as the sync does: inside a transaction of the
+  // caller's, committed unless the apply throws (then aborted, and the
+  // exception passed on).
+  void apply(gdb::Sync_replica_definition& replica, std::vector<gdb::Sync_error>& errors)
+  {
+    std::unique_ptr<gdb::Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    try {
+      gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, Date_time::now(), errors);
+    } catch (...) {
+      transaction->abort();
+      throw;
+    }
+    transaction->commit();
+  }
   // A changed dataset of the delta for a replica table, with its delta
   // tables of the kinds given, empty; the id comes back.
   std::int64_t changed_dataset(const std::string& table, std::int64_t layer_id,
