@@ -61,6 +61,10 @@ std::size_t Field_name_index::find(const std::vector<Field_definition>& fields,
   // A count out of step means the vector was changed in place, whatever the
   // table was told; no key is ever read past the fields.
   if (!current_ || keys_.size() != fields.size()) {
+    if (scan_next_) {
+      scan_next_ = false;
+      return static_cast<std::size_t>(find_by_name(fields, name) - fields.begin());
+    }
     keys_.clear();
     keys_.reserve(fields.size());
     for (const Field_definition& field : fields)

@@ -20,8 +20,15 @@ class Field_definition;
 
 class Field_name_index {
 public:
-  // The fields may have changed in any way; the next look-up reads them all.
-  void invalidate() { current_ = false; }
+  // The fields may have changed in any way. The next look-up compares the
+  // names one by one, as cheap as remaking the index once and cheaper than
+  // remaking it before every add of a caller that changes fields in place
+  // between adds; the one after it makes the index again.
+  void invalidate()
+  {
+    current_ = false;
+    scan_next_ = true;
+  }
 
   // The position of the first field whose name matches as name_equals
   // says, fields.size() when none does. The fields must be the ones the
@@ -51,6 +58,7 @@ private:
   // False after a removal or rename: the keys are right, the slots are made
   // again from them.
   bool slots_current_ = false;
+  bool scan_next_ = false;
 };
 
 } // namespace Geodatabase
