@@ -26,9 +26,12 @@ namespace {
 Table_definition feature_class(int field_count)
 {
   Table_definition table;
+  // Read through a const view: the fields handed out for change make the
+  // next add read every name again.
+  const Table_definition& built = table;
   table.set_name("Parcels");
   table.add_field(Field_definition("OBJECTID", Value_type::OID, 0), Create_option::fail_existing);
-  for (int i = 0; table.get_fields_().size() + 1 < static_cast<std::size_t>(field_count); ++i) {
+  for (int i = 0; built.get_fields_().size() + 1 < static_cast<std::size_t>(field_count); ++i) {
     Field_definition field("Field_" + std::to_string(i), "Alias of field " + std::to_string(i),
                            i % 2 ? Value_type::text : Value_type::float64,
                            Field_definition::nullable, i % 2 ? 64 : 0);

@@ -69,6 +69,11 @@ std::string Table_definition::get_field_name(Value_type type) const
   return std::string();
 }
 
+std::vector<Field_definition>::iterator Table_definition::find_field_(const std::string& name)
+{
+  return fields_.begin() + static_cast<std::ptrdiff_t>(name_index_.find(fields_, name));
+}
+
 Field_definition Table_definition::get_field(const std::string& name) const
 {
   auto found = find_by_name(fields_, name);
@@ -107,7 +112,8 @@ Table_definition::Table_definition(const Table_definition& other)
       editable_(other.editable_),
       change_tracked_(other.change_tracked_),
       extent_(other.extent_),
-      changed_fields_(other.changed_fields_)
+      changed_fields_(other.changed_fields_),
+      name_index_(other.name_index_)
 {
 }
 
@@ -133,8 +139,10 @@ Table_definition::Table_definition(Table_definition&& other) noexcept
       editable_(other.editable_),
       change_tracked_(other.change_tracked_),
       extent_(std::move(other.extent_)),
-      changed_fields_(std::move(other.changed_fields_))
+      changed_fields_(std::move(other.changed_fields_)),
+      name_index_(std::move(other.name_index_))
 {
+  other.name_index_.invalidate();
 }
 
 void Table_definition::validate_subtypes() const
@@ -162,14 +170,16 @@ void Table_definition::alter_field(const Field_definition& updated)
 {
   if_not_editable_throw(*this);
   const std::string old_name = updated.get_original_name_();
-  auto found = find_by_name(fields_, old_name);
+  auto found = find_field_(old_name);
   if (found == fields_.end())
     throw Field_not_found_exception(old_name, Common::component_geodatabase);
+  const auto position = static_cast<std::size_t>(found - fields_.begin());
   // The altered field itself counts: a rename in letter case only is refused.
-  if (updated.is_renamed_() && find_by_name(fields_, updated.get_name()) != fields_.end())
+  if (updated.is_renamed_() && find_field_(updated.get_name()) != fields_.end())
     throw Field_exists_exception(updated.get_name(), Common::component_geodatabase);
-  validate_field_update(*found, updated);
-  fields_[static_cast<std::size_t>(found - fields_.cbegin())] = updated;
+  validate_field_update(fields_[position], updated);
+  fields_[position] = updated;
+  name_index_.renamed(position, fields_[position].get_name());
   if (updated.is_renamed_()) {
     // The subtypes stay on the renamed field.
     if (names_equal(old_name, subtype_field_))
@@ -195,7 +205,7 @@ void Table_definition::add_field(Field_definition&& field, Create_option option)
   if_not_editable_throw(*this);
   if (is_reserved_field_name(field.get_name()))
     throw Reserved_name_exception(field.get_name(), Common::component_geodatabase);
-  auto existing = find_by_name(fields_, field.get_name());
+  auto existing = find_field_(field.get_name());
   if (existing != fields_.end()) {
     if (option == Create_option::open_existing && *existing == field)
       return;
@@ -209,10 +219,12 @@ void Table_definition::add_field(Field_definition&& field, Create_option option)
       if (other != existing && other->get_type() == field.get_type())
         throw Duplicate_field_not_allowed_exception(field.get_name(),
                                                     Common::component_geodatabase);
+  name_index_.reserve_one();
   if (existing != fields_.end())
     delete_field(field.get_name());
   changed_fields_.push_back(field.get_name());
   fields_.push_back(std::move(field));
+  name_index_.appended(fields_);
 }
 
 void Table_definition::check_deletable_(std::vector<Field_definition>::const_iterator field) const
@@ -226,10 +238,11 @@ void Table_definition::delete_field(const std::string& name)
   if_not_editable_throw(*this);
   if (!subtype_field_.empty() && names_equal(name, subtype_field_))
     throw Cannot_delete_field_exception(name, Common::component_geodatabase);
-  auto found = find_by_name(fields_, name);
+  auto found = find_field_(name);
   if (found == fields_.end())
     throw Field_not_found_exception(name, Common::component_geodatabase);
   check_deletable_(found);
+  name_index_.erased(static_cast<std::size_t>(found - fields_.begin()));
   fields_.erase(found);
   // Index field lists hold names as the schema spelt them.
   indexes_.erase(std::remove_if(indexes_.begin(), indexes_.end(),
@@ -469,6 +482,8 @@ void Table_definition::set_fields_and_indexes_(std::vector<Field_definition>&& f
 {
   std::vector<Field_definition> old_fields = std::move(fields_);
   fields_ = std::move(fields);
+  // The merge may take the stored spelling of a name.
+  name_index_.invalidate();
   for (const Field_definition& old_field : old_fields) {
     auto found = std::find_if(fields_.begin(), fields_.end(), [&](const Field_definition& field) {
       return field_names_match(field.get_name(), old_field.get_name());

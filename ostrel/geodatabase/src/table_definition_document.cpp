@@ -272,6 +272,7 @@ void Table_definition::read_(Xml_reader& reader)
       if (field.get_type() == Value_type::geometry)
         geometry_index = fields_.size();
       fields_.push_back(std::move(field));
+      name_index_.invalidate();
     } while (reader.move_next());
     reader.move_out_of_inner();
   }

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -130,4 +135,38 @@ TEST(Query_geometry, geometries_are_projected_for_another_reference)
   // Web Mercator on the equator: x = a * longitude in radians.
   EXPECT_NEAR(6378137.0 * 10 * M_PI / 180, p->get_x(), 1e-6);
   EXPECT_NEAR(0, p->get_y(), 1e-6);
+}
+
+// Points projected by PROJ's cs2cs (data/make_projinfo_references.py): Web
+// Mercator anywhere to a nanometre in a million metres; UTM zone 33 N near
+// its meridian to a tenth of a millimetre, since the engine's transverse
+// Mercator series and PROJ's exact form part by 0.12 mm five degrees from
+// the meridian.
+TEST(Query_geometry, projected_points_match_cs2cs)
+{
+  std::ifstream file(std::string(GAVLIN_TEST_DATA_DIR) + "/projected_query_points.tsv");
+  std::string line;
+  int count = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::istringstream fields(line);
+    int code = 0;
+    std::string lon, lat;
+    double x = 0, y = 0;
+    fields >> code >> lon >> lat >> x >> y;
+    const Query_geometry point =
+        read_query("<QueryGeometry xsi:type=\"typens:PointN\"><X>" + lon + "</X><Y>" + lat +
+                   "</Y>" + wgs84_reference() + "</QueryGeometry>");
+    const auto projected = point.get_geometry(Geometry::Spatial_reference::create(code));
+    ASSERT_TRUE(projected) << line;
+    const auto* p = static_cast<const Geometry::Point*>(projected.get());
+    const auto tolerance = [code](double value) {
+      return code == 3857 ? 1e-9 * std::max(1.0, std::fabs(value)) : 2e-4;
+    };
+    EXPECT_NEAR(x, p->get_x(), tolerance(x)) << line;
+    EXPECT_NEAR(y, p->get_y(), tolerance(y)) << line;
+    ++count;
+  }
+  EXPECT_EQ(10, count);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -185,6 +186,162 @@ TEST(Table_definition, field_edits_are_recorded)
   Table_definition exact = parcels();
   exact.delete_field("Owner");
   EXPECT_EQ(1u, exact.get_indexes_().size()) << "the index on Owner goes with it";
+}
+
+// The duplicate check of an add must see every way the field names change:
+// the table's own edits and changes made in place through get_fields_().
+// Each change is made on a table whose name keys are current.
+TEST(Table_definition, adds_check_names_changed_by_any_edit)
+{
+  struct Case {
+    const char* what;
+    std::function<void(Table_definition&)> change;
+    std::vector<std::string> free;
+    std::vector<std::string> taken;
+  };
+  const std::vector<Case> cases{
+      {"renamed in place",
+       [](Table_definition& t) { t.get_fields_()[4].set_name("Acreage"); },
+       {"Area", "area"},
+       {"acreage", "\"ACREAGE\"", "Owner"}},
+      {"replaced in place",
+       [](Table_definition& t) { t.get_fields_()[3] = Field_definition("Holder", Value_type::text, 20); },
+       {"Owner"},
+       {"HOLDER", "Area"}},
+      {"dropped and reordered in place",
+       [](Table_definition& t) {
+         std::vector<Field_definition>& fields = t.get_fields_();
+         fields.erase(fields.begin() + 3);
+         std::reverse(fields.begin(), fields.end());
+       },
+       {"Owner"},
+       {"AREA", "shape"}},
+      {"appended in place",
+       [](Table_definition& t) { t.get_fields_().emplace_back("Extra", Value_type::int32, 0); },
+       {"Extra2"},
+       {"EXTRA"}},
+      {"renamed by alter_field",
+       [](Table_definition& t) {
+         Field_definition owner = t.get_field("Owner");
+         owner.set_name("Holder");
+         t.alter_field(owner);
+       },
+       {"Owner"},
+       {"holder", "Area"}},
+      {"deleted before a later field", [](Table_definition& t) { t.delete_field("Owner"); },
+       {"owner"},
+       {"AREA", "GlobalID"}},
+      {"overwritten", [](Table_definition& t) {
+         t.add_field(Field_definition("owner", Value_type::int32, 0),
+                     Create_option::overwrite_existing);
+       },
+       {"Owner2"},
+       {"OWNER", "Area"}},
+      {"replaced by the schema",
+       [](Table_definition& t) {
+         // As many fields as before: only the names changed.
+         t.set_fields_and_indexes_({Field_definition("OBJECTID", Value_type::OID, 0),
+                                    Field_definition("GlobalID", Value_type::globalID, 38),
+                                    Field_definition("Shape", Value_type::geometry, 0),
+                                    Field_definition("Holder", Value_type::text, 20),
+                                    Field_definition("Extent", Value_type::float64, 0)},
+                                   {});
+       },
+       {"Owner", "Area"},
+       {"holder"}},
+      {"read from a document",
+       [](Table_definition& t) {
+         Table_definition stored;
+         stored.set_name("Parcels");
+         for (const char* name : {"Holder", "Area"})
+           stored.add_field(Field_definition(name, Value_type::int32, 0),
+                            Create_option::fail_existing);
+         const std::string text = document_of(stored);
+         // Read into a table whose keys are current, as t's are.
+         Table_definition read;
+         read.add_field(Field_definition("Probe", Value_type::int32, 0),
+                        Create_option::fail_existing);
+         read.delete_field("Probe");
+         Xml_reader reader;
+         reader.load(text.data(), static_cast<int>(text.size()));
+         read.read_(reader);
+         t = read;
+       },
+       {"Owner", "Probe"},
+       {"holder", "AREA"}},
+  };
+  for (const Case& c : cases) {
+    Table_definition changed = parcels();
+    changed.add_field(Field_definition("Probe", Value_type::int32, 0),
+                      Create_option::fail_existing);
+    changed.delete_field("Probe");
+    c.change(changed);
+    for (const std::string& name : c.free) {
+      Table_definition table = changed;
+      table.add_field(Field_definition(name, Value_type::int64, 0), Create_option::fail_existing);
+      EXPECT_EQ(Value_type::int64, table.get_field(name).get_type()) << c.what << ", " << name;
+    }
+    for (const std::string& name : c.taken) {
+      Table_definition table = changed;
+      EXPECT_THROW(table.add_field(Field_definition(name, Value_type::int64, 0),
+                                   Create_option::fail_existing),
+                   Field_exists_exception)
+          << c.what << ", " << name;
+      EXPECT_EQ(field_names(changed), field_names(table)) << c.what << ", " << name;
+    }
+  }
+
+  // A copy made in place does not change what the original holds.
+  Table_definition original = parcels();
+  Table_definition copy = original;
+  copy.get_fields_()[4].set_name("Acreage");
+  EXPECT_THROW(original.add_field(Field_definition("AREA", Value_type::int32, 0),
+                                  Create_option::fail_existing),
+               Field_exists_exception);
+  original.add_field(Field_definition("Acreage", Value_type::int32, 0),
+                     Create_option::fail_existing);
+}
+
+// Names are found as find_by_name finds them however large the table grew
+// and whatever was deleted: the first field of a name, quotes and letter
+// case ignored.
+TEST(Table_definition, edits_find_the_first_field_of_a_name_in_large_tables)
+{
+  Table_definition table;
+  table.set_name("Wide");
+  for (int i = 0; i < 300; ++i)
+    table.add_field(Field_definition("F" + std::to_string(i), Value_type::int32, 0),
+                    Create_option::fail_existing);
+  for (int i = 0; i < 300; i += 2)
+    table.delete_field("f" + std::to_string(i));
+  for (int i = 0; i < 300; ++i) {
+    Table_definition probe = table;
+    const std::string name = "\"F" + std::to_string(i) + "\"";
+    if (i % 2 == 0) {
+      probe.add_field(Field_definition(name, Value_type::int64, 0), Create_option::fail_existing);
+    } else {
+      EXPECT_THROW(probe.add_field(Field_definition(name, Value_type::int64, 0),
+                                   Create_option::fail_existing),
+                   Field_exists_exception)
+          << name;
+    }
+  }
+
+  // "A@" and "@`" share a name key: the name itself decides.
+  Table_definition keyed;
+  keyed.set_name("Keyed");
+  keyed.add_field(Field_definition("A@", Value_type::int32, 0), Create_option::fail_existing);
+  keyed.add_field(Field_definition("@`", Value_type::int64, 0), Create_option::fail_existing);
+  keyed.delete_field("@`");
+  EXPECT_EQ((std::vector<std::string>{"A@"}), field_names(keyed));
+
+  // Two fields of one name, the second put in place: edits take the first.
+  Table_definition twice = parcels();
+  twice.get_fields_().emplace_back("OWNER", Value_type::int32, 0);
+  twice.delete_field("owner");
+  EXPECT_EQ(Value_type::int32, twice.get_field("Owner").get_type());
+  EXPECT_EQ((std::vector<std::string>{"OBJECTID", "GlobalID", "Shape", "Area", "OWNER"}),
+            field_names(twice));
 }
 
 TEST(Table_definition, index_edits)

@@ -17,8 +17,12 @@
 
 #include <boost/uuid/string_generator.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -259,6 +263,65 @@ TEST(Spatial_ref_document, extent_and_reference_read_back)
                                     "xsi:type=\"typens:UnknownCoordinateSystem\"><WKT></WKT>"));
   // A floating-point grid writes no precision kind, which does not read.
   EXPECT_NE(std::string::npos, empty_document.find("<HighPrecision></HighPrecision>"));
+}
+
+// References made from their codes against what PROJ's projinfo says of
+// the codes (data/make_projinfo_references.py): the id, the kind of system,
+// the ellipsoid and the projection's parameters, read as numbers from the
+// text (names and bytes of the text are the engine's own).
+TEST(Spatial_ref_document, references_by_code_carry_the_ids_and_parameters_of_projinfo)
+{
+  const char* const parameters[] = {"False_Easting", "False_Northing", "Central_Meridian",
+                                    "Scale_Factor"};
+  // The numbers after an element's opening and its quoted name, if any.
+  const auto numbers_of = [](const std::string& text, const std::string& opening) {
+    std::vector<double> numbers;
+    std::size_t at = text.find(opening);
+    if (at == std::string::npos)
+      return numbers;
+    at += opening.size();
+    if (text[at] == '"')
+      at = text.find('"', at + 1) + 1;
+    while (at < text.size() && text[at] == ',') {
+      char* end = nullptr;
+      numbers.push_back(std::strtod(text.c_str() + at + 1, &end));
+      at = static_cast<std::size_t>(end - text.c_str());
+    }
+    return numbers;
+  };
+  std::ifstream file(std::string(GAVLIN_TEST_DATA_DIR) + "/projinfo_references.tsv");
+  std::string line;
+  int count = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::istringstream columns(line);
+    int code = 0, id = 0;
+    std::string authority, kind, a, rf;
+    columns >> code >> authority >> id >> kind >> a >> rf;
+    const auto reference = Spatial_ref::create(code);
+    ASSERT_TRUE(reference) << code;
+    EXPECT_EQ("EPSG", authority);
+    EXPECT_EQ(id, reference->get_wkid()) << code;
+    const std::string text = reference->get_coordsys();
+    EXPECT_EQ(kind, text.substr(0, text.find('['))) << text;
+    const std::vector<double> spheroid = numbers_of(text, "SPHEROID[");
+    ASSERT_EQ(2u, spheroid.size()) << text;
+    EXPECT_NEAR(std::stod(a), spheroid[0], 1e-6) << text;
+    EXPECT_NEAR(std::stod(rf), spheroid[1], 1e-9) << text;
+    for (const char* name : parameters) {
+      std::string value;
+      columns >> value;
+      if (value == "-")
+        continue;
+      const std::vector<double> found =
+          numbers_of(text, std::string("PARAMETER[\"") + name + "\"");
+      ASSERT_EQ(1u, found.size()) << name << ": " << text;
+      EXPECT_NEAR(std::stod(value), found[0], 1e-9) << name << ": " << text;
+    }
+    ++count;
+  }
+  EXPECT_EQ(10, count);
 }
 
 TEST(Spatial_ref_document, ids_come_from_the_text_without_wkid)

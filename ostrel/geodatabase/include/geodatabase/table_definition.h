@@ -9,6 +9,7 @@
 
 #include "geodatabase/catalog_types.h"
 #include "geodatabase/field_definition.h"
+#include "geodatabase/field_name_index.h"
 #include "geodatabase/index_definition.h"
 
 #include "geodatabase/row_value.h"
@@ -86,7 +87,17 @@ public:
   bool get_field_filtering_() const { return field_filtering_; }
   const std::string& get_filtered_field_names_() const { return filtered_field_names_; }
 
-  std::vector<Field_definition>& get_fields_() { return fields_; }
+  // Hands the fields out for change in place. The table's edits look names
+  // up through an index of them, which this call drops and the next edit
+  // makes again from the names, so a reference taken here must not be used
+  // to change the fields once the table has been edited since (add_field,
+  // delete_field, alter_field, the subtype and tracking edits): call
+  // get_fields_() again. Reading the fields needs the const overload only.
+  std::vector<Field_definition>& get_fields_()
+  {
+    name_index_.invalidate();
+    return fields_;
+  }
   const std::vector<Field_definition>& get_fields_() const { return fields_; }
   std::vector<Field_definition> get_fields() const { return fields_; }
   // The name of the first field of that type; empty when there is none.
@@ -210,6 +221,9 @@ public:
 
 private:
   void check_deletable_(std::vector<Field_definition>::const_iterator field) const;
+  // The first field of that name as find_by_name finds it, through the
+  // name index.
+  std::vector<Field_definition>::iterator find_field_(const std::string& name);
 
   std::map<std::int32_t, std::string> subtypes_;
   std::vector<std::pair<std::string, std::string>> controller_memberships_;
@@ -234,6 +248,9 @@ private:
   // The data extent of a feature class; not part of the schema's equality.
   Geometry::Envelope extent_;
   std::vector<std::string> changed_fields_;
+  // Told of the table's own edits to fields_; anything else that changes
+  // fields_ invalidates it.
+  Field_name_index name_index_;
 };
 
 // Whether a field has the held name, one level of quoting removed from
