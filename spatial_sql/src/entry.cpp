@@ -269,13 +269,15 @@ int install_velm_sql_extension()
     // A statement that fires triggers (every write through a spatial index
     // or an edit view) keeps a journal of the pages it changes, so that it
     // can be undone alone. SQLite moves that journal to a temporary file
-    // once it passes 64 KiB, and keeps writing there, a system call per
+    // once it passes 64 KiB and keeps writing there, a system call per
     // page, for the rest of the transaction: one row that splits a few
     // index pages is enough, and every later row of a bulk edit then pays
-    // for it (about a third of a tracked insert). Up to 1 MiB stays in
-    // memory, far more than a single-row edit needs; bulk statements still
-    // go to disk.
-    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1 << 20);
+    // for it (about a third of a tracked insert). The journal stays in
+    // memory, as it always does where SQLite keeps its temporary files in
+    // memory. No other threshold: with 64 KiB pages a journal moved to disk
+    // part-way through a statement fails that statement as if the disk
+    // were full.
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
     sqlite3_enable_shared_cache(1);
     return sqlite3_auto_extension(reinterpret_cast<void (*)()>(Velm_SQL_funcs_init));
   }();
