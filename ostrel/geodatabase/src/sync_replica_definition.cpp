@@ -378,7 +378,13 @@ Name_equals::Name_equals(const std::string& name) : name_(unquote_name(name)) {}
 
 bool Name_equals::operator()(const Sync_dataset_definition& dataset) const
 {
-  return names_equal(unquote_name(dataset.get_name()), name_);
+  // A sync round looks every table up by name among the replica's
+  // datasets: names without quotes, nearly all of them, are compared where
+  // they stand instead of copied first.
+  const std::string& name = dataset.get_name();
+  if (!is_quoted_name(name))
+    return names_equal(name, name_);
+  return names_equal(unquote_name(name), name_);
 }
 
 std::vector<Sync_dataset_definition>::iterator
