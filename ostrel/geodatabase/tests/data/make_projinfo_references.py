@@ -2,11 +2,12 @@
 """Regenerates two fixtures with PROJ (made with PROJ 9.1.1; PROJ is needed
 only here).
 
-projinfo_references.tsv: per EPSG code, what projinfo says of it: the
-authority and code of its id (-o PROJJSON), the kind of coordinate system,
-the ellipsoid's semi-major axis and inverse flattening, and for projected
-systems the false easting, false northing, central meridian and scale
-factor (-o WKT1_ESRI); "-" where a system has no such parameter.
+projinfo_references.tsv: per EPSG code, what projinfo -o PROJJSON says of
+it: the authority and code of its id, the kind of coordinate system (as
+the engine's text opens: GEOGCS or PROJCS), the ellipsoid's semi-major axis
+and inverse flattening, and for projected systems the false easting, false
+northing, central meridian and scale factor under the engine's names; "-"
+where a system has no such parameter or the engine states it otherwise.
 
 projected_query_points.tsv: WGS 84 points and their coordinates in Web
 Mercator anywhere and in UTM zone 33 N near its meridian (15 E), by
@@ -19,28 +20,47 @@ import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CODES = [4326, 4269, 4258, 4283, 3857, 3395, 32633, 32756, 27700, 2193]
-PARAMETERS = ["False_Easting", "False_Northing", "Central_Meridian", "Scale_Factor"]
+# The engine's names of the projection parameters, and the names under
+# which PROJ gives them for the methods of these codes.
+PARAMETERS = {
+    "False_Easting": ["False easting", "Easting at false origin"],
+    "False_Northing": ["False northing", "Northing at false origin"],
+    "Central_Meridian": ["Longitude of natural origin", "Longitude of origin"],
+    "Scale_Factor": ["Scale factor at natural origin", "Scale factor on initial line"],
+}
+# Methods the engine states with other parameters: it gives a Mercator by
+# its standard parallel, so its scale factor is not a parameter to check.
+STATED_OTHERWISE = {"Mercator (variant A)": {"Scale_Factor"}}
 POINTS = {
     3857: [(10, 0), (15, 52.5), (-73.98, 40.75), (151.25, -33.5), (12.5, -60)],
     32633: [(15, 52.5), (10, 0), (12.5, -60), (18.5, 45.25), (20.9, 69.7)],
 }
 
 
-def projinfo(code, form):
-    return subprocess.run(["projinfo", "-o", form, "-q", "--single-line", "EPSG:%d" % code],
-                          check=True, capture_output=True, text=True).stdout.strip()
+def projjson(code):
+    return json.loads(subprocess.run(["projinfo", "-o", "PROJJSON", "-q", "--single-line",
+                                      "EPSG:%d" % code],
+                                     check=True, capture_output=True, text=True).stdout)
+
+
+def ellipsoid_of(crs):
+    datum = crs.get("datum") or crs.get("datum_ensemble")
+    return datum["ellipsoid"]
 
 
 def reference_row(code):
-    ident = json.loads(projinfo(code, "PROJJSON"))["id"]
-    wkt = projinfo(code, "WKT1_ESRI")
-    kind = wkt.split("[", 1)[0]
-    spheroid = re.search(r'SPHEROID\["[^"]*",([^,\]]+),([^,\]]+)\]', wkt)
-    row = [str(code), ident["authority"], str(ident["code"]), kind, spheroid.group(1),
-           spheroid.group(2)]
-    for name in PARAMETERS:
-        found = re.search(r'PARAMETER\["%s",([^\]]+)\]' % name, wkt)
-        row.append(found.group(1) if found else "-")
+    crs = projjson(code)
+    ident = crs["id"]
+    projected = crs["type"] == "ProjectedCRS"
+    ellipsoid = ellipsoid_of(crs["base_crs"] if projected else crs)
+    row = [str(code), ident["authority"], str(ident["code"]), "PROJCS" if projected else "GEOGCS",
+           repr(float(ellipsoid["semi_major_axis"])), repr(float(ellipsoid["inverse_flattening"]))]
+    conversion = crs["conversion"] if projected else {"method": {"name": ""}, "parameters": []}
+    given = {p["name"]: p["value"] for p in conversion["parameters"]}
+    left_out = STATED_OTHERWISE.get(conversion["method"]["name"], set())
+    for parameter, names in PARAMETERS.items():
+        found = [given[name] for name in names if name in given]
+        row.append(repr(float(found[0])) if found and parameter not in left_out else "-")
     return row
 
 
