@@ -137,10 +137,19 @@ std::size_t String_utils::UTF8_to_UTF16(const std::string& in, std::vector<std::
 
 std::size_t String_utils::wstring_to_string(const std::wstring& in, std::string& out)
 {
-  out.clear();
-  out.reserve(in.size());
-  for (wchar_t w : in) {
-    const auto cp = static_cast<std::uint32_t>(w);
+  // Most texts are plain ASCII: written byte for byte into room made once,
+  // until a unit needs the full encoding, which takes the rest.
+  out.resize(in.size());
+  std::size_t i = 0;
+  for (; i < in.size(); ++i) {
+    const auto cp = static_cast<std::uint32_t>(in[i]);
+    if (cp >= 0x80)
+      break;
+    out[i] = static_cast<char>(cp);
+  }
+  out.resize(i);
+  for (; i < in.size(); ++i) {
+    const auto cp = static_cast<std::uint32_t>(in[i]);
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
       continue;
     append_C32_to_UTF8(cp, out);

@@ -17,7 +17,8 @@ namespace {
 // again from every name whenever the fields were handed out for change.
 std::uint32_t name_key(const std::string& name)
 {
-  const bool quoted = !name.empty() && (name.front() == '"' || name.front() == '\'');
+  // Unquoted names, nearly all, are read where they stand.
+  const bool quoted = is_quoted_name(name);
   const std::string unquoted = quoted ? unquote_name(name) : std::string();
   const std::string& plain = quoted ? unquoted : name;
   std::uint32_t key = static_cast<std::uint32_t>(plain.size());

@@ -21,6 +21,9 @@ namespace Geodatabase {
 
 namespace {
 
+// The parameters one statement may carry in older SQLite builds.
+constexpr int parameters_per_statement = 999;
+
 using Global_id_set = std::unordered_set<boost::uuids::uuid, boost::hash<boost::uuids::uuid>>;
 
 // The edit view of a tracked table, else the table.
@@ -77,8 +80,8 @@ public:
   const std::string& name() const { return name_; }
 
 private:
-  // Within the 999 parameters older SQLite builds allow.
   static constexpr std::size_t ids_per_statement = 500;
+  static_assert(ids_per_statement <= parameters_per_statement);
 
   std::string insert_sql(std::size_t rows) const
   {
@@ -132,9 +135,9 @@ std::unique_ptr<Database_command> prepare_batch_insert(std::shared_ptr<Database>
 {
   if (!versions_insert_directly(replica_db, definition))
     return nullptr;
-  // SQLite counts at most 999 parameters in older builds; two give the range.
+  // Two parameters give the range.
   const int fields = static_cast<int>(definition.get_fields_().size());
-  rows_per_statement = std::min(200, (999 - 2) / std::max(fields, 1));
+  rows_per_statement = std::min(200, (parameters_per_statement - 2) / std::max(fields, 1));
   if (rows_per_statement < 2)
     return nullptr;
   std::unique_ptr<Database_command> command = replica_db->create_database_command_();

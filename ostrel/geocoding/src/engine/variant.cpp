@@ -275,16 +275,8 @@ std::string Variant::utf8_text() const {
   case Variant_type::real: return real_to_narrow_text(scalar_.real);
   case Variant_type::integer: return std::to_string(scalar_.integer);
   case Variant_type::text: {
-    // Most values are plain ASCII: written byte for byte in one pass.
-    std::string out(text_.size(), '\0');
-    for (std::size_t i = 0; i < text_.size(); ++i) {
-      const auto unit = static_cast<std::uint32_t>(text_[i]);
-      if (unit >= 0x80) {
-        Common::String_utils::wstring_to_string(text_, out);
-        break;
-      }
-      out[i] = static_cast<char>(unit);
-    }
+    std::string out;
+    Common::String_utils::wstring_to_string(text_, out);
     return out;
   }
   default: {

@@ -85,22 +85,11 @@ void Tessellator::set_error_(int error)
 
 bool Tessellator::vertex_envelope_(Geometry::Envelope_3D& out) const
 {
-  out.set_empty();
-  bool any = false;
-  for (const Geometry::Point_3D& p : points_) {
+  for (const Geometry::Point_3D& p : points_)
     if (std::isnan(p.x) || std::isnan(p.y))
       return false;
-    if (!any) {
-      out.xmin = out.xmax = p.x;
-      out.ymin = out.ymax = p.y;
-      any = true;
-      continue;
-    }
-    out.xmin = std::min(out.xmin, p.x);
-    out.xmax = std::max(out.xmax, p.x);
-    out.ymin = std::min(out.ymin, p.y);
-    out.ymax = std::max(out.ymax, p.y);
-  }
+  out.set_from_points(points_.data(), static_cast<int>(points_.size()));
+  out.set_empty_z();
   return true;
 }
 
