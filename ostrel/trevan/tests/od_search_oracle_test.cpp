@@ -1,11 +1,12 @@
 // The origin-destination search on the generated 60 x 60 grid (one-way
-// streets, turn costs, prohibited turns, a soft restriction) against the
-// costs Boost.Graph's Dijkstra finds over the grid's edge list with its
-// turns and, per U-turn policy, its U-turns expanded
-// (tests/tools/od_matrix_oracle.cpp, data/grid60_od_costs.csv), with
-// Oneway in use and without it. Where paths of one least key differ in
-// cost the oracle gives the range, and any of them is a right answer; the
-// two-stop search must agree with both on the key and fall in the range.
+// streets, turn costs, prohibited turns, a soft restriction) between
+// junctions and stops part-way along edges, against the costs Boost.Graph's
+// Dijkstra finds over the grid's edge list with its turns and, per U-turn
+// policy, its U-turns expanded (tests/tools/od_matrix_oracle.cpp,
+// data/grid60_od_costs.csv), with Oneway in use and without it. Where
+// paths of one least key differ in cost the oracle gives the range, and
+// any of them is a right answer; the two-stop search must agree with it on
+// the key and fall in the range.
 #include "matrix.h"
 #include "od_search.h"
 #include "route_network_fixture.h"
@@ -36,12 +37,13 @@ struct Oracle_cell {
 };
 
 // One matrix of the oracle: its configuration, its stops in the order
-// the rows list them, and the cells by (origin, destination).
+// the rows list them (j<junction> or e<directed edge>/<position>), and the
+// cells by (origin, destination).
 struct Oracle_matrix {
   bool oneway = true;
   View::Backtrack_policy policy = 0;
-  std::vector<std::int64_t> stops;
-  std::map<std::pair<std::int64_t, std::int64_t>, Oracle_cell> cells;
+  std::vector<std::string> stops;
+  std::map<std::pair<std::string, std::string>, Oracle_cell> cells;
 };
 
 std::vector<Oracle_matrix> read_oracle(const std::string& file)
@@ -58,7 +60,8 @@ std::vector<Oracle_matrix> read_oracle(const std::string& file)
     if (matrices.empty() || matrices.back().oneway != oneway || matrices.back().policy != policy)
       matrices.push_back({oneway, policy, {}, {}});
     Oracle_matrix& m = matrices.back();
-    const std::int64_t from = std::stoll(f.at(2)), to = std::stoll(f.at(3));
+    const std::string& from = f.at(2);
+    const std::string& to = f.at(3);
     if (std::find(m.stops.begin(), m.stops.end(), from) == m.stops.end())
       m.stops.push_back(from);
     m.cells[{from, to}] = {std::stod(f.at(4)), std::stod(f.at(5)), std::stod(f.at(6))};
@@ -90,6 +93,18 @@ protected:
   trevan::Route_cancel cancel_;
 };
 
+// A stop the oracle names, located as the locator would: a junction, or
+// the source feature and position of a point on a directed edge.
+trevan::Stop stop_named(const View& view, const std::string& name)
+{
+  if (name.at(0) == 'j')
+    return located_stop(junctions, std::stoll(name.substr(1)), 0.0);
+  const std::size_t slash = name.find('/');
+  const View::Source_object_position at = view.get_source_object_for_edge(View::Edge_position{
+      std::stoll(name.substr(1, slash - 1)), std::stod(name.substr(slash + 1))});
+  return located_stop(at.source_object.source_index, at.source_object.object_id, at.position);
+}
+
 bool within(double value, const Oracle_cell& cell)
 {
   const double slack = 1e-9 * std::max(1.0, cell.most);
@@ -105,15 +120,15 @@ TEST_F(OD_search_oracle_test, every_cell_under_each_u_turn_policy_is_a_least_key
   for (const Oracle_matrix& m : oracle) {
     SCOPED_TRACE((m.oneway ? "Oneway, U-turn policy " : "no Oneway, U-turn policy ") +
                  std::to_string(m.policy));
-    ASSERT_EQ(m.stops.size(), 16u);
+    ASSERT_EQ(m.stops.size(), 28u);
     ASSERT_EQ(m.cells.size(), m.stops.size() * m.stops.size());
     std::vector<std::int32_t> restrictions = {avoid_};
     if (m.oneway)
       restrictions.push_back(oneway_);
     const View view(grid_, m.policy, &restrictions);
     std::vector<trevan::Stop> stops;
-    for (const std::int64_t j : m.stops)
-      stops.push_back(located_stop(junctions, j, 0.0));
+    for (const std::string& name : m.stops)
+      stops.push_back(stop_named(view, name));
     const int n = static_cast<int>(stops.size());
     Dense_matrix<double> matrix(n, n, DBL_MAX);
     OD_search od(view, cancel_);
@@ -123,7 +138,7 @@ TEST_F(OD_search_oracle_test, every_cell_under_each_u_turn_policy_is_a_least_key
     Shortest_path_search search(view, {});
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
-        SCOPED_TRACE(std::to_string(m.stops[i]) + " -> " + std::to_string(m.stops[j]));
+        SCOPED_TRACE(m.stops[i] + " -> " + m.stops[j]);
         const Oracle_cell& want = m.cells.at({m.stops[i], m.stops[j]});
         const double cell = matrix.get_value(i, j);
         if (want.key < 0.0) {
