@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -119,6 +120,66 @@ TEST_F(Expansion_cache_test, held_or_worked_out_again_after_the_cap_the_relaxati
         expect_view_answers(view, minutes, forward, from, INT_MAX, cache, span);
         if (HasFailure())
           return;
+      }
+    }
+  }
+}
+
+// States into one junction that go every way on from it, no turn starting
+// there, lead to the same relaxations: they are kept once and read by all
+// of those states; what differs (a turn starting there, no way back) is
+// kept apart.
+TEST_F(Expansion_cache_test, states_of_one_junction_going_every_way_share_their_relaxations)
+{
+  const auto grid = open_grid60();
+  const Definition& definition = grid->get_definition();
+  const std::vector<std::int32_t> in_use = {definition.find_attribute("Oneway"),
+                                            definition.find_attribute("AvoidAvenues")};
+  const std::int32_t minutes = definition.find_attribute("Minutes");
+  for (const int policy : {0, 3}) {
+    const View view(grid, policy, &in_use);
+    const std::int64_t edges = view.get_element_count(View::Element_type::edge);
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(std::string(forward ? "forward" : "backward") + ", policy " +
+                   std::to_string(policy));
+      Expansion_cache cache(forward, std::size_t{1} << 20);
+      cache.use_cost_attribute(minutes);
+      std::size_t listed = 0;
+      int shared = 0, turns_apart = 0;
+      std::map<std::int64_t, std::size_t> first_of; // junction -> first every-way list
+      // The second pass reads what the first kept.
+      for (int pass = 0; pass < 2; ++pass)
+        for (std::int64_t edge = 1; edge <= edges; ++edge) {
+          const Search_record from = entering(view, edge, forward);
+          if (from.at_junction_eid == View::null_eid)
+            continue;
+          const Expansion_cache::Span span = cache.expansion(view, from, INT_MAX);
+          expect_view_answers(view, minutes, forward, from, INT_MAX, cache, span);
+          if (HasFailure())
+            return;
+          if (pass == 1 || !span.every_way || span.count == 0) {
+            listed += pass == 0 ? span.count : 0;
+            continue;
+          }
+          listed += span.count;
+          const auto known = first_of.emplace(from.at_junction_eid, span.first);
+          if (known.second)
+            continue;
+          if (known.first->second == span.first)
+            ++shared;
+          else
+            ++turns_apart;
+        }
+      if (policy == 0) {
+        // Never a way back: nothing goes every way, nothing is shared.
+        EXPECT_EQ(shared, 0);
+        EXPECT_EQ(cache.size(), listed);
+      } else {
+        // Most junctions of the grid have four edges and no turn: the
+        // relaxations kept are fewer than half of those read.
+        EXPECT_GT(shared, 2 * static_cast<int>(first_of.size()));
+        EXPECT_GT(turns_apart, 0);
+        EXPECT_LT(2 * cache.size(), listed);
       }
     }
   }
