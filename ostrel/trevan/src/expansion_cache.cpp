@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -29,6 +30,9 @@ void Expansion_cache::clear()
     every_way_bits_[index / 64] = 0;
   }
   dense_used_.clear();
+  for (const std::size_t index : shared_used_)
+    shared_[index] = Shared{};
+  shared_used_.clear();
   slots_.assign(1024, Slot{});
   slot_count_ = 0;
   relaxations_.clear();
@@ -140,14 +144,16 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
     else
       keys_not_lowered_[k / 64] &= ~bit;
   }
-  const Span span{first, relaxations_.size() - first, every_way};
+  Span span{first, relaxations_.size() - first, every_way};
+  if (dense && every_way && span.count > 0 && from.at_junction_eid >= 0)
+    span = share_(from.at_junction_eid, span);
   if (dense) {
     if (dense_index >= dense_.size()) {
       dense_.resize(std::max(dense_index + 1, 2 * dense_.size()));
       every_way_bits_.resize((dense_.size() + 63) / 64, 0);
     }
     // The cache is dropped long before its relaxations outnumber 32 bits.
-    dense_[dense_index] = Dense{static_cast<std::uint32_t>(first),
+    dense_[dense_index] = Dense{static_cast<std::uint32_t>(span.first),
                                 static_cast<std::uint32_t>(span.count), every_way, true};
     dense_used_.push_back(dense_index);
     if (every_way)
@@ -157,6 +163,39 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
     ++slot_count_;
   }
   return span;
+}
+
+bool Expansion_cache::same_relaxations_(std::size_t first, std::size_t other,
+                                        std::size_t count) const
+{
+  for (std::size_t k = 0; k < count; ++k) {
+    const Relaxation& a = relaxations_[first + k];
+    const Relaxation& b = relaxations_[other + k];
+    // Bit for bit: the costs are added to the states' sums as they are.
+    if (std::memcmp(&a, &b, sizeof(Relaxation)) != 0 ||
+        keys_not_lowered(first + k) != keys_not_lowered(other + k))
+      return false;
+  }
+  return true;
+}
+
+Expansion_cache::Span Expansion_cache::share_(std::int64_t junction, const Span& span)
+{
+  const auto index = static_cast<std::size_t>(junction);
+  if (index >= shared_.size())
+    shared_.resize(std::max(index + 1, 2 * shared_.size()));
+  Shared& shared = shared_[index];
+  if (!shared.known) {
+    shared = Shared{static_cast<std::uint32_t>(span.first), static_cast<std::uint32_t>(span.count),
+                    true};
+    shared_used_.push_back(index);
+    return span;
+  }
+  if (shared.count != span.count || !same_relaxations_(span.first, shared.first, span.count))
+    return span;
+  // The bits past the end are set or cleared again as relaxations follow.
+  relaxations_.resize(span.first);
+  return {shared.first, span.count, span.every_way};
 }
 
 } // namespace Details

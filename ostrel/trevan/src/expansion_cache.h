@@ -10,6 +10,12 @@
 // states on junctions, states inside turns, states under a road class
 // limit) through a table. The cache is dropped whole once it holds its
 // cap of relaxations, so that a large network keeps a bounded one.
+//
+// A state that goes every way on from its junction, no turn starting
+// there, leads to the same states at the same costs whichever edge it came
+// by: such states of one junction share one list of relaxations, which
+// keeps what a search reads over and over several times smaller on a grid
+// (and a larger network under the cap).
 #pragma once
 
 #include "common/huge_page_block.h"
@@ -146,6 +152,21 @@ private:
   std::size_t slot_count_ = 0;
   std::vector<Dense, Common::Huge_page_allocator<Dense>> dense_;
   std::vector<std::size_t> dense_used_;
+  // Per junction: the first list kept for a state going every way on
+  // from it, which a later state's list of the same relaxations replaces.
+  struct Shared {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool known = false;
+  };
+  std::vector<Shared> shared_;
+  std::vector<std::size_t> shared_used_;
+  // Whether the relaxations from first on equal those at other, their
+  // keys_not_lowered bits included.
+  bool same_relaxations_(std::size_t first, std::size_t other, std::size_t count) const;
+  // Keeps the new list starting at first, or drops it for the junction's
+  // shared one; the span the state is to use.
+  Span share_(std::int64_t junction, const Span& span);
   // One bit per edge, set while its dense entry is known and goes every
   // way: asked of every state a search queues, and small enough to stay
   // in a cache where the entries do not.

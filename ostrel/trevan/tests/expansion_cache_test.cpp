@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -32,6 +33,29 @@ protected:
     return record;
   }
 
+  // check(view, Minutes, policy, forward) on the 60 x 60 grid (Oneway and
+  // the soft AvoidAvenues in use) under U-turn policies 0 and 3, searching
+  // each way, until a check fails.
+  template <class Check>
+  void on_grid60_views(Check check)
+  {
+    const auto grid = open_grid60();
+    const Definition& definition = grid->get_definition();
+    const std::vector<std::int32_t> in_use = {definition.find_attribute("Oneway"),
+                                              definition.find_attribute("AvoidAvenues")};
+    const std::int32_t minutes = definition.find_attribute("Minutes");
+    for (const int policy : {0, 3}) {
+      const View view(grid, policy, &in_use);
+      for (const bool forward : {true, false}) {
+        SCOPED_TRACE(std::string(forward ? "forward" : "backward") + ", policy " +
+                     std::to_string(policy));
+        check(view, minutes, policy, forward);
+        if (HasFailure())
+          return;
+      }
+    }
+  }
+
   // The cached relaxations against the view's own answers: every
   // adjacency with no negative cost, in the view's order, with its costs
   // and its penalty-scaled keys.
@@ -40,14 +64,14 @@ protected:
                                   const Expansion_cache& cache, const Expansion_cache::Span& span)
   {
     std::vector<View::Adjacency> adjacencies;
-    view.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid,
-                                       from.turn_anchor_eid, forward, limit, adjacencies);
+    view.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid, from.turn_anchor_eid,
+                                       forward, limit, adjacencies);
     std::size_t k = span.first;
     bool way_back = false;
     for (const View::Adjacency& adjacency : adjacencies) {
-      way_back = way_back || (from.edge_eid != View::null_eid &&
-                              adjacency.edge_range.eid ==
-                                  Shortest_path_search::way_back(from.edge_eid));
+      way_back =
+          way_back || (from.edge_eid != View::null_eid &&
+                       adjacency.edge_range.eid == Shortest_path_search::way_back(from.edge_eid));
       const double t =
           adjacency.turn_eid >= 0 ? view.get_turn_cost(adjacency.turn_eid, impedance) : 0.0;
       const double e = view.get_edge_cost(adjacency.edge_range, impedance);
@@ -83,45 +107,85 @@ protected:
 
 TEST_F(Expansion_cache_test, held_or_worked_out_again_after_the_cap_the_relaxations_are_the_views)
 {
-  const auto grid = open_grid60();
-  const Definition& definition = grid->get_definition();
-  const std::vector<std::int32_t> in_use = {definition.find_attribute("Oneway"),
-                                            definition.find_attribute("AvoidAvenues")};
-  const std::int32_t minutes = definition.find_attribute("Minutes");
-  for (const int policy : {0, 3}) {
-    const View view(grid, policy, &in_use);
+  on_grid60_views([&](const View& view, std::int32_t minutes, int, bool forward) {
     const std::int64_t edges = view.get_element_count(View::Element_type::edge);
-    for (const bool forward : {true, false}) {
-      SCOPED_TRACE(std::string(forward ? "forward" : "backward") + ", policy " +
-                   std::to_string(policy));
-      // A cap of a few states' relaxations: the cache is dropped again and
-      // again on the way, and a state asked for twice is held the second
-      // time only while nothing dropped it in between.
-      Expansion_cache cache(forward, 40);
-      cache.use_cost_attribute(minutes);
-      for (int pass = 0; pass < 2; ++pass)
-        for (std::int64_t edge = 1; edge <= edges; edge += 7) {
-          const Search_record from = entering(view, edge, forward);
-          // A state under a road class limit is keyed apart from the same
-          // state with every class in use.
-          for (const std::int32_t limit : {INT_MAX, 1}) {
-            const Expansion_cache::Span span = cache.expansion(view, from, limit);
-            expect_view_answers(view, minutes, forward, from, limit, cache, span);
-            if (HasFailure())
-              return;
-          }
+    // A cap of a few states' relaxations: the cache is dropped again and
+    // again on the way, and a state asked for twice is held the second
+    // time only while nothing dropped it in between.
+    Expansion_cache cache(forward, 40);
+    cache.use_cost_attribute(minutes);
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::int64_t edge = 1; edge <= edges; edge += 7) {
+        const Search_record from = entering(view, edge, forward);
+        // A state under a road class limit is keyed apart from the same
+        // state with every class in use.
+        for (const std::int32_t limit : {INT_MAX, 1}) {
+          const Expansion_cache::Span span = cache.expansion(view, from, limit);
+          expect_view_answers(view, minutes, forward, from, limit, cache, span);
+          if (HasFailure())
+            return;
         }
-      // A start state on a junction has no edge of its own.
-      for (std::int64_t junction = 1; junction <= 3600; junction += 97) {
-        Search_record from;
-        from.at_junction_eid = junction;
+      }
+    // A start state on a junction has no edge of its own.
+    for (std::int64_t junction = 1; junction <= 3600; junction += 97) {
+      Search_record from;
+      from.at_junction_eid = junction;
+      const Expansion_cache::Span span = cache.expansion(view, from, INT_MAX);
+      expect_view_answers(view, minutes, forward, from, INT_MAX, cache, span);
+      if (HasFailure())
+        return;
+    }
+  });
+}
+
+// States into one junction that go every way on from it, no turn starting
+// there, lead to the same relaxations: they are kept once and read by all
+// of those states; what differs (a turn starting there, no way back) is
+// kept apart.
+TEST_F(Expansion_cache_test, states_of_one_junction_going_every_way_share_their_relaxations)
+{
+  on_grid60_views([&](const View& view, std::int32_t minutes, int policy, bool forward) {
+    const std::int64_t edges = view.get_element_count(View::Element_type::edge);
+    Expansion_cache cache(forward, std::size_t{1} << 20);
+    cache.use_cost_attribute(minutes);
+    std::size_t listed = 0;
+    int shared = 0, turns_apart = 0;
+    std::map<std::int64_t, std::size_t> first_of; // junction -> first every-way list
+    // The second pass reads what the first kept.
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::int64_t edge = 1; edge <= edges; ++edge) {
+        const Search_record from = entering(view, edge, forward);
+        if (from.at_junction_eid == View::null_eid)
+          continue;
         const Expansion_cache::Span span = cache.expansion(view, from, INT_MAX);
         expect_view_answers(view, minutes, forward, from, INT_MAX, cache, span);
         if (HasFailure())
           return;
+        if (pass == 1 || !span.every_way || span.count == 0) {
+          listed += pass == 0 ? span.count : 0;
+          continue;
+        }
+        listed += span.count;
+        const auto known = first_of.emplace(from.at_junction_eid, span.first);
+        if (known.second)
+          continue;
+        if (known.first->second == span.first)
+          ++shared;
+        else
+          ++turns_apart;
       }
+    if (policy == 0) {
+      // Never a way back: nothing goes every way, nothing is shared.
+      EXPECT_EQ(shared, 0);
+      EXPECT_EQ(cache.size(), listed);
+    } else {
+      // Most junctions of the grid have four edges and no turn: the
+      // relaxations kept are fewer than half of those read.
+      EXPECT_GT(shared, 2 * static_cast<int>(first_of.size()));
+      EXPECT_GT(turns_apart, 0);
+      EXPECT_LT(2 * cache.size(), listed);
     }
-  }
+  });
 }
 
 TEST_F(Expansion_cache_test, another_cost_attribute_drops_the_held_costs)

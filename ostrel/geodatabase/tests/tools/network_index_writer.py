@@ -72,7 +72,14 @@ to arcs between directed edges:
     A,<eid>,<next eid>,<turn eid or -1>,<turn cost>,<turn factor>
                                                        every continuation at the head
 
+    R,<eid>,<tail>,<head>,<cost>,<factor>              every directed edge Oneway forbids
+    P,<eid>,<next eid>,<turn eid or -1>,<turn cost>,<turn factor>
+                                                       every continuation Oneway forbids
+
 Costs are Minutes, factors the soft-restriction factors (1 when none holds).
+E and A make the graph with Oneway in use; adding R and P makes it without.
+U-turns (back along the arrival edge) are not listed: whether one is allowed
+depends on the U-turn policy and the number of edges at the junction.
 """
 import json
 import math
@@ -454,28 +461,37 @@ def write_edge_list(network, path):
     for t in network['turns']:
         assert len(t['edges']) == 2
         turns[tuple(t['edges'])] = t
-    usable = [d for d in range(1, 2 * len(edges) + 1)
-              if not (d % 2 == 0 and stored(d)['one_way'])]
+    directed = range(1, 2 * len(edges) + 1)
+    one_way = lambda d: d % 2 == 0 and stored(d)['one_way']
+    usable = [d for d in directed if not one_way(d)]
     leaving = {}
-    for d in usable:
+    for d in directed:
         leaving.setdefault(tail(d), []).append(d)
     lines = []
     for j in network['junction_weights']:
         lines.append('J,%d,%r,%r' % (j['eid'], j['w']['minutes'], avoid(j['w']['avoid_avenues'])))
-    for d in usable:
-        e = stored(d)
-        lines.append('E,%d,%d,%d,%r,%r' % (d, tail(d), head(d), e['along' if d % 2 else 'against'],
-                                          avoid(e['w']['avoid_avenues'][0])))
-    for d in usable:
-        for n in leaving.get(head(d), []):
-            if (n + 1) // 2 == (d + 1) // 2:
-                continue
-            t = turns.get((d, n))
-            if t is None:
-                lines.append('A,%d,%d,-1,0.0,1.0' % (d, n))
-            elif not t['w']['oneway']:
-                lines.append('A,%d,%d,%d,%r,%r' % (d, n, t['eid'], t['w']['minutes'],
-                                                  avoid(t['w']['avoid_avenues'])))
+    for kind, ds in (('E', usable), ('R', [d for d in directed if one_way(d)])):
+        for d in ds:
+            e = stored(d)
+            lines.append('%s,%d,%d,%d,%r,%r' % (kind, d, tail(d), head(d),
+                                                e['along' if d % 2 else 'against'],
+                                                avoid(e['w']['avoid_avenues'][0])))
+    # With Oneway in use first (A), then what only its absence adds (P).
+    for oneway_in_use in (True, False):
+        for d in directed:
+            for n in leaving.get(head(d), []):
+                if (n + 1) // 2 == (d + 1) // 2:
+                    continue
+                t = turns.get((d, n))
+                allowed = not (one_way(d) or one_way(n) or (t is not None and t['w']['oneway']))
+                if allowed != oneway_in_use:
+                    continue
+                kind = 'A' if oneway_in_use else 'P'
+                if t is None:
+                    lines.append('%s,%d,%d,-1,0.0,1.0' % (kind, d, n))
+                else:
+                    lines.append('%s,%d,%d,%d,%r,%r' % (kind, d, n, t['eid'], t['w']['minutes'],
+                                                       avoid(t['w']['avoid_avenues'])))
     with open(path, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 
