@@ -40,6 +40,9 @@ std::shared_ptr<Data_manager_impl> open_address_town()
   return dm;
 }
 
+const char* const component_names[] = {"House", "Prefix", "Name", "Type", "City", "Zip"};
+const double component_weights[] = {1.0, 0.5, 2.0, 0.5, 1.0, 1.0};
+
 // "house prefix name type city zip" read by one alternative: the house
 // number as digits scored against the House field, the other five looked
 // up in the index's dictionaries and joined by the named search "S".
@@ -65,9 +68,8 @@ struct Address_town {
       s->indexed = true;
     l.config->grammar().start = &top;
     Alternative& parts = l.alternative(address, {&house, &prefix, &name, &type, &city, &zip});
-    const double weights[] = {1.0, 0.5, 2.0, 0.5, 1.0, 1.0};
     for (int i = 0; i < 6; ++i)
-      parts.states[i + 1].weight = weights[i];
+      parts.states[i + 1].weight = component_weights[i];
     Alternative& whole = l.alternative(top, {&input, &address});
     whole.states[2].search_name = "S";
     parser_test::Locator::evaluate(whole, new Virtual_value_search("S", false), "StreetAddress");
@@ -112,6 +114,8 @@ std::string trim(const std::string& s)
 struct Forward_case {
   std::string query, marks;
   std::vector<std::pair<std::uint32_t, double>> expected;
+  // Per expected record, the q of house, prefix, name, type, city, zip.
+  std::vector<std::string> components;
 };
 
 std::vector<Forward_case> forward_cases()
@@ -126,9 +130,9 @@ std::vector<Forward_case> forward_cases()
     c.query = trim(cells.at(0));
     c.marks = trim(cells.at(1));
     for (const std::string& hit : split(trim(cells.size() > 2 ? cells[2] : std::string()), ' ')) {
-      const auto colon = hit.find(':');
-      c.expected.emplace_back(static_cast<std::uint32_t>(std::stoul(hit.substr(0, colon))),
-                              std::stod(hit.substr(colon + 1)));
+      const auto fields = split(hit, ':');
+      c.expected.emplace_back(static_cast<std::uint32_t>(std::stoul(fields.at(0))), std::stod(fields.at(1)));
+      c.components.push_back(fields.at(2));
     }
     out.push_back(std::move(c));
   }
@@ -160,8 +164,24 @@ TEST(Address_town, geocodes_queries_as_the_brute_force_geocoder)
       // record order: scores and order exactly as the brute force gives.
       ++clean;
       ASSERT_FALSE(c.expected.empty()) << c.query;
-      if (got != c.expected && differing++ < 5)
-        ADD_FAILURE() << c.query << "\n  got      " << render(got) << "\n  expected " << render(c.expected);
+      if (got != c.expected) {
+        if (differing++ < 5)
+          ADD_FAILURE() << c.query << "\n  got      " << render(got) << "\n  expected " << render(c.expected);
+        continue;
+      }
+      // Each candidate lists what every component gave: the symbol, the
+      // text read from the query, q and the weight, in grammar order.
+      const auto words = split(c.query, ' ');
+      for (std::size_t k = 0; k < out.size(); ++k) {
+        const auto& scores = out[k]->get_component_scores();
+        ASSERT_EQ(scores.size(), 6u) << c.query;
+        for (std::size_t i = 0; i < 6; ++i) {
+          EXPECT_STREQ(scores[i].name, component_names[i]);
+          EXPECT_EQ(scores[i].text, std::wstring(words[i].begin(), words[i].end()));
+          EXPECT_EQ(scores[i].score, c.components[k][i] == '1' ? 1.0 : 0.0) << c.query << " " << component_names[i];
+          EXPECT_EQ(scores[i].weight, component_weights[i]);
+        }
+      }
       continue;
     }
     // A misspelled name or city: without a search table the index matches

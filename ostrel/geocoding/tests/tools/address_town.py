@@ -21,7 +21,7 @@ Needs python3-levenshtein (Debian 12). Writes into the given folder:
   best first by the matcher's score, sum of weight * (3q - 2) over sum of
   weights, q = 1 for an equal component and 0 otherwise (weights House 1,
   Prefix 0.5, Name 2, Type 0.5, City 1, Zip 1), then by record number,
-  the first 200;
+  the first 200, each with the q of its six components;
 - address_town_reverse.txt: 2,000 points with a search distance and every
   record whose segment lies nearest (distance within 1e-9 of the best),
   from a scan over all segments in exact rational arithmetic.
@@ -185,11 +185,12 @@ def forward_cases(rng, names, cities, zips, rows):
                 continue
             for i in ids:
                 rec = table[i]
-                score = sum(WEIGHTS[ORDER[c]] * (1.0 if query[c] == rec[c] else -2.0) for c in range(6)) / total
-                found.append((-score, i))
+                qs = ''.join('1' if query[c] == rec[c] else '0' for c in range(6))
+                score = sum(WEIGHTS[ORDER[c]] * (3 * int(q) - 2) for c, q in enumerate(qs)) / total
+                found.append((-score, i, qs))
         found.sort()
         # The parser returns at most "MaxCandidates" (200).
-        yield query, marks, [(i, -s) for s, i in found[:200]]
+        yield query, marks, [(i, -s, qs) for s, i, qs in found[:200]]
 
 
 def reverse_cases(rng, rows):
@@ -236,10 +237,10 @@ def main(argv):
     rng = random.Random(1392)
     with open(os.path.join(out, 'address_town_forward.txt'), 'w') as f:
         f.write(header)
-        f.write('# query | misspelled components | record:score ... best first\n')
+        f.write('# query | misspelled components | record:score:q of house prefix name type city zip ... best first\n')
         for query, marks, found in forward_cases(rng, names, cities, zips, rows):
             f.write('%s | %s | %s\n' % (' '.join(query), ','.join(marks),
-                                        ' '.join('%d:%r' % (i, s) for i, s in found)))
+                                        ' '.join('%d:%r:%s' % hit for hit in found)))
     with open(os.path.join(out, 'address_town_reverse.txt'), 'w') as f:
         f.write(header)
         f.write('# x y search_distance | nearest distance | nearest records\n')
