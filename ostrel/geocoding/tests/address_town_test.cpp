@@ -50,7 +50,9 @@ struct Address_town {
   parser_test::Locator l;
   std::shared_ptr<Parser> parser;
 
-  Address_town()
+  // fuzzy: a search table lets every letter or digit stand for any other,
+  // be dropped or be inserted, at one penalised edit per word at most.
+  explicit Address_town(bool fuzzy = false)
   {
     l.set("MaxCandidates", Variant(200));
     l.set("MaxPerfectCandidates", Variant(20));
@@ -91,6 +93,21 @@ struct Address_town {
       schema.dictionaries.push_back(info);
     }
     schema.reverse_geocodings["Address"].searches_index = true;
+    if (fuzzy) {
+      const std::wstring any = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+      auto table = std::make_unique<Equivalency_table>();
+      table->name = "default";
+      Transition_item each;
+      each.from = each.to = any;
+      each.type = Transition_item::character_transition;
+      each.level = 100;
+      each.cost = 1;
+      table->transitions.push_back(each);
+      table->insignificant_characters.push_back({any, 100, 1, false});
+      table->last_skip_characters.push_back({any, 100, 1, false});
+      table->penalties.push_back({{1}, 100});
+      l.config->equivalency_tables().push_back(std::move(table));
+    }
     parser = std::make_shared<Parser>(l.config, open_address_town());
   }
 };
@@ -118,10 +135,10 @@ struct Forward_case {
   std::vector<std::string> components;
 };
 
-std::vector<Forward_case> forward_cases()
+std::vector<Forward_case> forward_cases(const char* file = "address_town_forward.txt")
 {
   std::vector<Forward_case> out;
-  std::ifstream in(index_test::data_path("address_town_forward.txt"));
+  std::ifstream in(index_test::data_path(file));
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#')
       continue;
@@ -147,6 +164,25 @@ std::string render(const std::vector<std::pair<std::uint32_t, double>>& list)
   return s.str();
 }
 
+// Each candidate, in the expected order, lists what every component gave:
+// the symbol, the text read from the query, q and the weight, in grammar
+// order.
+void expect_components(const Forward_case& c, const Candidate_list& out)
+{
+  const auto words = split(c.query, ' ');
+  ASSERT_EQ(out.size(), c.components.size()) << c.query;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const auto& scores = out[k]->get_component_scores();
+    ASSERT_EQ(scores.size(), 6u) << c.query;
+    for (std::size_t i = 0; i < 6; ++i) {
+      EXPECT_STREQ(scores[i].name, component_names[i]);
+      EXPECT_EQ(scores[i].text, std::wstring(words[i].begin(), words[i].end()));
+      EXPECT_EQ(scores[i].score, c.components[k][i] == '1' ? 1.0 : 0.0) << c.query << " " << component_names[i];
+      EXPECT_EQ(scores[i].weight, component_weights[i]);
+    }
+  }
+}
+
 TEST(Address_town, geocodes_queries_as_the_brute_force_geocoder)
 {
   Address_town town;
@@ -169,24 +205,13 @@ TEST(Address_town, geocodes_queries_as_the_brute_force_geocoder)
           ADD_FAILURE() << c.query << "\n  got      " << render(got) << "\n  expected " << render(c.expected);
         continue;
       }
-      // Each candidate lists what every component gave: the symbol, the
-      // text read from the query, q and the weight, in grammar order.
-      const auto words = split(c.query, ' ');
-      for (std::size_t k = 0; k < out.size(); ++k) {
-        const auto& scores = out[k]->get_component_scores();
-        ASSERT_EQ(scores.size(), 6u) << c.query;
-        for (std::size_t i = 0; i < 6; ++i) {
-          EXPECT_STREQ(scores[i].name, component_names[i]);
-          EXPECT_EQ(scores[i].text, std::wstring(words[i].begin(), words[i].end()));
-          EXPECT_EQ(scores[i].score, c.components[k][i] == '1' ? 1.0 : 0.0) << c.query << " " << component_names[i];
-          EXPECT_EQ(scores[i].weight, component_weights[i]);
-        }
-      }
+      expect_components(c, out);
       continue;
     }
     // A misspelled name or city: without a search table the index matches
     // words exactly, so whatever comes back must still be a record the
-    // brute force admits, with its score.
+    // brute force admits, with its score (the fuzzy lookup is checked
+    // below).
     for (const auto& hit : got) {
       const auto at = std::find_if(c.expected.begin(), c.expected.end(),
                                    [&hit](const auto& e) { return e.first == hit.first; });
@@ -198,6 +223,30 @@ TEST(Address_town, geocodes_queries_as_the_brute_force_geocoder)
   // The generator's rates: 15 % misspelled names, 10 % cities.
   EXPECT_GT(clean, 1400);
   EXPECT_LT(clean, 1700);
+}
+
+TEST(Address_town, misspellings_are_found_through_the_index)
+{
+  Address_town town(true);
+  const auto cases = forward_cases("address_town_fuzzy.txt");
+  ASSERT_GT(cases.size(), 400u);
+  int differing = 0, found = 0;
+  for (const Forward_case& c : cases) {
+    Candidate_list out;
+    town.parser->find_address({{"Address", c.query}}, false, false, nullptr, out);
+    std::vector<std::pair<std::uint32_t, double>> got;
+    for (const auto& candidate : out)
+      got.emplace_back(candidate->get_original_record()->get_id(), candidate->get_score());
+    found += !got.empty();
+    if (got != c.expected) {
+      if (differing++ < 5)
+        ADD_FAILURE() << c.query << "\n  got      " << render(got) << "\n  expected " << render(c.expected);
+      continue;
+    }
+    expect_components(c, out);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(found, 0);
 }
 
 TEST(Address_town, reverse_geocodes_to_the_nearest_house_segment)

@@ -22,6 +22,8 @@ Needs python3-levenshtein (Debian 12). Writes into the given folder:
   weights, q = 1 for an equal component and 0 otherwise (weights House 1,
   Prefix 0.5, Name 2, Type 0.5, City 1, Zip 1), then by record number,
   the first 200, each with the q of its six components;
+- address_town_fuzzy.txt: the misspelled queries again, answered with the
+  fuzzy lookup of index_admits in place of the exact one;
 - address_town_reverse.txt: 2,000 points with a search distance and every
   record whose segment lies nearest (distance within 1e-9 of the best),
   from a scan over all segments in exact rational arithmetic.
@@ -161,8 +163,23 @@ def index_items(names, cities, zips, rows):
     return items
 
 
+def index_admits(query, key):
+    """Whether the index's fuzzy lookup, with a search table that lets any
+    letter or digit stand for any other, be dropped, be inserted or end a
+    key unread, at one penalised edit at most, finds key for the query
+    word: equal, or one edit apart, except a character added before the
+    first of the query (an insertion needs a query character before it)."""
+    if query == key:
+        return True
+    if Levenshtein.distance(query, key) != 1:
+        return False
+    return not (len(key) == len(query) + 1 and key[1:] == query)
+
+
 def forward_cases(rng, names, cities, zips, rows):
-    """The queries and the brute-force geocoder's answers."""
+    """The queries and the brute-force geocoder's answers: with exact
+    lookups (every component within one edit, as python3-levenshtein
+    counts) and with the fuzzy lookup of index_admits."""
     text = lambda r: [r[5], PREFIXES[r[1]], names[r[0]], TYPES[r[2]], cities[r[3]], zips[r[4]]]
     table = [text(r) for r in rows]
     total = sum(WEIGHTS.values())
@@ -179,18 +196,21 @@ def forward_cases(rng, names, cities, zips, rows):
         if rng.random() < CITY_RATE:
             query[4] = misspell(rng, query[4])
             marks.append('city')
-        found = []
-        for street, ids in streets.items():
-            if any(Levenshtein.distance(query[c], street[c - 1]) > 1 for c in range(1, 6)):
-                continue
-            for i in ids:
-                rec = table[i]
-                qs = ''.join('1' if query[c] == rec[c] else '0' for c in range(6))
-                score = sum(WEIGHTS[ORDER[c]] * (3 * int(q) - 2) for c, q in enumerate(qs)) / total
-                found.append((-score, i, qs))
-        found.sort()
-        # The parser returns at most "MaxCandidates" (200).
-        yield query, marks, [(i, -s, qs) for s, i, qs in found[:200]]
+        def answers(admits):
+            found = []
+            for street, ids in streets.items():
+                if not all(admits(query[c], street[c - 1]) for c in range(1, 6)):
+                    continue
+                for i in ids:
+                    rec = table[i]
+                    qs = ''.join('1' if query[c] == rec[c] else '0' for c in range(6))
+                    score = sum(WEIGHTS[ORDER[c]] * (3 * int(q) - 2) for c, q in enumerate(qs)) / total
+                    found.append((-score, i, qs))
+            found.sort()
+            # The parser returns at most "MaxCandidates" (200).
+            return [(i, -s, qs) for s, i, qs in found[:200]]
+        yield (query, marks, answers(lambda a, b: Levenshtein.distance(a, b) <= 1),
+               answers(index_admits))
 
 
 def reverse_cases(rng, rows):
@@ -238,9 +258,18 @@ def main(argv):
     with open(os.path.join(out, 'address_town_forward.txt'), 'w') as f:
         f.write(header)
         f.write('# query | misspelled components | record:score:q of house prefix name type city zip ... best first\n')
-        for query, marks, found in forward_cases(rng, names, cities, zips, rows):
+        cases = list(forward_cases(rng, names, cities, zips, rows))
+        for query, marks, found, _ in cases:
             f.write('%s | %s | %s\n' % (' '.join(query), ','.join(marks),
                                         ' '.join('%d:%r:%s' % hit for hit in found)))
+    with open(os.path.join(out, 'address_town_fuzzy.txt'), 'w') as f:
+        f.write(header)
+        f.write('# the misspelled queries of address_town_forward.txt, answered with the fuzzy lookup\n')
+        f.write('# query | misspelled components | record:score:q ... best first\n')
+        for query, marks, _, found in cases:
+            if marks:
+                f.write('%s | %s | %s\n' % (' '.join(query), ','.join(marks),
+                                            ' '.join('%d:%r:%s' % hit for hit in found)))
     with open(os.path.join(out, 'address_town_reverse.txt'), 'w') as f:
         f.write(header)
         f.write('# x y search_distance | nearest distance | nearest records\n')
