@@ -130,7 +130,7 @@ std::string trim(const std::string& s)
 
 struct Forward_case {
   std::string query, marks;
-  std::vector<std::pair<std::uint32_t, double>> expected;
+  std::vector<std::pair<std::uint32_t, double>> expected; // record, score
   // Per expected record, the q of house, prefix, name, type, city, zip.
   std::vector<std::string> components;
 };
@@ -164,6 +164,29 @@ std::string render(const std::vector<std::pair<std::uint32_t, double>>& list)
   return s.str();
 }
 
+using Hits = std::vector<std::pair<std::uint32_t, double>>;
+
+// The candidates of a query as (record, score), in the parser's order.
+Hits geocode(Address_town& town, const std::string& query, Candidate_list& out)
+{
+  town.parser->find_address({{"Address", query}}, false, false, nullptr, out);
+  Hits got;
+  for (const auto& candidate : out)
+    got.emplace_back(candidate->get_original_record()->get_id(), candidate->get_score());
+  return got;
+}
+
+// Whether the list is the expected one; the first differences are shown,
+// all are counted.
+bool as_expected(const Forward_case& c, const Hits& got, int& differing)
+{
+  if (got == c.expected)
+    return true;
+  if (differing++ < 5)
+    ADD_FAILURE() << c.query << "\n  got      " << render(got) << "\n  expected " << render(c.expected);
+  return false;
+}
+
 // Each candidate, in the expected order, lists what every component gave:
 // the symbol, the text read from the query, q and the weight, in grammar
 // order.
@@ -191,21 +214,14 @@ TEST(Address_town, geocodes_queries_as_the_brute_force_geocoder)
   int clean = 0, differing = 0;
   for (const Forward_case& c : cases) {
     Candidate_list out;
-    town.parser->find_address({{"Address", c.query}}, false, false, nullptr, out);
-    std::vector<std::pair<std::uint32_t, double>> got;
-    for (const auto& candidate : out)
-      got.emplace_back(candidate->get_original_record()->get_id(), candidate->get_score());
+    const Hits got = geocode(town, c.query, out);
     if (c.marks.empty()) {
       // Every house of the street, the asked one first, the others in
       // record order: scores and order exactly as the brute force gives.
       ++clean;
       ASSERT_FALSE(c.expected.empty()) << c.query;
-      if (got != c.expected) {
-        if (differing++ < 5)
-          ADD_FAILURE() << c.query << "\n  got      " << render(got) << "\n  expected " << render(c.expected);
-        continue;
-      }
-      expect_components(c, out);
+      if (as_expected(c, got, differing))
+        expect_components(c, out);
       continue;
     }
     // A misspelled name or city: without a search table the index matches
@@ -233,17 +249,10 @@ TEST(Address_town, misspellings_are_found_through_the_index)
   int differing = 0, found = 0;
   for (const Forward_case& c : cases) {
     Candidate_list out;
-    town.parser->find_address({{"Address", c.query}}, false, false, nullptr, out);
-    std::vector<std::pair<std::uint32_t, double>> got;
-    for (const auto& candidate : out)
-      got.emplace_back(candidate->get_original_record()->get_id(), candidate->get_score());
+    const Hits got = geocode(town, c.query, out);
     found += !got.empty();
-    if (got != c.expected) {
-      if (differing++ < 5)
-        ADD_FAILURE() << c.query << "\n  got      " << render(got) << "\n  expected " << render(c.expected);
-      continue;
-    }
-    expect_components(c, out);
+    if (as_expected(c, got, differing))
+      expect_components(c, out);
   }
   EXPECT_EQ(differing, 0);
   EXPECT_GT(found, 0);
