@@ -128,6 +128,8 @@ inline std::vector<std::string> readings(Parser& parser, const Address& address)
   parser.set_parse_observer([&found](const Parser& p) { found.push_back(render(p.stack(), 1)); });
   Candidate_list out;
   parser.find_address(address, false, false, nullptr, out);
+  // The observer refers to this frame's list: the parser must not keep it.
+  parser.set_parse_observer(nullptr);
   return found;
 }
 

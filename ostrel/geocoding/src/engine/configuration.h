@@ -146,6 +146,9 @@ public:
   {
     return equivalency_tables_;
   }
+  // For configurations built in code; a parser copies the tables it uses
+  // when it is made.
+  std::vector<std::unique_ptr<Equivalency_table>>& equivalency_tables() { return equivalency_tables_; }
   const std::vector<std::unique_ptr<Candidate_formatter>>& formatters() const
   {
     return formatters_;

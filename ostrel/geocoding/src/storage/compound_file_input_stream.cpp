@@ -48,6 +48,20 @@ int Compound_file_input_stream::read(void* buffer, unsigned int count)
 {
   if (fid_ < 0)
     return -1;
+  // The common read of a bit stream: a few bytes inside the segment that
+  // is already held, without reaching its end.
+  if (position_ - offset_ == segment_held_ * segment_size_ && count <= size_ - position_ &&
+      offset_ + static_cast<long long>(count) < segment_size_ &&
+      offset_ + static_cast<std::size_t>(count) <= segment_.size()) {
+    // A word of the bit stream is copied without a library call.
+    if (count == 4)
+      std::memcpy(buffer, segment_.data() + offset_, 4);
+    else
+      std::memcpy(buffer, segment_.data() + offset_, count);
+    position_ += count;
+    offset_ += static_cast<int>(count);
+    return static_cast<int>(count);
+  }
   long long left = size_ - position_;
   long long total = std::min<long long>(count, left);
   if (total <= 0)

@@ -95,21 +95,37 @@ void Decoding_tree::build_steps_()
     ++table_bits;
   steps_.assign(std::size_t{1} << table_bits, Step{});
   step_mask_ = (1u << table_bits) - 1;
-  for (std::uint32_t pattern = 0; pattern <= step_mask_; ++pattern) {
-    std::uint32_t node = 0;
-    Step step;
-    for (unsigned int taken = 0; taken < table_bits; ++taken) {
-      std::uint32_t child = buffer_[2 * node + ((pattern >> taken) & 1u)];
-      step.bits = static_cast<std::uint8_t>(taken + 1);
+  // Every walk of up to table_bits steps once, from the root: a walk that
+  // takes d bits fills the entries whose low d bits are its path, so the
+  // table costs one visit per entry instead of one walk per entry (blocks
+  // of the geometry storage start three decoders each).
+  struct Walk {
+    std::uint32_t node, path;
+    unsigned int depth;
+  };
+  Walk stack[2 * 10 + 2];
+  std::size_t top = 0;
+  stack[top++] = {0, 0, 0};
+  while (top > 0) {
+    const Walk w = stack[--top];
+    for (std::uint32_t side = 0; side < 2; ++side) {
+      const std::uint32_t child = buffer_[2 * w.node + side];
+      const std::uint32_t path = w.path | (side << w.depth);
+      const unsigned int depth = w.depth + 1;
+      Step step;
+      step.bits = static_cast<std::uint8_t>(depth);
       if (child >= nodes_) {
         step.leaf = true;
         step.target = child - nodes_;
-        break;
+      } else if (depth < table_bits) {
+        stack[top++] = {child, path, depth};
+        continue;
+      } else {
+        step.target = child;
       }
-      node = child;
-      step.target = node;
+      for (std::uint32_t pattern = path; pattern <= step_mask_; pattern += 1u << depth)
+        steps_[pattern] = step;
     }
-    steps_[pattern] = step;
   }
 }
 
