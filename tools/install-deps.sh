@@ -70,7 +70,9 @@ if [[ "${1:-}" == "--oracles" ]]; then
     libharfbuzz-bin libfribidi-bin python3-fonttools python3-regex fonts-noto-core
     python3-gi gir1.2-harfbuzz-0.0
     # xmllint: the definition document fixtures are checked with it
-    libxml2-utils)
+    libxml2-utils
+    # the address town generator's edit distances
+    python3-levenshtein)
 fi
 
 missing=()
