@@ -1181,6 +1181,10 @@ def data_manager_fixtures(out, town_sets):
     l2_three = level2([0, 1, 2], 1, sparse_array([(0, 0, 0)], 3, 1))
     rel_02 = relationship([0, 2], link_array([[0]]))
     shs = {item: geometry_storage(shapes) for item, shapes in town_sets['projected']}
+    # Other spellings of Street keys: MAIN STREET -> MAIN ST (2), PARK
+    # AVENUE -> PARK AVE (4), SAINT ELM -> ELM (0).
+    std = dictionary_item(0, ['MAIN STREET', 'PARK AVENUE', 'SAINT ELM'])
+    str_ = relationship([0], link_array([[2], [4], [0]]))
 
     def lox(name, items):
         write(os.path.join(out, name), compound_file([Item(n, d) for n, d in items], 512, random.Random(121)))
@@ -1200,6 +1204,12 @@ def data_manager_fixtures(out, town_sets):
                                       (b'STREET.WDR', wdr)])
     lox('dm_wdr_other_field.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', ggd), (b'STREET.GGW', ggw),
                                    (b'ZIP.WDR', relationship([1], link_array([[0]])))])
+    # Both internal kinds of Street, the stan relationship listed after the
+    # words one, so that only its kind tells them apart.
+    lox('dm_standardised.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', ggd), (b'STREET.STD', std),
+                                (b'STREET.GGW', ggw), (b'STREET.WDR', wdr), (b'STREET.str', str_)])
+    lox('dm_stan_with_word_relationship.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', ggd), (b'STREET.STD', std),
+                                               (b'STREET.WDR', wdr)])
     lox('dm_dictionary_field_9.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', dictionary_item(9, streets))])
     lox('dm_redundant_superset.lox', [(b'CITY.FLD', fields), (b'A.REL', rel), (b'B.L2D', l2_three)])
     lox('dm_redundant_equal.lox', [(b'CITY.FLD', fields), (b'A.REL', rel), (b'B.REL', rel)])
