@@ -1099,7 +1099,8 @@ def geometry_fixtures(out):
     # even for its record headers, a
     # record-end table that decreases, a present record in an all-null
     # block, a second version, a field index outside the map, more points
-    # than the header allows, and cell lists past the grid and the blocks.
+    # than the header allows, cell lists past the grid and the blocks, and
+    # grid dimensions whose cells lie almost all past the grid storage.
     small = Shape_set([[[(0, 0), (1, 1)]], [[(2, 2), (3, 3), (4, 4)]]], per_block=2)
     write(os.path.join(out, 'shapes_small.shs'), geometry_storage(small))
     write(os.path.join(out, 'shapes_block_too_small.shs'), geometry_storage(small, max_block_size=100))
@@ -1120,6 +1121,11 @@ def geometry_fixtures(out):
         grid[5 + nx * ny - 1] = len(grid) - 4
         return grid
     write(os.path.join(out, 'shapes_bad_cells.shs'), geometry_storage(small, grid_override=bad_cells))
+    def huge_grid(grid):
+        grid = list(grid)
+        grid[0] = grid[1] = 2**31         # cells far past the grid storage
+        return grid
+    write(os.path.join(out, 'shapes_huge_grid.shs'), geometry_storage(small, grid_override=huge_grid))
 
     # The small town, in a projected reference (unit 1/8 m) and in a
     # geographic one near 180 degrees (unit 2^-20 degrees), each with
