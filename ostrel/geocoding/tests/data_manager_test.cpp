@@ -1,7 +1,9 @@
 // The data manager over whole indexes written by the index writer: a table
 // of compositions (what loads, the envelope, the exact failure), the
 // wiring of words dictionaries, search modes, redundant relations, the
-// getters, and a full read of the town under a small memory budget.
+// getters, standardised spellings matched through their own relationship,
+// and a full read of the town under a small memory budget.
+#include "engine/exact_search_strategy.h"
 #include "engine/index/data_manager.h"
 #include "engine/index/memory_manager_impl.h"
 
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <functional>
 #include <random>
 #include <string>
@@ -76,6 +79,9 @@ TEST(Data_manager, CompositionsLoadOrFailExactly)
       {"dm_words_without_main.lox", false, Failure::runtime,
        "Internal dictionary/relationship does not match any L1 dictionary", {}, NAN},
       {"dm_wdr_other_field.lox", false, Failure::runtime,
+       "Internal dictionary does not have matching internal relationship", {}, NAN},
+      {"dm_standardised.lox", false, Failure::none, "", {1, 0, 0, 0, 0, 2}, NAN},
+      {"dm_stan_with_word_relationship.lox", false, Failure::runtime,
        "Internal dictionary does not have matching internal relationship", {}, NAN},
       {"dm_dictionary_field_9.lox", false, Failure::unsupported, "", {}, NAN},
       {"dm_redundant_superset.lox", true, Failure::none, "", {0, 0, 1, 0, 0, 0}, NAN},
@@ -179,6 +185,62 @@ TEST(Data_manager, TownIndexIsWiredAndAnswersItsGetters)
   }
   EXPECT_EQ(counts_of(dm), (Counts{2, 1, 1, 3, 1, 1}));
   EXPECT_EQ(manager->consumer_count(), std::size(names));
+}
+
+namespace {
+
+// The keys that match text over its whole length, in browser order.
+std::vector<std::wstring> whole_text_keys(Dictionary& d, const std::wstring& text)
+{
+  Exact_search_strategy exact;
+  std::shared_ptr<Match_results> result;
+  std::vector<std::wstring> keys;
+  if (!d.match(text.c_str(), static_cast<std::uint32_t>(text.size()), nullptr, false, &exact, false, &result))
+    return keys;
+  Match_result_item m;
+  while (result->next(&m)) {
+    if (m.end_position != text.size())
+      continue;
+    Search_result_item item;
+    while (m.records->next(&item)) {
+      const wchar_t* key = nullptr;
+      EXPECT_TRUE(d.get_key_by_id(item.id, &key));
+      keys.emplace_back(key);
+    }
+  }
+  return keys;
+}
+
+} // namespace
+
+TEST(Data_manager, StandardisedSpellingsReachTheMainKeysThroughTheirOwnRelationship)
+{
+  auto p = parameters("dm_standardised.lox");
+  p.search_modes.clear(); // Street would match digits only
+  Data_manager_impl dm;
+  dm.initialize(p);
+  ASSERT_EQ(dm.num_dictionaries(), 1u);
+  ASSERT_EQ(dm.internal_dictionaries().size(), 2u);
+  EXPECT_EQ(dm.internal_dictionaries()[0].type, Data_manager_impl::stan);
+  EXPECT_EQ(dm.internal_dictionaries()[1].type, Data_manager_impl::words);
+  auto street = std::dynamic_pointer_cast<Dictionary_impl>(dm.get_dictionary(0));
+  ASSERT_TRUE(street);
+  EXPECT_EQ(street->words_dictionary(), dm.internal_dictionaries()[1].dictionary);
+  // Each spelling leads to the key its relationship names (the word
+  // relationship, listed first, would name others).
+  const struct {
+    const wchar_t* text;
+    std::vector<std::wstring> keys;
+  } cases[] = {{L"MAIN STREET", {L"MAIN ST"}}, {L"PARK AVENUE", {L"PARK AVE"}}, {L"SAINT ELM", {L"ELM"}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(whole_text_keys(*street, c.text), c.keys) << std::string(c.text, c.text + wcslen(c.text));
+
+  // Without standardisation items the same spelling finds nothing whole.
+  auto q = parameters("dm_town.lox");
+  q.search_modes.clear();
+  Data_manager_impl town;
+  town.initialize(q);
+  EXPECT_TRUE(whole_text_keys(*town.get_dictionary(0), L"MAIN STREET").empty());
 }
 
 TEST(Data_manager, RefusesParametersWithoutAMemoryManager)

@@ -365,9 +365,17 @@ TEST(Geometry_storage, DamagedStoragesAreRefused)
 
 TEST(Geometry_storage, CellListsOutsideTheGridOrBlocksAreSkipped)
 {
-  auto storage = open_storage("shapes_bad_cells.shs");
-  EXPECT_EQ(storage->get_geometries_indexes(Point_2D(2, 2), 100), (std::vector<std::uint32_t>{0, 1}));
-  EXPECT_EQ(storage->get_blocks_in_bounds({-1000, 1000, -1000, 1000}), (std::vector<std::uint32_t>{0}));
+  // shapes_huge_grid claims 2^31 x 2^31 cells over a grid storage of a few
+  // dozen elements: a search over all of them must stop where the storage
+  // ends instead of walking 2^62 cells.
+  for (const char* file : {"shapes_bad_cells.shs", "shapes_huge_grid.shs"}) {
+    SCOPED_TRACE(file);
+    auto storage = open_storage(file);
+    EXPECT_EQ(storage->get_geometries_indexes(Point_2D(2, 2), 100), (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(storage->get_blocks_in_bounds({-1000, 1000, -1000, 1000}), (std::vector<std::uint32_t>{0}));
+    EXPECT_EQ(storage->get_blocks_in_bounds({INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX}),
+              (std::vector<std::uint32_t>{0}));
+  }
 }
 
 TEST(Geometry_storage, SearchesLeaveTheCacheAlone)

@@ -1099,7 +1099,8 @@ def geometry_fixtures(out):
     # even for its record headers, a
     # record-end table that decreases, a present record in an all-null
     # block, a second version, a field index outside the map, more points
-    # than the header allows, and cell lists past the grid and the blocks.
+    # than the header allows, cell lists past the grid and the blocks, and
+    # grid dimensions whose cells lie almost all past the grid storage.
     small = Shape_set([[[(0, 0), (1, 1)]], [[(2, 2), (3, 3), (4, 4)]]], per_block=2)
     write(os.path.join(out, 'shapes_small.shs'), geometry_storage(small))
     write(os.path.join(out, 'shapes_block_too_small.shs'), geometry_storage(small, max_block_size=100))
@@ -1120,6 +1121,11 @@ def geometry_fixtures(out):
         grid[5 + nx * ny - 1] = len(grid) - 4
         return grid
     write(os.path.join(out, 'shapes_bad_cells.shs'), geometry_storage(small, grid_override=bad_cells))
+    def huge_grid(grid):
+        grid = list(grid)
+        grid[0] = grid[1] = 2**31         # cells far past the grid storage
+        return grid
+    write(os.path.join(out, 'shapes_huge_grid.shs'), geometry_storage(small, grid_override=huge_grid))
 
     # The small town, in a projected reference (unit 1/8 m) and in a
     # geographic one near 180 degrees (unit 2^-20 degrees), each with
@@ -1181,6 +1187,10 @@ def data_manager_fixtures(out, town_sets):
     l2_three = level2([0, 1, 2], 1, sparse_array([(0, 0, 0)], 3, 1))
     rel_02 = relationship([0, 2], link_array([[0]]))
     shs = {item: geometry_storage(shapes) for item, shapes in town_sets['projected']}
+    # Other spellings of Street keys: MAIN STREET -> MAIN ST (2), PARK
+    # AVENUE -> PARK AVE (4), SAINT ELM -> ELM (0).
+    std = dictionary_item(0, ['MAIN STREET', 'PARK AVENUE', 'SAINT ELM'])
+    str_ = relationship([0], link_array([[2], [4], [0]]))
 
     def lox(name, items):
         write(os.path.join(out, name), compound_file([Item(n, d) for n, d in items], 512, random.Random(121)))
@@ -1200,6 +1210,12 @@ def data_manager_fixtures(out, town_sets):
                                       (b'STREET.WDR', wdr)])
     lox('dm_wdr_other_field.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', ggd), (b'STREET.GGW', ggw),
                                    (b'ZIP.WDR', relationship([1], link_array([[0]])))])
+    # Both internal kinds of Street, the stan relationship listed after the
+    # words one, so that only its kind tells them apart.
+    lox('dm_standardised.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', ggd), (b'STREET.STD', std),
+                                (b'STREET.GGW', ggw), (b'STREET.WDR', wdr), (b'STREET.str', str_)])
+    lox('dm_stan_with_word_relationship.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', ggd), (b'STREET.STD', std),
+                                               (b'STREET.WDR', wdr)])
     lox('dm_dictionary_field_9.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', dictionary_item(9, streets))])
     lox('dm_redundant_superset.lox', [(b'CITY.FLD', fields), (b'A.REL', rel), (b'B.L2D', l2_three)])
     lox('dm_redundant_equal.lox', [(b'CITY.FLD', fields), (b'A.REL', rel), (b'B.REL', rel)])

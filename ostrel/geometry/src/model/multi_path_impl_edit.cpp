@@ -26,7 +26,11 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
     throw_invalid_argument_exception(message_text("invalid point range: start ", start, ", count ", count, points == nullptr ? " without points" : "").c_str());
   if (path < 0)
     path = c;
-  init_path_start_point_();
+  // A pending start point is dropped; the point object itself is only
+  // needed by the point-based builders, which make it when they start.
+  touch_();
+  if (m_move_to_point)
+    m_move_to_point->assign_vertex_description(m_description);
   m_b_path_started = false;
   const int n = m_point_count;
   // The first path of a geometry gets exactly its room, as a geometry built

@@ -574,12 +574,18 @@ std::vector<std::uint32_t> Geometry_storage_impl::get_blocks_in_bounds(const Sha
   const auto cols = range(q.xmin, q.xmax, cell_width_, nx_);
   const auto rows = range(q.ymin, q.ymax, cell_height_, ny_);
   const auto blocks = static_cast<std::uint32_t>(block_bounds_.size());
+  // Cells are stored row after row, so once a cell lies past the grid
+  // storage every later one does too: the walk stops there rather than
+  // visiting nx * ny cells that the file's grid dimensions claim.
+  const std::uint64_t elements = grid_->size();
   for (std::int64_t r = rows.first; r <= rows.second; ++r) {
+    if (grid_header_elements + static_cast<std::uint64_t>(r) * nx_ + cols.first >= elements)
+      break;
     for (std::int64_t c = cols.first; c <= cols.second; ++c) {
       bool ok = false;
       const std::uint32_t e = grid_element_(grid_header_elements + static_cast<std::uint64_t>(r) * nx_ + c, &ok);
       if (!ok)
-        continue;
+        break;
       const std::uint32_t n = grid_element_(e, &ok);
       if (!ok || static_cast<std::uint64_t>(e) + n >= grid_->size())
         continue;
