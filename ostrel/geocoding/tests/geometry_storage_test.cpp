@@ -430,3 +430,33 @@ TEST(Geometry_storage, MutatedStoragesAreReadOrRefusedWithoutHarm)
   }
   EXPECT_GT(opened, 0);
 }
+
+TEST(Geometry_storage, OnlyLongitudesAreSearchedAgainAcrossTheMeridian)
+{
+  // Projected and local coordinates beyond ±180 cross no meridian: a
+  // second search 360 units over would hand back records far outside the
+  // radius (360 m away in the projected town), or every record twice.
+  const auto all_once = [](std::vector<std::uint32_t> found) {
+    std::sort(found.begin(), found.end());
+    return std::adjacent_find(found.begin(), found.end()) == found.end();
+  };
+  for (const char* file : {"town_projected_streets.shs", "town_projected_areas.shs", "shapes_mixed.shs"}) {
+    SCOPED_TRACE(file);
+    auto storage = open_storage(file);
+    const std::shared_ptr<Geometry::Envelope> extent = storage->get_envelope();
+    const Point_2D centre((extent->get_xmin() + extent->get_xmax()) / 2,
+                          (extent->get_ymin() + extent->get_ymax()) / 2);
+    EXPECT_TRUE(all_once(storage->get_geometries_indexes(centre, 1e300)));
+    // A box just clear of the data on its right meets nothing, though the
+    // same box 360 units back lies over it.
+    const Geometry::Envelope right(extent->get_xmax() + 0.5, extent->get_ymin(), extent->get_xmax() + 360.5,
+                                   extent->get_ymax());
+    for (std::uint32_t record = 0; record < storage->count(); ++record)
+      EXPECT_FALSE(storage->is_geometry_intersects(record, right)) << record;
+  }
+  // Longitudes do wrap: every record is found once in place and once
+  // across the meridian by a radius that covers the globe.
+  auto geographic = open_storage("town_geographic_streets.shs");
+  const std::vector<std::uint32_t> twice = geographic->get_geometries_indexes(Point_2D(179.9, -16.0), 1e300);
+  EXPECT_EQ(twice.size(), 2 * std::size_t(geographic->count()));
+}

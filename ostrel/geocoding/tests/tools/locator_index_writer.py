@@ -675,6 +675,10 @@ class Shape_set:
         self.firsts = []
         self.bounds = []
 
+    def geographic(self):
+        """Longitudes that wrap at ±180 (a geographic reference text)."""
+        return self.text.startswith('GEOGCS')
+
     def block_ranges(self):
         at = 0
         for n in self.blocks:
@@ -824,7 +828,8 @@ def write_geometries(f, shapes):
 def near_records(shapes, x, y, radius):
     """The records a search of (x, y, radius) must give: a square test in
     grid units over every record, kept when its block's bounds meet the
-    square; again 360 over when the square crosses ±180."""
+    square; in a geographic reference again 360 over when the square
+    crosses ±180."""
     def once(x, y):
         if not radius >= 0:
             return []
@@ -848,6 +853,8 @@ def near_records(shapes, x, y, radius):
                 out.append(i)
         return out
     out = once(x, y)
+    if not shapes.geographic():
+        return out
     if x - radius < -180:
         out += once(x + 360, y)
     elif x + radius > 180:
@@ -870,6 +877,8 @@ def envelope_meets(shapes, i, env):
             bb[3] >= g(env[1], shapes.origin[1], sy) and bb[2] <= g(env[3], shapes.origin[1], sy)
     if test(env[0], env[2]):
         return True
+    if not shapes.geographic():
+        return False
     if env[0] < -180:
         return test(env[0] + 360, env[2] + 360)
     if env[2] > 180:

@@ -250,6 +250,7 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream, const
   for (auto& u : text)
     u = static_cast<char16_t>(s.read_uint16());
   spatial_reference_ = spatial_reference_from_units(text);
+  wraps_ = spatial_reference_->get_coordinate_system_type() == Spatial_reference::geographic;
 
   for (int k = 0; k < 5; ++k)
     s.read_float64();
@@ -642,6 +643,8 @@ std::vector<std::uint32_t> Geometry_storage_impl::get_geometries_indexes(const P
 {
   std::vector<std::uint32_t> out;
   search(point.x, point.y, radius, out);
+  if (!wraps_)
+    return out;
   if (point.x - radius < -180)
     search(point.x + 360, point.y, radius, out);
   else if (point.x + radius > 180)
@@ -666,6 +669,8 @@ bool Geometry_storage_impl::is_geometry_intersects(std::uint32_t record, const E
   };
   if (meets(e.xmin, e.xmax))
     return true;
+  if (!wraps_)
+    return false;
   if (e.xmin < -180)
     return meets(e.xmin + 360, e.xmax + 360);
   if (e.xmax > 180)

@@ -49,9 +49,12 @@ public:
   // geometry. Same out-of-range exception as get_geometry.
   virtual bool get_polyline_ends(std::uint32_t record, Point_2D& first, Point_2D& last);
   // The records whose extent comes within radius of the point (a square
-  // test), searched again 360 units over when the square crosses ±180.
+  // test); in a geographic reference searched again 360 degrees over when
+  // the square crosses ±180. Projected and local coordinates have no
+  // meridian to cross and are searched once.
   virtual std::vector<std::uint32_t> get_geometries_indexes(const Point_2D& point, double radius) = 0;
-  // Whether the bounds of the record's block meet the envelope.
+  // Whether the bounds of the record's block meet the envelope (in a
+  // geographic reference also shifted by 360 degrees across ±180).
   virtual bool is_geometry_intersects(std::uint32_t record, const Envelope& envelope) = 0;
   virtual std::uint32_t count() = 0;
   virtual std::shared_ptr<Spatial_reference> get_spatial_reference() = 0;
@@ -192,6 +195,8 @@ private:
   bool has_zm_ = false, polygon_ = false, has_z_ = false, has_m_ = false;
   std::int32_t shift_x_ = 0, shift_y_ = 0;
   std::shared_ptr<Spatial_reference> spatial_reference_;
+  // Longitudes wrap at ±180: searches are repeated across that meridian.
+  bool wraps_ = false;
   std::shared_ptr<Envelope> envelope_;
   std::unique_ptr<Compressed_storage_uint32> grid_;
   std::uint32_t nx_ = 0, ny_ = 0, cell_width_ = 0, cell_height_ = 0;
