@@ -42,6 +42,23 @@ double squared_distance_to_segment(const Point_2D& p, const Point_2D& a, const P
   return ex * ex + ey * ey;
 }
 
+// The side of c from a to b: 1 left, -1 right, 0 on the line. The plain
+// determinant decides when it is clear of its rounding by far, the exact
+// test otherwise.
+int side_of(const Point_2D& a, const Point_2D& b, const Point_2D& c)
+{
+  const double l = (b.x - a.x) * (c.y - a.y), r = (b.y - a.y) * (c.x - a.x);
+  const double det = l - r;
+  const double bound = 1e-14 * (std::fabs(l) + std::fabs(r));
+  if (bound > 1e-280) {
+    if (det > bound)
+      return 1;
+    if (det < -bound)
+      return -1;
+  }
+  return Point_2D::orientation_robust(a, b, c);
+}
+
 struct Rings {
   int count = 0;
   int start[max_rings + 1];
@@ -53,40 +70,54 @@ struct Rings {
 // Every vertex clear of every segment it does not end, and no two segments
 // crossing. Two segments whose ends all keep clear of the other one either
 // cross in both interiors or stay apart.
-bool rings_stay_clear(const Rings& rings, int n, double clearance2)
+bool rings_stay_clear(const Rings& rings, int n, double clearance)
 {
-  int ring_of[max_vertices];
+  struct Side {
+    int end;
+    double xmin, ymin, xmax, ymax;
+  };
+  Side sides[max_vertices];
   for (int r = 0; r < rings.count; ++r)
-    for (int v = rings.start[r]; v < rings.start[r + 1]; ++v)
-      ring_of[v] = r;
+    for (int v = rings.start[r]; v < rings.start[r + 1]; ++v) {
+      const int e = rings.next(v, r);
+      const Point_2D& a = rings.xy[v];
+      const Point_2D& b = rings.xy[e];
+      sides[v] = {e, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+  const double clearance2 = clearance * clearance;
   for (int s = 0; s < n; ++s) {
-    const int e = rings.next(s, ring_of[s]);
-    const Point_2D& a = rings.xy[s];
-    const Point_2D& b = rings.xy[e];
-    for (int v = 0; v < n; ++v)
-      if (v != s && v != e && !(squared_distance_to_segment(rings.xy[v], a, b) > clearance2))
+    const Side& side = sides[s];
+    const double xmin = side.xmin - clearance, xmax = side.xmax + clearance;
+    const double ymin = side.ymin - clearance, ymax = side.ymax + clearance;
+    for (int v = 0; v < n; ++v) {
+      const Point_2D& p = rings.xy[v];
+      // Beyond the widened box is beyond reach.
+      if (p.x < xmin || p.x > xmax || p.y < ymin || p.y > ymax || v == s || v == side.end)
+        continue;
+      if (!(squared_distance_to_segment(p, rings.xy[s], rings.xy[side.end]) > clearance2))
         return false;
+    }
   }
   for (int s = 0; s < n; ++s) {
-    const int se = rings.next(s, ring_of[s]);
-    const Point_2D& a = rings.xy[s];
-    const Point_2D& b = rings.xy[se];
+    const Side& first = sides[s];
     for (int t = s + 1; t < n; ++t) {
-      const int te = rings.next(t, ring_of[t]);
-      if (t == se || te == s)
-        continue; // neighbours: only their shared vertex is common
+      const Side& second = sides[t];
+      if (second.xmax < first.xmin || second.xmin > first.xmax || second.ymax < first.ymin ||
+          second.ymin > first.ymax || t == first.end || second.end == s)
+        continue;  // apart, or neighbours whose shared vertex is all they have in common
+      const Point_2D& a = rings.xy[s];
+      const Point_2D& b = rings.xy[first.end];
       const Point_2D& c = rings.xy[t];
-      const Point_2D& d = rings.xy[te];
-      if (std::max(c.x, d.x) < std::min(a.x, b.x) || std::min(c.x, d.x) > std::max(a.x, b.x) ||
-          std::max(c.y, d.y) < std::min(a.y, b.y) || std::min(c.y, d.y) > std::max(a.y, b.y))
-        continue;
-      const int c_side = Point_2D::orientation_robust(a, b, c);
-      const int d_side = Point_2D::orientation_robust(a, b, d);
-      const int a_side = Point_2D::orientation_robust(c, d, a);
-      const int b_side = Point_2D::orientation_robust(c, d, b);
-      if (c_side == 0 || d_side == 0 || a_side == 0 || b_side == 0)
+      const Point_2D& d = rings.xy[second.end];
+      const int c_side = side_of(a, b, c);
+      const int d_side = side_of(a, b, d);
+      if (c_side == 0 || d_side == 0)
         return false;
-      if (c_side != d_side && a_side != b_side)
+      if (c_side == d_side)
+        continue;
+      const int a_side = side_of(c, d, a);
+      const int b_side = side_of(c, d, b);
+      if (a_side == 0 || b_side == 0 || a_side != b_side)
         return false;
     }
   }
@@ -142,8 +173,7 @@ std::shared_ptr<Polygon> untangled_polygon_copy(const Polygon& polygon, double t
     if (!std::isfinite(rings.xy[v].x) || !std::isfinite(rings.xy[v].y))
       return nullptr;
 
-  const double clearance = clearance_factor * tolerance;
-  if (!rings_stay_clear(rings, n, clearance * clearance))
+  if (!rings_stay_clear(rings, n, clearance_factor * tolerance))
     return nullptr;
 
   // The way each ring runs, from the turn at its lowest vertex (a convex
@@ -219,6 +249,7 @@ std::shared_ptr<Polygon> untangled_polygon_copy(const Polygon& polygon, double t
   }
 
   auto copy = std::make_shared<Polygon>(description);
+  copy->reserve(n);
   Point_2D ring_xy[max_vertices];
   int source[max_vertices];
   int written = 0;
