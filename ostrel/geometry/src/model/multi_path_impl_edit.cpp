@@ -26,7 +26,9 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
     throw_invalid_argument_exception(message_text("invalid point range: start ", start, ", count ", count, points == nullptr ? " without points" : "").c_str());
   if (path < 0)
     path = c;
-  init_path_start_point_();
+  // The points are written straight into the streams: no start point is
+  // kept, so none is made.
+  touch_();
   m_b_path_started = false;
   const int n = m_point_count;
   // The first path of a geometry gets exactly its room, as a geometry built
