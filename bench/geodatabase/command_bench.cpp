@@ -3,7 +3,8 @@
 // back, each beside the bare sqlite3_bind / sqlite3_step loop a caller
 // would write instead; 100,000 polygons written as GeoPackage blobs
 // (simplified first) beside GDAL's GeoPackage driver writing the same
-// polygon in one transaction; and an envelope query (operator 10) over
+// polygon in one transaction and beside blobs of that size bound as bytes;
+// and an envelope query (operator 10) over
 // 100,000 polygons through an R-tree, beside the bare R-tree query reading
 // the same blobs, and on a GeoPackage GDAL wrote, through the file's own
 // R-tree beside OGR's rectangular spatial filter on that file.
@@ -198,6 +199,35 @@ void BM_command_geopackage_polygons_ours(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * row_count);
 }
 BENCHMARK(BM_command_geopackage_polygons_ours)->Unit(benchmark::kMillisecond);
+
+// The floor under the polygon writes: a blob of the same size bound as
+// bytes, so that the cost of making the geometries' blobs can be told from
+// SQLite's.
+void BM_command_geopackage_polygons_as_bytes(benchmark::State& state)
+{
+  Command_bench_file file;
+  const std::vector<unsigned char> blob(242, 7);  // the polygon's blob: 40 + 202 bytes
+  for (auto _ : state) {
+    auto transaction = file.db().create_transaction();
+    transaction->start();
+    auto insert = file.db().create_database_command_();
+    insert->set_table_to_write("t");
+    insert->set_fields_to_write({"g"});
+    insert->prepare(Database_command::Type::insert, nullptr);
+    for (int i = 0; i < row_count; ++i) {
+      insert->bind(1, blob);
+      insert->execute();
+      insert->reset();
+    }
+    insert.reset();
+    transaction->commit();
+    state.PauseTiming();
+    exec(file.handle(), "delete from t");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * row_count);
+}
+BENCHMARK(BM_command_geopackage_polygons_as_bytes)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GDAL
 // A folder of GeoPackages GDAL writes, removed at exit.
