@@ -169,12 +169,11 @@ void BM_command_read_bare_sqlite(benchmark::State& state)
 }
 BENCHMARK(BM_command_read_bare_sqlite)->Unit(benchmark::kMillisecond);
 
-void BM_command_geopackage_polygons_ours(benchmark::State& state)
+// Timed runs of 100,000 rows written into column g in one transaction,
+// each bound by bind(command); the rows are deleted between runs.
+template <class Bind>
+void write_g_rows(benchmark::State& state, Command_bench_file& file, Bind bind)
 {
-  Command_bench_file file;
-  const auto polygon = Geometry::Operator_import_from_WKT::local()->execute(
-      0, Geometry::Geometry::enum_unknown,
-      "POLYGON ((0 0, 0 10, 5 12, 10 10, 10 0, 6 -2, 0 0), (2 2, 3 2, 3 3, 2 2))", nullptr);
   const auto spatial_ref = Spatial_ref::initialize(Geometry::Spatial_reference::create(4326));
   for (auto _ : state) {
     auto transaction = file.db().create_transaction();
@@ -186,7 +185,7 @@ void BM_command_geopackage_polygons_ours(benchmark::State& state)
     insert->set_spatial_ref(spatial_ref);
     insert->prepare(Database_command::Type::insert, nullptr);
     for (int i = 0; i < row_count; ++i) {
-      insert->bind_geometry(1, polygon, false);
+      bind(*insert);
       insert->execute();
       insert->reset();
     }
@@ -198,6 +197,16 @@ void BM_command_geopackage_polygons_ours(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * row_count);
 }
+
+void BM_command_geopackage_polygons_ours(benchmark::State& state)
+{
+  Command_bench_file file;
+  const auto polygon = Geometry::Operator_import_from_WKT::local()->execute(
+      0, Geometry::Geometry::enum_unknown,
+      "POLYGON ((0 0, 0 10, 5 12, 10 10, 10 0, 6 -2, 0 0), (2 2, 3 2, 3 3, 2 2))", nullptr);
+  write_g_rows(state, file,
+               [&polygon](Database_command& insert) { insert.bind_geometry(1, polygon, false); });
+}
 BENCHMARK(BM_command_geopackage_polygons_ours)->Unit(benchmark::kMillisecond);
 
 // The floor under the polygon writes: a blob of the same size bound as
@@ -206,26 +215,8 @@ BENCHMARK(BM_command_geopackage_polygons_ours)->Unit(benchmark::kMillisecond);
 void BM_command_geopackage_polygons_as_bytes(benchmark::State& state)
 {
   Command_bench_file file;
-  const std::vector<unsigned char> blob(242, 7);  // the polygon's blob: 40 + 202 bytes
-  for (auto _ : state) {
-    auto transaction = file.db().create_transaction();
-    transaction->start();
-    auto insert = file.db().create_database_command_();
-    insert->set_table_to_write("t");
-    insert->set_fields_to_write({"g"});
-    insert->prepare(Database_command::Type::insert, nullptr);
-    for (int i = 0; i < row_count; ++i) {
-      insert->bind(1, blob);
-      insert->execute();
-      insert->reset();
-    }
-    insert.reset();
-    transaction->commit();
-    state.PauseTiming();
-    exec(file.handle(), "delete from t");
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * row_count);
+  const std::vector<unsigned char> blob(242, 7); // the polygon's blob: 40 + 202 bytes
+  write_g_rows(state, file, [&blob](Database_command& insert) { insert.bind(1, blob); });
 }
 BENCHMARK(BM_command_geopackage_polygons_as_bytes)->Unit(benchmark::kMillisecond);
 
