@@ -3,7 +3,8 @@
 // back, each beside the bare sqlite3_bind / sqlite3_step loop a caller
 // would write instead; 100,000 polygons written as GeoPackage blobs
 // (simplified first) beside GDAL's GeoPackage driver writing the same
-// polygon in one transaction; and an envelope query (operator 10) over
+// polygon in one transaction and beside blobs of that size bound as bytes;
+// and an envelope query (operator 10) over
 // 100,000 polygons through an R-tree, beside the bare R-tree query reading
 // the same blobs, and on a GeoPackage GDAL wrote, through the file's own
 // R-tree beside OGR's rectangular spatial filter on that file.
@@ -168,12 +169,11 @@ void BM_command_read_bare_sqlite(benchmark::State& state)
 }
 BENCHMARK(BM_command_read_bare_sqlite)->Unit(benchmark::kMillisecond);
 
-void BM_command_geopackage_polygons_ours(benchmark::State& state)
+// Timed runs of 100,000 rows written into column g in one transaction,
+// each bound by bind(command); the rows are deleted between runs.
+template <class Bind>
+void write_g_rows(benchmark::State& state, Command_bench_file& file, Bind bind)
 {
-  Command_bench_file file;
-  const auto polygon = Geometry::Operator_import_from_WKT::local()->execute(
-      0, Geometry::Geometry::enum_unknown,
-      "POLYGON ((0 0, 0 10, 5 12, 10 10, 10 0, 6 -2, 0 0), (2 2, 3 2, 3 3, 2 2))", nullptr);
   const auto spatial_ref = Spatial_ref::initialize(Geometry::Spatial_reference::create(4326));
   for (auto _ : state) {
     auto transaction = file.db().create_transaction();
@@ -185,7 +185,7 @@ void BM_command_geopackage_polygons_ours(benchmark::State& state)
     insert->set_spatial_ref(spatial_ref);
     insert->prepare(Database_command::Type::insert, nullptr);
     for (int i = 0; i < row_count; ++i) {
-      insert->bind_geometry(1, polygon, false);
+      bind(*insert);
       insert->execute();
       insert->reset();
     }
@@ -197,7 +197,28 @@ void BM_command_geopackage_polygons_ours(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * row_count);
 }
+
+void BM_command_geopackage_polygons_ours(benchmark::State& state)
+{
+  Command_bench_file file;
+  const auto polygon = Geometry::Operator_import_from_WKT::local()->execute(
+      0, Geometry::Geometry::enum_unknown,
+      "POLYGON ((0 0, 0 10, 5 12, 10 10, 10 0, 6 -2, 0 0), (2 2, 3 2, 3 3, 2 2))", nullptr);
+  write_g_rows(state, file,
+               [&polygon](Database_command& insert) { insert.bind_geometry(1, polygon, false); });
+}
 BENCHMARK(BM_command_geopackage_polygons_ours)->Unit(benchmark::kMillisecond);
+
+// The floor under the polygon writes: a blob of the same size bound as
+// bytes, so that the cost of making the geometries' blobs can be told from
+// SQLite's.
+void BM_command_geopackage_polygons_as_bytes(benchmark::State& state)
+{
+  Command_bench_file file;
+  const std::vector<unsigned char> blob(242, 7); // the polygon's blob: 40 + 202 bytes
+  write_g_rows(state, file, [&blob](Database_command& insert) { insert.bind(1, blob); });
+}
+BENCHMARK(BM_command_geopackage_polygons_as_bytes)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GDAL
 // A folder of GeoPackages GDAL writes, removed at exit.

@@ -13,12 +13,12 @@ namespace Geodatabase {
 namespace {
 
 constexpr std::size_t fixed_header_size = 8;
+constexpr std::size_t envelope_header_size = 40;
 
-void put_le(std::vector<unsigned char>& out, std::size_t offset, const void* value,
-            std::size_t size)
+void put_le(unsigned char* out, const void* value, std::size_t size)
 {
   // The platform is little-endian, as the geometry engine's buffers assume.
-  std::memcpy(out.data() + offset, value, size);
+  std::memcpy(out, value, size);
 }
 
 [[noreturn]] void refuse(const char* reason)
@@ -28,27 +28,26 @@ void put_le(std::vector<unsigned char>& out, std::size_t offset, const void* val
 
 } // namespace
 
-std::vector<unsigned char> make_geopackage_blob(int srid, const Geometry::Envelope& envelope,
-                                                bool is_empty, const char* wkb,
-                                                std::size_t wkb_size)
+std::size_t geopackage_header_size(std::size_t wkb_size)
+{
+  return wkb_size > geopackage_envelope_threshold ? envelope_header_size : fixed_header_size;
+}
+
+void write_geopackage_header(unsigned char* blob, int srid, const Geometry::Envelope& envelope,
+                             bool is_empty, std::size_t wkb_size)
 {
   const bool with_envelope = wkb_size > geopackage_envelope_threshold;
-  const std::size_t header = with_envelope ? 40 : fixed_header_size;
-  std::vector<unsigned char> blob(header + wkb_size);
   blob[0] = 'G';
   blob[1] = 'P';
   blob[2] = 0;
   blob[3] = static_cast<unsigned char>(0x01 | (with_envelope ? 0x02 : 0) | (is_empty ? 0x10 : 0));
   const std::int32_t id = srid;
-  put_le(blob, 4, &id, 4);
+  put_le(blob + 4, &id, 4);
   if (with_envelope) {
     const double bounds[4] = {envelope.get_xmin(), envelope.get_xmax(), envelope.get_ymin(),
                               envelope.get_ymax()};
-    put_le(blob, 8, bounds, sizeof bounds);
+    put_le(blob + 8, bounds, sizeof bounds);
   }
-  if (wkb_size > 0)
-    std::memcpy(blob.data() + header, wkb, wkb_size);
-  return blob;
 }
 
 std::size_t read_geopackage_header(const unsigned char* blob, std::size_t size, int column_srid)

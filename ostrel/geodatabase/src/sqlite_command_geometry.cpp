@@ -116,7 +116,6 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
                                      component);
   const int srid = spatial_ref_->get_srid();
   Geometry::Envelope envelope;
-  std::vector<unsigned char> owned;
   std::shared_ptr<Geometry::Byte_buffer> buffer;
   switch (geometry_storage_) {
   case Geometry_storage::shape_record: {
@@ -139,16 +138,22 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
     const auto simple = Geometry::Operator_simplify_OGC::local()->execute(
         geometry, spatial_reference_, false, nullptr);
     envelope = envelope_of(*simple);
-    const auto wkb = Geometry::Operator_export_to_WKB::local()->execute(0, *simple, nullptr);
-    owned = make_geopackage_blob(srid, envelope, simple->is_empty(), wkb->data(),
-                                 static_cast<std::size_t>(wkb->size()));
+    // The WKB is written in place behind the header.
+    const auto exporter = Geometry::Operator_export_to_WKB::local();
+    const int wkb_size = exporter->execute(0, *simple, nullptr, nullptr);
+    const std::size_t header = geopackage_header_size(static_cast<std::size_t>(wkb_size));
+    blob_.resize(header + static_cast<std::size_t>(wkb_size));
+    write_geopackage_header(blob_.data(), srid, envelope, simple->is_empty(),
+                            static_cast<std::size_t>(wkb_size));
+    Geometry::Byte_buffer wkb(wkb_size, reinterpret_cast<char*>(blob_.data() + header));
+    exporter->execute(0, *simple, &wkb, nullptr);
     break;
   }
   default:
     throw Invalid_argument_exception("unknown geometry storage", component);
   }
-  const void* data = buffer ? static_cast<const void*>(buffer->data()) : owned.data();
-  const auto size = buffer ? static_cast<sqlite3_uint64>(buffer->size()) : owned.size();
+  const void* data = buffer ? static_cast<const void*>(buffer->data()) : blob_.data();
+  const auto size = buffer ? static_cast<sqlite3_uint64>(buffer->size()) : blob_.size();
   check_(sqlite3_bind_blob64(statement_, index, data, size, SQLITE_TRANSIENT));
   return envelope;
 }
@@ -195,7 +200,9 @@ std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(in
     const int srid = spatial_ref_ ? spatial_ref_->get_srid() : 0;
     const std::size_t header = read_geopackage_header(data, static_cast<std::size_t>(size), srid);
     Geometry::Byte_buffer buffer(size - static_cast<int>(header), bytes + header);
-    return Geometry::Operator_import_from_WKB::local()->execute(0, shape_type, buffer, nullptr);
+    if (!wkb_importer_)
+      wkb_importer_ = Geometry::Operator_import_from_WKB::local();
+    return wkb_importer_->execute(0, shape_type, buffer, nullptr);
   }
   }
   return nullptr;

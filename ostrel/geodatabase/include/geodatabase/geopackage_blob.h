@@ -8,7 +8,6 @@
 #include "geometry/envelope.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -16,9 +15,13 @@ namespace Geodatabase {
 // WKB longer than this carries the x-y envelope.
 constexpr std::size_t geopackage_envelope_threshold = 160;
 
-std::vector<unsigned char> make_geopackage_blob(int srid, const Geometry::Envelope& envelope,
-                                                bool is_empty, const char* wkb,
-                                                std::size_t wkb_size);
+// The header length of a blob whose WKB has this many bytes.
+std::size_t geopackage_header_size(std::size_t wkb_size);
+// Writes the header of a blob whose WKB has this many bytes at the start of
+// blob, which holds geopackage_header_size(wkb_size) bytes at least; the WKB
+// goes right after it.
+void write_geopackage_header(unsigned char* blob, int srid, const Geometry::Envelope& envelope,
+                             bool is_empty, std::size_t wkb_size);
 // The length of the header, checked against the blob and the column's srid
 // (0 on either side matches anything); Invalid_shape_type_exception with
 // the reason otherwise.

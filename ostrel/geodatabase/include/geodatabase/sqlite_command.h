@@ -26,6 +26,7 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 class Operator_import_from_vm_shape;
+class Operator_import_from_WKB;
 } // namespace Geometry
 
 namespace Geodatabase {
@@ -177,6 +178,10 @@ private:
   std::shared_ptr<Geometry::Spatial_reference> output_spatial_reference_;
   Geometry_storage geometry_storage_ = Geometry_storage::compressed_shape;
   std::shared_ptr<Geometry::Operator_import_from_vm_shape> vm_shape_importer_;
+  std::shared_ptr<Geometry::Operator_import_from_WKB> wkb_importer_;
+  // The GeoPackage blob of the last geometry bound; SQLite copies it, and
+  // the next bind reuses its room.
+  std::vector<unsigned char> blob_;
   boost::optional<Geometry::Spatial_reference_precision_descriptor> precision_descriptor_;
   boost::optional<double> default_z_;
   int shape_type_ = 0;

@@ -452,7 +452,8 @@ private:
       block.resize(n);
   }
 
-  Dynamic_array<Block, 0> m_blocks;
+  // Most arrays are one block: its record is kept in place.
+  Dynamic_array<Block, 1> m_blocks;
   int m_size = 0;
   int m_shift = 2;
   int m_mask = 3;

@@ -13,7 +13,9 @@
 #include "encodings/ogc_export_rules.h"
 
 #include <climits>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -89,6 +91,44 @@ public:
     Point_2D p = g.get_xy(i);
     coordinate(p.x, p.y, m_z ? g.get_attribute_as_dbl(Vertex_description::enum_z, i, 0) : 0.0,
                m_m ? g.get_attribute_as_dbl(Vertex_description::enum_m, i, 0) : 0.0);
+  }
+
+  // A ring of x and y only, in the record's order: its first vertex, the
+  // others backwards, the first again. Coordinates are read in runs and
+  // copied as they lie when the buffer has the machine's byte order.
+  void ring_xy(const Multi_vertex_geometry& g, int start, int end)
+  {
+    const int count = end - start + 1;
+    if (!m_buffer) {
+      m_at += 16 * static_cast<std::int64_t>(count);
+      return;
+    }
+    if (!m_buffer->is_native_byte_order()) {
+      vertex(g, start);
+      for (int i = end - 1; i > start; --i)
+        vertex(g, i);
+      vertex(g, start);
+      return;
+    }
+    constexpr int run = 64;
+    Point_2D xy[run];
+    char* out = m_buffer->data() + m_at;
+    auto put = [&out](const Point_2D& p) {
+      std::memcpy(out, &p.x, 8);
+      std::memcpy(out + 8, &p.y, 8);
+      out += 16;
+    };
+    const Point_2D first = g.get_xy(start);
+    put(first);
+    for (int hi = end; hi > start + 1;) {
+      const int lo = std::max(start + 1, hi - run);
+      g.query_coordinates(xy, run, lo, hi);
+      for (int i = hi - lo - 1; i >= 0; --i)
+        put(xy[i]);
+      hi = lo;
+    }
+    put(first);
+    m_at += 16 * static_cast<std::int64_t>(count);
   }
 
   Byte_buffer* m_buffer;
@@ -184,6 +224,10 @@ void ring_(WKB_out& w, const Multi_path& mp, int path)
 {
   const int start = mp.get_path_start(path), end = mp.get_path_end(path);
   w.count(static_cast<std::int64_t>(end - start) + 1);
+  if (!w.m_z && !w.m_m) {
+    w.ring_xy(mp, start, end);
+    return;
+  }
   w.vertex(mp, start);
   for (int i = end - 1; i > start; --i)
     w.vertex(mp, i);

@@ -12,6 +12,8 @@
 #include "geometry/polygon.h"
 #include "vertex_gatherer.h"
 
+#include "index/thread_scratch.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -154,11 +156,44 @@ void line_points(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts)
   v.complete_single_vertex_path(starts.back());
 }
 
+// The vertices and path starts of one record, kept per thread between
+// records: a query reads one blob per row, and fresh arrays for every row
+// cost about as much as reading its vertices.
+struct Path_arrays {
+  Vertex_gatherer v;
+  std::vector<int> starts;
+  std::vector<bool> exterior;
+};
+
+class Kept_path_arrays {
+public:
+  Kept_path_arrays()
+  {
+    Thread_scratch<Path_arrays>::take(arrays);
+    arrays.v.clear();
+    arrays.starts.clear();
+    arrays.exterior.clear();
+  }
+  ~Kept_path_arrays()
+  {
+    // A large record's arrays are let go.
+    constexpr std::size_t kept_bytes = std::size_t(64) << 10;
+    if (capacity_bytes(arrays.v.xy) <= kept_bytes && capacity_bytes(arrays.v.third) <= kept_bytes &&
+        capacity_bytes(arrays.v.fourth) <= kept_bytes)
+      Thread_scratch<Path_arrays>::give(std::move(arrays));
+  }
+  Kept_path_arrays(const Kept_path_arrays&) = delete;
+  Kept_path_arrays& operator=(const Kept_path_arrays&) = delete;
+
+  Path_arrays arrays;
+};
+
 std::shared_ptr<Geometry> polyline_(WKB_in& in, bool multi)
 {
-  Vertex_gatherer v;
+  Kept_path_arrays kept;
+  Vertex_gatherer& v = kept.arrays.v;
   v.reserve(in.most_vertices(), in.numbers());
-  std::vector<int> starts;
+  std::vector<int>& starts = kept.arrays.starts;
   if (!multi) {
     line_points(in, v, starts);
   } else {
@@ -194,10 +229,11 @@ void polygon_record(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts, st
 
 std::shared_ptr<Geometry> polygon_(WKB_in& in, bool multi, int flags)
 {
-  Vertex_gatherer v;
+  Kept_path_arrays kept;
+  Vertex_gatherer& v = kept.arrays.v;
   v.reserve(in.most_vertices(), in.numbers());
-  std::vector<int> starts;
-  std::vector<bool> exterior;
+  std::vector<int>& starts = kept.arrays.starts;
+  std::vector<bool>& exterior = kept.arrays.exterior;
   if (!multi) {
     polygon_record(in, v, starts, exterior);
   } else {

@@ -42,7 +42,9 @@ void install_attributes(Multi_vertex_geometry& g, const Vertex_gatherer& v, bool
     if (exists && v.size() > 0)
       impl->set_attribute_stream_ref(Vertex_description::enum_m, make_stream(has_z ? v.fourth : v.third));
   }
-  if (v.size() > 0)
+  // The paths told the geometry of their vertices; only streams put in
+  // afterwards need telling.
+  if (v.size() > 0 && (has_z || has_m))
     impl->notify_modified(0xFFFFFF);
 }
 

@@ -33,6 +33,16 @@ struct Vertex_gatherer {
 
   int size() const { return static_cast<int>(xy.size()); }
 
+  // Empty again, keeping the arrays' room.
+  void clear()
+  {
+    xy.clear();
+    third.clear();
+    fourth.clear();
+    has_third = false;
+    has_fourth = false;
+  }
+
   // Room for at most n vertices of `count` numbers each, taken once (a
   // binary record bounds its vertex count by its size), so that the arrays
   // do not grow, and copy, vertex by vertex.

@@ -4,13 +4,14 @@
 // later feature test answers from the cache.
 #include "overlay/operator_simplify_local_helper.h"
 
-#include "topology/crack_and_cluster.h"
-#include "topology/edit_shape.h"
 #include "model/internal_utils.h"
 #include "model/multi_path_impl.h"
 #include "model/multi_vertex_geometry_impl.h"
-#include "topology/simplificator.h"
 #include "overlay/topological_operations.h"
+#include "overlay/untangled_polygon.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/edit_shape.h"
+#include "topology/simplificator.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
@@ -101,6 +102,10 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(const std::s
   if (!Geometry::is_multi_vertex(geometry->get_geometry_type()))
     throw_internal_error_exception("");
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
+  if (geometry->get_geometry_type() == Geometry::enum_polygon)
+    if (std::shared_ptr<Polygon> copy =
+            untangled_polygon_copy(static_cast<const Polygon&>(*geometry), tolerance))
+      return copy;
   // The engine's OGC mode cuts each ring that passes twice through one
   // point into rings of their own, as OGC rules want.
   return Topological_operations::simplify_OGC(std::static_pointer_cast<const Multi_vertex_geometry>(geometry),

@@ -99,6 +99,56 @@ TEST(WKB_format, writer_bytes)
                Buffer_is_too_small_exception);
 }
 
+// Rings longer than the writer reads at a time, in either byte order: each
+// ring from its first vertex, the others backwards, the first again.
+TEST(WKB_format, long_rings_in_both_byte_orders)
+{
+  Polygon pg;
+  std::vector<Point_2D> outer, inner;
+  for (int i = 0; i < 150; ++i) {
+    const double a = -2 * M_PI * i / 150;
+    outer.emplace_back(100 * std::cos(a) + 0.125 * i, 100 * std::sin(a));
+  }
+  for (int i = 0; i < 70; ++i) {
+    const double a = 2 * M_PI * i / 70;
+    inner.emplace_back(10 * std::cos(a) + 0.5, 10 * std::sin(a));
+  }
+  pg.add_path(outer.data(), static_cast<int>(outer.size()), true);
+  pg.add_path(inner.data(), static_cast<int>(inner.size()), true);
+  std::vector<double> expected;
+  for (const auto* ring : {&outer, &inner}) {
+    std::vector<Point_2D> order = {ring->front()};
+    order.insert(order.end(), ring->rbegin(), ring->rend() - 1);
+    order.push_back(ring->front());
+    for (const Point_2D& p : order) {
+      expected.push_back(p.x);
+      expected.push_back(p.y);
+    }
+  }
+  const auto little = wkb(pg);
+  Byte_buffer big(static_cast<int>(little.size()));
+  big.set_byte_order(false);
+  ASSERT_EQ(Operator_export_to_WKB::local()->execute(0, pg, &big, nullptr), static_cast<int>(little.size()));
+  EXPECT_EQ(big.read_byte(0), 0);
+  std::vector<double> read_little, read_big;
+  // Multipolygon and polygon headers, then each ring's count and points.
+  int at = 9 + 9;
+  for (int ring = 0; ring < 2; ++ring) {
+    int n;
+    std::memcpy(&n, little.data() + at, 4);
+    EXPECT_EQ(big.read_int32(at), n);
+    at += 4;
+    for (int k = 0; k < 2 * n; ++k, at += 8) {
+      double v;
+      std::memcpy(&v, little.data() + at, 8);
+      read_little.push_back(v);
+      read_big.push_back(big.read_double(at));
+    }
+  }
+  EXPECT_EQ(read_little, expected);
+  EXPECT_EQ(read_big, expected);
+}
+
 TEST(WKB_format, reader_results)
 {
   Polyline closed_line;

@@ -1,0 +1,282 @@
+// Why a copy is the graph's answer for these polygons: clustering joins
+// vertices within 2√2 times the tolerance and cracking splits segments
+// within √2 times it (with a little slack), so when every vertex keeps more
+// than four tolerances from every segment it does not end and no two
+// segments cross, neither changes a thing. Every vertex then is a cluster of
+// its own, the extraction walks each ring the way its face wants it
+// (exterior rings clockwise, holes counterclockwise) from its lowest vertex,
+// and the settling of rings that meet nowhere moves each hole behind its
+// exterior ring and nothing else. A ring the other way round would be
+// turned by the graph's other walk, so it goes to the graph. The tests hold
+// the two answers side by side, byte for byte.
+#include "overlay/untangled_polygon.h"
+
+#include "model/multi_path_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
+
+#include "geometry/point_2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+constexpr int max_vertices = untangled_polygon_vertex_limit;
+constexpr int max_rings = max_vertices / 3;
+
+// Four tolerances: beyond the clustering distance (2√2) and the cracking
+// distance (√2) with room to spare for rounding.
+constexpr double clearance_factor = 4.0;
+
+double squared_distance_to_segment(const Point_2D& p, const Point_2D& a, const Point_2D& b)
+{
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double px = p.x - a.x, py = p.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0.0 ? (px * dx + py * dy) / length2 : 0.0;
+  t = std::min(1.0, std::max(0.0, t));
+  const double ex = px - t * dx, ey = py - t * dy;
+  return ex * ex + ey * ey;
+}
+
+// The side of c from a to b: 1 left, -1 right, 0 on the line. The plain
+// determinant decides when it is clear of its rounding by far, the exact
+// test otherwise.
+int side_of(const Point_2D& a, const Point_2D& b, const Point_2D& c)
+{
+  const double l = (b.x - a.x) * (c.y - a.y), r = (b.y - a.y) * (c.x - a.x);
+  const double det = l - r;
+  const double bound = 1e-14 * (std::fabs(l) + std::fabs(r));
+  if (bound > 1e-280) {
+    if (det > bound)
+      return 1;
+    if (det < -bound)
+      return -1;
+  }
+  return Point_2D::orientation_robust(a, b, c);
+}
+
+struct Rings {
+  int count = 0;
+  int start[max_rings + 1];
+  Point_2D xy[max_vertices];
+  int next(int v, int ring) const { return v + 1 == start[ring + 1] ? start[ring] : v + 1; }
+  int prev(int v, int ring) const { return v == start[ring] ? start[ring + 1] - 1 : v - 1; }
+};
+
+// Every vertex clear of every segment it does not end, and no two segments
+// crossing. Two segments whose ends all keep clear of the other one either
+// cross in both interiors or stay apart.
+bool rings_stay_clear(const Rings& rings, int n, double clearance)
+{
+  struct Side {
+    int end;
+    double xmin, ymin, xmax, ymax;
+  };
+  Side sides[max_vertices];
+  for (int r = 0; r < rings.count; ++r)
+    for (int v = rings.start[r]; v < rings.start[r + 1]; ++v) {
+      const int e = rings.next(v, r);
+      const Point_2D& a = rings.xy[v];
+      const Point_2D& b = rings.xy[e];
+      sides[v] = {e, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+  const double clearance2 = clearance * clearance;
+  for (int s = 0; s < n; ++s) {
+    const Side& side = sides[s];
+    const double xmin = side.xmin - clearance, xmax = side.xmax + clearance;
+    const double ymin = side.ymin - clearance, ymax = side.ymax + clearance;
+    for (int v = 0; v < n; ++v) {
+      const Point_2D& p = rings.xy[v];
+      // Beyond the widened box is beyond reach.
+      if (p.x < xmin || p.x > xmax || p.y < ymin || p.y > ymax || v == s || v == side.end)
+        continue;
+      if (!(squared_distance_to_segment(p, rings.xy[s], rings.xy[side.end]) > clearance2))
+        return false;
+    }
+  }
+  for (int s = 0; s < n; ++s) {
+    const Side& first = sides[s];
+    for (int t = s + 1; t < n; ++t) {
+      const Side& second = sides[t];
+      if (second.xmax < first.xmin || second.xmin > first.xmax || second.ymax < first.ymin ||
+          second.ymin > first.ymax || t == first.end || second.end == s)
+        continue;  // apart, or neighbours whose shared vertex is all they have in common
+      const Point_2D& a = rings.xy[s];
+      const Point_2D& b = rings.xy[first.end];
+      const Point_2D& c = rings.xy[t];
+      const Point_2D& d = rings.xy[second.end];
+      const int c_side = side_of(a, b, c);
+      const int d_side = side_of(a, b, d);
+      if (c_side == 0 || d_side == 0)
+        return false;
+      if (c_side == d_side)
+        continue;
+      const int a_side = side_of(c, d, a);
+      const int b_side = side_of(c, d, b);
+      if (a_side == 0 || b_side == 0 || a_side != b_side)
+        return false;
+    }
+  }
+  return true;
+}
+
+// Whether p lies inside the ring; rings that keep clear of each other never
+// put a vertex on another ring, so an undecided side is doubtful.
+bool inside_ring(const Rings& rings, int ring, const Point_2D& q, bool& doubtful)
+{
+  bool inside = false;
+  for (int v = rings.start[ring]; v < rings.start[ring + 1]; ++v) {
+    const Point_2D& a = rings.xy[v];
+    const Point_2D& b = rings.xy[rings.next(v, ring)];
+    if ((a.y > q.y) == (b.y > q.y))
+      continue;
+    const int side = Point_2D::orientation_robust(a, b, q);
+    if (side == 0) {
+      doubtful = true;
+      return false;
+    }
+    if ((side > 0) == (b.y > a.y))
+      inside = !inside;
+  }
+  return inside;
+}
+
+} // namespace
+
+std::shared_ptr<Polygon> untangled_polygon_copy(const Polygon& polygon, double tolerance)
+{
+  const int n = polygon.get_point_count();
+  if (n < 3 || n > max_vertices || polygon.has_non_linear_segments())
+    return nullptr;
+  // Integer attributes (ids) would not come back exactly through doubles.
+  const Vertex_description* description = polygon.get_description();
+  for (int a = 1; a < description->get_attribute_count(); ++a)
+    if (Vertex_description::get_persistence(description->get_semantics(a)) !=
+        Vertex_description::enum_double)
+      return nullptr;
+  Rings rings;
+  rings.count = polygon.get_path_count();
+  if (rings.count > max_rings)
+    return nullptr;
+  for (int r = 0; r < rings.count; ++r) {
+    rings.start[r] = polygon.get_path_start(r);
+    if (polygon.get_path_size(r) < 3)
+      return nullptr;
+  }
+  rings.start[rings.count] = n;
+  polygon.query_coordinates(rings.xy, max_vertices, 0, n);
+  for (int v = 0; v < n; ++v)
+    if (!std::isfinite(rings.xy[v].x) || !std::isfinite(rings.xy[v].y))
+      return nullptr;
+
+  if (!rings_stay_clear(rings, n, clearance_factor * tolerance))
+    return nullptr;
+
+  // The way each ring runs, from the turn at its lowest vertex (a convex
+  // corner), and how deep it lies among the others.
+  int turn[max_rings];
+  int lowest[max_rings];
+  int depth[max_rings] = {};
+  int holder[max_rings][max_rings];
+  int holders[max_rings] = {};
+  for (int r = 0; r < rings.count; ++r) {
+    int low = rings.start[r];
+    for (int v = low + 1; v < rings.start[r + 1]; ++v) {
+      const Point_2D& p = rings.xy[v];
+      if (p.y < rings.xy[low].y || (p.y == rings.xy[low].y && p.x < rings.xy[low].x))
+        low = v;
+    }
+    lowest[r] = low;
+    turn[r] = Point_2D::orientation_robust(rings.xy[rings.prev(low, r)], rings.xy[low],
+                                           rings.xy[rings.next(low, r)]);
+    if (turn[r] == 0)
+      return nullptr;
+    for (int o = 0; o < rings.count; ++o) {
+      if (o == r)
+        continue;
+      bool doubtful = false;
+      if (inside_ring(rings, o, rings.xy[rings.start[r]], doubtful)) {
+        ++depth[r];
+        holder[r][holders[r]++] = o;
+      }
+      if (doubtful)
+        return nullptr;
+    }
+  }
+  int parent[max_rings];
+  for (int r = 0; r < rings.count; ++r) {
+    const bool exterior = (depth[r] & 1) == 0;
+    if (exterior != (turn[r] < 0))
+      return nullptr; // the graph would turn it round, from a vertex of its choosing
+    parent[r] = -1;
+    for (int k = 0; k < holders[r]; ++k)
+      if (depth[holder[r][k]] + 1 == depth[r])
+        parent[r] = holder[r][k];
+    if (!exterior && parent[r] == -1)
+      return nullptr;
+  }
+
+  // The graph numbers its clusters from the lowest point up and walks each
+  // ring from the first of its clusters: rings come out in the order of
+  // their lowest vertices, each from that vertex on; exterior rings then
+  // keep that order, each followed by its holes in that order.
+  auto below = [&rings](int a, int b) {
+    const Point_2D& p = rings.xy[a];
+    const Point_2D& q = rings.xy[b];
+    return p.y < q.y || (p.y == q.y && p.x < q.x);
+  };
+  int by_lowest[max_rings];
+  for (int r = 0; r < rings.count; ++r) {
+    int k = r;
+    for (; k > 0 && below(lowest[r], lowest[by_lowest[k - 1]]); --k)
+      by_lowest[k] = by_lowest[k - 1];
+    by_lowest[k] = r;
+  }
+  int order[max_rings];
+  int placed = 0;
+  for (int i = 0; i < rings.count; ++i) {
+    const int r = by_lowest[i];
+    if (depth[r] & 1)
+      continue;
+    order[placed++] = r;
+    for (int j = 0; j < rings.count; ++j)
+      if (parent[by_lowest[j]] == r)
+        order[placed++] = by_lowest[j];
+  }
+
+  auto copy = std::make_shared<Polygon>(description);
+  copy->reserve(n);
+  Point_2D ring_xy[max_vertices];
+  int source[max_vertices];
+  int written = 0;
+  for (int k = 0; k < rings.count; ++k) {
+    const int r = order[k];
+    const int size = rings.start[r + 1] - rings.start[r];
+    for (int i = 0, v = lowest[r]; i < size; ++i, v = rings.next(v, r)) {
+      ring_xy[i] = rings.xy[v];
+      source[written + i] = v;
+    }
+    copy->add_path(ring_xy, size, true);
+    written += size;
+  }
+  // Numbers other than x and y go with their vertex.
+  for (int a = 1; a < description->get_attribute_count(); ++a) {
+    const auto semantics = description->get_semantics(a);
+    for (int c = 0; c < Vertex_description::get_component_count(semantics); ++c)
+      for (int v = 0; v < n; ++v)
+        copy->set_attribute(semantics, v, c, polygon.get_attribute_as_dbl(semantics, source[v], c));
+  }
+  // The marks the graph puts on the polygons it makes.
+  copy->set_fill_rule(enum_fill_rule_odd_even);
+  const auto& impl = static_cast<const Multi_path_impl&>(*copy->get_impl_());
+  impl.set_is_simple(2, tolerance, false);
+  impl.update_OGC_flags_unsafe_();
+  return copy;
+}
+
+} // namespace Geometry
+} // namespace Wexo_ostrel

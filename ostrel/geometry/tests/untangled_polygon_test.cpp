@@ -1,0 +1,233 @@
+// The OGC simplify of small polygons that are simple already answers a
+// copy instead of running the graph: that copy must be the graph's own
+// answer byte for byte (WKB, ring roles, fill rule, simplicity mark), and
+// everything the graph would change must be left to the graph. Hand-made
+// rings probe each reason to refuse; random rings, many of them within a few
+// tolerances of each other, probe the margins.
+#include "overlay/topological_operations.h"
+#include "overlay/untangled_polygon.h"
+
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
+
+#include "geometry/byte_buffer.h"
+#include "geometry/operators/operator_simplify.h"
+#include "geometry/operators/operator_wkb.h"
+#include "geometry/polygon.h"
+#include "geometry/spatial_reference.h"
+
+#include "polygon_rings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+using Ring = std::vector<Point_2D>;
+
+namespace {
+
+std::string wkb_of(const Geometry& g)
+{
+  const auto buffer = Operator_export_to_WKB::local()->execute(0, g, nullptr);
+  return std::string(buffer->data(), static_cast<std::size_t>(buffer->size()));
+}
+
+std::shared_ptr<Geometry> through_graph(const std::shared_ptr<Polygon>& p, double tolerance)
+{
+  return Topological_operations::simplify_OGC(p, tolerance, false, nullptr);
+}
+
+// Everything a caller can see of the two answers.
+void expect_same_answer(const Polygon& copy, const Geometry& graph, double tolerance,
+                        const std::string& name)
+{
+  SCOPED_TRACE(name);
+  ASSERT_EQ(graph.get_geometry_type(), Geometry::enum_polygon);
+  const auto& answer = static_cast<const Polygon&>(graph);
+  EXPECT_EQ(wkb_of(copy), wkb_of(answer));
+  EXPECT_EQ(copy.get_description()->get_attribute_count(),
+            answer.get_description()->get_attribute_count());
+  EXPECT_EQ(copy.get_fill_rule(), answer.get_fill_rule());
+  ASSERT_EQ(copy.get_path_count(), answer.get_path_count());
+  const auto& a = static_cast<const Multi_path_impl&>(*copy.get_impl_());
+  const auto& b = static_cast<const Multi_path_impl&>(*answer.get_impl_());
+  for (int p = 0; p < copy.get_path_count(); ++p)
+    EXPECT_EQ(a.is_exterior_ring(p), b.is_exterior_ring(p)) << "ring " << p;
+  double stored_a = 0, stored_b = 0;
+  EXPECT_EQ(a.get_is_simple(tolerance, stored_a), b.get_is_simple(tolerance, stored_b));
+  EXPECT_EQ(stored_a, stored_b);
+}
+
+struct Case {
+  const char* name;
+  std::vector<Ring> rings;
+  bool copied;
+};
+
+Ring star(double cx, double cy, const std::vector<double>& radii, bool clockwise,
+          double phase = 0.3)
+{
+  Ring r;
+  const int n = static_cast<int>(radii.size());
+  for (int i = 0; i < n; ++i) {
+    const double a = phase + (clockwise ? -1 : 1) * 2 * M_PI * i / n;
+    r.push_back({cx + radii[static_cast<std::size_t>(i)] * std::cos(a),
+                 cy + radii[static_cast<std::size_t>(i)] * std::sin(a)});
+  }
+  return r;
+}
+
+} // namespace
+
+TEST(Untangled_polygon, copies_only_what_the_graph_leaves_as_it_is)
+{
+  const double tol = 1e-3;
+  const Ring outline = {{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}, {6, -2}};
+  const Ring hole = {{2, 2}, {3, 2}, {3, 3}};
+  const std::vector<Case> cases = {
+      {"exterior with a hole", {outline, hole}, true},
+      {"square", {cw(0, 0, 1, 1)}, true},
+      {"vertex in the middle of a side", {{{0, 0}, {0, 5}, {0, 10}, {10, 10}, {10, 0}}}, true},
+      {"two holes", {cw(0, 0, 10, 10), ccw(1, 1, 2, 2), ccw(5, 5, 6, 8)}, true},
+      {"two holes, the upper first", {cw(0, 0, 10, 10), ccw(5, 5, 6, 8), ccw(1, 1, 2, 2)}, true},
+      {"hole before its exterior ring", {ccw(1, 1, 2, 2), cw(0, 0, 10, 10)}, true},
+      {"hole after the next exterior ring",
+       {cw(0, 0, 10, 10), cw(20, 0, 30, 10), ccw(1, 1, 2, 2)},
+       true},
+      {"island in a hole", {cw(0, 0, 10, 10), ccw(1, 1, 9, 9), cw(2, 2, 3, 3)}, true},
+      {"two exterior rings apart", {cw(0, 0, 1, 1), cw(3, 0, 4, 1)}, true},
+      {"vertex five tolerances from a side",
+       {{{0, 0}, {0, 10}, {5, 5 * tol}, {10, 10}, {10, 0}}},
+       true},
+      {"counterclockwise exterior ring", {ccw(0, 0, 1, 1)}, false},
+      {"clockwise hole", {cw(0, 0, 10, 10), cw(1, 1, 2, 2)}, false},
+      {"hole outside every exterior ring", {cw(0, 0, 1, 1), ccw(3, 0, 4, 1)}, false},
+      {"bow tie", {{{0, 0}, {0, 1}, {1, 0}, {1, 1}}}, false},
+      {"ring touching itself",
+       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}, {5, 5}, {4, 0}}},
+       false},
+      {"spike", {{{0, 0}, {0, 10}, {5, 10}, {5, 15}, {5, 10}, {10, 10}, {10, 0}}}, false},
+      {"repeated vertex", {{{0, 0}, {0, 10}, {0, 10}, {10, 10}, {10, 0}}}, false},
+      {"vertices closer than the tolerance",
+       {{{0, 0}, {0, 10}, {0.5 * tol, 10}, {10, 10}, {10, 0}}},
+       false},
+      {"vertex two tolerances from a side",
+       {{{0, 0}, {0, 10}, {5, 2 * tol}, {10, 10}, {10, 0}}},
+       false},
+      {"hole touching its exterior ring", {cw(0, 0, 10, 10), {{0, 5}, {2, 4}, {2, 6}}}, false},
+      {"overlapping squares", {cw(0, 0, 2, 2), cw(1, 1, 3, 3)}, false},
+      {"ring of two vertices", {cw(0, 0, 1, 1), {{5, 5}, {6, 6}}}, false},
+      {"ring of more vertices than checked pair by pair",
+       {star(0, 0, std::vector<double>(untangled_polygon_vertex_limit + 1, 1.0), true)},
+       false},
+  };
+  for (const Case& c : cases) {
+    const auto p = polygon(c.rings);
+    const auto copy = untangled_polygon_copy(*p, tol);
+    EXPECT_EQ(copy != nullptr, c.copied) << c.name;
+    if (copy)
+      expect_same_answer(*copy, *through_graph(p, tol), tol, c.name);
+  }
+}
+
+// z rides along with its vertex; the graph keeps it as it was.
+TEST(Untangled_polygon, keeps_z_as_the_graph_does)
+{
+  const auto p = polygon({cw(0, 0, 10, 10), ccw(2, 2, 4, 4)});
+  p->add_attribute(Vertex_description::enum_z);
+  for (int i = 0; i < p->get_point_count(); ++i)
+    p->set_attribute(Vertex_description::enum_z, i, 0, 100.0 + i);
+  const auto copy = untangled_polygon_copy(*p, 1e-6);
+  ASSERT_TRUE(copy);
+  expect_same_answer(*copy, *through_graph(p, 1e-6), 1e-6, "with z");
+}
+
+// Star-shaped rings of either orientation with holes anywhere near them,
+// on a coarse grid now and then (so that vertices coincide and sides
+// overlap), at tolerances from far below to about the size of the gaps.
+TEST(Untangled_polygon, matches_the_graph_on_random_rings)
+{
+  std::mt19937 random(20261229);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double tolerances[] = {1e-9, 1e-4, 3e-3, 2e-2};
+  int copied = 0, refused = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const double tol = tolerances[i % 4];
+    const bool grid = i % 5 == 0;
+    auto radii = [&](int n, double low, double high) {
+      std::vector<double> r;
+      for (int k = 0; k < n; ++k)
+        r.push_back(low + (high - low) * unit(random));
+      return r;
+    };
+    auto snapped = [&](Ring r) {
+      if (grid)
+        for (Point_2D& q : r)
+          q = Point_2D(std::round(q.x * 4) / 4, std::round(q.y * 4) / 4);
+      return r;
+    };
+    std::vector<Ring> rings;
+    const int exteriors = 1 + static_cast<int>(unit(random) * 2);
+    for (int e = 0; e < exteriors; ++e) {
+      const double cx = 3.0 * e + 0.2 * unit(random), cy = 0.2 * unit(random);
+      const bool exterior_cw = unit(random) < 0.85;
+      rings.push_back(snapped(star(cx, cy, radii(3 + static_cast<int>(unit(random) * 8), 0.6, 1.4),
+                                   exterior_cw, unit(random))));
+      const int holes = static_cast<int>(unit(random) * 3);
+      for (int h = 0; h < holes; ++h) {
+        const double hx = cx + 0.8 * (unit(random) - 0.5), hy = cy + 0.8 * (unit(random) - 0.5);
+        const bool hole_ccw = unit(random) < 0.85;
+        Ring ring = snapped(star(hx, hy, radii(3 + static_cast<int>(unit(random) * 4), 0.02, 0.3),
+                                 !hole_ccw, unit(random)));
+        // Now and then a hole goes first, or a vertex moves to within a few
+        // tolerances of a side.
+        if (unit(random) < 0.2)
+          rings.insert(rings.begin(), ring);
+        else
+          rings.push_back(ring);
+      }
+    }
+    if (i % 7 == 0) {
+      Ring& r = rings.front();
+      const Point_2D a = r[0], b = r[1];
+      const double gap = tol * (1.0 + 6.0 * unit(random));
+      const Point_2D along = (a + b) * 0.5;
+      Point_2D n(b.y - a.y, a.x - b.x);
+      n = n * (gap / n.length());
+      r.insert(r.begin() + 1, along + (unit(random) < 0.5 ? n : n * -1.0));
+    }
+    const auto p = polygon(rings);
+    const auto copy = untangled_polygon_copy(*p, tol);
+    if (!copy) {
+      ++refused;
+      continue;
+    }
+    ++copied;
+    expect_same_answer(*copy, *through_graph(p, tol), tol, "random polygon " + std::to_string(i));
+    if (HasFailure())
+      break;
+  }
+  // Both ways must be well exercised for the comparison to mean anything.
+  EXPECT_GT(copied, 800);
+  EXPECT_GT(refused, 800);
+}
+
+// The operator takes the short way with its own tolerance, and its answer
+// is the graph's.
+TEST(Untangled_polygon, the_OGC_simplify_answers_the_copy)
+{
+  const auto p =
+      polygon({{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}, {6, -2}}, {{2, 2}, {3, 2}, {3, 3}}});
+  const auto sr = Spatial_reference::create(4326);
+  const double tol = Internal_utils::calculate_tolerance_from_geometry(sr, *p, false);
+  const auto answer = Operator_simplify_OGC::local()->execute(p, sr, false, nullptr);
+  ASSERT_NE(answer, p);
+  ASSERT_EQ(answer->get_geometry_type(), Geometry::enum_polygon);
+  expect_same_answer(static_cast<const Polygon&>(*answer), *through_graph(p, tol), tol, "operator");
+}
