@@ -11,7 +11,7 @@
 // itself (a strategy without substitution keys does).
 #pragma once
 
-#include "engine/fixed_case.h"
+#include "geocoding/character_tables.h"
 #include "engine/search_strategy.h"
 
 #include <algorithm>
@@ -113,7 +113,7 @@ public:
     for (Node& n : nodes) delete n.values;
   }
 
-  static std::uint32_t fold(wchar_t c) { return fixed_upper_case(static_cast<std::uint32_t>(c)); }
+  static std::uint32_t fold(wchar_t c) { return upper_case(static_cast<std::uint32_t>(c)); }
 
   // Stores text (folded) and adds item to its list unless already there.
   void add_string(const wchar_t* text, const T* item) {

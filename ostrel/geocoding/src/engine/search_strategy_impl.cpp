@@ -2,7 +2,7 @@
 // for a spelling sensitivity, the per-position vector and the edit costs.
 #include "engine/search_strategy_impl.h"
 
-#include "engine/fixed_case.h"
+#include "geocoding/character_tables.h"
 #include "engine/index/dictionary.h"
 #include "engine/substitutions_strategy.h"
 
@@ -65,8 +65,8 @@ void expand_characters(const Character_list_item& item, std::wstring& out) {
     out += item.characters;
     return;
   }
-  for (wchar_t c : item.characters) out.push_back(static_cast<wchar_t>(fixed_lower_case(static_cast<std::uint32_t>(c))));
-  for (wchar_t c : item.characters) out.push_back(static_cast<wchar_t>(fixed_upper_case(static_cast<std::uint32_t>(c))));
+  for (wchar_t c : item.characters) out.push_back(static_cast<wchar_t>(lower_case(static_cast<std::uint32_t>(c))));
+  for (wchar_t c : item.characters) out.push_back(static_cast<wchar_t>(upper_case(static_cast<std::uint32_t>(c))));
 }
 
 // The characters of the items at or above level, ascending, each once.
@@ -102,8 +102,8 @@ std::wstring remove_duplicates(std::wstring text) {
 
 void insert_case_pair(wchar_t c, std::wstring& characters) {
   const auto code = static_cast<std::uint32_t>(c);
-  insert_sorted(characters, static_cast<wchar_t>(fixed_lower_case(code)));
-  insert_sorted(characters, static_cast<wchar_t>(fixed_upper_case(code)));
+  insert_sorted(characters, static_cast<wchar_t>(lower_case(code)));
+  insert_sorted(characters, static_cast<wchar_t>(upper_case(code)));
 }
 
 // ---- Cost table
@@ -202,7 +202,7 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, std::uint32_t k
       if (next == 0 || next == L' ') vector.skip = contains_sorted(last_skip_chars_, c);
       if (contains_sorted(double_chars_, previous)) {
         insert_case_pair(previous, vector.characters);
-        if (fixed_upper_case(static_cast<std::uint32_t>(previous)) == fixed_upper_case(static_cast<std::uint32_t>(c)))
+        if (upper_case(static_cast<std::uint32_t>(previous)) == upper_case(static_cast<std::uint32_t>(c)))
           vector.skip = true;
       }
       if (next != 0 && contains_sorted(double_chars_, next)) insert_case_pair(next, vector.characters);
