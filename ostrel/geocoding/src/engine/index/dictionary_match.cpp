@@ -43,7 +43,11 @@ std::vector<std::uint32_t> ids_of(Search_results& browser) {
 
 bool Dictionary_impl::match(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
                             Search_strategy* strategy, bool prefix_at_end, std::shared_ptr<Match_results>* out) {
-  const std::wstring key(text);
+  // Kept by the characters matched and the one after them, which the
+  // strategy's word-end rules read: the same text asked with a shorter
+  // length must not take the longer matches of an earlier call.
+  std::wstring key(text, length);
+  key.push_back(text[length]);
   for (const Match_cache_entry& entry : match_cache_) {
     if (entry.whole_value == whole_value && entry.text == key) {
       *out = entry.result->clone();
