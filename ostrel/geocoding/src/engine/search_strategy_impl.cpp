@@ -208,7 +208,8 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, std::uint32_t k
       if (next != 0 && contains_sorted(double_chars_, next)) insert_case_pair(next, vector.characters);
     }
   }
-  if (substitution_dictionary_ != nullptr) add_substitutions_(key, key_length, position, vector);
+  if (substitution_dictionary_ != nullptr && may_substitute_(key, key_length, position))
+    add_substitutions_(key, key_length, position, vector);
   if (!skip_stay_) {
     vector.skip = false;
     vector.insert = false;
@@ -220,10 +221,32 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, std::uint32_t k
                       [](const auto& s) { return s.second == 0; }));
 }
 
+bool Search_strategy_impl::may_substitute_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position) const {
+  // The key search allows no penalised edit, so every character of a key
+  // must be a case form of the text's character: its first one or two
+  // characters decide whether a search can find anything.
+  const auto code = static_cast<std::uint32_t>(key[position]);
+  if (code < 128 && !ascii_may_start_[code]) return false;
+  const wchar_t forms[] = {static_cast<wchar_t>(lower_case(code)), static_cast<wchar_t>(upper_case(code))};
+  for (wchar_t a : forms)
+    if (std::binary_search(substitution_singles_.begin(), substitution_singles_.end(), a)) return true;
+  if (key_length - position < 2 || substitution_starts_.empty()) return false;
+  const auto next = static_cast<std::uint32_t>(key[position + 1]);
+  const wchar_t next_forms[] = {static_cast<wchar_t>(lower_case(next)), static_cast<wchar_t>(upper_case(next))};
+  for (wchar_t a : forms)
+    for (wchar_t b : next_forms) {
+      const std::uint64_t start =
+          std::uint64_t{static_cast<std::uint32_t>(a)} << 32 | static_cast<std::uint32_t>(b);
+      if (std::binary_search(substitution_starts_.begin(), substitution_starts_.end(), start)) return true;
+    }
+  return false;
+}
+
 void Search_strategy_impl::add_substitutions_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position,
                                               Vector& vector) {
   std::shared_ptr<Match_results> matches;
-  if (!substitution_dictionary_->match(key + position, key_length - position, nullptr, true,
+  const std::uint32_t length = std::min(key_length - position, longest_substitution_);
+  if (!substitution_dictionary_->match(key + position, length, nullptr, true,
                                        substitutions_strategy_.get(), false, &matches))
     return;
   matches->reset();
@@ -371,6 +394,10 @@ void Search_strategy_impl::add_substitution_group_(const std::wstring& from, con
 void Search_strategy_impl::initialize_substitutions() {
   substitution_dictionary_.reset();
   substitutions_strategy_.reset();
+  substitution_singles_.clear();
+  substitution_starts_.clear();
+  ascii_may_start_.fill(false);
+  longest_substitution_ = 0;
   substitution_order_.assign(substitutions_.size(), 0);
   std::iota(substitution_order_.begin(), substitution_order_.end(), 0u);
   std::sort(substitution_order_.begin(), substitution_order_.end(),
@@ -378,7 +405,26 @@ void Search_strategy_impl::initialize_substitutions() {
   if (substitutions_.empty()) return;
   std::vector<std::wstring> keys;
   keys.reserve(substitution_order_.size());
-  for (std::uint32_t index : substitution_order_) keys.push_back(substitutions_[index].first);
+  for (std::uint32_t index : substitution_order_) {
+    const std::wstring& k = substitutions_[index].first;
+    keys.push_back(k);
+    longest_substitution_ = std::max(longest_substitution_, static_cast<std::uint32_t>(k.size()));
+    if (k.size() == 1)
+      substitution_singles_.push_back(k[0]);
+    else if (k.size() > 1)
+      substitution_starts_.push_back(std::uint64_t{static_cast<std::uint32_t>(k[0])} << 32 |
+                                     static_cast<std::uint32_t>(k[1]));
+  }
+  for (std::uint32_t c = 0; c < 128; ++c) {
+    const auto first = [c](const std::wstring& k) {
+      return k[0] == static_cast<wchar_t>(lower_case(c)) || k[0] == static_cast<wchar_t>(upper_case(c));
+    };
+    ascii_may_start_[c] = std::any_of(keys.begin(), keys.end(), first);
+  }
+  // The keys are sorted and unique, so both lists come out sorted; keys
+  // that share their first two characters share a start.
+  substitution_starts_.erase(std::unique(substitution_starts_.begin(), substitution_starts_.end()),
+                             substitution_starts_.end());
   substitution_dictionary_ = build_dictionary(keys);
   substitutions_strategy_ = std::make_shared<Substitutions_strategy>(equivalents_, last_skip_chars_);
 }
