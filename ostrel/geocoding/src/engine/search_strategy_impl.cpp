@@ -226,7 +226,13 @@ bool Search_strategy_impl::may_substitute_(const wchar_t* key, std::uint32_t key
   // must be a case form of the text's character: its first one or two
   // characters decide whether a search can find anything.
   const auto code = static_cast<std::uint32_t>(key[position]);
-  if (code < 128 && !ascii_may_start_[code]) return false;
+  if (code < 128) {
+    if (!ascii_may_start_[code]) return false;
+    if (ascii_single_[code]) return true;
+    if (key_length - position < 2) return false;
+    const auto next = static_cast<std::uint32_t>(key[position + 1]);
+    if (next < 128) return (ascii_starts_[code][next >> 6] >> (next & 63) & 1) != 0;
+  }
   const wchar_t forms[] = {static_cast<wchar_t>(lower_case(code)), static_cast<wchar_t>(upper_case(code))};
   for (wchar_t a : forms)
     if (std::binary_search(substitution_singles_.begin(), substitution_singles_.end(), a)) return true;
@@ -397,6 +403,8 @@ void Search_strategy_impl::initialize_substitutions() {
   substitution_singles_.clear();
   substitution_starts_.clear();
   ascii_may_start_.fill(false);
+  ascii_single_.fill(false);
+  for (auto& bits : ascii_starts_) bits.fill(0);
   longest_substitution_ = 0;
   substitution_order_.assign(substitutions_.size(), 0);
   std::iota(substitution_order_.begin(), substitution_order_.end(), 0u);
@@ -415,12 +423,20 @@ void Search_strategy_impl::initialize_substitutions() {
       substitution_starts_.push_back(std::uint64_t{static_cast<std::uint32_t>(k[0])} << 32 |
                                      static_cast<std::uint32_t>(k[1]));
   }
-  for (std::uint32_t c = 0; c < 128; ++c) {
-    const auto first = [c](const std::wstring& k) {
-      return k[0] == static_cast<wchar_t>(lower_case(c)) || k[0] == static_cast<wchar_t>(upper_case(c));
-    };
-    ascii_may_start_[c] = std::any_of(keys.begin(), keys.end(), first);
-  }
+  const auto is_form = [](wchar_t k, std::uint32_t c) {
+    return k == static_cast<wchar_t>(lower_case(c)) || k == static_cast<wchar_t>(upper_case(c));
+  };
+  for (const std::wstring& k : keys)
+    for (std::uint32_t c = 0; c < 128; ++c) {
+      if (!is_form(k[0], c)) continue;
+      ascii_may_start_[c] = true;
+      if (k.size() == 1) {
+        ascii_single_[c] = true;
+        continue;
+      }
+      for (std::uint32_t n = 0; n < 128; ++n)
+        if (is_form(k[1], n)) ascii_starts_[c][n >> 6] |= std::uint64_t{1} << (n & 63);
+    }
   // The keys are sorted and unique, so both lists come out sorted; keys
   // that share their first two characters share a start.
   substitution_starts_.erase(std::unique(substitution_starts_.begin(), substitution_starts_.end()),

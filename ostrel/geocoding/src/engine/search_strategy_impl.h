@@ -141,9 +141,13 @@ private:
   // the dictionary match.
   std::vector<wchar_t> substitution_singles_;
   std::vector<std::uint64_t> substitution_starts_;
-  // For each ASCII character, whether some key starts with one of its case
-  // forms: most positions are turned away by one look-up.
+  // For ASCII characters, whether some key starts with one of their case
+  // forms, whether such a key is one character long, and for each ASCII
+  // character after it (a bit each) whether some key starts with a case
+  // form of both: most positions are decided by one or two look-ups.
   std::array<bool, 128> ascii_may_start_{};
+  std::array<bool, 128> ascii_single_{};
+  std::array<std::array<std::uint64_t, 2>, 128> ascii_starts_{};
   // The length of the longest key: the key search never reads further.
   std::uint32_t longest_substitution_ = 0;
   // For key characters below 128, the accepted characters past the exact
