@@ -129,6 +129,7 @@ void BM_grammar_dictionary_find(benchmark::State& state) {
     auto* d = new Grammar_dictionary<int>();
     static const int item = 1;
     for (const std::wstring& k : keys()) d->add_string(k.c_str(), &item);
+    d->compact();
     return d;
   }();
   const auto& q = queries();

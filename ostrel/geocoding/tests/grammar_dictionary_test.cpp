@@ -319,6 +319,57 @@ TEST(Grammar_dictionary, agrees_with_a_map_of_upper_cased_texts) {
   }
 }
 
+TEST(Grammar_dictionary, compacting_keeps_every_answer_and_lays_siblings_side_by_side) {
+  const Random_texts texts(137);
+  Dict d;
+  std::vector<int> ids(texts.stored.size());
+  for (std::size_t i = 0; i < texts.stored.size(); ++i) {
+    ids[i] = static_cast<int>(i % 5);
+    d.add_string(texts.stored[i].c_str(), &ids[i]);
+  }
+  auto fuzzy = std::make_shared<Table_strategy>();
+  // A and B stand for each other, Z may also be the text "AZ".
+  for (const wchar_t* c : {L"aAB", L"AAB", L"bAB", L"BAB", L"  ", L"\u00e9\u00c9", L"\u00c9\u00c9", L"zZ", L"ZZ"})
+    fuzzy->vectors[c[0]].characters = c + 1;
+  fuzzy->vectors[L'z'].substitutions = fuzzy->vectors[L'Z'].substitutions = {{L"AZ", 1}};
+  // Everything the dictionary answers for every query.
+  const auto answers = [&] {
+    std::vector<std::string> out;
+    for (const std::wstring& q : texts.queries) {
+      std::string a;
+      Dict::Value* v = nullptr;
+      a += d.find(q.c_str(), &v) ? "f" + std::to_string(items_of(v).size()) : "-";
+      v = nullptr;
+      a += d._find(q.c_str(), fuzzy, &v) ? "z" + std::to_string(items_of(v).size()) : "-";
+      for (const auto& m : all_matches(d, q.c_str())) a += " " + std::to_string(m.first);
+      out.push_back(a);
+    }
+    return out;
+  };
+  const std::vector<std::string> before = answers();
+  const std::size_t count = d.nodes.size();
+  d.compact();
+  EXPECT_EQ(count, d.nodes.size());
+  EXPECT_EQ(0u, d.root);
+  for (std::uint32_t i = 0; i < d.nodes.size(); ++i) {
+    const Dict::Node& n = d.nodes[i];
+    if (n.next != Dict::none) {
+      ASSERT_EQ(i + 1, n.next);
+    }
+    if (n.child != Dict::none) {
+      ASSERT_GT(n.child, i);
+    }
+  }
+  EXPECT_EQ(before, answers());
+  // Texts added afterwards are found as before.
+  static const int late = 9;
+  d.add_string(L"ZZZ LATE", &late);
+  Dict::Value* v = nullptr;
+  ASSERT_TRUE(d.find(L"zzz late", &v));
+  EXPECT_EQ(std::vector<int>{9}, items_of(v));
+  EXPECT_EQ(before, answers());
+}
+
 TEST(Grammar_dictionary_concurrency, serves_eight_readers_at_once) {
   const Random_texts texts(136);
   Dict d;

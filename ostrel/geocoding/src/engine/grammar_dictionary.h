@@ -115,6 +115,44 @@ public:
 
   static std::uint32_t fold(wchar_t c) { return upper_case(static_cast<std::uint32_t>(c)); }
 
+  // Lays the nodes out again, once the dictionary is filled: every sibling
+  // list side by side, each list right after its parent's in depth-first
+  // order, so a look-up reads along memory instead of jumping through the
+  // whole array at every sibling. The texts and items stay; node indexes
+  // change, so no lookup may run meanwhile. Texts added later are linked
+  // in as before.
+  void compact() {
+    std::vector<Node> laid;
+    laid.reserve(nodes.size());
+    // (first node of a list in the old layout, its parent in the new one)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lists;
+    if (valid(root)) lists.emplace_back(root, none);
+    std::uint32_t new_root = none;
+    while (!lists.empty()) {
+      const auto [first, parent] = lists.back();
+      lists.pop_back();
+      const auto start = static_cast<std::uint32_t>(laid.size());
+      for (std::uint32_t at = first; valid(at); at = nodes[at].next) {
+        Node moved = nodes[at];
+        nodes[at].values = nullptr;
+        moved.next = valid(moved.next) ? static_cast<std::uint32_t>(laid.size()) + 1 : none;
+        laid.push_back(moved);
+      }
+      if (parent == none)
+        new_root = start;
+      else
+        laid[parent].child = start;
+      // Children lists go on the stack last sibling first, so the first
+      // sibling's subtree follows its list.
+      for (auto i = static_cast<std::uint32_t>(laid.size()); i-- > start;) {
+        if (valid(laid[i].child)) lists.emplace_back(laid[i].child, i);
+        laid[i].child = none;
+      }
+    }
+    nodes.swap(laid);
+    root = new_root;
+  }
+
   // Stores text (folded) and adds item to its list unless already there.
   void add_string(const wchar_t* text, const T* item) {
     std::uint32_t parent = none;
