@@ -289,33 +289,39 @@ std::wstring upper(const std::wstring& t) {
 
 TEST(Grammar_dictionary, agrees_with_a_map_of_upper_cased_texts) {
   const Random_texts texts(135);
-  Dict d;
-  std::vector<int> ids(texts.stored.size());
-  std::map<std::wstring, std::vector<int>> model;
-  for (std::size_t i = 0; i < texts.stored.size(); ++i) {
-    ids[i] = static_cast<int>(i % 7);
-    d.add_string(texts.stored[i].c_str(), &ids[i]);
-    auto& list = model[upper(texts.stored[i])];
-    // Items are compared by address: equal values at other addresses count twice.
-    list.insert(list.begin(), ids[i]);
-  }
-  for (const std::wstring& q : texts.queries) {
-    Dict::Value* v = nullptr;
-    const auto it = model.find(upper(q));
-    ASSERT_EQ(it != model.end(), d.find(q.c_str(), &v));
-    if (it != model.end()) {
-      EXPECT_EQ(it->second, items_of(v));
+  // As filled; and compacted half way, so that the later half goes into
+  // the exact index as it grows.
+  for (const bool compacted : {false, true}) {
+    SCOPED_TRACE(compacted ? "compacted" : "as filled");
+    Dict d;
+    std::vector<int> ids(texts.stored.size());
+    std::map<std::wstring, std::vector<int>> model;
+    for (std::size_t i = 0; i < texts.stored.size(); ++i) {
+      if (compacted && i == texts.stored.size() / 2) d.compact();
+      ids[i] = static_cast<int>(i % 7);
+      d.add_string(texts.stored[i].c_str(), &ids[i]);
+      auto& list = model[upper(texts.stored[i])];
+      // Items are compared by address: equal values at other addresses count twice.
+      list.insert(list.begin(), ids[i]);
     }
-    // Exact matches: every stored text that is a prefix, shortest first,
-    // the empty text last.
-    std::vector<std::ptrdiff_t> expected;
-    const std::wstring uq = upper(q);
-    for (std::size_t n = 1; n <= uq.size(); ++n)
-      if (model.count(uq.substr(0, n)) != 0) expected.push_back(static_cast<std::ptrdiff_t>(n));
-    if (model.count(L"") != 0) expected.push_back(0);
-    std::vector<std::ptrdiff_t> got;
-    for (const auto& m : all_matches(d, q.c_str())) got.push_back(m.first);
-    ASSERT_EQ(expected, got);
+    for (const std::wstring& q : texts.queries) {
+      Dict::Value* v = nullptr;
+      const auto it = model.find(upper(q));
+      ASSERT_EQ(it != model.end(), d.find(q.c_str(), &v));
+      if (it != model.end()) {
+        EXPECT_EQ(it->second, items_of(v));
+      }
+      // Exact matches: every stored text that is a prefix, shortest first,
+      // the empty text last.
+      std::vector<std::ptrdiff_t> expected;
+      const std::wstring uq = upper(q);
+      for (std::size_t n = 1; n <= uq.size(); ++n)
+        if (model.count(uq.substr(0, n)) != 0) expected.push_back(static_cast<std::ptrdiff_t>(n));
+      if (model.count(L"") != 0) expected.push_back(0);
+      std::vector<std::ptrdiff_t> got;
+      for (const auto& m : all_matches(d, q.c_str())) got.push_back(m.first);
+      ASSERT_EQ(expected, got);
+    }
   }
 }
 
@@ -372,29 +378,33 @@ TEST(Grammar_dictionary, compacting_keeps_every_answer_and_lays_siblings_side_by
 
 TEST(Grammar_dictionary_concurrency, serves_eight_readers_at_once) {
   const Random_texts texts(136);
-  Dict d;
-  for (const std::wstring& t : texts.stored) d.add_string(t.c_str(), &one);
-  auto exact = std::make_shared<Exact_search_strategy>();
-  std::vector<std::size_t> expected;
-  for (const std::wstring& q : texts.queries) {
-    Dict::Value* v = nullptr;
-    expected.push_back((d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
-                       (d._find(q.c_str(), exact, &v) ? 1u : 0u));
+  // As filled, and compacted (the exact look-ups then go through the index).
+  for (const bool compacted : {false, true}) {
+    Dict d;
+    for (const std::wstring& t : texts.stored) d.add_string(t.c_str(), &one);
+    if (compacted) d.compact();
+    auto exact = std::make_shared<Exact_search_strategy>();
+    std::vector<std::size_t> expected;
+    for (const std::wstring& q : texts.queries) {
+      Dict::Value* v = nullptr;
+      expected.push_back((d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
+                         (d._find(q.c_str(), exact, &v) ? 1u : 0u));
+    }
+    std::vector<std::size_t> mismatches(8, 0);
+    std::vector<std::thread> readers;
+    for (std::size_t r = 0; r < 8; ++r)
+      readers.emplace_back([&, r] {
+        for (std::size_t i = r; i < texts.queries.size(); i += 2) {
+          const std::wstring& q = texts.queries[i];
+          Dict::Value* v = nullptr;
+          const std::size_t got = (d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
+                                  (d._find(q.c_str(), exact, &v) ? 1u : 0u);
+          if (got != expected[i]) ++mismatches[r];
+        }
+      });
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(std::vector<std::size_t>(8, 0), mismatches);
   }
-  std::vector<std::size_t> mismatches(8, 0);
-  std::vector<std::thread> readers;
-  for (std::size_t r = 0; r < 8; ++r)
-    readers.emplace_back([&, r] {
-      for (std::size_t i = r; i < texts.queries.size(); i += 2) {
-        const std::wstring& q = texts.queries[i];
-        Dict::Value* v = nullptr;
-        const std::size_t got = (d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
-                                (d._find(q.c_str(), exact, &v) ? 1u : 0u);
-        if (got != expected[i]) ++mismatches[r];
-      }
-    });
-  for (std::thread& t : readers) t.join();
-  EXPECT_EQ(std::vector<std::size_t>(8, 0), mismatches);
 }
 
 } // namespace
