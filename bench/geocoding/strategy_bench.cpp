@@ -108,7 +108,7 @@ BENCHMARK(BM_search_vector_per_position_with_substitutions);
 // the same folded texts.
 std::wstring upper(const std::wstring& text) {
   std::wstring out(text);
-  for (wchar_t& c : out) c = static_cast<wchar_t>(fixed_upper_case(static_cast<std::uint32_t>(c)));
+  for (wchar_t& c : out) c = static_cast<wchar_t>(upper_case(static_cast<std::uint32_t>(c)));
   return out;
 }
 
@@ -129,6 +129,7 @@ void BM_grammar_dictionary_find(benchmark::State& state) {
     auto* d = new Grammar_dictionary<int>();
     static const int item = 1;
     for (const std::wstring& k : keys()) d->add_string(k.c_str(), &item);
+    d->compact();
     return d;
   }();
   const auto& q = queries();

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cwchar>
+#include <cwctype>
 #include <random>
 #include <string>
 #include <unordered_map>

@@ -1,8 +1,9 @@
-// The engine's one case mapping against the C library over the whole Basic
-// Multilingual Plane, and the committed list of characters where the C
-// library and ICU disagree (tools/upper_case_differences.cc): the engine
-// follows the C library there, and the list is checked against ICU when
-// the same ICU version is at hand.
+// The engine's one case mapping against the C library's UTF-8 mapping over
+// the whole Basic Multilingual Plane, in every caller's locale, and the
+// committed list of characters where the C library and ICU disagree
+// (tools/upper_case_differences.cc): the engine follows the C library
+// there, and the list is checked against ICU when the same ICU version is
+// at hand.
 #include "geocoding/character_tables.h"
 #include "geocoding/gc_stricmp.h"
 
@@ -70,16 +71,28 @@ TEST(Case_folding, follows_the_c_library_over_the_whole_plane) {
   EXPECT_EQ(0, gc_stricmp(L"\u00e9cole \u0444", L"\u00c9COLE \u0424"));
 }
 
-TEST(Case_folding, ascii_folds_the_same_in_every_locale) {
-  // The "C" locale maps nothing beyond ASCII; ASCII itself never depends on
-  // the locale, so a locator reads alike on every device.
+TEST(Case_folding, folds_the_same_whatever_the_callers_locale) {
+  // The mapping of C.UTF-8, taken while it is the current locale, must
+  // stay when the caller switches to "C", which maps nothing beyond ASCII:
+  // a locator reads alike whatever the host application set.
+  std::vector<std::uint32_t> upper(0x10000), lower(0x10000);
+  {
+    Utf8_locale locale;
+    if (!locale.ok()) GTEST_SKIP() << "no C.UTF-8 locale";
+    for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
+      upper[c] = static_cast<std::uint32_t>(std::towupper(static_cast<wint_t>(c)));
+      lower[c] = static_cast<std::uint32_t>(std::towlower(static_cast<wint_t>(c)));
+    }
+  }
   const std::string saved = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, "C");
-  for (std::uint32_t c = 0; c < 128; ++c) {
-    const std::uint32_t expected = c >= 'a' && c <= 'z' ? c - 32 : c;
-    EXPECT_EQ(expected, upper_case(c));
+  for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
+    if (surrogate(c)) continue;
+    ASSERT_EQ(upper[c], upper_case(c)) << std::hex << c;
+    ASSERT_EQ(lower[c], lower_case(c)) << std::hex << c;
   }
-  EXPECT_EQ(0xE9u, upper_case(0xE9));
+  EXPECT_EQ(0xC9u, upper_case(0xE9));
+  EXPECT_EQ(0, gc_stricmp(L"\u00e9cole", L"\u00c9COLE"));
   std::setlocale(LC_CTYPE, saved.c_str());
 }
 

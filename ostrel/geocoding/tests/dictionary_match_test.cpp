@@ -113,6 +113,20 @@ TEST(Dictionary_match, results_are_kept_for_the_last_eight_texts) {
   EXPECT_EQ(asked + 3, strategy.vectors_asked);
 }
 
+TEST(Dictionary_match, a_shorter_length_of_a_kept_text_is_searched_again) {
+  auto d = build_dictionary({L"ST", L"STREET"});
+  Exact_search_strategy exact;
+  const wchar_t* text = L"STREET";
+  std::shared_ptr<Match_results> result;
+  ASSERT_TRUE(d->match(text, 6, nullptr, true, &exact, false, &result));
+  // The first four characters cover "ST" only, never the six of STREET.
+  ASSERT_TRUE(d->match(text, 4, nullptr, true, &exact, false, &result));
+  std::vector<std::uint32_t> ends;
+  Match_result_item m;
+  while (result->next(&m)) ends.push_back(m.end_position);
+  EXPECT_EQ(std::vector<std::uint32_t>{2}, ends);
+}
+
 TEST(Dictionary_match, the_empty_input) {
   auto empty_key = std::dynamic_pointer_cast<Dictionary_impl>(build_dictionary({L""}));
   Exact_search_strategy exact;

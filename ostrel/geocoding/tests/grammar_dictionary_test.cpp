@@ -289,61 +289,122 @@ std::wstring upper(const std::wstring& t) {
 
 TEST(Grammar_dictionary, agrees_with_a_map_of_upper_cased_texts) {
   const Random_texts texts(135);
+  // As filled; and compacted half way, so that the later half goes into
+  // the exact index as it grows.
+  for (const bool compacted : {false, true}) {
+    SCOPED_TRACE(compacted ? "compacted" : "as filled");
+    Dict d;
+    std::vector<int> ids(texts.stored.size());
+    std::map<std::wstring, std::vector<int>> model;
+    for (std::size_t i = 0; i < texts.stored.size(); ++i) {
+      if (compacted && i == texts.stored.size() / 2) d.compact();
+      ids[i] = static_cast<int>(i % 7);
+      d.add_string(texts.stored[i].c_str(), &ids[i]);
+      auto& list = model[upper(texts.stored[i])];
+      // Items are compared by address: equal values at other addresses count twice.
+      list.insert(list.begin(), ids[i]);
+    }
+    for (const std::wstring& q : texts.queries) {
+      Dict::Value* v = nullptr;
+      const auto it = model.find(upper(q));
+      ASSERT_EQ(it != model.end(), d.find(q.c_str(), &v));
+      if (it != model.end()) {
+        EXPECT_EQ(it->second, items_of(v));
+      }
+      // Exact matches: every stored text that is a prefix, shortest first,
+      // the empty text last.
+      std::vector<std::ptrdiff_t> expected;
+      const std::wstring uq = upper(q);
+      for (std::size_t n = 1; n <= uq.size(); ++n)
+        if (model.count(uq.substr(0, n)) != 0) expected.push_back(static_cast<std::ptrdiff_t>(n));
+      if (model.count(L"") != 0) expected.push_back(0);
+      std::vector<std::ptrdiff_t> got;
+      for (const auto& m : all_matches(d, q.c_str())) got.push_back(m.first);
+      ASSERT_EQ(expected, got);
+    }
+  }
+}
+
+TEST(Grammar_dictionary, compacting_keeps_every_answer_and_lays_siblings_side_by_side) {
+  const Random_texts texts(137);
   Dict d;
   std::vector<int> ids(texts.stored.size());
-  std::map<std::wstring, std::vector<int>> model;
   for (std::size_t i = 0; i < texts.stored.size(); ++i) {
-    ids[i] = static_cast<int>(i % 7);
+    ids[i] = static_cast<int>(i % 5);
     d.add_string(texts.stored[i].c_str(), &ids[i]);
-    auto& list = model[upper(texts.stored[i])];
-    // Items are compared by address: equal values at other addresses count twice.
-    list.insert(list.begin(), ids[i]);
   }
-  for (const std::wstring& q : texts.queries) {
-    Dict::Value* v = nullptr;
-    const auto it = model.find(upper(q));
-    ASSERT_EQ(it != model.end(), d.find(q.c_str(), &v));
-    if (it != model.end()) {
-      EXPECT_EQ(it->second, items_of(v));
+  auto fuzzy = std::make_shared<Table_strategy>();
+  // A and B stand for each other, Z may also be the text "AZ".
+  for (const wchar_t* c : {L"aAB", L"AAB", L"bAB", L"BAB", L"  ", L"\u00e9\u00c9", L"\u00c9\u00c9", L"zZ", L"ZZ"})
+    fuzzy->vectors[c[0]].characters = c + 1;
+  fuzzy->vectors[L'z'].substitutions = fuzzy->vectors[L'Z'].substitutions = {{L"AZ", 1}};
+  // Everything the dictionary answers for every query.
+  const auto answers = [&] {
+    std::vector<std::string> out;
+    for (const std::wstring& q : texts.queries) {
+      std::string a;
+      Dict::Value* v = nullptr;
+      a += d.find(q.c_str(), &v) ? "f" + std::to_string(items_of(v).size()) : "-";
+      v = nullptr;
+      a += d._find(q.c_str(), fuzzy, &v) ? "z" + std::to_string(items_of(v).size()) : "-";
+      for (const auto& m : all_matches(d, q.c_str())) a += " " + std::to_string(m.first);
+      out.push_back(a);
     }
-    // Exact matches: every stored text that is a prefix, shortest first,
-    // the empty text last.
-    std::vector<std::ptrdiff_t> expected;
-    const std::wstring uq = upper(q);
-    for (std::size_t n = 1; n <= uq.size(); ++n)
-      if (model.count(uq.substr(0, n)) != 0) expected.push_back(static_cast<std::ptrdiff_t>(n));
-    if (model.count(L"") != 0) expected.push_back(0);
-    std::vector<std::ptrdiff_t> got;
-    for (const auto& m : all_matches(d, q.c_str())) got.push_back(m.first);
-    ASSERT_EQ(expected, got);
+    return out;
+  };
+  const std::vector<std::string> before = answers();
+  const std::size_t count = d.nodes.size();
+  d.compact();
+  EXPECT_EQ(count, d.nodes.size());
+  EXPECT_EQ(0u, d.root);
+  for (std::uint32_t i = 0; i < d.nodes.size(); ++i) {
+    const Dict::Node& n = d.nodes[i];
+    if (n.next != Dict::none) {
+      ASSERT_EQ(i + 1, n.next);
+    }
+    if (n.child != Dict::none) {
+      ASSERT_GT(n.child, i);
+    }
   }
+  EXPECT_EQ(before, answers());
+  // Texts added afterwards are found as before.
+  static const int late = 9;
+  d.add_string(L"ZZZ LATE", &late);
+  Dict::Value* v = nullptr;
+  ASSERT_TRUE(d.find(L"zzz late", &v));
+  EXPECT_EQ(std::vector<int>{9}, items_of(v));
+  EXPECT_EQ(before, answers());
 }
 
 TEST(Grammar_dictionary_concurrency, serves_eight_readers_at_once) {
   const Random_texts texts(136);
-  Dict d;
-  for (const std::wstring& t : texts.stored) d.add_string(t.c_str(), &one);
-  auto exact = std::make_shared<Exact_search_strategy>();
-  std::vector<std::size_t> expected;
-  for (const std::wstring& q : texts.queries) {
-    Dict::Value* v = nullptr;
-    expected.push_back((d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
-                       (d._find(q.c_str(), exact, &v) ? 1u : 0u));
+  // As filled, and compacted (the exact look-ups then go through the index).
+  for (const bool compacted : {false, true}) {
+    Dict d;
+    for (const std::wstring& t : texts.stored) d.add_string(t.c_str(), &one);
+    if (compacted) d.compact();
+    auto exact = std::make_shared<Exact_search_strategy>();
+    std::vector<std::size_t> expected;
+    for (const std::wstring& q : texts.queries) {
+      Dict::Value* v = nullptr;
+      expected.push_back((d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
+                         (d._find(q.c_str(), exact, &v) ? 1u : 0u));
+    }
+    std::vector<std::size_t> mismatches(8, 0);
+    std::vector<std::thread> readers;
+    for (std::size_t r = 0; r < 8; ++r)
+      readers.emplace_back([&, r] {
+        for (std::size_t i = r; i < texts.queries.size(); i += 2) {
+          const std::wstring& q = texts.queries[i];
+          Dict::Value* v = nullptr;
+          const std::size_t got = (d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
+                                  (d._find(q.c_str(), exact, &v) ? 1u : 0u);
+          if (got != expected[i]) ++mismatches[r];
+        }
+      });
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(std::vector<std::size_t>(8, 0), mismatches);
   }
-  std::vector<std::size_t> mismatches(8, 0);
-  std::vector<std::thread> readers;
-  for (std::size_t r = 0; r < 8; ++r)
-    readers.emplace_back([&, r] {
-      for (std::size_t i = r; i < texts.queries.size(); i += 2) {
-        const std::wstring& q = texts.queries[i];
-        Dict::Value* v = nullptr;
-        const std::size_t got = (d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
-                                (d._find(q.c_str(), exact, &v) ? 1u : 0u);
-        if (got != expected[i]) ++mismatches[r];
-      }
-    });
-  for (std::thread& t : readers) t.join();
-  EXPECT_EQ(std::vector<std::size_t>(8, 0), mismatches);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cwctype>
 
 namespace Wexo_ostrel {
 namespace Geocoding {
@@ -16,16 +15,16 @@ extern const std::array<std::uint32_t, 128> ascii_upper;
 extern const std::array<std::uint32_t, 128> ascii_lower;
 
 // The engine's one case mapping of a character: ASCII through the tables
-// above, everything else through the C library's wide-character mapping of
-// the current locale. Every case-independent comparison and every search
-// vector goes through these two, so that a word folds the same wherever
-// it is compared.
-inline std::uint32_t upper_case(std::uint32_t c) {
-  return c < 128 ? ascii_upper[c] : static_cast<std::uint32_t>(std::towupper(static_cast<wint_t>(c)));
-}
-inline std::uint32_t lower_case(std::uint32_t c) {
-  return c < 128 ? ascii_lower[c] : static_cast<std::uint32_t>(std::towlower(static_cast<wint_t>(c)));
-}
+// above, everything else through the wide-character mapping of one fixed
+// UTF-8 locale, never the caller's. Every case-independent comparison and
+// every search vector goes through these two, so that a word folds the
+// same wherever it is compared and whatever the host application passed
+// to setlocale.
+std::uint32_t upper_case_wide(std::uint32_t c);
+std::uint32_t lower_case_wide(std::uint32_t c);
+
+inline std::uint32_t upper_case(std::uint32_t c) { return c < 128 ? ascii_upper[c] : upper_case_wide(c); }
+inline std::uint32_t lower_case(std::uint32_t c) { return c < 128 ? ascii_lower[c] : lower_case_wide(c); }
 
 // Class bits of the byte values.
 enum Char_class : std::uint8_t {

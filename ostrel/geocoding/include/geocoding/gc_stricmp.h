@@ -1,7 +1,7 @@
 // The engine's case-insensitive comparison of zero-terminated texts, narrow
 // or wide in any pairing. Only characters that differ are upper-cased, so
 // equal runs cost one compare each; ASCII goes through the engine's own
-// table and only larger codes reach towupper.
+// table and only larger codes reach the fixed wide-character mapping.
 #pragma once
 
 #include "geocoding/character_tables.h"

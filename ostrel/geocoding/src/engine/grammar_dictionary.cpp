@@ -10,6 +10,7 @@ void Terminal_dictionary::initialize(const Symbol& symbol) {
   generate_symbol_values(symbol, [this](const std::wstring& text, const std::vector<const Symbol*>& values) {
     add_string(text.c_str(), values.empty() ? nullptr : values.back());
   });
+  compact();
 }
 
 Synonym_dictionary::~Synonym_dictionary() {

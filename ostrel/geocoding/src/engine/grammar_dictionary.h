@@ -4,6 +4,9 @@
 // exactly, or, when the dictionary holds a search strategy, lets every key
 // position match any character the strategy accepts there. Successive
 // matches list every stored text that starts the input, shortest first.
+// Once filled, compact() lays the tree out for reading and adds a hash
+// index of the stored texts for exact finds (the owners call it when they
+// have read the configuration).
 //
 // Threading: filled once, then read by any number of threads; a lookup
 // keeps its state in the caller's handle (or on the stack). The strategy,
@@ -11,7 +14,7 @@
 // itself (a strategy without substitution keys does).
 #pragma once
 
-#include "engine/fixed_case.h"
+#include "geocoding/character_tables.h"
 #include "engine/search_strategy.h"
 
 #include <algorithm>
@@ -113,13 +116,55 @@ public:
     for (Node& n : nodes) delete n.values;
   }
 
-  static std::uint32_t fold(wchar_t c) { return fixed_upper_case(static_cast<std::uint32_t>(c)); }
+  static std::uint32_t fold(wchar_t c) { return upper_case(static_cast<std::uint32_t>(c)); }
+
+  // Lays the nodes out again, once the dictionary is filled: every sibling
+  // list side by side, each list right after its parent's in depth-first
+  // order, so a walk reads along memory instead of jumping through the
+  // whole array at every sibling; and indexes every stored text by hash,
+  // so an exact find reads two places instead of one node per character.
+  // The texts and items stay; node indexes change, so no lookup may run
+  // meanwhile. Texts added later are linked in and indexed as before.
+  void compact() {
+    std::vector<Node> laid;
+    laid.reserve(nodes.size());
+    // (first node of a list in the old layout, its parent in the new one)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lists;
+    if (valid(root)) lists.emplace_back(root, none);
+    std::uint32_t new_root = none;
+    while (!lists.empty()) {
+      const auto [first, parent] = lists.back();
+      lists.pop_back();
+      const auto start = static_cast<std::uint32_t>(laid.size());
+      for (std::uint32_t at = first; valid(at); at = nodes[at].next) {
+        Node moved = nodes[at];
+        nodes[at].values = nullptr;
+        moved.next = valid(moved.next) ? static_cast<std::uint32_t>(laid.size()) + 1 : none;
+        laid.push_back(moved);
+      }
+      if (parent == none)
+        new_root = start;
+      else
+        laid[parent].child = start;
+      // Children lists go on the stack last sibling first, so the first
+      // sibling's subtree follows its list.
+      for (auto i = static_cast<std::uint32_t>(laid.size()); i-- > start;) {
+        if (valid(laid[i].child)) lists.emplace_back(laid[i].child, i);
+        laid[i].child = none;
+      }
+    }
+    nodes.swap(laid);
+    root = new_root;
+    build_exact_index_();
+  }
 
   // Stores text (folded) and adds item to its list unless already there.
   void add_string(const wchar_t* text, const T* item) {
     std::uint32_t parent = none;
+    std::wstring folded;
     for (const wchar_t* p = text;; ++p) {
       const std::uint32_t c = fold(*p);
+      if (!exact_slots_.empty() && c != 0) folded.push_back(static_cast<wchar_t>(c));
       std::uint32_t at = parent == none ? root : nodes[parent].child;
       std::uint32_t prev = none;
       while (valid(at) && nodes[at].character < c) {
@@ -149,11 +194,13 @@ public:
     for (const Value* v = end.values; v != nullptr; v = v->next)
       if (v->item == item) return;
     end.values = new Value(item, end.values);
+    if (!exact_slots_.empty()) index_text_(folded, parent);
   }
 
   // The items of the stored text equal to text (fuzzy with a strategy).
   bool find(const wchar_t* text, Value** out) const {
     if (strategy != nullptr) return _find(text, strategy, out);
+    if (!exact_slots_.empty()) return find_indexed_(text, out);
     std::uint32_t at = root;
     for (const wchar_t* p = text;; ++p) {
       const std::uint32_t c = fold(*p);
@@ -238,6 +285,113 @@ public:
 
 private:
   bool valid(std::uint32_t index) const { return index < nodes.size(); }
+
+  // One stored text in the exact index: its folded characters in
+  // exact_texts_, its word-end node and that node's items (kept current
+  // by add_string). Empty slots have no node.
+  struct Exact_slot {
+    std::uint32_t hash = 0;
+    std::uint32_t text = 0;
+    std::uint32_t length = 0;
+    std::uint32_t node = none;
+    Value* values = nullptr;
+  };
+
+  static std::uint64_t hash_step_(std::uint64_t h, std::uint32_t c) { return (h ^ c) * 0x100000001B3ull; }
+  static std::uint64_t hash_end_(std::uint64_t h) {
+    h ^= h >> 31;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+  }
+  static constexpr std::uint64_t hash_start_ = 0xCBF29CE484222325ull;
+
+  bool find_indexed_(const wchar_t* text, Value** out) const {
+    std::uint64_t h = hash_start_;
+    std::size_t length = 0;
+    for (const wchar_t* p = text; *p != 0; ++p, ++length) h = hash_step_(h, fold(*p));
+    h = hash_end_(h);
+    const std::size_t mask = exact_slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const Exact_slot& slot = exact_slots_[i];
+      if (slot.node == none) return false;
+      if (slot.hash != static_cast<std::uint32_t>(h >> 32) || slot.length != length) continue;
+      const wchar_t* stored = exact_texts_.data() + slot.text;
+      std::size_t k = 0;
+      while (k < length && stored[k] == static_cast<wchar_t>(fold(text[k]))) ++k;
+      if (k == length) {
+        *out = slot.values;
+        return true;
+      }
+    }
+  }
+
+  // Puts the folded text with its word-end node into the index, or brings
+  // its items up to date when it is there.
+  void index_text_(const std::wstring& folded, std::uint32_t node) {
+    std::uint64_t h = hash_start_;
+    for (wchar_t c : folded) h = hash_step_(h, static_cast<std::uint32_t>(c));
+    h = hash_end_(h);
+    const std::size_t mask = exact_slots_.size() - 1;
+    std::size_t i = h & mask;
+    for (; exact_slots_[i].node != none; i = (i + 1) & mask) {
+      if (exact_slots_[i].node == node) {
+        exact_slots_[i].values = nodes[node].values;
+        return;
+      }
+    }
+    // Half full at most, so that probes stay short.
+    if (2 * (exact_count_ + 1) > exact_slots_.size()) {
+      build_exact_index_();
+      return;
+    }
+    Exact_slot& slot = exact_slots_[i];
+    slot.hash = static_cast<std::uint32_t>(h >> 32);
+    slot.text = static_cast<std::uint32_t>(exact_texts_.size());
+    slot.length = static_cast<std::uint32_t>(folded.size());
+    slot.node = node;
+    slot.values = nodes[node].values;
+    exact_texts_.insert(exact_texts_.end(), folded.begin(), folded.end());
+    ++exact_count_;
+  }
+
+  // Indexes every stored text, walking the tree depth first.
+  void build_exact_index_() {
+    std::size_t count = 0;
+    for (const Node& n : nodes) count += n.character == 0 ? 1 : 0;
+    std::size_t size = 8;
+    while (size < 2 * count + 2) size *= 2;
+    exact_slots_.assign(size, Exact_slot());
+    exact_texts_.clear();
+    exact_count_ = 0;
+    // (first node of a list, its depth, the character that leads to it)
+    struct Pending {
+      std::uint32_t first;
+      std::uint32_t depth;
+      wchar_t character;
+    };
+    std::vector<Pending> lists;
+    if (valid(root)) lists.push_back({root, 0, 0});
+    std::wstring path;
+    while (!lists.empty()) {
+      const Pending list = lists.back();
+      lists.pop_back();
+      // Lists popped since this one was pushed lie deeper, so the path
+      // above it is still its own.
+      path.resize(list.depth);
+      if (list.depth > 0) path[list.depth - 1] = list.character;
+      for (std::uint32_t at = list.first; valid(at); at = nodes[at].next) {
+        const Node& n = nodes[at];
+        if (n.character == 0)
+          index_text_(path, at);
+        else if (valid(n.child))
+          lists.push_back({n.child, list.depth + 1, static_cast<wchar_t>(n.character)});
+      }
+    }
+  }
+
+  std::vector<Exact_slot> exact_slots_;
+  std::vector<wchar_t> exact_texts_;
+  std::size_t exact_count_ = 0;
 
   // The top level without the empty text.
   std::uint32_t first_node_() const {

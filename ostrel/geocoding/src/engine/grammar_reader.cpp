@@ -320,6 +320,7 @@ void Halvenn_configuration::load_aliases_(Configuration_data_reader& in)
         dictionary->add_synonym(value);
       });
     }
+    dictionary->compact();
     alias_dictionaries_.push_back(std::move(dictionary));
   }
 }
@@ -358,6 +359,7 @@ void Halvenn_configuration::finish_grammar_()
     generate_values_(*symbol, [&](const std::wstring& text, const Symbol* value) {
       dictionary->add_string(text.c_str(), value);
     });
+    dictionary->compact();
     const auto table = symbol_tables_.find(symbol.get());
     if (table != symbol_tables_.end()) {
       auto strategy = std::make_shared<Search_strategy_impl>();

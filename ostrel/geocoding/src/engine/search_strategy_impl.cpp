@@ -2,7 +2,7 @@
 // for a spelling sensitivity, the per-position vector and the edit costs.
 #include "engine/search_strategy_impl.h"
 
-#include "engine/fixed_case.h"
+#include "geocoding/character_tables.h"
 #include "engine/index/dictionary.h"
 #include "engine/substitutions_strategy.h"
 
@@ -65,8 +65,8 @@ void expand_characters(const Character_list_item& item, std::wstring& out) {
     out += item.characters;
     return;
   }
-  for (wchar_t c : item.characters) out.push_back(static_cast<wchar_t>(fixed_lower_case(static_cast<std::uint32_t>(c))));
-  for (wchar_t c : item.characters) out.push_back(static_cast<wchar_t>(fixed_upper_case(static_cast<std::uint32_t>(c))));
+  for (wchar_t c : item.characters) out.push_back(static_cast<wchar_t>(lower_case(static_cast<std::uint32_t>(c))));
+  for (wchar_t c : item.characters) out.push_back(static_cast<wchar_t>(upper_case(static_cast<std::uint32_t>(c))));
 }
 
 // The characters of the items at or above level, ascending, each once.
@@ -102,8 +102,8 @@ std::wstring remove_duplicates(std::wstring text) {
 
 void insert_case_pair(wchar_t c, std::wstring& characters) {
   const auto code = static_cast<std::uint32_t>(c);
-  insert_sorted(characters, static_cast<wchar_t>(fixed_lower_case(code)));
-  insert_sorted(characters, static_cast<wchar_t>(fixed_upper_case(code)));
+  insert_sorted(characters, static_cast<wchar_t>(lower_case(code)));
+  insert_sorted(characters, static_cast<wchar_t>(upper_case(code)));
 }
 
 // ---- Cost table
@@ -202,13 +202,14 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, std::uint32_t k
       if (next == 0 || next == L' ') vector.skip = contains_sorted(last_skip_chars_, c);
       if (contains_sorted(double_chars_, previous)) {
         insert_case_pair(previous, vector.characters);
-        if (fixed_upper_case(static_cast<std::uint32_t>(previous)) == fixed_upper_case(static_cast<std::uint32_t>(c)))
+        if (upper_case(static_cast<std::uint32_t>(previous)) == upper_case(static_cast<std::uint32_t>(c)))
           vector.skip = true;
       }
       if (next != 0 && contains_sorted(double_chars_, next)) insert_case_pair(next, vector.characters);
     }
   }
-  if (substitution_dictionary_ != nullptr) add_substitutions_(key, key_length, position, vector);
+  if (substitution_dictionary_ != nullptr && may_substitute_(key, key_length, position))
+    add_substitutions_(key, key_length, position, vector);
   if (!skip_stay_) {
     vector.skip = false;
     vector.insert = false;
@@ -220,10 +221,38 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, std::uint32_t k
                       [](const auto& s) { return s.second == 0; }));
 }
 
+bool Search_strategy_impl::may_substitute_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position) const {
+  // The key search allows no penalised edit, so every character of a key
+  // must be a case form of the text's character: its first one or two
+  // characters decide whether a search can find anything.
+  const auto code = static_cast<std::uint32_t>(key[position]);
+  if (code < 128) {
+    if (!ascii_may_start_[code]) return false;
+    if (ascii_single_[code]) return true;
+    if (key_length - position < 2) return false;
+    const auto next = static_cast<std::uint32_t>(key[position + 1]);
+    if (next < 128) return (ascii_starts_[code][next >> 6] >> (next & 63) & 1) != 0;
+  }
+  const wchar_t forms[] = {static_cast<wchar_t>(lower_case(code)), static_cast<wchar_t>(upper_case(code))};
+  for (wchar_t a : forms)
+    if (std::binary_search(substitution_singles_.begin(), substitution_singles_.end(), a)) return true;
+  if (key_length - position < 2 || substitution_starts_.empty()) return false;
+  const auto next = static_cast<std::uint32_t>(key[position + 1]);
+  const wchar_t next_forms[] = {static_cast<wchar_t>(lower_case(next)), static_cast<wchar_t>(upper_case(next))};
+  for (wchar_t a : forms)
+    for (wchar_t b : next_forms) {
+      const std::uint64_t start =
+          std::uint64_t{static_cast<std::uint32_t>(a)} << 32 | static_cast<std::uint32_t>(b);
+      if (std::binary_search(substitution_starts_.begin(), substitution_starts_.end(), start)) return true;
+    }
+  return false;
+}
+
 void Search_strategy_impl::add_substitutions_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position,
                                               Vector& vector) {
   std::shared_ptr<Match_results> matches;
-  if (!substitution_dictionary_->match(key + position, key_length - position, nullptr, true,
+  const std::uint32_t length = std::min(key_length - position, longest_substitution_);
+  if (!substitution_dictionary_->match(key + position, length, nullptr, true,
                                        substitutions_strategy_.get(), false, &matches))
     return;
   matches->reset();
@@ -371,6 +400,12 @@ void Search_strategy_impl::add_substitution_group_(const std::wstring& from, con
 void Search_strategy_impl::initialize_substitutions() {
   substitution_dictionary_.reset();
   substitutions_strategy_.reset();
+  substitution_singles_.clear();
+  substitution_starts_.clear();
+  ascii_may_start_.fill(false);
+  ascii_single_.fill(false);
+  for (auto& bits : ascii_starts_) bits.fill(0);
+  longest_substitution_ = 0;
   substitution_order_.assign(substitutions_.size(), 0);
   std::iota(substitution_order_.begin(), substitution_order_.end(), 0u);
   std::sort(substitution_order_.begin(), substitution_order_.end(),
@@ -378,7 +413,34 @@ void Search_strategy_impl::initialize_substitutions() {
   if (substitutions_.empty()) return;
   std::vector<std::wstring> keys;
   keys.reserve(substitution_order_.size());
-  for (std::uint32_t index : substitution_order_) keys.push_back(substitutions_[index].first);
+  for (std::uint32_t index : substitution_order_) {
+    const std::wstring& k = substitutions_[index].first;
+    keys.push_back(k);
+    longest_substitution_ = std::max(longest_substitution_, static_cast<std::uint32_t>(k.size()));
+    if (k.size() == 1)
+      substitution_singles_.push_back(k[0]);
+    else if (k.size() > 1)
+      substitution_starts_.push_back(std::uint64_t{static_cast<std::uint32_t>(k[0])} << 32 |
+                                     static_cast<std::uint32_t>(k[1]));
+  }
+  const auto is_form = [](wchar_t k, std::uint32_t c) {
+    return k == static_cast<wchar_t>(lower_case(c)) || k == static_cast<wchar_t>(upper_case(c));
+  };
+  for (const std::wstring& k : keys)
+    for (std::uint32_t c = 0; c < 128; ++c) {
+      if (!is_form(k[0], c)) continue;
+      ascii_may_start_[c] = true;
+      if (k.size() == 1) {
+        ascii_single_[c] = true;
+        continue;
+      }
+      for (std::uint32_t n = 0; n < 128; ++n)
+        if (is_form(k[1], n)) ascii_starts_[c][n >> 6] |= std::uint64_t{1} << (n & 63);
+    }
+  // The keys are sorted and unique, so both lists come out sorted; keys
+  // that share their first two characters share a start.
+  substitution_starts_.erase(std::unique(substitution_starts_.begin(), substitution_starts_.end()),
+                             substitution_starts_.end());
   substitution_dictionary_ = build_dictionary(keys);
   substitutions_strategy_ = std::make_shared<Substitutions_strategy>(equivalents_, last_skip_chars_);
 }

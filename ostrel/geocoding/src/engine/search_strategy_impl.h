@@ -14,6 +14,7 @@
 #include "engine/equivalency_table.h"
 #include "engine/search_strategy.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -111,6 +112,9 @@ private:
   void finish_equivalents_();
   void add_substitution_group_(const std::wstring& from, const std::wstring& to);
   void add_substitutions_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position, Vector& vector);
+  // Whether a substitution key can start at the position (see
+  // substitution_starts_).
+  bool may_substitute_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position) const;
 
   double sensitivity_ = -1.0;
   Equivalency_table search_table_;
@@ -130,6 +134,22 @@ private:
   // order), the index into substitutions_.
   std::vector<std::uint32_t> substitution_order_;
   std::shared_ptr<Substitutions_strategy> substitutions_strategy_;
+  // The first character of every one-character substitution key, and the
+  // first two characters of every longer one (as first << 32 | second),
+  // sorted: a key can match at a position only when one of these is a
+  // pair of case forms of the characters there, so most positions skip
+  // the dictionary match.
+  std::vector<wchar_t> substitution_singles_;
+  std::vector<std::uint64_t> substitution_starts_;
+  // For ASCII characters, whether some key starts with one of their case
+  // forms, whether such a key is one character long, and for each ASCII
+  // character after it (a bit each) whether some key starts with a case
+  // form of both: most positions are decided by one or two look-ups.
+  std::array<bool, 128> ascii_may_start_{};
+  std::array<bool, 128> ascii_single_{};
+  std::array<std::array<std::uint64_t, 2>, 128> ascii_starts_{};
+  // The length of the longest key: the key search never reads further.
+  std::uint32_t longest_substitution_ = 0;
   // For key characters below 128, the accepted characters past the exact
   // prefix (equivalents and case pair, merged) and the skip flag, made at
   // each rebuild: the common case of a search vector is then one copy.

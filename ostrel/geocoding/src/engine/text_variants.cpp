@@ -6,7 +6,7 @@
 #include "engine/text_variants.h"
 
 #include "engine/charset.h"
-#include "engine/fixed_case.h"
+#include "geocoding/character_tables.h"
 
 #include <cwctype>
 #include <iostream>
@@ -22,7 +22,7 @@ bool equal_ignoring_case(const std::wstring& a, const std::wstring& b)
     return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const auto x = static_cast<std::uint32_t>(a[i]), y = static_cast<std::uint32_t>(b[i]);
-    if (x != y && fixed_upper_case(x) != fixed_upper_case(y))
+    if (x != y && upper_case(x) != upper_case(y))
       return false;
   }
   return true;

@@ -42,7 +42,8 @@ public:
   // character, or null) asks for exact matching where set; whole_value asks
   // for value matching only; prefix_at_end lets the last character end
   // inside a key. On true *out is a new browser; on false it is unchanged.
-  // The last eight results are kept by text and whole_value.
+  // The last eight results are kept by the first length characters of
+  // text, the character after them and whole_value.
   virtual bool match(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
                      Search_strategy* strategy, bool prefix_at_end, std::shared_ptr<Match_results>* out) = 0;
   virtual std::uint32_t num_keys() = 0;

@@ -43,7 +43,11 @@ std::vector<std::uint32_t> ids_of(Search_results& browser) {
 
 bool Dictionary_impl::match(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
                             Search_strategy* strategy, bool prefix_at_end, std::shared_ptr<Match_results>* out) {
-  const std::wstring key(text);
+  // Kept by the characters matched and the one after them, which the
+  // strategy's word-end rules read: the same text asked with a shorter
+  // length must not take the longer matches of an earlier call.
+  std::wstring key(text, length);
+  key.push_back(text[length]);
   for (const Match_cache_entry& entry : match_cache_) {
     if (entry.whole_value == whole_value && entry.text == key) {
       *out = entry.result->clone();
@@ -55,22 +59,26 @@ bool Dictionary_impl::match(const wchar_t* text, std::uint32_t length, const boo
   const bool matched = by_value ? match_value(text, length, mask, whole_value, strategy, prefix_at_end, &result)
                                 : match_words(text, length, mask, whole_value, strategy, &result);
   if (!matched) return false;
-  Match_cache_entry entry{key, whole_value, result};
+  // The new browser goes to the caller as it is: the cache only ever hands
+  // out clones of it, and a clone copies its items whatever its cursors.
+  Match_cache_entry entry{std::move(key), whole_value, result};
   if (match_cache_.size() < match_cache_size) {
     match_cache_.push_back(std::move(entry));
   } else {
     match_cache_[match_cache_pos_] = std::move(entry);
     match_cache_pos_ = (match_cache_pos_ + 1) % match_cache_size;
   }
-  *out = result->clone();
+  *out = std::move(result);
   return true;
 }
 
 bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bool* mask, bool whole_value,
                                   Search_strategy* strategy, bool prefix_at_end, std::shared_ptr<Match_results>* out) {
   // Standardised spellings, by the input length they consume.
-  std::vector<std::shared_ptr<Search_results>> standard(std::size_t{n} + 1);
+  // (Left empty without a standardisation dictionary.)
+  std::vector<std::shared_ptr<Search_results>> standard;
   if (stan_dictionary_ && stan_relationship_ && !whole_value) {
+    standard.resize(std::size_t{n} + 1);
     std::shared_ptr<Match_results> spellings;
     if (stan_dictionary_->match(text, n, mask, true, strategy, prefix_at_end, &spellings)) {
       Match_result_item m;
@@ -154,7 +162,9 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
           }
         }
       }
-      if (const auto& spellings = standard[i + 1]) {
+      const std::shared_ptr<Search_results> none;
+      const auto& spellings = standard.empty() ? none : standard[i + 1];
+      if (spellings) {
         spellings->reset();
         Search_result_item spelling;
         while (spellings->next(&spelling)) {
@@ -163,7 +173,7 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
           while (links->next(&linked)) found.push_back({linked.id, spelling.exact, spelling.score});
         }
       }
-      if (!found.empty() || standard[i + 1]) items.push_back({i + 1, Search_browser_vector::create(std::move(found))});
+      if (!found.empty() || spellings) items.push_back({i + 1, Search_browser_vector::create(std::move(found))});
     }
   }
   if (items.empty()) return false;
