@@ -401,7 +401,10 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
       continue;
     }
     if (sequence->vertex_buffer_size() == Sequence::not_set) {
-      hint = std::next(m_draw_order_list.insert(hint, sequence));
+      const auto inserted = m_draw_order_list.insert(hint, sequence);
+      // Stepping past the last node climbs the whole height of the tree,
+      // and new sequences are mostly the last: the end is known at once.
+      hint = inserted == std::prev(m_draw_order_list.end()) ? m_draw_order_list.end() : std::next(inserted);
       list_changed = true;
     }
     if (rebuild || compact || upload_failed)
