@@ -27,7 +27,9 @@ namespace Vertex_storage {
 constexpr std::size_t large_array_bytes = std::size_t(1) << 20;
 // At most this much is kept; a block that would not fit pushes out the
 // blocks kept longest, and a block larger than the whole limit is freed.
-constexpr std::size_t kept_bytes_limit = std::size_t(128) << 20;
+// Enough for a fill of a few million vertices (its word and index arrays
+// with the steps they grew through) beside a buffer's repack.
+constexpr std::size_t kept_bytes_limit = std::size_t(256) << 20;
 // A block unused this long is freed at the next large allocation or free.
 constexpr int kept_seconds_limit = 10;
 
