@@ -5,6 +5,7 @@
 
 #include "common/exception.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <thread>
@@ -26,8 +27,8 @@ void Read_write_lock::lock_read()
       std::lock_guard<std::mutex> lock(mutex_);
       // A thread that already reads may re-enter even while a writer waits:
       // the writer is waiting for it, so it must not wait for the writer.
-      if (!writer_ || readers_.find(self) != readers_.end()) {
-        readers_.insert(self);
+      if (!writer_ || std::find(readers_.begin(), readers_.end(), self) != readers_.end()) {
+        readers_.push_back(self);
         return;
       }
     }
@@ -55,11 +56,12 @@ void Read_write_lock::unlock()
 {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!readers_.empty()) {
-    const auto entry = readers_.find(Thread_id());
+    const auto entry = std::find(readers_.begin(), readers_.end(), Thread_id());
     if (entry == readers_.end())
       throw Internal_error_exception("Unlock called by thread that does not own lock!",
                                      component_common);
-    readers_.erase(entry);
+    *entry = readers_.back();
+    readers_.pop_back();
   } else if (writer_) {
     writer_ = false;
   } else {

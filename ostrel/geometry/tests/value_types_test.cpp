@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 using namespace Wexo_ostrel::Geometry;
 
@@ -158,6 +159,38 @@ TEST(Envelope_3D, nan_points_and_validity)
   reversed.set_coords(2, 2, 5, 1, 1, 3);
   EXPECT_EQ(reversed.zmin, 3.0);
   EXPECT_EQ(reversed.xmin, 1.0);
+}
+
+TEST(Envelope_3D, set_from_points_boxes_each_coordinate_and_leaves_nan_out)
+{
+  struct Case {
+    const char* name;
+    std::vector<Point_3D> points;
+    double box[6];  // xmin, ymin, zmin, xmax, ymax, zmax
+  };
+  const Case cases[] = {
+      {"plain", {{1, 2, 3}, {4, -1, 0}, {0, 5, 9}}, {0, -1, 0, 4, 5, 9}},
+      // A point with x NaN makes the box empty; the box starts again at the
+      // next point.
+      {"leading nan", {{nan_value, 7, 7}, {2, 2, 2}, {3, 1, 5}}, {2, 1, 2, 3, 2, 5}},
+      // Later, each NaN coordinate is left out on its own.
+      {"nan inside", {{0, 0, 0}, {nan_value, 9, -9}, {1, nan_value, 1}}, {0, 0, -9, 1, 9, 1}},
+      {"one point", {{-2, 3, 0.5}}, {-2, 3, 0.5, -2, 3, 0.5}},
+      // Every point grows the box both ways in turn.
+      {"growing both ways", {{0, 0, 0}, {-1, 1, -1}, {2, -2, 2}, {-3, 3, -3}}, {-3, -2, -3, 2, 3, 2}},
+  };
+  for (const Case& c : cases) {
+    Envelope_3D e;
+    e.set_from_points(c.points.data(), static_cast<int>(c.points.size()));
+    ASSERT_FALSE(e.is_empty()) << c.name;
+    const double got[6] = {e.xmin, e.ymin, e.zmin, e.xmax, e.ymax, e.zmax};
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(c.box[k], got[k]) << c.name << " coordinate " << k;
+  }
+  Envelope_3D none;
+  none.set_coords(1, 1, 1);
+  none.set_from_points(nullptr, 0);
+  EXPECT_TRUE(none.is_empty());
 }
 
 TEST(Angle_utils, convert_to_360_range)

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <mutex>
-#include <unordered_set>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -45,12 +45,11 @@ public:
   bool is_write_pending() const;
 
 private:
-  struct Hash {
-    std::size_t operator()(const Thread_id& id) const { return id.hash(); }
-  };
-
   mutable std::mutex mutex_;
-  std::unordered_multiset<Thread_id, Hash> readers_;
+  // One entry per read lock held, in no order. Few threads read at once,
+  // so a short list searched in place beats a hashed set, and it keeps its
+  // storage: taking and releasing a read lock allocates nothing.
+  std::vector<Thread_id> readers_;
   bool writer_ = false;
 };
 

@@ -80,8 +80,26 @@ void Envelope_3D::set_from_points(const Point_3D* points, int count)
   int i = 0;
   for (; i < count && (i == 0 || is_empty()); ++i)
     set_coords(points[i]);
-  for (; i < count; ++i)
-    merge_ne(points[i]);
+  // merge_ne point by point, with the box held in locals so that the loop
+  // runs without a call or a store per point (polygons are boxed this way
+  // before every tessellation). A NaN compares false and is left out, as
+  // merge_ne leaves it.
+  double x0 = xmin, x1 = xmax, y0 = ymin, y1 = ymax, z0 = zmin, z1 = zmax;
+  for (; i < count; ++i) {
+    const Point_3D& p = points[i];
+    x0 = p.x < x0 ? p.x : x0;
+    x1 = p.x > x1 ? p.x : x1;
+    y0 = p.y < y0 ? p.y : y0;
+    y1 = p.y > y1 ? p.y : y1;
+    z0 = p.z < z0 ? p.z : z0;
+    z1 = p.z > z1 ? p.z : z1;
+  }
+  xmin = x0;
+  xmax = x1;
+  ymin = y0;
+  ymax = y1;
+  zmin = z0;
+  zmax = z1;
 }
 
 void Envelope_3D::merge(double x, double y, double z)

@@ -10,6 +10,7 @@
 #include "graphics_pipeline/low_level_renderer/shaders_manager.h"
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
+#include "graphics_pipeline/low_level_renderer/vertex_storage.h"
 
 #include "hal/frame_buffer.h"
 #include "hal/gl_support.h"
@@ -106,6 +107,8 @@ void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Devi
   screen_image_renderer_.reset();
   pick_program_.reset();
   gpu_state_ = 0;
+  // A paused map gives back the large vertex arrays kept for reuse.
+  Vertex_storage::release_kept();
 }
 
 void Vector_pipeline::realloc_graphics_hardware_resources()

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <ostream>
 
 namespace Wexo_ostrel {
@@ -345,7 +346,10 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     throw Common::Invalid_argument_exception("Invalid pending updates_to_apply parameter", component);
 
   std::unique_lock<std::mutex> pending(m_pending_mutex);
-  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+  // Released before sequences a repack could not place are queued again:
+  // the pending mutex comes before the draw-list lock.
+  std::optional<Common::Scoped_read_write_lock> draw_list;
+  draw_list.emplace(m_draw_list_lock, true);
   bool rebuild = !vertex_buffer_ || vbo_size_ < m_sequence_bytes_total.load();
   bool compact = vbo_compact_required_();
   if (m_pending_updates.empty())
@@ -401,7 +405,10 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
       continue;
     }
     if (sequence->vertex_buffer_size() == Sequence::not_set) {
-      hint = std::next(m_draw_order_list.insert(hint, sequence));
+      const auto inserted = m_draw_order_list.insert(hint, sequence);
+      // Stepping past the last node climbs the whole height of the tree,
+      // and new sequences are mostly the last: the end is known at once.
+      hint = inserted == std::prev(m_draw_order_list.end()) ? m_draw_order_list.end() : std::next(inserted);
       list_changed = true;
     }
     if (rebuild || compact || upload_failed)
@@ -435,9 +442,11 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
   }
 
   if (rebuild || compact || upload_failed) {
-    requeue_as_adds_(rebuild_vbo_(device));
+    const std::vector<std::shared_ptr<Sequence>> unplaced = rebuild_vbo_(device);
     ++m_update_count;
     invalidate_runs_();
+    draw_list.reset();
+    requeue_as_adds_(unplaced);
     return true;
   }
   if (list_changed)

@@ -198,6 +198,9 @@ protected:
   // valid until the next copy.
   const std::uint8_t* to_world_origin_(const Sequence_vertex_list& list);
   void copy_relative_to_world_origin_(const Sequence_vertex_list& list, std::uint8_t* out) const;
+  // Uploads `bytes` from 0 into storage just made, without orphaning it.
+  bool upload_into_fresh_storage_(const std::shared_ptr<HAL::Device>& device, const std::uint8_t* data,
+                                  std::int32_t bytes);
   void delete_vbo_();
   bool bind_vbo_(const std::shared_ptr<HAL::Device>& device);
   bool unbind_vbo_(const std::shared_ptr<HAL::Device>& device);

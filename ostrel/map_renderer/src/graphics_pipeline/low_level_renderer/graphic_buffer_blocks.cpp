@@ -4,6 +4,7 @@
 // fragmented, and the copy that makes coordinates relative to the world
 // origin before upload (single precision stays precise near the origin).
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/vertex_storage.h"
 
 #include "common/exception.h"
 #include "hal/vertex_buffer.h"
@@ -154,9 +155,15 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
   // costs far more than the copy. The array goes when the repack is done.
   const auto self = shared_from_this();
   std::vector<std::shared_ptr<Sequence>> unplaced;
-  // Not zeroed first: every byte uploaded is written below.
-  std::unique_ptr<std::uint8_t[]> packed(
-      new std::uint8_t[static_cast<std::size_t>(std::min<std::int64_t>(listed, size)) + 1]);
+  // Not zeroed first: every byte uploaded is written below. A large array
+  // comes back from the vertex storage at the next repack.
+  const std::size_t packed_bytes = static_cast<std::size_t>(std::min<std::int64_t>(listed, size)) + 1;
+  struct Packed_release {
+    std::size_t bytes;
+    void operator()(std::uint8_t* p) const { Vertex_storage::deallocate(p, bytes); }
+  };
+  std::unique_ptr<std::uint8_t[], Packed_release> packed(
+      static_cast<std::uint8_t*>(Vertex_storage::allocate(packed_bytes)), Packed_release{packed_bytes});
   std::int32_t offset = 0;
   for (const auto& sequence : m_draw_order_list) {
     const Sequence_vertex_list& list = sequence->vertices();
@@ -176,11 +183,25 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
     sequence->on_added_to_buffer(self, offset, n);
     offset += n;
   }
-  if (offset > 0 && !vertex_buffer_->set_data(device, packed.get(), 0, offset, false, false))
+  if (offset > 0 && !upload_into_fresh_storage_(device, packed.get(), offset))
     throw Common::Internal_error_exception("Failed to upload VBO", component);
   reset_vbo_blocks_(Block{offset, size - offset});
   vbo_size_ = size;
   return unplaced;
+}
+
+bool Graphic_buffer::upload_into_fresh_storage_(const std::shared_ptr<HAL::Device>& device,
+                                                const std::uint8_t* data, std::int32_t bytes)
+{
+  // The storage was just made (created or resized), and a write from 0 over
+  // everything written so far would orphan it: a second store of the whole
+  // size, which the driver clears again. The tail first, then the first
+  // vertex, put the same bytes into the store at hand.
+  const std::int32_t head = std::min<std::int32_t>(bytes, Sequence_vertex_list::vertex_size_in_bytes);
+  if (bytes == head)
+    return vertex_buffer_->set_data(device, data, 0, bytes, false, false);
+  return vertex_buffer_->set_data(device, data + head, head, bytes - head, false, false) &&
+         vertex_buffer_->set_data(device, data, 0, head, false, false);
 }
 
 void Graphic_buffer::copy_relative_to_world_origin_(const Sequence_vertex_list& list,

@@ -102,7 +102,7 @@ public:
       : color_(color), id_(id)
   {
     constexpr std::size_t stride = Sequence_vertex_list::vertex_size_in_uints;
-    std::vector<std::uint32_t>& words = list.words();
+    Vertex_words& words = list.words();
     const std::size_t first = words.size();
     number_ = static_cast<std::uint32_t>(first / stride);
     words.resize(first + vertices * stride);
@@ -111,7 +111,7 @@ public:
     words_end_ = words.data() + words.size();
 #endif
     if (indexed) {
-      std::vector<std::uint32_t>& list_indices = list.indices();
+      Vertex_words& list_indices = list.indices();
       const std::size_t first_index = list_indices.size();
       list_indices.resize(first_index + indices);
       indices_ = list_indices.data() + first_index;

@@ -33,12 +33,16 @@ void Sequence_tessellator::set_fill_color(const Cim_rasterizer::Color_RGBA& c)
   color_word_ = Sequence::color_word(c);
 }
 
-Sequence_tessellator::Fill_vertex_info Sequence_tessellator::make_vertex_(double x, double y) const
+void Sequence_tessellator::make_vertex_(double x, double y, Fill_vertex_info& v) const
 {
+  // Written in place: a record built on the stack and copied out stalls on
+  // loads of stores still in flight, once per corner GLU delivers.
   const double w = world_width_;
-  Fill_vertex_info v;
-  v.x = v.wrapped_x = x;
-  v.y = v.wrapped_y = y;
+  v.x = x;
+  v.y = y;
+  v.wrapped_x = x;
+  v.wrapped_y = y;
+  v.world_index = 0;
   // Worlds matter only where triangles are cut at their edges.
   if (wrap_around_ && w > 0) {
     v.world_index = static_cast<std::int32_t>(std::floor((x + w / 2) / w));
@@ -51,13 +55,14 @@ Sequence_tessellator::Fill_vertex_info Sequence_tessellator::make_vertex_(double
   }
   v.offset_x = v.wrapped_x - origin_.x;
   v.offset_y = v.wrapped_y - origin_.y;
+  v.u = 0.0f;
+  v.v = 0.0f;
   const double h = texture_envelope_.ymax - texture_envelope_.ymin;
   if (!texture_envelope_.is_empty() && h != 0.0 && std::isfinite(h)) {
     v.u = static_cast<float>((x - texture_envelope_.xmin) / h);
     v.v = static_cast<float>((y - texture_envelope_.ymin) / h);
   }
   v.vertex_index = -1;
-  return v;
 }
 
 void Sequence_tessellator::construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& point)
@@ -68,7 +73,7 @@ void Sequence_tessellator::construct_triangle_vertex_(unsigned slot, const Geome
   while (store == other_a || store == other_b)
     ++store;
   corner_of_[slot] = static_cast<std::uint8_t>(store);
-  corners_[store] = make_vertex_(point.x, point.y);
+  make_vertex_(point.x, point.y, corners_[store]);
 }
 
 void Sequence_tessellator::move_triangle_vertex_(unsigned to, unsigned from)

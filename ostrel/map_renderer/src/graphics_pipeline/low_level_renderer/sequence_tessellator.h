@@ -59,7 +59,7 @@ protected:
 
 private:
 
-  Fill_vertex_info make_vertex_(double x, double y) const;
+  void make_vertex_(double x, double y, Fill_vertex_info& out) const;
   bool calculate_mid_vertices_(int i, int j, int k, int m);
   void add_tesselator_vertex_ib_(Fill_vertex_info& vertex);
   void emit_corners_();

@@ -4,6 +4,8 @@
 // Positions are relative to the origin so that single precision suffices.
 #pragma once
 
+#include "graphics_pipeline/low_level_renderer/vertex_storage.h"
+
 #include "geometry/point_2d.h"
 
 #include <algorithm>
@@ -47,10 +49,10 @@ public:
   const Geometry::Point_2D& origin() const { return origin_; }
   void set_origin(const Geometry::Point_2D& origin) { origin_ = origin; }
 
-  std::vector<std::uint32_t>& words() { return words_; }
-  const std::vector<std::uint32_t>& words() const { return words_; }
-  std::vector<std::uint32_t>& indices() { return indices_; }
-  const std::vector<std::uint32_t>& indices() const { return indices_; }
+  Vertex_words& words() { return words_; }
+  const Vertex_words& words() const { return words_; }
+  Vertex_words& indices() { return indices_; }
+  const Vertex_words& indices() const { return indices_; }
 
   int vertex_count() const { return static_cast<int>(words_.size() / vertex_size_in_uints); }
   int vertex_bytes() const { return static_cast<int>(words_.size() * sizeof(std::uint32_t)); }
@@ -67,17 +69,22 @@ public:
   std::uint32_t append(float mx, float my, float vx, float vy, float u, float v, std::uint32_t color,
                        std::uint32_t id)
   {
-    const auto number = static_cast<std::uint32_t>(words_.size() / vertex_size_in_uints);
-    // Word by word straight into the vector: a vertex built on the stack
-    // and copied costs a stalled wide load, and resize() zero-fills first.
+    const std::size_t first = words_.size();
+    const auto number = static_cast<std::uint32_t>(first / vertex_size_in_uints);
+    // Straight into the list's storage (resize leaves the words as they
+    // are): a vertex built on the stack and copied costs a stalled wide
+    // load, and a push per word stores the vector's end each time.
     make_room_(words_, vertex_size_in_uints);
-    std::uint32_t word;
-    for (float f : {mx, my, vx, vy, u, v}) {
-      std::memcpy(&word, &f, 4);
-      words_.push_back(word);
-    }
-    words_.push_back(color);
-    words_.push_back(id);
+    words_.resize(first + vertex_size_in_uints);
+    std::uint32_t* out = words_.data() + first;
+    std::memcpy(out + 0, &mx, 4);
+    std::memcpy(out + 1, &my, 4);
+    std::memcpy(out + 2, &vx, 4);
+    std::memcpy(out + 3, &vy, 4);
+    std::memcpy(out + 4, &u, 4);
+    std::memcpy(out + 5, &v, 4);
+    out[6] = color;
+    out[7] = id;
     if (use_index_buffer_) {
       make_room_(indices_, 1);
       indices_.push_back(number);
@@ -93,10 +100,11 @@ public:
       indices_.push_back(vertex);
       return;
     }
+    const std::size_t first = words_.size();
     make_room_(words_, vertex_size_in_uints);
-    const std::size_t first = static_cast<std::size_t>(vertex) * vertex_size_in_uints;
-    for (int i = 0; i < vertex_size_in_uints; ++i)
-      words_.push_back(words_[first + i]);
+    words_.resize(first + vertex_size_in_uints);
+    const std::uint32_t* from = words_.data() + static_cast<std::size_t>(vertex) * vertex_size_in_uints;
+    std::copy(from, from + vertex_size_in_uints, words_.data() + first);
   }
 
   float get_float(int vertex, int word) const;
@@ -127,7 +135,7 @@ private:
     const std::size_t factor = capacity >= (std::size_t(1) << 20) ? 4 : 2;
     return std::max(needed, factor * capacity);
   }
-  static void make_room_(std::vector<std::uint32_t>& v, std::size_t more)
+  static void make_room_(Vertex_words& v, std::size_t more)
   {
     if (v.capacity() - v.size() < more)
       v.reserve(grown_capacity_(v.size() + more, v.capacity()));
@@ -135,8 +143,8 @@ private:
 
   bool use_index_buffer_ = false;
   Geometry::Point_2D origin_{0.0, 0.0};
-  std::vector<std::uint32_t> words_;
-  std::vector<std::uint32_t> indices_;
+  Vertex_words words_;
+  Vertex_words indices_;
 };
 
 }  // namespace Map_renderer

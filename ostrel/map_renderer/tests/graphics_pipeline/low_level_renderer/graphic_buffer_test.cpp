@@ -12,11 +12,13 @@
 #include "../../gl_host.h"
 
 #include "common/exception.h"
+#include "hal/gl_call_recorder.h"
 #include "hal/gl_support.h"
 #include "hal/vertex_buffer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -283,6 +285,50 @@ TEST_F(Graphic_buffer_gl, visits_pack_sequences_in_draw_order_and_reuse_blocks)
   // Z-order changes re-sort.
   back->change_z_order({-1, 0, 0});
   EXPECT_EQ(back, buffer->draw_order()[0]);
+}
+
+// A repack fills the store that create or resize has just made: the
+// driver clears every store it makes, so orphaning that one for the upload
+// would make and clear the whole buffer twice. Every block must still hold
+// its sequence's bytes.
+TEST_F(Graphic_buffer_gl, a_repack_uploads_into_the_store_it_made_without_making_another)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto expect_blocks_hold_their_sequences = [&](const char* step) {
+    void* mapped = nullptr;
+    ASSERT_TRUE(buffer->vertex_buffer()->lock(device_, &mapped, 0, 0, false, false)) << step;
+    const auto* bytes = static_cast<const std::uint8_t*>(mapped);
+    for (const auto& s : buffer->draw_order()) {
+      const auto& words = s->vertices().words();
+      ASSERT_EQ(std::int32_t(words.size() * 4), s->vertex_buffer_size()) << step;
+      EXPECT_EQ(0, std::memcmp(bytes + s->vertex_buffer_start_byte(), words.data(), words.size() * 4))
+          << step << ": sequence at " << s->vertex_buffer_start_byte();
+    }
+    buffer->vertex_buffer()->unlock(device_);
+  };
+  struct Step {
+    const char* name;
+    std::vector<int> quads;  // one sequence per entry, this many quads at distinct places
+  };
+  // The first visit creates the store; the second outgrows it (196,608
+  // bytes) and resizes it; the single short sequence uploads in one piece.
+  const Step steps[] = {{"create", {1, 3, 2}}, {"resize", {2000, 1}}};
+  int next_x = 0;
+  std::vector<std::shared_ptr<Test_sequence>> kept;
+  for (const Step& step : steps) {
+    for (int count : step.quads) {
+      auto s = Test_sequence::create();
+      for (int i = 0; i < count; ++i)
+        s->add_quad(next_x++, 1);
+      s->add_to_buffer(buffer);
+      kept.push_back(s);
+    }
+    HAL::Gl_call_recorder recorder;
+    visit(*buffer);
+    EXPECT_EQ(1u, recorder.count("glBufferData")) << step.name;
+    expect_blocks_hold_their_sequences(step.name);
+  }
+  EXPECT_EQ(2, buffer->update_count());
 }
 
 // One visit applying additions and removals that fall between one another

@@ -74,7 +74,7 @@ protected:
     const auto* bytes = static_cast<const std::uint8_t*>(mapped);
     const Geometry::Point_2D world = buffer_->world_origin();
     for (const auto& s : buffer_->draw_order()) {
-      std::vector<std::uint32_t> want = s->vertices().words();
+      std::vector<std::uint32_t> want(s->vertices().words().begin(), s->vertices().words().end());
       Sequence_vertex_list::shift_map_coordinates(want.data(), want.size(), s->vertices().origin().x - world.x,
                                                   s->vertices().origin().y - world.y);
       ASSERT_GE(s->vertex_buffer_start_byte(), 0);

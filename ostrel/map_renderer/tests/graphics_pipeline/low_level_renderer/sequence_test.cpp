@@ -95,7 +95,7 @@ TEST(Sequence, first_quad_with_and_without_indices)
       p[k] = {{0, 0}, {double(k), 10.0 * k}, 0, 0};
     s->add_quad_relative_(p[0], p[1], p[2], p[3], o.color);
     const auto& v = s->vertices();
-    EXPECT_EQ(c.index_list, v.indices()) << "indices " << c.indices;
+    EXPECT_EQ(c.index_list, std::vector<std::uint32_t>(v.indices().begin(), v.indices().end())) << "indices " << c.indices;
     ASSERT_EQ(static_cast<int>(c.corners.size()), v.vertex_count());
     for (std::size_t i = 0; i < c.corners.size(); ++i)
       EXPECT_EQ(float(c.corners[i]), word_float(v, int(i), 2)) << "vertex " << i;
