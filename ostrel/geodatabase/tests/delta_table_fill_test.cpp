@@ -194,6 +194,91 @@ TEST_F(Delta_table_fill, a_transaction_on_either_side_leaves_the_work_to_the_row
                              }));
 }
 
+// Each history of a row against the moment: the set-wise fill finds the
+// same kinds of change with the same rows as the change cursors behind the
+// row copy. Times are minutes before now (0: now; 60: the acknowledged
+// upload itself); each step is a transaction of its own.
+TEST_F(Delta_table_fill, every_row_history_gives_the_kinds_the_change_cursors_find)
+{
+  struct Step {
+    int minutes_ago;
+    const char* sql;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> tables;
+  } cases[] = {
+      {"only new rows, one of them gone again",
+       {{30, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2), "
+             "(3, 'G3', 3)"},
+        {0, "delete from W_evw where OBJECTID = 3"}},
+       {"T_1_inserts"}},
+      {"a new row beside old ones, one old row updated",
+       {{120, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2)"},
+        {0, "insert into W_evw (OBJECTID, GlobalID, Code) values (3, 'G3', 3)"},
+        {0, "update W_evw set Code = 20 where OBJECTID = 2"}},
+       {"T_1_inserts", "T_1_updates"}},
+      {"an old row deleted",
+       {{120, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2)"},
+        {0, "delete from W_evw where OBJECTID = 1"}},
+       {"T_1_deletes"}},
+      {"an old row updated, later deleted",
+       {{120, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2)"},
+        {30, "update W_evw set Code = 10 where OBJECTID = 1"},
+        {0, "delete from W_evw where OBJECTID = 1"}},
+       {"T_1_deletes"}},
+      {"a deleted row's id taken again and deleted",
+       {{150, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (5, 'G5', 5)"},
+        {120, "delete from W_evw where OBJECTID = 5"},
+        {30, "insert into W_evw (OBJECTID, GlobalID, Code) values (5, 'G6', 6)"},
+        {0, "delete from W_evw where OBJECTID = 5"}},
+       {"T_1_deletes"}},
+      {"a row begun at the moment itself, updated",
+       {{60, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1)"},
+        {0, "update W_evw set Code = 10 where OBJECTID = 1"}},
+       {"T_1_updates"}},
+  };
+  int table = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "W" + std::to_string(++table);
+    create(wells(name));
+    for (const Step& step : c.steps) {
+      std::string sql = step.sql;
+      for (std::size_t at = sql.find("W_evw"); at != std::string::npos; at = sql.find("W_evw"))
+        sql.replace(at, 1, name);
+      for (std::size_t at = sql.find("'G"); at != std::string::npos; at = sql.find("'G", at))
+        sql.replace(at + 1, 2, guid_text(sql[at + 2] - '0'));
+      const auto edit = [&] { db_->execute_sql_(sql); };
+      if (step.minutes_ago == 0)
+        now(edit);
+      else if (step.minutes_ago == 60)
+        at(acknowledged_, edit);
+      else
+        at(minutes_ago(step.minutes_ago), edit);
+    }
+    gdb::Sync_replica_definition replica;
+    replica.replica_id = replica_id();
+    gdb::Sync_dataset_definition dataset;
+    dataset.set_name(name);
+    dataset.dataset_type = gdb::dataset_type_feature_class;
+
+    new_delta("history_" + std::to_string(table) + ".geodatabase");
+    ASSERT_TRUE(gdb::Delta_table_fill::possible(*db_, *delta_));
+    gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, dataset, acknowledged_, false,
+                             false);
+    const std::vector<std::string> set_wise = delta_contents();
+    EXPECT_EQ(c.tables, delta_rows("select name from sqlite_master where type = 'table' and name "
+                                   "like 'T\\_%' escape '\\' order by name"));
+
+    new_delta_in(gdb::create_memory_database());
+    gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, dataset, acknowledged_, false,
+                             false);
+    EXPECT_EQ(delta_contents(), set_wise);
+  }
+}
+
 // A value the delta cannot take (a GUID that is none; two GlobalIDs that
 // are one in capitals, refused by the delta's unique index at the second
 // row), or the replica refusing the new upload generation once the delta
