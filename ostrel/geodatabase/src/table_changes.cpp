@@ -120,11 +120,13 @@ bool Table::has_changes(Difference_from from, const boost::optional<Common::Date
   using Type = Difference_cursor::Difference_type;
   // A sync round asks this of every table of the replica, each round
   // again: the texts are made once per definition (a schema update or a
-  // rename drops them with the other statements of the table).
+  // rename drops them with the other statements of the table). They are
+  // the queries that stop at their first row, which answer as the change
+  // queries do without gathering every closed version first.
   if (change_queries_.front().sql.empty())
     for (Type type : {Type::inserts, Type::updates, Type::deletes}) {
       Change_query_& query = change_queries_[static_cast<std::size_t>(type)];
-      query.sql = change_query_sql(definition_, type, query.parameters);
+      query.sql = change_found_sql_(type, query.parameters);
     }
   for (Change_query_& query : change_queries_)
     if (change_query_finds_row(db_, query.sql, query.parameters, m))

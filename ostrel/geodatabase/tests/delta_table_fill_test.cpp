@@ -4,11 +4,13 @@
 // replica holds values the value layer rewrites (integers out of range,
 // floats of double precision, GUIDs in other spellings, dates finer than a
 // millisecond, empty blobs, the anonymous editor); and a write refused part
-// way through leaves the replica as it was and no delta file behind.
+// way through leaves the replica as it was and no delta file behind. Every
+// kind of row history finds the same kinds of change either way.
 #include "sync_exchange_fixture.h"
 
 #include "delta_table_fill.h"
 
+#include "geodatabase/change_tracking.h"
 #include "geodatabase/geodatabase_exception.h"
 
 #include <gtest/gtest.h>
@@ -196,10 +198,13 @@ TEST_F(Delta_table_fill, a_transaction_on_either_side_leaves_the_work_to_the_row
 
 // Each history of a row against the moment: the set-wise fill finds the
 // same kinds of change with the same rows as the change cursors behind the
-// row copy. Times are minutes before now (0: now; 60: the acknowledged
-// upload itself); each step is a transaction of its own.
+// row copy, and the queries that stop at their first row answer, kind by
+// kind, as the change queries do. Times are minutes before now (0: now;
+// 60: the acknowledged upload itself); each step is a transaction of its
+// own.
 TEST_F(Delta_table_fill, every_row_history_gives_the_kinds_the_change_cursors_find)
 {
+  using Type = gdb::Difference_cursor::Difference_type;
   struct Step {
     int minutes_ago;
     const char* sql;
@@ -234,6 +239,12 @@ TEST_F(Delta_table_fill, every_row_history_gives_the_kinds_the_change_cursors_fi
         {30, "insert into W_evw (OBJECTID, GlobalID, Code) values (5, 'G6', 6)"},
         {0, "delete from W_evw where OBJECTID = 5"}},
        {"T_1_deletes"}},
+      {"edits before the moment only",
+       {{150, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2), "
+              "(3, 'G3', 3)"},
+        {120, "update W_evw set Code = 10 where OBJECTID = 1"},
+        {120, "delete from W_evw where OBJECTID = 2"}},
+       {}},
       {"a row begun at the moment itself, updated",
        {{60, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1)"},
         {0, "update W_evw set Code = 10 where OBJECTID = 1"}},
@@ -258,6 +269,19 @@ TEST_F(Delta_table_fill, every_row_history_gives_the_kinds_the_change_cursors_fi
       else
         at(minutes_ago(step.minutes_ago), edit);
     }
+    std::shared_ptr<gdb::Table> opened = db_->open<gdb::Table>(name);
+    bool changed = false;
+    for (Type type : {Type::inserts, Type::updates, Type::deletes}) {
+      int parameters = 0;
+      const std::string found = opened->change_found_sql_(type, parameters);
+      const bool expected =
+          gdb::get_table_has_changed(db_, opened->describe(), type, acknowledged_);
+      EXPECT_EQ(expected, gdb::change_query_finds_row(db_, found, parameters, acknowledged_))
+          << static_cast<int>(type);
+      changed = changed || expected;
+    }
+    EXPECT_EQ(changed, opened->has_changes(gdb::Difference_from::given_moment, acknowledged_));
+
     gdb::Sync_replica_definition replica;
     replica.replica_id = replica_id();
     gdb::Sync_dataset_definition dataset;
