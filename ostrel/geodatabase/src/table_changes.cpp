@@ -264,15 +264,22 @@ std::string Table::change_rows_sql_(Difference_cursor::Difference_type type,
   }
   case Difference_cursor::Difference_type::deletes:
     // The last version of a row that began at or before the moment, ended
-    // after it and has no later (nor current) version. Driven by the rows
-    // that began by the moment, not grouped: grouping reads the whole
-    // table even when nothing was deleted.
-    parameters = 2;
+    // after it and has no later (nor current) version. Not grouped:
+    // grouping reads the whole table even when nothing was deleted. The
+    // closed versions are gathered from the two ranges of the begin-date
+    // index (begun after the moment; begun by it and ended after it), read
+    // from the index alone, rather than by looking up every row begun by
+    // the moment.
+    parameters = 5;
     return "select " + select_fields(definition_, "A.", "") + feature.column + " from " + t +
-           " A " + feature.join + " where A.gdb_to_date > ? AND A.gdb_to_date < " + infinite +
+           " A " + feature.join + " where A.gdb_archive_oid IN (select gdb_archive_oid from " + t +
+           " where gdb_from_date > ? AND gdb_to_date < " + infinite +
+           " UNION ALL select gdb_archive_oid from " + t +
+           " where gdb_from_date <= ? AND gdb_to_date > ? AND gdb_to_date < " + infinite +
+           ") AND A.gdb_to_date > ? AND A.gdb_to_date < " + infinite +
            " AND NOT EXISTS (select 1 from " + t + " E where E." + o + " = A." + o +
-           " AND E.gdb_to_date > A.gdb_to_date) AND A." + o + " IN (select " + o + " from " + t +
-           " where gdb_from_date <= ?) ORDER BY A." + o;
+           " AND E.gdb_to_date > A.gdb_to_date) AND EXISTS (select 1 from " + t + " F where F." +
+           o + " = A." + o + " AND F.gdb_from_date <= ?) ORDER BY A." + o;
   }
   throw Invalid_argument_exception("Unknown difference type", component);
 }

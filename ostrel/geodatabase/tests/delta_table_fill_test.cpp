@@ -239,6 +239,14 @@ TEST_F(Delta_table_fill, every_row_history_gives_the_kinds_the_change_cursors_fi
         {30, "insert into W_evw (OBJECTID, GlobalID, Code) values (5, 'G6', 6)"},
         {0, "delete from W_evw where OBJECTID = 5"}},
        {"T_1_deletes"}},
+      {"deletions after every history in one table",
+       {{150, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2), "
+              "(3, 'G3', 3), (5, 'G5', 5)"},
+        {120, "delete from W_evw where OBJECTID = 3"},
+        {30, "update W_evw set Code = 20 where OBJECTID = 2"},
+        {30, "insert into W_evw (OBJECTID, GlobalID, Code) values (3, 'G7', 7), (4, 'G4', 4)"},
+        {0, "delete from W_evw where OBJECTID <= 4"}},
+       {"T_1_deletes"}},
       {"edits before the moment only",
        {{150, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2), "
               "(3, 'G3', 3)"},
@@ -295,6 +303,15 @@ TEST_F(Delta_table_fill, every_row_history_gives_the_kinds_the_change_cursors_fi
     const std::vector<std::string> set_wise = delta_contents();
     EXPECT_EQ(c.tables, delta_rows("select name from sqlite_master where type = 'table' and name "
                                    "like 'T\\_%' escape '\\' order by name"));
+    // As many rows of each kind as the counting queries find.
+    const auto rows_of_kind = [&](const std::string& kind) {
+      const bool made = std::find(c.tables.begin(), c.tables.end(), "T_1_" + kind) != c.tables.end();
+      return made ? std::stoll(value_in_delta("select count(*) from T_1_" + kind)) : 0LL;
+    };
+    const auto from = gdb::Difference_from::given_moment;
+    EXPECT_EQ(opened->get_inserted_rows_count(from, acknowledged_), rows_of_kind("inserts"));
+    EXPECT_EQ(opened->get_changed_rows_count(from, acknowledged_), rows_of_kind("updates"));
+    EXPECT_EQ(opened->get_deleted_rows_count(from, acknowledged_), rows_of_kind("deletes"));
 
     new_delta_in(gdb::create_memory_database());
     gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, dataset, acknowledged_, false,
