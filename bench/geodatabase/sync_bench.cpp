@@ -6,7 +6,9 @@
 // of the same rows into an attached database; and finding the 10 changed
 // tables of a 200-table replica beside the same change queries run by
 // SQLite alone. A delta of new, updated and deleted rows is applied beside
-// the same writes through the edit view in plain SQL.
+// the same writes through the edit view in plain SQL. The whole upload of
+// five edited tables into a new delta file is timed beside the same changed
+// rows copied by hand.
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/change_tracking.h"
@@ -178,6 +180,134 @@ void BM_sync_bare_insert_select(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_sync_bare_insert_select)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
+
+// Five tracked tables of 10,000 rows loaded before the acknowledged upload,
+// each with 10,000 edits since: 3,334 new rows, 3,333 rows updated and
+// 3,333 deleted.
+constexpr int upload_tables = 5;
+constexpr int upload_edits = 10000;
+
+struct Edited_replica {
+  Edited_replica() : replica("edited", 0)
+  {
+    Sqlite_database& connection = dynamic_cast<Sqlite_database&>(replica.db->connection());
+    for (int i = 1; i < upload_tables; ++i) {
+      Table_definition definition = wells();
+      definition.set_name("Wells_" + std::to_string(i));
+      Details::Table_schema::create(replica.db, definition, Create_option::fail_existing);
+      Sync_dataset_definition dataset;
+      dataset.set_name(definition.get_name());
+      dataset.dataset_type = dataset_type_table;
+      dataset.layer_id = i;
+      replica.replica.sync_datasets.push_back(dataset);
+    }
+    replica.db->get_catalog_dataset_().update_replica_definition(replica.replica);
+    for (int i = 0; i < upload_tables; ++i)
+      tables.push_back(i == 0 ? std::string("Wells") : "Wells_" + std::to_string(i));
+    const int third = upload_edits / 3;
+    connection.set_last_upload_time(Date_time(std::chrono::milliseconds(
+        replica.since.to_unix_milliseconds() - 3600 * 1000)));
+    {
+      std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
+      transaction->start();
+      for (std::size_t i = 0; i < tables.size(); ++i)
+        replica.db->execute_sql_("insert into " + tables[i] + "_evw (NAME, GlobalID, Code, Depth) " +
+                                 generated_rows(upload_edits, 10000000 + 1000000 * int(i)));
+      transaction->commit();
+    }
+    connection.clear_last_upload_time();
+    std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
+    transaction->start();
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      const std::string view = tables[i] + "_evw";
+      replica.db->execute_sql_("insert into " + view + " (NAME, GlobalID, Code, Depth) " +
+                               generated_rows(upload_edits - 2 * third,
+                                              50000000 + 1000000 * int(i)));
+      replica.db->execute_sql_("update " + view + " set Code = Code + 1 where OBJECTID <= " +
+                               std::to_string(third));
+      replica.db->execute_sql_("delete from " + view + " where OBJECTID > " +
+                               std::to_string(third) + " and OBJECTID <= " +
+                               std::to_string(2 * third));
+    }
+    transaction->commit();
+  }
+  Replica_file replica;
+  std::vector<std::string> tables;
+};
+
+// The whole upload: a new delta file holding the five tables' changes
+// since their acknowledged upload.
+void BM_sync_create_delta_database(benchmark::State& state)
+{
+  Edited_replica edited;
+  const std::string delta_path = temp_file("upload_delta");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(delta_path.c_str());
+    state.ResumeTiming();
+    std::shared_ptr<Database> delta =
+        edited.replica.db->create_delta_database(delta_path, Create_option::fail_existing, false);
+    state.PauseTiming();
+    close(delta);
+    std::remove(delta_path.c_str());
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * upload_tables * upload_edits);
+}
+BENCHMARK(BM_sync_create_delta_database)->Unit(benchmark::kMillisecond);
+
+// Its peer: the same changed rows copied by hand, one INSERT ... SELECT a
+// kind of change and table, into tables of an attached file with the same
+// columns, in one transaction.
+void BM_sync_bare_delta_copy(benchmark::State& state)
+{
+  Edited_replica edited;
+  sqlite3* db = handle_of(*edited.replica.db);
+  const std::string copy_path = temp_file("bare_upload_copy");
+  const std::string since = std::to_string(edited.replica.since.to_julian_date());
+  const std::string current = "gdb_to_date = julianday('9999-12-31 23:59:59')";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(copy_path.c_str());
+    exec(db, "attach database '" + copy_path + "' as copy");
+    exec(db, "PRAGMA copy.synchronous = OFF; PRAGMA copy.journal_mode = OFF");
+    std::string sql = "begin;";
+    for (std::size_t i = 0; i < edited.tables.size(); ++i) {
+      const std::string n = std::to_string(i);
+      sql += "create table copy.I" + n + " (OBJECTID integer primary key, NAME text, GlobalID "
+             "text, Code integer, Depth double);";
+      sql += "create table copy.U" + n + " (OBJECTID integer primary key, NAME text, GlobalID "
+             "text, Code integer, Depth double);";
+      sql += "create table copy.D" + n + " (OBJECTID integer primary key, GlobalID text);";
+    }
+    exec(db, sql + "commit");
+    sql = "begin;";
+    for (std::size_t i = 0; i < edited.tables.size(); ++i) {
+      const std::string& t = edited.tables[i];
+      const std::string n = std::to_string(i);
+      sql += "insert into copy.I" + n + " select OBJECTID, NAME, GlobalID, Code, Depth from " + t +
+             " where gdb_from_date > " + since + " and " + current +
+             " and OBJECTID not in (select OBJECTID from " + t + " where gdb_from_date <= " +
+             since + ");";
+      sql += "insert into copy.U" + n + " select A.OBJECTID, A.NAME, A.GlobalID, A.Code, A.Depth "
+             "from " + t + " A join " + t + " B on A.OBJECTID = B.OBJECTID where A.gdb_from_date > " +
+             since + " and A." + current + " and B.gdb_from_date <= " + since +
+             " and B.gdb_to_date > " + since + ";";
+      sql += "insert into copy.D" + n + " select OBJECTID, GlobalID from " + t +
+             " where gdb_to_date > " + since + " and gdb_to_date < julianday('9999-12-31 "
+             "23:59:59') and OBJECTID not in (select OBJECTID from " + t + "_evw);";
+    }
+    sql += "commit";
+    state.ResumeTiming();
+    exec(db, sql);
+    state.PauseTiming();
+    exec(db, "detach database copy");
+    std::remove(copy_path.c_str());
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * upload_tables * upload_edits);
+}
+BENCHMARK(BM_sync_bare_delta_copy)->Unit(benchmark::kMillisecond);
 
 // A delta of new rows applied to an empty replica table inside a
 // transaction that is rolled back (untimed) after each run.

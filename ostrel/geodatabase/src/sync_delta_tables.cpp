@@ -114,14 +114,20 @@ void write_changes_set_wise(std::shared_ptr<Table>& table, Database& replica_db,
   using Type = Difference_cursor::Difference_type;
   const Common::Date_time since = table->get_query_moment(Difference_from::given_moment, moment);
   Delta_table_fill fill(replica_db, *delta_db);
+  // A table whose every version began after the moment holds new rows only.
+  const bool history = fill.has_rows(table->versions_begun_sql_(), 1, since);
   for (const auto& [type, kind] :
        {std::pair{Type::inserts, DataChangesDelta_type::inserts},
         std::pair{Type::updates, DataChangesDelta_type::updates},
         std::pair{Type::deletes, DataChangesDelta_type::deletes}}) {
-    int parameters = 0;
-    const std::string sql = table->change_rows_sql_(type, false, parameters);
-    if (!fill.has_rows(sql, parameters, since))
+    if (!history && type != Type::inserts)
       continue;
+    int found_parameters = 0;
+    const std::string found = table->change_found_sql_(type, found_parameters, history);
+    if (!fill.has_rows(found, found_parameters, since))
+      continue;
+    int parameters = 0;
+    const std::string sql = table->change_rows_sql_(type, false, parameters, history);
     const Table_definition delta = create_delta_table(delta_db, definition, fields, id, kind);
     catalog.create_delta_table_item(id, delta.get_name(), kind);
     fill.copy(sql, parameters, since, definition, delta);

@@ -120,11 +120,13 @@ bool Table::has_changes(Difference_from from, const boost::optional<Common::Date
   using Type = Difference_cursor::Difference_type;
   // A sync round asks this of every table of the replica, each round
   // again: the texts are made once per definition (a schema update or a
-  // rename drops them with the other statements of the table).
+  // rename drops them with the other statements of the table). They are
+  // the queries that stop at their first row, which answer as the change
+  // queries do without gathering every closed version first.
   if (change_queries_.front().sql.empty())
     for (Type type : {Type::inserts, Type::updates, Type::deletes}) {
       Change_query_& query = change_queries_[static_cast<std::size_t>(type)];
-      query.sql = change_query_sql(definition_, type, query.parameters);
+      query.sql = change_found_sql_(type, query.parameters);
     }
   for (Change_query_& query : change_queries_)
     if (change_query_finds_row(db_, query.sql, query.parameters, m))
@@ -233,7 +235,7 @@ Feature_join feature_join(std::shared_ptr<Database>& db, Table_definition& defin
 } // namespace
 
 std::string Table::change_rows_sql_(Difference_cursor::Difference_type type,
-                                    bool with_related_object_id, int& parameters)
+                                    bool with_related_object_id, int& parameters, bool history)
 {
   const Feature_join feature = feature_join(db_, definition_, with_related_object_id);
   const std::string t = quote_name(definition_.get_name());
@@ -243,11 +245,12 @@ std::string Table::change_rows_sql_(Difference_cursor::Difference_type type,
   case Difference_cursor::Difference_type::inserts:
     // The current version itself: (object id, end date) is unique, so
     // joining the table again for its columns would find the same row.
-    parameters = 2;
+    parameters = history ? 2 : 1;
     return "select " + select_fields(definition_, "A.", "") + feature.column + " from " + t +
            " A " + feature.join + " where A.gdb_from_date > ? AND A.gdb_to_date = " + infinite +
-           " AND A." + o + " NOT IN (select " + o + " from " + t +
-           " where gdb_from_date <=  ?  AND gdb_to_date < " + infinite + ")";
+           (history ? " AND A." + o + " NOT IN (select " + o + " from " + t +
+                          " where gdb_from_date <=  ?  AND gdb_to_date < " + infinite + ")"
+                    : std::string());
   case Difference_cursor::Difference_type::updates: {
     const std::string old = ct::GDB_ORIGINAL_QUALIFIER;
     parameters = 3;
@@ -261,17 +264,64 @@ std::string Table::change_rows_sql_(Difference_cursor::Difference_type type,
   }
   case Difference_cursor::Difference_type::deletes:
     // The last version of a row that began at or before the moment, ended
-    // after it and has no later (nor current) version. Driven by the rows
-    // that began by the moment, not grouped: grouping reads the whole
-    // table even when nothing was deleted.
-    parameters = 2;
+    // after it and has no later (nor current) version. Not grouped:
+    // grouping reads the whole table even when nothing was deleted. The
+    // closed versions are gathered from the two ranges of the begin-date
+    // index (begun after the moment; begun by it and ended after it), read
+    // from the index alone, rather than by looking up every row begun by
+    // the moment.
+    parameters = 5;
     return "select " + select_fields(definition_, "A.", "") + feature.column + " from " + t +
-           " A " + feature.join + " where A.gdb_to_date > ? AND A.gdb_to_date < " + infinite +
+           " A " + feature.join + " where A.gdb_archive_oid IN (select gdb_archive_oid from " + t +
+           " where gdb_from_date > ? AND gdb_to_date < " + infinite +
+           " UNION ALL select gdb_archive_oid from " + t +
+           " where gdb_from_date <= ? AND gdb_to_date > ? AND gdb_to_date < " + infinite +
+           ") AND A.gdb_to_date > ? AND A.gdb_to_date < " + infinite +
            " AND NOT EXISTS (select 1 from " + t + " E where E." + o + " = A." + o +
-           " AND E.gdb_to_date > A.gdb_to_date) AND A." + o + " IN (select " + o + " from " + t +
-           " where gdb_from_date <= ?) ORDER BY A." + o;
+           " AND E.gdb_to_date > A.gdb_to_date) AND EXISTS (select 1 from " + t + " F where F." +
+           o + " = A." + o + " AND F.gdb_from_date <= ?) ORDER BY A." + o;
   }
   throw Invalid_argument_exception("Unknown difference type", component);
+}
+
+std::string Table::change_found_sql_(Difference_cursor::Difference_type type, int& parameters,
+                                     bool history)
+{
+  const std::string t = quote_name(definition_.get_name());
+  const std::string o = quote_name(definition_.get_field_name(Value_type::OID));
+  // No later version of A's row, current or closed.
+  const std::string last = "NOT EXISTS (select 1 from " + t + " E where E." + o + " = A." + o +
+                           " AND E.gdb_to_date > A.gdb_to_date)";
+  switch (type) {
+  case Difference_cursor::Difference_type::inserts:
+    if (!history)
+      break;
+    // The closed versions begun by the moment looked up row by row, instead
+    // of all of them gathered before the first row can be tested.
+    parameters = 2;
+    return "select 1 from " + t + " A where A.gdb_from_date > ? AND A.gdb_to_date = " + infinite +
+           " AND NOT EXISTS (select 1 from " + t + " E where E." + o + " = A." + o +
+           " AND E.gdb_from_date <= ? AND E.gdb_to_date < " + infinite + ")";
+  case Difference_cursor::Difference_type::updates:
+    break;
+  case Difference_cursor::Difference_type::deletes:
+    // A last version that ended after the moment either began by it (and
+    // so is itself the version begun by the moment) or after it, when an
+    // earlier version must have begun by the moment. Both halves are index
+    // ranges of the begin date; the order the cursors need is left out.
+    parameters = 5;
+    return "select 1 from " + t + " A where A.gdb_from_date <= ? AND A.gdb_to_date > ? AND " +
+           "A.gdb_to_date < " + infinite + " AND " + last + " UNION ALL select 1 from " + t +
+           " A where A.gdb_from_date > ? AND A.gdb_to_date > ? AND A.gdb_to_date < " + infinite +
+           " AND " + last + " AND EXISTS (select 1 from " + t + " F where F." + o + " = A." + o +
+           " AND F.gdb_from_date <= ?)";
+  }
+  return change_rows_sql_(type, false, parameters, history);
+}
+
+std::string Table::versions_begun_sql_()
+{
+  return "select 1 from " + quote_name(definition_.get_name()) + " where gdb_from_date <= ?";
 }
 
 Difference_cursor Table::get_change_rows_(Difference_cursor::Difference_type type,

@@ -4,11 +4,13 @@
 // replica holds values the value layer rewrites (integers out of range,
 // floats of double precision, GUIDs in other spellings, dates finer than a
 // millisecond, empty blobs, the anonymous editor); and a write refused part
-// way through leaves the replica as it was and no delta file behind.
+// way through leaves the replica as it was and no delta file behind. Every
+// kind of row history finds the same kinds of change either way.
 #include "sync_exchange_fixture.h"
 
 #include "delta_table_fill.h"
 
+#include "geodatabase/change_tracking.h"
 #include "geodatabase/geodatabase_exception.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +194,130 @@ TEST_F(Delta_table_fill, a_transaction_on_either_side_leaves_the_work_to_the_row
                              [](const std::string& row) {
                                return row.find("'unsaved'") != std::string::npos;
                              }));
+}
+
+// Each history of a row against the moment: the set-wise fill finds the
+// same kinds of change with the same rows as the change cursors behind the
+// row copy, and the queries that stop at their first row answer, kind by
+// kind, as the change queries do. Times are minutes before now (0: now;
+// 60: the acknowledged upload itself); each step is a transaction of its
+// own.
+TEST_F(Delta_table_fill, every_row_history_gives_the_kinds_the_change_cursors_find)
+{
+  using Type = gdb::Difference_cursor::Difference_type;
+  struct Step {
+    int minutes_ago;
+    const char* sql;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> tables;
+  } cases[] = {
+      {"only new rows, one of them gone again",
+       {{30, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2), "
+             "(3, 'G3', 3)"},
+        {0, "delete from W_evw where OBJECTID = 3"}},
+       {"T_1_inserts"}},
+      {"a new row beside old ones, one old row updated",
+       {{120, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2)"},
+        {0, "insert into W_evw (OBJECTID, GlobalID, Code) values (3, 'G3', 3)"},
+        {0, "update W_evw set Code = 20 where OBJECTID = 2"}},
+       {"T_1_inserts", "T_1_updates"}},
+      {"an old row deleted",
+       {{120, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2)"},
+        {0, "delete from W_evw where OBJECTID = 1"}},
+       {"T_1_deletes"}},
+      {"an old row updated, later deleted",
+       {{120, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2)"},
+        {30, "update W_evw set Code = 10 where OBJECTID = 1"},
+        {0, "delete from W_evw where OBJECTID = 1"}},
+       {"T_1_deletes"}},
+      {"a deleted row's id taken again and deleted",
+       {{150, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (5, 'G5', 5)"},
+        {120, "delete from W_evw where OBJECTID = 5"},
+        {30, "insert into W_evw (OBJECTID, GlobalID, Code) values (5, 'G6', 6)"},
+        {0, "delete from W_evw where OBJECTID = 5"}},
+       {"T_1_deletes"}},
+      {"deletions after every history in one table",
+       {{150, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2), "
+              "(3, 'G3', 3), (5, 'G5', 5)"},
+        {120, "delete from W_evw where OBJECTID = 3"},
+        {30, "update W_evw set Code = 20 where OBJECTID = 2"},
+        {30, "insert into W_evw (OBJECTID, GlobalID, Code) values (3, 'G7', 7), (4, 'G4', 4)"},
+        {0, "delete from W_evw where OBJECTID <= 4"}},
+       {"T_1_deletes"}},
+      {"edits before the moment only",
+       {{150, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1), (2, 'G2', 2), "
+              "(3, 'G3', 3)"},
+        {120, "update W_evw set Code = 10 where OBJECTID = 1"},
+        {120, "delete from W_evw where OBJECTID = 2"}},
+       {}},
+      {"a row begun at the moment itself, updated",
+       {{60, "insert into W_evw (OBJECTID, GlobalID, Code) values (1, 'G1', 1)"},
+        {0, "update W_evw set Code = 10 where OBJECTID = 1"}},
+       {"T_1_updates"}},
+  };
+  int table = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "W" + std::to_string(++table);
+    create(wells(name));
+    for (const Step& step : c.steps) {
+      std::string sql = step.sql;
+      for (std::size_t at = sql.find("W_evw"); at != std::string::npos; at = sql.find("W_evw"))
+        sql.replace(at, 1, name);
+      for (std::size_t at = sql.find("'G"); at != std::string::npos; at = sql.find("'G", at))
+        sql.replace(at + 1, 2, guid_text(sql[at + 2] - '0'));
+      const auto edit = [&] { db_->execute_sql_(sql); };
+      if (step.minutes_ago == 0)
+        now(edit);
+      else if (step.minutes_ago == 60)
+        at(acknowledged_, edit);
+      else
+        at(minutes_ago(step.minutes_ago), edit);
+    }
+    std::shared_ptr<gdb::Table> opened = db_->open<gdb::Table>(name);
+    bool changed = false;
+    for (Type type : {Type::inserts, Type::updates, Type::deletes}) {
+      int parameters = 0;
+      const std::string found = opened->change_found_sql_(type, parameters);
+      const bool expected =
+          gdb::get_table_has_changed(db_, opened->describe(), type, acknowledged_);
+      EXPECT_EQ(expected, gdb::change_query_finds_row(db_, found, parameters, acknowledged_))
+          << static_cast<int>(type);
+      changed = changed || expected;
+    }
+    EXPECT_EQ(changed, opened->has_changes(gdb::Difference_from::given_moment, acknowledged_));
+
+    gdb::Sync_replica_definition replica;
+    replica.replica_id = replica_id();
+    gdb::Sync_dataset_definition dataset;
+    dataset.set_name(name);
+    dataset.dataset_type = gdb::dataset_type_feature_class;
+
+    new_delta("history_" + std::to_string(table) + ".geodatabase");
+    ASSERT_TRUE(gdb::Delta_table_fill::possible(*db_, *delta_));
+    gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, dataset, acknowledged_, false,
+                             false);
+    const std::vector<std::string> set_wise = delta_contents();
+    EXPECT_EQ(c.tables, delta_rows("select name from sqlite_master where type = 'table' and name "
+                                   "like 'T\\_%' escape '\\' order by name"));
+    // As many rows of each kind as the counting queries find.
+    const auto rows_of_kind = [&](const std::string& kind) {
+      const bool made = std::find(c.tables.begin(), c.tables.end(), "T_1_" + kind) != c.tables.end();
+      return made ? std::stoll(value_in_delta("select count(*) from T_1_" + kind)) : 0LL;
+    };
+    const auto from = gdb::Difference_from::given_moment;
+    EXPECT_EQ(opened->get_inserted_rows_count(from, acknowledged_), rows_of_kind("inserts"));
+    EXPECT_EQ(opened->get_changed_rows_count(from, acknowledged_), rows_of_kind("updates"));
+    EXPECT_EQ(opened->get_deleted_rows_count(from, acknowledged_), rows_of_kind("deletes"));
+
+    new_delta_in(gdb::create_memory_database());
+    gdb::create_delta_tables(db_, delta_, delta_catalog_, replica, dataset, acknowledged_, false,
+                             false);
+    EXPECT_EQ(delta_contents(), set_wise);
+  }
 }
 
 // A value the delta cannot take (a GUID that is none; two GlobalIDs that
