@@ -1,4 +1,4 @@
-// Read_write_lock: a spinning lock with per-thread read counts, so that a
+// Read_write_lock: a spinning lock with per-thread read depths, so that a
 // thread that already reads can read again while a writer waits, without
 // the deadlock a plain shared mutex would give.
 #include "common/read_write_lock.h"
@@ -18,6 +18,15 @@ std::size_t Thread_id::hash() const
       std::string_view(reinterpret_cast<const char*>(&id_), sizeof id_));
 }
 
+std::vector<Read_write_lock::Reader>::iterator
+Read_write_lock::find_reader_(const Thread_id& thread)
+{
+  for (auto it = readers_.begin(); it != readers_.end(); ++it)
+    if (it->thread == thread)
+      return it;
+  return readers_.end();
+}
+
 void Read_write_lock::lock_read()
 {
   const Thread_id self;
@@ -26,8 +35,13 @@ void Read_write_lock::lock_read()
       std::lock_guard<std::mutex> lock(mutex_);
       // A thread that already reads may re-enter even while a writer waits:
       // the writer is waiting for it, so it must not wait for the writer.
-      if (!writer_ || readers_.find(self) != readers_.end()) {
-        readers_.insert(self);
+      const auto reader = find_reader_(self);
+      if (reader != readers_.end()) {
+        ++reader->depth;
+        return;
+      }
+      if (!writer_) {
+        readers_.push_back({self, 1});
         return;
       }
     }
@@ -55,11 +69,14 @@ void Read_write_lock::unlock()
 {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!readers_.empty()) {
-    const auto entry = readers_.find(Thread_id());
-    if (entry == readers_.end())
+    const auto reader = find_reader_(Thread_id());
+    if (reader == readers_.end())
       throw Internal_error_exception("Unlock called by thread that does not own lock!",
                                      component_common);
-    readers_.erase(entry);
+    if (--reader->depth == 0) {
+      *reader = readers_.back();
+      readers_.pop_back();
+    }
   } else if (writer_) {
     writer_ = false;
   } else {

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <mutex>
-#include <unordered_set>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -45,12 +45,17 @@ public:
   bool is_write_pending() const;
 
 private:
-  struct Hash {
-    std::size_t operator()(const Thread_id& id) const { return id.hash(); }
+  // One entry per reading thread with its depth. Few threads read at once,
+  // so a linear search beats hashing, and the vector keeps its storage: a
+  // read lock allocates nothing once the lock has been in use.
+  struct Reader {
+    Thread_id thread;
+    std::size_t depth;
   };
+  std::vector<Reader>::iterator find_reader_(const Thread_id& thread);
 
   mutable std::mutex mutex_;
-  std::unordered_multiset<Thread_id, Hash> readers_;
+  std::vector<Reader> readers_;
   bool writer_ = false;
 };
 
