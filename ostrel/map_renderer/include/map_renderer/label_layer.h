@@ -117,6 +117,9 @@ public:
   std::vector<int> animated_ids() const;
   bool animating() const;
   std::uint32_t fade_word(int id) const;
+  // True from the moment a pause or an unbind cancels the animation until
+  // it has stopped.
+  bool stopping() const;
   bool view_changed() const;
   std::pair<float, float> scale_thresholds() const;
   // Finished when no labelling runs.

@@ -6,8 +6,9 @@
 // coordinates afterwards, y down as every run's: each run's origin is (0, 0)
 // and the block has no size.
 //
-// Threads: immutable after creation. Metrics bound by reference must outlive
-// it; metrics reached through their `measured` handle are held.
+// Threads: immutable after creation. A layout made by `create` holds the
+// measurement it draws; one constructed from a bare pointer does not, and
+// those metrics must outlive it.
 #pragma once
 
 #include "map_renderer/text_layout.h"
@@ -28,9 +29,9 @@ public:
 
   // Without metrics: every layout is the plain one of the text.
   static std::shared_ptr<Label_layout> create();
-  // The metrics must be the map core's, or copies of the map core's that
-  // carry them as `measured` (std::bad_cast otherwise); the positions are
-  // copied.
+  // The metrics must be the map core's (copied), or copies of the map
+  // core's that carry them as `measured` (shared); std::bad_cast otherwise.
+  // The positions are copied.
   static std::shared_ptr<Label_layout> create(const Labeling::Grapheme_metrics& metrics, Positions positions);
   static bool can_layout(const std::string&) { return true; }
   // The same metrics with new grapheme positions.

@@ -214,6 +214,8 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
     } catch (const std::bad_cast&) {
     }
   }
+  // A label is never drawn selected: its glyphs need no halo images.
+  symbol->set_halo_image(false);
 
   auto graphic = Graphic_2D::create(
       symbol, std::make_shared<Geometry::Point>(position.get_feature_anchor().x,

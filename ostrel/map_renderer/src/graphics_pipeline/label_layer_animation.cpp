@@ -420,6 +420,12 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
   return !(move_done && turn_done && fade_done);
 }
 
+bool Label_layer::stopping() const
+{
+  Lock lock(m_task_mutex);
+  return m_cancellation.get_token().is_canceled();
+}
+
 void Label_layer::stop_labeling_()
 {
   m_engine->cancel_update_labels();

@@ -44,8 +44,14 @@ std::shared_ptr<Label_layout> Label_layout::create()
 
 std::shared_ptr<Label_layout> Label_layout::create(const Labeling::Grapheme_metrics& metrics, Positions positions)
 {
-  if (const auto* ours = dynamic_cast<const Grapheme_metrics*>(&metrics))
-    return std::make_shared<Label_layout>(ours, std::move(positions));
+  // A layout lives on in the label's symbol after the caller's metrics
+  // have gone (the engine measures again when a label's text changes), so
+  // it keeps the measurement it draws.
+  if (const auto* ours = dynamic_cast<const Grapheme_metrics*>(&metrics)) {
+    auto held = std::make_shared<const Grapheme_metrics>(*ours);
+    const Grapheme_metrics* copy = held.get();
+    return std::make_shared<Label_layout>(copy, std::move(positions), std::move(held));
+  }
   // The label engine keeps a copy of the figures alone; the shaped runs are
   // in the measurement it was copied from.
   const auto& measured = metrics.measured;

@@ -1,18 +1,25 @@
 // The map's label layer against a recording label engine, on the map's
 // fake clock: label graphics made and changed through the label
-// interface (fade word, opacity, offsets in points, moves and turns),
-// removal and visibility by fading, when the engine gets a new view, the
-// scale-limit checks, and the animation steps' timing.
+// interface (own symbol copies, fade word, opacity, offsets in points,
+// moves and turns, labels along curves turned glyph by glyph), removal and
+// visibility by fading, when the engine gets a new view, the scale-limit
+// checks, and the animation steps' timing and cancellation.
 #include "map_renderer/label_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <thread>
 
 #include "../fake_clock.h"
 #include "../map_test_support.h"
+#include "geometry/point.h"
 #include "label_test_support.h"
 #include "map_renderer/display_properties.h"
+#include "map_renderer/label_layout.h"
 #include "platform/system_log.h"
 
 namespace {
@@ -105,6 +112,70 @@ TEST_F(Label_layer_test, a_new_label_starts_transparent_and_fades_in)
   EXPECT_EQ(layer->fade_word(id), visible_bit + 18);
   EXPECT_GE(took, 360);
   EXPECT_LE(took, 380);
+}
+
+TEST_F(Label_layer_test, each_label_draws_with_its_own_copy_of_the_class_symbol)
+{
+  const auto class_symbol =
+      std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol())->text_symbol();
+  ASSERT_TRUE(class_symbol);
+  const std::string class_text = class_symbol->text();
+  const int a = add(Position(), "Alpha");
+  const int b = add(Position(), "Beta");
+  const auto symbol_a =
+      std::dynamic_pointer_cast<mr::Texture_font_symbol>(layer->graphic(a)->symbol());
+  const auto symbol_b =
+      std::dynamic_pointer_cast<mr::Texture_font_symbol>(layer->graphic(b)->symbol());
+  ASSERT_TRUE(symbol_a && symbol_b);
+  EXPECT_NE(symbol_a, class_symbol);
+  EXPECT_NE(symbol_a, symbol_b);
+  EXPECT_EQ(symbol_a->text(), "Alpha");
+  EXPECT_EQ(symbol_b->text(), "Beta");
+  // Labels are never selected, so their glyphs are stored without halos.
+  EXPECT_FALSE(symbol_a->halo_image());
+  EXPECT_FALSE(symbol_b->halo_image());
+  EXPECT_TRUE(class_symbol->halo_image()) << "the class's symbol is left as it was";
+  EXPECT_EQ(class_symbol->text(), class_text);
+}
+
+TEST_F(Label_layer_test, a_label_along_a_curve_turns_each_glyph_to_its_own_grapheme)
+{
+  // Measured through the engine's side of the class symbol and kept by
+  // value, as the engine keeps them.
+  const std::string text = "Bend";
+  Position p;
+  p.metrics = cls->get_label_symbol()->calc_grapheme_metrics(text);
+  ASSERT_EQ(p.metrics.graphemes.size(), 4u);
+  // Each grapheme turns 20 degrees further than the one before it; the
+  // angle of the label as a whole must not be applied on top.
+  p.exact = true;
+  p.angle = 35;
+  geo::Point_2D pen(0, 0);
+  for (int i = 0; i < 4; ++i) {
+    const double a = 20.0 * i * M_PI / 180.0;
+    const geo::Point_2D direction(std::cos(a), std::sin(a));
+    p.graphemes.push_back({pen, direction});
+    const double advance = p.metrics.graphemes[std::size_t(i)].advance;
+    pen = geo::Point_2D(pen.x + advance * direction.x, pen.y + advance * direction.y);
+  }
+  const int id = add(p, text);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(layer->get_graphic_rotation(id), 0.0f) << "the glyphs turn, not the label";
+
+  const auto symbol =
+      std::dynamic_pointer_cast<mr::Texture_font_symbol>(layer->graphic(id)->symbol());
+  ASSERT_TRUE(symbol);
+  const auto layout = std::dynamic_pointer_cast<const mr::Label_layout>(symbol->layout_object());
+  ASSERT_TRUE(layout) << "the label is laid out by its graphemes";
+  const auto runs =
+      layout->layout(symbol->layout_font(), 0, text, mr::Text_layout::Horizontal_alignment::left,
+                     mr::Text_layout::Vertical_alignment::baseline, 3, 0);
+  std::vector<float> turns;
+  for (const auto& run : runs.runs)
+    turns.insert(turns.end(), run.values.begin(), run.values.begin() + run.glyph_count());
+  ASSERT_EQ(turns.size(), 4u);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(turns[std::size_t(i)], -20.0 * i, 1e-4) << "glyph " << i;
 }
 
 TEST_F(Label_layer_test, opacity_becomes_the_full_alpha_at_once_and_is_held_to_its_range)
@@ -371,6 +442,68 @@ TEST_F(Label_layer_test, a_paused_map_stops_the_steps_and_they_go_on_after)
   EXPECT_TRUE(contains(layer->animated_ids(), id));
   animate_to_rest(id);
   EXPECT_EQ(alpha(id), 255);
+}
+
+namespace {
+
+// A label graphic that calls back whenever a step sets its alpha.
+class Watched_graphic : public mr::Graphic_2D {
+public:
+  // The key of Graphic_2D's constructor is private to it; braces make one.
+  Watched_graphic() : mr::Graphic_2D({}) {}
+  void set_alpha(std::uint8_t alpha) override
+  {
+    mr::Graphic_2D::set_alpha(alpha);
+    if (on_alpha)
+      on_alpha();
+  }
+  std::function<void()> on_alpha;
+};
+
+} // namespace
+
+TEST_F(Label_layer_test, a_cancelled_step_stops_before_its_next_label_and_the_rest_go_on_after)
+{
+  // Whichever label the step takes first pauses the map from another
+  // thread and goes on only once the pause has cancelled the step.
+  std::atomic<bool> armed{false};
+  std::thread pausing;
+  const auto class_symbol =
+      std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol())->text_symbol();
+  std::vector<int> ids;
+  for (int i = 0; i < 5; ++i) {
+    auto g = std::make_shared<Watched_graphic>();
+    g->set_symbol(class_symbol->clone());
+    g->set_geometry(std::make_shared<geo::Point>(100.0 * i, 240.0));
+    g->set_attribute("o", mr::Variant(255));
+    g->on_alpha = [&] {
+      if (!armed.exchange(false))
+        return;
+      pausing = std::thread([this] { layer->on_map_pause_(); });
+      for (int n = 0; n < 10000 && !layer->stopping(); ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    ids.push_back(layer->add_graphic(g));
+  }
+  armed = true;
+  step();
+  ASSERT_TRUE(pausing.joinable());
+  pausing.join();
+  EXPECT_FALSE(layer->stopping());
+
+  int stepped = 0;
+  for (const int id : ids) {
+    stepped += alpha(id) > 0;
+    EXPECT_TRUE(contains(layer->animated_ids(), id)) << "no fade had ended";
+  }
+  EXPECT_EQ(stepped, 1) << "the labels after the first kept their state";
+
+  layer->on_map_unpause_();
+  for (const int id : ids) {
+    animate_to_rest(id);
+    EXPECT_EQ(alpha(id), 255);
+    EXPECT_EQ(layer->fade_word(id), visible_bit + 18);
+  }
 }
 
 // When the engine gets a new view, by the motion of the map.

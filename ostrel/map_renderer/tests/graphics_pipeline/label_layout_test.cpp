@@ -1,6 +1,7 @@
 // Label layout: glyphs moved onto the grapheme positions the label engine
-// chose and turned to their directions, and what it does with runs or
-// positions that do not fit together.
+// chose and turned to their directions, what it does with runs or
+// positions that do not fit together, and that it keeps the measurement it
+// draws.
 #include "map_renderer/label_layout.h"
 
 #include "map_renderer/complex_layout.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <typeinfo>
 
 using namespace Wexo_ostrel;
@@ -98,6 +100,23 @@ TEST(Label_layout, runs_and_positions_that_do_not_fit_are_handled_without_readin
   // Metrics of another kind are refused.
   const Labeling::Grapheme_metrics foreign;
   EXPECT_THROW(Label_layout::create(foreign, along(0, 1)), std::bad_cast);
+}
+
+TEST(Label_layout, keeps_drawing_after_the_metrics_it_was_made_from_are_gone)
+{
+  // As the label layer's symbols do when the engine measures a label's text
+  // again.
+  auto metrics = std::make_unique<Grapheme_metrics>(shaped("Road"), dejavu());
+  const auto layout = Label_layout::create(*metrics, along(30, 4));
+  const auto before = layout->layout(dejavu(), 0, "Road", Text_layout::Horizontal_alignment::left,
+                                     Text_layout::Vertical_alignment::baseline, 4, 0);
+  metrics.reset();
+  const auto after = layout->layout(dejavu(), 0, "Road", Text_layout::Horizontal_alignment::left,
+                                    Text_layout::Vertical_alignment::baseline, 4, 0);
+  ASSERT_EQ(1u, after.runs.size());
+  EXPECT_EQ(before.runs[0].glyphs, after.runs[0].glyphs);
+  EXPECT_EQ(before.runs[0].positions, after.runs[0].positions);
+  EXPECT_EQ(before.runs[0].values, after.runs[0].values);
 }
 
 TEST(Label_layout, measures_the_shaped_runs_not_the_bytes)

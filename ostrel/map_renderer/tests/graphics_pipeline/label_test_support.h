@@ -109,6 +109,10 @@ public:
   double min_scale = 0.0;
   double max_scale = 0.0;
   bool align_to_map = false;
+  // A label along a line: its glyphs go to these graphemes.
+  bool exact = false;
+  std::vector<L::Grapheme_position<2>> graphemes;
+  L::Grapheme_metrics metrics;
 
   G::Point_2D get_feature_anchor() const override { return anchor; }
   bool get_align_to_map() const override { return align_to_map; }
@@ -120,18 +124,14 @@ public:
   void set_opacity(double o) override { opacity = o; }
   double get_opacity() const override { return opacity; }
   bool operator==(const L::Render_position<2>&) const override { return false; }
-  bool uses_exact_positioning() const override { return false; }
+  bool uses_exact_positioning() const override { return exact; }
   double get_minscale() const override { return min_scale; }
   double get_maxscale() const override { return max_scale; }
   const std::vector<L::Grapheme_position<2>>& get_grapheme_positions() const override
   {
-    return graphemes_;
+    return graphemes;
   }
-  const L::Grapheme_metrics& get_grapheme_metrics() const override { return metrics_; }
-
-private:
-  std::vector<L::Grapheme_position<2>> graphemes_;
-  L::Grapheme_metrics metrics_;
+  const L::Grapheme_metrics& get_grapheme_metrics() const override { return metrics; }
 };
 
 } // namespace label_test

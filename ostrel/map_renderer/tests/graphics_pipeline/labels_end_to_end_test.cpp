@@ -3,7 +3,8 @@
 // fake clock until labelling and fading are done. The label layer's
 // graphics are read back: their texts, anchors and angles, and, with GEOS
 // as the judge, that no two shown labels' footprints intersect while every
-// graphic with room around it is labelled.
+// graphic with room around it is labelled, and a label along a curved
+// line follows the curve glyph by glyph.
 #include "map_renderer/label_layer.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "labeling/label_engine.h"
 #include "map_renderer/graphics_canvas_layer.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
+#include "map_renderer/label_layout.h"
 #include "map_renderer/symbol.h"
 
 namespace {
@@ -202,6 +204,54 @@ TEST_F(Labels_end_to_end, graphics_of_both_layers_are_labelled_without_overlaps)
     GEOSGeom_destroy_r(h, g);
   GEOSWKTReader_destroy_r(h, reader);
   GEOS_finish_r(h);
+}
+
+TEST_F(Labels_end_to_end, a_label_along_a_curved_line_turns_glyph_by_glyph)
+{
+  auto roads = mr::Graphics_layer::create(nullptr);
+  roads->initialize(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(map->add_layer(roads));
+  const auto cls = label_test::json_class("white_line_names.json");
+  ASSERT_TRUE(cls);
+  roads->add_label_class(cls);
+  roads->set_labels_enabled(true);
+  // An arch of radius 200 pixels from 150 to 30 degrees, about 420 pixels
+  // long: the label covers a fraction of it and bends with it.
+  auto arch = std::make_shared<geo::Polyline>();
+  for (int i = 0; i <= 60; ++i) {
+    const double a = (150.0 - 2.0 * i) * M_PI / 180.0;
+    const geo::Point_2D p(3200 + 2000 * std::cos(a), 400 + 2000 * std::sin(a));
+    if (i == 0)
+      arch->start_path(p.x, p.y);
+    else
+      arch->line_to(p.x, p.y);
+  }
+  roads->add_graphic(named(arch, mr::Simple_line_symbol::create(), "Long Winding Road"));
+
+  pulse_until_settled();
+  ASSERT_EQ(labels->graphics_count(), 1u);
+  const int id = labels->get_graphics_ids().front();
+  EXPECT_EQ(labels->get_graphic_rotation(id), 0.0f) << "the glyphs turn, not the label";
+  const auto symbol =
+      std::dynamic_pointer_cast<mr::Texture_font_symbol>(labels->graphic(id)->symbol());
+  ASSERT_TRUE(symbol);
+  EXPECT_EQ(symbol->text(), "Long Winding Road");
+  const auto layout = std::dynamic_pointer_cast<const mr::Label_layout>(symbol->layout_object());
+  ASSERT_TRUE(layout) << "the label is laid out by its graphemes";
+  const auto runs = layout->layout(symbol->layout_font(), 0, symbol->text(),
+                                   mr::Text_layout::Horizontal_alignment::center,
+                                   mr::Text_layout::Vertical_alignment::middle, 3, 0);
+  std::vector<float> turns;
+  for (const auto& run : runs.runs)
+    turns.insert(turns.end(), run.values.begin(), run.values.begin() + run.glyph_count());
+  ASSERT_EQ(turns.size(), 17u);
+  // Over the arch from left to right the baseline turns clockwise, so each
+  // glyph is turned at least as far as the one before it (a degree of
+  // slack for the engine's line simplification), and the label as a whole
+  // bends by more than 10 degrees.
+  for (std::size_t g = 1; g < turns.size(); ++g)
+    EXPECT_GE(turns[g], turns[g - 1] - 1.0f) << "glyph " << g;
+  EXPECT_GT(turns.back() - turns.front(), 10.0f);
 }
 
 } // namespace

@@ -187,7 +187,7 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
     throw Common::Invalid_argument_exception(
         "Tried to add a sequence that is not compatible with index buffers usage", component);
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  auto inserted = m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, put_add));
+  auto inserted = m_pending_updates.try_emplace(sequence.get(), sequence, put_add);
   if (!inserted.second) {
     // Added again before its removal was applied: it stays, drawn from the
     // block it still has, and counts again. Leaving the removal queued
@@ -216,7 +216,7 @@ void Graphic_buffer::remove_from_buffer(const std::shared_ptr<Sequence>& sequenc
   const bool erased = m_pending_updates.erase(sequence.get()) != 0;
   const bool drawn = in_draw_order_(sequence);
   if (drawn)
-    m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, put_remove));
+    m_pending_updates.try_emplace(sequence.get(), sequence, put_remove);
   if (erased || drawn)
     track_data_sizes_(*sequence, 0, 0, true);
 }
@@ -255,7 +255,7 @@ void Graphic_buffer::on_sequence_content_changed(const std::shared_ptr<Sequence>
       m_pending_updates.erase(it);
     type = put_add;
   }
-  m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, type));
+  m_pending_updates.try_emplace(sequence.get(), sequence, type);
   if (previous)
     track_data_sizes_(*sequence, previous->vertex_bytes(), previous->index_bytes(), false);
 }
@@ -309,7 +309,7 @@ void Graphic_buffer::requeue_as_adds_(const std::vector<std::shared_ptr<Sequence
     return;
   std::lock_guard<std::mutex> pending(m_pending_mutex);
   for (const auto& sequence : sequences)
-    m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, put_add));
+    m_pending_updates.try_emplace(sequence.get(), sequence, put_add);
 }
 
 // Applying

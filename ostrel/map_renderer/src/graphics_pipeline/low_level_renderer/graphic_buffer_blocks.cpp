@@ -234,7 +234,7 @@ void Graphic_buffer::on_world_origin_changed(const Geometry::Point_2D& origin)
   for (const auto& sequence : m_draw_order_list) {
     const Pending_update_type type =
         sequence->vertex_buffer_start_byte() != Sequence::not_set ? put_in_place_transform : put_add;
-    m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, type));
+    m_pending_updates.try_emplace(sequence.get(), sequence, type);
   }
   m_force_full_update = true;
 }
