@@ -421,6 +421,10 @@ private:
       std::size_t best = first_child;
       Key best_key = heap_[first_child].key;
       const std::size_t end = first_child + 4 < count ? first_child + 4 : count;
+      // The next level's line is read once the least child is known:
+      // every child's children are started on now.
+      for (std::size_t child = first_child; child < end && 4 * child + 1 < count; ++child)
+        __builtin_prefetch(&heap_[4 * child + 1]);
       // Of equal children the one at the lower position wins. Selected
       // without branches: which child is least is a coin toss to the
       // branch predictor.

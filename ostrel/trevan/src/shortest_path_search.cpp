@@ -87,8 +87,19 @@ bool Shortest_path_search::search(const Stop& first, const Stop& second,
     // state is likely the next one expanded.
     if (!time_dependent_) {
       const int other = index_(opposite_(current_));
-      if (const Element* next = queues_[other].top())
-        expansions_[other]->prefetch(next->record);
+      const Queue& queue = queues_[other];
+      if (const Element* next = queue.top()) {
+        // A state into a junction that side has expanded is passed over:
+        // its relaxations are not read.
+        if (next->record.turn_anchor_eid != View::null_eid ||
+            !expanded_junctions_[other].contains(next->record.at_junction_eid))
+          expansions_[other]->prefetch(next->record);
+        // The state that side takes after next is one of the top's
+        // children.
+        const std::size_t children = std::min<std::size_t>(queue.size(), 5);
+        for (std::size_t k = 1; k < children; ++k)
+          expansions_[other]->prefetch_listing(queue.at(k)->record);
+      }
     }
     expand_search_(element);
     adjust_search_direction_();
