@@ -379,9 +379,23 @@ bool No_case_less::operator()(char a, char b) const { return upper(a) < upper(b)
 
 bool No_case_equals::operator()(char a, char b) const { return upper(a) == upper(b); }
 
+// Written out rather than through lexicographical_compare: every look-up
+// in a case-blind map runs this a few times, and the per-character functor
+// call was most of its cost.
 bool Case_independent_less::operator()(const std::string& a, const std::string& b) const
 {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), No_case_less());
+  const std::size_t common = std::min(a.size(), b.size());
+  const char* x = a.data();
+  const char* y = b.data();
+  for (std::size_t i = 0; i < common; ++i) {
+    if (x[i] == y[i])
+      continue;
+    const unsigned char ux = upper(x[i]);
+    const unsigned char uy = upper(y[i]);
+    if (ux != uy)
+      return ux < uy;
+  }
+  return a.size() < b.size();
 }
 
 }  // namespace Common

@@ -187,6 +187,23 @@ TEST(String_utils_compare, case_and_length_rules)
   EXPECT_EQ("alp", map.begin()->first);  // a proper prefix is less
 }
 
+// The key order is that of the upper-case forms as unsigned bytes: '_'
+// sorts after letters of either case, bytes above 0x7F after all ASCII.
+TEST(String_utils_compare, case_independent_order_of_upper_forms)
+{
+  const struct {
+    std::string a, b;
+    bool less;
+  } cases[] = {
+      {"_ID", "a", false},   {"a", "_ID", true},       {"_id", "Z", false}, {"Z", "_id", true},
+      {"x\xC3", "xz", false}, {"xz", "x\xC3", true}, {"\x7F", "\x80", true}, {"ab", "ABC", true},
+      {"ABC", "ab", false},  {"sic", "SIC", false},    {"SIC", "sic", false}, {"", "", false},
+      {"", "a", true},       {"[", "a", false},        {"a", "[", true},    {"a`", "A_", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.less, Case_independent_less()(c.a, c.b)) << c.a << " < " << c.b;
+}
+
 TEST(Highest_bit, binary_search_over_masks)
 {
   EXPECT_EQ(-1, highest_bit(0));

@@ -215,9 +215,10 @@ std::shared_ptr<Graphics_layer> Message_processor::find_layer_containing_(std::i
   // simply not seen.
   const auto children = m_group_layer->get_layers();
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    auto layer = std::dynamic_pointer_cast<Graphics_layer>(*child);
+    // A shared pointer only for the layer returned, not one per child.
+    auto* layer = dynamic_cast<Graphics_layer*>(child->get());
     if (layer && layer->has_graphic(graphic_id))
-      return layer;
+      return std::shared_ptr<Graphics_layer>(*child, layer);
   }
   return nullptr;
 }

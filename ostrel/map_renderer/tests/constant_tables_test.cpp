@@ -91,6 +91,8 @@ TEST(Military_message_names, ReservedPropertiesIgnoreCase)
       {"_control_points", true}, {"_Control_Points", true}, {"_WKID", true}, {"_wkid", true},
       {"_WKT", true},     {"_wkt", true},        {"_Action", false}, {"_action", false},
       {"SIC", false},     {"_IDs", false},       {"", false},
+      // Only letters fold: '_' and DEL differ by the case bit alone.
+      {"\x7FID", false},  {"_iD", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Military_message_processor::is_reserved_property(c.name), c.reserved) << c.name;
@@ -110,6 +112,7 @@ TEST(Military_message_names, ActionsIgnoreCase)
       {"Un-Select", M::msg_action_unselect, true}, {"none", M::msg_action_none, true},
       {"select", M::msg_action_unselect, false}, {"unselect", M::msg_action_unselect, false},
       {"updates", M::msg_action_update, false}, {"", M::msg_action_none, false},
+      {"Un\x0DSelect", M::msg_action_unselect, false}, {"uN-sELECT", M::msg_action_unselect, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(M::is_action(c.value, c.action), c.matches) << c.value << " vs " << c.action;

@@ -207,6 +207,7 @@ TEST(Group_layer_2D, LayerByNameIgnoresCase)
   EXPECT_EQ(g->get_layer_by_name("ROADS"), a);
   EXPECT_EQ(g->get_layer_by_name("ROAD"), nullptr);
   EXPECT_EQ(g->get_layer_by_name("roadsx"), nullptr);
+  EXPECT_EQ(g->get_layer_by_name("ROADZ"), nullptr);
 }
 
 TEST(Group_layer_2D, WrapAroundSupportFollowsChildren)

@@ -37,6 +37,7 @@ namespace Map_renderer {
 
 class Dictionary_adapter;
 class Graphic_base;
+class Group_layer_2D;
 
 class Military_message_processor : public Message_processor {
   struct Private_key {};
@@ -142,13 +143,20 @@ private:
   std::shared_ptr<Graphics_layer> find_layer_containing_(const std::string& type, std::int32_t graphic_id);
   using Message_processor::find_layer_containing_;
 
-  bool insert_message_(const std::string& id, const std::string& type, const Property_set& message);
-  bool update_message_(const std::string& id, const std::string& type, const Property_set& message);
+  // The properties the actions read, found in one pass over a message.
+  struct Message_fields;
+  bool insert_message_(const std::string& id, const std::string& type, const Property_set& message,
+                       const Message_fields& fields);
+  bool update_message_(const std::string& id, const std::string& type, const Property_set& message,
+                       const Message_fields& fields);
   bool remove_message_(const std::string& id, const std::string& type);
   bool select_message_(const std::string& id, const std::string& type, bool select);
   static bool set_graphic_attributes_(Graphic_base& graphic, const Property_set& message);
 
   bool m_initialized = false;
+  // The group as a 2D group (null when it is not one), cast once: the
+  // group never changes and every message asks whether it has a map.
+  Group_layer_2D* m_group_2d = nullptr;
   Military_message_processor_data m_data;
   std::string m_sic_key;
   std::mutex m_message_mutex;

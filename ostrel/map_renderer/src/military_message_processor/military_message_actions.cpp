@@ -15,6 +15,7 @@
 #include "map_renderer/graphics_pipeline/dictionary_adapter.h"
 #include "map_renderer/graphics_pipeline/graphic_2d.h"
 #include "map_renderer/property_set.h"
+#include "text_case.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -37,8 +38,8 @@ Attributes attributes_of(const Property_set& message)
 // Properties that describe how to apply a message, never kept on a graphic.
 bool is_transient_property(const std::string& name)
 {
-  return Military_message_processor::is_action(name, Message_processor::msg_action) ||
-         Military_message_processor::is_action(name, Military_message_processor::msg_controlpoints);
+  return equal_ascii_ignoring_case(name, Message_processor::msg_action) ||
+         equal_ascii_ignoring_case(name, Military_message_processor::msg_controlpoints);
 }
 
 Geometry_type geometry_kind(const Geometry::Geometry& geometry)
@@ -53,12 +54,45 @@ Geometry_type geometry_kind(const Geometry::Geometry& geometry)
   }
 }
 
-const std::string& text_property(const Property_set& message, const char* key)
+const std::string& text_of(const Variant* value)
 {
-  return message.property(key).value_as_const_string_ref();
+  return (value ? *value : Property_set::m_empty).value_as_const_string_ref();
 }
 
 } // namespace
+
+// Pointers into the message; null where it lacks the property. The
+// message's keys are unique in any letter case, so each field matches at
+// most one of them.
+struct Military_message_processor::Message_fields {
+  explicit Message_fields(const Property_set& message)
+  {
+    message.for_each([&](const std::string& name, const Variant& value) {
+      if (name.empty() || name.size() > 15)
+        return;
+      if (equal_ascii_ignoring_case(name, Message_processor::msg_id))
+        id = &value;
+      else if (equal_ascii_ignoring_case(name, Message_processor::msg_action))
+        action = &value;
+      else if (equal_ascii_ignoring_case(name, msg_type)) {
+        type = &value;
+        type_name = &name;
+      } else if (equal_ascii_ignoring_case(name, msg_attr_sic)) {
+        sic = &value;
+        sic_name = &name;
+      } else if (equal_ascii_ignoring_case(name, msg_controlpoints))
+        control_points = &value;
+    });
+  }
+  const Variant* id = nullptr;
+  const Variant* action = nullptr;
+  const Variant* type = nullptr;
+  const Variant* sic = nullptr;
+  const Variant* control_points = nullptr;
+  // The message's spellings of the keys.
+  const std::string* type_name = nullptr;
+  const std::string* sic_name = nullptr;
+};
 
 int Military_message_processor::get_geometry_conversion_type_(const Geometry::Geometry& geometry)
 {
@@ -77,18 +111,19 @@ bool Military_message_processor::process_message(const Property_set& message)
   std::lock_guard<std::mutex> lock(m_message_mutex);
   if (!try_initialize_())
     throw Common::Internal_error_exception("Group layer is not bound to map, or map not initialized", component);
-  const std::string id = text_property(message, msg_id);
-  const std::string action = text_property(message, msg_action);
+  const Message_fields fields(message);
+  const std::string& id = text_of(fields.id);
+  const std::string& action = text_of(fields.action);
   if (action.empty())
     throw Common::Invalid_argument_exception("Missing _Action property", component);
-  const std::string type = text_property(message, msg_type);
+  const std::string& type = text_of(fields.type);
   if (!type.empty() && m_message_types.count(type) == 0)
     throw Common::Internal_error_exception("Invalid _Type property", component);
-  if (m_sic_key.empty() && message.exists(msg_attr_sic))
-    m_sic_key = message.name(msg_attr_sic);
+  if (m_sic_key.empty() && fields.sic)
+    m_sic_key = *fields.sic_name;
 
   if (is_action(action, msg_action_update))
-    return update_message_(id, type, message);
+    return update_message_(id, type, message, fields);
   if (is_action(action, msg_action_remove))
     return remove_message_(id, type);
   if (is_action(action, msg_action_select))
@@ -101,7 +136,7 @@ bool Military_message_processor::process_message(const Property_set& message)
 }
 
 bool Military_message_processor::insert_message_(const std::string& id, const std::string& type,
-                                                 const Property_set& message)
+                                                 const Property_set& message, const Message_fields& fields)
 {
   if (type.empty())
     throw Common::Invalid_argument_exception("_Type property is required for update _Action", component);
@@ -109,7 +144,7 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
   if (!get_spatial_reference_for_(message))
     throw Common::Invalid_argument_exception("Invalid spatial reference", component);
   const Attributes attributes = attributes_of(message);
-  const std::string& text = text_property(message, msg_controlpoints);
+  const std::string& text = text_of(fields.control_points);
   if (text.empty())
     return false;
   std::shared_ptr<Geometry::Multi_point> points;
@@ -136,11 +171,11 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
 }
 
 bool Military_message_processor::update_message_(const std::string& id, const std::string& type,
-                                                 const Property_set& message)
+                                                 const Property_set& message, const Message_fields& fields)
 {
   std::int32_t graphic_id = -1;
   if (id.empty() || !get_graphic_id(id, graphic_id))
-    return insert_message_(id, type, message);
+    return insert_message_(id, type, message, fields);
   auto layer = Message_processor::find_layer_containing_(graphic_id);
   if (!layer)
     return false;
@@ -150,14 +185,14 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   Attributes attributes = attributes_of(message);
   // The rule engine needs the symbol id even when the update leaves it out.
   const std::string sic_key = m_sic_key.empty() ? std::string(msg_attr_sic) : m_sic_key;
-  if (!message.exists(sic_key))
+  if (!fields.sic)
     attributes[sic_key] = layer->get_attribute(graphic_id, sic_key).value_as_string();
 
   const auto sr = Message_processor::get_default_spatial_reference();
   std::shared_ptr<Geometry::Geometry> new_geometry;
   int new_conversion = 0;
-  if (message.exists(msg_controlpoints)) {
-    const std::string& text = text_property(message, msg_controlpoints);
+  if (fields.control_points) {
+    const std::string& text = text_of(fields.control_points);
     if (text.empty())
       return false;
     std::shared_ptr<Geometry::Multi_point> points;
@@ -177,8 +212,7 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   // A message cannot move its graphic to another type; names of graphic
   // attributes are case-sensitive, so the stored type is looked up as
   // this message spells the key.
-  if (message.exists(msg_type) &&
-      layer->get_attribute(graphic_id, message.name(msg_type)).value_as_string() != type)
+  if (fields.type && layer->get_attribute(graphic_id, *fields.type_name).value_as_string() != type)
     return false;
 
   // All at once: one pass of the layer, one change reported.

@@ -2,28 +2,16 @@
 // names, and the naming of the layers that hold each message type.
 #include "map_renderer/military_message_names.h"
 
-#include <algorithm>
-
-#include "common/string_utils.h"
 #include "map_renderer/message_processor_keys.h"
+#include "text_case.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
 std::mutex Military_message_processor::m_mutex;
 
-namespace {
-
 // The names and actions are ASCII: compared byte by byte on their upper
 // case forms, whatever the process's locale makes of other letters.
-bool equal_ascii_ignoring_case(const std::string& text, const char* name)
-{
-  const std::size_t length = std::char_traits<char>::length(name);
-  return text.size() == length && std::equal(text.begin(), text.end(), name, Common::No_case_equals());
-}
-
-} // namespace
-
 bool Military_message_processor::is_action(const std::string& action_value, const char* action)
 {
   return equal_ascii_ignoring_case(action_value, action);

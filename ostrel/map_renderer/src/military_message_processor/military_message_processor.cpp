@@ -110,7 +110,7 @@ Military_message_processor::create(const std::shared_ptr<Add_graphics_layer_requ
 
 Military_message_processor::Military_message_processor(Private_key, const Military_message_processor_data& data)
     : Message_processor(data.group_layer, data.add_layer_callback, data.update_callback, data.processor_type),
-      m_data(data)
+      m_group_2d(dynamic_cast<Group_layer_2D*>(data.group_layer.get())), m_data(data)
 {
   if (m_message_types.empty())
     load_message_type_info_files_();
@@ -196,10 +196,9 @@ void Military_message_processor::read_message_info_file_(const std::string& path
 
 bool Military_message_processor::try_initialize_()
 {
-  auto group = std::dynamic_pointer_cast<Group_layer_2D>(m_group_layer);
-  if (!group)
+  if (!m_group_2d)
     return m_initialized;
-  const auto map = group->map();
+  const auto map = m_group_2d->map();
   if (!map) {
     m_initialized = false;
     return false;
