@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <optional>
 #include <ostream>
 
 namespace Wexo_ostrel {
@@ -346,116 +345,118 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     throw Common::Invalid_argument_exception("Invalid pending updates_to_apply parameter", component);
 
   std::unique_lock<std::mutex> pending(m_pending_mutex);
-  // Released before sequences a repack could not place are queued again:
-  // the pending mutex comes before the draw-list lock.
-  std::optional<Common::Scoped_read_write_lock> draw_list;
-  draw_list.emplace(m_draw_list_lock, true);
-  bool rebuild = !vertex_buffer_ || vbo_size_ < m_sequence_bytes_total.load();
-  bool compact = vbo_compact_required_();
-  if (m_pending_updates.empty())
-    return true;
+  // Sequences a repack could not place are queued again only once the
+  // draw-list lock is released: the pending mutex comes before it.
+  std::vector<std::shared_ptr<Sequence>> unplaced;
+  const bool applied = [&]() {
+    Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+    bool rebuild = !vertex_buffer_ || vbo_size_ < m_sequence_bytes_total.load();
+    bool compact = vbo_compact_required_();
+    if (m_pending_updates.empty())
+      return true;
 
-  Pending_work work;
-  if (updates == put_in_place_transform && vertex_buffer_) {
-    for (auto it = m_pending_updates.begin(); it != m_pending_updates.end();) {
-      if ((it->second.second & put_in_place_transform) != 0) {
-        work.push_back(std::move(it->second));
-        it = m_pending_updates.erase(it);
-      } else {
-        ++it;
+    Pending_work work;
+    if (updates == put_in_place_transform && vertex_buffer_) {
+      for (auto it = m_pending_updates.begin(); it != m_pending_updates.end();) {
+        if ((it->second.second & put_in_place_transform) != 0) {
+          work.push_back(std::move(it->second));
+          it = m_pending_updates.erase(it);
+        } else {
+          ++it;
+        }
       }
+      rebuild = compact = false;
+    } else {
+      work.reserve(m_pending_updates.size());
+      for (auto& entry : m_pending_updates)
+        work.push_back(std::move(entry.second));
+      m_pending_updates.clear();
     }
-    rebuild = compact = false;
-  } else {
-    work.reserve(m_pending_updates.size());
-    for (auto& entry : m_pending_updates)
-      work.push_back(std::move(entry.second));
-    m_pending_updates.clear();
-  }
-  pending.unlock();
-  sort_in_draw_order_(work);
+    pending.unlock();
+    sort_in_draw_order_(work);
 
-  // The first upload gives the buffer its origin: without one every
-  // coordinate would become NaN.
-  if (std::isnan(m_current_world_origin.x)) {
-    for (const auto& entry : work)
-      if (entry.second != put_remove) {
-        m_current_world_origin = entry.first->vertices().origin();
-        break;
-      }
-  }
+    // The first upload gives the buffer its origin: without one every
+    // coordinate would become NaN.
+    if (std::isnan(m_current_world_origin.x)) {
+      for (const auto& entry : work)
+        if (entry.second != put_remove) {
+          m_current_world_origin = entry.first->vertices().origin();
+          break;
+        }
+    }
 
-  const auto self = shared_from_this();
-  bool list_changed = false;
-  bool upload_failed = false;
-  // In draw order each new sequence belongs right after the one before.
-  auto hint = m_draw_order_list.end();
-  for (auto& entry : work) {
-    const std::shared_ptr<Sequence>& sequence = entry.first;
-    if (entry.second == put_remove) {
-      const auto drawn = m_draw_order_list.find(sequence);
-      if (drawn != m_draw_order_list.end()) {
-        if (drawn == hint)
-          ++hint;
-        m_draw_order_list.erase(drawn);
-      }
-      release_vbo_block_(Block{sequence->vertex_buffer_start_byte(), sequence->vertex_buffer_size()});
-      sequence->on_removed_from_buffer();
-      list_changed = true;
-      continue;
-    }
-    if (sequence->vertex_buffer_size() == Sequence::not_set) {
-      const auto inserted = m_draw_order_list.insert(hint, sequence);
-      // Stepping past the last node climbs the whole height of the tree,
-      // and new sequences are mostly the last: the end is known at once.
-      hint = inserted == std::prev(m_draw_order_list.end()) ? m_draw_order_list.end() : std::next(inserted);
-      list_changed = true;
-    }
-    if (rebuild || compact || upload_failed)
-      continue;
-    const std::int32_t need = sequence->vertices().vertex_bytes();
-    Block block{sequence->vertex_buffer_start_byte(), sequence->vertex_buffer_size()};
-    if (block.size == Sequence::not_set) {
-      if (!allocate_vbo_block_(*sequence, block)) {
-        rebuild = true;
+    const auto self = shared_from_this();
+    bool list_changed = false;
+    bool upload_failed = false;
+    // In draw order each new sequence belongs right after the one before.
+    auto hint = m_draw_order_list.end();
+    for (auto& entry : work) {
+      const std::shared_ptr<Sequence>& sequence = entry.first;
+      if (entry.second == put_remove) {
+        const auto drawn = m_draw_order_list.find(sequence);
+        if (drawn != m_draw_order_list.end()) {
+          if (drawn == hint)
+            ++hint;
+          m_draw_order_list.erase(drawn);
+        }
+        release_vbo_block_(Block{sequence->vertex_buffer_start_byte(), sequence->vertex_buffer_size()});
+        sequence->on_removed_from_buffer();
+        list_changed = true;
         continue;
       }
-    } else if (block.size > need) {
-      release_vbo_block_(Block{block.start + need, block.size - need});
-      block.size = need;
-    } else if (block.size < need) {
-      const Block old = block;
-      if (!allocate_vbo_block_(*sequence, block)) {
-        rebuild = true;
-        continue;
+      if (sequence->vertex_buffer_size() == Sequence::not_set) {
+        const auto inserted = m_draw_order_list.insert(hint, sequence);
+        // Stepping past the last node climbs the whole height of the tree,
+        // and new sequences are mostly the last: the end is known at once.
+        hint = inserted == std::prev(m_draw_order_list.end()) ? m_draw_order_list.end() : std::next(inserted);
+        list_changed = true;
       }
-      release_vbo_block_(old);
-    }
-    if (block.size > 0) {
-      const std::uint8_t* data = to_world_origin_(sequence->vertices());
-      if (!vertex_buffer_->set_data(device, data, block.start, need, false, false)) {
-        upload_failed = true;
+      if (rebuild || compact || upload_failed)
         continue;
+      const std::int32_t need = sequence->vertices().vertex_bytes();
+      Block block{sequence->vertex_buffer_start_byte(), sequence->vertex_buffer_size()};
+      if (block.size == Sequence::not_set) {
+        if (!allocate_vbo_block_(*sequence, block)) {
+          rebuild = true;
+          continue;
+        }
+      } else if (block.size > need) {
+        release_vbo_block_(Block{block.start + need, block.size - need});
+        block.size = need;
+      } else if (block.size < need) {
+        const Block old = block;
+        if (!allocate_vbo_block_(*sequence, block)) {
+          rebuild = true;
+          continue;
+        }
+        release_vbo_block_(old);
       }
+      if (block.size > 0) {
+        const std::uint8_t* data = to_world_origin_(sequence->vertices());
+        if (!vertex_buffer_->set_data(device, data, block.start, need, false, false)) {
+          upload_failed = true;
+          continue;
+        }
+      }
+      sequence->on_added_to_buffer(self, block.start, block.size);
     }
-    sequence->on_added_to_buffer(self, block.start, block.size);
-  }
 
-  if (rebuild || compact || upload_failed) {
-    const std::vector<std::shared_ptr<Sequence>> unplaced = rebuild_vbo_(device);
-    ++m_update_count;
-    invalidate_runs_();
-    draw_list.reset();
-    requeue_as_adds_(unplaced);
-    return true;
-  }
-  if (list_changed)
-    invalidate_runs_();
-  if (updates == put_all) {
-    ++m_update_count;
-    return true;
-  }
-  return false;
+    if (rebuild || compact || upload_failed) {
+      unplaced = rebuild_vbo_(device);
+      ++m_update_count;
+      invalidate_runs_();
+      return true;
+    }
+    if (list_changed)
+      invalidate_runs_();
+    if (updates == put_all) {
+      ++m_update_count;
+      return true;
+    }
+    return false;
+  }();
+  requeue_as_adds_(unplaced);
+  return applied;
 }
 
 // Visiting
