@@ -153,7 +153,6 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
 
   // Packed into one array and uploaded at once: one upload per sequence
   // costs far more than the copy. The array goes when the repack is done.
-  const auto self = shared_from_this();
   std::vector<std::shared_ptr<Sequence>> unplaced;
   // Not zeroed first: every byte uploaded is written below. A large array
   // comes back from the vertex storage at the next repack.
@@ -169,18 +168,18 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
     const Sequence_vertex_list& list = sequence->vertices();
     const std::int32_t n = list.vertex_bytes();
     if (n == 0) {
-      sequence->on_added_to_buffer(self, 0, 0);
+      sequence->on_moved_in_buffer(0, 0);
       continue;
     }
     if (static_cast<std::int64_t>(offset) + n > size) {
       // Left without a block rather than with one over repacked data; the
       // caller queues it again.
-      sequence->on_added_to_buffer(self, Sequence::not_set, Sequence::not_set);
+      sequence->on_moved_in_buffer(Sequence::not_set, Sequence::not_set);
       unplaced.push_back(sequence);
       continue;
     }
     copy_relative_to_world_origin_(list, packed.get() + offset);
-    sequence->on_added_to_buffer(self, offset, n);
+    sequence->on_moved_in_buffer(offset, n);
     offset += n;
   }
   if (offset > 0 && !upload_into_fresh_storage_(device, packed.get(), offset))

@@ -463,6 +463,12 @@ void Sequence::on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer,
   in_buffer_.store(true);
 }
 
+void Sequence::on_moved_in_buffer(std::int32_t start_byte, std::int32_t size)
+{
+  m_vertex_buffer_start_byte.store(start_byte);
+  m_vertex_buffer_size.store(size);
+}
+
 void Sequence::on_removed_from_buffer()
 {
   {

@@ -207,6 +207,10 @@ public:
   void on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer, std::int32_t start_byte,
                           std::int32_t size);
   void on_removed_from_buffer();
+  // A repack moved the sequence's vertices: only its block changes. Its
+  // membership stays as it is, since a sequence still listed may be on
+  // its way out of this buffer, or already in another.
+  void on_moved_in_buffer(std::int32_t start_byte, std::int32_t size);
   bool in_buffer() const { return in_buffer_.load(); }
   std::shared_ptr<Graphic_buffer> buffer() const;
   std::int32_t vertex_buffer_start_byte() const { return m_vertex_buffer_start_byte.load(); }

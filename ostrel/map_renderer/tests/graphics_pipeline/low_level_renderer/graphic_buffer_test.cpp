@@ -504,6 +504,29 @@ TEST_F(Graphic_buffer_gl, a_sequence_added_again_before_its_removal_is_applied_s
   EXPECT_EQ(1u, buffer->draw_order().size());
 }
 
+TEST_F(Graphic_buffer_gl, a_sequence_removed_before_a_repack_can_be_added_again)
+{
+  // Without its GPU buffer the next set-up repacks every listed sequence,
+  // also one whose removal is still queued: the repack must not make it a
+  // member again, or its owner's new add is refused and the queued
+  // removal then drops it.
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto kept = quads(1), again = quads(2);
+  kept->add_to_buffer(buffer);
+  again->add_to_buffer(buffer);
+  visit(*buffer);
+  buffer->release_renderer_resources();
+  again->remove_from_buffer();
+  ASSERT_TRUE(buffer->init_graphics_hardware_resources(device_));
+  EXPECT_FALSE(again->in_buffer());
+  again->add_to_buffer(buffer);
+  EXPECT_EQ(Graphic_buffer::put_add, buffer->pending_update(again.get()));
+  visit(*buffer);
+  EXPECT_TRUE(again->in_buffer());
+  EXPECT_EQ(12 * 32, again->vertex_buffer_size());
+  EXPECT_EQ(2u, buffer->draw_order().size());
+}
+
 TEST(Graphic_buffer, block_scripts_match_an_independent_model)
 {
   // tests/data/vbo_blocks.csv, written by tools/gen_vbo_blocks_csv.py.
