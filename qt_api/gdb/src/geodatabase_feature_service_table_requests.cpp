@@ -11,13 +11,17 @@
 #include "qt_api/query_task.h"
 
 #include "common/json_parser.h"
+#include "common/sqlite_exception.h"
 
 #include <QDebug>
 #include <QStringList>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace Gavlin {
 
@@ -26,6 +30,33 @@ namespace {
 // The service is asked to leave out rows the cache holds; a longer list
 // would make the request too long for many servers.
 constexpr std::size_t max_excluded_ids = 2000;
+
+// Connections of one process to one file share their cache, and a table
+// another connection is reading is refused at once rather than waited for
+// ("A table in the database is locked"): a page is stored again after a
+// short wait, as long as SQLite waits for a locked file, instead of being
+// dropped while a query of the same table runs.
+template <class Import>
+void import_waiting_for_readers(Import&& import)
+{
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point give_up = Clock::now() + std::chrono::milliseconds(2000);
+  std::chrono::milliseconds pause(1);
+  for (;;) {
+    try {
+      import();
+      return;
+    } catch (const Wexo_ostrel::Common::Sqlite_locked_exception&) {
+      if (Clock::now() + pause > give_up)
+        throw;
+    } catch (const Wexo_ostrel::Common::Sqlite_busy_exception&) {
+      if (Clock::now() + pause > give_up)
+        throw;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
 
 } // namespace
 
@@ -88,8 +119,12 @@ void Geodatabase_feature_service_table_impl::process_request(
       if (page && data_source_) {
         answered = true;
         try {
-          import_feature_set_(page->toJson());
+          const QString json = page->toJson();
+          import_waiting_for_readers([this, &json] { import_feature_set_(json); });
+        } catch (const std::exception& e) {
+          qWarning() << "A page of the feature service could not be stored in its cache:" << e.what();
         } catch (...) {
+          qWarning() << "A page of the feature service could not be stored in its cache";
         }
       }
       delete page;

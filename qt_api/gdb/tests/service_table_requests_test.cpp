@@ -23,6 +23,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -355,6 +357,32 @@ TEST_F(Service_table_requests_concurrency, a_drawing_layer_request_fills_the_cac
   EXPECT_EQ(table->addedFeaturesCount(), 0);
   EXPECT_EQ(table->lookupObjectId(2), 2);
   EXPECT_EQ(table->lookupObjectId(99), -1);
+}
+
+TEST_F(Service_table_requests_concurrency, a_page_arriving_while_its_table_is_read_is_stored_after_the_read)
+{
+  // Connections of one process share the file's cache, and a table another
+  // connection reads is refused to a writer at once: a page answered while
+  // a query of the table runs must wait for it, not be dropped.
+  answer_queries();
+  auto table = make_table();
+  auto handler = std::static_pointer_cast<Gavlin::Request_data_callback_handler>(
+      impl_of(*table)->create_request_handler());
+  const QString file = cache_path(*table);
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(file.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr));
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(reader, "begin; select count(*) from Parcels;", nullptr, nullptr, nullptr));
+  handler->on_request_data({}, Envelope_2D(0, 0, 50, 50), 5000);
+  ASSERT_TRUE(settle([&] { return queries().size() == 1; }));
+  // Long enough for the answer to arrive and meet the held table.
+  QElapsedTimer held;
+  held.start();
+  while (held.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(SQLITE_OK, sqlite3_exec(reader, "commit;", nullptr, nullptr, nullptr));
+  sqlite3_close(reader);
+  EXPECT_TRUE(settle(
+      [&] { return rows(file, QStringLiteral("select count(*) from Parcels")).value(0) == "2"; }));
 }
 
 TEST_F(Service_table_requests_concurrency, every_drawing_layer_of_the_table_is_answered)
