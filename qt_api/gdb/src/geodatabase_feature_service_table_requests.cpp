@@ -209,9 +209,11 @@ void Geodatabase_feature_service_table_impl::query_service_features_(const Query
   delete page;
   if (data_source_) {
     try {
-      import_feature_set_(json);
+      import_waiting_for_readers([this, &json] { import_feature_set_(json); });
+    } catch (const std::exception& e) {
+      qWarning() << "The features of a service query could not be stored in the cache:" << e.what();
     } catch (...) {
-      qDebug() << "Exception importing features";
+      qWarning() << "The features of a service query could not be stored in the cache";
     }
   }
   FeatureResult* result = create_feature_result(json, max_features, nullptr);
