@@ -42,23 +42,6 @@ double squared_distance_to_segment(const Point_2D& p, const Point_2D& a, const P
   return ex * ex + ey * ey;
 }
 
-// The side of c from a to b: 1 left, -1 right, 0 on the line. The plain
-// determinant decides when it is clear of its rounding by far, the exact
-// test otherwise.
-int side_of(const Point_2D& a, const Point_2D& b, const Point_2D& c)
-{
-  const double l = (b.x - a.x) * (c.y - a.y), r = (b.y - a.y) * (c.x - a.x);
-  const double det = l - r;
-  const double bound = 1e-14 * (std::fabs(l) + std::fabs(r));
-  if (bound > 1e-280) {
-    if (det > bound)
-      return 1;
-    if (det < -bound)
-      return -1;
-  }
-  return Point_2D::orientation_robust(a, b, c);
-}
-
 struct Rings {
   int count = 0;
   int start[max_rings + 1];
@@ -109,14 +92,14 @@ bool rings_stay_clear(const Rings& rings, int n, double clearance)
       const Point_2D& b = rings.xy[first.end];
       const Point_2D& c = rings.xy[t];
       const Point_2D& d = rings.xy[second.end];
-      const int c_side = side_of(a, b, c);
-      const int d_side = side_of(a, b, d);
+      const int c_side = Point_2D::orientation_robust(a, b, c);
+      const int d_side = Point_2D::orientation_robust(a, b, d);
       if (c_side == 0 || d_side == 0)
         return false;
       if (c_side == d_side)
         continue;
-      const int a_side = side_of(c, d, a);
-      const int b_side = side_of(c, d, b);
+      const int a_side = Point_2D::orientation_robust(c, d, a);
+      const int b_side = Point_2D::orientation_robust(c, d, b);
       if (a_side == 0 || b_side == 0 || a_side != b_side)
         return false;
     }
