@@ -21,6 +21,9 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 // Readable failure messages for texts and lists of texts.
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -450,7 +453,19 @@ TEST(Local_locator, opened_from_files)
   garbage.write(QByteArray(300, '\x7f'));
   garbage.close();
   QFile::copy(folder.filePath("Town.loc"), folder.filePath("Garbage.loc"));
-  for (const char* name : {"Data.loc", "Corrupt.loc", "Garbage.loc"}) {
+  // A path that exists but cannot be read as a file: a folder, and a file
+  // without read permission (root reads such a file, so it is only tried
+  // under another user).
+  ASSERT_TRUE(QDir(folder.path()).mkdir("Folder.loc"));
+  std::vector<const char*> names{"Data.loc", "Corrupt.loc", "Garbage.loc", "Folder.loc"};
+  if (::geteuid() != 0) {
+    QFile::copy(folder.filePath("Town.loc"), folder.filePath("Locked.loc"));
+    QFile::copy(data + "locb_plain_locator.locb", folder.filePath("Locked.locb"));
+    ASSERT_TRUE(QFile::setPermissions(folder.filePath("Locked.loc"), QFileDevice::Permissions()));
+    ASSERT_TRUE(QFile::setPermissions(folder.filePath("Locked.locb"), QFileDevice::Permissions()));
+    names.push_back("Locked.loc");
+  }
+  for (const char* name : names) {
     Warning_log warnings;
     LocalLocator broken(folder.filePath(name));
     EXPECT_FALSE(broken.isValid()) << name;
