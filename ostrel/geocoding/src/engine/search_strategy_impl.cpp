@@ -211,7 +211,17 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, std::uint32_t k
       }
     }
     if (ascii) {
-      merge_characters_(*characters, extra, extras, vector.characters);
+      // ASCII neighbours have ASCII case forms.
+      const bool ascii_extras =
+          extras == 0 || (static_cast<std::uint32_t>(extra[0]) < 128 && static_cast<std::uint32_t>(extra[1]) < 128 &&
+                          (extras == 2 || (static_cast<std::uint32_t>(extra[2]) < 128 &&
+                                           static_cast<std::uint32_t>(extra[3]) < 128)));
+      if (extras == 0)
+        vector.characters = *characters;
+      else if (ascii_extras)
+        merge_ascii_(ascii_entries_[static_cast<std::uint32_t>(c)], extra, extras, vector.characters);
+      else
+        merge_characters_(*characters, extra, extras, vector.characters);
     } else {
       // Characters above ASCII add their own case pair, which the ASCII
       // entries already hold.
@@ -232,6 +242,23 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, std::uint32_t k
   assert(!(vector.insert && vector.characters.empty()));
   assert(std::none_of(vector.substitutions.begin(), vector.substitutions.end(),
                       [](const auto& s) { return s.second == 0; }));
+}
+
+void Search_strategy_impl::merge_ascii_(const Ascii_entry& entry, const wchar_t* extra, std::size_t extras,
+                                        std::wstring& out) {
+  std::array<std::uint64_t, 2> bits = entry.ascii_bits;
+  for (std::size_t i = 0; i < extras; ++i) {
+    const auto code = static_cast<std::uint32_t>(extra[i]);
+    bits[code >> 6] |= std::uint64_t{1} << (code & 63);
+  }
+  // ASCII characters come first in ascending order, then the others.
+  wchar_t buffer[128];
+  std::size_t n = 0;
+  for (std::uint32_t word = 0; word < 2; ++word)
+    for (std::uint64_t b = bits[word]; b != 0; b &= b - 1)
+      buffer[n++] = static_cast<wchar_t>(word * 64 + static_cast<std::uint32_t>(__builtin_ctzll(b)));
+  out.assign(buffer, n);
+  out += entry.wide;
 }
 
 void Search_strategy_impl::merge_characters_(const std::wstring& sorted, wchar_t* extra, std::size_t extras,
@@ -392,6 +419,13 @@ void Search_strategy_impl::finish_equivalents_() {
       entry.skip = it->second.second;
     }
     insert_case_pair(static_cast<wchar_t>(c), entry.characters);
+    for (wchar_t e : entry.characters) {
+      const auto code = static_cast<std::uint32_t>(e);
+      if (code < 128)
+        entry.ascii_bits[code >> 6] |= std::uint64_t{1} << (code & 63);
+      else
+        entry.wide.push_back(e);
+    }
   }
 }
 

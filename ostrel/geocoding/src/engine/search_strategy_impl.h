@@ -179,7 +179,14 @@ private:
   struct Ascii_entry {
     std::wstring characters;
     bool skip = false;
+    // The same characters split: the ASCII ones as bits, the others as
+    // they stand, so ASCII neighbours join them by a bitwise or.
+    std::array<std::uint64_t, 2> ascii_bits{};
+    std::wstring wide;
   };
+  // out = the entry's characters with the ASCII characters extra[0, extras)
+  // among them, ascending, each once.
+  static void merge_ascii_(const Ascii_entry& entry, const wchar_t* extra, std::size_t extras, std::wstring& out);
   std::vector<Ascii_entry> ascii_entries_;
 };
 
