@@ -1,16 +1,21 @@
 // Grammar dictionaries: storing texts with their items, exact and fuzzy
-// look-ups and match enumerations, synonym groups, and concurrent readers.
+// look-ups and match enumerations (by hand and against the Python model
+// of tools/grammar_dictionary_model.py), synonym groups, and concurrent
+// readers.
 #include "engine/grammar_dictionary.h"
 
 #include "engine/exact_search_strategy.h"
 #include "engine/search_strategy_impl.h"
+#include "equivalency_table_fixtures.h"
 #include "grammar_test_support.h"
+#include "model_output_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -323,6 +328,109 @@ TEST(Grammar_dictionary, agrees_with_a_map_of_upper_cased_texts) {
       ASSERT_EQ(expected, got);
     }
   }
+}
+
+std::string items_text(const Dict::Value* v) {
+  std::string out;
+  for (; v != nullptr; v = v->next) out += (out.empty() ? "" : ",") + std::to_string(*v->item);
+  return out;
+}
+
+// The first limit matches from text as "end:items" and " +" when there are
+// more.
+std::string matches_text(const Dict& d, const std::wstring& text, std::size_t limit) {
+  Dict::Match_handle h;
+  h.start = h.position = text.c_str();
+  std::string out;
+  for (std::size_t n = 0; d.match(h); ++n) {
+    if (n == limit) return out + " +";
+    out += (n == 0 ? "" : " ") + std::to_string(h.position - text.c_str()) + ":" + items_text(h.match->values);
+  }
+  return out;
+}
+
+// The dictionary against tools/grammar_dictionary_model.py over 10,000
+// lookups: exact finds and matches against a dict of upper-cased texts,
+// fuzzy ones against the model's walk under the cost model at two
+// sensitivities, the built-in groups and a table strategy whose positions
+// may accept nothing and offer substitution texts. Both layouts: as filled,
+// and compacted half way so that the later texts go into the exact index
+// as it grows.
+TEST(Grammar_dictionary, answers_as_the_model_exactly_and_fuzzily_in_both_layouts) {
+  using model_output::fields;
+  const std::vector<std::string> lines = model_output::gz_lines("grammar_dictionary_cases.txt.gz");
+  ASSERT_GT(lines.size(), 50000u);
+  model_output::check_case_mapping(lines[0]);
+  std::vector<std::string> f = fields(lines[1]);
+  ASSERT_EQ("L", f[0]);
+  const std::size_t limit = std::strtoul(f[1].c_str(), nullptr, 10);
+
+  std::map<std::string, std::shared_ptr<Search_strategy>> strategies;
+  const std::map<std::string, Equivalency_table> tables = equivalency_fixtures::read_tables();
+  for (const auto& [name, sensitivity] : {std::pair<const char*, double>{"tables:60", 60}, {"tables:80", 80},
+                                          {"built-in:80", 80}}) {
+    auto s = std::make_shared<Search_strategy_impl>();
+    s->initialize(std::string(name).rfind("tables", 0) == 0 ? &tables.at("default") : nullptr, nullptr);
+    s->set_spelling_sensitivity(sensitivity, nullptr);
+    strategies[name] = s;
+  }
+  auto table = std::make_shared<Table_strategy>();
+  strategies["table"] = table;
+
+  std::vector<int> items(40);
+  for (std::size_t i = 0; i < items.size(); ++i) items[i] = static_cast<int>(i);
+  Dict filled, compacted;
+  std::size_t n = 2;
+  for (; n < lines.size() && lines[n][0] != 'Q'; ++n) {
+    f = fields(lines[n]);
+    if (f[0] == "W") {
+      Search_strategy::Vector& v = table->vectors[static_cast<wchar_t>(model_output::hex(f[1]))];
+      v.characters = equivalency_fixtures::wide(f[2]);
+      std::istringstream texts(f[4]);
+      std::string text;
+      for (std::size_t k = std::strtoul(f[3].c_str(), nullptr, 10); k > 0; --k) {
+        std::getline(texts, text, '|');
+        v.substitutions.emplace_back(equivalency_fixtures::wide(text), 1);
+      }
+    } else if (f[0] == "X") {
+      compacted.compact();
+    } else {
+      ASSERT_EQ("A", f[0]);
+      const int* item = &items.at(std::strtoul(f[1].c_str(), nullptr, 10));
+      const std::wstring text = equivalency_fixtures::wide(f[2]);
+      filled.add_string(text.c_str(), item);
+      compacted.add_string(text.c_str(), item);
+    }
+  }
+  ASSERT_FALSE(table->vectors.empty());
+
+  std::size_t queries = 0;
+  std::map<std::string, std::size_t> fuzzy_hits;
+  std::wstring q;
+  for (; n < lines.size(); ++n) {
+    f = fields(lines[n]);
+    if (f[0] == "Q") {
+      q = equivalency_fixtures::wide(f[1]);
+      ++queries;
+      continue;
+    }
+    const bool exact = f[0] == "E";
+    ASSERT_TRUE(exact || f[0] == "Z") << lines[n];
+    const std::string name = exact ? "" : f[1];
+    const std::string expected = exact ? f[1] + "\t" + f[2] : f[2] + "\t" + f[3];
+    for (Dict* d : {&filled, &compacted}) {
+      d->strategy = exact ? nullptr : strategies.at(name);
+      Dict::Value* v = nullptr;
+      const std::string found = d->find(q.c_str(), &v) ? items_text(v) : "-";
+      ASSERT_EQ(expected, found + "\t" + matches_text(*d, q, exact ? q.size() + 2 : limit))
+          << (d == &filled ? "as filled" : "compacted") << ", " << (exact ? "exact" : name) << ", '" << f[0]
+          << "' for '" << model_output::utf8(q) << "'";
+    }
+    if (!exact && f[2] != "-") ++fuzzy_hits[name];
+  }
+  EXPECT_EQ(10000u, queries);
+  // Most lookups should find something, so that the orders are compared.
+  for (const auto& [name, hits] : fuzzy_hits) EXPECT_GT(hits, 4000u) << name;
 }
 
 TEST(Grammar_dictionary, compacting_keeps_every_answer_and_lays_siblings_side_by_side) {

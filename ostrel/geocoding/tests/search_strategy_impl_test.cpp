@@ -243,6 +243,38 @@ TEST(Search_strategy_impl, finds_substitutions_that_start_at_a_position) {
   EXPECT_TRUE(vector_at(*none, L"ST MAIN", 0).substitutions.empty());
 }
 
+// A window of key characters seen before gives its substitutions again
+// without a new key search; the window must cover the key length asked
+// for, and a rebuild must forget what the old keys found.
+TEST(Search_strategy_impl, substitutions_found_before_follow_the_key_length_and_the_rebuilds) {
+  Equivalency_table table;
+  table.transitions.push_back(transition(L"st", L"street", 1, 95));
+  table.transitions.push_back(transition(L"st", L"saint", 1, 85));
+  auto s = make(&table, nullptr, 80);
+  using Subs = std::vector<std::pair<std::wstring, std::uint32_t>>;
+  const Subs both = {{L"saint", 2}, {L"street", 2}};
+  const auto at = [&](const wchar_t* key, std::uint32_t length) {
+    Search_strategy::Vector v;
+    s->get_search_vector(key, length, 0, v);
+    return v.substitutions;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(both, at(L"STREET", 6));
+    EXPECT_EQ(Subs{}, at(L"STREET", 1)) << "one key character cannot hold a key of two";
+    EXPECT_EQ(both, at(L"ST MAIN", 7));
+  }
+  s->set_spelling_sensitivity(90, nullptr);
+  EXPECT_EQ((Subs{{L"street", 2}}), at(L"ST MAIN", 7));
+  // More windows than are kept (a window is the longest key and the
+  // character after it): the answers stay right.
+  std::wstring key = L"STx";
+  for (int i = 0; i < 5000; ++i) {
+    key[2] = static_cast<wchar_t>(0x4E00 + i);
+    ASSERT_EQ((Subs{{L"street", 2}}), at(key.c_str(), 3)) << i;
+  }
+}
+
 TEST(Substitutions_strategy, matches_later_characters_through_the_owners_equivalents) {
   Search_strategy_impl::Equivalents equivalents;
   equivalents[L't'] = {L"Dd", false};

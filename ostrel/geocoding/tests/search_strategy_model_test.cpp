@@ -8,6 +8,7 @@
 #include "engine/search_strategy_impl.h"
 #include "equivalency_table_fixtures.h"
 #include "geocoding/character_tables.h"
+#include "model_output_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,61 +19,16 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
 using equivalency_fixtures::wide;
-
-std::vector<std::string> gz_lines(const std::string& name) {
-  std::vector<std::string> lines;
-  gzFile file = gzopen(index_test::data_path(name).c_str(), "rb");
-  EXPECT_NE(nullptr, file) << name;
-  if (file == nullptr) return lines;
-  std::string text;
-  char buffer[65536];
-  for (int n; (n = gzread(file, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  gzclose(file);
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t end = line.find('\t', begin);
-    out.push_back(line.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-    if (end == std::string::npos) return out;
-    begin = end + 1;
-  }
-}
-
-std::uint32_t hex(const std::string& text) { return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 16)); }
-
-std::string utf8(const std::wstring& text) {
-  std::string out;
-  Common::String_utils::wstring_to_string(text, out);
-  return out;
-}
-
-// The model's case mapping (first line of each file), so that a mapping
-// the two sides disagree on is reported as such rather than as a vector.
-void check_case_mapping(const std::string& line) {
-  const std::vector<std::string> entries = fields(line);
-  ASSERT_EQ("C", entries[0]);
-  for (std::size_t i = 1; i < entries.size(); ++i) {
-    const std::string& e = entries[i];
-    const std::size_t a = e.find(':'), b = e.find(':', a + 1);
-    const std::uint32_t c = hex(e.substr(0, a)), u = hex(e.substr(a + 1, b - a - 1)), l = hex(e.substr(b + 1));
-    EXPECT_EQ(u, upper_case(c)) << std::hex << c;
-    EXPECT_EQ(l, lower_case(c)) << std::hex << c;
-  }
-}
+using model_output::check_case_mapping;
+using model_output::fields;
+using model_output::gz_lines;
+using model_output::hex;
+using model_output::utf8;
 
 std::string penalties_text(const std::vector<std::uint32_t>& limits) {
   std::string out;

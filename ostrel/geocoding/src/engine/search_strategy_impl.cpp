@@ -49,10 +49,6 @@ const wchar_t built_in_skippable[] = L" AOEIUYaoeiuy";
 // sensitivity: one more edit for about every four key characters.
 const std::uint32_t built_in_penalties[] = {0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
 
-bool contains_sorted(const std::wstring& sorted, wchar_t c) {
-  return std::binary_search(sorted.begin(), sorted.end(), c);
-}
-
 void insert_sorted(std::wstring& sorted, wchar_t c) {
   const auto at = std::lower_bound(sorted.begin(), sorted.end(), c);
   if (at == sorted.end() || *at != c) sorted.insert(at, c);
@@ -181,31 +177,58 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, std::uint32_t k
     insert_case_pair(c, vector.characters);
   } else {
     if (position > 0 && key[position - 1] != L' ') vector.insert = true;
-    if (static_cast<std::uint32_t>(c) < ascii_entries_.size()) {
+    const bool ascii = static_cast<std::uint32_t>(c) < ascii_entries_.size();
+    const std::wstring* characters = nullptr;
+    if (ascii) {
       const Ascii_entry& entry = ascii_entries_[static_cast<std::uint32_t>(c)];
-      vector.characters = entry.characters;
+      characters = &entry.characters;
       vector.skip = entry.skip;
     } else {
       const auto it = equivalents_.find(c);
       if (it != equivalents_.end()) {
-        vector.characters = it->second.first;
+        characters = &it->second.first;
         vector.skip = it->second.second;
-      } else {
-        vector.characters.clear();
       }
-      insert_case_pair(c, vector.characters);
     }
+    // The case forms of doubled neighbours join the characters (and, above
+    // ASCII, the character's own).
+    wchar_t extra[6];
+    std::size_t extras = 0;
     if (position > 0 && position > exact_prefix_length_) {
       const wchar_t previous = key[position - 1];
       const wchar_t next = key[position + 1];
       if (previous == L' ') vector.skip = false;
-      if (next == 0 || next == L' ') vector.skip = contains_sorted(last_skip_chars_, c);
-      if (contains_sorted(double_chars_, previous)) {
-        insert_case_pair(previous, vector.characters);
+      if (next == 0 || next == L' ') vector.skip = is_last_skip_(c);
+      if (is_double_(previous)) {
+        extra[extras++] = static_cast<wchar_t>(lower_case(static_cast<std::uint32_t>(previous)));
+        extra[extras++] = static_cast<wchar_t>(upper_case(static_cast<std::uint32_t>(previous)));
         if (upper_case(static_cast<std::uint32_t>(previous)) == upper_case(static_cast<std::uint32_t>(c)))
           vector.skip = true;
       }
-      if (next != 0 && contains_sorted(double_chars_, next)) insert_case_pair(next, vector.characters);
+      if (next != 0 && is_double_(next)) {
+        extra[extras++] = static_cast<wchar_t>(lower_case(static_cast<std::uint32_t>(next)));
+        extra[extras++] = static_cast<wchar_t>(upper_case(static_cast<std::uint32_t>(next)));
+      }
+    }
+    if (ascii) {
+      // ASCII neighbours have ASCII case forms.
+      const bool ascii_extras =
+          extras == 0 || (static_cast<std::uint32_t>(extra[0]) < 128 && static_cast<std::uint32_t>(extra[1]) < 128 &&
+                          (extras == 2 || (static_cast<std::uint32_t>(extra[2]) < 128 &&
+                                           static_cast<std::uint32_t>(extra[3]) < 128)));
+      if (extras == 0)
+        vector.characters = *characters;
+      else if (ascii_extras)
+        merge_ascii_(ascii_entries_[static_cast<std::uint32_t>(c)], extra, extras, vector.characters);
+      else
+        merge_characters_(*characters, extra, extras, vector.characters);
+    } else {
+      // Characters above ASCII add their own case pair, which the ASCII
+      // entries already hold.
+      extra[extras++] = static_cast<wchar_t>(lower_case(static_cast<std::uint32_t>(c)));
+      extra[extras++] = static_cast<wchar_t>(upper_case(static_cast<std::uint32_t>(c)));
+      static const std::wstring none;
+      merge_characters_(characters != nullptr ? *characters : none, extra, extras, vector.characters);
     }
   }
   if (substitution_dictionary_ != nullptr && may_substitute_(key, key_length, position))
@@ -219,6 +242,50 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, std::uint32_t k
   assert(!(vector.insert && vector.characters.empty()));
   assert(std::none_of(vector.substitutions.begin(), vector.substitutions.end(),
                       [](const auto& s) { return s.second == 0; }));
+}
+
+void Search_strategy_impl::merge_ascii_(const Ascii_entry& entry, const wchar_t* extra, std::size_t extras,
+                                        std::wstring& out) {
+  std::array<std::uint64_t, 2> bits = entry.ascii_bits;
+  for (std::size_t i = 0; i < extras; ++i) {
+    const auto code = static_cast<std::uint32_t>(extra[i]);
+    bits[code >> 6] |= std::uint64_t{1} << (code & 63);
+  }
+  // ASCII characters come first in ascending order, then the others.
+  wchar_t buffer[128];
+  std::size_t n = 0;
+  for (std::uint32_t word = 0; word < 2; ++word)
+    for (std::uint64_t b = bits[word]; b != 0; b &= b - 1)
+      buffer[n++] = static_cast<wchar_t>(word * 64 + static_cast<std::uint32_t>(__builtin_ctzll(b)));
+  out.assign(buffer, n);
+  out += entry.wide;
+}
+
+void Search_strategy_impl::merge_characters_(const std::wstring& sorted, wchar_t* extra, std::size_t extras,
+                                             std::wstring& out) {
+  if (extras == 0) {
+    out = sorted;
+    return;
+  }
+  std::sort(extra, extra + extras);
+  // One pass into a buffer and one copy out, instead of an insertion into
+  // the string for every character.
+  wchar_t buffer[128];
+  if (sorted.size() + extras > sizeof buffer / sizeof buffer[0]) {
+    out = sorted;
+    for (std::size_t i = 0; i < extras; ++i) insert_sorted(out, extra[i]);
+    return;
+  }
+  std::size_t n = 0;
+  const wchar_t* a = sorted.data();
+  const wchar_t* const a_end = a + sorted.size();
+  const wchar_t* b = extra;
+  const wchar_t* const b_end = extra + extras;
+  while (a != a_end || b != b_end) {
+    const wchar_t next = b == b_end || (a != a_end && *a < *b) ? *a++ : *b++;
+    if (n == 0 || buffer[n - 1] != next) buffer[n++] = next;
+  }
+  out.assign(buffer, n);
 }
 
 bool Search_strategy_impl::may_substitute_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position) const {
@@ -250,23 +317,37 @@ bool Search_strategy_impl::may_substitute_(const wchar_t* key, std::uint32_t key
 
 void Search_strategy_impl::add_substitutions_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position,
                                               Vector& vector) {
-  std::shared_ptr<Match_results> matches;
   const std::uint32_t length = std::min(key_length - position, longest_substitution_);
-  if (!substitution_dictionary_->match(key + position, length, nullptr, true,
-                                       substitutions_strategy_.get(), false, &matches))
+  // The key search reads the characters asked for and the one after them,
+  // so the same window always gives the same substitutions: a window seen
+  // before takes them from the memo instead of a dictionary match.
+  window_.assign(key + position, length + 1);
+  const auto known = found_.find(window_);
+  if (known != found_.end()) {
+    vector.substitutions = known->second;
     return;
-  matches->reset();
-  Match_result_item match;
-  while (matches->next(&match)) {
-    if (match.records == nullptr) continue;
-    match.records->reset();
-    Search_result_item record;
-    while (match.records->next(&record)) {
-      if (record.id >= substitution_order_.size()) continue;
-      for (const std::wstring& text : substitutions_[substitution_order_[record.id]].second)
-        vector.substitutions.emplace_back(text, match.end_position);
+  }
+  std::vector<std::pair<std::wstring, std::uint32_t>> found;
+  std::shared_ptr<Match_results> matches;
+  if (substitution_dictionary_->match(key + position, length, nullptr, true, substitutions_strategy_.get(), false,
+                                      &matches)) {
+    matches->reset();
+    Match_result_item match;
+    while (matches->next(&match)) {
+      if (match.records == nullptr) continue;
+      match.records->reset();
+      Search_result_item record;
+      while (match.records->next(&record)) {
+        if (record.id >= substitution_order_.size()) continue;
+        for (const std::wstring& text : substitutions_[substitution_order_[record.id]].second)
+          found.emplace_back(text, match.end_position);
+      }
     }
   }
+  vector.substitutions = found;
+  // Kept only once complete, so that a failed search leaves no entry.
+  if (found_.size() >= max_found_windows_) found_.clear();
+  found_.emplace(window_, std::move(found));
 }
 
 std::uint32_t Search_strategy_impl::get_max_penalty(std::uint32_t index) {
@@ -323,6 +404,12 @@ void Search_strategy_impl::rebuild_(double sensitivity) {
 
 void Search_strategy_impl::finish_equivalents_() {
   for (auto& entry : equivalents_) entry.second.first = remove_duplicates(std::move(entry.second.first));
+  ascii_double_.fill(false);
+  ascii_last_skip_.fill(false);
+  for (wchar_t c : double_chars_)
+    if (static_cast<std::uint32_t>(c) < 128) ascii_double_[static_cast<std::uint32_t>(c)] = true;
+  for (wchar_t c : last_skip_chars_)
+    if (static_cast<std::uint32_t>(c) < 128) ascii_last_skip_[static_cast<std::uint32_t>(c)] = true;
   ascii_entries_.assign(128, Ascii_entry());
   for (std::uint32_t c = 0; c < 128; ++c) {
     Ascii_entry& entry = ascii_entries_[c];
@@ -332,6 +419,13 @@ void Search_strategy_impl::finish_equivalents_() {
       entry.skip = it->second.second;
     }
     insert_case_pair(static_cast<wchar_t>(c), entry.characters);
+    for (wchar_t e : entry.characters) {
+      const auto code = static_cast<std::uint32_t>(e);
+      if (code < 128)
+        entry.ascii_bits[code >> 6] |= std::uint64_t{1} << (code & 63);
+      else
+        entry.wide.push_back(e);
+    }
   }
 }
 
@@ -398,6 +492,7 @@ void Search_strategy_impl::add_substitution_group_(const std::wstring& from, con
 }
 
 void Search_strategy_impl::initialize_substitutions() {
+  found_.clear();
   substitution_dictionary_.reset();
   substitutions_strategy_.reset();
   substitution_singles_.clear();

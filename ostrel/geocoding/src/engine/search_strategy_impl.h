@@ -8,12 +8,14 @@
 // look-alike letters apply.
 //
 // Threading: a strategy serves one search at a time, and is reconfigured
-// only between searches.
+// only between searches. With substitution keys a search vector also
+// remembers the keys it found, so such a strategy changes as it answers.
 #pragma once
 
 #include "engine/equivalency_table.h"
 #include "engine/search_strategy.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -115,6 +117,18 @@ private:
   // Whether a substitution key can start at the position (see
   // substitution_starts_).
   bool may_substitute_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position) const;
+  // out = the sorted characters with the extra ones (unsorted, may repeat
+  // them) merged in, each once.
+  static void merge_characters_(const std::wstring& sorted, wchar_t* extra, std::size_t extras, std::wstring& out);
+  bool is_double_(wchar_t c) const {
+    const auto code = static_cast<std::uint32_t>(c);
+    return code < 128 ? ascii_double_[code] : std::binary_search(double_chars_.begin(), double_chars_.end(), c);
+  }
+  bool is_last_skip_(wchar_t c) const {
+    const auto code = static_cast<std::uint32_t>(c);
+    return code < 128 ? ascii_last_skip_[code]
+                      : std::binary_search(last_skip_chars_.begin(), last_skip_chars_.end(), c);
+  }
 
   double sensitivity_ = -1.0;
   Equivalency_table search_table_;
@@ -150,13 +164,29 @@ private:
   std::array<std::array<std::uint64_t, 2>, 128> ascii_starts_{};
   // The length of the longest key: the key search never reads further.
   std::uint32_t longest_substitution_ = 0;
+  // The substitutions found for each window of key characters the key
+  // search read (see add_substitutions_), emptied at each rebuild and when
+  // it holds max_found_windows_; window_ is the look-up's buffer.
+  static constexpr std::size_t max_found_windows_ = 4096;
+  std::unordered_map<std::wstring, std::vector<std::pair<std::wstring, std::uint32_t>>> found_;
+  std::wstring window_;
+  // Whether an ASCII character is a double or a last-skip character.
+  std::array<bool, 128> ascii_double_{};
+  std::array<bool, 128> ascii_last_skip_{};
   // For key characters below 128, the accepted characters past the exact
   // prefix (equivalents and case pair, merged) and the skip flag, made at
   // each rebuild: the common case of a search vector is then one copy.
   struct Ascii_entry {
     std::wstring characters;
     bool skip = false;
+    // The same characters split: the ASCII ones as bits, the others as
+    // they stand, so ASCII neighbours join them by a bitwise or.
+    std::array<std::uint64_t, 2> ascii_bits{};
+    std::wstring wide;
   };
+  // out = the entry's characters with the ASCII characters extra[0, extras)
+  // among them, ascending, each once.
+  static void merge_ascii_(const Ascii_entry& entry, const wchar_t* extra, std::size_t extras, std::wstring& out);
   std::vector<Ascii_entry> ascii_entries_;
 };
 
