@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 
 namespace sk_rect_fill {
 
@@ -78,7 +79,15 @@ bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
     std::memcpy(&word, bytes, 4);
     for (int y = y0; y < y1; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::size_t(y) * row_bytes);
-      std::fill(row + x0, row + x1, word);
+      if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
+        // The C library's wide fill stores a vector register at a time
+        // whatever the row's alignment; the plain loop a quarter of that.
+        wchar_t w;
+        std::memcpy(&w, &word, sizeof w);
+        std::wmemset(reinterpret_cast<wchar_t*>(row + x0), w, std::size_t(x1 - x0));
+      } else {
+        std::fill(row + x0, row + x1, word);
+      }
     }
   } else {
     const std::uint32_t inv = 255 - a;
