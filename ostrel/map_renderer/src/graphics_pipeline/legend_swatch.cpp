@@ -20,7 +20,10 @@
 #include "platform/sk_bitmap.h"
 #include "platform/sk_canvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -53,6 +56,27 @@ void collect_drawn_forms(const Symbol_2D& symbol, CIM_symbol::Part_list& out)
   out.emplace_back(copy->get_internal_symbol(Symbol::display), nullptr);
 }
 
+// The sample shapes last made on this thread, by corners: a legend asks for
+// swatch after swatch of one size, and a fresh polygon's streams cost about
+// a tenth of drawing a small swatch. Drawing never changes the geometry it
+// is given (the map draws its features' own geometries over and over), and
+// nothing here is seen by another thread.
+struct Sample_shapes {
+  Geometry::Point_2D rectangle[4];
+  std::shared_ptr<Geometry::Geometry> polygon;
+  Geometry::Point_2D diagonal[2];
+  std::shared_ptr<Geometry::Geometry> polyline;
+  std::shared_ptr<Geometry::Geometry> point;
+};
+
+// Bit for bit, so that -0 and 0 count as different corners.
+template <std::size_t n>
+bool same_points(const Geometry::Point_2D (&a)[n], const Geometry::Point_2D (&b)[n])
+{
+  static_assert(sizeof(Geometry::Point_2D) == 2 * sizeof(double), "corners are two doubles");
+  return std::memcmp(a, b, sizeof a) == 0;
+}
+
 // The sample shape of the geometry type for a swatch of that size: a point
 // in the middle, a diagonal, or a rectangle, each kept inside by the
 // symbol's reach. The paths are added whole: vertex by vertex the geometry
@@ -60,6 +84,7 @@ void collect_drawn_forms(const Symbol_2D& symbol, CIM_symbol::Part_list& out)
 std::shared_ptr<Geometry::Geometry> sample_geometry(const Symbol_2D& symbol, Geometry::Geometry::Geometry_type type,
                                                     int width, int height, float dpi)
 {
+  thread_local Sample_shapes last;
   const double k = points_to_pixels_at(dpi);
   auto e = symbol.get_inflate_envelope();
   e = Geometry::Envelope_2D(e.xmin * k, e.ymin * k, e.xmax * k, e.ymax * k);
@@ -67,25 +92,35 @@ std::shared_ptr<Geometry::Geometry> sample_geometry(const Symbol_2D& symbol, Geo
   switch (type) {
   case Geometry::Geometry::enum_point:
   case Geometry::Geometry::enum_multi_point:
-    return std::make_shared<Geometry::Point>(0.0, 0.0);
+    if (!last.point)
+      last.point = std::make_shared<Geometry::Point>(0.0, 0.0);
+    return last.point;
   case Geometry::Geometry::enum_envelope:
   case Geometry::Geometry::enum_polygon: {
     const Geometry::Point_2D corners[] = {{-e.xmin - hw, -e.ymin - hh},
                                           {-e.xmin - hw, hh - e.ymax},
                                           {hw - e.xmax, hh - e.ymax},
                                           {hw - e.xmax, -e.ymin - hh}};
-    auto ring = std::make_shared<Geometry::Polygon>();
-    ring->add_path(corners, 4, true);
-    return ring;
+    if (!last.polygon || !same_points(corners, last.rectangle)) {
+      auto ring = std::make_shared<Geometry::Polygon>();
+      ring->add_path(corners, 4, true);
+      std::copy(std::begin(corners), std::end(corners), last.rectangle);
+      last.polygon = std::move(ring);
+    }
+    return last.polygon;
   }
   case Geometry::Geometry::enum_line:
   case Geometry::Geometry::enum_bezier:
   case Geometry::Geometry::enum_elliptic_arc:
   case Geometry::Geometry::enum_polyline: {
     const Geometry::Point_2D ends[] = {{-e.xmin - hw, -e.ymin - hh}, {hw - e.xmax, hh - e.ymax}};
-    auto diagonal = std::make_shared<Geometry::Polyline>();
-    diagonal->add_path(ends, 2, true);
-    return diagonal;
+    if (!last.polyline || !same_points(ends, last.diagonal)) {
+      auto diagonal = std::make_shared<Geometry::Polyline>();
+      diagonal->add_path(ends, 2, true);
+      std::copy(std::begin(ends), std::end(ends), last.diagonal);
+      last.polyline = std::move(diagonal);
+    }
+    return last.polyline;
   }
   default:
     throw Common::Invalid_argument_exception("Invalid geometry type.", Common::component_map_renderer);
