@@ -20,10 +20,8 @@
 #include "platform/sk_bitmap.h"
 #include "platform/sk_canvas.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -69,12 +67,20 @@ struct Sample_shapes {
   std::shared_ptr<Geometry::Geometry> point;
 };
 
-// Bit for bit, so that -0 and 0 count as different corners.
-template <std::size_t n>
-bool same_points(const Geometry::Point_2D (&a)[n], const Geometry::Point_2D (&b)[n])
+// The path of the points as a shape of its kind, made anew unless the kept
+// one has the same points, bit for bit (so -0 and 0 differ).
+template <class Shape, std::size_t n>
+std::shared_ptr<Geometry::Geometry> kept_path(const Geometry::Point_2D (&points)[n], Geometry::Point_2D (&kept)[n],
+                                              std::shared_ptr<Geometry::Geometry>& shape)
 {
-  static_assert(sizeof(Geometry::Point_2D) == 2 * sizeof(double), "corners are two doubles");
-  return std::memcmp(a, b, sizeof a) == 0;
+  static_assert(sizeof(Geometry::Point_2D) == 2 * sizeof(double), "points are two doubles");
+  if (!shape || std::memcmp(points, kept, sizeof points) != 0) {
+    auto made = std::make_shared<Shape>();
+    made->add_path(points, int(n), true);
+    std::memcpy(kept, points, sizeof points);
+    shape = std::move(made);
+  }
+  return shape;
 }
 
 // The sample shape of the geometry type for a swatch of that size: a point
@@ -101,26 +107,14 @@ std::shared_ptr<Geometry::Geometry> sample_geometry(const Symbol_2D& symbol, Geo
                                           {-e.xmin - hw, hh - e.ymax},
                                           {hw - e.xmax, hh - e.ymax},
                                           {hw - e.xmax, -e.ymin - hh}};
-    if (!last.polygon || !same_points(corners, last.rectangle)) {
-      auto ring = std::make_shared<Geometry::Polygon>();
-      ring->add_path(corners, 4, true);
-      std::copy(std::begin(corners), std::end(corners), last.rectangle);
-      last.polygon = std::move(ring);
-    }
-    return last.polygon;
+    return kept_path<Geometry::Polygon>(corners, last.rectangle, last.polygon);
   }
   case Geometry::Geometry::enum_line:
   case Geometry::Geometry::enum_bezier:
   case Geometry::Geometry::enum_elliptic_arc:
   case Geometry::Geometry::enum_polyline: {
     const Geometry::Point_2D ends[] = {{-e.xmin - hw, -e.ymin - hh}, {hw - e.xmax, hh - e.ymax}};
-    if (!last.polyline || !same_points(ends, last.diagonal)) {
-      auto diagonal = std::make_shared<Geometry::Polyline>();
-      diagonal->add_path(ends, 2, true);
-      std::copy(std::begin(ends), std::end(ends), last.diagonal);
-      last.polyline = std::move(diagonal);
-    }
-    return last.polyline;
+    return kept_path<Geometry::Polyline>(ends, last.diagonal, last.polyline);
   }
   default:
     throw Common::Invalid_argument_exception("Invalid geometry type.", Common::component_map_renderer);
