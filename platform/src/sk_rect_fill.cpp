@@ -12,13 +12,9 @@
 
 namespace sk_rect_fill {
 
-namespace {
+using sk_thin_stroke::mul_un8;
 
-inline std::uint32_t mul_un8(std::uint32_t a, std::uint32_t b)
-{
-  const std::uint32_t t = a * b + 0x80;
-  return (t + (t >> 8)) >> 8;
-}
+namespace {
 
 // A channel of the colour times its alpha, as 8 bits.
 inline std::uint8_t premultiplied(unsigned channel, unsigned alpha)
