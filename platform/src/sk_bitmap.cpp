@@ -154,6 +154,11 @@ void SkBitmap::eraseARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b) const
       static_cast<unsigned char>(premultiply(b)), static_cast<unsigned char>(a)};
   std::uint32_t word;
   std::memcpy(&word, pixel, 4);
+  if (word == 0 && row_bytes_ == std::size_t(width_) * 4) {
+    // Rows without padding clear in one call.
+    std::memset(base, 0, row_bytes_ * std::size_t(height_));
+    return;
+  }
   for (int y = 0; y < height_; ++y) {
     unsigned char* row = base + std::size_t(y) * row_bytes_;
     if (word == 0) {

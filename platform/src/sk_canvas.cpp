@@ -4,7 +4,8 @@
 // source is sampled through the inverse of the drawing matrix, pixman's
 // destination-to-source convention. Thin round strokes outside any clip
 // skip Cairo and are rasterised by the kit itself (sk_thin_stroke), as map
-// layers draw them by the thousand.
+// layers draw them by the thousand; so are solid rectangles that fall on
+// whole pixels (sk_rect_fill), which need no scan conversion.
 //
 // Cairo reads 32-bit pixels as native-endian ARGB words, that is bytes
 // blue, green, red, alpha here, while the kit's bytes are red, green, blue,
@@ -15,6 +16,7 @@
 
 #include "platform/sk_shader.h"
 
+#include "sk_rect_fill.h"
 #include "sk_thin_stroke.h"
 
 #include <cairo.h>
@@ -279,9 +281,10 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
   if (path.isEmpty() || !usable(matrix_))
     return;
   if (clips_ == 0 && target_.config() == SkBitmap::kARGB_8888_Config && !target_.isNull() &&
-      !target_.empty() && sk_thin_stroke::accepts(paint, matrix_)) {
+      !target_.empty()) {
     sk_thin_stroke::Dirty dirty;
-    if (sk_thin_stroke::draw(target_, matrix_, path, paint, dirty)) {
+    if ((sk_thin_stroke::accepts(paint, matrix_) && sk_thin_stroke::draw(target_, matrix_, path, paint, dirty)) ||
+        sk_rect_fill::draw(target_, matrix_, path, paint, dirty)) {
       if (!dirty.empty() && cairo_state_ && cairo_state_->surface)
         cairo_surface_mark_dirty_rectangle(cairo_state_->surface, dirty.x0, dirty.y0,
                                            dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);

@@ -173,12 +173,10 @@ bool SkPath::isRect(SkRect* rect) const
   for (std::size_t i = 1; i < n; ++i)
     if (verbs_[i] != kLine_Verb)
       return false;
-  std::vector<SkPoint> corners(points_.begin(), points_.begin() + long(n));
-  if (n == 5) {
-    if (corners[4] != corners[0])
-      return false;
-    corners.pop_back();
-  }
+  // Asked of every small filled path the canvas draws: no allocation.
+  const SkPoint* corners = points_.data();
+  if (n == 5 && corners[4] != corners[0])
+    return false;
   for (std::size_t i = 0; i < 4; ++i) {
     const SkPoint& a = corners[i];
     const SkPoint& b = corners[(i + 1) % 4];

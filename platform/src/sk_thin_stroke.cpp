@@ -36,13 +36,6 @@ Scratch& scratch()
   return s;
 }
 
-// Rounded a * b / 255, pixman's way.
-inline std::uint32_t mul_un8(std::uint32_t a, std::uint32_t b)
-{
-  const std::uint32_t t = a * b + 0x80;
-  return (t + (t >> 8)) >> 8;
-}
-
 inline double clamp(double v, double lo, double hi)
 {
   return std::min(hi, std::max(lo, v));

@@ -13,6 +13,7 @@
 #include "platform/sk_path.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace sk_thin_stroke {
 
@@ -28,6 +29,14 @@ constexpr std::size_t max_mask_pixels = std::size_t(1) << 20;
 // joins, at most max_device_width wide on the device, under a matrix that
 // keeps circles round (rotation, uniform scale, translation).
 bool accepts(const SkPaint& paint, const SkMatrix& matrix);
+
+// Rounded a * b / 255, pixman's way: how the kit's own rasterisers blend,
+// so that what they write matches what Cairo would.
+inline std::uint32_t mul_un8(std::uint32_t a, std::uint32_t b)
+{
+  const std::uint32_t t = a * b + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
 
 // Device pixels written: columns x0 to x1 and rows y0 to y1, ends excluded.
 struct Dirty {

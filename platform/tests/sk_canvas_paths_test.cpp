@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <array>
 #include <cmath>
 
@@ -240,6 +242,33 @@ TEST(Sk_path, bounds_transform_and_rectangles)
   rot45.setRotate(45);
   r.transform(rot45);
   EXPECT_FALSE(r.isRect());
+
+  // Four or five corners given point by point: only a closed outline whose
+  // sides turn at every corner is one rectangle.
+  const struct {
+    const char* name;
+    std::vector<SkPoint> points;
+    bool rectangle;
+  } outlines[] = {
+      {"four corners", {{0, 0}, {4, 0}, {4, 3}, {0, 3}}, true},
+      {"back to the start", {{0, 0}, {0, 3}, {4, 3}, {4, 0}, {0, 0}}, true},
+      {"fifth corner elsewhere", {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 1}}, false},
+      {"a step", {{0, 0}, {4, 0}, {4, 4}, {8, 4}}, false},
+      {"overshooting its start", {{0, 0}, {4, 0}, {4, 4}, {-2, 4}}, false},
+      {"a side of no length", {{0, 0}, {0, 0}, {4, 3}, {0, 3}}, false},
+  };
+  for (const auto& o : outlines) {
+    SkPath p;
+    p.moveTo(o.points[0].fX, o.points[0].fY);
+    for (std::size_t i = 1; i < o.points.size(); ++i)
+      p.lineTo(o.points[i].fX, o.points[i].fY);
+    p.close();
+    SkRect bounds;
+    EXPECT_EQ(p.isRect(&bounds), o.rectangle) << o.name;
+    if (o.rectangle) {
+      EXPECT_EQ(bounds, SkRect::MakeLTRB(0, 0, 4, 3)) << o.name;
+    }
+  }
 }
 
 } // namespace

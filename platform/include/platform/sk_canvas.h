@@ -1,9 +1,11 @@
 // The 2D-kit stand-in's canvas: draws into the pixels of a bitmap (shared
 // with it, not copied), through a matrix and a clip that save and restore
 // keep on a stack. Paths, rectangles and shaded fills are rasterised with
-// Cairo; bitmaps drawn without a clip are composited with pixman as the
-// paint says (source-over by default), through a 3 x 3 matrix without
-// perspective: a drawn bitmap covers the pixels whose centres fall inside
+// Cairo, except solid rectangles on whole pixels and thin round strokes
+// outside any clip, which the canvas writes itself as Cairo would; bitmaps
+// drawn without a clip are composited with pixman as the paint says
+// (source-over by default), through a 3 x 3 matrix without perspective: a
+// drawn bitmap covers the pixels whose centres fall inside
 // its transformed bounds, and samples at its own edge are clamped so that
 // scaled bitmaps keep solid borders. Text is drawn as the outlines of the
 // paint's typeface (nothing without one), filled or stroked as paths are.

@@ -21,6 +21,7 @@
 #include "platform/sk_canvas.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -53,6 +54,35 @@ void collect_drawn_forms(const Symbol_2D& symbol, CIM_symbol::Part_list& out)
   out.emplace_back(copy->get_internal_symbol(Symbol::display), nullptr);
 }
 
+// The sample shapes last made on this thread, by corners: a legend asks for
+// swatch after swatch of one size, and a fresh polygon's streams cost about
+// a tenth of drawing a small swatch. Drawing never changes the geometry it
+// is given (the map draws its features' own geometries over and over), and
+// nothing here is seen by another thread.
+struct Sample_shapes {
+  Geometry::Point_2D rectangle[4];
+  std::shared_ptr<Geometry::Geometry> polygon;
+  Geometry::Point_2D diagonal[2];
+  std::shared_ptr<Geometry::Geometry> polyline;
+  std::shared_ptr<Geometry::Geometry> point;
+};
+
+// The path of the points as a shape of its kind, made anew unless the kept
+// one has the same points, bit for bit (so -0 and 0 differ).
+template <class Shape, std::size_t n>
+std::shared_ptr<Geometry::Geometry> kept_path(const Geometry::Point_2D (&points)[n], Geometry::Point_2D (&kept)[n],
+                                              std::shared_ptr<Geometry::Geometry>& shape)
+{
+  static_assert(sizeof(Geometry::Point_2D) == 2 * sizeof(double), "points are two doubles");
+  if (!shape || std::memcmp(points, kept, sizeof points) != 0) {
+    auto made = std::make_shared<Shape>();
+    made->add_path(points, int(n), true);
+    std::memcpy(kept, points, sizeof points);
+    shape = std::move(made);
+  }
+  return shape;
+}
+
 // The sample shape of the geometry type for a swatch of that size: a point
 // in the middle, a diagonal, or a rectangle, each kept inside by the
 // symbol's reach. The paths are added whole: vertex by vertex the geometry
@@ -60,6 +90,7 @@ void collect_drawn_forms(const Symbol_2D& symbol, CIM_symbol::Part_list& out)
 std::shared_ptr<Geometry::Geometry> sample_geometry(const Symbol_2D& symbol, Geometry::Geometry::Geometry_type type,
                                                     int width, int height, float dpi)
 {
+  thread_local Sample_shapes last;
   const double k = points_to_pixels_at(dpi);
   auto e = symbol.get_inflate_envelope();
   e = Geometry::Envelope_2D(e.xmin * k, e.ymin * k, e.xmax * k, e.ymax * k);
@@ -67,25 +98,23 @@ std::shared_ptr<Geometry::Geometry> sample_geometry(const Symbol_2D& symbol, Geo
   switch (type) {
   case Geometry::Geometry::enum_point:
   case Geometry::Geometry::enum_multi_point:
-    return std::make_shared<Geometry::Point>(0.0, 0.0);
+    if (!last.point)
+      last.point = std::make_shared<Geometry::Point>(0.0, 0.0);
+    return last.point;
   case Geometry::Geometry::enum_envelope:
   case Geometry::Geometry::enum_polygon: {
     const Geometry::Point_2D corners[] = {{-e.xmin - hw, -e.ymin - hh},
                                           {-e.xmin - hw, hh - e.ymax},
                                           {hw - e.xmax, hh - e.ymax},
                                           {hw - e.xmax, -e.ymin - hh}};
-    auto ring = std::make_shared<Geometry::Polygon>();
-    ring->add_path(corners, 4, true);
-    return ring;
+    return kept_path<Geometry::Polygon>(corners, last.rectangle, last.polygon);
   }
   case Geometry::Geometry::enum_line:
   case Geometry::Geometry::enum_bezier:
   case Geometry::Geometry::enum_elliptic_arc:
   case Geometry::Geometry::enum_polyline: {
     const Geometry::Point_2D ends[] = {{-e.xmin - hw, -e.ymin - hh}, {hw - e.xmax, hh - e.ymax}};
-    auto diagonal = std::make_shared<Geometry::Polyline>();
-    diagonal->add_path(ends, 2, true);
-    return diagonal;
+    return kept_path<Geometry::Polyline>(ends, last.diagonal, last.polyline);
   }
   default:
     throw Common::Invalid_argument_exception("Invalid geometry type.", Common::component_map_renderer);

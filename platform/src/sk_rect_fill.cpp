@@ -1,0 +1,104 @@
+// Whole-pixel rectangle fills. The colour is premultiplied as Cairo does
+// it from the doubles the canvas hands over (16 bits a channel, then the
+// top 8), and blended source over with pixman's rounded a * b / 255; the
+// canvas tests hold both against Cairo for every colour and alpha.
+#include "sk_rect_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+
+namespace sk_rect_fill {
+
+using sk_thin_stroke::mul_un8;
+
+namespace {
+
+// A channel of the colour times its alpha, as 8 bits.
+inline std::uint8_t premultiplied(unsigned channel, unsigned alpha)
+{
+  const double v = (channel / 255.0) * (alpha / 255.0);
+  return std::uint8_t(unsigned(v * 65535.0 + 0.5) >> 8);
+}
+
+// The device coordinate of a corner when it is a whole number that fits an
+// int; false otherwise.
+bool whole(double v, long& out)
+{
+  if (!(std::fabs(v) < 1e9) || v != std::floor(v))
+    return false;
+  out = long(v);
+  return true;
+}
+
+} // namespace
+
+bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
+          const SkPaint& paint, sk_thin_stroke::Dirty& dirty)
+{
+  dirty = sk_thin_stroke::Dirty{};
+  if (paint.getStyle() != SkPaint::kFill_Style || paint.getShader() ||
+      target.config() != SkBitmap::kARGB_8888_Config || !target.getPixels() || matrix.hasPerspective() ||
+      matrix.get(SkMatrix::kMSkewX) != 0 || matrix.get(SkMatrix::kMSkewY) != 0)
+    return false;
+  SkRect r;
+  if (!path.isRect(&r))
+    return false;
+  // As Cairo maps the user-space corners: in doubles.
+  const double sx = matrix.get(SkMatrix::kMScaleX), sy = matrix.get(SkMatrix::kMScaleY);
+  const double tx = matrix.get(SkMatrix::kMTransX), ty = matrix.get(SkMatrix::kMTransY);
+  long xa, xb, ya, yb;
+  if (!whole(sx * double(r.fLeft) + tx, xa) || !whole(sx * double(r.fRight) + tx, xb) ||
+      !whole(sy * double(r.fTop) + ty, ya) || !whole(sy * double(r.fBottom) + ty, yb))
+    return false;
+  const int x0 = int(std::clamp(std::min(xa, xb), 0L, long(target.width())));
+  const int x1 = int(std::clamp(std::max(xa, xb), 0L, long(target.width())));
+  const int y0 = int(std::clamp(std::min(ya, yb), 0L, long(target.height())));
+  const int y1 = int(std::clamp(std::max(ya, yb), 0L, long(target.height())));
+  if (x0 >= x1 || y0 >= y1)
+    return true;
+
+  const SkColor c = paint.getColor();
+  const unsigned a = SkColorGetA(c);
+  const bool source = paint.getXfermodeMode() == SkPaint::kSrc_Mode;
+  if (a == 0 && !source)
+    return true;
+  const std::uint8_t pr = premultiplied(SkColorGetR(c), a), pg = premultiplied(SkColorGetG(c), a),
+                     pb = premultiplied(SkColorGetB(c), a);
+  auto* pixels = static_cast<std::uint8_t*>(target.getPixels());
+  const std::size_t row_bytes = target.rowBytes();
+  if (source || a == 255) {
+    const std::uint8_t bytes[4] = {pr, pg, pb, std::uint8_t(a)};
+    std::uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    for (int y = y0; y < y1; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::size_t(y) * row_bytes);
+      if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
+        // The C library's wide fill stores a vector register at a time
+        // whatever the row's alignment; the plain loop a quarter of that.
+        wchar_t w;
+        std::memcpy(&w, &word, sizeof w);
+        std::wmemset(reinterpret_cast<wchar_t*>(row + x0), w, std::size_t(x1 - x0));
+      } else {
+        std::fill(row + x0, row + x1, word);
+      }
+    }
+  } else {
+    const std::uint32_t inv = 255 - a;
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* d = pixels + std::size_t(y) * row_bytes + std::size_t(x0) * 4;
+      for (int x = x0; x < x1; ++x, d += 4) {
+        d[0] = std::uint8_t(pr + mul_un8(d[0], inv));
+        d[1] = std::uint8_t(pg + mul_un8(d[1], inv));
+        d[2] = std::uint8_t(pb + mul_un8(d[2], inv));
+        d[3] = std::uint8_t(a + mul_un8(d[3], inv));
+      }
+    }
+  }
+  dirty = {x0, y0, x1, y1};
+  return true;
+}
+
+} // namespace sk_rect_fill
