@@ -318,6 +318,7 @@ bool Search_strategy_impl::may_substitute_(const wchar_t* key, std::uint32_t key
 void Search_strategy_impl::add_substitutions_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position,
                                               Vector& vector) {
   const std::uint32_t length = std::min(key_length - position, longest_substitution_);
+  const std::lock_guard<std::mutex> lock(substitutions_mutex_);
   // The key search reads the characters asked for and the one after them,
   // so the same window always gives the same substitutions: a window seen
   // before takes them from the memo instead of a dictionary match.

@@ -7,9 +7,11 @@
 // does not exceed its level. Without a search table built-in groups of
 // look-alike letters apply.
 //
-// Threading: a strategy serves one search at a time, and is reconfigured
-// only between searches. With substitution keys a search vector also
-// remembers the keys it found, so such a strategy changes as it answers.
+// Threading: searches may ask one strategy for vectors at the same time;
+// it is reconfigured only between searches. With substitution keys a
+// search vector also remembers the keys it found (and the key dictionary
+// keeps its own match cache), so that part of a vector is made under a
+// lock of the strategy.
 #pragma once
 
 #include "engine/equivalency_table.h"
@@ -20,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -170,6 +173,9 @@ private:
   static constexpr std::size_t max_found_windows_ = 4096;
   std::unordered_map<std::wstring, std::vector<std::pair<std::wstring, std::uint32_t>>> found_;
   std::wstring window_;
+  // Held by add_substitutions_ around the memo, its buffer and the key
+  // dictionary's match.
+  std::mutex substitutions_mutex_;
   // Whether an ASCII character is a double or a last-skip character.
   std::array<bool, 128> ascii_double_{};
   std::array<bool, 128> ascii_last_skip_{};
