@@ -267,7 +267,7 @@ private:
         if (scanned.token == JSON_iterator::value_double) {
 #if defined(__SSE2__)
           if (scanned.digit_counts != 0 && q - base_ >= 16 && q - start <= 16) {
-            number.bits = JSON_scan::pack_short_number(q);
+            number.bits = JSON_scan::read_short_significand(q, scanned.digit_counts);
             number.kind = JSON_packed_numbers::kept_kind(scanned.digit_counts, *start == '-');
           } else
 #endif
