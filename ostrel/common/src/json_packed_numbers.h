@@ -6,10 +6,11 @@
 // memory and of the time to read and release it. Typed reads and writing
 // use the values as they are; the first read that needs the elements'
 // shared pointers makes them, once. A ring's short coordinates read from
-// text are kept as their digits and converted each time they are read: a
-// reader of every coordinate pays for the conversion when it reads them
-// rather than when the text is read, and one that reads few of them pays
-// little.
+// text are kept as the integer of their digits and the count of their
+// fraction digits, and divided each time they are read: the digits are
+// combined while the text's bytes are at hand, which costs the reading of
+// the text less than taking kept digits apart again cost a reader of the
+// coordinates, and the division is left to the reader.
 #pragma once
 
 #include "common/json_value.h"
@@ -31,22 +32,20 @@ struct JSON_packed_numbers {
   struct Number {
     std::uint64_t bits;  // the integer, the double's bits, or a kept short number
     // The value's type; or, for a short double kept to be read when asked
-    // for, kept_short (with kept_negative) and its digit counts above.
+    // for, kept_short (with kept_negative) and its fraction digits above.
     std::uint16_t kind;
   };
-  // A short double kept as JSON_scan::pack_short_number keeps it, its
-  // integer digits in bits 8-11 of the kind and its fraction digits in bits
-  // 12-15: reading a ring costs no conversion of its coordinates until they
-  // are read, and then the one the text's reader would have made.
+  // A short double kept as the integer of its digits (at most 15, so
+  // exact), its fraction digits in bits 12-15 of the kind: reading it is
+  // the last step the text's reader would have made, the division by the
+  // power of ten, and gives the same value.
   static constexpr std::uint16_t kept_short = 1;
   static constexpr std::uint16_t kept_negative = 2;
-#if defined(__SSE2__)
   static std::uint16_t kept_kind(std::uint16_t digit_counts, bool negative)
   {
     return static_cast<std::uint16_t>(kept_short | (negative ? kept_negative : 0) |
-                                      (digit_counts & 0xF) << 8 | (digit_counts >> 8) << 12);
+                                      (digit_counts >> 8) << 12);
   }
-#endif
 
   // Set once the array's element list holds the elements; from then on
   // the list is what the array reads.
@@ -169,14 +168,7 @@ struct JSON_packed_numbers {
 private:
   static double kept_value(std::uint64_t bits, std::uint16_t kind)
   {
-#if defined(__SSE2__)
-    const auto counts = static_cast<std::uint16_t>((kind >> 8 & 0xF) | (kind >> 12) << 8);
-    return JSON_scan::read_packed_short_number(bits, (kind & kept_negative) != 0, counts);
-#else
-    static_cast<void>(bits);
-    static_cast<void>(kind);
-    return 0.0;  // never kept without SSE2
-#endif
+    return JSON_scan::short_number_from_significand(bits, (kind & kept_negative) != 0, kind >> 12);
   }
 
   static std::size_t round_up_(std::size_t size)

@@ -309,13 +309,26 @@ OSTREL_TOKEN_PATH inline bool read_decimal_token(const char* p, double& value)
 // each 1..15 (no fraction: 0). The quotient of the digits and the power of
 // ten, both exact, is correctly rounded; zero comes out as +0 or -0.
 
+// Such a number from the integer of its digits and the count of its
+// fraction digits: the last step of reading it, which a value tree also
+// takes apart from the text.
+inline double short_number_from_significand(std::uint64_t significand, bool negative,
+                                            std::size_t fraction_digits)
+{
+  const double magnitude =
+      static_cast<double>(significand) / exact_powers_of_ten[fraction_digits];
+  return negative ? -magnitude : magnitude;
+}
+
 #if defined(__SSE2__)
 
-// A number of up to sixteen bytes, from the sixteen bytes that end with it
-// less '0' each, all digits at once: they are combined in pairs, fours and
-// eights in parallel. Only the number's digits are looked at.
-OSTREL_TOKEN_PATH inline double short_number_value(__m128i bytes, bool negative,
-                                                  std::uint16_t digit_counts)
+// The digits of a number of up to sixteen bytes as one integer, from the
+// sixteen bytes that end with it less '0' each, all digits at once: they
+// are combined in pairs, fours and eights in parallel. Only the number's
+// digits are looked at; there are at most 15, so the integer is exact as a
+// double too.
+OSTREL_TOKEN_PATH inline std::uint64_t short_number_significand(__m128i bytes,
+                                                               std::uint16_t digit_counts)
 {
   // Loaded from offset k, the last k bytes are all ones.
   alignas(16) static constexpr unsigned char last_bytes[32] = {
@@ -348,43 +361,24 @@ OSTREL_TOKEN_PATH inline double short_number_value(__m128i bytes, bool negative,
   const __m128i eights =
       _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | 1 << 16));
   const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-  // At most 15 digits: the significand is exact.
-  const std::uint64_t significand = (halves & 0xFFFFFFFFu) * 100000000u + (halves >> 32);
-  const double magnitude =
-      static_cast<double>(significand) / exact_powers_of_ten[fraction_digits];
-  return negative ? -magnitude : magnitude;
+  return (halves & 0xFFFFFFFFu) * 100000000u + (halves >> 32);
 }
 
-// The same from the text, where the sixteen bytes must be there.
+// A number of up to sixteen bytes from the text, where the sixteen bytes
+// that end with it must be there.
+OSTREL_TOKEN_PATH inline std::uint64_t read_short_significand(const char* end,
+                                                             std::uint16_t digit_counts)
+{
+  return short_number_significand(
+      _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), _mm_set1_epi8('0')),
+      digit_counts);
+}
+
 OSTREL_TOKEN_PATH inline double read_short_recorded_number(const char* end, bool negative,
                                                           std::uint16_t digit_counts)
 {
-  return short_number_value(
-      _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), _mm_set1_epi8('0')),
-      negative, digit_counts);
-}
-
-// Such a number kept for later in eight bytes: the low four bits of each of
-// the sixteen bytes that end with it, two to a byte, the earlier one low. A
-// digit's four bits are its value; those of the point and of the bytes
-// before the number are never looked at.
-OSTREL_TOKEN_PATH inline std::uint64_t pack_short_number(const char* end)
-{
-  const __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)),
-                                    _mm_set1_epi8(0x0F));
-  const __m128i paired = _mm_and_si128(_mm_or_si128(low, _mm_srli_epi16(low, 4)), _mm_set1_epi16(0xFF));
-  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(paired, _mm_setzero_si128())));
-}
-
-// The number kept by pack_short_number, read as read_short_recorded_number
-// reads it from the text.
-OSTREL_TOKEN_PATH inline double read_packed_short_number(std::uint64_t packed, bool negative,
-                                                        std::uint16_t digit_counts)
-{
-  const __m128i x = _mm_cvtsi64_si128(static_cast<long long>(packed));
-  const __m128i low = _mm_and_si128(x, _mm_set1_epi8(0x0F));
-  const __m128i high = _mm_and_si128(_mm_srli_epi16(x, 4), _mm_set1_epi8(0x0F));
-  return short_number_value(_mm_unpacklo_epi8(low, high), negative, digit_counts);
+  return short_number_from_significand(read_short_significand(end, digit_counts), negative,
+                                       digit_counts >> 8);
 }
 
 #endif

@@ -29,6 +29,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -190,6 +192,15 @@ public:
     }
   }
 
+  // The current name or string as a view of the text, when it has no
+  // escapes.
+  bool current_string_view(std::string_view& out) const
+  {
+    if (escape_)
+      return false;
+    out = std::string_view(start_, static_cast<std::size_t>(stop_ - start_));
+    return true;
+  }
   std::string current_string() const
   {
     if (!escape_)
@@ -267,7 +278,7 @@ private:
         if (scanned.token == JSON_iterator::value_double) {
 #if defined(__SSE2__)
           if (scanned.digit_counts != 0 && q - base_ >= 16 && q - start <= 16) {
-            number.bits = JSON_scan::pack_short_number(q);
+            number.bits = JSON_scan::read_short_significand(q, scanned.digit_counts);
             number.kind = JSON_packed_numbers::kept_kind(scanned.digit_counts, *start == '-');
           } else
 #endif
@@ -786,8 +797,16 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
         open.pop_back();
         continue;
       }
-      std::string name = parser.current_string();
-      const JSON_iterator::JSON_token value_token = parser.next_token();
+      // A name without escapes is compared and placed straight from the
+      // text, before the next token replaces it: its characters are copied
+      // once, into the member.
+      std::string decoded;
+      std::string_view name;
+      const bool plain = parser.current_string_view(name);
+      if (!plain) {
+        decoded = parser.current_string();
+        name = decoded;
+      }
       // A later duplicate replaces an earlier member. The member is placed
       // before its value is made, so that a container's own members follow
       // it on the scratch stack.
@@ -806,13 +825,18 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       }
       if (position == JSON_member_index::none) {
         position = count;
-        members.emplace_back(std::move(name), nullptr);
+        if (plain)
+          members.emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
+                               std::forward_as_tuple());
+        else
+          members.emplace_back(std::move(decoded), nullptr);
         bare.push_back(nullptr);
         if (object.index_ != nullptr)
           object.index_->insert(members.data() + top.first, position);
         else if (count + 1 > JSON_member_index::threshold)
           object.index_ = std::make_unique<JSON_member_index>(members.data() + top.first, count + 1);
       }
+      const JSON_iterator::JSON_token value_token = parser.next_token();
       JSON_value_ptr& slot = members[top.first + position].second;
       slot.reset();  // a duplicate's earlier value
       JSON_value*& bare_value = bare[top.first + position];
