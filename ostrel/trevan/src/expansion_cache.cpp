@@ -36,6 +36,7 @@ void Expansion_cache::clear()
   slots_.assign(1024, Slot{});
   slot_count_ = 0;
   relaxations_.clear();
+  plain_.clear();
   keys_not_lowered_.clear();
 }
 
@@ -66,8 +67,10 @@ void Expansion_cache::prefetch(const Search_record& record) const
   const Dense& dense = dense_[index];
   if (!dense.known || dense.count == 0)
     return;
-  const auto* first = reinterpret_cast<const char*>(&relaxations_[dense.first]);
-  const std::size_t bytes = dense.count * sizeof(Relaxation);
+  const auto* first = dense.plain ? reinterpret_cast<const char*>(&plain_[dense.first])
+                                  : reinterpret_cast<const char*>(&relaxations_[dense.first]);
+  const std::size_t bytes =
+      dense.count * (dense.plain ? sizeof(Plain_relaxation) : sizeof(Relaxation));
   for (std::size_t offset = 0; offset < bytes; offset += 64)
     __builtin_prefetch(first + offset);
 }
@@ -75,12 +78,11 @@ void Expansion_cache::prefetch(const Search_record& record) const
 Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_record& from,
                                                  std::int32_t limit)
 {
+  Span held_span;
+  if (held(from, limit, held_span))
+    return held_span;
   const bool dense = from.at_turn_boundary() && from.edge_eid >= 0 && limit == INT_MAX;
   const auto dense_index = static_cast<std::size_t>(from.edge_eid);
-  if (dense && dense_index < dense_.size() && dense_[dense_index].known) {
-    const Dense& found = dense_[dense_index];
-    return {found.first, found.count, found.every_way};
-  }
   const Key key{from.at_junction_eid, from.edge_eid, from.turn_anchor_eid, limit};
   std::size_t index = 0;
   if (!dense) {
@@ -88,7 +90,7 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
     if (slots_[index].used)
       return slots_[index].span;
   }
-  if (relaxations_.size() >= max_relaxations_) {
+  if (size() >= max_relaxations_) {
     clear();
     index = dense ? 0 : slot_(key);
   } else if (!dense && 2 * (slot_count_ + 1) > slots_.size()) {
@@ -145,6 +147,19 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
       keys_not_lowered_[k / 64] &= ~bit;
   }
   Span span{first, relaxations_.size() - first, every_way};
+  bool plain = span.count > 0;
+  for (std::size_t k = first; plain && k < relaxations_.size(); ++k)
+    plain = plain_form_(k);
+  if (plain) {
+    span.first = plain_.size();
+    span.plain = true;
+    for (std::size_t k = first; k < relaxations_.size(); ++k) {
+      const Relaxation& r = relaxations_[k];
+      plain_.push_back(Plain_relaxation{r.junction_eid, r.edge_eid, r.turn_anchor_eid,
+                                        r.hierarchy_level, r.edge_cost, r.junction_cost});
+    }
+    relaxations_.resize(first);
+  }
   if (dense && every_way && span.count > 0 && from.at_junction_eid >= 0)
     span = share_(from.at_junction_eid, span);
   if (dense) {
@@ -154,7 +169,8 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
     }
     // The cache is dropped long before its relaxations outnumber 32 bits.
     dense_[dense_index] = Dense{static_cast<std::uint32_t>(span.first),
-                                static_cast<std::uint32_t>(span.count), every_way, true};
+                                static_cast<std::uint32_t>(span.count), every_way, true,
+                                span.plain};
     dense_used_.push_back(dense_index);
     if (every_way)
       every_way_bits_[dense_index / 64] |= std::uint64_t{1} << (dense_index % 64);
@@ -165,15 +181,26 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   return span;
 }
 
-bool Expansion_cache::same_relaxations_(std::size_t first, std::size_t other,
-                                        std::size_t count) const
+bool Expansion_cache::plain_form_(std::size_t k) const
 {
-  for (std::size_t k = 0; k < count; ++k) {
-    const Relaxation& a = relaxations_[first + k];
+  const Relaxation& r = relaxations_[k];
+  // Bit for bit, so that the plain form adds exactly what this one does.
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  return same(r.turn_cost, 0.0) && same(r.turn_key, 0.0) && same(r.edge_key, r.edge_cost) &&
+         same(r.junction_key, r.junction_cost) && (keys_not_lowered_[k / 64] >> (k % 64) & 1u) != 0;
+}
+
+bool Expansion_cache::same_relaxations_(const Span& span, std::size_t other) const
+{
+  // Bit for bit: the costs are added to the states' sums as they are.
+  if (span.plain)
+    return std::memcmp(&plain_[span.first], &plain_[other],
+                       span.count * sizeof(Plain_relaxation)) == 0;
+  for (std::size_t k = 0; k < span.count; ++k) {
+    const Relaxation& a = relaxations_[span.first + k];
     const Relaxation& b = relaxations_[other + k];
-    // Bit for bit: the costs are added to the states' sums as they are.
     if (std::memcmp(&a, &b, sizeof(Relaxation)) != 0 ||
-        keys_not_lowered(first + k) != keys_not_lowered(other + k))
+        keys_not_lowered(span, span.first + k) != keys_not_lowered(span, other + k))
       return false;
   }
   return true;
@@ -187,15 +214,19 @@ Expansion_cache::Span Expansion_cache::share_(std::int64_t junction, const Span&
   Shared& shared = shared_[index];
   if (!shared.known) {
     shared = Shared{static_cast<std::uint32_t>(span.first), static_cast<std::uint32_t>(span.count),
-                    true};
+                    true, span.plain};
     shared_used_.push_back(index);
     return span;
   }
-  if (shared.count != span.count || !same_relaxations_(span.first, shared.first, span.count))
+  if (shared.count != span.count || shared.plain != span.plain ||
+      !same_relaxations_(span, shared.first))
     return span;
   // The bits past the end are set or cleared again as relaxations follow.
-  relaxations_.resize(span.first);
-  return {shared.first, span.count, span.every_way};
+  if (span.plain)
+    plain_.resize(span.first);
+  else
+    relaxations_.resize(span.first);
+  return {shared.first, span.count, span.every_way, span.plain};
 }
 
 } // namespace Details

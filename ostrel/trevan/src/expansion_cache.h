@@ -15,12 +15,15 @@
 // there, leads to the same states at the same costs whichever edge it came
 // by: such states of one junction share one list of relaxations, which
 // keeps what a search reads over and over several times smaller on a grid
-// (and a larger network under the cap).
+// (and a larger network under the cap). A list with no turn cost and no
+// penalty factor on any of its ways, as most are, keeps only the costs
+// (its keys are the same numbers) in half the bytes.
 #pragma once
 
 #include "common/huge_page_block.h"
 #include "shortest_path_search.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -63,6 +66,17 @@ public:
       key = element->key + turn_key + edge_key + junction_key;
     }
   };
+  // A relaxation whose turn cost and keys are +0.0 and its costs bit for
+  // bit (keys_not_lowered holds): what it adds is the same, in the same
+  // order, as its full form.
+  struct Plain_relaxation {
+    std::int32_t junction_eid;
+    std::int32_t edge_eid;
+    std::int32_t turn_anchor_eid;
+    std::int32_t hierarchy_level;
+    double edge_cost;
+    double junction_cost;
+  };
   struct Span {
     std::size_t first = 0;
     std::size_t count = 0;
@@ -70,6 +84,8 @@ public:
     // with no turn in progress, they are then every continuation the
     // junction has from any edge into it.
     bool every_way = false;
+    // Its relaxations are plain ones.
+    bool plain = false;
   };
 
   Expansion_cache(bool forward, std::size_t max_relaxations);
@@ -82,12 +98,33 @@ public:
   // The relaxations of a state at a junction, from the view's query the
   // first time. Valid until the next call.
   Span expansion(const View& view, const Search_record& from, std::int32_t limit);
-  const Relaxation& operator[](std::size_t k) const { return relaxations_[k]; }
+  // The span expansion() gives a state held by its edge (one entering its
+  // edge at a turn boundary, every road class in use, asked for before):
+  // false for any other. Inline, for the searches that ask on every pop.
+  bool held(const Search_record& from, std::int32_t limit, Span& span) const
+  {
+    const auto index = static_cast<std::size_t>(from.edge_eid);
+    if (!from.at_turn_boundary() || from.edge_eid < 0 || limit != INT_MAX ||
+        index >= dense_.size() || !dense_[index].known)
+      return false;
+    const Dense& found = dense_[index];
+    span = {found.first, found.count, found.every_way, found.plain};
+    return true;
+  }
+  // Relaxation k of a span (first <= k < first + count).
+  Relaxation relaxation(const Span& span, std::size_t k) const
+  {
+    if (!span.plain)
+      return relaxations_[k];
+    const Plain_relaxation& p = plain_[k];
+    return {p.junction_eid, p.edge_eid,    p.turn_anchor_eid, p.hierarchy_level, 0.0,
+            p.edge_cost,    p.junction_cost, 0.0,             p.edge_cost,       p.junction_cost};
+  }
   // Whether no penalty factor of relaxation k's turn or edge is negative:
   // the relaxed key is then no lower than the key relaxed from.
-  bool keys_not_lowered(std::size_t k) const
+  bool keys_not_lowered(const Span& span, std::size_t k) const
   {
-    return (keys_not_lowered_[k / 64] >> (k % 64) & 1u) != 0;
+    return span.plain || (keys_not_lowered_[k / 64] >> (k % 64) & 1u) != 0;
   }
   // Starts reading the relaxations of a state that is about to be
   // expanded, if they are held.
@@ -109,7 +146,7 @@ public:
     return edge >= 0 && index / 64 < every_way_bits_.size() &&
            (every_way_bits_[index / 64] >> (index % 64) & 1u) != 0;
   }
-  std::size_t size() const { return relaxations_.size(); }
+  std::size_t size() const { return relaxations_.size() + plain_.size(); }
 
 private:
   struct Key {
@@ -136,6 +173,7 @@ private:
     std::uint32_t count = 0;
     bool every_way = false;
     bool known = false;
+    bool plain = false;
   };
 
   bool forward_;
@@ -148,6 +186,11 @@ private:
   // One bit per relaxation (keys_not_lowered), apart, so that the
   // relaxations keep to a line each.
   std::vector<std::uint64_t> keys_not_lowered_;
+  // Two to a line.
+  std::vector<Plain_relaxation, Common::Huge_page_allocator<Plain_relaxation, 64>> plain_;
+  static_assert(sizeof(Plain_relaxation) == 32, "two plain relaxations share a cache line");
+  // Whether relaxation k, just made, can be kept plain.
+  bool plain_form_(std::size_t k) const;
   std::vector<Slot> slots_;
   std::size_t slot_count_ = 0;
   std::vector<Dense, Common::Huge_page_allocator<Dense>> dense_;
@@ -158,12 +201,13 @@ private:
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     bool known = false;
+    bool plain = false;
   };
   std::vector<Shared> shared_;
   std::vector<std::size_t> shared_used_;
-  // Whether the relaxations from first on equal those at other, their
-  // keys_not_lowered bits included.
-  bool same_relaxations_(std::size_t first, std::size_t other, std::size_t count) const;
+  // Whether the relaxations of span equal the count from other on of the
+  // same form, their keys_not_lowered bits included.
+  bool same_relaxations_(const Span& span, std::size_t other) const;
   // Keeps the new list starting at first, or drops it for the junction's
   // shared one; the span the state is to use.
   Span share_(std::int64_t junction, const Span& span);

@@ -316,7 +316,9 @@ void OD_search::expand_search_(const Element* element)
     if (no_turn_in_progress && expanded_junctions_.contains(from.at_junction_eid))
       return;
     Expansion_cache& expansions = expansions_[destination_phase_ ? 0 : 1];
-    const Expansion_cache::Span span = expansions.expansion(view_, from, limit);
+    Expansion_cache::Span span;
+    if (!expansions.held(from, limit, span))
+      span = expansions.expansion(view_, from, limit);
     if (no_turn_in_progress && span.every_way)
       expanded_junctions_.insert(from.at_junction_eid);
     Search_record record;
@@ -324,12 +326,12 @@ void OD_search::expand_search_(const Element* element)
     // all are started on before the first is needed.
     for (std::size_t k = span.first; k < span.first + span.count; ++k) {
       double key = 0.0;
-      expansions[k].reach(element, record, key);
+      expansions.relaxation(span, k).reach(element, record, key);
       queue_.prefetch(record);
     }
     for (std::size_t k = span.first; k < span.first + span.count; ++k) {
       double key = 0.0;
-      expansions[k].reach(element, record, key);
+      expansions.relaxation(span, k).reach(element, record, key);
       // A state into a junction that is expanded already, or that a
       // queued state will expand from every way in before this one is
       // popped, would be popped only to be passed over: it is left out,

@@ -74,15 +74,18 @@ private:
   void initialize_search_from_stop_(const Stop& stop, int index, bool origin);
   bool initialize_search_from_edge_(const View::Edge_position& position, bool push);
   bool initialize_search_from_junction_(std::int64_t junction, bool push);
-  bool update_hierarchical_filtering_(const Element* element);
+  // The steps of every pop are inline (and defined in od_search.cpp
+  // alone): this library is built position-independent, where a function
+  // that could be replaced at load time is not inlined otherwise.
+  inline bool update_hierarchical_filtering_(const Element* element);
   void expand_search_(const Element* element);
   void add_destination_path_marker_(const Element* element, int destination);
-  void match_edge_destinations_(const Element* element, Matrix<double>& matrix);
-  void match_junction_destinations_(const Element* element, Matrix<double>& matrix);
-  void match_destination_path_markers_(const Element* element, Matrix<double>& matrix);
-  void update_origin_search_cutoff_(const Matrix<double>& matrix);
+  inline void match_edge_destinations_(const Element* element, Matrix<double>& matrix);
+  inline void match_junction_destinations_(const Element* element, Matrix<double>& matrix);
+  inline void match_destination_path_markers_(const Element* element, Matrix<double>& matrix);
+  inline void update_origin_search_cutoff_(const Matrix<double>& matrix);
   // A destination reached at a key; false when it had a better one.
-  bool reach_(int destination, double key);
+  inline bool reach_(int destination, double key);
 
   bool timed_() const { return time_dependent_ && !destination_phase_; }
   Common::Date_time time_after_(double cost) const;
@@ -120,7 +123,7 @@ private:
   // none of the maps above, which spares most pops their lookups.
   using Id_filter = std::array<std::uint64_t, 64>;
   static void add_to_(Id_filter& filter, std::int64_t eid);
-  static bool may_hold_(const Id_filter& filter, std::int64_t eid);
+  static inline bool may_hold_(const Id_filter& filter, std::int64_t eid);
   Id_filter junction_filter_{};
   Id_filter edge_filter_{};
   bool use_hierarchy_ = false;
@@ -142,8 +145,8 @@ private:
   // higher key is popped after it, when the junction is expanded already.
   std::vector<double> expander_keys_;
   std::vector<std::size_t> expanders_used_;
-  bool expanded_before_(std::int64_t junction, double key) const;
-  void offer_expander_(const Element* element);
+  inline bool expanded_before_(std::int64_t junction, double key) const;
+  inline void offer_expander_(const Element* element);
   void clear_expanders_();
 };
 

@@ -364,10 +364,10 @@ void Shortest_path_search::expand_from_cache_(const Element* element, std::int32
   state.predecessor = element;
   Search_record record;
   for (std::size_t k = span.first; k < span.first + span.count; ++k) {
-    const Expansion_cache::Relaxation& relaxation = expansions[k];
+    const Expansion_cache::Relaxation relaxation = expansions.relaxation(span, k);
     // As for a relaxation from the view: a state known at a key not above
     // this element's is passed by.
-    if (expansions.keys_not_lowered(k)) {
+    if (expansions.keys_not_lowered(span, k)) {
       state.edge_eid = relaxation.edge_eid;
       state.turn_anchor_eid = relaxation.turn_anchor_eid;
       const Element* known = queue.find(state);

@@ -78,10 +78,10 @@ protected:
       if (t < 0.0 || e < 0.0)
         continue;
       ASSERT_LT(k, span.first + span.count);
-      EXPECT_EQ(cache.keys_not_lowered(k),
+      EXPECT_EQ(cache.keys_not_lowered(span, k),
                 (adjacency.turn_eid < 0 || adjacency.turn_penalty_factor >= 0.0) &&
                     adjacency.edge_penalty_factor >= 0.0);
-      const Expansion_cache::Relaxation& relaxation = cache[k++];
+      const Expansion_cache::Relaxation relaxation = cache.relaxation(span, k++);
       EXPECT_EQ(relaxation.edge_eid, adjacency.edge_range.eid);
       EXPECT_EQ(relaxation.turn_cost, t);
       EXPECT_EQ(relaxation.edge_cost, e);
@@ -114,6 +114,9 @@ TEST_F(Expansion_cache_test, held_or_worked_out_again_after_the_cap_the_relaxati
     // time only while nothing dropped it in between.
     Expansion_cache cache(forward, 40);
     cache.use_cost_attribute(minutes);
+    // Lists kept plain (no turn cost, no soft restriction on the way) and
+    // in full.
+    int plain = 0, full = 0;
     for (int pass = 0; pass < 2; ++pass)
       for (std::int64_t edge = 1; edge <= edges; edge += 7) {
         const Search_record from = entering(view, edge, forward);
@@ -124,8 +127,11 @@ TEST_F(Expansion_cache_test, held_or_worked_out_again_after_the_cap_the_relaxati
           expect_view_answers(view, minutes, forward, from, limit, cache, span);
           if (HasFailure())
             return;
+          ++(span.plain ? plain : full);
         }
       }
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(full, 0);
     // A start state on a junction has no edge of its own.
     for (std::int64_t junction = 1; junction <= 3600; junction += 97) {
       Search_record from;
@@ -150,7 +156,9 @@ TEST_F(Expansion_cache_test, states_of_one_junction_going_every_way_share_their_
     cache.use_cost_attribute(minutes);
     std::size_t listed = 0;
     int shared = 0, turns_apart = 0;
-    std::map<std::int64_t, std::size_t> first_of; // junction -> first every-way list
+    // Junction -> its first every-way list (where it starts, and whether
+    // among the plain ones).
+    std::map<std::int64_t, std::pair<std::size_t, bool>> first_of;
     // The second pass reads what the first kept.
     for (int pass = 0; pass < 2; ++pass)
       for (std::int64_t edge = 1; edge <= edges; ++edge) {
@@ -166,10 +174,10 @@ TEST_F(Expansion_cache_test, states_of_one_junction_going_every_way_share_their_
           continue;
         }
         listed += span.count;
-        const auto known = first_of.emplace(from.at_junction_eid, span.first);
+        const auto known = first_of.emplace(from.at_junction_eid, std::pair{span.first, span.plain});
         if (known.second)
           continue;
-        if (known.first->second == span.first)
+        if (known.first->second == std::pair{span.first, span.plain})
           ++shared;
         else
           ++turns_apart;

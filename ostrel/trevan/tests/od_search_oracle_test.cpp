@@ -1,12 +1,15 @@
-// The origin-destination search on the generated 60 x 60 grid (one-way
-// streets, turn costs, prohibited turns, a soft restriction) between
-// junctions and stops part-way along edges, against the costs Boost.Graph's
-// Dijkstra finds over the grid's edge list with its turns and, per U-turn
-// policy, its U-turns expanded (tests/tools/od_matrix_oracle.cpp,
-// data/grid60_od_costs.csv), with Oneway in use and without it. Where
-// paths of one least key differ in cost the oracle gives the range, and
-// any of them is a right answer; the two-stop search must agree with it on
-// the key and fall in the range.
+// The origin-destination search on generated networks (one-way streets,
+// turn costs, prohibited turns, a soft restriction) between junctions and
+// stops part-way along edges, against the costs Boost.Graph's Dijkstra
+// finds over the network's edge list with its turns and, per U-turn
+// policy, its U-turns expanded (tests/tools/od_matrix_oracle.cpp), with
+// Oneway in use and without it: the 60 x 60 grid
+// (data/grid60_od_costs.csv), and a 20 x 20 grid with dead ends and
+// junctions of two edges where going on along the street is forbidden, so
+// that the policies differ (data/deadends_od_costs.csv). Where paths of one
+// least key differ in cost the oracle gives the range, and any of them is
+// a right answer; the two-stop search must agree with it on the key and
+// fall in the range.
 #include "matrix.h"
 #include "od_search.h"
 #include "route_network_fixture.h"
@@ -69,30 +72,6 @@ std::vector<Oracle_matrix> read_oracle(const std::string& file)
   return matrices;
 }
 
-class OD_search_oracle_test : public Route_network_test {
-protected:
-  void SetUp() override
-  {
-    Route_network_test::SetUp();
-    grid_ = open_grid60();
-    const Definition& definition = grid_->get_definition();
-    oneway_ = definition.find_attribute("Oneway");
-    avoid_ = definition.find_attribute("AvoidAvenues");
-    od_.cost_attribute_index = definition.find_attribute("Minutes");
-    od_.time_factor = 60.0;
-    path_.use_hierarchy = false;
-    path_.cost_attribute_names = {"Minutes"};
-    path_.cost_attribute_indices = {od_.cost_attribute_index};
-    path_.time_factors = {60.0};
-  }
-
-  std::shared_ptr<Network> grid_;
-  std::int32_t oneway_ = -1, avoid_ = -1;
-  OD_search::Search_settings od_;
-  Search_settings path_;
-  trevan::Route_cancel cancel_;
-};
-
 // A stop the oracle names, located as the locator would: a junction, or
 // the source feature and position of a point on a directed edge.
 trevan::Stop stop_named(const View& view, const std::string& name)
@@ -111,58 +90,104 @@ bool within(double value, const Oracle_cell& cell)
   return value >= cell.least - slack && value <= cell.most + slack;
 }
 
+// The matrices found under each configuration, by (Oneway in use, policy),
+// and the number of cells whose least key several costs share.
+struct Found {
+  std::map<std::pair<bool, View::Backtrack_policy>, std::vector<double>> matrices;
+  int ties = 0;
+};
+
+class OD_search_oracle_test : public Route_network_test {
+protected:
+  // Solves every matrix of the oracle's `file` on the committed network
+  // `name` and compares it cell by cell; the two-stop search from every
+  // fourth origin must find the same least key.
+  void check_every_cell(const std::string& name, const std::string& file, std::size_t stop_count,
+                        Found& found)
+  {
+    copy_committed_index(name, name);
+    const auto network = std::make_shared<Network>(db_, network_test::turns_definition(name));
+    const Definition& definition = network->get_definition();
+    const std::int32_t oneway = definition.find_attribute("Oneway");
+    const std::int32_t avoid = definition.find_attribute("AvoidAvenues");
+    OD_search::Search_settings od;
+    od.cost_attribute_index = definition.find_attribute("Minutes");
+    od.time_factor = 60.0;
+    Search_settings path;
+    path.use_hierarchy = false;
+    path.cost_attribute_names = {"Minutes"};
+    path.cost_attribute_indices = {od.cost_attribute_index};
+    path.time_factors = {60.0};
+    trevan::Route_cancel cancel;
+
+    const std::vector<Oracle_matrix> oracle = read_oracle(file);
+    ASSERT_EQ(oracle.size(), 7u);
+    for (const Oracle_matrix& m : oracle) {
+      SCOPED_TRACE((m.oneway ? "Oneway, U-turn policy " : "no Oneway, U-turn policy ") +
+                   std::to_string(m.policy));
+      ASSERT_EQ(m.stops.size(), stop_count);
+      ASSERT_EQ(m.cells.size(), m.stops.size() * m.stops.size());
+      std::vector<std::int32_t> restrictions = {avoid};
+      if (m.oneway)
+        restrictions.push_back(oneway);
+      const View view(network, m.policy, &restrictions);
+      std::vector<trevan::Stop> stops;
+      for (const std::string& stop : m.stops)
+        stops.push_back(stop_named(view, stop));
+      const int n = static_cast<int>(stops.size());
+      Dense_matrix<double> matrix(n, n, DBL_MAX);
+      OD_search search_od(view, cancel);
+      search_od.populate_matrix(stops, stops, od, {}, matrix);
+      found.matrices[{m.oneway, m.policy}] = matrix.values();
+
+      Shortest_path_search search(view, {});
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          SCOPED_TRACE(m.stops[i] + " -> " + m.stops[j]);
+          const Oracle_cell& want = m.cells.at({m.stops[i], m.stops[j]});
+          const double cell = matrix.get_value(i, j);
+          if (want.key < 0.0) {
+            EXPECT_EQ(cell, DBL_MAX);
+            continue;
+          }
+          EXPECT_TRUE(within(cell, want))
+              << cell << " outside [" << want.least << ", " << want.most << "]";
+          found.ties += want.least != want.most;
+          if (i == j || i % 4 != 0)
+            continue;
+          ASSERT_TRUE(search.search(stops[i], stops[j], path, true));
+          EXPECT_NEAR(search.best_key(), want.key, 1e-9 * want.key);
+          EXPECT_TRUE(within(search.best_cost(), want))
+              << search.best_cost() << " outside [" << want.least << ", " << want.most << "]";
+        }
+    }
+  }
+};
+
 TEST_F(OD_search_oracle_test, every_cell_under_each_u_turn_policy_is_a_least_key_cost_of_the_oracle)
 {
-  const std::vector<Oracle_matrix> oracle = read_oracle("grid60_od_costs.csv");
-  ASSERT_EQ(oracle.size(), 7u);
-  int ties = 0;
-  std::map<std::pair<bool, View::Backtrack_policy>, std::vector<double>> found;
-  for (const Oracle_matrix& m : oracle) {
-    SCOPED_TRACE((m.oneway ? "Oneway, U-turn policy " : "no Oneway, U-turn policy ") +
-                 std::to_string(m.policy));
-    ASSERT_EQ(m.stops.size(), 28u);
-    ASSERT_EQ(m.cells.size(), m.stops.size() * m.stops.size());
-    std::vector<std::int32_t> restrictions = {avoid_};
-    if (m.oneway)
-      restrictions.push_back(oneway_);
-    const View view(grid_, m.policy, &restrictions);
-    std::vector<trevan::Stop> stops;
-    for (const std::string& name : m.stops)
-      stops.push_back(stop_named(view, name));
-    const int n = static_cast<int>(stops.size());
-    Dense_matrix<double> matrix(n, n, DBL_MAX);
-    OD_search od(view, cancel_);
-    od.populate_matrix(stops, stops, od_, {}, matrix);
-    found[{m.oneway, m.policy}] = matrix.values();
-
-    Shortest_path_search search(view, {});
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j) {
-        SCOPED_TRACE(m.stops[i] + " -> " + m.stops[j]);
-        const Oracle_cell& want = m.cells.at({m.stops[i], m.stops[j]});
-        const double cell = matrix.get_value(i, j);
-        if (want.key < 0.0) {
-          EXPECT_EQ(cell, DBL_MAX);
-          continue;
-        }
-        EXPECT_TRUE(within(cell, want))
-            << cell << " outside [" << want.least << ", " << want.most << "]";
-        ties += want.least != want.most;
-        // The two-stop search, on every fourth origin: the same least key.
-        if (i == j || i % 4 != 0)
-          continue;
-        ASSERT_TRUE(search.search(stops[i], stops[j], path_, true));
-        EXPECT_NEAR(search.best_key(), want.key, 1e-9 * want.key);
-        EXPECT_TRUE(within(search.best_cost(), want))
-            << search.best_cost() << " outside [" << want.least << ", " << want.most << "]";
-      }
-  }
+  Found found;
+  ASSERT_NO_FATAL_FAILURE(check_every_cell("Grid60_ND", "grid60_od_costs.csv", 28, found));
   // The fixture holds cells whose least key several costs share, and the
   // policies and Oneway change some cells (the grid has no dead ends:
   // policies 0 and 1 agree there).
-  EXPECT_GT(ties, 0);
-  EXPECT_NE(found.at({true, 0}), found.at({true, 3}));
-  EXPECT_NE(found.at({true, 3}), found.at({false, 3}));
+  EXPECT_GT(found.ties, 0);
+  EXPECT_NE(found.matrices.at({true, 0}), found.matrices.at({true, 3}));
+  EXPECT_NE(found.matrices.at({true, 3}), found.matrices.at({false, 3}));
+}
+
+TEST_F(OD_search_oracle_test, on_a_network_with_dead_ends_each_policy_turns_where_it_allows)
+{
+  // Stops at dead ends, at junctions of two edges and near dead ends
+  // among the random ones. Turning at a dead end (policies 1 and 3), at an
+  // intersection (2 and 3) and at a junction of two edges (any other)
+  // each give some cells a cheaper path than the policy without it.
+  Found found;
+  ASSERT_NO_FATAL_FAILURE(check_every_cell("Deadends_ND", "deadends_od_costs.csv", 46, found));
+  EXPECT_NE(found.matrices.at({true, 0}), found.matrices.at({true, 1}));
+  EXPECT_NE(found.matrices.at({true, 2}), found.matrices.at({true, 3}));
+  EXPECT_NE(found.matrices.at({true, 3}), found.matrices.at({true, 4}));
+  EXPECT_NE(found.matrices.at({true, 0}), found.matrices.at({true, 2}));
 }
 
 } // namespace

@@ -14,6 +14,7 @@ byte first, eids of one list stored relative to the list's largest.
     network_index_writer.py town OUT_DIR        # the city with restrictions, for solves
     network_index_writer.py turns OUT_DIR       # the town with turn features
     network_index_writer.py grid60 OUT_DIR      # the same on 60 x 60, and its edge list
+    network_index_writer.py deadends OUT_DIR    # the same on 20 x 20 with dead ends
     network_index_writer.py empty OUT_DIR       # the town's schema with no elements
     network_index_writer.py write NETWORK.json OUT_DIR
 
@@ -80,6 +81,13 @@ Costs are Minutes, factors the soft-restriction factors (1 when none holds).
 E and A make the graph with Oneway in use; adding R and P makes it without.
 U-turns (back along the arrival edge) are not listed: whether one is allowed
 depends on the U-turn policy and the number of edges at the junction.
+
+Deadends_ND is Grid60_ND's kind of network on a 20 x 20 grid with
+cul-de-sacs (see cul_de_sacs): dead ends, half of them at the end of a
+two-edge spur through a junction of two edges, the rest of the grid
+junctions of three and four edges, and forbidden turns (Oneway) where a
+spur meets its street, so that a path may have to turn back. It writes
+Deadends_ND_edges.csv as above.
 """
 import json
 import math
@@ -164,21 +172,24 @@ def chain_record(handle, eids, junctions, positions, hyperedge=None):
     return record
 
 
-def grid_city(size=20, major_every=0):
+def grid_city(size=20, major_every=0, removed=None):
     """With major_every, the avenues of every major_every-th column and the
     (two-way) streets of every major_every-th row from row 1 are a road
     class of their own (level 1), the other avenues level 2 and the other
-    streets level 3; the eids run by level, each level's avenues first."""
+    streets level 3; the eids run by level, each level's avenues first.
+    removed('avenue' or 'street', r, c), when given, leaves out the avenue
+    north of junction (r, c) or the street east of it where it is true."""
+    removed = removed or (lambda kind, r, c: False)
     junction = lambda r, c: r * size + c + 1
     avenues, streets = [], []
     for r in range(size):
         for c in range(size):
             major = major_every and c % major_every == 0
-            if r + 1 < size:
+            if r + 1 < size and not removed('avenue', r, c):
                 avenues.append((junction(r, c), junction(r + 1, c), False,
                                 (1 if major else 2) if major_every else 1))
             major = major_every and r % major_every == 1
-            if c + 1 < size:
+            if c + 1 < size and not removed('street', r, c):
                 streets.append((junction(r, c), junction(r, c + 1), r % 3 == 0,
                                 (1 if major else 3) if major_every else 2))
     kinds = [(1, oid, a) for oid, a in enumerate(avenues, 1)]
@@ -203,20 +214,20 @@ def city_zone(r, c):
     return 1 if c < 7 else 2 if c < 14 else 3
 
 
-def city(size=20, major_every=0):
-    network = grid_city(size, major_every)
+def city(size=20, major_every=0, removed=None):
+    network = grid_city(size, major_every, removed)
     network['name'] = 'City_ND'
     edges = network['edges']
     rc = lambda j: divmod(j - 1, size)
     # Avenue features (source 1 until the end): rows 2k and 2k + 1 of a
-    # column joined, row 18 alone.
+    # column joined, row 18 alone (and a row whose partner was left out).
     features, oid = [], 0
     avenue_feature = {}
     for e in edges:
         if e['source'] != 1:
             continue
         r, c = rc(e['from'])
-        if r % 2 == 0:
+        if r % 2 == 0 or (r - 1, c) not in avenue_feature:
             oid += 1
             features.append({'source': 1, 'oid': oid, 'edges': [e['eid']],
                              'junctions': [e['from'], e['to']], 'positions': [0.0, 1.0]})
@@ -272,8 +283,8 @@ def city(size=20, major_every=0):
     return network
 
 
-def town(size=20, major_every=0):
-    network = city(size, major_every)
+def town(size=20, major_every=0, removed=None):
+    network = city(size, major_every, removed)
     network['name'] = 'Town_ND'
     rc = lambda j: divmod(j - 1, size)
     for j in network['junction_weights']:
@@ -331,6 +342,26 @@ def town(size=20, major_every=0):
     return network
 
 
+def cul_de_sacs(size):
+    """The edges Deadends_ND leaves out, and the junctions where its spurs
+    meet a street. At junctions (r, c) of every third row from 4 and every
+    fifth column, away from the border and from the town's hyperedge, the
+    avenue north and both streets go, so that only the avenue south is
+    left; at every second one also the streets of the junction south of it,
+    which then only continues the way. Going on along the street where a
+    spur meets it is forbidden, so that a path may turn at the spur's dead
+    end (or junction of two edges) rather than round a block, as the U-turn
+    policy allows."""
+    removed, meets = set(), []
+    ends = [(r, c) for r in range(4, size - 1, 3) for c in range(1 + r % 4, size - 1, 5)]
+    for k, (r, c) in enumerate(ends):
+        removed |= {('avenue', r, c), ('street', r, c), ('street', r, c - 1)}
+        if k % 2:
+            removed |= {('street', r - 1, c), ('street', r - 1, c - 1)}
+        meets.append((r - 1 - k % 2) * size + c + 1)
+    return (lambda kind, r, c: (kind, r, c) in removed), meets
+
+
 def incident_entries(network):
     """Entries of each junction in edge order, as the adjacency records
     list them: (edge, other junction, at_from, one-way)."""
@@ -341,9 +372,11 @@ def incident_entries(network):
     return incident
 
 
-def turns(size=20, long_turns=6, major_every=0):
-    """The town with turn features; see the module's comment."""
-    network = town(size, major_every)
+def turns(size=20, long_turns=6, major_every=0, removed=None, no_straight_on=()):
+    """The town with turn features; see the module's comment. At the
+    junctions no_straight_on lists, two turns (Oneway) forbid going on
+    along the street, either way."""
+    network = town(size, major_every, removed)
     network['name'] = 'Turns_ND'
     edges = network['edges']
     incident = incident_entries(network)
@@ -376,6 +409,14 @@ def turns(size=20, long_turns=6, major_every=0):
                 if a[0] != d[0] and (j * 7 + a[0] * 3 + d[0] * 5) % 23 == 0:
                     paths.append(([arriving(a[0], a[2]), leaving(d[0], d[2])], [j]))
     paths += long_paths
+    straight_on = []
+    for j in no_straight_on:
+        west, east = (next(x for x in incident[j] if edges[x[0] - 1]['source'] == 1 and
+                           x[2] == at_from) for at_from in (False, True))
+        straight_on += [([arriving(west[0], west[2]), leaving(east[0], east[2])], [j]),
+                        ([arriving(east[0], east[2]), leaving(west[0], west[2])], [j])]
+    forbidden = {tuple(path) for path, _ in straight_on}
+    paths = [p for p in paths if tuple(p[0]) not in forbidden] + straight_on
     # Turn participation as a search follows it: the end edges of turns
     # start them (1), the middle edges continue them (2), no other edge
     # takes part.
@@ -388,11 +429,12 @@ def turns(size=20, long_turns=6, major_every=0):
             edges[(eid + 1) // 2 - 1]['turn_participation'] = 2 if inner else 1
     turn_list = []
     for eid, (path, junctions) in enumerate(paths, 1):
+        prohibited = tuple(path) in forbidden
         r = (junctions[-1] - 1) // size
         minutes = 0.25 * (eid % 4) + 0.5
         turn_list.append({'eid': eid, 'edges': path, 'junctions': junctions,
                           'source': 3, 'oid': (eid + 1) // 2,
-                          'w': {'minutes': minutes, 'oneway': eid % 5 == 0,
+                          'w': {'minutes': minutes, 'oneway': eid % 5 == 0 or prohibited,
                                 'avoid_avenues': eid % 3 == 0, 'avoid_north': r >= 10,
                                 'closed': eid % 7 == 0, 'travel_time': minutes + 1.0}})
     network['turns'] = turn_list
@@ -714,6 +756,13 @@ def main(argv):
         network['name'] = 'Grid60_ND'
         os.makedirs(argv[2], exist_ok=True)
         write_edge_list(network, os.path.join(argv[2], 'Grid60_ND_edges.csv'))
+        write(network, argv[2], with_answers=False)
+    elif len(argv) == 3 and argv[1] == 'deadends':
+        removed, meets = cul_de_sacs(20)
+        network = turns(20, long_turns=0, major_every=6, removed=removed, no_straight_on=meets)
+        network['name'] = 'Deadends_ND'
+        os.makedirs(argv[2], exist_ok=True)
+        write_edge_list(network, os.path.join(argv[2], 'Deadends_ND_edges.csv'))
         write(network, argv[2], with_answers=False)
     elif len(argv) == 3 and argv[1] == 'empty':
         # The town's sources, attributes and weights without one element:

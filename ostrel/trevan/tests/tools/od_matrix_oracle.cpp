@@ -19,11 +19,16 @@
 // (key, cost) and (key, -cost). Costs and positions are multiples of 1/8,
 // so the sums are exact and equal keys compare equal.
 //
+// Stops: junctions and points on edges at random, and on a network with
+// dead ends (a fourth argument) also dead ends, junctions of two edges and
+// points on edges near a dead end, where the policies differ.
+//
 // Not part of the build: the tests read its committed output. Build and
 // run (see tests/data/README.md):
 //
 //     g++ -O2 -std=c++17 -o /tmp/od_matrix_oracle ostrel/trevan/tests/tools/od_matrix_oracle.cpp
 //     /tmp/od_matrix_oracle Grid60_ND_edges.csv 16 6 > ostrel/trevan/tests/data/grid60_od_costs.csv
+//     /tmp/od_matrix_oracle Deadends_ND_edges.csv 16 6 6 > ostrel/trevan/tests/data/deadends_od_costs.csv
 //
 // Output, one cell a line: 1 with Oneway in use (else 0), the U-turn
 // policy, origin, destination, the least key, the least and the greatest
@@ -333,8 +338,9 @@ std::vector<Cell> solve(const Network& n, const Expanded& x, const Stop& origin,
 
 int main(int argc, char** argv)
 {
-  if (argc != 4) {
-    std::cerr << "usage: od_matrix_oracle EDGES.csv JUNCTION_STOPS EDGE_STOPS_OF_EACH_KIND\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: od_matrix_oracle EDGES.csv JUNCTION_STOPS EDGE_STOPS_OF_EACH_KIND "
+                 "[DEAD_END_STOPS_OF_EACH_KIND]\n";
     return 2;
   }
   const Network n = read(argv[1]);
@@ -369,6 +375,51 @@ int main(int argc, char** argv)
     const double position = static_cast<double>(1 + edges() % 7) / 8.0;
     if (taken.insert(k).second)
       stops.push_back({-1, 2 * k - 1, position});
+  }
+  // Where the network has dead ends: a given number of its dead ends, of
+  // its junctions of two edges and of points on edges up to two edges
+  // from a dead end, where the U-turn policies tell junctions apart.
+  if (argc == 5) {
+    const long count = std::stol(argv[4]);
+    std::vector<long> dead_ends, two_edges, near_dead_end;
+    std::set<long> near; // junctions up to two edges from a dead end
+    for (const auto& [j, degree] : n.degree)
+      if (degree <= 2) {
+        (degree == 1 ? dead_ends : two_edges).push_back(j);
+        if (degree == 1)
+          near.insert(j);
+      }
+    for (int step = 0; step < 2; ++step) {
+      std::set<long> next = near;
+      for (const auto& [eid, e] : n.edges)
+        if (near.count(e.tail) != 0)
+          next.insert(e.head);
+      near = next;
+    }
+    for (const auto& [eid, e] : n.edges)
+      if (eid % 2 == 1 && (near.count(e.head) != 0 || near.count(e.tail) != 0))
+        near_dead_end.push_back(eid);
+    // One stop to a junction or an edge, as above.
+    const auto unused = [&](const Stop& stop) {
+      return std::none_of(stops.begin(), stops.end(), [&](const Stop& s) {
+        return stop.along < 0 ? s.junction == stop.junction : s.along == stop.along;
+      });
+    };
+    std::mt19937 ends(15800);
+    const auto pick = [&](const std::vector<long>& from, bool edge) {
+      for (long k = 0; k < count;) {
+        const long x = from.at(ends() % from.size());
+        const double position = edge ? static_cast<double>(1 + ends() % 7) / 8.0 : 0.0;
+        const Stop stop = edge ? Stop{-1, x, position} : Stop{x, -1, 0.0};
+        if (unused(stop)) {
+          stops.push_back(stop);
+          ++k;
+        }
+      }
+    };
+    pick(dead_ends, false);
+    pick(two_edges, false);
+    pick(near_dead_end, true);
   }
   const Config configs[] = {{true, 0}, {true, 1},  {true, 2}, {true, 3},
                             {true, 4}, {false, 0}, {false, 3}};
