@@ -4,6 +4,7 @@
 // everything the graph would change must be left to the graph. Hand-made
 // rings probe each reason to refuse; random rings, many of them within a few
 // tolerances of each other, probe the margins.
+#include "operators/operator_wkb_local.h"
 #include "overlay/topological_operations.h"
 #include "overlay/untangled_polygon.h"
 
@@ -12,9 +13,13 @@
 #include "model/multi_vertex_geometry_impl.h"
 
 #include "geometry/byte_buffer.h"
+#include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkb.h"
+#include "geometry/operators/simple_polygon_wkb.h"
+#include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
 
 #include "polygon_rings.h"
@@ -22,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -36,6 +42,27 @@ std::string wkb_of(const Geometry& g)
 {
   const auto buffer = Operator_export_to_WKB::local()->execute(0, g, nullptr);
   return std::string(buffer->data(), static_cast<std::size_t>(buffer->size()));
+}
+
+// The record in a buffer of either byte order.
+std::string wkb_of(const Geometry& g, bool native)
+{
+  Byte_buffer buffer(Operator_export_to_WKB::local()->execute(0, g, nullptr, nullptr));
+  buffer.set_byte_order(native);
+  Operator_export_to_WKB::local()->execute(0, g, &buffer, nullptr);
+  return std::string(buffer.data(), static_cast<std::size_t>(buffer.size()));
+}
+
+// The record written from the layout, without the copy.
+std::string layout_wkb_of(const Polygon& p, double tolerance, bool native)
+{
+  Untangled_layout layout;
+  if (!untangled_polygon_layout(p, tolerance, layout))
+    return "declined";
+  Byte_buffer buffer(write_untangled_polygon_WKB(layout, nullptr));
+  buffer.set_byte_order(native);
+  write_untangled_polygon_WKB(layout, &buffer);
+  return std::string(buffer.data(), static_cast<std::size_t>(buffer.size()));
 }
 
 std::shared_ptr<Geometry> through_graph(const std::shared_ptr<Polygon>& p, double tolerance)
@@ -62,6 +89,16 @@ void expect_same_answer(const Polygon& copy, const Geometry& graph, double toler
   double stored_a = 0, stored_b = 0;
   EXPECT_EQ(a.get_is_simple(tolerance, stored_a), b.get_is_simple(tolerance, stored_b));
   EXPECT_EQ(stored_a, stored_b);
+}
+
+// The record written straight from the layout of a polygon of x and y is
+// the graph's answer's record, in both byte orders.
+void expect_same_record(const Polygon& p, const Geometry& graph, double tolerance,
+                        const std::string& name)
+{
+  SCOPED_TRACE(name);
+  for (bool native : {true, false})
+    EXPECT_EQ(layout_wkb_of(p, tolerance, native), wkb_of(graph, native)) << "native " << native;
 }
 
 struct Case {
@@ -131,8 +168,11 @@ TEST(Untangled_polygon, copies_only_what_the_graph_leaves_as_it_is)
     const auto p = polygon(c.rings);
     const auto copy = untangled_polygon_copy(*p, tol);
     EXPECT_EQ(copy != nullptr, c.copied) << c.name;
-    if (copy)
-      expect_same_answer(*copy, *through_graph(p, tol), tol, c.name);
+    if (copy) {
+      const auto graph = through_graph(p, tol);
+      expect_same_answer(*copy, *graph, tol, c.name);
+      expect_same_record(*p, *graph, tol, c.name);
+    }
   }
 }
 
@@ -209,7 +249,9 @@ TEST(Untangled_polygon, matches_the_graph_on_random_rings)
       continue;
     }
     ++copied;
-    expect_same_answer(*copy, *through_graph(p, tol), tol, "random polygon " + std::to_string(i));
+    const auto graph = through_graph(p, tol);
+    expect_same_answer(*copy, *graph, tol, "random polygon " + std::to_string(i));
+    expect_same_record(*p, *graph, tol, "random polygon " + std::to_string(i));
     if (HasFailure())
       break;
   }
@@ -230,4 +272,64 @@ TEST(Untangled_polygon, the_OGC_simplify_answers_the_copy)
   ASSERT_NE(answer, p);
   ASSERT_EQ(answer->get_geometry_type(), Geometry::enum_polygon);
   expect_same_answer(static_cast<const Polygon&>(*answer), *through_graph(p, tol), tol, "operator");
+}
+
+// The public writer answers for exactly the polygons the simplify would
+// only rearrange, and then with the bytes the simplify and the WKB writer
+// give together; its envelope is the simplified polygon's, bit for bit.
+TEST(Untangled_polygon, the_public_writer_gives_the_simplified_record)
+{
+  const auto sr = Spatial_reference::create(4326);
+  const auto with_z = polygon({cw(0, 0, 10, 10)});
+  with_z->add_attribute(Vertex_description::enum_z);
+  auto line = std::make_shared<Polyline>();
+  line->start_path(0, 0);
+  line->line_to(1, 1);
+  struct Writer_case {
+    const char* name;
+    std::shared_ptr<Geometry> geometry;
+    bool written;
+  };
+  const std::vector<Writer_case> cases = {
+      {"exterior with a hole",
+       polygon({{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}, {6, -2}}, {{2, 2}, {3, 2}, {3, 3}}}),
+       true},
+      {"hole first, two exterior rings", polygon({ccw(1, 1, 2, 2), cw(0, 0, 10, 10), cw(20, 0, 30, 5)}),
+       true},
+      {"island in a hole", polygon({cw(0, 0, 10, 10), ccw(1, 1, 9, 9), cw(2, 2, 3, 3)}), true},
+      {"ring from a vertex other than its lowest", polygon({{{10, 10}, {10, 0}, {0, 0}, {0, 10}}}), true},
+      // The copy meets -0 before 0 on the x axis, the polygon 0 before -0.
+      {"zeros of both signs", polygon({{{0, 10}, {10, 10}, {10, 0}, {-0.0, 0}}}), false},
+      {"bow tie", polygon({{{0, 0}, {0, 1}, {1, 0}, {1, 1}}}), false},
+      {"counterclockwise exterior ring", polygon({ccw(0, 0, 1, 1)}), false},
+      {"with z", with_z, false},
+      {"too many vertices",
+       polygon({star(0, 0, std::vector<double>(untangled_polygon_vertex_limit + 1, 1.0), true)}),
+       false},
+      {"empty polygon", std::make_shared<Polygon>(), false},
+      {"polyline", line, false},
+  };
+  Simple_polygon_WKB writer;
+  for (const Writer_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(writer.prepare(*c.geometry, sr), c.written);
+    if (!c.written)
+      continue;
+    const auto simple = Operator_simplify_OGC::local()->execute(c.geometry, sr, false, nullptr);
+    for (bool native : {true, false}) {
+      Byte_buffer buffer(writer.size());
+      buffer.set_byte_order(native);
+      writer.write(buffer);
+      EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(buffer.size())), wkb_of(*simple, native));
+    }
+    Envelope_2D ours, theirs;
+    c.geometry->query_envelope(ours);
+    simple->query_envelope(theirs);
+    EXPECT_EQ(0, std::memcmp(&ours, &theirs, sizeof ours));
+  }
+  // Declined last: nothing to write, and a buffer too small is refused.
+  Byte_buffer buffer(8);
+  EXPECT_THROW(writer.write(buffer), Wexo_ostrel::Common::Invalid_call_exception);
+  ASSERT_TRUE(writer.prepare(*polygon({cw(0, 0, 1, 1)}), sr));
+  EXPECT_THROW(writer.write(buffer), Buffer_is_too_small_exception);
 }
