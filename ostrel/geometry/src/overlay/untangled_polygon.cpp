@@ -42,10 +42,11 @@ double squared_distance_to_segment(const Point_2D& p, const Point_2D& a, const P
   return ex * ex + ey * ey;
 }
 
+// The rings as the layout keeps them, filled while they are checked.
 struct Rings {
-  int count = 0;
-  int start[max_rings + 1];
-  Point_2D xy[max_vertices];
+  int count;
+  int* start;
+  Point_2D* xy;
   int next(int v, int ring) const { return v + 1 == start[ring + 1] ? start[ring] : v + 1; }
   int prev(int v, int ring) const { return v == start[ring] ? start[ring + 1] - 1 : v - 1; }
 };
@@ -141,8 +142,7 @@ bool untangled_polygon_layout(const Polygon& polygon, double tolerance, Untangle
     if (Vertex_description::get_persistence(description->get_semantics(a)) !=
         Vertex_description::enum_double)
       return false;
-  Rings rings;
-  rings.count = polygon.get_path_count();
+  Rings rings{polygon.get_path_count(), layout.start, layout.xy};
   if (rings.count > max_rings)
     return false;
   for (int r = 0; r < rings.count; ++r) {
@@ -222,8 +222,6 @@ bool untangled_polygon_layout(const Polygon& polygon, double tolerance, Untangle
   layout.vertex_count = n;
   layout.ring_count = rings.count;
   layout.exterior_count = 0;
-  std::copy(rings.start, rings.start + rings.count + 1, layout.start);
-  std::copy(rings.xy, rings.xy + n, layout.xy);
   int placed = 0;
   auto place = [&](int r, bool exterior) {
     layout.ring[placed] = r;

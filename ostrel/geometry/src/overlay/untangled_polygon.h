@@ -40,7 +40,7 @@ struct Untangled_layout {
 
 // Whether the OGC simplify at this tolerance answers the polygon with its
 // own vertices rearranged (see untangled_polygon_copy), and how; false when
-// only the graph can tell.
+// only the graph can tell, the layout then holding nothing of use.
 bool untangled_polygon_layout(const Polygon& polygon, double tolerance, Untangled_layout& layout);
 
 // The polygon as the OGC simplify at this tolerance answers it, or null
