@@ -13,6 +13,7 @@
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
+#include "geometry/operators/simple_polygon_wkb.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 
@@ -188,23 +189,34 @@ TEST_F(Geometry_blob_test, geopackage_polygons_are_stored_as_the_simplify_answer
   const Geometry::Point_2D zeros[] = {{0, 10}, {2, 10}, {4, 10}, {6, 10}, {8, 10},
                                       {10, 10}, {10, 0}, {5, 0}, {-0.0, 0}};
   signed_zeros->add_path(zeros, 9, true);
-  std::ostringstream star;
-  star << "POLYGON ((";
-  for (int i = 0; i < 40; ++i)
-    star << (i ? ", " : "") << 10 * std::cos(i * M_PI / 20) << ' ' << 10 * std::sin(i * M_PI / 20);
-  star << ", 10 0))";
-  const std::vector<std::shared_ptr<Geometry::Geometry>> polygons = {
-      from_wkt("POLYGON ((0 0, 10 0, 10 10, 5 12, 0 10, 0 0), (2 2, 2 3, 3 3, 2 2))"),
-      from_wkt("MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0), (1 1, 1 2, 2 2, 2 1, 1 1)),"
-               " ((20 0, 30 0, 30 9, 20 9, 20 0), (21 1, 21 2, 22 2, 22 1, 21 1)))"),
-      from_wkt("POLYGON ((0 0, 10 10, 10 0, 0 10, 0 0))"),
-      from_wkt("POLYGON Z ((0 0 1, 10 0 2, 10 10 3, 0 10 4, 0 0 1))"),
-      from_wkt(star.str()),
-      signed_zeros,
+  auto star = [](int n) {
+    std::ostringstream wkt;
+    wkt << "POLYGON ((";
+    for (int i = 0; i < n; ++i)
+      wkt << (i ? ", " : "") << 10 * std::cos(2 * M_PI * i / n) << ' '
+          << (10 + i % 3) * std::sin(2 * M_PI * i / n);
+    wkt << ", 10 0))";
+    return from_wkt(wkt.str());
+  };
+  // Whether each is written straight from its vertices, so that both ways
+  // are held to the simplify's bytes.
+  const std::vector<std::pair<std::shared_ptr<Geometry::Geometry>, bool>> polygons = {
+      {from_wkt("POLYGON ((0 0, 10 0, 10 10, 5 12, 0 10, 0 0), (2 2, 2 3, 3 3, 2 2))"), true},
+      {from_wkt("MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0), (1 1, 1 2, 2 2, 2 1, 1 1)),"
+                " ((20 0, 30 0, 30 9, 20 9, 20 0), (21 1, 21 2, 22 2, 22 1, 21 1)))"),
+       true},
+      {star(40), true},
+      {from_wkt("POLYGON ((0 0, 10 10, 10 0, 0 10, 0 0))"), false},
+      {from_wkt("POLYGON Z ((0 0 1, 10 0 2, 10 10 3, 0 10 4, 0 0 1))"), false},
+      {star(70), false},
+      {signed_zeros, false},
   };
   const auto reference = Spatial_reference::create(4326);
   long long oid = 0;
-  for (const auto& polygon : polygons) {
+  Geometry::Simple_polygon_WKB straight;
+  for (const auto& c : polygons) {
+    const auto& polygon = c.first;
+    EXPECT_EQ(c.second, straight.prepare(*polygon, reference)) << to_wkt(polygon);
     const auto simple = Geometry::Operator_simplify_OGC::local()->execute(polygon, reference, false, nullptr);
     const auto wkb = Geometry::Operator_export_to_WKB::local()->execute(0, *simple, nullptr);
     Geometry::Envelope envelope;

@@ -191,13 +191,27 @@ TEST(Untangled_polygon, keeps_z_as_the_graph_does)
 // Star-shaped rings of either orientation with holes anywhere near them,
 // on a coarse grid now and then (so that vertices coincide and sides
 // overlap), at tolerances from far below to about the size of the gaps.
-TEST(Untangled_polygon, matches_the_graph_on_random_rings)
+struct Random_polygons {
+  unsigned seed;
+  int count;
+  int max_exteriors;
+  int exterior_vertices, more_exterior_vertices; // 3 + up to 8 and the like
+  int hole_vertices, more_hole_vertices;
+};
+
+struct Compared {
+  int copied = 0, refused = 0;
+  int copied_over_32 = 0; // copies of more than 32 vertices
+};
+
+// Every polygon the copy is made for, compared with the graph's answer.
+Compared compare_with_the_graph(const Random_polygons& kind)
 {
-  std::mt19937 random(20261229);
+  std::mt19937 random(kind.seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const double tolerances[] = {1e-9, 1e-4, 3e-3, 2e-2};
-  int copied = 0, refused = 0;
-  for (int i = 0; i < 4000; ++i) {
+  Compared counts;
+  for (int i = 0; i < kind.count; ++i) {
     const double tol = tolerances[i % 4];
     const bool grid = i % 5 == 0;
     auto radii = [&](int n, double low, double high) {
@@ -213,18 +227,18 @@ TEST(Untangled_polygon, matches_the_graph_on_random_rings)
       return r;
     };
     std::vector<Ring> rings;
-    const int exteriors = 1 + static_cast<int>(unit(random) * 2);
+    const int exteriors = 1 + static_cast<int>(unit(random) * kind.max_exteriors);
     for (int e = 0; e < exteriors; ++e) {
       const double cx = 3.0 * e + 0.2 * unit(random), cy = 0.2 * unit(random);
       const bool exterior_cw = unit(random) < 0.85;
-      rings.push_back(snapped(star(cx, cy, radii(3 + static_cast<int>(unit(random) * 8), 0.6, 1.4),
-                                   exterior_cw, unit(random))));
+      const int n = kind.exterior_vertices + static_cast<int>(unit(random) * kind.more_exterior_vertices);
+      rings.push_back(snapped(star(cx, cy, radii(n, 0.6, 1.4), exterior_cw, unit(random))));
       const int holes = static_cast<int>(unit(random) * 3);
       for (int h = 0; h < holes; ++h) {
         const double hx = cx + 0.8 * (unit(random) - 0.5), hy = cy + 0.8 * (unit(random) - 0.5);
         const bool hole_ccw = unit(random) < 0.85;
-        Ring ring = snapped(star(hx, hy, radii(3 + static_cast<int>(unit(random) * 4), 0.02, 0.3),
-                                 !hole_ccw, unit(random)));
+        const int m = kind.hole_vertices + static_cast<int>(unit(random) * kind.more_hole_vertices);
+        Ring ring = snapped(star(hx, hy, radii(m, 0.02, 0.3), !hole_ccw, unit(random)));
         // Now and then a hole goes first, or a vertex moves to within a few
         // tolerances of a side.
         if (unit(random) < 0.2)
@@ -245,19 +259,36 @@ TEST(Untangled_polygon, matches_the_graph_on_random_rings)
     const auto p = polygon(rings);
     const auto copy = untangled_polygon_copy(*p, tol);
     if (!copy) {
-      ++refused;
+      ++counts.refused;
       continue;
     }
-    ++copied;
+    ++counts.copied;
+    counts.copied_over_32 += p->get_point_count() > 32;
     const auto graph = through_graph(p, tol);
     expect_same_answer(*copy, *graph, tol, "random polygon " + std::to_string(i));
     expect_same_record(*p, *graph, tol, "random polygon " + std::to_string(i));
-    if (HasFailure())
+    if (::testing::Test::HasFailure())
       break;
   }
+  return counts;
+}
+
+TEST(Untangled_polygon, matches_the_graph_on_random_rings)
+{
+  const auto counts = compare_with_the_graph({20261229, 4000, 2, 3, 8, 3, 4});
   // Both ways must be well exercised for the comparison to mean anything.
-  EXPECT_GT(copied, 800);
-  EXPECT_GT(refused, 800);
+  EXPECT_GT(counts.copied, 800);
+  EXPECT_GT(counts.refused, 800);
+}
+
+// Rings of twenty to sixty vertices, up to the most the check takes and
+// past it. Run once over 20,000 polygons of this kind and 20,000 with two
+// exterior rings and holes of up to twelve vertices: all copies matched.
+TEST(Untangled_polygon, matches_the_graph_on_long_random_rings)
+{
+  const auto counts = compare_with_the_graph({20261230, 1500, 1, 20, 41, 3, 6});
+  EXPECT_GT(counts.copied_over_32, 300);
+  EXPECT_GT(counts.refused, 300);
 }
 
 // The operator takes the short way with its own tolerance, and its answer

@@ -16,8 +16,10 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 // Rings of straight segments with at most this many vertices in all are
-// checked pair by pair; larger polygons go through the graph.
-constexpr int untangled_polygon_vertex_limit = 32;
+// checked pair by pair; larger polygons go through the graph. The check
+// grows with the square of the count: at 64 vertices it takes about a sixth
+// of the graph's time, and a polygon it refuses late pays that on top.
+constexpr int untangled_polygon_vertex_limit = 64;
 constexpr int untangled_polygon_ring_limit = untangled_polygon_vertex_limit / 3;
 
 // Where the rings of such a polygon go in the simplify's answer: the
