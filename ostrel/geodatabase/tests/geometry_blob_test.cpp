@@ -208,7 +208,7 @@ TEST_F(Geometry_blob_test, geopackage_polygons_are_stored_as_the_simplify_answer
       {star(40), true},
       {from_wkt("POLYGON ((0 0, 10 10, 10 0, 0 10, 0 0))"), false},
       {from_wkt("POLYGON Z ((0 0 1, 10 0 2, 10 10 3, 0 10 4, 0 0 1))"), false},
-      {star(70), false},
+      {star(140), false},
       {signed_zeros, false},
   };
   const auto reference = Spatial_reference::create(4326);

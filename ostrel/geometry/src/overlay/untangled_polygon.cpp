@@ -68,26 +68,42 @@ bool rings_stay_clear(const Rings& rings, int n, double clearance)
       const Point_2D& b = rings.xy[e];
       sides[v] = {e, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
+  // Vertices by x and sides by their least x, so that each side meets only
+  // the vertices and sides within its reach.
+  int by_x[max_vertices];
+  int sides_by_x[max_vertices];
+  double xs[max_vertices];
+  for (int v = 0; v < n; ++v)
+    by_x[v] = sides_by_x[v] = v;
+  std::sort(by_x, by_x + n, [&rings](int a, int b) { return rings.xy[a].x < rings.xy[b].x; });
+  std::sort(sides_by_x, sides_by_x + n, [&sides](int a, int b) { return sides[a].xmin < sides[b].xmin; });
+  for (int k = 0; k < n; ++k)
+    xs[k] = rings.xy[by_x[k]].x;
+
   const double clearance2 = clearance * clearance;
   for (int s = 0; s < n; ++s) {
     const Side& side = sides[s];
     const double xmin = side.xmin - clearance, xmax = side.xmax + clearance;
     const double ymin = side.ymin - clearance, ymax = side.ymax + clearance;
-    for (int v = 0; v < n; ++v) {
+    // Beyond the widened box is beyond reach.
+    for (int k = static_cast<int>(std::lower_bound(xs, xs + n, xmin) - xs); k < n && xs[k] <= xmax; ++k) {
+      const int v = by_x[k];
       const Point_2D& p = rings.xy[v];
-      // Beyond the widened box is beyond reach.
-      if (p.x < xmin || p.x > xmax || p.y < ymin || p.y > ymax || v == s || v == side.end)
+      if (p.y < ymin || p.y > ymax || v == s || v == side.end)
         continue;
       if (!(squared_distance_to_segment(p, rings.xy[s], rings.xy[side.end]) > clearance2))
         return false;
     }
   }
-  for (int s = 0; s < n; ++s) {
-    const Side& first = sides[s];
-    for (int t = s + 1; t < n; ++t) {
+  for (int i = 0; i < n; ++i) {
+    const Side& lower = sides[sides_by_x[i]];
+    for (int j = i + 1; j < n && sides[sides_by_x[j]].xmin <= lower.xmax; ++j) {
+      // The pair in the order of the rings, the side of the lower index first.
+      const int s = std::min(sides_by_x[i], sides_by_x[j]);
+      const int t = std::max(sides_by_x[i], sides_by_x[j]);
+      const Side& first = sides[s];
       const Side& second = sides[t];
-      if (second.xmax < first.xmin || second.xmin > first.xmax || second.ymax < first.ymin ||
-          second.ymin > first.ymax || t == first.end || second.end == s)
+      if (second.ymax < first.ymin || second.ymin > first.ymax || t == first.end || second.end == s)
         continue;  // apart, or neighbours whose shared vertex is all they have in common
       const Point_2D& a = rings.xy[s];
       const Point_2D& b = rings.xy[first.end];

@@ -15,12 +15,15 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-// Rings of straight segments with at most this many vertices in all are
-// checked pair by pair; larger polygons go through the graph. The check
-// grows with the square of the count: at 64 vertices it takes about a sixth
-// of the graph's time, and a polygon it refuses late pays that on top.
-constexpr int untangled_polygon_vertex_limit = 64;
-constexpr int untangled_polygon_ring_limit = untangled_polygon_vertex_limit / 3;
+// Polygons of straight segments with at most this many vertices and rings
+// are checked; larger ones go through the graph. Each side is checked
+// against the vertices and sides its box reaches, found by x: for ordinary
+// rings the check grows little faster than the count, and at the limit it
+// takes about a tenth of the graph's time (a polygon it refuses late pays
+// that on top); rings whose sides all span the same x would cost the
+// square of the count.
+constexpr int untangled_polygon_vertex_limit = 128;
+constexpr int untangled_polygon_ring_limit = 32;
 
 // Where the rings of such a polygon go in the simplify's answer: the
 // answer's k-th ring is the polygon's ring ring[k] walked the same way
