@@ -3,7 +3,10 @@
 // back, each beside the bare sqlite3_bind / sqlite3_step loop a caller
 // would write instead; 100,000 polygons written as GeoPackage blobs
 // (simplified first) beside GDAL's GeoPackage driver writing the same
-// polygon in one transaction and beside blobs of that size bound as bytes;
+// polygon in one transaction and beside blobs of that size bound as bytes
+// (GDAL makes its new file with PRAGMA synchronous = OFF, so it never waits
+// for the disk; a row of ours writes with syncing off too, for the like
+// comparison, while the others keep SQLite's default);
 // and an envelope query (operator 10) over
 // 100,000 polygons through an R-tree, beside the bare R-tree query reading
 // the same blobs, and on a GeoPackage GDAL wrote, through the file's own
@@ -198,16 +201,26 @@ void write_g_rows(benchmark::State& state, Command_bench_file& file, Bind bind)
   state.SetItemsProcessed(state.iterations() * row_count);
 }
 
-void BM_command_geopackage_polygons_ours(benchmark::State& state)
+void write_polygons_ours(benchmark::State& state, bool synced)
 {
   Command_bench_file file;
+  if (!synced)
+    exec(file.handle(), "PRAGMA synchronous = OFF");
   const auto polygon = Geometry::Operator_import_from_WKT::local()->execute(
       0, Geometry::Geometry::enum_unknown,
       "POLYGON ((0 0, 0 10, 5 12, 10 10, 10 0, 6 -2, 0 0), (2 2, 3 2, 3 3, 2 2))", nullptr);
   write_g_rows(state, file,
                [&polygon](Database_command& insert) { insert.bind_geometry(1, polygon, false); });
 }
+
+void BM_command_geopackage_polygons_ours(benchmark::State& state) { write_polygons_ours(state, true); }
 BENCHMARK(BM_command_geopackage_polygons_ours)->Unit(benchmark::kMillisecond);
+
+void BM_command_geopackage_polygons_ours_unsynced(benchmark::State& state)
+{
+  write_polygons_ours(state, false);
+}
+BENCHMARK(BM_command_geopackage_polygons_ours_unsynced)->Unit(benchmark::kMillisecond);
 
 // The floor under the polygon writes: a blob of the same size bound as
 // bytes, so that the cost of making the geometries' blobs can be told from

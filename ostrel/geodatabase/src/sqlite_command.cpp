@@ -17,6 +17,8 @@
 #include "common/exception.h"
 #include "common/sqlite_exception.h"
 
+#include "geometry/operators/simple_polygon_wkb.h"
+
 #include <boost/algorithm/string/predicate.hpp>
 
 #include <cassert>

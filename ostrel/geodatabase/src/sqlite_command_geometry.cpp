@@ -15,6 +15,7 @@
 #include "geometry/operators/operator_vm_shape.h"
 #include "geometry/operators/operator_wexo_shape.h"
 #include "geometry/operators/operator_wkb.h"
+#include "geometry/operators/simple_polygon_wkb.h"
 #include "geometry/projection_transformation.h"
 
 namespace Wexo_ostrel {
@@ -106,6 +107,15 @@ const Geometry::Spatial_reference_precision_descriptor& Sqlite_command::precisio
   return *precision_descriptor_;
 }
 
+unsigned char* Sqlite_command::geopackage_room_(int srid, const Geometry::Envelope& envelope,
+                                                bool empty, std::size_t wkb_size)
+{
+  const std::size_t header = geopackage_header_size(wkb_size);
+  blob_.resize(header + wkb_size);
+  write_geopackage_header(blob_.data(), srid, envelope, empty, wkb_size);
+  return blob_.data() + header;
+}
+
 Geometry::Envelope
 Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry,
                               bool known_simple)
@@ -135,17 +145,27 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
     break;
   }
   case Geometry_storage::geopackage: {
+    // A polygon the simplify would only rearrange is written as such
+    // straight away; the bytes are the same.
+    if (!simple_polygon_wkb_)
+      simple_polygon_wkb_ = std::make_unique<Geometry::Simple_polygon_WKB>();
+    if (simple_polygon_wkb_->prepare(*geometry, spatial_reference_)) {
+      envelope = envelope_of(*geometry);
+      const int wkb_size = simple_polygon_wkb_->size();
+      Geometry::Byte_buffer wkb(wkb_size, reinterpret_cast<char*>(geopackage_room_(
+                                              srid, envelope, false, static_cast<std::size_t>(wkb_size))));
+      simple_polygon_wkb_->write(wkb);
+      break;
+    }
     const auto simple = Geometry::Operator_simplify_OGC::local()->execute(
         geometry, spatial_reference_, false, nullptr);
     envelope = envelope_of(*simple);
     // The WKB is written in place behind the header.
     const auto exporter = Geometry::Operator_export_to_WKB::local();
     const int wkb_size = exporter->execute(0, *simple, nullptr, nullptr);
-    const std::size_t header = geopackage_header_size(static_cast<std::size_t>(wkb_size));
-    blob_.resize(header + static_cast<std::size_t>(wkb_size));
-    write_geopackage_header(blob_.data(), srid, envelope, simple->is_empty(),
-                            static_cast<std::size_t>(wkb_size));
-    Geometry::Byte_buffer wkb(wkb_size, reinterpret_cast<char*>(blob_.data() + header));
+    Geometry::Byte_buffer wkb(wkb_size, reinterpret_cast<char*>(geopackage_room_(
+                                            srid, envelope, simple->is_empty(),
+                                            static_cast<std::size_t>(wkb_size))));
     exporter->execute(0, *simple, &wkb, nullptr);
     break;
   }

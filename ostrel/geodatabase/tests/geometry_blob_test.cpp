@@ -9,9 +9,13 @@
 #include "geodatabase/geometry_convert.h"
 #include "geodatabase/geopackage_blob.h"
 
+#include "geometry/envelope.h"
+#include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
+#include "geometry/operators/simple_polygon_wkb.h"
 #include "geometry/point.h"
+#include "geometry/polygon.h"
 
 #include <cmath>
 #include <cstring>
@@ -172,6 +176,57 @@ TEST_F(Geometry_blob_test, geopackage_blobs_carry_an_envelope_only_past_160_byte
   const std::vector<unsigned char> empty =
       store(99, from_wkt("POLYGON EMPTY"), Geometry_storage::geopackage);
   EXPECT_EQ(0x11, empty.at(3));
+}
+
+// Whether the command writes a polygon's WKB straight from its vertices or
+// from the simplified copy, the blob is the header and record of the OGC
+// simplify's answer, envelope included.
+TEST_F(Geometry_blob_test, geopackage_polygons_are_stored_as_the_simplify_answers_them)
+{
+  // Zeros of both signs on the x axis, met in another order by the
+  // simplified copy; its WKB is long enough for the header's envelope.
+  auto signed_zeros = std::make_shared<Geometry::Polygon>();
+  const Geometry::Point_2D zeros[] = {{0, 10}, {2, 10}, {4, 10}, {6, 10}, {8, 10},
+                                      {10, 10}, {10, 0}, {5, 0}, {-0.0, 0}};
+  signed_zeros->add_path(zeros, 9, true);
+  auto star = [](int n) {
+    std::ostringstream wkt;
+    wkt << "POLYGON ((";
+    for (int i = 0; i < n; ++i)
+      wkt << (i ? ", " : "") << 10 * std::cos(2 * M_PI * i / n) << ' '
+          << (10 + i % 3) * std::sin(2 * M_PI * i / n);
+    wkt << ", 10 0))";
+    return from_wkt(wkt.str());
+  };
+  // Whether each is written straight from its vertices, so that both ways
+  // are held to the simplify's bytes.
+  const std::vector<std::pair<std::shared_ptr<Geometry::Geometry>, bool>> polygons = {
+      {from_wkt("POLYGON ((0 0, 10 0, 10 10, 5 12, 0 10, 0 0), (2 2, 2 3, 3 3, 2 2))"), true},
+      {from_wkt("MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0), (1 1, 1 2, 2 2, 2 1, 1 1)),"
+                " ((20 0, 30 0, 30 9, 20 9, 20 0), (21 1, 21 2, 22 2, 22 1, 21 1)))"),
+       true},
+      {star(40), true},
+      {from_wkt("POLYGON ((0 0, 10 10, 10 0, 0 10, 0 0))"), false},
+      {from_wkt("POLYGON Z ((0 0 1, 10 0 2, 10 10 3, 0 10 4, 0 0 1))"), false},
+      {star(140), false},
+      {signed_zeros, false},
+  };
+  const auto reference = Spatial_reference::create(4326);
+  long long oid = 0;
+  Geometry::Simple_polygon_WKB straight;
+  for (const auto& c : polygons) {
+    const auto& polygon = c.first;
+    EXPECT_EQ(c.second, straight.prepare(*polygon, reference)) << to_wkt(polygon);
+    const auto simple = Geometry::Operator_simplify_OGC::local()->execute(polygon, reference, false, nullptr);
+    const auto wkb = Geometry::Operator_export_to_WKB::local()->execute(0, *simple, nullptr);
+    Geometry::Envelope envelope;
+    simple->query_envelope(envelope);
+    const std::size_t wkb_bytes = static_cast<std::size_t>(wkb->size());
+    std::vector<unsigned char> expected(geopackage_header_size(wkb_bytes));
+    write_geopackage_header(expected.data(), 4326, envelope, simple->is_empty(), wkb_bytes);
+    expected.insert(expected.end(), wkb->data(), wkb->data() + wkb_bytes);
+    EXPECT_EQ(expected, store(++oid, polygon, Geometry_storage::geopackage)) << to_wkt(polygon);
+  }
 }
 
 TEST_F(Geometry_blob_test, every_format_reads_back_what_it_stored)

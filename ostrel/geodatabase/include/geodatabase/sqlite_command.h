@@ -27,6 +27,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Operator_import_from_vm_shape;
 class Operator_import_from_WKB;
+class Simple_polygon_WKB;
 } // namespace Geometry
 
 namespace Geodatabase {
@@ -134,6 +135,10 @@ private:
   std::string column_name_(int column) const;
   void build_column_map_();
   const Geometry::Spatial_reference_precision_descriptor& precision_();
+  // blob_ sized for a GeoPackage header and a WKB record of wkb_size
+  // bytes, the header written; where the record goes.
+  unsigned char* geopackage_room_(int srid, const Geometry::Envelope& envelope, bool empty,
+                                  std::size_t wkb_size);
   // The geometry in the other reference; unchanged when the two are equal.
   static std::shared_ptr<Geometry::Geometry>
   projected_(const std::shared_ptr<Geometry::Geometry>& geometry,
@@ -182,6 +187,9 @@ private:
   // The GeoPackage blob of the last geometry bound; SQLite copies it, and
   // the next bind reuses its room.
   std::vector<unsigned char> blob_;
+  // Writes the WKB of small polygons that are simple already without the
+  // simplified copy; made on the first GeoPackage bind.
+  std::unique_ptr<Geometry::Simple_polygon_WKB> simple_polygon_wkb_;
   boost::optional<Geometry::Spatial_reference_precision_descriptor> precision_descriptor_;
   boost::optional<double> default_z_;
   int shape_type_ = 0;

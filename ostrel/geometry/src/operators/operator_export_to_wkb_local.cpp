@@ -11,6 +11,7 @@
 #include "geometry/polygon.h"
 #include "model/multi_vertex_geometry_impl.h"
 #include "encodings/ogc_export_rules.h"
+#include "overlay/untangled_polygon.h"
 
 #include <climits>
 #include <algorithm>
@@ -45,6 +46,7 @@ public:
         m_m((flags & export_strip_ms) == 0 && g.has_attribute(Vertex_description::enum_m))
   {
   }
+  explicit WKB_out(Byte_buffer* buffer) : m_buffer(buffer), m_z(false), m_m(false) {}
 
   int point_size() const { return 16 + (m_z ? 8 : 0) + (m_m ? 8 : 0); }
   int code(int base) const { return base + (m_z && m_m ? 3000 : m_z ? 1000 : m_m ? 2000 : 0); }
@@ -93,9 +95,29 @@ public:
                m_m ? g.get_attribute_as_dbl(Vertex_description::enum_m, i, 0) : 0.0);
   }
 
+  // Points of x and y only from the last to the first, copied as they lie
+  // when the buffer has the machine's byte order.
+  void xy_backwards(const Point_2D* points, int count)
+  {
+    if (m_buffer) {
+      char* out = m_buffer->data() + m_at;
+      if (m_buffer->is_native_byte_order()) {
+        for (int i = count - 1; i >= 0; --i, out += 16) {
+          std::memcpy(out, &points[i].x, 8);
+          std::memcpy(out + 8, &points[i].y, 8);
+        }
+      } else {
+        for (int i = count - 1, at = static_cast<int>(m_at); i >= 0; --i, at += 16) {
+          m_buffer->write_double(at, points[i].x);
+          m_buffer->write_double(at + 8, points[i].y);
+        }
+      }
+    }
+    m_at += 16 * static_cast<std::int64_t>(count);
+  }
+
   // A ring of x and y only, in the record's order: its first vertex, the
-  // others backwards, the first again. Coordinates are read in runs and
-  // copied as they lie when the buffer has the machine's byte order.
+  // others backwards, the first again. Coordinates are read in runs.
   void ring_xy(const Multi_vertex_geometry& g, int start, int end)
   {
     const int count = end - start + 1;
@@ -103,32 +125,17 @@ public:
       m_at += 16 * static_cast<std::int64_t>(count);
       return;
     }
-    if (!m_buffer->is_native_byte_order()) {
-      vertex(g, start);
-      for (int i = end - 1; i > start; --i)
-        vertex(g, i);
-      vertex(g, start);
-      return;
-    }
     constexpr int run = 64;
     Point_2D xy[run];
-    char* out = m_buffer->data() + m_at;
-    auto put = [&out](const Point_2D& p) {
-      std::memcpy(out, &p.x, 8);
-      std::memcpy(out + 8, &p.y, 8);
-      out += 16;
-    };
     const Point_2D first = g.get_xy(start);
-    put(first);
+    xy_backwards(&first, 1);
     for (int hi = end; hi > start + 1;) {
       const int lo = std::max(start + 1, hi - run);
       g.query_coordinates(xy, run, lo, hi);
-      for (int i = hi - lo - 1; i >= 0; --i)
-        put(xy[i]);
+      xy_backwards(xy, hi - lo);
       hi = lo;
     }
-    put(first);
-    m_at += 16 * static_cast<std::int64_t>(count);
+    xy_backwards(&first, 1);
   }
 
   Byte_buffer* m_buffer;
@@ -312,6 +319,31 @@ void write(int flags, const Geometry& g, WKB_out& w)
   }
 }
 
+// What polygon_ writes for the simplify's rearranged copy, from the
+// layout: a multipolygon of the exterior rings, each with its holes, each
+// ring from its first vertex backwards.
+void untangled_polygon_(const Untangled_layout& layout, WKB_out& w)
+{
+  w.header(wkb_multi_polygon);
+  w.count(layout.exterior_count);
+  for (int k = 0; k < layout.ring_count; ++k) {
+    if (layout.exterior[k]) {
+      int rings = 1;
+      while (k + rings < layout.ring_count && !layout.exterior[k + rings])
+        ++rings;
+      w.header(wkb_polygon);
+      w.count(rings);
+    }
+    const int r = layout.ring[k];
+    const int start = layout.start[r], end = layout.start[r + 1], first = layout.first[k];
+    w.count(end - start + 1);
+    w.xy_backwards(layout.xy + first, 1);
+    w.xy_backwards(layout.xy + start, first - start);
+    w.xy_backwards(layout.xy + first + 1, end - first - 1);
+    w.xy_backwards(layout.xy + first, 1);
+  }
+}
+
 }  // namespace
 
 int Operator_export_to_WKB_local::execute(int flags, const Geometry& geometry, Byte_buffer* buffer,
@@ -330,6 +362,20 @@ int Operator_export_to_WKB_local::execute(int flags, const Geometry& geometry, B
     throw_Buffer_is_too_small_exception("");
   WKB_out out(flags, geometry, buffer);
   write(flags, geometry, out);
+  return size;
+}
+
+int write_untangled_polygon_WKB(const Untangled_layout& layout, Byte_buffer* buffer)
+{
+  WKB_out counter(nullptr);
+  untangled_polygon_(layout, counter);
+  const int size = static_cast<int>(counter.m_at);
+  if (!buffer)
+    return size;
+  if (buffer->size() < size)
+    throw_Buffer_is_too_small_exception("");
+  WKB_out out(buffer);
+  untangled_polygon_(layout, out);
   return size;
 }
 

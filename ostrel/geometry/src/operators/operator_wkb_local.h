@@ -6,6 +6,8 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
+struct Untangled_layout;
+
 class Operator_export_to_WKB_local final : public Operator_export_to_WKB {
 public:
   explicit Operator_export_to_WKB_local(Operator_factory* factory) : Operator_export_to_WKB(factory) {}
@@ -19,6 +21,11 @@ public:
   std::shared_ptr<Geometry> execute(int flags, Geometry::Geometry_type type, Byte_buffer& buffer,
                                     Progress_tracker* progress) const override;
 };
+
+// The record the writer gives, without flags, for the OGC simplify's answer
+// to a polygon of x and y only that untangled_polygon_layout laid out; its
+// size, and with a buffer the record at offset 0 in the buffer's byte order.
+int write_untangled_polygon_WKB(const Untangled_layout& layout, Byte_buffer* buffer);
 
 }  // namespace Geometry
 }  // namespace Wexo_ostrel

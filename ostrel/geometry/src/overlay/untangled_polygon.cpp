@@ -25,7 +25,7 @@ namespace Geometry {
 namespace {
 
 constexpr int max_vertices = untangled_polygon_vertex_limit;
-constexpr int max_rings = max_vertices / 3;
+constexpr int max_rings = untangled_polygon_ring_limit;
 
 // Four tolerances: beyond the clustering distance (2√2) and the cracking
 // distance (√2) with room to spare for rounding.
@@ -42,10 +42,11 @@ double squared_distance_to_segment(const Point_2D& p, const Point_2D& a, const P
   return ex * ex + ey * ey;
 }
 
+// The rings as the layout keeps them, filled while they are checked.
 struct Rings {
-  int count = 0;
-  int start[max_rings + 1];
-  Point_2D xy[max_vertices];
+  int count;
+  int* start;
+  Point_2D* xy;
   int next(int v, int ring) const { return v + 1 == start[ring + 1] ? start[ring] : v + 1; }
   int prev(int v, int ring) const { return v == start[ring] ? start[ring + 1] - 1 : v - 1; }
 };
@@ -67,26 +68,42 @@ bool rings_stay_clear(const Rings& rings, int n, double clearance)
       const Point_2D& b = rings.xy[e];
       sides[v] = {e, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
+  // Vertices by x and sides by their least x, so that each side meets only
+  // the vertices and sides within its reach.
+  int by_x[max_vertices];
+  int sides_by_x[max_vertices];
+  double xs[max_vertices];
+  for (int v = 0; v < n; ++v)
+    by_x[v] = sides_by_x[v] = v;
+  std::sort(by_x, by_x + n, [&rings](int a, int b) { return rings.xy[a].x < rings.xy[b].x; });
+  std::sort(sides_by_x, sides_by_x + n, [&sides](int a, int b) { return sides[a].xmin < sides[b].xmin; });
+  for (int k = 0; k < n; ++k)
+    xs[k] = rings.xy[by_x[k]].x;
+
   const double clearance2 = clearance * clearance;
   for (int s = 0; s < n; ++s) {
     const Side& side = sides[s];
     const double xmin = side.xmin - clearance, xmax = side.xmax + clearance;
     const double ymin = side.ymin - clearance, ymax = side.ymax + clearance;
-    for (int v = 0; v < n; ++v) {
+    // Beyond the widened box is beyond reach.
+    for (int k = static_cast<int>(std::lower_bound(xs, xs + n, xmin) - xs); k < n && xs[k] <= xmax; ++k) {
+      const int v = by_x[k];
       const Point_2D& p = rings.xy[v];
-      // Beyond the widened box is beyond reach.
-      if (p.x < xmin || p.x > xmax || p.y < ymin || p.y > ymax || v == s || v == side.end)
+      if (p.y < ymin || p.y > ymax || v == s || v == side.end)
         continue;
       if (!(squared_distance_to_segment(p, rings.xy[s], rings.xy[side.end]) > clearance2))
         return false;
     }
   }
-  for (int s = 0; s < n; ++s) {
-    const Side& first = sides[s];
-    for (int t = s + 1; t < n; ++t) {
+  for (int i = 0; i < n; ++i) {
+    const Side& lower = sides[sides_by_x[i]];
+    for (int j = i + 1; j < n && sides[sides_by_x[j]].xmin <= lower.xmax; ++j) {
+      // The pair in the order of the rings, the side of the lower index first.
+      const int s = std::min(sides_by_x[i], sides_by_x[j]);
+      const int t = std::max(sides_by_x[i], sides_by_x[j]);
+      const Side& first = sides[s];
       const Side& second = sides[t];
-      if (second.xmax < first.xmin || second.xmin > first.xmax || second.ymax < first.ymin ||
-          second.ymin > first.ymax || t == first.end || second.end == s)
+      if (second.ymax < first.ymin || second.ymin > first.ymax || t == first.end || second.end == s)
         continue;  // apart, or neighbours whose shared vertex is all they have in common
       const Point_2D& a = rings.xy[s];
       const Point_2D& b = rings.xy[first.end];
@@ -130,34 +147,33 @@ bool inside_ring(const Rings& rings, int ring, const Point_2D& q, bool& doubtful
 
 } // namespace
 
-std::shared_ptr<Polygon> untangled_polygon_copy(const Polygon& polygon, double tolerance)
+bool untangled_polygon_layout(const Polygon& polygon, double tolerance, Untangled_layout& layout)
 {
   const int n = polygon.get_point_count();
   if (n < 3 || n > max_vertices || polygon.has_non_linear_segments())
-    return nullptr;
+    return false;
   // Integer attributes (ids) would not come back exactly through doubles.
   const Vertex_description* description = polygon.get_description();
   for (int a = 1; a < description->get_attribute_count(); ++a)
     if (Vertex_description::get_persistence(description->get_semantics(a)) !=
         Vertex_description::enum_double)
-      return nullptr;
-  Rings rings;
-  rings.count = polygon.get_path_count();
+      return false;
+  Rings rings{polygon.get_path_count(), layout.start, layout.xy};
   if (rings.count > max_rings)
-    return nullptr;
+    return false;
   for (int r = 0; r < rings.count; ++r) {
     rings.start[r] = polygon.get_path_start(r);
     if (polygon.get_path_size(r) < 3)
-      return nullptr;
+      return false;
   }
   rings.start[rings.count] = n;
   polygon.query_coordinates(rings.xy, max_vertices, 0, n);
   for (int v = 0; v < n; ++v)
     if (!std::isfinite(rings.xy[v].x) || !std::isfinite(rings.xy[v].y))
-      return nullptr;
+      return false;
 
   if (!rings_stay_clear(rings, n, clearance_factor * tolerance))
-    return nullptr;
+    return false;
 
   // The way each ring runs, from the turn at its lowest vertex (a convex
   // corner), and how deep it lies among the others.
@@ -177,7 +193,7 @@ std::shared_ptr<Polygon> untangled_polygon_copy(const Polygon& polygon, double t
     turn[r] = Point_2D::orientation_robust(rings.xy[rings.prev(low, r)], rings.xy[low],
                                            rings.xy[rings.next(low, r)]);
     if (turn[r] == 0)
-      return nullptr;
+      return false;
     for (int o = 0; o < rings.count; ++o) {
       if (o == r)
         continue;
@@ -187,20 +203,20 @@ std::shared_ptr<Polygon> untangled_polygon_copy(const Polygon& polygon, double t
         holder[r][holders[r]++] = o;
       }
       if (doubtful)
-        return nullptr;
+        return false;
     }
   }
   int parent[max_rings];
   for (int r = 0; r < rings.count; ++r) {
     const bool exterior = (depth[r] & 1) == 0;
     if (exterior != (turn[r] < 0))
-      return nullptr; // the graph would turn it round, from a vertex of its choosing
+      return false; // the graph would turn it round, from a vertex of its choosing
     parent[r] = -1;
     for (int k = 0; k < holders[r]; ++k)
       if (depth[holder[r][k]] + 1 == depth[r])
         parent[r] = holder[r][k];
     if (!exterior && parent[r] == -1)
-      return nullptr;
+      return false;
   }
 
   // The graph numbers its clusters from the lowest point up and walks each
@@ -219,28 +235,47 @@ std::shared_ptr<Polygon> untangled_polygon_copy(const Polygon& polygon, double t
       by_lowest[k] = by_lowest[k - 1];
     by_lowest[k] = r;
   }
-  int order[max_rings];
+  layout.vertex_count = n;
+  layout.ring_count = rings.count;
+  layout.exterior_count = 0;
   int placed = 0;
+  auto place = [&](int r, bool exterior) {
+    layout.ring[placed] = r;
+    layout.first[placed] = lowest[r];
+    layout.exterior[placed] = exterior;
+    ++placed;
+  };
   for (int i = 0; i < rings.count; ++i) {
     const int r = by_lowest[i];
     if (depth[r] & 1)
       continue;
-    order[placed++] = r;
+    place(r, true);
+    ++layout.exterior_count;
     for (int j = 0; j < rings.count; ++j)
       if (parent[by_lowest[j]] == r)
-        order[placed++] = by_lowest[j];
+        place(by_lowest[j], false);
   }
+  return true;
+}
 
+std::shared_ptr<Polygon> untangled_polygon_copy(const Polygon& polygon, double tolerance)
+{
+  Untangled_layout layout;
+  if (!untangled_polygon_layout(polygon, tolerance, layout))
+    return nullptr;
+  const Vertex_description* description = polygon.get_description();
+  const int n = layout.vertex_count;
   auto copy = std::make_shared<Polygon>(description);
   copy->reserve(n);
   Point_2D ring_xy[max_vertices];
   int source[max_vertices];
   int written = 0;
-  for (int k = 0; k < rings.count; ++k) {
-    const int r = order[k];
-    const int size = rings.start[r + 1] - rings.start[r];
-    for (int i = 0, v = lowest[r]; i < size; ++i, v = rings.next(v, r)) {
-      ring_xy[i] = rings.xy[v];
+  for (int k = 0; k < layout.ring_count; ++k) {
+    const int r = layout.ring[k];
+    const int start = layout.start[r], end = layout.start[r + 1];
+    const int size = end - start;
+    for (int i = 0, v = layout.first[k]; i < size; ++i, v = v + 1 == end ? start : v + 1) {
+      ring_xy[i] = layout.xy[v];
       source[written + i] = v;
     }
     copy->add_path(ring_xy, size, true);
