@@ -53,7 +53,104 @@ mr::Variant engine_value(const QVariant& value)
   return to_core_value(value);
 }
 
+// The text written over target as engine_text() would make it: an ASCII
+// text goes into the text target already holds, without allocating when
+// it fits.
+void write_engine_text(const QString& text, mr::Variant& target)
+{
+  const int size = text.size();
+  const QChar* from = text.constData();
+  std::string& out = target.string_for_writing();
+  out.resize(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    const ushort c = from[i].unicode();
+    if (c >= 0x80) {
+      target = mr::Variant(utf8(text));
+      return;
+    }
+    out[static_cast<std::size_t>(i)] = static_cast<char>(c);
+  }
+}
+
+// The value written over target as engine_value() would make it.
+void write_engine_value(const QVariant& value, mr::Variant& target)
+{
+  if (value.userType() == QMetaType::QString)
+    write_engine_text(*static_cast<const QString*>(value.constData()), target);
+  else
+    target = to_core_value(value);
+}
+
+const QString message_id_key = QStringLiteral("_id");
+
 }  // namespace
+
+// The set processMessage() hands the engine, kept from message to message:
+// messages of a stream mostly repeat the keys of the one before, and then
+// only the values are written over the last message's, where building the
+// set anew costs a node, a key and a value copy per property.
+struct MessageProcessor::Engine_message {
+  // Builds the set afresh: "_ID" first, then the message's pairs in key
+  // order, the current value of a key held twice, a later key equal but
+  // for case replacing an earlier one.
+  void build(const QMap<QString, QVariant>& properties)
+  {
+    set = mr::Property_set();
+    keys.clear();
+    targets.clear();
+    set.set_property(mr::Message_processor::msg_id, mr::Variant(engine_text(id_of(properties))));
+    const QString* previous = nullptr;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+      if (previous && *previous == it.key())
+        continue;
+      previous = &it.key();
+      keys.push_back(it.key());
+      set.set_property(engine_text(it.key()), engine_value(it.value()));
+    }
+    has_action = set.exists(mr::Message_processor::msg_action);
+    // Where each key's value ended up; keys that fold together share an
+    // entry, written in the same order as above.
+    for (const QString& key : keys)
+      targets.push_back(set.property_for_writing(engine_text(key)));
+  }
+
+  // Writes the values of a message over the set when it has exactly the
+  // keys the set was built from, each once; false (the set partly
+  // written) when it has not.
+  //
+  // The "_ID" entry needs no writing: either a key of the message folds
+  // onto it and writes it here, or the message has no "_id", and the entry
+  // keeps the empty text it was built with.
+  bool refill(const QMap<QString, QVariant>& properties)
+  {
+    if (static_cast<std::size_t>(properties.size()) != keys.size())
+      return false;
+    std::size_t step = 0;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it, ++step) {
+      // Keys are mostly the same shared constants message after message:
+      // those compare without reading their text.
+      if (!keys[step].isSharedWith(it.key()) && keys[step] != it.key())
+        return false;
+      write_engine_value(it.value(), *targets[step]);
+    }
+    return true;
+  }
+
+  // Message::messageId(): the current value under "_id".
+  static QString id_of(const QMap<QString, QVariant>& properties)
+  {
+    const auto found = properties.constFind(message_id_key);
+    return found == properties.cend() ? QString() : found.value().toString();
+  }
+
+  mr::Property_set set;
+  std::vector<QString> keys;
+  std::vector<mr::Variant*> targets;
+  bool has_action = false;
+  // Set while the engine reads the set, so that a message sent from one of
+  // its callbacks builds a set of its own.
+  bool in_use = false;
+};
 
 MessageProcessor::MessageProcessor(QObject* parent) : Object(parent) {}
 
@@ -109,25 +206,24 @@ bool MessageProcessor::processMessage(const Message& message)
 {
   if (!core_)
     return false;
-  mr::Property_set set;
-  set.set_property(mr::Message_processor::msg_id, mr::Variant(engine_text(message.messageId())));
-  // Keys are sorted with every value of a key together, the current one
-  // first; the set itself folds keys equal but for case, the later winning.
   const QMap<QString, QVariant> properties = message.properties();
-  const QString* previous = nullptr;
-  for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-    if (previous && *previous == it.key())
-      continue;
-    previous = &it.key();
-    set.set_property(engine_text(it.key()), engine_value(it.value()));
-  }
-  if (!set.exists(mr::Message_processor::msg_action))
+  if (!engine_message_)
+    engine_message_ = std::make_unique<Engine_message>();
+  Engine_message own;
+  Engine_message& sent = engine_message_->in_use ? own : *engine_message_;
+  if (sent.keys.empty() || !sent.refill(properties))
+    sent.build(properties);
+  if (!sent.has_action)
     return false;
+  sent.in_use = true;
+  bool done = false;
   try {
-    return core_->process_message(set);
+    done = core_->process_message(sent.set);
   } catch (...) {
-    return false;
+    done = false;
   }
+  sent.in_use = false;
+  return done;
 }
 
 Message MessageProcessor::createMessageFrom(Graphic* graphic)

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -241,6 +244,50 @@ TEST_F(Message_processor_test, a_key_held_twice_sends_the_value_the_message_repo
   const Message read = processor->createMessageFrom(QString("b"));
   EXPECT_EQ(read.property("echelon").toString(), "second");
   EXPECT_FALSE(read.property("Echelon").isValid());
+}
+
+// The processor hands the engine the set of the last message again, its
+// values overwritten, while the keys stay the same: every message must
+// still arrive with its own id and values, of its own types, and none of
+// an earlier message's keys.
+TEST_F(Message_processor_test, messages_in_a_row_each_arrive_with_their_own_values)
+{
+  auto processor = make();
+  const QString long_text = QStringLiteral("a designation longer than any short text");
+  struct Step {
+    const char* id;
+    QMap<QString, QVariant> attributes;
+    const char* key; // read back from the message's graphic
+    QVariant expected;
+  };
+  const Step steps[] = {
+      {"a", {{"uniquedesignation", long_text}}, "uniquedesignation", long_text},
+      {"b", {{"uniquedesignation", "B"}}, "uniquedesignation", "B"},
+      {"c", {{"uniquedesignation", 7}}, "uniquedesignation", 7},
+      {"d", {{"uniquedesignation", QStringLiteral("Zürich")}}, "uniquedesignation", QStringLiteral("Zürich")},
+      {"e", {{"uniquedesignation", "E"}}, "uniquedesignation", "E"},
+      {"f", {{"uniquedesignation", "F"}, {"echelon", "team"}}, "echelon", "team"},
+      {"g", {{"uniquedesignation", "G"}}, "echelon", QVariant()},
+      {"h", {{"Echelon", "first"}, {"echelon", "second"}}, "echelon", "second"},
+      {"i", {{"Echelon", "third"}, {"echelon", "fourth"}}, "echelon", "fourth"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.id);
+    ASSERT_TRUE(processor->processMessage(update(step.id, step.attributes)));
+    const Message read = processor->createMessageFrom(QString(step.id));
+    EXPECT_EQ(read.messageId(), step.id);
+    const QVariant value = read.property(step.key);
+    EXPECT_EQ(value.isValid(), step.expected.isValid());
+    EXPECT_EQ(value.toString(), step.expected.toString());
+    EXPECT_EQ(value.userType(), step.expected.userType());
+  }
+  // Each id names its own graphic.
+  QSet<Graphic*> graphics;
+  for (const auto& step : steps)
+    graphics.insert(processor->graphic(step.id));
+  graphics.remove(nullptr);
+  EXPECT_EQ(graphics.size(), static_cast<int>(std::size(steps)));
+  EXPECT_EQ(processor->createMessageFrom(QString("a")).property("uniquedesignation").toString(), long_text);
 }
 
 // A graphic whose id is past the engine's 32-bit ids by a whole 2^32.
