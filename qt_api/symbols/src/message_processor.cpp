@@ -17,6 +17,7 @@
 #include "map_renderer/message_processor_keys.h"
 #include "map_renderer/property_set.h"
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -95,23 +96,27 @@ struct MessageProcessor::Engine_message {
   // for case replacing an earlier one.
   void build(const QMap<QString, QVariant>& properties)
   {
-    set = mr::Property_set();
+    // Emptied first: a build cut short by an exception leaves no keys for
+    // a later message to match.
     keys.clear();
     targets.clear();
+    set = mr::Property_set();
     set.set_property(mr::Message_processor::msg_id, mr::Variant(engine_text(id_of(properties))));
+    std::vector<QString> built;
     const QString* previous = nullptr;
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
       if (previous && *previous == it.key())
         continue;
       previous = &it.key();
-      keys.push_back(it.key());
+      built.push_back(it.key());
       set.set_property(engine_text(it.key()), engine_value(it.value()));
     }
     has_action = set.exists(mr::Message_processor::msg_action);
     // Where each key's value ended up; keys that fold together share an
     // entry, written in the same order as above.
-    for (const QString& key : keys)
+    for (const QString& key : built)
       targets.push_back(set.property_for_writing(engine_text(key)));
+    keys = std::move(built);
   }
 
   // Writes the values of a message over the set when it has exactly the
@@ -147,9 +152,10 @@ struct MessageProcessor::Engine_message {
   std::vector<QString> keys;
   std::vector<mr::Variant*> targets;
   bool has_action = false;
-  // Set while the engine reads the set, so that a message sent from one of
-  // its callbacks builds a set of its own.
-  bool in_use = false;
+  // Taken while a message is written into the set and the engine reads
+  // it: a message sent meanwhile, from another thread or from one of the
+  // engine's callbacks, builds a set of its own.
+  std::atomic<bool> in_use{false};
 };
 
 MessageProcessor::MessageProcessor(QObject* parent) : Object(parent) {}
@@ -195,6 +201,7 @@ void MessageProcessor::set_up_()
     layer_.clear();
     return;
   }
+  engine_message_ = std::make_unique<Engine_message>();
   dictionary_ = new SymbolDictionary(static_cast<SymbolDictionaryType>(symbol_dictionary_type_), path_, this);
 }
 
@@ -207,23 +214,28 @@ bool MessageProcessor::processMessage(const Message& message)
   if (!core_)
     return false;
   const QMap<QString, QVariant> properties = message.properties();
-  if (!engine_message_)
-    engine_message_ = std::make_unique<Engine_message>();
+  // The kept set when no other call has it, else a set of this call's own.
+  struct Claim {
+    explicit Claim(std::atomic<bool>& flag) : flag(flag), held(!flag.exchange(true, std::memory_order_acquire)) {}
+    ~Claim()
+    {
+      if (held)
+        flag.store(false, std::memory_order_release);
+    }
+    std::atomic<bool>& flag;
+    const bool held;
+  } claim(engine_message_->in_use);
   Engine_message own;
-  Engine_message& sent = engine_message_->in_use ? own : *engine_message_;
+  Engine_message& sent = claim.held ? *engine_message_ : own;
   if (sent.keys.empty() || !sent.refill(properties))
     sent.build(properties);
   if (!sent.has_action)
     return false;
-  sent.in_use = true;
-  bool done = false;
   try {
-    done = core_->process_message(sent.set);
+    return core_->process_message(sent.set);
   } catch (...) {
-    done = false;
+    return false;
   }
-  sent.in_use = false;
-  return done;
 }
 
 Message MessageProcessor::createMessageFrom(Graphic* graphic)

@@ -19,8 +19,10 @@
 
 #include <QSet>
 
+#include <atomic>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -322,6 +324,39 @@ TEST_F(Message_processor_test, after_the_group_is_destroyed_no_graphic_is_found)
   EXPECT_EQ(processor->graphic("b"), nullptr);
   group = std::make_unique<MessageGroupLayer>();  // for the fixture's tear-down
   wait_for_layers(core_group);
+}
+
+// Messages sent from two threads at once: one of them writes into the set
+// the processor keeps, the other builds its own, and every graphic ends
+// with its own message's values.
+class Message_processor_concurrency : public Message_processor_test {};
+
+TEST_F(Message_processor_concurrency, messages_from_two_threads_each_arrive_with_their_own_values)
+{
+  auto processor = make();
+  // The layer is made first, on this thread.
+  ASSERT_TRUE(processor->processMessage(update("first")));
+  constexpr int per_thread = 150;
+  std::atomic<int> refused{0};
+  auto send = [&](const QString& prefix) {
+    for (int i = 0; i < per_thread; ++i) {
+      const QString id = prefix + QString::number(i);
+      if (!processor->processMessage(update(id, {{"uniquedesignation", id + QStringLiteral(" designation")}})))
+        ++refused;
+    }
+  };
+  std::thread a(send, QStringLiteral("a"));
+  std::thread b(send, QStringLiteral("b"));
+  a.join();
+  b.join();
+  EXPECT_EQ(refused.load(), 0);
+  for (const char* prefix : {"a", "b"})
+    for (int i = 0; i < per_thread; ++i) {
+      const QString id = prefix + QString::number(i);
+      const Message read = processor->createMessageFrom(id);
+      ASSERT_EQ(read.messageId(), id);
+      EXPECT_EQ(read.property("uniquedesignation").toString(), id + QStringLiteral(" designation"));
+    }
 }
 
 }  // namespace
