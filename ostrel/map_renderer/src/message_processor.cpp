@@ -327,7 +327,18 @@ void Message_processor::control_points_string_to_multi_points_(const std::string
   xy.clear();
   for (std::size_t i = 0; i + 1 < coordinates.size(); i += 2)
     xy.push_back(Geometry::Point_2D{coordinates[i], coordinates[i + 1]});
-  points = std::make_shared<Geometry::Multi_point>(xy.data(), static_cast<int>(xy.size()));
+  const int count = static_cast<int>(xy.size());
+  // Building a multipoint costs several times what reading the text does,
+  // and a stream of messages mostly brings the same number of points each
+  // time: a multipoint the caller alone still holds, with plain x and y,
+  // takes the new points in place.
+  if (points && points.use_count() == 1 && count > 0 && points->get_point_count() == count &&
+      points->get_description()->get_attribute_count() == 1) {
+    for (int i = 0; i < count; ++i)
+      points->set_xy(i, xy[static_cast<std::size_t>(i)]);
+    return;
+  }
+  points = std::make_shared<Geometry::Multi_point>(xy.data(), count);
 }
 
 } // namespace Map_renderer

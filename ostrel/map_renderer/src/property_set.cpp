@@ -13,6 +13,12 @@ const Variant& Property_set::property(const std::string& key) const
   return it == properties_.end() ? m_empty : it->second;
 }
 
+Variant* Property_set::property_for_writing(const std::string& key)
+{
+  const auto it = properties_.find(key);
+  return it == properties_.end() ? nullptr : &it->second;
+}
+
 const std::string& Property_set::name(const std::string& key) const
 {
   const auto it = properties_.find(key);

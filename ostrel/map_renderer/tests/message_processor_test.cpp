@@ -16,6 +16,7 @@
 #include "common/exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
+#include "geometry/vertex_description.h"
 #include "map_renderer/graphics_layer.h"
 #include "military_message_test_support.h"
 
@@ -117,6 +118,47 @@ void expect_control_points_table()
 TEST(Message_processor_control_points, are_read_as_pairs_of_numbers)
 {
   expect_control_points_table();
+}
+
+// A multipoint handed in again is refilled only when nothing else holds it
+// and it has as many plain points; a rule engine or a graphic that kept it
+// must never see it change.
+TEST(Message_processor_control_points, a_multipoint_is_refilled_only_when_the_caller_alone_holds_it)
+{
+  std::shared_ptr<geo::Multi_point> points;
+  Probe_processor::control_points_string_to_multi_points_("1,2;3,4", points);
+  const geo::Multi_point* first = points.get();
+
+  Probe_processor::control_points_string_to_multi_points_("5,6;7,8", points);
+  EXPECT_EQ(points.get(), first);
+  EXPECT_EQ(points->get_xy(1), (geo::Point_2D{7, 8}));
+
+  const std::shared_ptr<geo::Multi_point> kept = points;
+  Probe_processor::control_points_string_to_multi_points_("9,10;11,12", points);
+  EXPECT_NE(points.get(), first);
+  EXPECT_EQ(kept->get_xy(0), (geo::Point_2D{5, 6}));
+  EXPECT_EQ(points->get_xy(0), (geo::Point_2D{9, 10}));
+
+  const struct {
+    const char* text;
+    std::vector<double> coordinates;
+  } others[] = {{"1,1", {1, 1}}, {"1,1;2,2;3,3", {1, 1, 2, 2, 3, 3}}, {"", {}}, {"4,4;5,5", {4, 4, 5, 5}}};
+  for (const auto& other : others) {
+    Probe_processor::control_points_string_to_multi_points_(other.text, points);
+    std::vector<double> coordinates;
+    for (int i = 0; i < points->get_point_count(); ++i) {
+      coordinates.push_back(points->get_xy(i).x);
+      coordinates.push_back(points->get_xy(i).y);
+    }
+    EXPECT_EQ(coordinates, other.coordinates) << other.text;
+  }
+
+  // A vertex attribute added by a holder keeps the multipoint from reuse.
+  points->add_attribute(geo::Vertex_description::enum_texture_3d);
+  const geo::Multi_point* stamped = points.get();
+  Probe_processor::control_points_string_to_multi_points_("6,6;7,7", points);
+  EXPECT_NE(points.get(), stamped);
+  EXPECT_FALSE(points->has_attribute(geo::Vertex_description::enum_texture_3d));
 }
 
 TEST(Message_processor_control_points, read_the_same_under_a_decimal_comma_locale)

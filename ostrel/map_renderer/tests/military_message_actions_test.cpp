@@ -293,6 +293,54 @@ TEST_F(Military_messages, a_run_of_messages_leaves_the_expected_graphics)
   EXPECT_EQ(attributes.count("_Action") + attributes.count("_control_points"), 0u);
 }
 
+// The processor keeps what it builds for the rule engine from message to
+// message: each message must still reach the engine with its own
+// properties only. The test engine stamps lines with kind 3 for a "Shape"
+// of "arc" (1 otherwise) and draws nothing for a symbol id starting with
+// "NONE", so a property left over from an earlier message shows.
+TEST_F(Military_messages, each_message_reaches_the_rule_engine_with_its_own_properties_only)
+{
+  struct Step {
+    const char* what;
+    Pairs properties;
+    bool result;
+    const char* id; // whose line is checked, or null
+    int kind;
+  };
+  const Step steps[] = {
+      {"an arc",
+       {{"_ID", "r1"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,0;1,1"}, {"Shape", "arc"}},
+       true, "r1", 3},
+      {"a plain line after it", {{"_ID", "r2"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,0;2,2"}},
+       true, "r2", 1},
+      {"moving the plain line keeps its kind", {{"_ID", "r2"}, {"_Action", "update"}, {"_control_points", "0,0;3,3;4,4"}},
+       true, "r2", 1},
+      {"a symbol without geometry",
+       {{"_ID", "n"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "1,1"}, {"SIC", "NONE-1"}},
+       false, nullptr, 0},
+      {"a unit without a symbol id after it", {{"_ID", "u"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "5,5"}},
+       true, nullptr, 0},
+      {"moving the arc without its shape is refused", {{"_ID", "r1"}, {"_Action", "update"}, {"_control_points", "1,1;2,2"}},
+       false, "r1", 3},
+      {"the arc again with its shape", {{"_ID", "r1"}, {"_Action", "update"}, {"_control_points", "1,1;2,2"}, {"Shape", "arc"}},
+       true, "r1", 3},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(process(step.properties), step.result) << step.what;
+    if (!step.id)
+      continue;
+    const auto lines = layer("Routes_Lines");
+    ASSERT_TRUE(lines) << step.what;
+    const auto geometry = lines->get_geometry(graphic_of(step.id));
+    ASSERT_TRUE(geometry) << step.what;
+    EXPECT_EQ(M::get_geometry_conversion_type_(*geometry), step.kind) << step.what;
+  }
+  EXPECT_EQ(vertices(layer("Routes_Lines")->get_geometry(graphic_of("r1"))), (std::vector<double>{1, 1, 2, 2}));
+  EXPECT_EQ(vertices(layer("Routes_Lines")->get_geometry(graphic_of("r2"))), (std::vector<double>{0, 0, 3, 3, 4, 4}));
+  EXPECT_EQ(graphic_of("n"), -1);
+  EXPECT_EQ(vertices(layer("Units")->get_geometry(graphic_of("u"))), (std::vector<double>{5, 5}));
+}
+
 TEST_F(Military_messages, a_message_without_an_id_is_shown_but_not_tracked)
 {
   ASSERT_TRUE(unit("", "1,2"));

@@ -17,6 +17,7 @@
 #include "map_renderer/message_processor_keys.h"
 #include "map_renderer/property_set.h"
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -53,7 +54,109 @@ mr::Variant engine_value(const QVariant& value)
   return to_core_value(value);
 }
 
+// The text written over target as engine_text() would make it: an ASCII
+// text goes into the text target already holds, without allocating when
+// it fits.
+void write_engine_text(const QString& text, mr::Variant& target)
+{
+  const int size = text.size();
+  const QChar* from = text.constData();
+  std::string& out = target.string_for_writing();
+  out.resize(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    const ushort c = from[i].unicode();
+    if (c >= 0x80) {
+      target = mr::Variant(utf8(text));
+      return;
+    }
+    out[static_cast<std::size_t>(i)] = static_cast<char>(c);
+  }
+}
+
+// The value written over target as engine_value() would make it.
+void write_engine_value(const QVariant& value, mr::Variant& target)
+{
+  if (value.userType() == QMetaType::QString)
+    write_engine_text(*static_cast<const QString*>(value.constData()), target);
+  else
+    target = to_core_value(value);
+}
+
+const QString message_id_key = QStringLiteral("_id");
+
 }  // namespace
+
+// The set processMessage() hands the engine, kept from message to message:
+// messages of a stream mostly repeat the keys of the one before, and then
+// only the values are written over the last message's, where building the
+// set anew costs a node, a key and a value copy per property.
+struct MessageProcessor::Engine_message {
+  // Builds the set afresh: "_ID" first, then the message's pairs in key
+  // order, the current value of a key held twice, a later key equal but
+  // for case replacing an earlier one.
+  void build(const QMap<QString, QVariant>& properties)
+  {
+    // Emptied first: a build cut short by an exception leaves no keys for
+    // a later message to match.
+    keys.clear();
+    targets.clear();
+    set = mr::Property_set();
+    set.set_property(mr::Message_processor::msg_id, mr::Variant(engine_text(id_of(properties))));
+    std::vector<QString> built;
+    const QString* previous = nullptr;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+      if (previous && *previous == it.key())
+        continue;
+      previous = &it.key();
+      built.push_back(it.key());
+      set.set_property(engine_text(it.key()), engine_value(it.value()));
+    }
+    has_action = set.exists(mr::Message_processor::msg_action);
+    // Where each key's value ended up; keys that fold together share an
+    // entry, written in the same order as above.
+    for (const QString& key : built)
+      targets.push_back(set.property_for_writing(engine_text(key)));
+    keys = std::move(built);
+  }
+
+  // Writes the values of a message over the set when it has exactly the
+  // keys the set was built from, each once; false (the set partly
+  // written) when it has not.
+  //
+  // The "_ID" entry needs no writing: either a key of the message folds
+  // onto it and writes it here, or the message has no "_id", and the entry
+  // keeps the empty text it was built with.
+  bool refill(const QMap<QString, QVariant>& properties)
+  {
+    if (static_cast<std::size_t>(properties.size()) != keys.size())
+      return false;
+    std::size_t step = 0;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it, ++step) {
+      // Keys are mostly the same shared constants message after message:
+      // those compare without reading their text.
+      if (!keys[step].isSharedWith(it.key()) && keys[step] != it.key())
+        return false;
+      write_engine_value(it.value(), *targets[step]);
+    }
+    return true;
+  }
+
+  // Message::messageId(): the current value under "_id".
+  static QString id_of(const QMap<QString, QVariant>& properties)
+  {
+    const auto found = properties.constFind(message_id_key);
+    return found == properties.cend() ? QString() : found.value().toString();
+  }
+
+  mr::Property_set set;
+  std::vector<QString> keys;
+  std::vector<mr::Variant*> targets;
+  bool has_action = false;
+  // Taken while a message is written into the set and the engine reads
+  // it: a message sent meanwhile, from another thread or from one of the
+  // engine's callbacks, builds a set of its own.
+  std::atomic<bool> in_use{false};
+};
 
 MessageProcessor::MessageProcessor(QObject* parent) : Object(parent) {}
 
@@ -98,6 +201,7 @@ void MessageProcessor::set_up_()
     layer_.clear();
     return;
   }
+  engine_message_ = std::make_unique<Engine_message>();
   dictionary_ = new SymbolDictionary(static_cast<SymbolDictionaryType>(symbol_dictionary_type_), path_, this);
 }
 
@@ -109,22 +213,26 @@ bool MessageProcessor::processMessage(const Message& message)
 {
   if (!core_)
     return false;
-  mr::Property_set set;
-  set.set_property(mr::Message_processor::msg_id, mr::Variant(engine_text(message.messageId())));
-  // Keys are sorted with every value of a key together, the current one
-  // first; the set itself folds keys equal but for case, the later winning.
   const QMap<QString, QVariant> properties = message.properties();
-  const QString* previous = nullptr;
-  for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-    if (previous && *previous == it.key())
-      continue;
-    previous = &it.key();
-    set.set_property(engine_text(it.key()), engine_value(it.value()));
-  }
-  if (!set.exists(mr::Message_processor::msg_action))
+  // The kept set when no other call has it, else a set of this call's own.
+  struct Claim {
+    explicit Claim(std::atomic<bool>& flag) : flag(flag), held(!flag.exchange(true, std::memory_order_acquire)) {}
+    ~Claim()
+    {
+      if (held)
+        flag.store(false, std::memory_order_release);
+    }
+    std::atomic<bool>& flag;
+    const bool held;
+  } claim(engine_message_->in_use);
+  Engine_message own;
+  Engine_message& sent = claim.held ? *engine_message_ : own;
+  if (sent.keys.empty() || !sent.refill(properties))
+    sent.build(properties);
+  if (!sent.has_action)
     return false;
   try {
-    return core_->process_message(set);
+    return core_->process_message(sent.set);
   } catch (...) {
     return false;
   }

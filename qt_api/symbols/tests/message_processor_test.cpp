@@ -17,7 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <atomic>
+#include <iterator>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -243,6 +248,50 @@ TEST_F(Message_processor_test, a_key_held_twice_sends_the_value_the_message_repo
   EXPECT_FALSE(read.property("Echelon").isValid());
 }
 
+// The processor hands the engine the set of the last message again, its
+// values overwritten, while the keys stay the same: every message must
+// still arrive with its own id and values, of its own types, and none of
+// an earlier message's keys.
+TEST_F(Message_processor_test, messages_in_a_row_each_arrive_with_their_own_values)
+{
+  auto processor = make();
+  const QString long_text = QStringLiteral("a designation longer than any short text");
+  struct Step {
+    const char* id;
+    QMap<QString, QVariant> attributes;
+    const char* key; // read back from the message's graphic
+    QVariant expected;
+  };
+  const Step steps[] = {
+      {"a", {{"uniquedesignation", long_text}}, "uniquedesignation", long_text},
+      {"b", {{"uniquedesignation", "B"}}, "uniquedesignation", "B"},
+      {"c", {{"uniquedesignation", 7}}, "uniquedesignation", 7},
+      {"d", {{"uniquedesignation", QStringLiteral("Zürich")}}, "uniquedesignation", QStringLiteral("Zürich")},
+      {"e", {{"uniquedesignation", "E"}}, "uniquedesignation", "E"},
+      {"f", {{"uniquedesignation", "F"}, {"echelon", "team"}}, "echelon", "team"},
+      {"g", {{"uniquedesignation", "G"}}, "echelon", QVariant()},
+      {"h", {{"Echelon", "first"}, {"echelon", "second"}}, "echelon", "second"},
+      {"i", {{"Echelon", "third"}, {"echelon", "fourth"}}, "echelon", "fourth"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.id);
+    ASSERT_TRUE(processor->processMessage(update(step.id, step.attributes)));
+    const Message read = processor->createMessageFrom(QString(step.id));
+    EXPECT_EQ(read.messageId(), step.id);
+    const QVariant value = read.property(step.key);
+    EXPECT_EQ(value.isValid(), step.expected.isValid());
+    EXPECT_EQ(value.toString(), step.expected.toString());
+    EXPECT_EQ(value.userType(), step.expected.userType());
+  }
+  // Each id names its own graphic.
+  QSet<Graphic*> graphics;
+  for (const auto& step : steps)
+    graphics.insert(processor->graphic(step.id));
+  graphics.remove(nullptr);
+  EXPECT_EQ(graphics.size(), static_cast<int>(std::size(steps)));
+  EXPECT_EQ(processor->createMessageFrom(QString("a")).property("uniquedesignation").toString(), long_text);
+}
+
 // A graphic whose id is past the engine's 32-bit ids by a whole 2^32.
 class Wide_id_impl : public Graphic_impl {
 public:
@@ -275,6 +324,39 @@ TEST_F(Message_processor_test, after_the_group_is_destroyed_no_graphic_is_found)
   EXPECT_EQ(processor->graphic("b"), nullptr);
   group = std::make_unique<MessageGroupLayer>();  // for the fixture's tear-down
   wait_for_layers(core_group);
+}
+
+// Messages sent from two threads at once: one of them writes into the set
+// the processor keeps, the other builds its own, and every graphic ends
+// with its own message's values.
+class Message_processor_concurrency : public Message_processor_test {};
+
+TEST_F(Message_processor_concurrency, messages_from_two_threads_each_arrive_with_their_own_values)
+{
+  auto processor = make();
+  // The layer is made first, on this thread.
+  ASSERT_TRUE(processor->processMessage(update("first")));
+  constexpr int per_thread = 150;
+  std::atomic<int> refused{0};
+  auto send = [&](const QString& prefix) {
+    for (int i = 0; i < per_thread; ++i) {
+      const QString id = prefix + QString::number(i);
+      if (!processor->processMessage(update(id, {{"uniquedesignation", id + QStringLiteral(" designation")}})))
+        ++refused;
+    }
+  };
+  std::thread a(send, QStringLiteral("a"));
+  std::thread b(send, QStringLiteral("b"));
+  a.join();
+  b.join();
+  EXPECT_EQ(refused.load(), 0);
+  for (const char* prefix : {"a", "b"})
+    for (int i = 0; i < per_thread; ++i) {
+      const QString id = prefix + QString::number(i);
+      const Message read = processor->createMessageFrom(id);
+      ASSERT_EQ(read.messageId(), id);
+      EXPECT_EQ(read.property("uniquedesignation").toString(), id + QStringLiteral(" designation"));
+    }
 }
 
 }  // namespace

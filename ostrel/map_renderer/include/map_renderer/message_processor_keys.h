@@ -128,7 +128,9 @@ protected:
   // The reference of the message's "_WKID" (above 0), else its "_WKT",
   // else the default, else 4326; null (logged) when building it fails.
   std::shared_ptr<Spatial_reference> get_spatial_reference_for_(const Property_set& message) const;
-  // points is replaced by a new multipoint of the text's points.
+  // points becomes a multipoint of the text's points: the same one, its
+  // points overwritten, when the caller is its only holder and it has as
+  // many plain x, y points; else a new one.
   static void control_points_string_to_multi_points_(const std::string& text,
                                                      std::shared_ptr<Geometry::Multi_point>& points);
 

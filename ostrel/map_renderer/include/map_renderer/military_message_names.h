@@ -152,6 +152,11 @@ private:
   bool remove_message_(const std::string& id, const std::string& type);
   bool select_message_(const std::string& id, const std::string& type, bool select);
   static bool set_graphic_attributes_(Graphic_base& graphic, const Property_set& message);
+  // Buffers the actions refill message after message, under the message
+  // mutex; made on first use.
+  struct Message_scratch;
+  Message_scratch& scratch_();
+  std::shared_ptr<Message_scratch> m_scratch;
 
   bool m_initialized = false;
   // The group as a 2D group (null when it is not one), cast once: the

@@ -25,6 +25,9 @@ public:
   const Variant& property(const std::string& key) const;
   // The stored spelling of the key, or the key itself when absent.
   const std::string& name(const std::string& key) const;
+  // The stored value, to be changed in place (the entry keeps its key's
+  // spelling), or null; valid until the entry is removed or replaced.
+  Variant* property_for_writing(const std::string& key);
   bool exists(const std::string& key) const { return properties_.count(key) != 0; }
   // Copies in key order; names()[i] belongs to values()[i].
   std::vector<Variant> values() const;

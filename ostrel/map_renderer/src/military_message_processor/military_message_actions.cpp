@@ -6,6 +6,9 @@
 // graphic would then stand for another kind of symbol.
 #include "map_renderer/military_message_names.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/multi_vertex_geometry.h"
@@ -25,15 +28,67 @@ namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
 using Attributes = Dictionary_adapter::Attributes;
 
-// Every property, for the rule engine.
-Attributes attributes_of(const Property_set& message)
+// Text written into text in place, so that a value of the length the
+// last one had needs no allocation; any other value is copied.
+void assign_value(boost::any& target, const Variant& value)
 {
-  Attributes attributes;
-  message.for_each([&](const std::string& name, const Variant& value) {
-    attributes.emplace_hint(attributes.end(), name, value.any_value());
-  });
-  return attributes;
+  if (value.type() == Variant::kind_string)
+    if (auto* text = boost::any_cast<std::string>(&target)) {
+      *text = value.value_as_const_string_ref();
+      return;
+    }
+  target = value.any_value();
 }
+
+} // namespace
+
+// What the actions reuse from one message to the next (only under the
+// message mutex): the rule engine's copy of the message's properties, and
+// the multipoint of its control points. Messages of a stream mostly have
+// the same keys and as many points as the one before, so refilling these
+// spares the map nodes, the value copies and the multipoint each message
+// would otherwise build and free.
+struct Military_message_processor::Message_scratch {
+  // Every property of the message, plus extra_key (when not null) with
+  // extra_text, for the rule engine. Entries of the last message under
+  // the same keys are overwritten in place; the others are dropped.
+  const Attributes& attributes_of(const Property_set& message, const std::string* extra_key = nullptr,
+                                  const std::string& extra_text = std::string())
+  {
+    visited.clear();
+    message.for_each([&](const std::string& name, const Variant& value) {
+      auto entry = attributes.find(name);
+      if (entry == attributes.end())
+        entry = attributes.emplace_hint(entry, name, boost::any());
+      assign_value(entry->second, value);
+      visited.push_back(&*entry);
+    });
+    if (extra_key) {
+      const auto entry = attributes.try_emplace(*extra_key).first;
+      if (auto* text = boost::any_cast<std::string>(&entry->second))
+        *text = extra_text;
+      else
+        entry->second = extra_text;
+      if (std::find(visited.begin(), visited.end(), &*entry) == visited.end())
+        visited.push_back(&*entry);
+    }
+    if (visited.size() != attributes.size()) {
+      std::sort(visited.begin(), visited.end());
+      for (auto entry = attributes.begin(); entry != attributes.end();)
+        if (std::binary_search(visited.begin(), visited.end(), &*entry))
+          ++entry;
+        else
+          entry = attributes.erase(entry);
+    }
+    return attributes;
+  }
+
+  Attributes attributes;
+  std::vector<const Attributes::value_type*> visited;
+  std::shared_ptr<Geometry::Multi_point> control_points;
+};
+
+namespace {
 
 // Properties that describe how to apply a message, never kept on a graphic.
 bool is_transient_property(const std::string& name)
@@ -94,6 +149,13 @@ struct Military_message_processor::Message_fields {
   const std::string* sic_name = nullptr;
 };
 
+Military_message_processor::Message_scratch& Military_message_processor::scratch_()
+{
+  if (!m_scratch)
+    m_scratch = std::make_shared<Message_scratch>();
+  return *m_scratch;
+}
+
 int Military_message_processor::get_geometry_conversion_type_(const Geometry::Geometry& geometry)
 {
   constexpr auto semantics = Geometry::Vertex_description::enum_texture_3d;
@@ -143,11 +205,12 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
   // Only checked: the geometry is made in the default spatial reference.
   if (!get_spatial_reference_for_(message))
     throw Common::Invalid_argument_exception("Invalid spatial reference", component);
-  const Attributes attributes = attributes_of(message);
+  Message_scratch& scratch = scratch_();
+  const Attributes& attributes = scratch.attributes_of(message);
   const std::string& text = text_of(fields.control_points);
   if (text.empty())
     return false;
-  std::shared_ptr<Geometry::Multi_point> points;
+  auto& points = scratch.control_points;
   control_points_string_to_multi_points_(text, points);
   if (points->is_empty())
     return false;
@@ -182,11 +245,12 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   const auto old_geometry = layer->get_geometry(graphic_id);
   const int old_conversion = old_geometry ? get_geometry_conversion_type_(*old_geometry) : 0;
 
-  Attributes attributes = attributes_of(message);
   // The rule engine needs the symbol id even when the update leaves it out.
+  Message_scratch& scratch = scratch_();
   const std::string sic_key = m_sic_key.empty() ? std::string(msg_attr_sic) : m_sic_key;
-  if (!fields.sic)
-    attributes[sic_key] = layer->get_attribute(graphic_id, sic_key).value_as_string();
+  const Attributes& attributes =
+      fields.sic ? scratch.attributes_of(message)
+                 : scratch.attributes_of(message, &sic_key, layer->get_attribute(graphic_id, sic_key).value_as_string());
 
   const auto sr = Message_processor::get_default_spatial_reference();
   std::shared_ptr<Geometry::Geometry> new_geometry;
@@ -195,7 +259,7 @@ bool Military_message_processor::update_message_(const std::string& id, const st
     const std::string& text = text_of(fields.control_points);
     if (text.empty())
       return false;
-    std::shared_ptr<Geometry::Multi_point> points;
+    auto& points = scratch.control_points;
     control_points_string_to_multi_points_(text, points);
     if (points->is_empty())
       return false;

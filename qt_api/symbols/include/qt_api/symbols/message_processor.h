@@ -90,6 +90,9 @@ private:
   std::shared_ptr<Add_graphics_layer_request_callback> request_callback_;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Message_processor> core_;
   SymbolDictionary* dictionary_ = nullptr;
+  // The engine's form of the last message, reused by processMessage().
+  struct Engine_message;
+  std::unique_ptr<Engine_message> engine_message_;
 };
 
 }  // namespace Gavlin
