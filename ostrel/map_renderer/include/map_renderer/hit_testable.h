@@ -80,6 +80,11 @@ public:
     void execute_all(const Run_function& run, bool asynchronous);
     // Completes every pending request without running it.
     void execute_all(bool asynchronous);
+    // Moves every pending request to the end of batch, in order: a pulse
+    // takes what is queued against the view it copies, and a task runs
+    // that batch later; requests queued after the copy wait for a newer
+    // view.
+    void move_all_to(Hit_test_requests& batch);
 
   private:
     mutable std::mutex mutex_;

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <exception>
+#include <iterator>
+#include <mutex>
 
 #include <pplx/pplxtasks.h>
 
@@ -133,6 +135,19 @@ void Hit_testable::Hit_test_requests::execute_all(const Run_function& run, bool 
 void Hit_testable::Hit_test_requests::execute_all(bool asynchronous)
 {
   execute_all(Run_function(), asynchronous);
+}
+
+void Hit_testable::Hit_test_requests::move_all_to(Hit_test_requests& batch)
+{
+  if (&batch == this)
+    return;
+  Request_list taken;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    taken.swap(queue_);
+  }
+  std::lock_guard<std::mutex> lock(batch.mutex_);
+  batch.queue_.insert(batch.queue_.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
 }
 
 std::shared_ptr<Hit_testable::Hit_test_request>

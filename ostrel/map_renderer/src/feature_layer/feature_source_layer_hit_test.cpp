@@ -77,12 +77,18 @@ void Feature_source_layer::prepare_hit_tests(const std::shared_ptr<Display_prope
   }
   const std::weak_ptr<Feature_source_layer> weak = self_();
   const std::shared_ptr<Display_properties> display = display_properties->copy();
-  pplx::create_task([weak, display] {
+  // The requests queued by now are tested against this view, however late
+  // the task runs; later ones wait for the next pulse's view.
+  auto batch = std::make_shared<Hit_test_requests>();
+  queue.move_all_to(*batch);
+  pplx::create_task([weak, display, batch] {
     const auto layer = weak.lock();
-    if (!layer)
+    if (!layer) {
+      batch->execute_all(false);
       return;
+    }
     const bool in_range = layer->in_scale_range_(display->scale());
-    layer->hit_test_requests_().execute_all(
+    batch->execute_all(
         [&](std::shared_ptr<Hit_test_request_details>& request) {
           if (!in_range)
             return;

@@ -120,15 +120,21 @@ void Graphics_layer::prepare_hit_tests(const std::shared_ptr<Display_properties>
     return;
   const std::weak_ptr<Graphics_layer> weak = self_();
   const std::shared_ptr<Display_properties> display = display_properties->copy();
-  auto run = [weak, display] {
+  // The requests queued by now are tested against this view, however late
+  // the task runs; later ones wait for the next pulse's view.
+  auto batch = std::make_shared<Hit_test_requests>();
+  hit_test_requests_().move_all_to(*batch);
+  auto run = [weak, display, batch] {
     const auto layer = weak.lock();
-    if (!layer)
+    if (!layer) {
+      batch->execute_all(false);
       return;
+    }
     const bool in_range = !layer->is_out_of_scale_range(display->scale());
     // One failing test leaves the others of the batch to run; every taken
     // request is completed, the failed one with no results.
     try {
-      layer->hit_test_requests_().execute_all(
+      batch->execute_all(
           [&](std::shared_ptr<Hit_test_request_details>& request) {
             if (!in_range)
               return;

@@ -14,12 +14,17 @@
 #include <cstdlib>
 #include <cmath>
 #include <future>
+#include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "../gl_host.h"
 #include "../map_test_support.h"
 #include "common/exception.h"
+#include "common/pplx_extensions.h"
+
+#include <pplx/pplxtasks.h>
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
@@ -244,13 +249,53 @@ TEST_F(Graphics_layer_hit_test, hidden_bare_and_out_of_time_graphics_are_never_r
   layer_->set_start_time_field("t");
   layer_->set_time_aware(true);
   running_.map->set_time_extent(mr::Time_extent{0, 100});
+  // A pulse of the map's own thread that began before the change answers
+  // geometric requests with the view it began with; one frame lets it end.
+  frame();
   for (unsigned count : {1u, 0u})
     EXPECT_EQ(queued(box(100, 75), count), Ids{}) << count;
 
   // A renderer gives the bare graphic a symbol.
   layer_->set_renderer(mr::Simple_renderer::create());
+  frame();
   for (unsigned count : {1u, 0u})
     EXPECT_EQ(queued(box(100, 75), count), Ids{bare}) << count;
+}
+
+// A geometric request is tested against the view of the first pulse after
+// it was queued, however late the task of an earlier pulse runs.
+TEST_F(Graphics_layer_hit_test, a_request_is_tested_against_a_view_copied_after_it_was_queued)
+{
+  const Point_2D spot = to_map(100, 75);
+  auto late = mr::Graphic_2D::create(disc(10), std::make_shared<geo::Point>(spot.x, spot.y));
+  late->set_attribute("t", mr::Variant(500));
+  const int late_id = layer_->add_graphic(late);
+  layer_->set_start_time_field("t");
+  layer_->set_time_aware(true);
+  frame();
+  const std::shared_ptr<mr::Display_properties> showing = running_.map->copy_display_properties();
+  showing->set_time_extent(mr::Time_extent{0, 1000});
+  const std::shared_ptr<mr::Display_properties> hiding = showing->copy();
+  hiding->set_time_extent(mr::Time_extent{0, 100});
+
+  // Every worker of the scheduler waits, so both pulses' tasks run after
+  // both requests are queued.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<pplx::task<void>> blockers;
+  const auto scheduler = Wexo_ostrel::Common::pplx_extensions::normal_scheduler();
+  for (int i = 0; i < 16; ++i)
+    blockers.push_back(pplx::create_task([released] { released.wait(); }, pplx::task_options(scheduler)));
+  Answer first, second;
+  layer_->hit_test(box(100, 75), first.callback(), 0);
+  layer_->prepare_hit_tests(showing);
+  layer_->hit_test(box(100, 75), second.callback(), 0);
+  layer_->prepare_hit_tests(hiding);
+  release.set_value();
+  EXPECT_EQ(first.get(), Ids{late_id});
+  EXPECT_EQ(second.get(), Ids{});
+  for (auto& b : blockers)
+    b.wait();
 }
 
 TEST_F(Graphics_layer_hit_test, every_request_is_completed_once_even_unanswered)
