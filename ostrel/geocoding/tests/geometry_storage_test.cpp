@@ -8,6 +8,7 @@
 #include "geocoding/geocode_exceptions.h"
 #include "index_test_support.h"
 
+#include "geometry/envelope_2d.h"
 #include "geometry/multi_path.h"
 #include "geometry/point.h"
 
@@ -385,6 +386,89 @@ TEST(Geometry_storage, SearchesLeaveTheCacheAlone)
   EXPECT_EQ(storage->records_decoded(), 0u);
   for (std::uint32_t b = 0; b < storage->block_count(); ++b)
     EXPECT_EQ(storage->slot_of(b), -1);
+}
+
+// Searches keep the extents of the blocks they decode apart from the
+// cache: searching again decodes nothing, a storage holding the extents of
+// one block at a time answers the same, and what is held bounds every
+// vertex of the made geometry and tells a lone point bit for bit.
+TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
+{
+  const auto bits = [](const Point_2D& p) {
+    std::uint64_t x, y;
+    std::memcpy(&x, &p.x, 8);
+    std::memcpy(&y, &p.y, 8);
+    return std::make_pair(x, y);
+  };
+  for (const auto& c : storages) {
+    SCOPED_TRACE(c.name);
+    auto storage = open_storage(std::string(c.name) + ".shs");
+    auto narrow = open_storage(std::string(c.name) + ".shs");
+    narrow->limit_search_extents(1);
+    ASSERT_EQ(storage->extent_slots(), storage->block_count());
+    Point_2D lower, upper, at;
+    EXPECT_FALSE(storage->get_record_bounds(0, lower, upper));
+    EXPECT_FALSE(storage->get_lone_point(0, at));
+
+    std::vector<std::pair<Point_2D, double>> queries;
+    for (const auto& line : read_lines(std::string(c.name) + "_queries.txt")) {
+      std::istringstream in(line);
+      std::string kind;
+      double x = 0, y = 0, r = 0;
+      if (in >> kind >> x >> y >> r && kind == "near")
+        queries.push_back({Point_2D(x, y), r});
+    }
+    ASSERT_FALSE(queries.empty());
+    std::vector<std::vector<std::uint32_t>> first;
+    for (const auto& q : queries)
+      first.push_back(storage->get_geometries_indexes(q.first, q.second));
+    const std::uint64_t searched = storage->blocks_searched();
+    EXPECT_GT(searched, 0u);
+    for (std::size_t k = 0; k < queries.size(); ++k) {
+      EXPECT_EQ(storage->get_geometries_indexes(queries[k].first, queries[k].second), first[k]) << k;
+      EXPECT_EQ(narrow->get_geometries_indexes(queries[k].first, queries[k].second), first[k]) << k;
+    }
+    EXPECT_EQ(storage->blocks_searched(), searched);
+    EXPECT_GT(narrow->blocks_searched(), searched);
+    EXPECT_EQ(storage->records_decoded(), 0u);
+
+    // A square over everything holds every block; the memory budget sees it.
+    const std::uint32_t before = open_storage(std::string(c.name) + ".shs")->mc_get_unajustable_mem();
+    const auto envelope = storage->get_envelope();
+    storage->get_geometries_indexes(Point_2D(envelope->get_xmin(), envelope->get_ymin()), 1e12);
+    EXPECT_GE(storage->mc_get_unajustable_mem(), before + 16ull * storage->count());
+    std::size_t points = 0;
+    for (std::uint32_t i = 0; i < storage->count(); ++i) {
+      const auto g = storage->get_geometry(i);
+      if (!storage->get_record_bounds(i, lower, upper)) {
+        EXPECT_TRUE(g->is_empty()) << "record " << i;
+        continue;
+      }
+      const bool lone = g->get_geometry_type() == Geometry::Geometry::enum_point && !g->is_empty() && !c.z && !c.m;
+      points += lone;
+      EXPECT_EQ(storage->get_lone_point(i, at), lone) << "record " << i;
+      if (lone) {
+        EXPECT_EQ(bits(at), bits(static_cast<const Geometry::Point&>(*g).get_xy())) << "record " << i;
+      }
+      if (g->is_empty())
+        continue;
+      Geometry::Envelope_2D e;
+      g->query_envelope(e);
+      EXPECT_TRUE(lower.x < e.xmin && lower.y < e.ymin && e.xmax < upper.x && e.ymax < upper.y) << "record " << i;
+    }
+    if (std::string(c.name).find("addresses") != std::string::npos) {
+      EXPECT_GT(points, 0u);
+    }
+  }
+}
+
+TEST(Geometry_storage, ADamagedBlockFailsEverySearchThatMeetsIt)
+{
+  // The extents of a block are kept only once the whole block decoded.
+  auto storage = open_storage("shapes_too_many_points.shs");
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_THROW(storage->get_geometries_indexes(Point_2D(0, 0), 1e12), Unsupported_file_format_exception);
+  EXPECT_EQ(storage->blocks_searched(), 0u);
 }
 
 TEST(Geometry_storage, OwnConsumptionCountsTablesSlotsAndScratch)
