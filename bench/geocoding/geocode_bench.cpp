@@ -3,7 +3,8 @@
 // city and a point in a metre projection):
 // - 1,000 nearest-record queries against SQLite's R*Tree finding the
 //   records inside the same square and keeping the nearest; both read the
-//   same records, the parser also builds the candidate;
+//   same records and the answer's coordinates, the parser also builds the
+//   candidate;
 // - 1,000 clean "street city" addresses parsed, looked up in the index's
 //   dictionaries, joined and scored, against SQLite FTS5 token queries for
 //   the same words over a table of the same records (FTS5 cannot parse, so
@@ -186,6 +187,10 @@ void BM_parser_find_location(benchmark::State& state)
       out.clear();
       parser->find_location(Geometry::Point(q.x, q.y), search_distance, search_distance, "Address", out);
       found += out.size();
+      // The peer hands out the coordinates it compared; the answer's
+      // geometry is read here for the same reason.
+      if (!out.empty())
+        benchmark::DoNotOptimize(out.front()->get_geometry());
     }
     benchmark::DoNotOptimize(found);
   }

@@ -70,6 +70,16 @@ public:
     return geometry_.get_path_ends(first, last);
   }
 
+  bool get_stored_bounds(Geometry::Point_2D& lower, Geometry::Point_2D& upper) override
+  {
+    return cursor_->get_record_bounds(geometry_id_, lower, upper);
+  }
+
+  bool get_stored_point(Geometry::Point_2D& point) override
+  {
+    return !geometry_ && cursor_->get_lone_point(geometry_id_, point);
+  }
+
 private:
   bool read_geometry_()
   {
@@ -230,6 +240,17 @@ bool Record_cursor_impl::get_polyline_ends(std::uint32_t geometry_id, Geometry::
                                            Geometry::Point_2D& last)
 {
   return storage_ && geometry_id < storage_->count() && storage_->get_polyline_ends(geometry_id, first, last);
+}
+
+bool Record_cursor_impl::get_record_bounds(std::uint32_t geometry_id, Geometry::Point_2D& lower,
+                                           Geometry::Point_2D& upper)
+{
+  return storage_ && geometry_id < storage_->count() && storage_->get_record_bounds(geometry_id, lower, upper);
+}
+
+bool Record_cursor_impl::get_lone_point(std::uint32_t geometry_id, Geometry::Point_2D& point)
+{
+  return storage_ && geometry_id < storage_->count() && storage_->get_lone_point(geometry_id, point);
 }
 
 } // namespace Geocoding
