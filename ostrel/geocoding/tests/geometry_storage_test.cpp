@@ -131,6 +131,15 @@ const Storage_case storages[] = {
     {"town_geographic_areas", false, false},
 };
 
+// A point's coordinates bit for bit, so that equal means the same double.
+std::pair<std::uint64_t, std::uint64_t> bits(const Point_2D& p)
+{
+  std::uint64_t x, y;
+  std::memcpy(&x, &p.x, 8);
+  std::memcpy(&y, &p.y, 8);
+  return std::make_pair(x, y);
+}
+
 } // namespace
 
 TEST(Geometry_storage, DecodesEveryRecordInOrderAndAtRandom)
@@ -159,12 +168,6 @@ TEST(Geometry_storage, DecodesEveryRecordInOrderAndAtRandom)
 // ends, and storages of areas or with z and m leave the polyline to be made.
 TEST(Geometry_storage, PolylineEndsAreThoseOfTheDecodedPolyline)
 {
-  const auto bits = [](const Point_2D& p) {
-    std::uint64_t x, y;
-    std::memcpy(&x, &p.x, 8);
-    std::memcpy(&y, &p.y, 8);
-    return std::make_pair(x, y);
-  };
   for (const auto& c : storages) {
     SCOPED_TRACE(c.name);
     auto made = open_storage(std::string(c.name) + ".shs");
@@ -394,12 +397,6 @@ TEST(Geometry_storage, SearchesLeaveTheCacheAlone)
 // vertex of the made geometry and tells a lone point bit for bit.
 TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
 {
-  const auto bits = [](const Point_2D& p) {
-    std::uint64_t x, y;
-    std::memcpy(&x, &p.x, 8);
-    std::memcpy(&y, &p.y, 8);
-    return std::make_pair(x, y);
-  };
   for (const auto& c : storages) {
     SCOPED_TRACE(c.name);
     auto storage = open_storage(std::string(c.name) + ".shs");
