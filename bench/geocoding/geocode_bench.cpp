@@ -5,6 +5,8 @@
 //   records inside the same square and keeping the nearest; both read the
 //   same records and the answer's coordinates, the parser also builds the
 //   candidate;
+// - the same over the address town's 50,000 house segments (20 m lines),
+//   the peer measuring to each segment in the square as the parser does;
 // - 1,000 clean "street city" addresses parsed, looked up in the index's
 //   dictionaries, joined and scored, against SQLite FTS5 token queries for
 //   the same words over a table of the same records (FTS5 cannot parse, so
@@ -18,6 +20,7 @@
 //   GAVLIN_BENCH_CITY_DIR names; without it these two skip.
 #include "engine/configuration.h"
 #include "engine/index/data_manager.h"
+#include "engine/index/geometry_storage.h"
 #include "engine/index/memory_manager_impl.h"
 #include "engine/parser.h"
 #include "engine/regexp.h"
@@ -25,6 +28,7 @@
 #include "engine/virtual_value.h"
 #include "storage/plain_file.h"
 
+#include "geometry/multi_path.h"
 #include "geometry/point.h"
 
 #include <benchmark/benchmark.h>
@@ -244,6 +248,82 @@ void BM_parser_find_address(benchmark::State& state)
 }
 BENCHMARK(BM_parser_find_address)->Unit(benchmark::kMillisecond);
 
+
+// The address town's house segments, as the storage gives them.
+struct Segment {
+  Geometry::Point_2D a, b;
+};
+
+std::shared_ptr<Data_manager_impl> address_town_data()
+{
+  Data_manager_impl::Parameters p;
+  p.memory_manager = std::make_shared<Memory_manager_impl>();
+  p.path = data("address_town.lox");
+  p.field_positions = {{"Name", 0}, {"Prefix", 1}, {"Type", 2}, {"City", 3}, {"Zip", 4}, {"House", 5}, {"Shape", 6}};
+  auto dm = std::make_shared<Data_manager_impl>();
+  dm->initialize(p);
+  return dm;
+}
+
+const std::vector<Segment>& town_segments()
+{
+  static const std::vector<Segment> segments = [] {
+    // The storage reads through its data manager's file.
+    const auto dm = address_town_data();
+    const auto storage = dm->get_geometry_storage(0);
+    std::vector<Segment> out;
+    for (std::uint32_t i = 0; i < storage->count(); ++i) {
+      const auto g = storage->get_geometry(i);
+      const auto& line = static_cast<const Geometry::Multi_path&>(*g);
+      out.push_back({line.get_xy(0), line.get_xy(1)});
+    }
+    return out;
+  }();
+  return segments;
+}
+
+// Points near random segments, so that most queries find one.
+const std::vector<Geometry::Point_2D>& segment_queries()
+{
+  static const std::vector<Geometry::Point_2D> q = [] {
+    std::mt19937 random(1396);
+    const auto& segments = town_segments();
+    std::uniform_int_distribution<std::size_t> pick(0, segments.size() - 1);
+    std::uniform_real_distribution<double> jitter(-40.0, 40.0);
+    std::vector<Geometry::Point_2D> out;
+    for (int i = 0; i < 1000; ++i) {
+      const Segment& s = segments[pick(random)];
+      out.emplace_back(s.a.x + jitter(random), s.a.y + jitter(random));
+    }
+    return out;
+  }();
+  return q;
+}
+
+void BM_parser_find_location_segments(benchmark::State& state)
+{
+  auto file = std::make_shared<Plain_file>();
+  file->initialize(data("locb_only_schema.locb"));
+  auto config = std::make_shared<Halvenn_configuration>(file, nullptr);
+  config->mapping_schema().reverse_geocodings["Address"].searches_index = true;
+  add_address_grammar(*config, {{"Name", 1.0, nullptr}}, {"Name", "Prefix", "Type", "City", "Zip", "House", "Shape"});
+  const auto parser = std::make_unique<Parser>(config, address_town_data());
+  Candidate_list out;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const Geometry::Point_2D& q : segment_queries()) {
+      out.clear();
+      parser->find_location(Geometry::Point(q.x, q.y), search_distance, search_distance, "Address", out);
+      found += out.size();
+      if (!out.empty())
+        benchmark::DoNotOptimize(out.front()->get_geometry());
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_parser_find_location_segments)->Unit(benchmark::kMillisecond);
 
 // The city's folder: GAVLIN_BENCH_CITY_DIR, else the one the build writes.
 std::string city_file(const std::string& name)
@@ -492,6 +572,66 @@ void BM_peer_sqlite_rtree_nearest(benchmark::State& state)
   sqlite3_close(db);
 }
 BENCHMARK(BM_peer_sqlite_rtree_nearest)->Unit(benchmark::kMillisecond);
+
+void BM_peer_sqlite_rtree_nearest_segments(benchmark::State& state)
+{
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_exec(db, "CREATE VIRTUAL TABLE segments USING rtree(id, minx, maxx, miny, maxy)", nullptr, nullptr,
+               nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO segments VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
+  const auto& segments = town_segments();
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const Segment& s = segments[i];
+    sqlite3_bind_int(insert, 1, static_cast<int>(i));
+    sqlite3_bind_double(insert, 2, std::min(s.a.x, s.b.x));
+    sqlite3_bind_double(insert, 3, std::max(s.a.x, s.b.x));
+    sqlite3_bind_double(insert, 4, std::min(s.a.y, s.b.y));
+    sqlite3_bind_double(insert, 5, std::max(s.a.y, s.b.y));
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_stmt* near = nullptr;
+  sqlite3_prepare_v2(db, "SELECT id FROM segments WHERE maxx >= ?1 AND minx <= ?2 AND maxy >= ?3 AND miny <= ?4", -1,
+                     &near, nullptr);
+  // The segment's coordinates are read from memory beside the tree.
+  auto distance = [](const Geometry::Point_2D& q, const Segment& s) {
+    const Geometry::Point_2D d = s.b - s.a;
+    const double t = std::max(0.0, std::min(1.0, ((q.x - s.a.x) * d.x + (q.y - s.a.y) * d.y) / d.sqr_length()));
+    return std::hypot(s.a.x + t * d.x - q.x, s.a.y + t * d.y - q.y);
+  };
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const Geometry::Point_2D& q : segment_queries()) {
+      sqlite3_bind_double(near, 1, q.x - search_distance);
+      sqlite3_bind_double(near, 2, q.x + search_distance);
+      sqlite3_bind_double(near, 3, q.y - search_distance);
+      sqlite3_bind_double(near, 4, q.y + search_distance);
+      double best = search_distance;
+      int best_id = -1;
+      while (sqlite3_step(near) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(near, 0);
+        const double d = distance(q, segments[static_cast<std::size_t>(id)]);
+        if (d <= best && (best_id < 0 || d < best)) {
+          best = d;
+          best_id = id;
+        }
+      }
+      sqlite3_reset(near);
+      found += best_id >= 0 ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["found"] = static_cast<double>(found);
+  sqlite3_finalize(near);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_peer_sqlite_rtree_nearest_segments)->Unit(benchmark::kMillisecond);
 #endif
 
 #endif
