@@ -394,7 +394,8 @@ TEST(Geometry_storage, SearchesLeaveTheCacheAlone)
 // Searches keep the extents of the blocks they decode apart from the
 // cache: searching again decodes nothing, a storage holding the extents of
 // one block at a time answers the same, and what is held bounds every
-// vertex of the made geometry and tells a lone point bit for bit.
+// vertex of the made geometry and makes lone points and two-point lines
+// bit for bit as decoding does.
 TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
 {
   for (const auto& c : storages) {
@@ -403,9 +404,9 @@ TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
     auto narrow = open_storage(std::string(c.name) + ".shs");
     narrow->limit_search_extents(1);
     ASSERT_EQ(storage->extent_slots(), storage->block_count());
-    Point_2D lower, upper, at;
+    Point_2D lower, upper;
     EXPECT_FALSE(storage->get_record_bounds(0, lower, upper));
-    EXPECT_FALSE(storage->get_lone_point(0, at));
+    EXPECT_EQ(storage->get_held_geometry(0), nullptr);
 
     std::vector<std::pair<Point_2D, double>> queries;
     for (const auto& line : read_lines(std::string(c.name) + "_queries.txt")) {
@@ -434,19 +435,32 @@ TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
     const auto envelope = storage->get_envelope();
     storage->get_geometries_indexes(Point_2D(envelope->get_xmin(), envelope->get_ymin()), 1e12);
     EXPECT_GE(storage->mc_get_unajustable_mem(), before + 16ull * storage->count());
-    std::size_t points = 0;
+    std::size_t points = 0, lines = 0, two_point_lines = 0;
     for (std::uint32_t i = 0; i < storage->count(); ++i) {
       const auto g = storage->get_geometry(i);
+      const auto held = storage->get_held_geometry(i);
       if (!storage->get_record_bounds(i, lower, upper)) {
         EXPECT_TRUE(g->is_empty()) << "record " << i;
+        EXPECT_EQ(held, nullptr) << "record " << i;
         continue;
       }
       const bool lone = g->get_geometry_type() == Geometry::Geometry::enum_point && !g->is_empty() && !c.z && !c.m;
+      const bool two = g->get_geometry_type() != Geometry::Geometry::enum_point && !c.z && !c.m &&
+                       static_cast<const Geometry::Multi_path&>(*g).get_point_count() == 2 &&
+                       static_cast<const Geometry::Multi_path&>(*g).get_path_count() == 1;
       points += lone;
-      EXPECT_EQ(storage->get_lone_point(i, at), lone) << "record " << i;
+      two_point_lines += two;
+      // A lone point is always made; so is a line of two points unless it
+      // has empty parts besides.
       if (lone) {
-        EXPECT_EQ(bits(at), bits(static_cast<const Geometry::Point&>(*g).get_xy())) << "record " << i;
+        ASSERT_NE(held, nullptr) << "record " << i;
       }
+      if (!held)
+        continue;
+      EXPECT_TRUE(lone || two) << "record " << i;
+      lines += two;
+      EXPECT_EQ(held->get_geometry_type(), g->get_geometry_type()) << "record " << i;
+      EXPECT_EQ(describe(*held, false, false), describe(*g, false, false)) << "record " << i;
       if (g->is_empty())
         continue;
       Geometry::Envelope_2D e;
@@ -456,6 +470,7 @@ TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
     if (std::string(c.name).find("addresses") != std::string::npos) {
       EXPECT_GT(points, 0u);
     }
+    EXPECT_EQ(lines == 0, two_point_lines == 0);
   }
 }
 

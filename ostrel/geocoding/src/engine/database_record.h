@@ -55,10 +55,10 @@ public:
   // geometry's own extent); false where it cannot, at no cost. A nearest
   // search skips the records whose box lies farther than its best answer.
   virtual bool get_stored_bounds(Geometry::Point_2D&, Geometry::Point_2D&) { return false; }
-  // The x, y of a record whose geometry is a lone point without z or m,
-  // where its store tells them without making the geometry: exactly the
-  // point get_geometry gives. False where it cannot, at no cost.
-  virtual bool get_stored_point(Geometry::Point_2D&) { return false; }
+  // A new geometry equal to get_geometry's where the record's store makes
+  // it from what a search already read, without reading the record again;
+  // null where it cannot, at no cost. The record does not keep it.
+  virtual std::shared_ptr<Geometry::Geometry> get_stored_geometry() { return nullptr; }
 
 protected:
   // A geometry a record keeps, together with its path's two ends, which

@@ -4,7 +4,8 @@
 // The reverse search reads its cursor once and keeps only the nearest
 // feature; ties keep the feature the cursor delivered first. Without a
 // plugin it measures only the features whose stored box could still beat
-// the nearest so far.
+// the nearest so far, on the geometries the storage makes from what the
+// search read where it can.
 #include "engine/parser.h"
 
 #include "common/exception.h"
@@ -207,12 +208,12 @@ void Parser::nearest_record_(Record_cursor* cursor, const Geometry::Point& query
   const std::size_t best = nearest_delivered(bounds, max_distance, [&](std::size_t i) {
     std::shared_ptr<Candidate>& c = candidates[i];
     initialize_candidate_(c, records[i], reverse_query_processor_);
-    // A lone point the storage already told is made here instead of
-    // decoded again; the answer keeps it as its geometry.
-    std::shared_ptr<Geometry::Geometry> g;
-    Geometry::Point_2D at;
-    const bool told = records[i]->get_stored_point(at);
-    g = told ? std::make_shared<Geometry::Point>(at) : c->get_geometry();
+    // A geometry the storage makes from what the search read is not
+    // decoded again; an answer without a nearest point keeps it.
+    std::shared_ptr<Geometry::Geometry> g = records[i]->get_stored_geometry();
+    const bool told = g != nullptr;
+    if (!told)
+      g = c->get_geometry();
     if (!g || g->is_empty())
       return std::numeric_limits<double>::quiet_NaN();
     const double d = distance_to_feature(*g, query, search_distance, spatial_reference_, &nearest[i]);

@@ -75,9 +75,9 @@ public:
     return cursor_->get_record_bounds(geometry_id_, lower, upper);
   }
 
-  bool get_stored_point(Geometry::Point_2D& point) override
+  std::shared_ptr<Geometry::Geometry> get_stored_geometry() override
   {
-    return !geometry_ && cursor_->get_lone_point(geometry_id_, point);
+    return geometry_ ? nullptr : cursor_->get_held_geometry(geometry_id_);
   }
 
 private:
@@ -248,9 +248,9 @@ bool Record_cursor_impl::get_record_bounds(std::uint32_t geometry_id, Geometry::
   return storage_ && geometry_id < storage_->count() && storage_->get_record_bounds(geometry_id, lower, upper);
 }
 
-bool Record_cursor_impl::get_lone_point(std::uint32_t geometry_id, Geometry::Point_2D& point)
+std::shared_ptr<Geometry::Geometry> Record_cursor_impl::get_held_geometry(std::uint32_t geometry_id)
 {
-  return storage_ && geometry_id < storage_->count() && storage_->get_lone_point(geometry_id, point);
+  return storage_ && geometry_id < storage_->count() ? storage_->get_held_geometry(geometry_id) : nullptr;
 }
 
 } // namespace Geocoding

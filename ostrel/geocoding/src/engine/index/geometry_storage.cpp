@@ -679,6 +679,9 @@ const Geometry_storage_impl::Block_extents& Geometry_storage_impl::block_extents
     e.ymin = static_cast<std::int32_t>(rec.ymin);
     e.ymax = static_cast<std::int32_t>(rec.ymax1 - 1);
     e.points = rec.point_count;
+    e.one_part = rec.part_count == 1 && rec.parts[0] == rec.point_count;
+    e.first_at_xmin = rec.points[0].x == e.xmin;
+    e.first_at_ymin = rec.points[0].y == e.ymin;
     Record_extent& group = extents.groups[k / records_per_group];
     if (group.xmin > group.xmax) {
       group = e;
@@ -736,11 +739,11 @@ bool Geometry_storage::get_record_bounds(std::uint32_t record, Point_2D&, Point_
   return false;
 }
 
-bool Geometry_storage::get_lone_point(std::uint32_t record, Point_2D&)
+std::shared_ptr<Geometry::Geometry> Geometry_storage::get_held_geometry(std::uint32_t record)
 {
   if (record >= count())
     throw std::out_of_range("Geometry index is out of range");
-  return false;
+  return nullptr;
 }
 
 bool Geometry_storage_impl::get_record_bounds(std::uint32_t record, Point_2D& lower, Point_2D& upper)
@@ -764,17 +767,30 @@ bool Geometry_storage_impl::get_record_bounds(std::uint32_t record, Point_2D& lo
   return true;
 }
 
-bool Geometry_storage_impl::get_lone_point(std::uint32_t record, Point_2D& point)
+std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_held_geometry(std::uint32_t record)
 {
   const Record_extent* e = held_extent_(record);
-  // The extent of one point is that point.
-  if (e == nullptr || e->points != 1 || has_zm_)
-    return false;
-  Shape_point p;
-  p.x = e->xmin;
-  p.y = e->ymin;
-  point = world_xy_(p);
-  return true;
+  if (e == nullptr || has_zm_)
+    return nullptr;
+  // One point is its extent; of two points in one part, one lies at each
+  // end of the extent's x range and of its y range, the first where the
+  // search saw it.
+  Shape_point points[2];
+  points[0].x = e->first_at_xmin ? e->xmin : e->xmax;
+  points[0].y = e->first_at_ymin ? e->ymin : e->ymax;
+  points[1].x = e->first_at_xmin ? e->xmax : e->xmin;
+  points[1].y = e->first_at_ymin ? e->ymax : e->ymin;
+  std::uint32_t parts[1] = {e->points};
+  if (e->points == 1 || (e->points == 2 && e->one_part)) {
+    Shape_multipart xy;
+    xy.is_null = false;
+    xy.part_count = 1;
+    xy.point_count = e->points;
+    xy.parts = parts;
+    xy.points = points;
+    return shape_to_geometry_(xy, nullptr);
+  }
+  return nullptr;
 }
 
 std::uint32_t Geometry_storage_impl::_mc_get_own_consumption()

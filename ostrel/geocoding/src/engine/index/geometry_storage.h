@@ -55,11 +55,11 @@ public:
   // false when it does not (here: always) or the record has no points.
   // Same out-of-range exception as get_geometry.
   virtual bool get_record_bounds(std::uint32_t record, Point_2D& lower, Point_2D& upper);
-  // The world x, y of a record whose geometry get_geometry makes as a lone
-  // point without z or m, for a storage that knows it without making the
-  // geometry: exactly that point's. False otherwise (here: always). Same
+  // The geometry get_geometry would make, for a storage that can make it
+  // from what it holds without decoding the record again: equal to
+  // get_geometry's to the bit. Null otherwise (here: always). Same
   // out-of-range exception as get_geometry.
-  virtual bool get_lone_point(std::uint32_t record, Point_2D& point);
+  virtual std::shared_ptr<Geometry::Geometry> get_held_geometry(std::uint32_t record);
   // The records whose extent comes within radius of the point (a square
   // test); in a geographic reference searched again 360 degrees over when
   // the square crosses ±180. Projected and local coordinates have no
@@ -145,8 +145,9 @@ public:
   // Told for records of a block whose extents a search holds: the record's
   // decoded extent widened by one grid unit on every side.
   bool get_record_bounds(std::uint32_t record, Point_2D& lower, Point_2D& upper) override;
-  // Told for one-point records of such a block in a storage without z or m.
-  bool get_lone_point(std::uint32_t record, Point_2D& point) override;
+  // Made for the records of such a block that a search's extent fixes: a
+  // lone point, or a line of one part of two points, without z or m.
+  std::shared_ptr<Geometry::Geometry> get_held_geometry(std::uint32_t record) override;
   bool is_geometry_intersects(std::uint32_t record, const Envelope& envelope) override;
   std::uint32_t count() override { return num_records_; }
   std::shared_ptr<Spatial_reference> get_spatial_reference() override { return spatial_reference_; }
@@ -197,10 +198,12 @@ private:
   };
 
   // A record's extent as a search tests it (xmin > xmax for a null record
-  // or an empty group) and its point count.
+  // or an empty group), its point count, and for a record of one part of
+  // two points the corners its first point takes, which make the record.
   struct Record_extent {
     std::int32_t xmin = 1, xmax = 0, ymin = 1, ymax = 0;
     std::uint32_t points = 0;
+    bool one_part = false, first_at_xmin = false, first_at_ymin = false;
   };
   // The extents of one block's records, and of each run of
   // records_per_group of them, which a search tests first.
