@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -209,25 +210,41 @@ std::unique_ptr<Parser> town_parser()
   return std::make_unique<Parser>(config, dm);
 }
 
-void BM_parser_find_location(benchmark::State& state)
+// The nearest record of each point within the search distance; the peer
+// hands out the coordinates it compared, so the answer's geometry is read
+// too.
+void run_find_location(benchmark::State& state, Parser& parser, const std::vector<Geometry::Point_2D>& points)
 {
-  const auto parser = town_parser();
   Candidate_list out;
   std::size_t found = 0;
   for (auto _ : state) {
     found = 0;
-    for (const Town_point& q : queries()) {
+    for (const Geometry::Point_2D& q : points) {
       out.clear();
-      parser->find_location(Geometry::Point(q.x, q.y), search_distance, search_distance, "Address", out);
+      parser.find_location(Geometry::Point(q.x, q.y), search_distance, search_distance, "Address", out);
       found += out.size();
-      // The peer hands out the coordinates it compared; the answer's
-      // geometry is read here for the same reason.
       if (!out.empty())
         benchmark::DoNotOptimize(out.front()->get_geometry());
     }
     benchmark::DoNotOptimize(found);
   }
   state.counters["found"] = static_cast<double>(found);
+}
+
+const std::vector<Geometry::Point_2D>& query_points()
+{
+  static const std::vector<Geometry::Point_2D> points = [] {
+    std::vector<Geometry::Point_2D> out;
+    for (const Town_point& q : queries())
+      out.emplace_back(q.x, q.y);
+    return out;
+  }();
+  return points;
+}
+
+void BM_parser_find_location(benchmark::State& state)
+{
+  run_find_location(state, *town_parser(), query_points());
 }
 BENCHMARK(BM_parser_find_location)->Unit(benchmark::kMillisecond);
 
@@ -307,21 +324,7 @@ void BM_parser_find_location_segments(benchmark::State& state)
   auto config = std::make_shared<Halvenn_configuration>(file, nullptr);
   config->mapping_schema().reverse_geocodings["Address"].searches_index = true;
   add_address_grammar(*config, {{"Name", 1.0, nullptr}}, {"Name", "Prefix", "Type", "City", "Zip", "House", "Shape"});
-  const auto parser = std::make_unique<Parser>(config, address_town_data());
-  Candidate_list out;
-  std::size_t found = 0;
-  for (auto _ : state) {
-    found = 0;
-    for (const Geometry::Point_2D& q : segment_queries()) {
-      out.clear();
-      parser->find_location(Geometry::Point(q.x, q.y), search_distance, search_distance, "Address", out);
-      found += out.size();
-      if (!out.empty())
-        benchmark::DoNotOptimize(out.front()->get_geometry());
-    }
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["found"] = static_cast<double>(found);
+  run_find_location(state, *std::make_unique<Parser>(config, address_town_data()), segment_queries());
 }
 BENCHMARK(BM_parser_find_location_segments)->Unit(benchmark::kMillisecond);
 
@@ -518,96 +521,35 @@ void BM_peer_sqlite_fts5_city(benchmark::State& state)
 }
 BENCHMARK(BM_peer_sqlite_fts5_city)->Unit(benchmark::kMillisecond);
 
-void BM_peer_sqlite_rtree_nearest(benchmark::State& state)
+// An R*Tree of the boxes; for each point the rows in the square around it,
+// keeping the nearest by measure(row id, point), the first among equals.
+template <typename Measure>
+void run_rtree_nearest(benchmark::State& state, const std::vector<std::array<double, 4>>& boxes,
+                       const std::vector<Geometry::Point_2D>& points, Measure measure)
 {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
-  sqlite3_exec(db, "CREATE VIRTUAL TABLE points USING rtree(id, minx, maxx, miny, maxy)", nullptr,
-               nullptr, nullptr);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO points VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
-  const auto& points = town_points();
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    sqlite3_bind_int(insert, 1, static_cast<int>(i));
-    sqlite3_bind_double(insert, 2, points[i].x);
-    sqlite3_bind_double(insert, 3, points[i].x);
-    sqlite3_bind_double(insert, 4, points[i].y);
-    sqlite3_bind_double(insert, 5, points[i].y);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_stmt* near = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT id, minx, miny FROM points WHERE maxx >= ?1 AND minx <= ?2 AND "
-                     "maxy >= ?3 AND miny <= ?4",
-                     -1, &near, nullptr);
-  std::size_t found = 0;
-  for (auto _ : state) {
-    found = 0;
-    for (const Town_point& q : queries()) {
-      sqlite3_bind_double(near, 1, q.x - search_distance);
-      sqlite3_bind_double(near, 2, q.x + search_distance);
-      sqlite3_bind_double(near, 3, q.y - search_distance);
-      sqlite3_bind_double(near, 4, q.y + search_distance);
-      double best = search_distance;
-      int best_id = -1;
-      while (sqlite3_step(near) == SQLITE_ROW) {
-        const double d = std::hypot(sqlite3_column_double(near, 1) - q.x,
-                                    sqlite3_column_double(near, 2) - q.y);
-        if (d <= best && (best_id < 0 || d < best)) {
-          best = d;
-          best_id = sqlite3_column_int(near, 0);
-        }
-      }
-      sqlite3_reset(near);
-      found += best_id >= 0 ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["found"] = static_cast<double>(found);
-  sqlite3_finalize(near);
-  sqlite3_close(db);
-}
-BENCHMARK(BM_peer_sqlite_rtree_nearest)->Unit(benchmark::kMillisecond);
-
-void BM_peer_sqlite_rtree_nearest_segments(benchmark::State& state)
-{
-  sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
-  sqlite3_exec(db, "CREATE VIRTUAL TABLE segments USING rtree(id, minx, maxx, miny, maxy)", nullptr, nullptr,
+  sqlite3_exec(db, "CREATE VIRTUAL TABLE boxes USING rtree(id, minx, maxx, miny, maxy)", nullptr, nullptr,
                nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO segments VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
-  const auto& segments = town_segments();
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const Segment& s = segments[i];
+  sqlite3_prepare_v2(db, "INSERT INTO boxes VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
     sqlite3_bind_int(insert, 1, static_cast<int>(i));
-    sqlite3_bind_double(insert, 2, std::min(s.a.x, s.b.x));
-    sqlite3_bind_double(insert, 3, std::max(s.a.x, s.b.x));
-    sqlite3_bind_double(insert, 4, std::min(s.a.y, s.b.y));
-    sqlite3_bind_double(insert, 5, std::max(s.a.y, s.b.y));
+    for (int k = 0; k < 4; ++k)
+      sqlite3_bind_double(insert, k + 2, boxes[i][static_cast<std::size_t>(k)]);
     sqlite3_step(insert);
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_stmt* near = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id FROM segments WHERE maxx >= ?1 AND minx <= ?2 AND maxy >= ?3 AND miny <= ?4", -1,
+  sqlite3_prepare_v2(db, "SELECT id FROM boxes WHERE maxx >= ?1 AND minx <= ?2 AND maxy >= ?3 AND miny <= ?4", -1,
                      &near, nullptr);
-  // The segment's coordinates are read from memory beside the tree.
-  auto distance = [](const Geometry::Point_2D& q, const Segment& s) {
-    const Geometry::Point_2D d = s.b - s.a;
-    const double t = std::max(0.0, std::min(1.0, ((q.x - s.a.x) * d.x + (q.y - s.a.y) * d.y) / d.sqr_length()));
-    return std::hypot(s.a.x + t * d.x - q.x, s.a.y + t * d.y - q.y);
-  };
   std::size_t found = 0;
   for (auto _ : state) {
     found = 0;
-    for (const Geometry::Point_2D& q : segment_queries()) {
+    for (const Geometry::Point_2D& q : points) {
       sqlite3_bind_double(near, 1, q.x - search_distance);
       sqlite3_bind_double(near, 2, q.x + search_distance);
       sqlite3_bind_double(near, 3, q.y - search_distance);
@@ -616,7 +558,7 @@ void BM_peer_sqlite_rtree_nearest_segments(benchmark::State& state)
       int best_id = -1;
       while (sqlite3_step(near) == SQLITE_ROW) {
         const int id = sqlite3_column_int(near, 0);
-        const double d = distance(q, segments[static_cast<std::size_t>(id)]);
+        const double d = measure(id, q);
         if (d <= best && (best_id < 0 || d < best)) {
           best = d;
           best_id = id;
@@ -630,6 +572,35 @@ void BM_peer_sqlite_rtree_nearest_segments(benchmark::State& state)
   state.counters["found"] = static_cast<double>(found);
   sqlite3_finalize(near);
   sqlite3_close(db);
+}
+
+// The points' coordinates are read from memory beside the tree.
+void BM_peer_sqlite_rtree_nearest(benchmark::State& state)
+{
+  const auto& points = town_points();
+  std::vector<std::array<double, 4>> boxes;
+  for (const Town_point& p : points)
+    boxes.push_back({p.x, p.x, p.y, p.y});
+  run_rtree_nearest(state, boxes, query_points(), [&points](int id, const Geometry::Point_2D& q) {
+    const Town_point& p = points[static_cast<std::size_t>(id)];
+    return std::hypot(p.x - q.x, p.y - q.y);
+  });
+}
+BENCHMARK(BM_peer_sqlite_rtree_nearest)->Unit(benchmark::kMillisecond);
+
+// So are the segments'.
+void BM_peer_sqlite_rtree_nearest_segments(benchmark::State& state)
+{
+  const auto& segments = town_segments();
+  std::vector<std::array<double, 4>> boxes;
+  for (const Segment& s : segments)
+    boxes.push_back({std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y)});
+  run_rtree_nearest(state, boxes, segment_queries(), [&segments](int id, const Geometry::Point_2D& q) {
+    const Segment& s = segments[static_cast<std::size_t>(id)];
+    const Geometry::Point_2D d = s.b - s.a;
+    const double t = std::max(0.0, std::min(1.0, ((q.x - s.a.x) * d.x + (q.y - s.a.y) * d.y) / d.sqr_length()));
+    return std::hypot(s.a.x + t * d.x - q.x, s.a.y + t * d.y - q.y);
+  });
 }
 BENCHMARK(BM_peer_sqlite_rtree_nearest_segments)->Unit(benchmark::kMillisecond);
 #endif
