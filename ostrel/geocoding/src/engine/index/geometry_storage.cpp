@@ -35,9 +35,9 @@ constexpr std::uint32_t supported_version = 0x10000;
 constexpr std::uint32_t max_cache_slots = 10;
 constexpr std::uint32_t grid_cached_blocks = 200;
 constexpr std::uint32_t grid_header_elements = 5;
-// What the record extents held for searches may take: about 21 bytes a
-// record, so some 400,000 records, a town's worth or more; never fewer
-// blocks than the decoded cache holds.
+// What the record extents held for searches may take: some 26 bytes a
+// record with its share of the group extents, so about 320,000 records, a
+// town's worth or more; never fewer blocks than the decoded cache holds.
 constexpr std::uint64_t search_extent_budget_bytes = 8u << 20;
 // The largest part or point count of one record the storage accepts: the
 // scratch record holds that many at once (128 MB of points).
