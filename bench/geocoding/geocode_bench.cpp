@@ -3,26 +3,39 @@
 // city and a point in a metre projection):
 // - 1,000 nearest-record queries against SQLite's R*Tree finding the
 //   records inside the same square and keeping the nearest; both read the
-//   same records, the parser also builds the candidate;
+//   same records and the answer's coordinates, the parser also builds the
+//   candidate;
+// - the same over the address town's 50,000 house segments (20 m lines),
+//   the peer measuring to each segment in the square as the parser does;
 // - 1,000 clean "street city" addresses parsed, looked up in the index's
 //   dictionaries, joined and scored, against SQLite FTS5 token queries for
 //   the same words over a table of the same records (FTS5 cannot parse, so
-//   this bounds what parsing and scoring cost).
-// A grammar over a generated million-address index waits for the
-// configuration writer; the town is the largest index the tests write.
+//   this bounds what parsing and scoring cost);
+// - 1,000 clean "house prefix name type city zip" addresses over a city of
+//   1,000,000 houses, parsed by a grammar of six components, five of them
+//   looked up in the index, against FTS5 queries of the six words, each in
+//   its column, over a table of the same records. The city is too large to
+//   commit: tools/address_town.py --city writes it, through the target
+//   bench_geocoding_city into the build folder, or into the folder
+//   GAVLIN_BENCH_CITY_DIR names; without it these two skip.
 #include "engine/configuration.h"
 #include "engine/index/data_manager.h"
+#include "engine/index/geometry_storage.h"
 #include "engine/index/memory_manager_impl.h"
 #include "engine/parser.h"
+#include "engine/regexp.h"
 #include "engine/result_evaluator.h"
 #include "engine/virtual_value.h"
 #include "storage/plain_file.h"
 
+#include "geometry/multi_path.h"
 #include "geometry/point.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -106,12 +119,22 @@ const std::vector<Town_point>& addresses()
   return a;
 }
 
-// Address = Street City, both looked up in the index and joined by the
-// named search S, whose candidates are the address's.
-void add_street_city_grammar(Halvenn_configuration& config)
+// One component of an address: a symbol looked up in the index, or a
+// pattern read as it stands.
+struct Component {
+  const char* name;
+  double weight;
+  const wchar_t* pattern; // null: indexed
+};
+
+// Address = the components in order, joined by the named search S, whose
+// candidates are the address's. Datasource fields named like a component
+// read that component; those of indexed ones have a dictionary.
+void add_address_grammar(Halvenn_configuration& config, const std::vector<Component>& components,
+                         const std::vector<const char*>& fields)
 {
   auto& symbols = config.grammar().symbols;
-  auto symbol = [&symbols](const char* name, std::uint8_t type) -> Symbol& {
+  auto symbol = [&symbols](const std::string& name, std::uint8_t type) -> Symbol& {
     symbols.push_back(std::make_unique<Symbol>());
     symbols.back()->name = name;
     symbols.back()->type = type;
@@ -120,42 +143,53 @@ void add_street_city_grammar(Halvenn_configuration& config)
   Symbol& top = symbol("Top", Symbol::non_terminal);
   Symbol& input = symbol("Address", Symbol::input);
   Symbol& address = symbol("Addr", Symbol::non_terminal);
-  Symbol& street = symbol("Street", Symbol::non_terminal);
-  Symbol& city = symbol("City", Symbol::non_terminal);
-  street.indexed = city.indexed = true;
+  std::vector<const Symbol*> parts;
+  std::vector<Symbol*> by_component;
+  for (const Component& c : components) {
+    Symbol& part = symbol(c.name, c.pattern ? Symbol::terminal : Symbol::non_terminal);
+    if (c.pattern)
+      part.pattern = std::make_unique<Regexp>(c.pattern, 0);
+    else
+      part.indexed = true;
+    parts.push_back(&part);
+    by_component.push_back(&part);
+  }
   Field_impl field;
   field.name = "Address";
   config.address_inputs().push_back(field);
   config.grammar().start = &top;
-  auto alternative = [](Symbol& owner, std::vector<const Symbol*> parts) -> Alternative& {
+  auto alternative = [](Symbol& owner, std::vector<const Symbol*> in) -> Alternative& {
     owner.alternatives = std::make_unique<Alternative>();
-    owner.alternatives->initialize(static_cast<std::uint32_t>(parts.size()), std::string(), false);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      owner.alternatives->states[i + 1].symbol = parts[i];
+    owner.alternatives->initialize(static_cast<std::uint32_t>(in.size()), std::string(), false);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      owner.alternatives->states[i + 1].symbol = in[i];
       owner.alternatives->states[i + 1].weight = 1.0;
     }
     return *owner.alternatives;
   };
-  alternative(address, {&street, &city});
+  Alternative& read = alternative(address, parts);
+  for (std::size_t i = 0; i < components.size(); ++i)
+    read.states[i + 1].weight = components[i].weight;
   Alternative& whole = alternative(top, {&input, &address});
   whole.states[2].search_name = "S";
   whole.states.back().evaluator =
       own(std::make_unique<Result_evaluator>("StreetAddress", new Virtual_value_search("S", false), nullptr));
   Mapping_schema& schema = config.mapping_schema();
-  const char* names[] = {"Street", "City", "Zip", "Shape", "Alias", "Side"};
-  Symbol* mapped[] = {&street, &city, nullptr, nullptr, nullptr, nullptr};
-  for (int i = 0; i < 6; ++i) {
+  for (std::uint32_t i = 0; i < fields.size(); ++i) {
     Mapping_schema::Datasource_field f;
-    f.name = names[i];
+    f.name = fields[i];
     f.mapped = true;
-    f.symbol = mapped[i];
+    for (std::size_t c = 0; c < components.size(); ++c)
+      if (f.name == components[c].name)
+        f.symbol = by_component[c];
+    const bool indexed = f.symbol && f.symbol->indexed;
     schema.datasource_fields.push_back(std::move(f));
-  }
-  for (std::uint32_t i : {0u, 1u}) {
-    Mapping_schema::Dictionary_info info;
-    info.field_index = i;
-    info.indexed = true;
-    schema.dictionaries.push_back(info);
+    if (indexed) {
+      Mapping_schema::Dictionary_info info;
+      info.field_index = i;
+      info.indexed = true;
+      schema.dictionaries.push_back(info);
+    }
   }
 }
 
@@ -165,7 +199,8 @@ std::unique_ptr<Parser> town_parser()
   file->initialize(data("locb_only_schema.locb"));
   auto config = std::make_shared<Halvenn_configuration>(file, nullptr);
   config->mapping_schema().reverse_geocodings["Address"].searches_index = true;
-  add_street_city_grammar(*config);
+  add_address_grammar(*config, {{"Street", 1.0, nullptr}, {"City", 1.0, nullptr}},
+                      {"Street", "City", "Zip", "Shape", "Alias", "Side"});
   Data_manager_impl::Parameters p;
   p.memory_manager = std::make_shared<Memory_manager_impl>();
   p.path = data("search_town.lox");
@@ -175,21 +210,41 @@ std::unique_ptr<Parser> town_parser()
   return std::make_unique<Parser>(config, dm);
 }
 
-void BM_parser_find_location(benchmark::State& state)
+// The nearest record of each point within the search distance; the peer
+// hands out the coordinates it compared, so the answer's geometry is read
+// too.
+void run_find_location(benchmark::State& state, Parser& parser, const std::vector<Geometry::Point_2D>& points)
 {
-  const auto parser = town_parser();
   Candidate_list out;
   std::size_t found = 0;
   for (auto _ : state) {
     found = 0;
-    for (const Town_point& q : queries()) {
+    for (const Geometry::Point_2D& q : points) {
       out.clear();
-      parser->find_location(Geometry::Point(q.x, q.y), search_distance, search_distance, "Address", out);
+      parser.find_location(Geometry::Point(q.x, q.y), search_distance, search_distance, "Address", out);
       found += out.size();
+      if (!out.empty())
+        benchmark::DoNotOptimize(out.front()->get_geometry());
     }
     benchmark::DoNotOptimize(found);
   }
   state.counters["found"] = static_cast<double>(found);
+}
+
+const std::vector<Geometry::Point_2D>& query_points()
+{
+  static const std::vector<Geometry::Point_2D> points = [] {
+    std::vector<Geometry::Point_2D> out;
+    for (const Town_point& q : queries())
+      out.emplace_back(q.x, q.y);
+    return out;
+  }();
+  return points;
+}
+
+void BM_parser_find_location(benchmark::State& state)
+{
+  run_find_location(state, *town_parser(), query_points());
 }
 BENCHMARK(BM_parser_find_location)->Unit(benchmark::kMillisecond);
 
@@ -210,7 +265,182 @@ void BM_parser_find_address(benchmark::State& state)
 }
 BENCHMARK(BM_parser_find_address)->Unit(benchmark::kMillisecond);
 
+
+// The address town's house segments, as the storage gives them.
+struct Segment {
+  Geometry::Point_2D a, b;
+};
+
+std::shared_ptr<Data_manager_impl> address_town_data()
+{
+  Data_manager_impl::Parameters p;
+  p.memory_manager = std::make_shared<Memory_manager_impl>();
+  p.path = data("address_town.lox");
+  p.field_positions = {{"Name", 0}, {"Prefix", 1}, {"Type", 2}, {"City", 3}, {"Zip", 4}, {"House", 5}, {"Shape", 6}};
+  auto dm = std::make_shared<Data_manager_impl>();
+  dm->initialize(p);
+  return dm;
+}
+
+const std::vector<Segment>& town_segments()
+{
+  static const std::vector<Segment> segments = [] {
+    // The storage reads through its data manager's file.
+    const auto dm = address_town_data();
+    const auto storage = dm->get_geometry_storage(0);
+    std::vector<Segment> out;
+    for (std::uint32_t i = 0; i < storage->count(); ++i) {
+      const auto g = storage->get_geometry(i);
+      const auto& line = static_cast<const Geometry::Multi_path&>(*g);
+      out.push_back({line.get_xy(0), line.get_xy(1)});
+    }
+    return out;
+  }();
+  return segments;
+}
+
+// Points near random segments, so that most queries find one.
+const std::vector<Geometry::Point_2D>& segment_queries()
+{
+  static const std::vector<Geometry::Point_2D> q = [] {
+    std::mt19937 random(1396);
+    const auto& segments = town_segments();
+    std::uniform_int_distribution<std::size_t> pick(0, segments.size() - 1);
+    std::uniform_real_distribution<double> jitter(-40.0, 40.0);
+    std::vector<Geometry::Point_2D> out;
+    for (int i = 0; i < 1000; ++i) {
+      const Segment& s = segments[pick(random)];
+      out.emplace_back(s.a.x + jitter(random), s.a.y + jitter(random));
+    }
+    return out;
+  }();
+  return q;
+}
+
+void BM_parser_find_location_segments(benchmark::State& state)
+{
+  auto file = std::make_shared<Plain_file>();
+  file->initialize(data("locb_only_schema.locb"));
+  auto config = std::make_shared<Halvenn_configuration>(file, nullptr);
+  config->mapping_schema().reverse_geocodings["Address"].searches_index = true;
+  add_address_grammar(*config, {{"Name", 1.0, nullptr}}, {"Name", "Prefix", "Type", "City", "Zip", "House", "Shape"});
+  run_find_location(state, *std::make_unique<Parser>(config, address_town_data()), segment_queries());
+}
+BENCHMARK(BM_parser_find_location_segments)->Unit(benchmark::kMillisecond);
+
+// The city's folder: GAVLIN_BENCH_CITY_DIR, else the one the build writes.
+std::string city_file(const std::string& name)
+{
+  const char* folder = std::getenv("GAVLIN_BENCH_CITY_DIR");
+#ifdef GAVLIN_BENCH_CITY_DIR_DEFAULT
+  if (folder == nullptr)
+    folder = GAVLIN_BENCH_CITY_DIR_DEFAULT;
+#endif
+  return std::string(folder ? folder : ".") + "/" + name;
+}
+
+bool city_missing(benchmark::State& state)
+{
+  if (std::ifstream(city_file("address_city_queries.txt")))
+    return false;
+  state.SkipWithError("no 1,000,000-address city: cmake --build --preset release --target bench_geocoding_city, "
+                      "or set GAVLIN_BENCH_CITY_DIR to a folder tools/address_town.py --city wrote");
+  return true;
+}
+
+struct City_address {
+  std::string text;
+  std::uint32_t record;
+};
+
+const std::vector<City_address>& city_addresses()
+{
+  static const std::vector<City_address> a = [] {
+    std::vector<City_address> out;
+    std::ifstream in(city_file("address_city_queries.txt"));
+    for (std::string line; std::getline(in, line);) {
+      const auto bar = line.find(" | ");
+      if (line.empty() || line[0] == '#' || bar == std::string::npos)
+        continue;
+      out.push_back({line.substr(0, bar), static_cast<std::uint32_t>(std::stoul(line.substr(bar + 3)))});
+    }
+    return out;
+  }();
+  return a;
+}
+
+std::unique_ptr<Parser> city_parser()
+{
+  auto file = std::make_shared<Plain_file>();
+  file->initialize(data("locb_only_schema.locb"));
+  auto config = std::make_shared<Halvenn_configuration>(file, nullptr);
+  config->properties()->set_property("MaxCandidates", Variant(200));
+  config->properties()->set_property("MaxPerfectCandidates", Variant(20));
+  add_address_grammar(*config,
+                      {{"House", 1.0, L"[0-9]+"},
+                       {"Prefix", 0.5, nullptr},
+                       {"Name", 2.0, nullptr},
+                       {"Type", 0.5, nullptr},
+                       {"City", 1.0, nullptr},
+                       {"Zip", 1.0, nullptr}},
+                      {"Name", "Prefix", "Type", "City", "Zip", "House", "Shape"});
+  Data_manager_impl::Parameters p;
+  p.memory_manager = std::make_shared<Memory_manager_impl>();
+  p.path = city_file("address_city.lox");
+  p.field_positions = {{"Name", 0}, {"Prefix", 1}, {"Type", 2}, {"City", 3}, {"Zip", 4}, {"House", 5}, {"Shape", 6}};
+  auto dm = std::make_shared<Data_manager_impl>();
+  dm->initialize(p);
+  return std::make_unique<Parser>(config, dm);
+}
+
+void BM_parser_find_address_city(benchmark::State& state)
+{
+  if (city_missing(state))
+    return;
+  const auto parser = city_parser();
+  Candidate_list out;
+  std::size_t found = 0, named = 0;
+  for (auto _ : state) {
+    found = named = 0;
+    for (const City_address& a : city_addresses()) {
+      parser->find_address({{"Address", a.text}}, true, false, nullptr, out);
+      found += out.empty() ? 0 : 1;
+      for (const auto& c : out)
+        if (c->get_original_record() && c->get_original_record()->get_id() == a.record) {
+          ++named;
+          break;
+        }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["found"] = static_cast<double>(found);
+  state.counters["named"] = static_cast<double>(named);
+}
+BENCHMARK(BM_parser_find_address_city)->Unit(benchmark::kMillisecond);
+
 #ifdef GAVLIN_BENCH_HAVE_SQLITE
+// Each text through the prepared MATCH query, every row read; "found"
+// counts the texts that matched a row.
+void run_fts5_queries(benchmark::State& state, sqlite3_stmt* query, const std::vector<std::string>& texts)
+{
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const std::string& text : texts) {
+      sqlite3_bind_text(query, 1, text.c_str(), -1, SQLITE_STATIC);
+      bool any = false;
+      while (sqlite3_step(query) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_int(query, 0));
+        any = true;
+      }
+      sqlite3_reset(query);
+      found += any ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+
 void BM_peer_sqlite_fts5_tokens(benchmark::State& state)
 {
   sqlite3* db = nullptr;
@@ -238,57 +468,88 @@ void BM_peer_sqlite_fts5_tokens(benchmark::State& state)
   std::vector<std::string> texts;
   for (const Town_point& a : addresses())
     texts.push_back("street:\"" + a.street + "\" AND city:\"" + a.city + "\"");
-  std::size_t found = 0;
-  for (auto _ : state) {
-    found = 0;
-    for (const std::string& text : texts) {
-      sqlite3_bind_text(query, 1, text.c_str(), -1, SQLITE_STATIC);
-      bool any = false;
-      while (sqlite3_step(query) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_int(query, 0));
-        any = true;
-      }
-      sqlite3_reset(query);
-      found += any ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["found"] = static_cast<double>(found);
+  run_fts5_queries(state, query, texts);
   sqlite3_finalize(query);
   sqlite3_close(db);
 }
 BENCHMARK(BM_peer_sqlite_fts5_tokens)->Unit(benchmark::kMillisecond);
 
-void BM_peer_sqlite_rtree_nearest(benchmark::State& state)
+void BM_peer_sqlite_fts5_city(benchmark::State& state)
 {
+  if (city_missing(state))
+    return;
+  static const char* const columns[] = {"house", "prefix", "name", "type", "city", "zip"};
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
-  sqlite3_exec(db, "CREATE VIRTUAL TABLE points USING rtree(id, minx, maxx, miny, maxy)", nullptr,
+  sqlite3_exec(db, "CREATE VIRTUAL TABLE records USING fts5(house, prefix, name, type, city, zip)", nullptr,
                nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO points VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
-  const auto& points = town_points();
-  for (std::size_t i = 0; i < points.size(); ++i) {
+  sqlite3_prepare_v2(db, "INSERT INTO records(rowid, house, prefix, name, type, city, zip) VALUES(?, ?, ?, ?, ?, ?, ?)",
+                     -1, &insert, nullptr);
+  std::ifstream in(city_file("address_city_records.txt"));
+  int row = 0;
+  for (std::string line; std::getline(in, line); ++row) {
+    sqlite3_bind_int(insert, 1, row);
+    std::stringstream cut(line);
+    int k = 2;
+    for (std::string cell; std::getline(cut, cell, '\t') && k <= 7; ++k)
+      sqlite3_bind_text(insert, k, cell.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_stmt* query = nullptr;
+  // Unranked: over a million rows, ordering by rank scores every row that
+  // holds a common word (a prefix, a type) and costs FTS5 some 20 times
+  // more, which would flatter the parser.
+  sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE records MATCH ?1", -1, &query, nullptr);
+  // Each word of the address as a phrase in its own column.
+  std::vector<std::string> texts;
+  for (const City_address& a : city_addresses()) {
+    std::stringstream words(a.text);
+    std::string text;
+    std::string word;
+    for (int k = 0; k < 6 && words >> word; ++k)
+      text += std::string(k ? " AND " : "") + columns[k] + ":\"" + word + "\"";
+    texts.push_back(text);
+  }
+  run_fts5_queries(state, query, texts);
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_peer_sqlite_fts5_city)->Unit(benchmark::kMillisecond);
+
+// An R*Tree of the boxes; for each point the rows in the square around it,
+// keeping the nearest by measure(row id, point), the first among equals.
+template <typename Measure>
+void run_rtree_nearest(benchmark::State& state, const std::vector<std::array<double, 4>>& boxes,
+                       const std::vector<Geometry::Point_2D>& points, Measure measure)
+{
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_exec(db, "CREATE VIRTUAL TABLE boxes USING rtree(id, minx, maxx, miny, maxy)", nullptr, nullptr,
+               nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO boxes VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
     sqlite3_bind_int(insert, 1, static_cast<int>(i));
-    sqlite3_bind_double(insert, 2, points[i].x);
-    sqlite3_bind_double(insert, 3, points[i].x);
-    sqlite3_bind_double(insert, 4, points[i].y);
-    sqlite3_bind_double(insert, 5, points[i].y);
+    for (int k = 0; k < 4; ++k)
+      sqlite3_bind_double(insert, k + 2, boxes[i][static_cast<std::size_t>(k)]);
     sqlite3_step(insert);
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_stmt* near = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT id, minx, miny FROM points WHERE maxx >= ?1 AND minx <= ?2 AND "
-                     "maxy >= ?3 AND miny <= ?4",
-                     -1, &near, nullptr);
+  sqlite3_prepare_v2(db, "SELECT id FROM boxes WHERE maxx >= ?1 AND minx <= ?2 AND maxy >= ?3 AND miny <= ?4", -1,
+                     &near, nullptr);
   std::size_t found = 0;
   for (auto _ : state) {
     found = 0;
-    for (const Town_point& q : queries()) {
+    for (const Geometry::Point_2D& q : points) {
       sqlite3_bind_double(near, 1, q.x - search_distance);
       sqlite3_bind_double(near, 2, q.x + search_distance);
       sqlite3_bind_double(near, 3, q.y - search_distance);
@@ -296,11 +557,11 @@ void BM_peer_sqlite_rtree_nearest(benchmark::State& state)
       double best = search_distance;
       int best_id = -1;
       while (sqlite3_step(near) == SQLITE_ROW) {
-        const double d = std::hypot(sqlite3_column_double(near, 1) - q.x,
-                                    sqlite3_column_double(near, 2) - q.y);
+        const int id = sqlite3_column_int(near, 0);
+        const double d = measure(id, q);
         if (d <= best && (best_id < 0 || d < best)) {
           best = d;
-          best_id = sqlite3_column_int(near, 0);
+          best_id = id;
         }
       }
       sqlite3_reset(near);
@@ -312,7 +573,36 @@ void BM_peer_sqlite_rtree_nearest(benchmark::State& state)
   sqlite3_finalize(near);
   sqlite3_close(db);
 }
+
+// The points' coordinates are read from memory beside the tree.
+void BM_peer_sqlite_rtree_nearest(benchmark::State& state)
+{
+  const auto& points = town_points();
+  std::vector<std::array<double, 4>> boxes;
+  for (const Town_point& p : points)
+    boxes.push_back({p.x, p.x, p.y, p.y});
+  run_rtree_nearest(state, boxes, query_points(), [&points](int id, const Geometry::Point_2D& q) {
+    const Town_point& p = points[static_cast<std::size_t>(id)];
+    return std::hypot(p.x - q.x, p.y - q.y);
+  });
+}
 BENCHMARK(BM_peer_sqlite_rtree_nearest)->Unit(benchmark::kMillisecond);
+
+// So are the segments'.
+void BM_peer_sqlite_rtree_nearest_segments(benchmark::State& state)
+{
+  const auto& segments = town_segments();
+  std::vector<std::array<double, 4>> boxes;
+  for (const Segment& s : segments)
+    boxes.push_back({std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y)});
+  run_rtree_nearest(state, boxes, segment_queries(), [&segments](int id, const Geometry::Point_2D& q) {
+    const Segment& s = segments[static_cast<std::size_t>(id)];
+    const Geometry::Point_2D d = s.b - s.a;
+    const double t = std::max(0.0, std::min(1.0, ((q.x - s.a.x) * d.x + (q.y - s.a.y) * d.y) / d.sqr_length()));
+    return std::hypot(s.a.x + t * d.x - q.x, s.a.y + t * d.y - q.y);
+  });
+}
+BENCHMARK(BM_peer_sqlite_rtree_nearest_segments)->Unit(benchmark::kMillisecond);
 #endif
 
 #endif

@@ -8,6 +8,7 @@
 #include "geocoding/geocode_exceptions.h"
 #include "index_test_support.h"
 
+#include "geometry/envelope_2d.h"
 #include "geometry/multi_path.h"
 #include "geometry/point.h"
 
@@ -130,6 +131,15 @@ const Storage_case storages[] = {
     {"town_geographic_areas", false, false},
 };
 
+// A point's coordinates bit for bit, so that equal means the same double.
+std::pair<std::uint64_t, std::uint64_t> bits(const Point_2D& p)
+{
+  std::uint64_t x, y;
+  std::memcpy(&x, &p.x, 8);
+  std::memcpy(&y, &p.y, 8);
+  return std::make_pair(x, y);
+}
+
 } // namespace
 
 TEST(Geometry_storage, DecodesEveryRecordInOrderAndAtRandom)
@@ -158,12 +168,6 @@ TEST(Geometry_storage, DecodesEveryRecordInOrderAndAtRandom)
 // ends, and storages of areas or with z and m leave the polyline to be made.
 TEST(Geometry_storage, PolylineEndsAreThoseOfTheDecodedPolyline)
 {
-  const auto bits = [](const Point_2D& p) {
-    std::uint64_t x, y;
-    std::memcpy(&x, &p.x, 8);
-    std::memcpy(&y, &p.y, 8);
-    return std::make_pair(x, y);
-  };
   for (const auto& c : storages) {
     SCOPED_TRACE(c.name);
     auto made = open_storage(std::string(c.name) + ".shs");
@@ -385,6 +389,98 @@ TEST(Geometry_storage, SearchesLeaveTheCacheAlone)
   EXPECT_EQ(storage->records_decoded(), 0u);
   for (std::uint32_t b = 0; b < storage->block_count(); ++b)
     EXPECT_EQ(storage->slot_of(b), -1);
+}
+
+// Searches keep the extents of the blocks they decode apart from the
+// cache: searching again decodes nothing, a storage holding the extents of
+// one block at a time answers the same, and what is held bounds every
+// vertex of the made geometry and makes lone points and two-point lines
+// bit for bit as decoding does.
+TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
+{
+  for (const auto& c : storages) {
+    SCOPED_TRACE(c.name);
+    auto storage = open_storage(std::string(c.name) + ".shs");
+    auto narrow = open_storage(std::string(c.name) + ".shs");
+    narrow->limit_search_extents(1);
+    ASSERT_EQ(storage->extent_slots(), storage->block_count());
+    Point_2D lower, upper;
+    EXPECT_FALSE(storage->get_record_bounds(0, lower, upper));
+    EXPECT_EQ(storage->get_held_geometry(0), nullptr);
+
+    std::vector<std::pair<Point_2D, double>> queries;
+    for (const auto& line : read_lines(std::string(c.name) + "_queries.txt")) {
+      std::istringstream in(line);
+      std::string kind;
+      double x = 0, y = 0, r = 0;
+      if (in >> kind >> x >> y >> r && kind == "near")
+        queries.push_back({Point_2D(x, y), r});
+    }
+    ASSERT_FALSE(queries.empty());
+    std::vector<std::vector<std::uint32_t>> first;
+    for (const auto& q : queries)
+      first.push_back(storage->get_geometries_indexes(q.first, q.second));
+    const std::uint64_t searched = storage->blocks_searched();
+    EXPECT_GT(searched, 0u);
+    for (std::size_t k = 0; k < queries.size(); ++k) {
+      EXPECT_EQ(storage->get_geometries_indexes(queries[k].first, queries[k].second), first[k]) << k;
+      EXPECT_EQ(narrow->get_geometries_indexes(queries[k].first, queries[k].second), first[k]) << k;
+    }
+    EXPECT_EQ(storage->blocks_searched(), searched);
+    EXPECT_GT(narrow->blocks_searched(), searched);
+    EXPECT_EQ(storage->records_decoded(), 0u);
+
+    // A square over everything holds every block; the memory budget sees it.
+    const std::uint32_t before = open_storage(std::string(c.name) + ".shs")->mc_get_unajustable_mem();
+    const auto envelope = storage->get_envelope();
+    storage->get_geometries_indexes(Point_2D(envelope->get_xmin(), envelope->get_ymin()), 1e12);
+    EXPECT_GE(storage->mc_get_unajustable_mem(), before + 16ull * storage->count());
+    std::size_t points = 0, lines = 0, two_point_lines = 0;
+    for (std::uint32_t i = 0; i < storage->count(); ++i) {
+      const auto g = storage->get_geometry(i);
+      const auto held = storage->get_held_geometry(i);
+      if (!storage->get_record_bounds(i, lower, upper)) {
+        EXPECT_TRUE(g->is_empty()) << "record " << i;
+        EXPECT_EQ(held, nullptr) << "record " << i;
+        continue;
+      }
+      const bool lone = g->get_geometry_type() == Geometry::Geometry::enum_point && !g->is_empty() && !c.z && !c.m;
+      const bool two = g->get_geometry_type() != Geometry::Geometry::enum_point && !c.z && !c.m &&
+                       static_cast<const Geometry::Multi_path&>(*g).get_point_count() == 2 &&
+                       static_cast<const Geometry::Multi_path&>(*g).get_path_count() == 1;
+      points += lone;
+      two_point_lines += two;
+      // A lone point is always made; so is a line of two points unless it
+      // has empty parts besides.
+      if (lone) {
+        ASSERT_NE(held, nullptr) << "record " << i;
+      }
+      if (!held)
+        continue;
+      EXPECT_TRUE(lone || two) << "record " << i;
+      lines += two;
+      EXPECT_EQ(held->get_geometry_type(), g->get_geometry_type()) << "record " << i;
+      EXPECT_EQ(describe(*held, false, false), describe(*g, false, false)) << "record " << i;
+      if (g->is_empty())
+        continue;
+      Geometry::Envelope_2D e;
+      g->query_envelope(e);
+      EXPECT_TRUE(lower.x < e.xmin && lower.y < e.ymin && e.xmax < upper.x && e.ymax < upper.y) << "record " << i;
+    }
+    if (std::string(c.name).find("addresses") != std::string::npos) {
+      EXPECT_GT(points, 0u);
+    }
+    EXPECT_EQ(lines == 0, two_point_lines == 0);
+  }
+}
+
+TEST(Geometry_storage, ADamagedBlockFailsEverySearchThatMeetsIt)
+{
+  // The extents of a block are kept only once the whole block decoded.
+  auto storage = open_storage("shapes_too_many_points.shs");
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_THROW(storage->get_geometries_indexes(Point_2D(0, 0), 1e12), Unsupported_file_format_exception);
+  EXPECT_EQ(storage->blocks_searched(), 0u);
 }
 
 TEST(Geometry_storage, OwnConsumptionCountsTablesSlotsAndScratch)

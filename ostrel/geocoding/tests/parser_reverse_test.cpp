@@ -16,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 
 namespace Wexo_ostrel {
@@ -175,6 +176,67 @@ TEST(Parser_reverse, a_session_plugin_sees_every_record_near_the_point)
   EXPECT_EQ(plugin->seen, delivered);
   ASSERT_FALSE(delivered.empty());
   EXPECT_EQ(found.first, delivered.front());
+}
+
+// The order the reverse search measures features in is free, its answer is
+// not: the nearest at or within the largest distance, the first delivered
+// among equals, as one pass over the features in delivery order finds it.
+TEST(Parser_reverse, nearest_of_bounded_features_is_that_of_a_pass_in_delivery_order)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto in_order = [](const std::vector<double>& d, double max) {
+    std::size_t answer = d.size();
+    double best = max;
+    for (std::size_t i = 0; i < d.size(); ++i)
+      if (answer == d.size() ? d[i] <= best : d[i] < best) {
+        answer = i;
+        best = d[i];
+      }
+    return answer;
+  };
+  struct Case {
+    const char* what;
+    std::vector<double> bounds, distances;
+    double max;
+    std::size_t answer;
+    std::vector<std::size_t> measured; // in this order
+  };
+  const Case cases[] = {
+      {"nearest box first, farther boxes never measured", {3, 0.5, 2.5, 1}, {3.5, 2, 4, 1.5}, 10, 3, {1, 3}},
+      {"an equal later feature with a nearer box does not win", {1, 0}, {2, 2}, 10, 0, {1, 0}},
+      {"exactly at the largest distance", {0, 0}, {5, 6}, 5, 0, {0, 1}},
+      {"all beyond the largest distance", {0, 4.25}, {4.5, 4.5}, 4, 2, {0}},
+      {"boxes beyond the largest distance are not measured", {6, 7}, {6, 7}, 5, 2, {}},
+      {"no feature (not a number) is passed over", {0, 0}, {nan, 3}, 5, 1, {0, 1}},
+      {"a bound that is not a number bounds nothing", {nan, 2}, {1, 2.5}, 5, 0, {0}},
+      {"nothing delivered", {}, {}, 5, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::size_t> measured;
+    const std::size_t got = nearest_delivered(c.bounds, c.max, [&](std::size_t i) {
+      measured.push_back(i);
+      return c.distances[i];
+    });
+    EXPECT_EQ(got, c.answer);
+    EXPECT_EQ(got, in_order(c.distances, c.max));
+    EXPECT_EQ(measured, c.measured);
+  }
+
+  // Many features on a few distances, so that ties are common, with bounds
+  // anywhere below their distances.
+  std::mt19937 random(139);
+  for (int round = 0; round < 2000; ++round) {
+    const std::size_t n = random() % 12;
+    std::vector<double> d(n), bounds(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      d[i] = static_cast<double>(random() % 6);
+      bounds[i] = d[i] * static_cast<double>(random() % 5) / 4.0;
+    }
+    const double max = static_cast<double>(random() % 7);
+    EXPECT_EQ(nearest_delivered(bounds, max, [&d](std::size_t i) { return d[i]; }), in_order(d, max))
+        << "round " << round;
+  }
 }
 
 TEST(Parser_reverse, distances_to_features)

@@ -50,6 +50,15 @@ public:
   // keeps none. A reader that has the geometry already takes the ends from
   // here rather than from the geometry's vertex storage.
   virtual bool get_kept_path_ends(Geometry::Point_2D&, Geometry::Point_2D&) { return false; }
+  // A box holding every vertex of the record's geometry where its store
+  // tells one without making the geometry (it may be larger than the
+  // geometry's own extent); false where it cannot, at no cost. A nearest
+  // search skips the records whose box lies farther than its best answer.
+  virtual bool get_stored_bounds(Geometry::Point_2D&, Geometry::Point_2D&) { return false; }
+  // A new geometry equal to get_geometry's where the record's store makes
+  // it from what a search already read, without reading the record again;
+  // null where it cannot, at no cost. The record does not keep it.
+  virtual std::shared_ptr<Geometry::Geometry> get_stored_geometry() { return nullptr; }
 
 protected:
   // A geometry a record keeps, together with its path's two ends, which

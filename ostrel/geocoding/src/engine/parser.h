@@ -46,6 +46,7 @@ class Data_field_base;
 class Data_manager;
 class Dictionary;
 class Halvenn_configuration;
+class Record_cursor;
 class Search_context_array;
 class Search_strategy_impl;
 class Text_variants;
@@ -86,6 +87,14 @@ double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Po
                            double search_distance,
                            const std::shared_ptr<Geometry::Spatial_reference>& reference,
                            std::shared_ptr<Geometry::Geometry>* nearest);
+
+// Of n features in the order delivered, each no nearer than its bound,
+// the nearest at or within max_distance, the first delivered among equally
+// near ones; n when none qualifies. The features are visited nearest bound
+// first and measure(i) gives feature i's distance (not a number: no
+// feature); it is asked only of features that could still win.
+std::size_t nearest_delivered(const std::vector<double>& bounds, double max_distance,
+                              const std::function<double(std::size_t)>& measure);
 
 class Parser final : public Address_search {
 public:
@@ -202,6 +211,10 @@ private:
   void initialize_candidate_(std::shared_ptr<Candidate>& out,
                              const std::shared_ptr<Database_record>& record,
                              const std::shared_ptr<Virtual_row_impl>& row);
+  // The reverse search without a plugin: the nearest of the cursor's
+  // records at or within max_distance into answer (left empty if none).
+  void nearest_record_(Record_cursor* cursor, const Geometry::Point& query, double search_distance,
+                       double max_distance, std::shared_ptr<Candidate>& answer);
 
   std::shared_ptr<Search_strategy_impl> search_strategy_;
   std::shared_ptr<Data_manager> data_manager_;

@@ -2,7 +2,10 @@
 // find_address is a stable sort whose keys are compared as a total order,
 // so that a score or rank that is not a number can never break the sort.
 // The reverse search reads its cursor once and keeps only the nearest
-// feature; ties keep the feature the cursor delivered first.
+// feature; ties keep the feature the cursor delivered first. Without a
+// plugin it measures only the features whose stored box could still beat
+// the nearest so far, on the geometries the storage makes from what the
+// search read where it can.
 #include "engine/parser.h"
 
 #include "common/exception.h"
@@ -148,6 +151,83 @@ void Parser::find_address(const Address& address, bool best_only, bool exact_pre
   indexes_results_.clear();
 }
 
+std::size_t nearest_delivered(const std::vector<double>& bounds, double max_distance,
+                              const std::function<double(std::size_t)>& measure)
+{
+  const std::size_t n = bounds.size();
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i)
+    order[i] = i;
+  // A bound that is not a number bounds nothing.
+  auto bound = [&bounds](std::size_t i) { return bounds[i] > 0.0 ? bounds[i] : 0.0; };
+  std::stable_sort(order.begin(), order.end(), [&bound](std::size_t a, std::size_t b) { return bound(a) < bound(b); });
+  // A feature exactly at max_distance qualifies; adding the smallest
+  // double to max_distance would not do, the sum rounds back to it.
+  double best = max_distance;
+  std::size_t answer = n;
+  for (const std::size_t i : order) {
+    // Every later bound is as far: none of those features can win either.
+    if (bound(i) > best)
+      break;
+    const double d = measure(i);
+    if (answer == n ? d <= best : d < best || (d == best && i < answer)) {
+      answer = i;
+      best = d;
+    }
+  }
+  return answer;
+}
+
+void Parser::nearest_record_(Record_cursor* cursor, const Geometry::Point& query, double search_distance,
+                             double max_distance, std::shared_ptr<Candidate>& answer)
+{
+  // Where the storage keeps a box around each record's geometry, no
+  // feature lies nearer than its box, so long as every distance is planar,
+  // as in a projected reference. Elsewhere every bound is 0 and all the
+  // records are measured.
+  std::vector<std::shared_ptr<Database_record>> records;
+  std::vector<double> bounds;
+  const Geometry::Point_2D q = query.get_xy();
+  const bool planar = spatial_reference_ &&
+                      spatial_reference_->get_coordinate_system_type() == Geometry::Spatial_reference::projected;
+  std::shared_ptr<Database_record> record;
+  while (cursor && cursor->next(record)) {
+    double bound = 0.0;
+    Geometry::Point_2D lower, upper;
+    if (planar && record->get_stored_bounds(lower, upper)) {
+      const double dx = std::max(std::max(lower.x - q.x, q.x - upper.x), 0.0);
+      const double dy = std::max(std::max(lower.y - q.y, q.y - upper.y), 0.0);
+      bound = std::hypot(dx, dy);
+    }
+    records.push_back(std::move(record));
+    bounds.push_back(bound);
+  }
+
+  std::vector<std::shared_ptr<Candidate>> candidates(records.size());
+  std::vector<std::shared_ptr<Geometry::Geometry>> nearest(records.size());
+  const std::size_t best = nearest_delivered(bounds, max_distance, [&](std::size_t i) {
+    std::shared_ptr<Candidate>& c = candidates[i];
+    initialize_candidate_(c, records[i], reverse_query_processor_);
+    // A geometry the storage makes from what the search read is not
+    // decoded again; an answer without a nearest point keeps it.
+    std::shared_ptr<Geometry::Geometry> g = records[i]->get_stored_geometry();
+    const bool told = g != nullptr;
+    if (!told)
+      g = c->get_geometry();
+    if (!g || g->is_empty())
+      return std::numeric_limits<double>::quiet_NaN();
+    const double d = distance_to_feature(*g, query, search_distance, spatial_reference_, &nearest[i]);
+    if (!nearest[i] && told)
+      nearest[i] = std::move(g);
+    return d;
+  });
+  if (best == records.size())
+    return;
+  answer = std::move(candidates[best]);
+  if (nearest[best])
+    answer->set_geometry(std::move(nearest[best]));
+}
+
 void Parser::find_location(const Geometry::Point& point, double search_distance, double max_distance,
                            const std::string& feature_type, Candidate_list& out)
 {
@@ -194,7 +274,7 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
       plugin->finish_session(nullptr, result);
       if (!result.is_empty())
         answer = result.get_candidate();
-    } else {
+    } else if (plugin) {
       // A feature exactly at the largest distance still qualifies, and a
       // later feature at the same distance as the answer does not replace
       // it. (Adding the smallest double to the distance would not do: the
@@ -205,16 +285,14 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
       while (cursor && cursor->next(record)) {
         std::shared_ptr<Candidate> c;
         initialize_candidate_(c, record, reverse_query_processor_);
-        if (plugin) {
-          Virtual_value_variant best_value{Variant(best)};
-          Virtual_value_variant candidate_value{Variant(c)};
-          Plugin_parameters_list three({&point_value, &best_value, &candidate_value});
-          Variant made;
-          plugin->calculate(&three, nullptr, made);
-          if (made.type() != Variant_type::candidate)
-            continue;
-          c = made.get_candidate();
-        }
+        Virtual_value_variant best_value{Variant(best)};
+        Virtual_value_variant candidate_value{Variant(c)};
+        Plugin_parameters_list three({&point_value, &best_value, &candidate_value});
+        Variant made;
+        plugin->calculate(&three, nullptr, made);
+        if (made.type() != Variant_type::candidate)
+          continue;
+        c = made.get_candidate();
         const std::shared_ptr<Geometry::Geometry> g = c->get_geometry();
         if (!g || g->is_empty())
           continue;
@@ -227,6 +305,8 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
           best = d;
         }
       }
+    } else {
+      nearest_record_(cursor.get(), *query, search_distance, max_distance, answer);
     }
   } else {
     if (!entry.plugin)

@@ -70,6 +70,16 @@ public:
     return geometry_.get_path_ends(first, last);
   }
 
+  bool get_stored_bounds(Geometry::Point_2D& lower, Geometry::Point_2D& upper) override
+  {
+    return cursor_->get_record_bounds(geometry_id_, lower, upper);
+  }
+
+  std::shared_ptr<Geometry::Geometry> get_stored_geometry() override
+  {
+    return geometry_ ? nullptr : cursor_->get_held_geometry(geometry_id_);
+  }
+
 private:
   bool read_geometry_()
   {
@@ -230,6 +240,17 @@ bool Record_cursor_impl::get_polyline_ends(std::uint32_t geometry_id, Geometry::
                                            Geometry::Point_2D& last)
 {
   return storage_ && geometry_id < storage_->count() && storage_->get_polyline_ends(geometry_id, first, last);
+}
+
+bool Record_cursor_impl::get_record_bounds(std::uint32_t geometry_id, Geometry::Point_2D& lower,
+                                           Geometry::Point_2D& upper)
+{
+  return storage_ && geometry_id < storage_->count() && storage_->get_record_bounds(geometry_id, lower, upper);
+}
+
+std::shared_ptr<Geometry::Geometry> Record_cursor_impl::get_held_geometry(std::uint32_t geometry_id)
+{
+  return storage_ && geometry_id < storage_->count() ? storage_->get_held_geometry(geometry_id) : nullptr;
 }
 
 } // namespace Geocoding

@@ -1,75 +1,105 @@
-// Plain_file over std::ifstream in binary mode.
+// Plain_file over a POSIX file descriptor. Every read names its position
+// (pread): the index readers jump between segments of the file for almost
+// every read, so a buffered stream would pay a seek, a read of its whole
+// buffer and a copy each time for a few kilobytes it then throws away.
 #include "storage/plain_file.h"
 
 #include "common/exception.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Wexo_ostrel {
 namespace Geocoding {
 
+Plain_file::~Plain_file()
+{
+  close();
+}
+
 void Plain_file::initialize(const std::string& path)
 {
-  file_.close();
-  file_.clear();
-  file_.open(path, std::ios::in | std::ios::binary);
-  if (!file_.is_open())
+  close();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     throw Common::File_not_found_exception("", Common::component_geocoding);
-  file_.seekg(0, std::ios::end);
-  size_ = static_cast<long long>(file_.tellg());
-  file_.seekg(0, std::ios::beg);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    throw Common::File_not_found_exception("", Common::component_geocoding);
+  }
+  fd_ = fd;
+  size_ = static_cast<long long>(info.st_size);
+  position_ = 0;
   at_end_ = false;
 }
 
 int Plain_file::read(void* buffer, unsigned int count)
 {
-  if (!file_.is_open() || at_end_ || count == 0)
+  if (fd_ < 0 || at_end_ || count == 0)
     return 0;
-  file_.read(static_cast<char*>(buffer), static_cast<std::streamsize>(count));
-  auto got = static_cast<int>(file_.gcount());
-  if (got < static_cast<int>(count)) {
-    // Cut short by the end: the stream stays usable and keeps a position
+  auto* out = static_cast<char*>(buffer);
+  unsigned int got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(fd_, out + got, count - got, static_cast<off_t>(position_ + got));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    got += static_cast<unsigned int>(n);
+  }
+  position_ += got;
+  if (got < count) {
+    // Cut short by the end: the file stays usable and keeps a position
     // (the end), and is_eof says where it is.
-    file_.clear();
-    file_.seekg(0, std::ios::end);
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    position_ = end >= 0 ? static_cast<long long>(end) : position_;
     at_end_ = true;
   }
-  return got;
+  return static_cast<int>(got);
 }
 
 void Plain_file::set_position(long long position)
 {
-  if (!file_.is_open())
+  if (fd_ < 0)
     return;
-  file_.clear();
-  file_.seekg(static_cast<std::streamoff>(position), std::ios::beg);
+  // A position before the start is refused like a failed seek: the next
+  // read finds nothing and leaves the file at its end.
+  position_ = position;
   at_end_ = false;
 }
 
 long long Plain_file::get_position()
 {
-  if (!file_.is_open())
+  if (fd_ < 0 || position_ < 0)
     return -1;
-  return static_cast<long long>(file_.tellg());
+  return position_;
 }
 
 void Plain_file::close()
 {
-  file_.close();
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = -1;
   size_ = -1;
+  position_ = 0;
 }
 
 bool Plain_file::is_open()
 {
-  return file_.is_open();
+  return fd_ >= 0;
 }
 
 bool Plain_file::is_eof()
 {
-  return !file_.is_open() || at_end_;
+  return fd_ < 0 || at_end_;
 }
 
 long long Plain_file::size()
 {
-  return file_.is_open() ? size_ : -1;
+  return fd_ >= 0 ? size_ : -1;
 }
 
 } // namespace Geocoding

@@ -4,7 +4,6 @@
 
 #include "storage/input_stream.h"
 
-#include <fstream>
 #include <string>
 
 namespace Wexo_ostrel {
@@ -12,6 +11,11 @@ namespace Geocoding {
 
 class Plain_file : public Input_stream, public std::enable_shared_from_this<Plain_file> {
 public:
+  Plain_file() = default;
+  ~Plain_file() override;
+  Plain_file(const Plain_file&) = delete;
+  Plain_file& operator=(const Plain_file&) = delete;
+
   // Raises File_not_found_exception (empty message, geocoding component)
   // when the path cannot be opened for reading.
   void initialize(const std::string& path);
@@ -29,8 +33,9 @@ public:
   long long size() override;
 
 private:
-  std::ifstream file_;
+  int fd_ = -1;
   long long size_ = -1;
+  long long position_ = 0; // negative after a move before the start
   bool at_end_ = false; // a read came back short
 };
 

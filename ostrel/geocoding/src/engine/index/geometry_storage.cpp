@@ -35,6 +35,10 @@ constexpr std::uint32_t supported_version = 0x10000;
 constexpr std::uint32_t max_cache_slots = 10;
 constexpr std::uint32_t grid_cached_blocks = 200;
 constexpr std::uint32_t grid_header_elements = 5;
+// What the record extents held for searches may take: some 26 bytes a
+// record with its share of the group extents, so about 320,000 records, a
+// town's worth or more; never fewer blocks than the decoded cache holds.
+constexpr std::uint64_t search_extent_budget_bytes = 8u << 20;
 // The largest part or point count of one record the storage accepts: the
 // scratch record holds that many at once (128 MB of points).
 constexpr std::uint32_t max_record_entries = 1u << 24;
@@ -323,6 +327,15 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream, const
     make_slots(zm_cache_);
   block_to_slot_.assign(blocks, -1);
   next_slot_ = 0;
+  const std::uint64_t block_extent_bytes =
+      sizeof(Record_extent) * (std::max<std::uint64_t>(records_per_block_, 1) + records_per_block_ / records_per_group + 1);
+  const std::uint64_t extent_slots =
+      std::min<std::uint64_t>(blocks, std::max<std::uint64_t>(max_cache_slots, search_extent_budget_bytes / block_extent_bytes));
+  extent_slots_.assign(extent_slots, {});
+  extent_slot_block_.assign(extent_slots, -1);
+  block_to_extent_slot_.assign(blocks, -1);
+  next_extent_slot_ = 0;
+  extent_bytes_ = 0;
 
   s.set_position(block_bounds_position);
   if (blocks * 128LL > s.remaining_bits())
@@ -620,23 +633,169 @@ void Geometry_storage_impl::search(double x, double y, double radius, std::vecto
   q.xmax = clamp_int32(shift_x_ + X + r);
   q.ymin = clamp_int32(shift_y_ + Y - r);
   q.ymax = clamp_int32(shift_y_ + Y + r);
-  Shape_line_decompressor_dispatcher dispatcher(*stream_);
+  auto misses = [X, Y, r](const Record_extent& e) {
+    return e.xmin > e.xmax || e.xmax + 1LL < X - r || e.ymax + 1LL < Y - r || e.xmin > X + r || e.ymin > Y + r;
+  };
   for (const std::uint32_t b : get_blocks_in_bounds(q)) {
-    stream_->set_position(xy_positions_[b]);
-    dispatcher.start_processing();
     const std::uint32_t first = b == 0 ? 0 : record_ends_[b - 1];
-    const std::uint32_t n = records_in_block_(b);
-    for (std::uint32_t k = 0; k < n; ++k) {
-      Shape_multipart rec;
-      dispatcher.process(rec, scratch_parts_.data(), scratch_points_.data(), max_parts_, max_points_);
-      if (rec.is_null)
+    const Block_extents& extents = block_extents_(b);
+    const auto n = static_cast<std::uint32_t>(extents.records.size());
+    // A group's extent holds its records' extents: a square that misses
+    // it misses each of them.
+    for (std::uint32_t g = 0; g < extents.groups.size(); ++g) {
+      if (misses(extents.groups[g]))
         continue;
-      if (rec.xmax1 < X - r || rec.ymax1 < Y - r || rec.xmin > X + r || rec.ymin > Y + r)
-        continue;
-      out.push_back(first + k);
+      const std::uint32_t end = std::min(n, (g + 1) * records_per_group);
+      for (std::uint32_t k = g * records_per_group; k < end; ++k)
+        if (!misses(extents.records[k]))
+          out.push_back(first + k);
     }
-    dispatcher.stop_processing();
   }
+}
+
+const Geometry_storage_impl::Block_extents& Geometry_storage_impl::block_extents_(std::uint32_t block)
+{
+  const int held = block_to_extent_slot_[block];
+  if (held >= 0)
+    return extent_slots_[static_cast<std::size_t>(held)];
+  // Decoded completely before a slot is given up, so a block that proves
+  // damaged leaves the held extents as they were and fails again next time.
+  const std::uint32_t n = records_in_block_(block);
+  Block_extents extents;
+  extents.records.resize(n);
+  extents.groups.resize((n + records_per_group - 1) / records_per_group);
+  Shape_line_decompressor_dispatcher dispatcher(*stream_);
+  stream_->set_position(xy_positions_[block]);
+  dispatcher.start_processing();
+  for (std::uint32_t k = 0; k < n; ++k) {
+    Shape_multipart rec;
+    dispatcher.process(rec, scratch_parts_.data(), scratch_points_.data(), max_parts_, max_points_);
+    if (rec.is_null)
+      continue;
+    // Decoded coordinates are int32, so the extent is too.
+    Record_extent& e = extents.records[k];
+    e.xmin = static_cast<std::int32_t>(rec.xmin);
+    e.xmax = static_cast<std::int32_t>(rec.xmax1 - 1);
+    e.ymin = static_cast<std::int32_t>(rec.ymin);
+    e.ymax = static_cast<std::int32_t>(rec.ymax1 - 1);
+    e.points = rec.point_count;
+    e.one_part = rec.part_count == 1 && rec.parts[0] == rec.point_count;
+    e.first_at_xmin = rec.points[0].x == e.xmin;
+    e.first_at_ymin = rec.points[0].y == e.ymin;
+    Record_extent& group = extents.groups[k / records_per_group];
+    if (group.xmin > group.xmax) {
+      group = e;
+    } else {
+      group.xmin = std::min(group.xmin, e.xmin);
+      group.xmax = std::max(group.xmax, e.xmax);
+      group.ymin = std::min(group.ymin, e.ymin);
+      group.ymax = std::max(group.ymax, e.ymax);
+    }
+  }
+  dispatcher.stop_processing();
+  ++blocks_searched_;
+
+  auto bytes = [](const Block_extents& e) {
+    return sizeof(Record_extent) * (e.records.capacity() + e.groups.capacity());
+  };
+  const std::uint32_t s = next_extent_slot_;
+  next_extent_slot_ = (s + 1) % static_cast<std::uint32_t>(extent_slots_.size());
+  if (extent_slot_block_[s] >= 0)
+    block_to_extent_slot_[static_cast<std::uint32_t>(extent_slot_block_[s])] = -1;
+  extent_bytes_ -= bytes(extent_slots_[s]);
+  extent_slots_[s] = std::move(extents);
+  extent_bytes_ += bytes(extent_slots_[s]);
+  extent_slot_block_[s] = static_cast<int>(block);
+  block_to_extent_slot_[block] = static_cast<int>(s);
+  return extent_slots_[s];
+}
+
+void Geometry_storage_impl::limit_search_extents(std::uint32_t blocks)
+{
+  const std::size_t slots = std::min<std::size_t>(std::max<std::uint32_t>(blocks, 1), block_to_extent_slot_.size());
+  extent_slots_.assign(std::max<std::size_t>(slots, 1), {});
+  extent_slot_block_.assign(extent_slots_.size(), -1);
+  block_to_extent_slot_.assign(block_to_extent_slot_.size(), -1);
+  next_extent_slot_ = 0;
+  extent_bytes_ = 0;
+}
+
+const Geometry_storage_impl::Record_extent* Geometry_storage_impl::held_extent_(std::uint32_t record) const
+{
+  if (record >= num_records_)
+    throw std::out_of_range("Geometry index is out of range");
+  const auto info = block_info_for_record(record);
+  const int held = block_to_extent_slot_[info.first];
+  if (held < 0)
+    return nullptr;
+  const Record_extent& e = extent_slots_[static_cast<std::size_t>(held)].records[info.second];
+  return e.xmin > e.xmax ? nullptr : &e;
+}
+
+bool Geometry_storage::get_record_bounds(std::uint32_t record, Point_2D&, Point_2D&)
+{
+  if (record >= count())
+    throw std::out_of_range("Geometry index is out of range");
+  return false;
+}
+
+std::shared_ptr<Geometry::Geometry> Geometry_storage::get_held_geometry(std::uint32_t record)
+{
+  if (record >= count())
+    throw std::out_of_range("Geometry index is out of range");
+  return nullptr;
+}
+
+bool Geometry_storage_impl::get_record_bounds(std::uint32_t record, Point_2D& lower, Point_2D& upper)
+{
+  const Record_extent* e = held_extent_(record);
+  if (e == nullptr)
+    return false;
+  // A grid unit more on each side than the vertices span, so that the box
+  // still holds every point of the made geometry after rounding.
+  Shape_point low, high;
+  low.x = e->xmin;
+  low.y = e->ymin;
+  high.x = e->xmax;
+  high.y = e->ymax;
+  lower = world_xy_(low);
+  upper = world_xy_(high);
+  lower.x -= unit_;
+  lower.y -= unit_;
+  upper.x += unit_;
+  upper.y += unit_;
+  return true;
+}
+
+std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_held_geometry(std::uint32_t record)
+{
+  const Record_extent* e = held_extent_(record);
+  if (e == nullptr || has_zm_)
+    return nullptr;
+  // One point is its extent; of two points in one part, one lies at each
+  // end of the extent's x range and of its y range, the first where the
+  // search saw it.
+  Shape_point points[2];
+  points[0].x = e->first_at_xmin ? e->xmin : e->xmax;
+  points[0].y = e->first_at_ymin ? e->ymin : e->ymax;
+  points[1].x = e->first_at_xmin ? e->xmax : e->xmin;
+  points[1].y = e->first_at_ymin ? e->ymax : e->ymin;
+  std::uint32_t parts[1] = {e->points};
+  if (e->points == 1 || (e->points == 2 && e->one_part)) {
+    Shape_multipart xy;
+    xy.is_null = false;
+    xy.part_count = 1;
+    xy.point_count = e->points;
+    xy.parts = parts;
+    xy.points = points;
+    return shape_to_geometry_(xy, nullptr);
+  }
+  return nullptr;
+}
+
+std::uint32_t Geometry_storage_impl::_mc_get_own_consumption()
+{
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(own_consumption_ + extent_bytes_, 0xFFFFFFFFu));
 }
 
 std::vector<std::uint32_t> Geometry_storage_impl::get_geometries_indexes(const Point_2D& point, double radius)

@@ -1,7 +1,9 @@
 // The shapes of a locator's reference records (the ".SHS" item): points,
 // street lines or areas on an integer grid, grouped in blocks that are
 // decoded lazily into a small round-robin cache, with a uniform spatial
-// grid over the blocks that narrows near-point searches.
+// grid over the blocks that narrows near-point searches. Searches keep the
+// record extents of the blocks they decoded apart from that cache, so a
+// block is decoded for searching once while its extents stay held.
 //
 // The block table, the block streams and the grid's cell lists come from
 // the file and are checked before anything is decoded or stored: a block
@@ -48,6 +50,16 @@ public:
   // the storage cannot tell (here: always), and the caller makes the
   // geometry. Same out-of-range exception as get_geometry.
   virtual bool get_polyline_ends(std::uint32_t record, Point_2D& first, Point_2D& last);
+  // A box in world coordinates holding every vertex of the record's
+  // geometry, for a storage that knows one without making the geometry;
+  // false when it does not (here: always) or the record has no points.
+  // Same out-of-range exception as get_geometry.
+  virtual bool get_record_bounds(std::uint32_t record, Point_2D& lower, Point_2D& upper);
+  // The geometry get_geometry would make, for a storage that can make it
+  // from what it holds without decoding the record again: equal to
+  // get_geometry's to the bit. Null otherwise (here: always). Same
+  // out-of-range exception as get_geometry.
+  virtual std::shared_ptr<Geometry::Geometry> get_held_geometry(std::uint32_t record);
   // The records whose extent comes within radius of the point (a square
   // test); in a geographic reference searched again 360 degrees over when
   // the square crosses ±180. Projected and local coordinates have no
@@ -130,6 +142,12 @@ public:
   // already hold the ends.
   bool get_polyline_ends(std::uint32_t record, Point_2D& first, Point_2D& last) override;
   std::vector<std::uint32_t> get_geometries_indexes(const Point_2D& point, double radius) override;
+  // Told for records of a block whose extents a search holds: the record's
+  // decoded extent widened by one grid unit on every side.
+  bool get_record_bounds(std::uint32_t record, Point_2D& lower, Point_2D& upper) override;
+  // Made for the records of such a block that a search's extent fixes: a
+  // lone point, or a line of one part of two points, without z or m.
+  std::shared_ptr<Geometry::Geometry> get_held_geometry(std::uint32_t record) override;
   bool is_geometry_intersects(std::uint32_t record, const Envelope& envelope) override;
   std::uint32_t count() override { return num_records_; }
   std::shared_ptr<Spatial_reference> get_spatial_reference() override { return spatial_reference_; }
@@ -151,10 +169,18 @@ public:
   std::uint32_t own_consumption() const { return own_consumption_; }
   // The slot of a block, or -1 when it is not cached.
   int slot_of(std::uint32_t block) const { return block_to_slot_[block]; }
+  // Blocks decoded by searches so far, and how many blocks' extents the
+  // searches may hold at once.
+  std::uint64_t blocks_searched() const { return blocks_searched_; }
+  std::size_t extent_slots() const { return extent_slots_.size(); }
+  // Holds the extents of at most that many blocks (at least one) from now
+  // on, letting go of those held: for a caller short of memory.
+  void limit_search_extents(std::uint32_t blocks);
 
 protected:
   Memory_consumer* _mc_get_child_consumer() override { return grid_ ? grid_.get() : nullptr; }
-  std::uint32_t _mc_get_own_consumption() override { return own_consumption_; }
+  // The extents searches hold come on top of the fixed tables and slots.
+  std::uint32_t _mc_get_own_consumption() override;
 
 private:
   struct Shape_block {
@@ -171,6 +197,22 @@ private:
     Shape_line_decompressor_dispatcher dispatcher;
   };
 
+  // A record's extent as a search tests it (xmin > xmax for a null record
+  // or an empty group), its point count, and for a record of one part of
+  // two points the corners its first point takes, which make the record.
+  struct Record_extent {
+    std::int32_t xmin = 1, xmax = 0, ymin = 1, ymax = 0;
+    std::uint32_t points = 0;
+    bool one_part = false, first_at_xmin = false, first_at_ymin = false;
+  };
+  // The extents of one block's records, and of each run of
+  // records_per_group of them, which a search tests first.
+  struct Block_extents {
+    std::vector<Record_extent> records;
+    std::vector<Record_extent> groups;
+  };
+  static constexpr std::uint32_t records_per_group = 16;
+
   // counted: the xy stream's records count in records_decoded().
   void decode_up_to_(Shape_block& slot, std::uint32_t record_in_block, bool counted);
   void release_slot_(std::uint32_t slot);
@@ -183,6 +225,11 @@ private:
   std::shared_ptr<Geometry::Geometry> shape_to_geometry_(const Shape_multipart& xy, const Shape_multipart* zm) const;
   std::uint32_t records_in_block_(std::uint32_t block) const;
   std::uint32_t grid_element_(std::uint64_t index, bool* ok);
+  // The extents of the block's records, decoded with a fresh dispatcher
+  // (not a cache slot) unless a search holds them already.
+  const Block_extents& block_extents_(std::uint32_t block);
+  // The held extent of a record, or null when no search holds its block.
+  const Record_extent* held_extent_(std::uint32_t record) const;
 
   std::shared_ptr<Bit_stream> stream_;
   std::uint32_t own_consumption_ = 0;
@@ -211,6 +258,13 @@ private:
   std::vector<Shape_bounds> block_bounds_;
   mutable std::vector<Point_2D> world_points_; // one part's world coordinates
   std::uint64_t records_decoded_ = 0;
+  // Record extents of searched blocks, in slots replaced round robin.
+  std::vector<Block_extents> extent_slots_;
+  std::vector<int> block_to_extent_slot_;
+  std::vector<int> extent_slot_block_;
+  std::uint32_t next_extent_slot_ = 0;
+  std::uint64_t blocks_searched_ = 0;
+  std::uint64_t extent_bytes_ = 0;
 };
 
 } // namespace Geocoding
