@@ -132,11 +132,12 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
     const std::shared_ptr<HAL::Device>& device)
 {
   clear_previous_graphics_hardware_error_();
+  m_draw_order_list.settle();
   // Sized for what is drawn as well as for the running total, so that every
   // drawn sequence finds its place.
   std::int64_t listed = 0;
-  for (const auto& sequence : m_draw_order_list)
-    listed += sequence->vertices().vertex_bytes();
+  for (const auto& entry : m_draw_order_list)
+    listed += entry.sequence->vertices().vertex_bytes();
   const std::int32_t size = vbo_size_for_(std::max<std::int64_t>(listed, m_sequence_bytes_total.load()));
   reset_vbo_blocks_(Block{0, 0});
   vbo_size_ = 0;
@@ -149,7 +150,7 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
       throw Common::Internal_error_exception("Failed to create VBO", component);
   }
   if (std::isnan(m_current_world_origin.x) && !m_draw_order_list.empty())
-    m_current_world_origin = (*m_draw_order_list.begin())->vertices().origin();
+    m_current_world_origin = m_draw_order_list.begin()->sequence->vertices().origin();
 
   // Packed into one array and uploaded at once: one upload per sequence
   // costs far more than the copy. The array goes when the repack is done.
@@ -164,23 +165,23 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
   std::unique_ptr<std::uint8_t[], Packed_release> packed(
       static_cast<std::uint8_t*>(Vertex_storage::allocate(packed_bytes)), Packed_release{packed_bytes});
   std::int32_t offset = 0;
-  for (const auto& sequence : m_draw_order_list) {
-    const Sequence_vertex_list& list = sequence->vertices();
+  for (auto& entry : m_draw_order_list) {
+    Sequence& sequence = *entry.sequence;
+    const Sequence_vertex_list& list = sequence.vertices();
     const std::int32_t n = list.vertex_bytes();
     if (n == 0) {
-      sequence->on_moved_in_buffer(0, 0);
-      continue;
-    }
-    if (static_cast<std::int64_t>(offset) + n > size) {
+      entry.block = Block{0, 0};
+    } else if (static_cast<std::int64_t>(offset) + n > size) {
       // Left without a block rather than with one over repacked data; the
       // caller queues it again.
-      sequence->on_moved_in_buffer(Sequence::not_set, Sequence::not_set);
-      unplaced.push_back(sequence);
-      continue;
+      entry.block = Block{Sequence::not_set, Sequence::not_set};
+      unplaced.push_back(entry.sequence);
+    } else {
+      copy_relative_to_world_origin_(list, packed.get() + offset);
+      entry.block = Block{offset, n};
+      offset += n;
     }
-    copy_relative_to_world_origin_(list, packed.get() + offset);
-    sequence->on_moved_in_buffer(offset, n);
-    offset += n;
+    sequence.on_moved_in_buffer(*this, entry.block.start, entry.block.size);
   }
   if (offset > 0 && !upload_into_fresh_storage_(device, packed.get(), offset))
     throw Common::Internal_error_exception("Failed to upload VBO", component);
@@ -230,10 +231,10 @@ void Graphic_buffer::on_world_origin_changed(const Geometry::Point_2D& origin)
   std::lock_guard<std::mutex> pending(m_pending_mutex);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
   m_current_world_origin = origin;
-  for (const auto& sequence : m_draw_order_list) {
-    const Pending_update_type type =
-        sequence->vertex_buffer_start_byte() != Sequence::not_set ? put_in_place_transform : put_add;
-    m_pending_updates.try_emplace(sequence.get(), sequence, type);
+  m_draw_order_list.settle();
+  for (const auto& entry : m_draw_order_list) {
+    const Pending_update_type type = entry.block.start != Sequence::not_set ? put_in_place_transform : put_add;
+    m_pending_updates.try_emplace(Pending{entry.sequence, type, {}});
   }
   m_force_full_update = true;
 }
