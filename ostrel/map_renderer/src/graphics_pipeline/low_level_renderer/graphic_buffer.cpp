@@ -176,6 +176,14 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
     throw Common::Invalid_argument_exception(
         "Tried to add a sequence that is not compatible with index buffers usage", component);
   std::lock_guard<std::mutex> pending(m_pending_mutex);
+  // A sequence that has never joined a buffer has no update queued
+  // anywhere: nothing to look up.
+  if (sequence->membership() == 0) {
+    m_pending_updates.push_new(Pending{sequence, put_add, {}});
+    track_data_sizes_(*sequence, 0, 0, false);
+    sequence->on_added_to_buffer(shared_from_this(), Sequence::not_set, Sequence::not_set);
+    return;
+  }
   auto inserted = m_pending_updates.try_emplace(Pending{sequence, put_add, {}});
   if (!inserted.second) {
     // Added again before its removal was applied: it stays, drawn from the

@@ -3,8 +3,13 @@
 // hands the apply sequences in the order their owner built them, which is
 // mostly their drawing order already; the entries lie in one array and the
 // lookup by sequence is an open-addressed table of indices into it, so
-// recording an update allocates nothing once the queue has grown. Not
-// thread-safe: the buffer's pending mutex guards it.
+// recording an update allocates nothing once the queue has grown.
+//
+// The table is filled only when a lookup needs it: a sequence that has
+// never joined a buffer cannot have an entry, so the buffer appends its
+// addition without looking (`push_new`), and a batch of new sequences
+// added and then applied never touches the table, whose slots lie at
+// random in memory. Not thread-safe: the buffer's pending mutex guards it.
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
@@ -38,6 +43,7 @@ public:
 
   Entry* find(const Sequence* sequence)
   {
+    index_();
     const std::size_t slot = slot_of_(sequence);
     return slot == npos ? nullptr : &entries_[table_[slot].index];
   }
@@ -49,17 +55,20 @@ public:
   {
     if (Entry* found = find(entry.sequence.get()))
       return {found, false};
-    if ((live_ + 1) * 2 > table_.size())
-      grow_table_();
-    const Sequence* key = entry.sequence.get();
-    entries_.push_back(std::move(entry));
-    place_(key, static_cast<std::uint32_t>(entries_.size() - 1));
-    ++live_;
+    push_new(std::move(entry));
     return {&entries_.back(), true};
+  }
+
+  // Queues `entry`, whose sequence the caller knows to have no entry.
+  void push_new(Entry&& entry)
+  {
+    entries_.push_back(std::move(entry));
+    ++live_;
   }
 
   bool erase(const Sequence* sequence)
   {
+    index_();
     const std::size_t slot = slot_of_(sequence);
     if (slot == npos)
       return false;
@@ -88,7 +97,8 @@ public:
         entries_[kept++] = std::move(entry);
     }
     entries_.resize(kept);
-    reindex_();
+    live_ = kept;
+    unindex_();
   }
 
   // Moves out every entry, in their order.
@@ -112,8 +122,8 @@ public:
   void clear()
   {
     entries_.clear();
-    std::fill(table_.begin(), table_.end(), Slot{});
     live_ = 0;
+    unindex_();
   }
 
 private:
@@ -131,7 +141,7 @@ private:
   }
   std::size_t slot_of_(const Sequence* key) const
   {
-    if (table_.empty())
+    if (table_used_ == 0)
       return npos;
     const std::size_t mask = table_.size() - 1;
     for (std::size_t i = home_(key);; i = (i + 1) & mask) {
@@ -148,6 +158,7 @@ private:
     while (table_[i].key)
       i = (i + 1) & mask;
     table_[i] = Slot{key, index};
+    ++table_used_;
   }
   // Linear probing without tombstones: later members of the run move back.
   void remove_slot_(std::size_t hole)
@@ -162,19 +173,37 @@ private:
       }
     }
     table_[hole] = Slot{};
+    --table_used_;
   }
-  void grow_table_()
+  // Puts the entries that came since the last lookup into the table.
+  void index_()
   {
-    std::size_t size = table_.empty() ? 64 : table_.size() * 2;
-    while (size < (live_ + 1) * 2)
-      size *= 2;
-    table_.assign(size, Slot{});
-    shift_ = 64;
-    for (std::size_t s = size; s > 1; s >>= 1)
-      --shift_;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (indexed_ == entries_.size())
+      return;
+    if (live_ * 2 > table_.size()) {
+      // Grown, and filled again from the start.
+      std::size_t size = table_.empty() ? 64 : table_.size() * 2;
+      while (size < live_ * 2)
+        size *= 2;
+      table_.assign(size, Slot{});
+      table_used_ = 0;
+      shift_ = 64;
+      for (std::size_t s = size; s > 1; s >>= 1)
+        --shift_;
+      indexed_ = 0;
+    }
+    for (std::size_t i = indexed_; i < entries_.size(); ++i)
       if (entries_[i].sequence)
         place_(entries_[i].sequence.get(), static_cast<std::uint32_t>(i));
+    indexed_ = entries_.size();
+  }
+  // Empties the table; the next lookup fills it again.
+  void unindex_()
+  {
+    if (table_used_ != 0)
+      std::fill(table_.begin(), table_.end(), Slot{});
+    table_used_ = 0;
+    indexed_ = 0;
   }
   void compact_()
   {
@@ -183,20 +212,16 @@ private:
       if (entry.sequence)
         entries_[kept++] = std::move(entry);
     entries_.resize(kept);
-    reindex_();
-  }
-  void reindex_()
-  {
-    std::fill(table_.begin(), table_.end(), Slot{});
-    live_ = entries_.size();
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      place_(entries_[i].sequence.get(), static_cast<std::uint32_t>(i));
+    unindex_();
   }
 
   std::vector<Entry> entries_;
   std::vector<Slot> table_;
   unsigned shift_ = 64;
   std::size_t live_ = 0;
+  // Entries before this index are in the table; slots in use.
+  std::size_t indexed_ = 0;
+  std::size_t table_used_ = 0;
 };
 
 }  // namespace Map_renderer

@@ -152,12 +152,18 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
     const int a = action(random);
     if (a < 55) {
       const Type type = static_cast<Type>(1 << (step % 3));
-      const auto result = queue.try_emplace(Queue::Entry{s, type, {}});
       const auto found = in_model(s.get());
-      EXPECT_EQ(found == model.end(), result.second);
-      if (found == model.end())
+      if (found == model.end() && a < 20) {
+        // Known to be new: appended without a lookup, found by the next.
+        queue.push_new(Queue::Entry{s, type, {}});
         model.emplace_back(s.get(), type);
-      EXPECT_EQ(in_model(s.get())->second, result.first->type);
+      } else {
+        const auto result = queue.try_emplace(Queue::Entry{s, type, {}});
+        EXPECT_EQ(found == model.end(), result.second);
+        if (found == model.end())
+          model.emplace_back(s.get(), type);
+        EXPECT_EQ(in_model(s.get())->second, result.first->type);
+      }
     } else if (a < 90) {
       const auto found = in_model(s.get());
       EXPECT_EQ(found != model.end(), queue.erase(s.get()));
@@ -192,6 +198,10 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
       model.clear();
     }
     ASSERT_EQ(model.size(), queue.size()) << step;
+    // Not after every step, so that operations also meet entries the
+    // table does not hold yet.
+    if (step % 4 != 0)
+      continue;
     const auto found = in_model(s.get());
     const Queue::Entry* entry = queue.find(s.get());
     ASSERT_EQ(found != model.end(), entry != nullptr) << step;
