@@ -61,12 +61,17 @@ void Draw_order_list::sort_keys(std::vector<Key>& keys)
   if (z_differs)
     for (int i = 8; i < key_bytes; ++i)
       digits.push_back(i);
-  std::vector<Key> other(keys.size());
-  std::array<std::uint32_t, 256> c;
-  for (const int i : digits) {
+  // Every pass's counts in one read of the keys.
+  std::vector<std::array<std::uint32_t, 256>> counts(digits.size());
+  for (auto& c : counts)
     c.fill(0);
-    for (const Key& key : keys)
-      ++c[key_byte(key, i)];
+  for (const Key& key : keys)
+    for (std::size_t d = 0; d < digits.size(); ++d)
+      ++counts[d][key_byte(key, digits[d])];
+  std::vector<Key> other(keys.size());
+  for (std::size_t d = 0; d < digits.size(); ++d) {
+    const int i = digits[d];
+    auto& c = counts[d];
     if (std::any_of(c.begin(), c.end(), [&](std::uint32_t n) { return n == keys.size(); }))
       continue;
     std::uint32_t sum = 0;

@@ -457,20 +457,23 @@ void Sequence::on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer,
   {
     std::lock_guard<std::mutex> lock(buffer_mutex_);
     buffer_ = buffer;
-    owner_.store(buffer.get());
-    membership_.fetch_add(1);
+    // Each store publishes one value of its own, so release order is
+    // enough; a full fence per store is a cost paid for every sequence.
+    owner_.store(buffer.get(), std::memory_order_release);
+    // Written only under the mutex.
+    membership_.store(membership_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   }
-  m_vertex_buffer_start_byte.store(start_byte);
-  m_vertex_buffer_size.store(size);
-  in_buffer_.store(true);
+  m_vertex_buffer_start_byte.store(start_byte, std::memory_order_release);
+  m_vertex_buffer_size.store(size, std::memory_order_release);
+  in_buffer_.store(true, std::memory_order_release);
 }
 
 void Sequence::on_moved_in_buffer(const Graphic_buffer& in, std::int32_t start_byte, std::int32_t size)
 {
-  if (owner_.load() != &in)
+  if (owner_.load(std::memory_order_acquire) != &in)
     return;
-  m_vertex_buffer_start_byte.store(start_byte);
-  m_vertex_buffer_size.store(size);
+  m_vertex_buffer_start_byte.store(start_byte, std::memory_order_release);
+  m_vertex_buffer_size.store(size, std::memory_order_release);
 }
 
 void Sequence::on_removed_from_buffer(const Graphic_buffer& from)
