@@ -179,12 +179,12 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
   // A sequence that has never joined a buffer has no update queued
   // anywhere: nothing to look up.
   if (sequence->membership() == 0) {
-    m_pending_updates.push_new(Pending{sequence, put_add, {}});
+    m_pending_updates.push_new(Pending{sequence, put_add, sequence->z_order()});
     track_data_sizes_(*sequence, 0, 0, false);
     sequence->on_added_to_buffer(shared_from_this(), Sequence::not_set, Sequence::not_set);
     return;
   }
-  auto inserted = m_pending_updates.try_emplace(Pending{sequence, put_add, {}});
+  auto inserted = m_pending_updates.try_emplace(Pending{sequence, put_add, sequence->z_order()});
   if (!inserted.second) {
     // Added again before its removal was applied: it stays, drawn from the
     // block it still has, and counts again. Leaving the removal queued
@@ -193,8 +193,21 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
     if (inserted.first->type == put_remove) {
       inserted.first->type = put_add;
       track_data_sizes_(*sequence, 0, 0, false);
-      if (sequence->owner() != this)
+      if (sequence->owner() != this) {
+        // Its keys may have changed in the other buffer: listed again
+        // under the ones it has now.
+        Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+        Pending& queued = *inserted.first;
+        if (queued.z != sequence->z_order()) {
+          if (const Draw_order_list::Entry* listed = m_draw_order_list.find(sequence.get(), queued.z)) {
+            const Block block = listed->block;
+            m_draw_order_list.erase(sequence.get(), queued.z);
+            m_draw_order_list.insert(sequence, block);
+          }
+          queued.z = sequence->z_order();
+        }
         sequence->on_added_to_buffer(shared_from_this(), Sequence::not_set, Sequence::not_set);
+      }
     }
     return;
   }
@@ -259,7 +272,7 @@ void Graphic_buffer::on_sequence_content_changed(const std::shared_ptr<Sequence>
       m_pending_updates.erase(sequence.get());
     type = put_add;
   }
-  m_pending_updates.try_emplace(Pending{sequence, type, {}});
+  m_pending_updates.try_emplace(Pending{sequence, type, sequence->z_order()});
   if (previous)
     track_data_sizes_(*sequence, previous->vertex_bytes(), previous->index_bytes(), false);
 }
@@ -279,6 +292,9 @@ void Graphic_buffer::change_sequence_z_order(const std::shared_ptr<Sequence>& se
     return;
   std::lock_guard<std::mutex> pending(m_pending_mutex);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+  // A queued update carries the keys the apply sorts it by.
+  if (Pending* queued = m_pending_updates.find(sequence.get()))
+    queued->z = order;
   const Draw_order_list::Entry* listed = m_draw_order_list.find(*sequence);
   if (!listed) {
     sequence->set_z_order_(order);
@@ -288,10 +304,6 @@ void Graphic_buffer::change_sequence_z_order(const std::shared_ptr<Sequence>& se
   m_draw_order_list.erase(sequence.get(), sequence->z_order());
   sequence->set_z_order_(order);
   m_draw_order_list.insert(sequence, block);
-  // A queued removal finds the sequence under the keys it is listed under.
-  if (Pending* queued = m_pending_updates.find(sequence.get()))
-    if (queued->type == put_remove)
-      queued->listed_z = order;
 }
 
 Graphic_buffer::Pending_update_type Graphic_buffer::pending_update(const Sequence* sequence) const
@@ -319,7 +331,7 @@ void Graphic_buffer::requeue_as_adds_(const std::vector<std::shared_ptr<Sequence
     return;
   std::lock_guard<std::mutex> pending(m_pending_mutex);
   for (const auto& sequence : sequences)
-    m_pending_updates.try_emplace(Pending{sequence, put_add, {}});
+    m_pending_updates.try_emplace(Pending{sequence, put_add, sequence->z_order()});
 }
 
 // Applying
@@ -404,7 +416,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     for (auto& entry : work) {
       if (entry.type != put_remove)
         continue;
-      if (Draw_order_list::Entry* listed = m_draw_order_list.find(entry.sequence.get(), entry.listed_z)) {
+      if (Draw_order_list::Entry* listed = m_draw_order_list.find(entry.sequence.get(), entry.z)) {
         release_vbo_block_(listed->block);
         listed->sequence.reset();
         dropped = true;
@@ -422,8 +434,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     keys.reserve(work.size());
     for (std::size_t i = 0; i < work.size(); ++i)
       if (work[i].type != put_remove)
-        keys.push_back(Draw_order_list::Key{work[i].sequence->z_order(), work[i].sequence.get(),
-                                            static_cast<std::uint32_t>(i)});
+        keys.push_back(Draw_order_list::Key{work[i].z, work[i].sequence.get(), static_cast<std::uint32_t>(i)});
     Draw_order_list::sort_keys(keys);
     std::vector<Draw_order_list::Entry> fresh;
     const bool none_listed = m_draw_order_list.empty();

@@ -247,7 +247,7 @@ void Graphic_buffer::on_world_origin_changed(const Geometry::Point_2D& origin)
   m_draw_order_list.settle();
   for (const auto& entry : m_draw_order_list) {
     const Pending_update_type type = entry.block.start != Sequence::not_set ? put_in_place_transform : put_add;
-    m_pending_updates.try_emplace(Pending{entry.sequence, type, {}});
+    m_pending_updates.try_emplace(Pending{entry.sequence, type, entry.z});
   }
   m_force_full_update = true;
 }

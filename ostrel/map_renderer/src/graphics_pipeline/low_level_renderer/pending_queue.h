@@ -31,9 +31,11 @@ public:
   struct Entry {
     std::shared_ptr<Sequence> sequence;
     Type type{};
-    // The keys the sequence is listed under, for a removal: by the time it
-    // is applied the sequence may belong to another buffer and have others.
-    Sequence_z_order listed_z;
+    // The sequence's keys, kept current by the buffer while the sequence
+    // belongs to it; for a removal, the keys it is listed under (by the
+    // time it is applied the sequence may belong to another buffer and
+    // have others).
+    Sequence_z_order z;
     // The sequence's membership the removal ends.
     std::uint32_t membership = 0;
   };

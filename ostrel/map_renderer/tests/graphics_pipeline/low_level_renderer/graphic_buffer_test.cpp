@@ -591,6 +591,38 @@ TEST_F(Graphic_buffer_gl, a_sequence_moved_to_another_buffer_before_its_removal_
   }
 }
 
+// Back in the first buffer, with other keys, before the first has applied
+// the removal: the queued removal turns into an addition, and the sequence
+// belongs to the first buffer again, listed under its new keys.
+TEST_F(Graphic_buffer_gl, a_sequence_back_from_another_buffer_belongs_to_the_first_again)
+{
+  auto first = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto second = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  Test_sequence::Options o;
+  o.z_order = {1, 0, 0};
+  auto kept = quads(1, o);
+  o.z_order = {0, 0, 0};
+  auto moved = quads(2, o);
+  kept->add_to_buffer(first);
+  moved->add_to_buffer(first);
+  visit(*first);
+  moved->remove_from_buffer();
+  moved->add_to_buffer(second);
+  moved->change_z_order({7, 0, 0});
+  moved->remove_from_buffer();
+  moved->add_to_buffer(first);
+  visit(*first);
+  EXPECT_TRUE(moved->in_buffer());
+  EXPECT_EQ(first, moved->buffer());
+  EXPECT_EQ((std::vector<std::shared_ptr<Sequence>>{kept, moved}), first->draw_order());
+  EXPECT_EQ(12 * 32, moved->vertex_buffer_size());
+  EXPECT_EQ(18 * 32, first->sequence_bytes_total());
+  EXPECT_EQ(0, second->sequence_bytes_total());
+  moved->remove_from_buffer();
+  visit(*first);
+  EXPECT_EQ(std::vector<std::shared_ptr<Sequence>>{kept}, first->draw_order());
+}
+
 TEST(Graphic_buffer, block_scripts_match_an_independent_model)
 {
   // tests/data/vbo_blocks.csv, written by tools/gen_vbo_blocks_csv.py.
