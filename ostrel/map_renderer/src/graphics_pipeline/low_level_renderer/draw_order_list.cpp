@@ -86,16 +86,30 @@ void Draw_order_list::sort_keys(std::vector<Key>& keys)
   }
 }
 
-const Draw_order_list::Entry* Draw_order_list::find(const Sequence* sequence, const Sequence_z_order& z) const
+std::size_t Draw_order_list::sorted_index_(const Sequence* sequence, const Sequence_z_order& z) const
 {
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), sequence,
                                    [&z](const Entry& e, const Sequence* s) { return less(e.z, e.sequence.get(), z, s); });
   if (it != entries_.end() && it->sequence.get() == sequence && it->z == z)
-    return &*it;
-  for (const Entry& e : tail_)
-    if (e.sequence.get() == sequence && e.z == z)
-      return &e;
-  return nullptr;
+    return static_cast<std::size_t>(it - entries_.begin());
+  return entries_.size();
+}
+
+std::size_t Draw_order_list::tail_index_(const Sequence* sequence, const Sequence_z_order& z) const
+{
+  std::size_t i = 0;
+  while (i < tail_.size() && !(tail_[i].sequence.get() == sequence && tail_[i].z == z))
+    ++i;
+  return i;
+}
+
+const Draw_order_list::Entry* Draw_order_list::find(const Sequence* sequence, const Sequence_z_order& z) const
+{
+  const std::size_t sorted = sorted_index_(sequence, z);
+  if (sorted != entries_.size())
+    return &entries_[sorted];
+  const std::size_t tail = tail_index_(sequence, z);
+  return tail != tail_.size() ? &tail_[tail] : nullptr;
 }
 
 Draw_order_list::Entry* Draw_order_list::find(const Sequence* sequence, const Sequence_z_order& z)
@@ -120,18 +134,16 @@ bool Draw_order_list::insert(const std::shared_ptr<Sequence>& sequence, Buffer_b
 
 bool Draw_order_list::erase(const Sequence* sequence, const Sequence_z_order& z)
 {
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), sequence,
-                                   [&z](const Entry& e, const Sequence* s) { return less(e.z, e.sequence.get(), z, s); });
-  if (it != entries_.end() && it->sequence.get() == sequence && it->z == z) {
-    entries_.erase(it);
+  const std::size_t sorted = sorted_index_(sequence, z);
+  if (sorted != entries_.size()) {
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(sorted));
     return true;
   }
-  for (auto t = tail_.begin(); t != tail_.end(); ++t)
-    if (t->sequence.get() == sequence && t->z == z) {
-      tail_.erase(t);
-      return true;
-    }
-  return false;
+  const std::size_t tail = tail_index_(sequence, z);
+  if (tail == tail_.size())
+    return false;
+  tail_.erase(tail_.begin() + static_cast<std::ptrdiff_t>(tail));
+  return true;
 }
 
 void Draw_order_list::merge_sorted_(std::vector<Entry>& sorted)

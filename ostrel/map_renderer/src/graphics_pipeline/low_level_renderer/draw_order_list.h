@@ -101,6 +101,9 @@ private:
     return less(a.z, a.sequence.get(), b.z, b.sequence.get());
   }
   void merge_sorted_(std::vector<Entry>& sorted);
+  // The entry's index, or the size when it is not there.
+  std::size_t sorted_index_(const Sequence* sequence, const Sequence_z_order& z) const;
+  std::size_t tail_index_(const Sequence* sequence, const Sequence_z_order& z) const;
 
   std::vector<Entry> entries_;
   std::vector<Entry> tail_;
