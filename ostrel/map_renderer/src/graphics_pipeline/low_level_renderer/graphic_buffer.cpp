@@ -38,16 +38,6 @@ bool on_opengl()
 
 }  // namespace
 
-bool Graphic_buffer::Draw_order_less::operator()(const std::shared_ptr<Sequence>& a,
-                                                 const std::shared_ptr<Sequence>& b) const
-{
-  const Sequence_z_order& za = a->z_order();
-  const Sequence_z_order& zb = b->z_order();
-  if (za != zb)
-    return za < zb;
-  return std::less<const Sequence*>()(a.get(), b.get());
-}
-
 std::shared_ptr<Graphic_buffer> Graphic_buffer::create(const std::weak_ptr<Vector_pipeline>& pipeline,
                                                        Buffer_type type, int update_mode)
 {
@@ -177,7 +167,7 @@ void Graphic_buffer::track_data_sizes_(const Sequence& sequence, std::int32_t pr
 
 bool Graphic_buffer::in_draw_order_(const std::shared_ptr<Sequence>& sequence) const
 {
-  return m_draw_order_list.find(sequence) != m_draw_order_list.end();
+  return m_draw_order_list.contains(*sequence);
 }
 
 void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
@@ -186,21 +176,49 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
     throw Common::Invalid_argument_exception(
         "Tried to add a sequence that is not compatible with index buffers usage", component);
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  auto inserted = m_pending_updates.try_emplace(sequence.get(), sequence, put_add);
+  // A sequence that has never joined a buffer has no update queued
+  // anywhere: nothing to look up.
+  if (sequence->membership() == 0) {
+    m_pending_updates.push_new(Pending{sequence, put_add, sequence->z_order()});
+    track_data_sizes_(*sequence, 0, 0, false);
+    sequence->on_added_to_buffer(shared_from_this(), Sequence::not_set, Sequence::not_set);
+    return;
+  }
+  auto inserted = m_pending_updates.try_emplace(Pending{sequence, put_add, sequence->z_order()});
   if (!inserted.second) {
     // Added again before its removal was applied: it stays, drawn from the
     // block it still has, and counts again. Leaving the removal queued
-    // would drop a sequence its owner has just added.
-    if (inserted.first->second.second == put_remove) {
-      inserted.first->second.second = put_add;
+    // would drop a sequence its owner has just added. Having been in
+    // another buffer meanwhile, it belongs here again.
+    if (inserted.first->type == put_remove) {
+      inserted.first->type = put_add;
       track_data_sizes_(*sequence, 0, 0, false);
+      if (sequence->owner() != this) {
+        // Its keys may have changed in the other buffer: listed again
+        // under the ones it has now.
+        Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+        Pending& queued = *inserted.first;
+        if (queued.z != sequence->z_order()) {
+          if (const Draw_order_list::Entry* listed = m_draw_order_list.find(sequence.get(), queued.z)) {
+            const Block block = listed->block;
+            m_draw_order_list.erase(sequence.get(), queued.z);
+            m_draw_order_list.insert(sequence, block);
+          }
+          queued.z = sequence->z_order();
+        }
+        sequence->on_added_to_buffer(shared_from_this(), Sequence::not_set, Sequence::not_set);
+      }
     }
     return;
   }
-  bool drawn;
-  {
+  // A sequence of another buffer, or of none, is a new member: a removal
+  // from here still on its way ends only its earlier membership. One that
+  // belongs here is drawn already, or its removal is being applied: then
+  // that apply is waited for.
+  bool drawn = false;
+  if (sequence->owner() == this) {
     Common::Scoped_read_write_lock draw_list(m_draw_list_lock, false);
-    drawn = in_draw_order_(sequence);
+    drawn = sequence->owner() == this && in_draw_order_(sequence);
   }
   if (!drawn) {
     track_data_sizes_(*sequence, 0, 0, false);
@@ -212,10 +230,10 @@ void Graphic_buffer::remove_from_buffer(const std::shared_ptr<Sequence>& sequenc
 {
   std::lock_guard<std::mutex> pending(m_pending_mutex);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
-  const bool erased = m_pending_updates.erase(sequence.get()) != 0;
+  const bool erased = m_pending_updates.erase(sequence.get());
   const bool drawn = in_draw_order_(sequence);
   if (drawn)
-    m_pending_updates.try_emplace(sequence.get(), sequence, put_remove);
+    m_pending_updates.try_emplace(Pending{sequence, put_remove, sequence->z_order(), sequence->membership()});
   if (erased || drawn)
     track_data_sizes_(*sequence, 0, 0, true);
 }
@@ -223,12 +241,12 @@ void Graphic_buffer::remove_from_buffer(const std::shared_ptr<Sequence>& sequenc
 void Graphic_buffer::clear_buffer()
 {
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  for (auto& entry : m_pending_updates)
-    entry.second.first->on_removed_from_buffer();
+  m_pending_updates.for_each([this](Pending& entry) { entry.sequence->on_removed_from_buffer(*this); });
   m_pending_updates.clear();
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
-  for (const auto& sequence : m_draw_order_list)
-    sequence->on_removed_from_buffer();
+  m_draw_order_list.settle();
+  for (const auto& entry : m_draw_order_list)
+    entry.sequence->on_removed_from_buffer(*this);
   m_draw_order_list.clear();
   invalidate_runs_();
   reset_vbo_blocks_(Block{0, vbo_size_});
@@ -248,13 +266,13 @@ void Graphic_buffer::on_sequence_content_changed(const std::shared_ptr<Sequence>
   if (flags == vf_transformed_in_place) {
     type = has_block ? put_in_place_transform : put_add;
   } else {
-    auto it = m_pending_updates.find(sequence.get());
+    const Pending* queued = m_pending_updates.find(sequence.get());
     // A queued removal stays: the sequence is on its way out.
-    if (it != m_pending_updates.end() && it->second.second != put_remove)
-      m_pending_updates.erase(it);
+    if (queued && queued->type != put_remove)
+      m_pending_updates.erase(sequence.get());
     type = put_add;
   }
-  m_pending_updates.try_emplace(sequence.get(), sequence, type);
+  m_pending_updates.try_emplace(Pending{sequence, type, sequence->z_order()});
   if (previous)
     track_data_sizes_(*sequence, previous->vertex_bytes(), previous->index_bytes(), false);
 }
@@ -272,22 +290,27 @@ void Graphic_buffer::change_sequence_z_order(const std::shared_ptr<Sequence>& se
 {
   if (sequence->z_order() == order)
     return;
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
-  auto it = m_draw_order_list.find(sequence);
-  if (it == m_draw_order_list.end()) {
+  // A queued update carries the keys the apply sorts it by.
+  if (Pending* queued = m_pending_updates.find(sequence.get()))
+    queued->z = order;
+  const Draw_order_list::Entry* listed = m_draw_order_list.find(*sequence);
+  if (!listed) {
     sequence->set_z_order_(order);
     return;
   }
-  m_draw_order_list.erase(it);
+  const Block block = listed->block;
+  m_draw_order_list.erase(sequence.get(), sequence->z_order());
   sequence->set_z_order_(order);
-  m_draw_order_list.insert(sequence);
+  m_draw_order_list.insert(sequence, block);
 }
 
 Graphic_buffer::Pending_update_type Graphic_buffer::pending_update(const Sequence* sequence) const
 {
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  auto it = m_pending_updates.find(sequence);
-  return it == m_pending_updates.end() ? put_null : it->second.second;
+  const Pending* queued = m_pending_updates.find(sequence);
+  return queued ? queued->type : put_null;
 }
 
 std::size_t Graphic_buffer::pending_count() const
@@ -299,7 +322,7 @@ std::size_t Graphic_buffer::pending_count() const
 std::vector<std::shared_ptr<Sequence>> Graphic_buffer::draw_order() const
 {
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, false);
-  return std::vector<std::shared_ptr<Sequence>>(m_draw_order_list.begin(), m_draw_order_list.end());
+  return m_draw_order_list.sequences();
 }
 
 void Graphic_buffer::requeue_as_adds_(const std::vector<std::shared_ptr<Sequence>>& sequences)
@@ -308,34 +331,43 @@ void Graphic_buffer::requeue_as_adds_(const std::vector<std::shared_ptr<Sequence
     return;
   std::lock_guard<std::mutex> pending(m_pending_mutex);
   for (const auto& sequence : sequences)
-    m_pending_updates.try_emplace(sequence.get(), sequence, put_add);
+    m_pending_updates.try_emplace(Pending{sequence, put_add, sequence->z_order()});
 }
 
 // Applying
 
-void Graphic_buffer::sort_in_draw_order_(Pending_work& work)
+bool Graphic_buffer::place_in_draw_order_(const std::shared_ptr<HAL::Device>& device,
+                                          const std::vector<Draw_order_list::Key>& keys)
 {
-  // Sorted on copies of the keys: comparing through the sequences would
-  // reach into a hundred thousand objects at random some twenty times each.
-  struct Key {
-    Sequence_z_order z;
-    const Sequence* sequence;
-    std::size_t index;
-  };
-  std::vector<Key> keys;
-  keys.reserve(work.size());
-  for (std::size_t i = 0; i < work.size(); ++i)
-    keys.push_back(Key{work[i].first->z_order(), work[i].first.get(), i});
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.z != b.z)
-      return a.z < b.z;
-    return std::less<const Sequence*>()(a.sequence, b.sequence);
-  });
-  Pending_work sorted;
-  sorted.reserve(work.size());
-  for (const Key& key : keys)
-    sorted.push_back(std::move(work[key.index]));
-  work.swap(sorted);
+  for (const Draw_order_list::Key& key : keys) {
+    Draw_order_list::Entry* entry = m_draw_order_list.find(key.sequence, key.z);
+    if (!entry)
+      continue;
+    // The entry holds the sequence: a new one's was moved into the list.
+    const std::shared_ptr<Sequence>& sequence = entry->sequence;
+    const std::int32_t need = sequence->vertices().vertex_bytes();
+    Block block = entry->block;
+    if (block.size == Sequence::not_set) {
+      if (!allocate_vbo_block_(need, block))
+        return false;
+    } else if (block.size > need) {
+      release_vbo_block_(Block{block.start + need, block.size - need});
+      block.size = need;
+    } else if (block.size < need) {
+      const Block old = block;
+      if (!allocate_vbo_block_(need, block))
+        return false;
+      release_vbo_block_(old);
+    }
+    entry->block = block;
+    if (block.size > 0) {
+      const std::uint8_t* data = to_world_origin_(sequence->vertices());
+      if (!vertex_buffer_->set_data(device, data, block.start, need, false, false))
+        return false;
+    }
+    sequence->on_moved_in_buffer(*this, block.start, block.size);
+  }
+  return true;
 }
 
 bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& device,
@@ -350,6 +382,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
   std::vector<std::shared_ptr<Sequence>> unplaced;
   const bool applied = [&]() {
     Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+    m_draw_order_list.settle();
     bool rebuild = !vertex_buffer_ || vbo_size_ < m_sequence_bytes_total.load();
     bool compact = vbo_compact_required_();
     if (m_pending_updates.empty())
@@ -357,91 +390,66 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
 
     Pending_work work;
     if (updates == put_in_place_transform && vertex_buffer_) {
-      for (auto it = m_pending_updates.begin(); it != m_pending_updates.end();) {
-        if ((it->second.second & put_in_place_transform) != 0) {
-          work.push_back(std::move(it->second));
-          it = m_pending_updates.erase(it);
-        } else {
-          ++it;
-        }
-      }
+      m_pending_updates.take_if([](const Pending& entry) { return (entry.type & put_in_place_transform) != 0; },
+                                work);
       rebuild = compact = false;
     } else {
-      work.reserve(m_pending_updates.size());
-      for (auto& entry : m_pending_updates)
-        work.push_back(std::move(entry.second));
-      m_pending_updates.clear();
+      m_pending_updates.take_all(work);
     }
     pending.unlock();
-    sort_in_draw_order_(work);
 
     // The first upload gives the buffer its origin: without one every
     // coordinate would become NaN.
     if (std::isnan(m_current_world_origin.x)) {
       for (const auto& entry : work)
-        if (entry.second != put_remove) {
-          m_current_world_origin = entry.first->vertices().origin();
+        if (entry.type != put_remove) {
+          m_current_world_origin = entry.sequence->vertices().origin();
           break;
         }
     }
 
-    const auto self = shared_from_this();
+    // Removals first: the blocks they free serve the additions. Each gives
+    // back the block this buffer gave, and leaves the sequence alone when
+    // it has meanwhile joined another buffer.
     bool list_changed = false;
-    bool upload_failed = false;
-    // In draw order each new sequence belongs right after the one before.
-    auto hint = m_draw_order_list.end();
+    bool dropped = false;
     for (auto& entry : work) {
-      const std::shared_ptr<Sequence>& sequence = entry.first;
-      if (entry.second == put_remove) {
-        const auto drawn = m_draw_order_list.find(sequence);
-        if (drawn != m_draw_order_list.end()) {
-          if (drawn == hint)
-            ++hint;
-          m_draw_order_list.erase(drawn);
-        }
-        release_vbo_block_(Block{sequence->vertex_buffer_start_byte(), sequence->vertex_buffer_size()});
-        sequence->on_removed_from_buffer();
-        list_changed = true;
+      if (entry.type != put_remove)
         continue;
+      if (Draw_order_list::Entry* listed = m_draw_order_list.find(entry.sequence.get(), entry.z)) {
+        release_vbo_block_(listed->block);
+        listed->sequence.reset();
+        dropped = true;
       }
-      if (sequence->vertex_buffer_size() == Sequence::not_set) {
-        const auto inserted = m_draw_order_list.insert(hint, sequence);
-        // Stepping past the last node climbs the whole height of the tree,
-        // and new sequences are mostly the last: the end is known at once.
-        hint = inserted == std::prev(m_draw_order_list.end()) ? m_draw_order_list.end() : std::next(inserted);
-        list_changed = true;
-      }
-      if (rebuild || compact || upload_failed)
-        continue;
-      const std::int32_t need = sequence->vertices().vertex_bytes();
-      Block block{sequence->vertex_buffer_start_byte(), sequence->vertex_buffer_size()};
-      if (block.size == Sequence::not_set) {
-        if (!allocate_vbo_block_(*sequence, block)) {
-          rebuild = true;
-          continue;
-        }
-      } else if (block.size > need) {
-        release_vbo_block_(Block{block.start + need, block.size - need});
-        block.size = need;
-      } else if (block.size < need) {
-        const Block old = block;
-        if (!allocate_vbo_block_(*sequence, block)) {
-          rebuild = true;
-          continue;
-        }
-        release_vbo_block_(old);
-      }
-      if (block.size > 0) {
-        const std::uint8_t* data = to_world_origin_(sequence->vertices());
-        if (!vertex_buffer_->set_data(device, data, block.start, need, false, false)) {
-          upload_failed = true;
-          continue;
-        }
-      }
-      sequence->on_added_to_buffer(self, block.start, block.size);
+      entry.sequence->on_removed_from_buffer(*this, entry.membership);
+      list_changed = true;
+    }
+    if (dropped)
+      m_draw_order_list.drop_cleared();
+
+    // The rest in drawing order, sorted on copies of the keys: comparing
+    // through the sequences would reach into every object at random many
+    // times over. New sequences join the list in one merge.
+    std::vector<Draw_order_list::Key> keys;
+    keys.reserve(work.size());
+    for (std::size_t i = 0; i < work.size(); ++i)
+      if (work[i].type != put_remove)
+        keys.push_back(Draw_order_list::Key{work[i].z, work[i].sequence.get(), static_cast<std::uint32_t>(i)});
+    Draw_order_list::sort_keys(keys);
+    std::vector<Draw_order_list::Entry> fresh;
+    const bool none_listed = m_draw_order_list.empty();
+    for (const Draw_order_list::Key& key : keys)
+      if (none_listed || !m_draw_order_list.find(key.sequence, key.z))
+        fresh.push_back(Draw_order_list::Entry{key.z, std::move(work[key.index].sequence),
+                                               {Sequence::not_set, Sequence::not_set}});
+    if (!fresh.empty()) {
+      m_draw_order_list.merge(fresh);
+      list_changed = true;
     }
 
-    if (rebuild || compact || upload_failed) {
+    if (!rebuild && !compact && !place_in_draw_order_(device, keys))
+      rebuild = true;
+    if (rebuild || compact) {
       unplaced = rebuild_vbo_(device);
       ++m_update_count;
       invalidate_runs_();
@@ -505,12 +513,13 @@ void Graphic_buffer::visit_sequences_(const std::shared_ptr<HAL::Device>& device
     Common::Scoped_read_write_lock draw_list(m_draw_list_lock, false);
     if (visitor.begin(*this)) {
       if (reverse) {
-        for (auto it = m_draw_order_list.rbegin(); it != m_draw_order_list.rend(); ++it)
-          if (!(*it)->accept(visitor))
+        for (auto it = std::make_reverse_iterator(m_draw_order_list.end());
+             it != std::make_reverse_iterator(m_draw_order_list.begin()); ++it)
+          if (!it->sequence->accept(visitor))
             break;
       } else {
-        for (const auto& sequence : m_draw_order_list)
-          if (!sequence->accept(visitor))
+        for (const auto& entry : m_draw_order_list)
+          if (!entry.sequence->accept(visitor))
             break;
       }
     }

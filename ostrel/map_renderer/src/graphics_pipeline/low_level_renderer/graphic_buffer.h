@@ -7,6 +7,14 @@
 // and removals can be throttled to one apply per interval while in-place
 // transforms (moves, rotations, fades) are uploaded at every visit.
 //
+// Pending updates wait in the order they came; an apply takes them in one
+// go, gives back the blocks of the removals, merges the new sequences into
+// the draw-order array in one pass and places the rest in drawing order.
+// The list remembers the block it gave each sequence, and a sequence
+// remembers which buffer it belongs to (and how many times it has joined
+// one), so a removal still queued here when the sequence has moved on to
+// another buffer frees only this buffer's block and leaves it be.
+//
 // Locks, always taken in this order: the content lock (exclusive for a
 // whole visit, shared by sequences changing themselves), the pending mutex
 // (the pending set), the draw-list lock (the draw-order list, the blocks
@@ -14,6 +22,8 @@
 // release_renderer_resources are for the render thread.
 #pragma once
 
+#include "graphics_pipeline/low_level_renderer/draw_order_list.h"
+#include "graphics_pipeline/low_level_renderer/pending_queue.h"
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 
 #include "common/read_write_lock.h"
@@ -29,7 +39,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -63,14 +72,7 @@ public:
   };
   enum Allow_throttling : int { throttling_allowed = 0, throttling_off = 1 };
 
-  struct Block {
-    std::int32_t start = 0;
-    std::int32_t size = 0;
-    friend bool operator==(const Block& a, const Block& b)
-    {
-      return a.start == b.start && a.size == b.size;
-    }
-  };
+  using Block = Buffer_block;
   // Size first, then start: a lower bound on (need, -1) finds the smallest
   // block that fits, the lowest such first.
   struct Block_sort_less {
@@ -80,9 +82,11 @@ public:
     }
   };
   struct Draw_order_less {
-    bool operator()(const std::shared_ptr<Sequence>& a, const std::shared_ptr<Sequence>& b) const;
+    bool operator()(const std::shared_ptr<Sequence>& a, const std::shared_ptr<Sequence>& b) const
+    {
+      return Draw_order_list::less(a->z_order(), a.get(), b->z_order(), b.get());
+    }
   };
-  using Draw_order_list = std::set<std::shared_ptr<Sequence>, Draw_order_less>;
   using Free_blocks = std::set<Block, Block_sort_less>;
 
   static constexpr std::int32_t vbo_min_bytes = 65536;
@@ -209,13 +213,9 @@ protected:
 
   // The state below is shared with the immediate buffer, which keeps its
   // own pending record but the same draw order, blocks and vertex buffer.
-  struct Pointer_hash {
-    std::size_t operator()(const Sequence* s) const { return std::hash<const Sequence*>()(s); }
-  };
-  // At most one entry per sequence, keyed by address.
-  using Pending_updates =
-      std::unordered_map<const Sequence*, std::pair<std::shared_ptr<Sequence>, Pending_update_type>,
-                         Pointer_hash>;
+  // At most one entry per sequence, in the order they came.
+  using Pending_updates = Pending_queue<Pending_update_type>;
+  using Pending = Pending_updates::Entry;
 
   void visit_sequences_(const std::shared_ptr<HAL::Device>& device, Sequence_visitor& visitor,
                         Allow_throttling allow, bool reverse);
@@ -224,10 +224,12 @@ protected:
   bool in_draw_order_(const std::shared_ptr<Sequence>& sequence) const;
   std::int32_t vbo_size_for_(std::int64_t data_bytes) const;
   void requeue_as_adds_(const std::vector<std::shared_ptr<Sequence>>& sequences);
-  using Pending_work = std::vector<std::pair<std::shared_ptr<Sequence>, Pending_update_type>>;
-  // Updates taken off the queue are applied in drawing order, so that new
-  // sequences enter the draw list next to one another.
-  static void sort_in_draw_order_(Pending_work& work);
+  using Pending_work = std::vector<Pending>;
+  // Places and uploads the additions and re-uploads of one apply, in
+  // drawing order, so that neighbours in the list take neighbouring blocks.
+  // False when space ran out or an upload failed (a repack is then due).
+  bool place_in_draw_order_(const std::shared_ptr<HAL::Device>& device,
+                            const std::vector<Draw_order_list::Key>& keys);
   double now_seconds_() const;
   void for_each_runs_(const std::function<void(Sequence_runs&)>& action) const;
 

@@ -132,11 +132,59 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
     const std::shared_ptr<HAL::Device>& device)
 {
   clear_previous_graphics_hardware_error_();
-  // Sized for what is drawn as well as for the running total, so that every
-  // drawn sequence finds its place.
+  m_draw_order_list.settle();
+  if (std::isnan(m_current_world_origin.x) && !m_draw_order_list.empty())
+    m_current_world_origin = m_draw_order_list.begin()->sequence->vertices().origin();
+
+  // One pass over the list packs every sequence into one array, which is
+  // uploaded at once (one upload per sequence costs far more than the
+  // copy), and gives it its block: each sequence is reached once. Nothing
+  // is placed past the largest buffer this one may have (16-bit indices
+  // address no further); what does not fit is left without a block rather
+  // than with one over repacked data, and the caller queues it again.
+  const std::int32_t most = vbo_size_for_(std::int64_t(1) << 40);
+  struct Packed_release {
+    std::size_t bytes;
+    void operator()(std::uint8_t* p) const { Vertex_storage::deallocate(p, bytes); }
+  };
+  using Packed = std::unique_ptr<std::uint8_t[], Packed_release>;
+  auto make_packed = [](std::size_t bytes) {
+    return Packed(static_cast<std::uint8_t*>(Vertex_storage::allocate(bytes)), Packed_release{bytes});
+  };
+  // Not zeroed first: every byte uploaded is written below. A large array
+  // comes back from the vertex storage at the next repack.
+  Packed packed = make_packed(
+      static_cast<std::size_t>(std::min<std::int64_t>(std::max(m_sequence_bytes_total.load(), 0), most)) + 1);
+  std::vector<std::shared_ptr<Sequence>> unplaced;
   std::int64_t listed = 0;
-  for (const auto& sequence : m_draw_order_list)
-    listed += sequence->vertices().vertex_bytes();
+  std::int32_t offset = 0;
+  for (auto& entry : m_draw_order_list) {
+    Sequence& sequence = *entry.sequence;
+    const Sequence_vertex_list& list = sequence.vertices();
+    const std::int32_t n = list.vertex_bytes();
+    listed += n;
+    if (n == 0) {
+      entry.block = Block{0, 0};
+    } else if (static_cast<std::int64_t>(offset) + n > most) {
+      entry.block = Block{Sequence::not_set, Sequence::not_set};
+      unplaced.push_back(entry.sequence);
+    } else {
+      if (static_cast<std::size_t>(offset) + n > packed.get_deleter().bytes) {
+        // More is listed than counted (removals still queued): grown.
+        Packed grown = make_packed(static_cast<std::size_t>(std::min<std::int64_t>(
+                                       std::max<std::int64_t>(2 * static_cast<std::int64_t>(offset), offset + n), most)) + 1);
+        std::memcpy(grown.get(), packed.get(), static_cast<std::size_t>(offset));
+        packed = std::move(grown);
+      }
+      copy_relative_to_world_origin_(list, packed.get() + offset);
+      entry.block = Block{offset, n};
+      offset += n;
+    }
+    sequence.on_moved_in_buffer(*this, entry.block.start, entry.block.size);
+  }
+
+  // Sized for what is listed as well as for the running total. Past `most`
+  // the size is `most`, so every block above lies inside.
   const std::int32_t size = vbo_size_for_(std::max<std::int64_t>(listed, m_sequence_bytes_total.load()));
   reset_vbo_blocks_(Block{0, 0});
   vbo_size_ = 0;
@@ -147,40 +195,6 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
     vertex_buffer_ = HAL::Vertex_buffer::create(device, size, HAL::Vertex_buffer::dynamic_write_only);
     if (!vertex_buffer_)
       throw Common::Internal_error_exception("Failed to create VBO", component);
-  }
-  if (std::isnan(m_current_world_origin.x) && !m_draw_order_list.empty())
-    m_current_world_origin = (*m_draw_order_list.begin())->vertices().origin();
-
-  // Packed into one array and uploaded at once: one upload per sequence
-  // costs far more than the copy. The array goes when the repack is done.
-  std::vector<std::shared_ptr<Sequence>> unplaced;
-  // Not zeroed first: every byte uploaded is written below. A large array
-  // comes back from the vertex storage at the next repack.
-  const std::size_t packed_bytes = static_cast<std::size_t>(std::min<std::int64_t>(listed, size)) + 1;
-  struct Packed_release {
-    std::size_t bytes;
-    void operator()(std::uint8_t* p) const { Vertex_storage::deallocate(p, bytes); }
-  };
-  std::unique_ptr<std::uint8_t[], Packed_release> packed(
-      static_cast<std::uint8_t*>(Vertex_storage::allocate(packed_bytes)), Packed_release{packed_bytes});
-  std::int32_t offset = 0;
-  for (const auto& sequence : m_draw_order_list) {
-    const Sequence_vertex_list& list = sequence->vertices();
-    const std::int32_t n = list.vertex_bytes();
-    if (n == 0) {
-      sequence->on_moved_in_buffer(0, 0);
-      continue;
-    }
-    if (static_cast<std::int64_t>(offset) + n > size) {
-      // Left without a block rather than with one over repacked data; the
-      // caller queues it again.
-      sequence->on_moved_in_buffer(Sequence::not_set, Sequence::not_set);
-      unplaced.push_back(sequence);
-      continue;
-    }
-    copy_relative_to_world_origin_(list, packed.get() + offset);
-    sequence->on_moved_in_buffer(offset, n);
-    offset += n;
   }
   if (offset > 0 && !upload_into_fresh_storage_(device, packed.get(), offset))
     throw Common::Internal_error_exception("Failed to upload VBO", component);
@@ -230,10 +244,10 @@ void Graphic_buffer::on_world_origin_changed(const Geometry::Point_2D& origin)
   std::lock_guard<std::mutex> pending(m_pending_mutex);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
   m_current_world_origin = origin;
-  for (const auto& sequence : m_draw_order_list) {
-    const Pending_update_type type =
-        sequence->vertex_buffer_start_byte() != Sequence::not_set ? put_in_place_transform : put_add;
-    m_pending_updates.try_emplace(sequence.get(), sequence, type);
+  m_draw_order_list.settle();
+  for (const auto& entry : m_draw_order_list) {
+    const Pending_update_type type = entry.block.start != Sequence::not_set ? put_in_place_transform : put_add;
+    m_pending_updates.try_emplace(Pending{entry.sequence, type, entry.z});
   }
   m_force_full_update = true;
 }

@@ -47,6 +47,8 @@ void Immediate_graphic_buffer::give_block_(const std::shared_ptr<Sequence>& sequ
     rebuild_required_ = true;
     block = Block{Sequence::not_set, Sequence::not_set};
   }
+  if (Draw_order_list::Entry* entry = m_draw_order_list.find(*sequence))
+    entry->block = block;
   sequence->on_added_to_buffer(shared_from_this(), block.start, block.size);
 }
 
@@ -58,7 +60,7 @@ void Immediate_graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& se
   std::lock_guard<std::mutex> record(record_mutex_);
   pending_flags_.fetch_or(pending_content);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
-  if (!m_draw_order_list.insert(sequence).second)
+  if (!m_draw_order_list.insert(sequence))
     return;
   if (std::isnan(m_current_world_origin.x))
     m_current_world_origin = sequence->vertices().origin();
@@ -86,10 +88,10 @@ void Immediate_graphic_buffer::remove_from_buffer(const std::shared_ptr<Sequence
   std::lock_guard<std::mutex> record(record_mutex_);
   pending_flags_.fetch_or(pending_removed);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
-  if (m_draw_order_list.erase(sequence) == 0)
+  if (!m_draw_order_list.erase(sequence.get(), sequence->z_order()))
     return;
   record_deletion_(*sequence, sequence->vertices());
-  sequence->on_removed_from_buffer();
+  sequence->on_removed_from_buffer(*this);
   track_data_sizes_(*sequence, 0, 0, true);
 }
 
@@ -117,7 +119,7 @@ void Immediate_graphic_buffer::on_sequence_content_changed(const std::shared_ptr
   }
   pending_flags_.fetch_or(pending_content);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
-  if (m_draw_order_list.find(sequence) == m_draw_order_list.end())
+  if (!m_draw_order_list.contains(*sequence))
     return;
   // The old block keeps the old vertices until the next full apply gives
   // it back; the sequence moves to a block of its new size.
@@ -161,9 +163,9 @@ bool Immediate_graphic_buffer::vbo_update_required()
 
 bool Immediate_graphic_buffer::outgrown_() const
 {
-  for (const auto& sequence : m_draw_order_list) {
-    const std::int32_t need = sequence->vertices().vertex_bytes();
-    if (need > 0 && (sequence->vertex_buffer_start_byte() == Sequence::not_set || need > sequence->vertex_buffer_size()))
+  for (const auto& entry : m_draw_order_list) {
+    const std::int32_t need = entry.sequence->vertices().vertex_bytes();
+    if (need > 0 && (entry.block.start == Sequence::not_set || need > entry.block.size))
       return true;
   }
   return false;
@@ -180,14 +182,13 @@ void Immediate_graphic_buffer::patch_in_place_(const std::shared_ptr<HAL::Device
     ~Unlock() { buffer.unlock(device); }
   } unlock{device, *vertex_buffer_};
   auto* bytes = static_cast<std::uint8_t*>(mapped);
-  for (const auto& sequence : m_draw_order_list) {
-    const std::int32_t start = sequence->vertex_buffer_start_byte();
-    const std::int32_t need = sequence->vertices().vertex_bytes();
+  for (const auto& entry : m_draw_order_list) {
+    const std::int32_t start = entry.block.start;
+    const std::int32_t need = entry.sequence->vertices().vertex_bytes();
     // outgrown_ sent any sequence that does not fit to a repack.
-    if (start == Sequence::not_set || need <= 0 || need > sequence->vertex_buffer_size() ||
-        start + need > vbo_size_)
+    if (start == Sequence::not_set || need <= 0 || need > entry.block.size || start + need > vbo_size_)
       continue;
-    copy_relative_to_world_origin_(sequence->vertices(), bytes + start);
+    copy_relative_to_world_origin_(entry.sequence->vertices(), bytes + start);
   }
   for (const Deletion& d : deletions_) {
     const std::size_t words = (static_cast<std::size_t>(d.block_length) / sizeof(std::uint32_t));
@@ -205,6 +206,7 @@ bool Immediate_graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL:
     throw Common::Invalid_argument_exception("Invalid pending updates_to_apply parameter", component);
   std::lock_guard<std::mutex> record(record_mutex_);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+  m_draw_order_list.settle();
   if (const int properties = pending_property_flags_.exchange(0))
     for_each_runs_([&](Sequence_runs& runs) { runs.on_sequence_properties_changed(nullptr, std::uint32_t(properties)); });
   const int flags = pending_flags_.load();

@@ -457,27 +457,44 @@ void Sequence::on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer,
   {
     std::lock_guard<std::mutex> lock(buffer_mutex_);
     buffer_ = buffer;
+    // Each store publishes one value of its own, so release order is
+    // enough; a full fence per store is a cost paid for every sequence.
+    owner_.store(buffer.get(), std::memory_order_release);
+    // Written only under the mutex.
+    membership_.store(membership_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   }
-  m_vertex_buffer_start_byte.store(start_byte);
-  m_vertex_buffer_size.store(size);
-  in_buffer_.store(true);
+  m_vertex_buffer_start_byte.store(start_byte, std::memory_order_release);
+  m_vertex_buffer_size.store(size, std::memory_order_release);
+  in_buffer_.store(true, std::memory_order_release);
 }
 
-void Sequence::on_moved_in_buffer(std::int32_t start_byte, std::int32_t size)
+void Sequence::on_moved_in_buffer(const Graphic_buffer& in, std::int32_t start_byte, std::int32_t size)
 {
-  m_vertex_buffer_start_byte.store(start_byte);
-  m_vertex_buffer_size.store(size);
+  if (owner_.load(std::memory_order_acquire) != &in)
+    return;
+  m_vertex_buffer_start_byte.store(start_byte, std::memory_order_release);
+  m_vertex_buffer_size.store(size, std::memory_order_release);
 }
 
-void Sequence::on_removed_from_buffer()
+void Sequence::on_removed_from_buffer(const Graphic_buffer& from)
+{
+  on_removed_from_buffer(from, membership_.load());
+}
+
+void Sequence::on_removed_from_buffer(const Graphic_buffer& from, std::uint32_t membership)
 {
   {
     std::lock_guard<std::mutex> lock(buffer_mutex_);
+    if (owner_.load() != &from || membership_.load() != membership)
+      return;
     buffer_.reset();
+    owner_.store(nullptr);
+    // Under the mutex, so that an add to another buffer cannot fall
+    // between the check and the clearing.
+    m_vertex_buffer_start_byte.store(not_set);
+    m_vertex_buffer_size.store(not_set);
+    in_buffer_.store(false);
   }
-  m_vertex_buffer_start_byte.store(not_set);
-  m_vertex_buffer_size.store(not_set);
-  in_buffer_.store(false);
 }
 
 void Sequence::sequence_properties_changed_(std::uint32_t flags)

@@ -206,11 +206,21 @@ public:
   void remove_from_buffer();
   void on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer, std::int32_t start_byte,
                           std::int32_t size);
-  void on_removed_from_buffer();
-  // A repack moved the sequence's vertices: only its block changes. Its
-  // membership stays as it is, since a sequence still listed may be on
-  // its way out of this buffer, or already in another.
-  void on_moved_in_buffer(std::int32_t start_byte, std::int32_t size);
+  // From `from` only: a removal applied after the sequence has joined
+  // another buffer (or joined this one again) leaves it there. The second
+  // form acts only on the membership numbered `membership`.
+  void on_removed_from_buffer(const Graphic_buffer& from);
+  void on_removed_from_buffer(const Graphic_buffer& from, std::uint32_t membership);
+  // Counts the buffers the sequence has been added to: a removal queued
+  // for one membership must not end a later one.
+  std::uint32_t membership() const { return membership_.load(); }
+  // The buffer the sequence belongs to, for comparison only.
+  const Graphic_buffer* owner() const { return owner_.load(); }
+  // The buffer `in` placed or moved the sequence's vertices: only its block
+  // changes, and only while it belongs to that buffer. Its membership stays
+  // as it is, since a sequence still listed may be on its way out of this
+  // buffer, or already in another.
+  void on_moved_in_buffer(const Graphic_buffer& in, std::int32_t start_byte, std::int32_t size);
   bool in_buffer() const { return in_buffer_.load(); }
   std::shared_ptr<Graphic_buffer> buffer() const;
   std::int32_t vertex_buffer_start_byte() const { return m_vertex_buffer_start_byte.load(); }
@@ -271,6 +281,9 @@ private:
   Sequence_vertex_list vertices_;
   mutable std::mutex buffer_mutex_;
   std::weak_ptr<Graphic_buffer> buffer_;
+  // The buffer of buffer_, compared without locking.
+  std::atomic<const Graphic_buffer*> owner_{nullptr};
+  std::atomic<std::uint32_t> membership_{0};
   std::atomic<std::int32_t> m_vertex_buffer_start_byte{not_set};
   std::atomic<std::int32_t> m_vertex_buffer_size{not_set};
   std::atomic<bool> in_buffer_{false};

@@ -527,6 +527,102 @@ TEST_F(Graphic_buffer_gl, a_sequence_removed_before_a_repack_can_be_added_again)
   EXPECT_EQ(2u, buffer->draw_order().size());
 }
 
+TEST_F(Graphic_buffer_gl, a_queued_removal_survives_a_z_order_change)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto kept = quads(1), s = quads(2);
+  kept->add_to_buffer(buffer);
+  s->add_to_buffer(buffer);
+  visit(*buffer);
+  s->remove_from_buffer();
+  s->change_z_order({5, 0, 0});
+  visit(*buffer);
+  EXPECT_EQ(std::vector<std::shared_ptr<Sequence>>{kept}, buffer->draw_order());
+  EXPECT_FALSE(s->in_buffer());
+  EXPECT_EQ(buffer->vertex_buffer_size() - 6 * 32, buffer->free_bytes());
+}
+
+// A sequence taken out of one buffer and put into another before the first
+// has applied the removal: when the first buffer gets to it (at a visit, or
+// after a repack that still lists it) it gives back its own block and
+// leaves the sequence, its membership and its block in the second alone.
+TEST_F(Graphic_buffer_gl, a_sequence_moved_to_another_buffer_before_its_removal_is_applied_stays_there)
+{
+  for (const bool repack_first : {false, true}) {
+    SCOPED_TRACE(repack_first ? "repacked before the removal" : "removal at the next visit");
+    auto first = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    auto second = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    Test_sequence::Options o;
+    o.z_order = {0, 0, 0};
+    auto kept = quads(1, o);  // (0, 192) in the first buffer
+    o.z_order = {1, 0, 0};
+    auto moved = quads(2, o);  // (192, 384) in the first buffer
+    kept->add_to_buffer(first);
+    moved->add_to_buffer(first);
+    visit(*first);
+    ASSERT_EQ(192, moved->vertex_buffer_start_byte());
+
+    if (repack_first)
+      first->release_renderer_resources();
+    moved->remove_from_buffer();
+    moved->add_to_buffer(second);
+    visit(*second);
+    ASSERT_EQ(Block({0, 384}), Block({moved->vertex_buffer_start_byte(), moved->vertex_buffer_size()}));
+    if (repack_first) {
+      ASSERT_TRUE(first->init_graphics_hardware_resources(device_));
+    }
+    visit(*first);
+
+    EXPECT_TRUE(moved->in_buffer());
+    EXPECT_EQ(second, moved->buffer());
+    EXPECT_EQ(Block({0, 384}), Block({moved->vertex_buffer_start_byte(), moved->vertex_buffer_size()}));
+    EXPECT_EQ(std::vector<std::shared_ptr<Sequence>>{kept}, first->draw_order());
+    // The first buffer's free space is everything but the kept block.
+    EXPECT_EQ(first->vertex_buffer_size() - 192, first->free_bytes());
+    for (const Block& b : blocks_of(*first))
+      EXPECT_GE(b.start, kept->vertex_buffer_start_byte() + 192) << b.start << " " << b.size;
+
+    // It still leaves the second buffer the ordinary way.
+    moved->remove_from_buffer();
+    visit(*second);
+    EXPECT_FALSE(moved->in_buffer());
+    EXPECT_TRUE(second->draw_order().empty());
+    EXPECT_EQ(0, second->sequence_bytes_total());
+  }
+}
+
+// Back in the first buffer, with other keys, before the first has applied
+// the removal: the queued removal turns into an addition, and the sequence
+// belongs to the first buffer again, listed under its new keys.
+TEST_F(Graphic_buffer_gl, a_sequence_back_from_another_buffer_belongs_to_the_first_again)
+{
+  auto first = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto second = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  Test_sequence::Options o;
+  o.z_order = {1, 0, 0};
+  auto kept = quads(1, o);
+  o.z_order = {0, 0, 0};
+  auto moved = quads(2, o);
+  kept->add_to_buffer(first);
+  moved->add_to_buffer(first);
+  visit(*first);
+  moved->remove_from_buffer();
+  moved->add_to_buffer(second);
+  moved->change_z_order({7, 0, 0});
+  moved->remove_from_buffer();
+  moved->add_to_buffer(first);
+  visit(*first);
+  EXPECT_TRUE(moved->in_buffer());
+  EXPECT_EQ(first, moved->buffer());
+  EXPECT_EQ((std::vector<std::shared_ptr<Sequence>>{kept, moved}), first->draw_order());
+  EXPECT_EQ(12 * 32, moved->vertex_buffer_size());
+  EXPECT_EQ(18 * 32, first->sequence_bytes_total());
+  EXPECT_EQ(0, second->sequence_bytes_total());
+  moved->remove_from_buffer();
+  visit(*first);
+  EXPECT_EQ(std::vector<std::shared_ptr<Sequence>>{kept}, first->draw_order());
+}
+
 TEST(Graphic_buffer, block_scripts_match_an_independent_model)
 {
   // tests/data/vbo_blocks.csv, written by tools/gen_vbo_blocks_csv.py.

@@ -1,0 +1,232 @@
+// The draw-order array: binary search over the sorted part, a scan of the
+// short tail, and merges that move every entry at most once.
+#include "graphics_pipeline/low_level_renderer/draw_order_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <iterator>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+// The tail is scanned at every lookup and merged once it holds this many
+// entries, or the square root of the list's size when that is more: the
+// scans and the merges then both stay small against the list.
+std::size_t tail_limit(std::size_t listed)
+{
+  return std::max<std::size_t>(64, static_cast<std::size_t>(std::sqrt(static_cast<double>(listed))));
+}
+
+// The key's bytes from the least significant up: the address, then the
+// three z-order keys with their sign bits flipped so that unsigned bytes
+// order them as signed numbers.
+constexpr int key_bytes = 8 + 2 + 4 + 4;
+
+inline unsigned key_byte(const Draw_order_list::Key& key, int i)
+{
+  if (i < 8)
+    return static_cast<unsigned>((reinterpret_cast<std::uintptr_t>(key.sequence) >> (8 * i)) & 0xFF);
+  if (i < 10)
+    return (static_cast<std::uint16_t>(key.z.tertiary) ^ 0x8000u) >> (8 * (i - 8)) & 0xFF;
+  if (i < 14)
+    return (static_cast<std::uint32_t>(key.z.secondary) ^ 0x80000000u) >> (8 * (i - 10)) & 0xFF;
+  return (static_cast<std::uint32_t>(key.z.primary) ^ 0x80000000u) >> (8 * (i - 14)) & 0xFF;
+}
+}  // namespace
+
+void Draw_order_list::sort_keys(std::vector<Key>& keys)
+{
+  const auto key_less = [](const Key& a, const Key& b) { return less(a.z, a.sequence, b.z, b.sequence); };
+  if (keys.size() < 256 || std::is_sorted(keys.begin(), keys.end(), key_less)) {
+    if (keys.size() < 256)
+      std::sort(keys.begin(), keys.end(), key_less);
+    return;
+  }
+  static_assert(sizeof(std::uintptr_t) == 8, "addresses of 64 bits");
+  // A byte all keys share sorts nothing: only the others get a pass.
+  const Key& first = keys.front();
+  std::uintptr_t address_bits = 0;
+  bool z_differs = false;
+  for (const Key& key : keys) {
+    address_bits |= reinterpret_cast<std::uintptr_t>(key.sequence) ^ reinterpret_cast<std::uintptr_t>(first.sequence);
+    z_differs = z_differs || key.z != first.z;
+  }
+  std::vector<int> digits;
+  for (int i = 0; i < 8; ++i)
+    if ((address_bits >> (8 * i)) & 0xFF)
+      digits.push_back(i);
+  if (z_differs)
+    for (int i = 8; i < key_bytes; ++i)
+      digits.push_back(i);
+  // Every pass's counts in one read of the keys.
+  std::vector<std::array<std::uint32_t, 256>> counts(digits.size());
+  for (auto& c : counts)
+    c.fill(0);
+  for (const Key& key : keys)
+    for (std::size_t d = 0; d < digits.size(); ++d)
+      ++counts[d][key_byte(key, digits[d])];
+  std::vector<Key> other(keys.size());
+  for (std::size_t d = 0; d < digits.size(); ++d) {
+    const int i = digits[d];
+    auto& c = counts[d];
+    if (std::any_of(c.begin(), c.end(), [&](std::uint32_t n) { return n == keys.size(); }))
+      continue;
+    std::uint32_t sum = 0;
+    for (auto& n : c) {
+      const std::uint32_t here = n;
+      n = sum;
+      sum += here;
+    }
+    for (const Key& key : keys)
+      other[c[key_byte(key, i)]++] = key;
+    keys.swap(other);
+  }
+}
+
+std::size_t Draw_order_list::sorted_index_(const Sequence* sequence, const Sequence_z_order& z) const
+{
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), sequence,
+                                   [&z](const Entry& e, const Sequence* s) { return less(e.z, e.sequence.get(), z, s); });
+  if (it != entries_.end() && it->sequence.get() == sequence && it->z == z)
+    return static_cast<std::size_t>(it - entries_.begin());
+  return entries_.size();
+}
+
+std::size_t Draw_order_list::tail_index_(const Sequence* sequence, const Sequence_z_order& z) const
+{
+  std::size_t i = 0;
+  while (i < tail_.size() && !(tail_[i].sequence.get() == sequence && tail_[i].z == z))
+    ++i;
+  return i;
+}
+
+const Draw_order_list::Entry* Draw_order_list::find(const Sequence* sequence, const Sequence_z_order& z) const
+{
+  const std::size_t sorted = sorted_index_(sequence, z);
+  if (sorted != entries_.size())
+    return &entries_[sorted];
+  const std::size_t tail = tail_index_(sequence, z);
+  return tail != tail_.size() ? &tail_[tail] : nullptr;
+}
+
+Draw_order_list::Entry* Draw_order_list::find(const Sequence* sequence, const Sequence_z_order& z)
+{
+  return const_cast<Entry*>(static_cast<const Draw_order_list&>(*this).find(sequence, z));
+}
+
+bool Draw_order_list::insert(const std::shared_ptr<Sequence>& sequence, Buffer_block block)
+{
+  Entry entry{sequence->z_order(), sequence, block};
+  if (tail_.empty() && (entries_.empty() || entry_less(entries_.back(), entry))) {
+    entries_.push_back(std::move(entry));
+    return true;
+  }
+  if (find(sequence.get(), entry.z))
+    return false;
+  tail_.push_back(std::move(entry));
+  if (tail_.size() >= tail_limit(entries_.size()))
+    settle();
+  return true;
+}
+
+bool Draw_order_list::erase(const Sequence* sequence, const Sequence_z_order& z)
+{
+  const std::size_t sorted = sorted_index_(sequence, z);
+  if (sorted != entries_.size()) {
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(sorted));
+    return true;
+  }
+  const std::size_t tail = tail_index_(sequence, z);
+  if (tail == tail_.size())
+    return false;
+  tail_.erase(tail_.begin() + static_cast<std::ptrdiff_t>(tail));
+  return true;
+}
+
+void Draw_order_list::merge_sorted_(std::vector<Entry>& sorted)
+{
+  if (sorted.empty())
+    return;
+  if (entries_.empty() || entry_less(entries_.back(), sorted.front())) {
+    // The common case of new sequences drawn after all others: appended.
+    if (entries_.empty())
+      entries_.swap(sorted);
+    else
+      entries_.insert(entries_.end(), std::make_move_iterator(sorted.begin()),
+                      std::make_move_iterator(sorted.end()));
+    sorted.clear();
+    return;
+  }
+  std::vector<Entry> merged;
+  merged.reserve(entries_.size() + sorted.size());
+  std::merge(std::make_move_iterator(entries_.begin()), std::make_move_iterator(entries_.end()),
+             std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()),
+             std::back_inserter(merged), entry_less);
+  entries_.swap(merged);
+  sorted.clear();
+}
+
+void Draw_order_list::merge(std::vector<Entry>& fresh)
+{
+  settle();
+  if (!std::is_sorted(fresh.begin(), fresh.end(), entry_less))
+    std::sort(fresh.begin(), fresh.end(), entry_less);
+  merge_sorted_(fresh);
+}
+
+void Draw_order_list::drop_cleared()
+{
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.sequence; }),
+                 entries_.end());
+  tail_.erase(std::remove_if(tail_.begin(), tail_.end(), [](const Entry& e) { return !e.sequence; }), tail_.end());
+}
+
+void Draw_order_list::settle()
+{
+  if (tail_.empty())
+    return;
+  std::vector<Entry> tail;
+  tail.swap(tail_);
+  std::sort(tail.begin(), tail.end(), entry_less);
+  merge_sorted_(tail);
+}
+
+void Draw_order_list::clear()
+{
+  entries_.clear();
+  tail_.clear();
+}
+
+Draw_order_list::iterator Draw_order_list::begin()
+{
+  assert(tail_.empty());
+  return entries_.begin();
+}
+
+Draw_order_list::const_iterator Draw_order_list::begin() const
+{
+  assert(tail_.empty());
+  return entries_.begin();
+}
+
+std::vector<std::shared_ptr<Sequence>> Draw_order_list::sequences() const
+{
+  std::vector<const Entry*> all;
+  all.reserve(size());
+  for (const Entry& e : entries_)
+    all.push_back(&e);
+  for (const Entry& e : tail_)
+    all.push_back(&e);
+  std::sort(all.begin(), all.end(), [](const Entry* a, const Entry* b) { return entry_less(*a, *b); });
+  std::vector<std::shared_ptr<Sequence>> out;
+  out.reserve(all.size());
+  for (const Entry* e : all)
+    out.push_back(e->sequence);
+  return out;
+}
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,113 @@
+// The drawing order of a graphic buffer's sequences, held in one array:
+// a visit walks it front to back without chasing nodes, and a batch of new
+// sequences joins it in one merge. Each entry keeps the keys it was sorted
+// under and the vertex buffer block the buffer gave its sequence, so the
+// list stays ordered and the buffer can give back its own block even when
+// the sequence has meanwhile gone to another buffer.
+//
+// Single insertions (the immediate buffer's additions, z-order changes)
+// that do not fall at the end wait in a short unsorted tail that is merged
+// in once it grows or when `settle` is called; walking the list requires a
+// settled list. Not thread-safe: the buffer's draw-list lock guards it.
+#pragma once
+
+#include "graphics_pipeline/low_level_renderer/sequence.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+// A byte range of a graphic buffer's vertex buffer.
+struct Buffer_block {
+  std::int32_t start = 0;
+  std::int32_t size = 0;
+  friend bool operator==(const Buffer_block& a, const Buffer_block& b)
+  {
+    return a.start == b.start && a.size == b.size;
+  }
+};
+
+class Draw_order_list {
+public:
+  struct Entry {
+    Sequence_z_order z;
+    std::shared_ptr<Sequence> sequence;
+    // Not set until the buffer places the sequence.
+    Buffer_block block{Sequence::not_set, Sequence::not_set};
+  };
+  using iterator = std::vector<Entry>::iterator;
+  using const_iterator = std::vector<Entry>::const_iterator;
+
+  // Drawing order: the z-order keys, then the lower address first.
+  static bool less(const Sequence_z_order& za, const Sequence* a, const Sequence_z_order& zb,
+                   const Sequence* b)
+  {
+    if (za != zb)
+      return za < zb;
+    return std::less<const Sequence*>()(a, b);
+  }
+
+  // A sequence's place in drawing order, with the caller's own index.
+  struct Key {
+    Sequence_z_order z;
+    const Sequence* sequence;
+    std::uint32_t index;
+  };
+  // Sorts keys into drawing order. A radix sort over the bytes that differ:
+  // the keys of one layer mostly share their z order, and addresses share
+  // their high bytes, so a few passes over the array do.
+  static void sort_keys(std::vector<Key>& keys);
+
+  bool empty() const { return entries_.empty() && tail_.empty(); }
+  std::size_t size() const { return entries_.size() + tail_.size(); }
+
+  // The entry of `sequence` listed under `z`, or null.
+  Entry* find(const Sequence* sequence, const Sequence_z_order& z);
+  const Entry* find(const Sequence* sequence, const Sequence_z_order& z) const;
+  // Under the sequence's current keys.
+  Entry* find(const Sequence& sequence) { return find(&sequence, sequence.z_order()); }
+  bool contains(const Sequence& sequence) const { return find(&sequence, sequence.z_order()) != nullptr; }
+
+  // Lists the sequence under its current keys; false when it is listed.
+  bool insert(const std::shared_ptr<Sequence>& sequence, Buffer_block block = {Sequence::not_set, Sequence::not_set});
+  // Drops the entry listed under (sequence, z); false when there is none.
+  bool erase(const Sequence* sequence, const Sequence_z_order& z);
+
+  // Merges entries in drawing order, none of them listed, in one pass.
+  void merge(std::vector<Entry>& fresh);
+  // Drops the entries whose sequence the caller has reset.
+  void drop_cleared();
+  // Merges the unsorted tail; the list may then be walked.
+  void settle();
+  void clear();
+
+  // Walking: only on a settled list.
+  iterator begin();
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const;
+  const_iterator end() const { return entries_.end(); }
+
+  // The sequences in drawing order, the tail included.
+  std::vector<std::shared_ptr<Sequence>> sequences() const;
+
+private:
+  static bool entry_less(const Entry& a, const Entry& b)
+  {
+    return less(a.z, a.sequence.get(), b.z, b.sequence.get());
+  }
+  void merge_sorted_(std::vector<Entry>& sorted);
+  // The entry's index, or the size when it is not there.
+  std::size_t sorted_index_(const Sequence* sequence, const Sequence_z_order& z) const;
+  std::size_t tail_index_(const Sequence* sequence, const Sequence_z_order& z) const;
+
+  std::vector<Entry> entries_;
+  std::vector<Entry> tail_;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,230 @@
+// The updates a graphic buffer has recorded for its next apply, at most one
+// per sequence, kept in the order they came. Taking them in that order
+// hands the apply sequences in the order their owner built them, which is
+// mostly their drawing order already; the entries lie in one array and the
+// lookup by sequence is an open-addressed table of indices into it, so
+// recording an update allocates nothing once the queue has grown.
+//
+// The table is filled only when a lookup needs it: a sequence that has
+// never joined a buffer cannot have an entry, so the buffer appends its
+// addition without looking (`push_new`), and a batch of new sequences
+// added and then applied never touches the table, whose slots lie at
+// random in memory. Not thread-safe: the buffer's pending mutex guards it.
+#pragma once
+
+#include "graphics_pipeline/low_level_renderer/sequence.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+template <typename Type>
+class Pending_queue {
+public:
+  struct Entry {
+    std::shared_ptr<Sequence> sequence;
+    Type type{};
+    // The sequence's keys, kept current by the buffer while the sequence
+    // belongs to it; for a removal, the keys it is listed under (by the
+    // time it is applied the sequence may belong to another buffer and
+    // have others).
+    Sequence_z_order z;
+    // The sequence's membership the removal ends.
+    std::uint32_t membership = 0;
+  };
+
+  bool empty() const { return live_ == 0; }
+  std::size_t size() const { return live_; }
+
+  Entry* find(const Sequence* sequence)
+  {
+    index_();
+    const std::size_t slot = slot_of_(sequence);
+    return slot == npos ? nullptr : &entries_[table_[slot].index];
+  }
+  const Entry* find(const Sequence* sequence) const { return const_cast<Pending_queue*>(this)->find(sequence); }
+
+  // Queues `entry` unless its sequence has an entry; returns that entry and
+  // whether it is the new one.
+  std::pair<Entry*, bool> try_emplace(Entry&& entry)
+  {
+    if (Entry* found = find(entry.sequence.get()))
+      return {found, false};
+    push_new(std::move(entry));
+    return {&entries_.back(), true};
+  }
+
+  // Queues `entry`, whose sequence the caller knows to have no entry.
+  void push_new(Entry&& entry)
+  {
+    entries_.push_back(std::move(entry));
+    ++live_;
+  }
+
+  bool erase(const Sequence* sequence)
+  {
+    index_();
+    const std::size_t slot = slot_of_(sequence);
+    if (slot == npos)
+      return false;
+    Entry& entry = entries_[table_[slot].index];
+    entry.sequence.reset();
+    entry.type = Type{};
+    remove_slot_(slot);
+    --live_;
+    // Erased entries are dropped once they outnumber the live ones.
+    if (entries_.size() > 64 && entries_.size() > 2 * live_)
+      compact_();
+    return true;
+  }
+
+  // Moves out the entries for which `take` holds, in their order; the rest
+  // stay queued in theirs.
+  void take_if(const std::function<bool(const Entry&)>& take, std::vector<Entry>& out)
+  {
+    std::size_t kept = 0;
+    for (Entry& entry : entries_) {
+      if (!entry.sequence)
+        continue;
+      if (take(entry))
+        out.push_back(std::move(entry));
+      else
+        entries_[kept++] = std::move(entry);
+    }
+    entries_.resize(kept);
+    live_ = kept;
+    unindex_();
+  }
+
+  // Moves out every entry, in their order.
+  void take_all(std::vector<Entry>& out)
+  {
+    out.reserve(out.size() + live_);
+    for (Entry& entry : entries_)
+      if (entry.sequence)
+        out.push_back(std::move(entry));
+    clear();
+  }
+
+  template <typename Action>
+  void for_each(Action&& action)
+  {
+    for (Entry& entry : entries_)
+      if (entry.sequence)
+        action(entry);
+  }
+
+  void clear()
+  {
+    entries_.clear();
+    live_ = 0;
+    unindex_();
+  }
+
+private:
+  struct Slot {
+    const Sequence* key = nullptr;
+    std::uint32_t index = 0;
+  };
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  std::size_t home_(const Sequence* key) const
+  {
+    // Fibonacci hashing of the address without its alignment bits.
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key) >> 4);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  std::size_t slot_of_(const Sequence* key) const
+  {
+    if (table_used_ == 0)
+      return npos;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = home_(key);; i = (i + 1) & mask) {
+      if (table_[i].key == key)
+        return i;
+      if (!table_[i].key)
+        return npos;
+    }
+  }
+  void place_(const Sequence* key, std::uint32_t index)
+  {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = home_(key);
+    while (table_[i].key)
+      i = (i + 1) & mask;
+    table_[i] = Slot{key, index};
+    ++table_used_;
+  }
+  // Linear probing without tombstones: later members of the run move back.
+  void remove_slot_(std::size_t hole)
+  {
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = (hole + 1) & mask; table_[i].key; i = (i + 1) & mask) {
+      const std::size_t home = home_(table_[i].key);
+      // Moves back when its home does not lie cyclically in (hole, i].
+      if (((i - home) & mask) >= ((i - hole) & mask)) {
+        table_[hole] = table_[i];
+        hole = i;
+      }
+    }
+    table_[hole] = Slot{};
+    --table_used_;
+  }
+  // Puts the entries that came since the last lookup into the table.
+  void index_()
+  {
+    if (indexed_ == entries_.size())
+      return;
+    if (live_ * 2 > table_.size()) {
+      // Grown, and filled again from the start.
+      std::size_t size = table_.empty() ? 64 : table_.size() * 2;
+      while (size < live_ * 2)
+        size *= 2;
+      table_.assign(size, Slot{});
+      table_used_ = 0;
+      shift_ = 64;
+      for (std::size_t s = size; s > 1; s >>= 1)
+        --shift_;
+      indexed_ = 0;
+    }
+    for (std::size_t i = indexed_; i < entries_.size(); ++i)
+      if (entries_[i].sequence)
+        place_(entries_[i].sequence.get(), static_cast<std::uint32_t>(i));
+    indexed_ = entries_.size();
+  }
+  // Empties the table; the next lookup fills it again.
+  void unindex_()
+  {
+    if (table_used_ != 0)
+      std::fill(table_.begin(), table_.end(), Slot{});
+    table_used_ = 0;
+    indexed_ = 0;
+  }
+  void compact_()
+  {
+    std::size_t kept = 0;
+    for (Entry& entry : entries_)
+      if (entry.sequence)
+        entries_[kept++] = std::move(entry);
+    entries_.resize(kept);
+    unindex_();
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Slot> table_;
+  unsigned shift_ = 64;
+  std::size_t live_ = 0;
+  // Entries before this index are in the table; slots in use.
+  std::size_t indexed_ = 0;
+  std::size_t table_used_ = 0;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,212 @@
+// The graphic buffer's two containers against plain models: the draw-order
+// array (its key sort, single insertions that wait in the tail, merges and
+// removals) and the pending queue (lookups, removals that shift the open
+// table's runs, taking in the order entries came).
+#include "graphics_pipeline/low_level_renderer/draw_order_list.h"
+#include "graphics_pipeline/low_level_renderer/pending_queue.h"
+
+#include "test_sequences.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <list>
+#include <map>
+#include <random>
+#include <set>
+
+using namespace Wexo_ostrel::Map_renderer;
+using map_renderer_test::Test_sequence;
+
+namespace {
+
+using Key = Draw_order_list::Key;
+
+bool key_less(const Key& a, const Key& b)
+{
+  return Draw_order_list::less(a.z, a.sequence, b.z, b.sequence);
+}
+
+std::vector<std::shared_ptr<Test_sequence>> sequences_with_z(int count, std::mt19937& random, int z_spread)
+{
+  std::uniform_int_distribution<int> z(-z_spread, z_spread);
+  std::vector<std::shared_ptr<Test_sequence>> out;
+  for (int i = 0; i < count; ++i) {
+    Test_sequence::Options o;
+    o.z_order = {z(random), z(random), static_cast<std::int16_t>(z(random))};
+    out.push_back(Test_sequence::create(o));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Draw_order_list, sort_keys_gives_drawing_order)
+{
+  struct Case {
+    const char* name;
+    std::size_t count;
+    int z_spread;  // 0: one z order for all
+    int order;     // 0 random, 1 sorted, -1 reversed
+  };
+  const Case cases[] = {
+      {"few, shared z", 100, 0, 0},         {"many, shared z", 5000, 0, 0},
+      {"many, signed z", 5000, 3, 0},        {"many, wide z", 5000, 70000, 0},
+      {"many, sorted", 5000, 3, 1},          {"many, reversed", 5000, 3, -1},
+  };
+  std::mt19937 random(11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uniform_int_distribution<int> z(-c.z_spread, c.z_spread);
+    // Addresses spread over every byte, as a large heap may give them.
+    std::uniform_int_distribution<std::uint64_t> address(1, ~std::uint64_t(0) >> 1);
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < c.count; ++i) {
+      const Sequence_z_order order{z(random), z(random), static_cast<std::int16_t>(z(random) % 30000)};
+      keys.push_back(Key{order, reinterpret_cast<const Sequence*>(address(random) & ~std::uint64_t(15)),
+                         static_cast<std::uint32_t>(i)});
+    }
+    if (c.order != 0)
+      std::sort(keys.begin(), keys.end(), key_less);
+    if (c.order < 0)
+      std::reverse(keys.begin(), keys.end());
+    std::vector<Key> expected = keys;
+    std::stable_sort(expected.begin(), expected.end(), key_less);
+    Draw_order_list::sort_keys(keys);
+    ASSERT_EQ(expected.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      ASSERT_EQ(expected[i].sequence, keys[i].sequence) << i;
+      ASSERT_EQ(expected[i].index, keys[i].index) << i;
+    }
+  }
+}
+
+TEST(Draw_order_list, insertions_merges_and_removals_keep_drawing_order)
+{
+  std::mt19937 random(5);
+  auto pool = sequences_with_z(3000, random, 4);
+  std::set<std::shared_ptr<Sequence>, bool (*)(const std::shared_ptr<Sequence>&, const std::shared_ptr<Sequence>&)>
+      model([](const std::shared_ptr<Sequence>& a, const std::shared_ptr<Sequence>& b) {
+        return Draw_order_list::less(a->z_order(), a.get(), b->z_order(), b.get());
+      });
+  Draw_order_list list;
+  std::map<const Sequence*, std::int32_t> blocks;
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  std::uniform_int_distribution<int> action(0, 9);
+  for (int step = 0; step < 20000; ++step) {
+    const auto& s = pool[pick(random)];
+    const int a = action(random);
+    if (a < 5) {
+      // One at a time, out of order: through the tail.
+      const bool inserted = list.insert(s, Buffer_block{step, 1});
+      EXPECT_EQ(model.insert(s).second, inserted);
+      if (inserted)
+        blocks[s.get()] = step;
+    } else if (a < 8) {
+      EXPECT_EQ(model.erase(s) == 1, list.erase(s.get(), s->z_order()));
+    } else if (a == 8) {
+      // A batch of unlisted sequences in one merge.
+      std::vector<Draw_order_list::Entry> fresh;
+      for (int i = 0; i < 40; ++i) {
+        const auto& t = pool[pick(random)];
+        if (!model.count(t) && !list.contains(*t) &&
+            std::none_of(fresh.begin(), fresh.end(), [&](const Draw_order_list::Entry& e) { return e.sequence == t; })) {
+          fresh.push_back(Draw_order_list::Entry{t->z_order(), t, Buffer_block{-step, 1}});
+          blocks[t.get()] = -step;
+          model.insert(t);
+        }
+      }
+      list.merge(fresh);
+    } else {
+      list.settle();
+      std::vector<std::shared_ptr<Sequence>> walked;
+      for (const auto& entry : list) {
+        walked.push_back(entry.sequence);
+        EXPECT_EQ(blocks[entry.sequence.get()], entry.block.start);
+      }
+      ASSERT_EQ(std::vector<std::shared_ptr<Sequence>>(model.begin(), model.end()), walked) << step;
+    }
+    ASSERT_EQ(model.size(), list.size()) << step;
+    EXPECT_EQ(model.count(s) == 1, list.contains(*s)) << step;
+  }
+  EXPECT_EQ(std::vector<std::shared_ptr<Sequence>>(model.begin(), model.end()), list.sequences());
+}
+
+TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
+{
+  enum Type : int { none = 0, add = 1, remove = 2, move = 4 };
+  using Queue = Pending_queue<Type>;
+  std::mt19937 random(3);
+  std::vector<std::shared_ptr<Test_sequence>> pool;
+  for (int i = 0; i < 600; ++i)
+    pool.push_back(Test_sequence::create());
+  Queue queue;
+  std::list<std::pair<const Sequence*, Type>> model;  // in the order they came
+  auto in_model = [&](const Sequence* s) {
+    return std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == s; });
+  };
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  std::uniform_int_distribution<int> action(0, 99);
+  for (int step = 0; step < 30000; ++step) {
+    const auto& s = pool[pick(random)];
+    const int a = action(random);
+    if (a < 55) {
+      const Type type = static_cast<Type>(1 << (step % 3));
+      const auto found = in_model(s.get());
+      if (found == model.end() && a < 20) {
+        // Known to be new: appended without a lookup, found by the next.
+        queue.push_new(Queue::Entry{s, type, {}});
+        model.emplace_back(s.get(), type);
+      } else {
+        const auto result = queue.try_emplace(Queue::Entry{s, type, {}});
+        EXPECT_EQ(found == model.end(), result.second);
+        if (found == model.end())
+          model.emplace_back(s.get(), type);
+        EXPECT_EQ(in_model(s.get())->second, result.first->type);
+      }
+    } else if (a < 90) {
+      const auto found = in_model(s.get());
+      EXPECT_EQ(found != model.end(), queue.erase(s.get()));
+      if (found != model.end())
+        model.erase(found);
+    } else if (a < 97) {
+      // Taking the moves only leaves the others in their order.
+      std::vector<Queue::Entry> taken;
+      queue.take_if([](const Queue::Entry& e) { return e.type == move; }, taken);
+      std::vector<const Sequence*> expected;
+      for (auto it = model.begin(); it != model.end();)
+        if (it->second == move) {
+          expected.push_back(it->first);
+          it = model.erase(it);
+        } else {
+          ++it;
+        }
+      std::vector<const Sequence*> got;
+      for (const auto& e : taken)
+        got.push_back(e.sequence.get());
+      EXPECT_EQ(expected, got) << step;
+    } else {
+      std::vector<Queue::Entry> taken;
+      queue.take_all(taken);
+      ASSERT_EQ(model.size(), taken.size()) << step;
+      auto it = model.begin();
+      for (const auto& e : taken) {
+        EXPECT_EQ(it->first, e.sequence.get());
+        EXPECT_EQ(it->second, e.type);
+        ++it;
+      }
+      model.clear();
+    }
+    ASSERT_EQ(model.size(), queue.size()) << step;
+    // Not after every step, so that operations also meet entries the
+    // table does not hold yet.
+    if (step % 4 != 0)
+      continue;
+    const auto found = in_model(s.get());
+    const Queue::Entry* entry = queue.find(s.get());
+    ASSERT_EQ(found != model.end(), entry != nullptr) << step;
+    if (entry) {
+      EXPECT_EQ(found->second, entry->type);
+    }
+  }
+}
