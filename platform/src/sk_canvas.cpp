@@ -164,17 +164,9 @@ cairo_extend_t extend_of(SkShader::TileMode mode)
 bool append_far_rectangle(cairo_t* cr, const SkPath& path, const SkMatrix& matrix, int width,
                           int height)
 {
-  if (matrix.hasPerspective() || matrix.get(SkMatrix::kMSkewX) != 0 ||
-      matrix.get(SkMatrix::kMSkewY) != 0)
+  double x[2], y[2];
+  if (!sk_rect_fill::device_rectangle(matrix, path, x, y))
     return false;
-  SkRect r;
-  if (!path.isRect(&r))
-    return false;
-  // As Cairo maps the corners: in doubles.
-  const double sx = matrix.get(SkMatrix::kMScaleX), sy = matrix.get(SkMatrix::kMScaleY);
-  const double tx = matrix.get(SkMatrix::kMTransX), ty = matrix.get(SkMatrix::kMTransY);
-  double x[2] = {sx * double(r.fLeft) + tx, sx * double(r.fRight) + tx};
-  double y[2] = {sy * double(r.fTop) + ty, sy * double(r.fBottom) + ty};
   // Well inside the fixed-point range, Cairo is left the rectangle as given.
   constexpr double within = double(1 << 22);
   bool far = false;
