@@ -5,7 +5,9 @@
 // destination-to-source convention. Thin round strokes outside any clip
 // skip Cairo and are rasterised by the kit itself (sk_thin_stroke), as map
 // layers draw them by the thousand; so are solid rectangles that fall on
-// whole pixels (sk_rect_fill), which need no scan conversion.
+// whole pixels (sk_rect_fill), which need no scan conversion. Other
+// rectangles that reach beyond Cairo's fixed-point range are cut at the
+// target's edges before Cairo sees them.
 //
 // Cairo reads 32-bit pixels as native-endian ARGB words, that is bytes
 // blue, green, red, alpha here, while the kit's bytes are red, green, blue,
@@ -154,6 +156,41 @@ cairo_extend_t extend_of(SkShader::TileMode mode)
   }
 }
 
+// Cairo keeps device coordinates in 24.8 fixed point, which wraps round
+// past about 8.4 million pixels. A rectangle under a matrix that only
+// scales and translates, with a corner that far, is appended in device
+// space instead, cut a pixel beyond the target's edges: what it covers
+// inside is the same. False, appending nothing, for any other path.
+bool append_far_rectangle(cairo_t* cr, const SkPath& path, const SkMatrix& matrix, int width,
+                          int height)
+{
+  double x[2], y[2];
+  if (!sk_rect_fill::device_rectangle(matrix, path, x, y))
+    return false;
+  // Well inside the fixed-point range, Cairo is left the rectangle as given.
+  constexpr double within = double(1 << 22);
+  bool far = false;
+  for (const double v : {x[0], x[1], y[0], y[1]}) {
+    if (!std::isfinite(v))
+      return false;
+    far = far || std::fabs(v) > within;
+  }
+  if (!far)
+    return false;
+  for (double& v : x)
+    v = std::clamp(v, -1.0, double(width) + 1.0);
+  for (double& v : y)
+    v = std::clamp(v, -1.0, double(height) + 1.0);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x[0], y[0]);
+  cairo_line_to(cr, x[1], y[0]);
+  cairo_line_to(cr, x[1], y[1]);
+  cairo_line_to(cr, x[0], y[1]);
+  cairo_close_path(cr);
+  return true;
+}
+
 // Source and operator of the paint. False when it has nothing to draw with.
 bool set_source(cairo_t* cr, const SkPaint& paint)
 {
@@ -296,12 +333,16 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
     return;
   cairo_t* cr = c->cr;
   const cairo_matrix_t m = to_cairo(matrix_);
+  const SkPaint::Style style = paint.getStyle();
+  // A far rectangle is appended in device space; the source still follows
+  // the user space.
+  const bool far = style == SkPaint::kFill_Style &&
+                   append_far_rectangle(cr, path, matrix_, target_.width(), target_.height());
   cairo_set_matrix(cr, &m);
-  if (!append_path(cr, path) || !set_source(cr, paint)) {
+  if ((!far && !append_path(cr, path)) || !set_source(cr, paint)) {
     cairo_new_path(cr);
     return;
   }
-  const SkPaint::Style style = paint.getStyle();
   if (style != SkPaint::kStroke_Style) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     if (style == SkPaint::kStrokeAndFill_Style)

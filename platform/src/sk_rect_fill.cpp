@@ -35,13 +35,10 @@ bool whole(double v, long& out)
 
 } // namespace
 
-bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
-          const SkPaint& paint, sk_thin_stroke::Dirty& dirty)
+bool device_rectangle(const SkMatrix& matrix, const SkPath& path, double (&x)[2], double (&y)[2])
 {
-  dirty = sk_thin_stroke::Dirty{};
-  if (paint.getStyle() != SkPaint::kFill_Style || paint.getShader() ||
-      target.config() != SkBitmap::kARGB_8888_Config || !target.getPixels() || matrix.hasPerspective() ||
-      matrix.get(SkMatrix::kMSkewX) != 0 || matrix.get(SkMatrix::kMSkewY) != 0)
+  if (matrix.hasPerspective() || matrix.get(SkMatrix::kMSkewX) != 0 ||
+      matrix.get(SkMatrix::kMSkewY) != 0)
     return false;
   SkRect r;
   if (!path.isRect(&r))
@@ -49,9 +46,25 @@ bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
   // As Cairo maps the user-space corners: in doubles.
   const double sx = matrix.get(SkMatrix::kMScaleX), sy = matrix.get(SkMatrix::kMScaleY);
   const double tx = matrix.get(SkMatrix::kMTransX), ty = matrix.get(SkMatrix::kMTransY);
+  x[0] = sx * double(r.fLeft) + tx;
+  x[1] = sx * double(r.fRight) + tx;
+  y[0] = sy * double(r.fTop) + ty;
+  y[1] = sy * double(r.fBottom) + ty;
+  return true;
+}
+
+bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
+          const SkPaint& paint, sk_thin_stroke::Dirty& dirty)
+{
+  dirty = sk_thin_stroke::Dirty{};
+  if (paint.getStyle() != SkPaint::kFill_Style || paint.getShader() ||
+      target.config() != SkBitmap::kARGB_8888_Config || !target.getPixels())
+    return false;
+  double x[2], y[2];
+  if (!device_rectangle(matrix, path, x, y))
+    return false;
   long xa, xb, ya, yb;
-  if (!whole(sx * double(r.fLeft) + tx, xa) || !whole(sx * double(r.fRight) + tx, xb) ||
-      !whole(sy * double(r.fTop) + ty, ya) || !whole(sy * double(r.fBottom) + ty, yb))
+  if (!whole(x[0], xa) || !whole(x[1], xb) || !whole(y[0], ya) || !whole(y[1], yb))
     return false;
   const int x0 = int(std::clamp(std::min(xa, xb), 0L, long(target.width())));
   const int x1 = int(std::clamp(std::max(xa, xb), 0L, long(target.width())));

@@ -15,6 +15,12 @@
 
 namespace sk_rect_fill {
 
+// The device x and y of the corners of the path when it is a single
+// rectangle under a matrix that only scales and translates, mapped as Cairo
+// maps them (in doubles), left and right, top and bottom as given; false
+// for any other path or matrix.
+bool device_rectangle(const SkMatrix& matrix, const SkPath& path, double (&x)[2], double (&y)[2]);
+
 // Fills the path into the 32-bit premultiplied target when it is a single
 // rectangle whose corners land on whole pixels under a matrix that only
 // scales and translates, painted as a solid fill (no shader) source over or

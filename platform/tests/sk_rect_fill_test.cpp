@@ -166,6 +166,42 @@ TEST(Sk_rect_fill, rectangles_on_whole_pixels_are_filled_and_the_rest_left_to_ca
   }
 }
 
+// Cairo keeps device coordinates in 24.8 fixed point, so a corner more than
+// about 8.4 million pixels away wraps round: a rectangle reaching that far
+// must still cover what it covers inside the bitmap, with or without whole
+// pixel corners, as the same rectangle cut at the bitmap's edge does.
+TEST(Sk_rect_fill, rectangles_reaching_millions_of_pixels_away_cover_the_bitmap)
+{
+  SkMatrix flipped;
+  flipped.setScale(2, -2);
+  flipped.postTranslate(8, 40);
+  const SkColor glass = SkColorSetARGB(90, 20, 160, 240);
+  struct Case {
+    const char* name;
+    SkMatrix matrix;
+    SkRect rect;    // drawn
+    SkRect inside;  // the same rectangle cut short outside the bitmap
+  } cases[] = {
+      {"whole pixels", SkMatrix(), SkRect::MakeLTRB(-1.0e7f, 2, 10, 12), SkRect::MakeLTRB(-2, 2, 10, 12)},
+      {"fractional", SkMatrix(), SkRect::MakeLTRB(-1.0e7f, 2.5f, 10.5f, 12.5f),
+       SkRect::MakeLTRB(-2, 2.5f, 10.5f, 12.5f)},
+      {"past every edge", SkMatrix(), SkRect::MakeLTRB(-3.0e7f, -2.0e7f, 5.0e8f, 9.0e6f),
+       SkRect::MakeLTRB(-2, -2, 34, 34)},
+      {"flipped and scaled", flipped, SkRect::MakeLTRB(1.25f, -6.0e6f, 3.0e7f, 7.75f),
+       SkRect::MakeLTRB(1.25f, -2, 15, 7.75f)},
+  };
+  for (const Case& c : cases) {
+    SkBitmap ours = varied_background(32, 32);
+    const SkBitmap oracle = copy_of(ours);
+    const SkPaint paint = fill(glass);
+    SkCanvas canvas(ours);
+    canvas.setMatrix(c.matrix);
+    canvas.drawRect(c.rect, paint);
+    cairo_fill_rect(oracle, c.matrix, c.inside, paint);
+    EXPECT_EQ(first_difference(ours, oracle), "") << c.name;
+  }
+}
+
 // Strokes, shaders, clips and shapes other than one rectangle go to Cairo.
 TEST(Sk_rect_fill, other_fills_are_declined)
 {
