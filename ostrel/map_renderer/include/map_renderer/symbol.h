@@ -173,7 +173,9 @@ public:
 
   // The symbol drawn into a new ARGB bitmap of the size over the
   // background, at dpi (the map's pixels per inch when 0). Sizes outside 1
-  // to max_swatch_side throw Invalid_argument_exception.
+  // to max_swatch_side throw Invalid_argument_exception. The geometry is
+  // only read: the sample shapes of the overload below are kept per thread
+  // and handed to later swatches, so an override must not change it.
   static constexpr int max_swatch_side = 4096;
   virtual std::shared_ptr<SkBitmap> get_legend_swatch(const std::shared_ptr<Geometry::Geometry>& geometry, int width,
                                                       int height, const Cim_rasterizer::Color_RGBA& background,
