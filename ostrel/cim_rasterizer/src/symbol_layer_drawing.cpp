@@ -486,7 +486,7 @@ void Symbol_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker, cons
     w.xd = at.x + units * w.xd;
     w.yd = at.y + units * w.yd;
   }
-  if (ref_scale_ratio_ == 1.0 && !m_rasterizing) {
+  if (ref_scale_ratio_ == 1.0 && !m_images_disabled) {
     if (const std::shared_ptr<Flat::Image> image = get_marker_image(marker)) {
       Placement placement = placement_of(transform, Point_2D(0, 0));
       placement.angle += device_rotation_radians();

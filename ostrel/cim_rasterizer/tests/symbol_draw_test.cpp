@@ -237,6 +237,18 @@ TEST(Symbol_draw_helper, point_symbols_of_markers_draw_as_one_image_when_the_bac
   scaled.draw(symbol, point(3, 4));
   EXPECT_TRUE(scaled.of("image").empty());
   EXPECT_EQ(scaled.of("fill").size(), 2u);
+
+  // A back end that disables images is never asked for one, neither for
+  // the symbol nor for its markers.
+  Recorder disabled;
+  disabled.give_symbol_image = true;
+  disabled.give_marker_image = true;
+  disabled.m_images_disabled = true;
+  disabled.draw(symbol, point(3, 4));
+  EXPECT_TRUE(disabled.of("image").empty());
+  EXPECT_EQ(disabled.of("fill").size(), 2u);
+  EXPECT_EQ(disabled.symbol_rasterisations, 0);
+  EXPECT_EQ(disabled.marker_rasterisations, 0);
 }
 
 TEST(Symbol_draw_helper, one_marker_is_rasterised_once_and_the_cache_is_bounded)
@@ -376,7 +388,7 @@ TEST(Symbol_draw_helper, device_chain_and_units_per_point)
 {
   Recorder r;
   r.set_device_scale(2, -2);
-  r.set_device_rotation(90);
+  r.set_device_rotation(M_PI / 2);
   r.set_device_anchor(100, 50);
   r.set_world_anchor(Point_2D(10, 20));
   r.set_geom_units_per_point(2);
@@ -385,6 +397,26 @@ TEST(Symbol_draw_helper, device_chain_and_units_per_point)
   EXPECT_NEAR(p.x, 100, 1e-12);
   EXPECT_NEAR(p.y, 54, 1e-12);
   EXPECT_TRUE(r.to_world_transfo().is_identity(0));
+
+  // A changed view is seen by the next chain, not the cached one.
+  r.set_device_rotation(0);
+  EXPECT_NEAR(r.to_dev_transfo().transform(Point_2D(14, 20)).x, 104, 1e-12);
+  r.set_device_anchor(0, 0);
+  EXPECT_NEAR(r.to_dev_transfo().transform(Point_2D(14, 20)).x, 4, 1e-12);
+  r.set_world_anchor(Point_2D(0, 0));
+  r.set_geom_units_per_point(1);
+  EXPECT_NEAR(r.to_dev_transfo().transform(Point_2D(14, 20)).x, 28, 1e-12);
+  // A nested marker's transformation comes before the map's.
+  Transformation_2D shift;
+  shift.set_shift(1, 0);
+  r.push_transformation(shift);
+  EXPECT_NEAR(r.to_world_transfo().transform(Point_2D(14, 20)).x, 15, 1e-12);
+  EXPECT_NEAR(r.to_dev_transfo().transform(Point_2D(14, 20)).x, 30, 1e-12);
+  r.pop_transformation();
+  r.set_device_anchor(100, 50);
+  r.set_device_rotation(M_PI / 2);
+  r.set_world_anchor(Point_2D(10, 20));
+  r.set_geom_units_per_point(2);
 
   // The stroke width follows the device scale and the reference scale.
   r.set_ref_scale_ratio(1.5);
