@@ -24,6 +24,9 @@
 #include "geometry/polyline.h"
 #include "geometry/vertex_description.h"
 
+// Private to the module: the anchor sides of placed boxes.
+#include "anchor_shift.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -535,6 +538,35 @@ TEST(Symbol_layer_drawing, layer_kinds_reach_the_primitives)
     EXPECT_EQ(r.calls[1].box.ymax, 3);
     EXPECT_EQ(r.calls[2].kind, "stroke");
   }
+}
+
+TEST(Symbol_layer_drawing, placed_boxes_sit_on_the_anchor_by_their_codes)
+{
+  // A box from (-4, -2) to (6, 8): left -4, centre (1, 3), right 6, bottom
+  // -2, top 8. Baseline (vertical 2) centres markers and texts but leaves
+  // groups where they are; justified (horizontal 3) is left for texts only.
+  const Envelope_2D box(-4, -2, 6, 8);
+  struct Case {
+    Anchored what;
+    int h, v;
+    double dx, dy;
+  } cases[] = {
+      {Anchored::marker, 0, 0, 4, -8},  {Anchored::marker, 1, 1, -1, -3}, {Anchored::marker, 2, 3, -6, 2},
+      {Anchored::marker, 3, 2, 0, -3},  {Anchored::marker, -1, -1, 0, 0}, {Anchored::text, 3, 2, 4, -3},
+      {Anchored::text, 2, 0, -6, -8},   {Anchored::text, 1, 3, -1, 2},    {Anchored::group, 1, 2, -1, 0},
+      {Anchored::group, 3, 1, 0, -3},   {Anchored::group, 0, 3, 4, 2},    {Anchored::group, 2, 0, -6, -8},
+      {Anchored::group, 4, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.what) << " h " << c.h << " v " << c.v);
+    const Point_2D shift = anchor_shift(c.what, c.h, c.v, box);
+    EXPECT_DOUBLE_EQ(shift.x, c.dx);
+    EXPECT_DOUBLE_EQ(shift.y, c.dy);
+  }
+  // A box not yet known does not move anything.
+  const Point_2D none = anchor_shift(Anchored::marker, 1, 1, Envelope_2D());
+  EXPECT_EQ(none.x, 0);
+  EXPECT_EQ(none.y, 0);
 }
 
 TEST(Symbol_layer_drawing, circle_markers_have_as_many_vertices_as_their_size_needs)
