@@ -19,6 +19,7 @@
 
 #include "geometry/envelope.h"
 #include "geometry/multi_point.h"
+#include "geometry/operators/operator_intersection.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
@@ -29,8 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -634,6 +638,81 @@ TEST(Symbol_layer_drawing, hatch_lines_cover_the_grown_box_at_the_separation)
       EXPECT_NEAR(a[i].y, b[i].y, 1e-9);
     }
   }
+}
+
+// Shapely's clipped hatch lines (tests/data/hatch_clips.tsv, made by
+// make_hatch_clips.py from hatch_cases.txt): every line at a multiple of
+// the spacing that meets the inside is drawn, and what the clip leaves of
+// them has shapely's length.
+TEST(Symbol_layer_drawing, hatch_lines_clipped_to_the_polygon_match_shapely)
+{
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/hatch_clips.tsv");
+  ASSERT_TRUE(in);
+  std::string row;
+  int cases = 0;
+  while (std::getline(in, row)) {
+    if (row.empty() || row[0] == '#')
+      continue;
+    std::vector<std::string> f;
+    std::stringstream fields(row);
+    for (std::string cell; std::getline(fields, cell, '\t');)
+      f.push_back(cell);
+    ASSERT_EQ(f.size(), 8u) << row;
+    SCOPED_TRACE(f[0]);
+    ++cases;
+    const double separation = std::stod(f[1]), rotation = std::stod(f[2]), units = std::stod(f[3]);
+    auto polygon = std::make_shared<Geometry::Polygon>();
+    std::stringstream ring(f[4]);
+    bool first = true;
+    for (std::string pair; std::getline(ring, pair, ',');) {
+      std::stringstream xy(pair);
+      double x = 0, y = 0;
+      xy >> x >> y;
+      if (first)
+        polygon->start_path(x, y);
+      else
+        polygon->line_to(x, y);
+      first = false;
+    }
+    std::vector<double> expected_across;
+    std::stringstream values(f[6]);
+    for (double a; values >> a;)
+      expected_across.push_back(a);
+    ASSERT_EQ(expected_across.size(), std::size_t(std::stoi(f[5])));
+    const double expected_length = std::stod(f[7]);
+
+    Recorder r;
+    r.set_geom_units_per_point(units);
+    r.draw(hatch_symbol(separation, rotation), polygon);
+    ASSERT_EQ(r.of("clip").size(), 1u);
+    ASSERT_EQ(r.of("stroke").size(), 1u);
+    const Call lines = r.of("stroke")[0];
+    ASSERT_EQ(lines.points, 2 * lines.paths);
+
+    double turn = std::fmod(rotation, 180.0);
+    if (turn < 0)
+      turn += 180;
+    const double c = std::cos(turn * M_PI / 180), n = std::sin(turn * M_PI / 180);
+    auto drawn = std::make_shared<Geometry::Polyline>();
+    std::vector<double> across;
+    for (int j = 0; j < lines.paths; ++j) {
+      const Point_2D& a = lines.vertices[2 * j];
+      const Point_2D& b = lines.vertices[2 * j + 1];
+      drawn->start_path(a.x, a.y);
+      drawn->line_to(b.x, b.y);
+      across.push_back(c * a.y - n * a.x);
+    }
+    for (double a : expected_across) {
+      const bool present = std::any_of(across.begin(), across.end(),
+                                       [&](double v) { return std::abs(v - a) < 1e-9 * (1 + std::abs(a)); });
+      EXPECT_TRUE(present) << "no line at across value " << a;
+    }
+    const auto inside = Geometry::Operator_intersection::local()->execute(drawn, polygon, nullptr, nullptr);
+    ASSERT_TRUE(inside);
+    EXPECT_NEAR(static_cast<const Geometry::Multi_path&>(*inside).calculate_length_2D(), expected_length,
+                1e-9 * expected_length);
+  }
+  EXPECT_EQ(cases, 8);
 }
 
 TEST(Symbol_layer_drawing, hostile_numbers_finish_quickly_with_bounded_work)
