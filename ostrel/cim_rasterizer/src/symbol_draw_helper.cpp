@@ -12,9 +12,10 @@ using Geometry::Transformation_2D;
 
 Image_cache::Image_cache(std::size_t capacity) : capacity_(capacity)
 {
-  // Few distinct markers per view: start small and keep chains short.
+  // Few distinct markers per view: start small (on the first insert, so
+  // that the many short-lived helpers that never cache allocate nothing)
+  // and keep chains short.
   index_.max_load_factor(1.0f);
-  index_.rehash(10);
 }
 
 std::shared_ptr<Flat::Image> Image_cache::find(const void* key)
@@ -30,6 +31,8 @@ void Image_cache::insert(std::shared_ptr<const void> key, std::shared_ptr<Flat::
 {
   if (!key || !image || capacity_ == 0 || index_.count(key.get()))
     return;
+  if (index_.empty())
+    index_.rehash(initial_buckets_);
   const void* address = key.get();
   order_.push_front(Entry{std::move(key), std::move(image)});
   index_.emplace(address, order_.begin());

@@ -60,6 +60,7 @@ private:
     std::shared_ptr<const void> key;
     std::shared_ptr<Flat::Image> image;
   };
+  static constexpr std::size_t initial_buckets_ = 10;
   std::size_t capacity_;
   std::list<Entry> order_; // most recently used first
   std::unordered_map<const void*, std::list<Entry>::iterator> index_;
