@@ -6,6 +6,7 @@
 #include "cim_rasterizer/env_draw_helper.h"
 #include "cim_rasterizer/fill_layer.h"
 #include "cim_rasterizer/geometric_effect.h"
+#include "cim_rasterizer/json_import.h"
 #include "cim_rasterizer/group_layer.h"
 #include "cim_rasterizer/marker.h"
 #include "cim_rasterizer/marker_layer.h"
@@ -27,6 +28,7 @@
 
 // Private to the module: the anchor sides of placed boxes.
 #include "anchor_shift.h"
+#include "property_set_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -713,6 +716,128 @@ TEST(Symbol_layer_drawing, hatch_lines_clipped_to_the_polygon_match_shapely)
                 1e-9 * expected_length);
   }
   EXPECT_EQ(cases, 8);
+}
+
+namespace {
+
+std::vector<double> numbers_of(const std::string& text, char separator)
+{
+  std::vector<double> out;
+  std::stringstream in(text);
+  for (std::string cell; std::getline(in, cell, separator);)
+    if (!cell.empty())
+      out.push_back(std::stod(cell));
+  return out;
+}
+
+std::shared_ptr<Geometry::Geometry> geometry_of(const std::string& text)
+{
+  std::stringstream in(text);
+  std::string kind;
+  in >> kind;
+  std::vector<double> v;
+  for (double d; in >> d;)
+    v.push_back(d);
+  if (kind == "square" && v.size() == 4)
+    return square(v[0], v[1], v[2], v[3]);
+  if (kind == "line" && v.size() == 4) {
+    auto line = std::make_shared<Geometry::Polyline>();
+    line->start_path(v[0], v[1]);
+    line->line_to(v[2], v[3]);
+    return line;
+  }
+  if (kind == "points" && v.size() % 2 == 0) {
+    auto points = std::make_shared<Geometry::Multi_point>();
+    for (std::size_t i = 0; i < v.size(); i += 2)
+      points->add(v[i], v[i + 1]);
+    return points;
+  }
+  ADD_FAILURE() << "unknown geometry " << text;
+  return nullptr;
+}
+
+void expect_box(const std::string& expected, const Envelope_2D& box)
+{
+  if (expected == "*")
+    return;
+  const auto v = numbers_of(expected, ',');
+  ASSERT_EQ(v.size(), 4u) << expected;
+  EXPECT_NEAR(box.xmin, v[0], 1e-9);
+  EXPECT_NEAR(box.ymin, v[1], 1e-9);
+  EXPECT_NEAR(box.xmax, v[2], 1e-9);
+  EXPECT_NEAR(box.ymax, v[3], 1e-9);
+}
+
+void expect_color(const std::string& expected, Color_RGBA color)
+{
+  const auto v = numbers_of(expected, ',');
+  ASSERT_EQ(v.size(), 4u) << expected;
+  EXPECT_EQ(color.r, v[0]);
+  EXPECT_EQ(color.g, v[1]);
+  EXPECT_EQ(color.b, v[2]);
+  EXPECT_EQ(color.a, v[3]);
+}
+
+} // namespace
+
+// The call lists of tests/data/symbol_draw_calls.tsv: symbols read from
+// their documents (some of them the documents of symbol_documents.tsv)
+// and drawn over a geometry ask the back end for exactly these primitives.
+TEST(Symbol_layer_drawing, documents_ask_for_their_listed_calls)
+{
+  std::map<std::string, std::string> documents;
+  for (const auto& r : cim_test::read_rows("symbol_documents.tsv"))
+    documents[r[0]] = r[1];
+  const auto rows = cim_test::read_rows("symbol_draw_calls.tsv");
+  ASSERT_EQ(rows.size(), 7u);
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 5u);
+    SCOPED_TRACE(r[0]);
+    const std::string document = r[1][0] == '@' ? documents.at(r[1].substr(1)) : r[1];
+    const auto symbol = import_symbol_from_JSON(document);
+    ASSERT_TRUE(symbol);
+    Recorder recorder;
+    recorder.set_geom_units_per_point(std::stod(r[3]));
+    recorder.draw(symbol, geometry_of(r[2]));
+
+    std::vector<std::vector<std::string>> expected;
+    if (r[4] != "-") {
+      std::stringstream calls(r[4]);
+      for (std::string call; std::getline(calls, call, ';');) {
+        std::stringstream words(call);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+          w.push_back(word);
+        expected.push_back(w);
+      }
+    }
+    ASSERT_EQ(recorder.calls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "call " << i);
+      const std::vector<std::string>& w = expected[i];
+      const Call& c = recorder.calls[i];
+      ASSERT_EQ(c.kind, w.at(0));
+      if (c.kind == "fill") {
+        ASSERT_EQ(w.size(), 3u);
+        expect_color(w[1], c.color);
+        expect_box(w[2], c.box);
+      } else if (c.kind == "stroke") {
+        ASSERT_EQ(w.size(), 4u);
+        EXPECT_NEAR(c.width, std::stod(w[1]), 1e-12);
+        expect_color(w[2], c.color);
+        expect_box(w[3], c.box);
+      } else if (c.kind == "clip") {
+        ASSERT_EQ(w.size(), 2u);
+        expect_box(w[1], c.box);
+      } else if (c.kind == "marker") {
+        ASSERT_EQ(w.size(), 2u);
+        const auto at = numbers_of(w[1], ',');
+        ASSERT_EQ(at.size(), 2u);
+        EXPECT_DOUBLE_EQ(c.at.x, at[0]);
+        EXPECT_DOUBLE_EQ(c.at.y, at[1]);
+      }
+    }
+  }
 }
 
 TEST(Symbol_layer_drawing, hostile_numbers_finish_quickly_with_bounded_work)
