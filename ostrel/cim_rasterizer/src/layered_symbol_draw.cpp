@@ -179,7 +179,7 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
     return;
   if (!(std::isfinite(geom_units_per_point_) && geom_units_per_point_ != 0))
     return;
-  if (!m_rasterizing && ref_scale_ratio_ == 1.0 && g->get_geometry_type() == Geometry::Geometry::enum_point &&
+  if (!m_images_disabled && ref_scale_ratio_ == 1.0 && g->get_geometry_type() == Geometry::Geometry::enum_point &&
       can_rasterize_symbol_(*symbol)) {
     if (std::shared_ptr<Flat::Image> image = get_symbol_image(symbol)) {
       Placement placement;

@@ -465,7 +465,14 @@ void Picture_marker::copy_to(Marker& other) const
   o.m_invert_backface_texture = m_invert_backface_texture;
   o.m_color_substitutions = m_color_substitutions;
   o.m_opacity = m_opacity;
+  const std::lock_guard<std::mutex> lock(m_image_mutex);
   o.m_image = m_image;
+}
+
+void Picture_marker::set_image_data(std::shared_ptr<HAL::Image_ARGB_32> image)
+{
+  const std::lock_guard<std::mutex> lock(m_image_mutex);
+  m_image = std::move(image);
 }
 
 Envelope_2D Picture_marker::get_envelope() const
@@ -483,6 +490,7 @@ Envelope_2D Picture_marker::get_envelope() const
 
 const std::shared_ptr<HAL::Image_ARGB_32>& Picture_marker::get_image_data() const
 {
+  const std::lock_guard<std::mutex> lock(m_image_mutex);
   if (m_image)
     return m_image;
   std::string bytes;

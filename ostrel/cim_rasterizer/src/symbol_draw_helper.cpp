@@ -10,6 +10,14 @@ namespace Cim_rasterizer {
 
 using Geometry::Transformation_2D;
 
+Image_cache::Image_cache(std::size_t capacity) : capacity_(capacity)
+{
+  // Few distinct markers per view: start small (on the first insert, so
+  // that the many short-lived helpers that never cache allocate nothing)
+  // and keep chains short.
+  index_.max_load_factor(1.0f);
+}
+
 std::shared_ptr<Flat::Image> Image_cache::find(const void* key)
 {
   auto it = index_.find(key);
@@ -23,6 +31,8 @@ void Image_cache::insert(std::shared_ptr<const void> key, std::shared_ptr<Flat::
 {
   if (!key || !image || capacity_ == 0 || index_.count(key.get()))
     return;
+  if (index_.empty())
+    index_.rehash(initial_buckets_);
   const void* address = key.get();
   order_.push_front(Entry{std::move(key), std::move(image)});
   index_.emplace(address, order_.begin());
@@ -50,9 +60,9 @@ void Symbol_draw_helper::set_device_scale(double sx, double sy)
   device_dirty_ = true;
 }
 
-void Symbol_draw_helper::set_device_rotation(double degrees)
+void Symbol_draw_helper::set_device_rotation(double radians)
 {
-  device_rotation_ = degrees;
+  device_rotation_ = radians;
   device_dirty_ = true;
 }
 
@@ -63,15 +73,20 @@ void Symbol_draw_helper::set_device_anchor(double x, double y)
   device_dirty_ = true;
 }
 
-Transformation_2D Symbol_draw_helper::to_dev_transfo() const
+const Transformation_2D& Symbol_draw_helper::get_dev_transfo_() const
 {
   if (device_dirty_) {
     device_.set_scale(device_scale_x_, device_scale_y_);
     if (device_rotation_ != 0)
-      device_.rotate(device_rotation_ * M_PI / 180.0);
+      device_.rotate(device_rotation_);
     device_.shift(device_anchor_x_, device_anchor_y_);
     device_dirty_ = false;
   }
+  return device_;
+}
+
+Transformation_2D Symbol_draw_helper::to_dev_transfo() const
+{
   Transformation_2D t = to_world_transfo();
   t.shift(-world_anchor_.x, -world_anchor_.y);
   const double k = 1.0 / geom_units_per_point_;
@@ -81,7 +96,7 @@ Transformation_2D Symbol_draw_helper::to_dev_transfo() const
   t.yx *= k;
   t.yy *= k;
   t.yd *= k;
-  t.multiply(device_);
+  t.multiply(get_dev_transfo_());
   return t;
 }
 

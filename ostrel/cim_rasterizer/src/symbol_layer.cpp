@@ -167,9 +167,10 @@ Stroke::Stroke(const Stroke& other)
       m_miter_limit(other.m_miter_limit), m_alignment(other.m_alignment),
       m_line_style_3D(other.m_line_style_3D),
       m_pattern_follows_stroke(other.m_pattern_follows_stroke), m_marker(copy_of(other.m_marker)),
-      m_color(other.m_color), m_pattern(copy_of(other.m_pattern)),
-      m_solid_pattern(copy_of(other.m_solid_pattern))
+      m_color(other.m_color), m_pattern(copy_of(other.m_pattern))
 {
+  const std::lock_guard<std::mutex> lock(other.m_solid_mutex);
+  m_solid_pattern = copy_of(other.m_solid_pattern);
 }
 
 void Stroke::set_color(const Color_RGBA& color)
@@ -192,6 +193,7 @@ std::shared_ptr<Pattern> Stroke::pattern() const
 {
   if (m_pattern)
     return m_pattern;
+  const std::lock_guard<std::mutex> lock(m_solid_mutex);
   if (!m_solid_pattern)
     m_solid_pattern = std::make_shared<Solid_pattern>(m_color);
   return m_solid_pattern;

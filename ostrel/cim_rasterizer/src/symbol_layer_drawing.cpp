@@ -19,6 +19,8 @@
 #include "cim_rasterizer/text_placement.h"
 #include "cim_rasterizer/transformation_cursor.h"
 
+#include "anchor_shift.h"
+
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
@@ -90,32 +92,6 @@ Symbol_draw_helper::Placement placement_of(const Transformation_2D& p, const Poi
   placement.offset_x = p.xd;
   placement.offset_y = p.yd;
   return placement;
-}
-
-double horizontal_shift(int code, const Envelope_2D& box, bool justify_as_left)
-{
-  if (box.is_empty())
-    return 0;
-  if (code == 0 || (justify_as_left && code == 3))
-    return -box.xmin;
-  if (code == 1)
-    return -(box.xmin + box.xmax) / 2;
-  if (code == 2)
-    return -box.xmax;
-  return 0;
-}
-
-double vertical_shift(int code, const Envelope_2D& box, bool baseline_centred)
-{
-  if (box.is_empty())
-    return 0;
-  if (code == 0)
-    return -box.ymax;
-  if (code == 1 || (baseline_centred && code == 2))
-    return -(box.ymin + box.ymax) / 2;
-  if (code == 3)
-    return -box.ymin;
-  return 0;
 }
 
 void append_utf8(unsigned code, std::string& out)
@@ -298,7 +274,8 @@ void Symbol_draw_helper::draw_marker_layer_(Marker_layer& layer, const Geometry_
       if (!t || !count_primitive_())
         break;
       const Envelope_2D box = get_marker_layer_box_(layer);
-      Transformation_2D m = scale_and_shift(e, horizontal_shift(h, box, false), vertical_shift(v, box, true));
+      const Point_2D shift = anchor_shift(Anchored::marker, h, v, box);
+      Transformation_2D m = scale_and_shift(e, shift.x, shift.y);
       m.multiply(*t);
       draw_marker(marker, p, m);
       h = v = -1;
@@ -409,7 +386,8 @@ void Symbol_draw_helper::draw_text_layer_(Text_layer& layer, const Geometry_ptr&
       const Envelope_2D box = get_text_layer_box_(layer);
       Transformation_2D m;
       m.rotate(text_angle);
-      m.shift(layer.m_x_offset + horizontal_shift(h, box, true), layer.m_y_offset + vertical_shift(v, box, true));
+      const Point_2D shift = anchor_shift(Anchored::text, h, v, box);
+      m.shift(layer.m_x_offset + shift.x, layer.m_y_offset + shift.y);
       m.multiply(*t);
       scale_all(m, d);
       draw_text(layer.m_text, layer.m_font, layer.m_text_info, placement_of(m, p));
@@ -444,7 +422,8 @@ void Symbol_draw_helper::draw_group_layer_(Group_layer& layer, const Geometry_pt
       if (!t || !count_primitive_())
         break;
       const Envelope_2D box = get_group_layer_box_(layer);
-      Transformation_2D m = scale_and_shift(1.0, horizontal_shift(h, box, false), vertical_shift(v, box, false));
+      const Point_2D shift = anchor_shift(Anchored::group, h, v, box);
+      Transformation_2D m = scale_and_shift(1.0, shift.x, shift.y);
       m.multiply(*t);
       origin_ = p;
       push_internal_transfo_(m);
@@ -486,7 +465,7 @@ void Symbol_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker, cons
     w.xd = at.x + units * w.xd;
     w.yd = at.y + units * w.yd;
   }
-  if (ref_scale_ratio_ == 1.0 && !m_rasterizing) {
+  if (ref_scale_ratio_ == 1.0 && !m_images_disabled) {
     if (const std::shared_ptr<Flat::Image> image = get_marker_image(marker)) {
       Placement placement = placement_of(transform, Point_2D(0, 0));
       placement.angle += device_rotation_radians();

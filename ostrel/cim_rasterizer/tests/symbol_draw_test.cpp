@@ -6,6 +6,7 @@
 #include "cim_rasterizer/env_draw_helper.h"
 #include "cim_rasterizer/fill_layer.h"
 #include "cim_rasterizer/geometric_effect.h"
+#include "cim_rasterizer/json_import.h"
 #include "cim_rasterizer/group_layer.h"
 #include "cim_rasterizer/marker.h"
 #include "cim_rasterizer/marker_layer.h"
@@ -19,15 +20,24 @@
 
 #include "geometry/envelope.h"
 #include "geometry/multi_point.h"
+#include "geometry/operators/operator_intersection.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/vertex_description.h"
 
+// Private to the module: the anchor sides of placed boxes.
+#include "anchor_shift.h"
+#include "property_set_fixture.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -237,6 +247,18 @@ TEST(Symbol_draw_helper, point_symbols_of_markers_draw_as_one_image_when_the_bac
   scaled.draw(symbol, point(3, 4));
   EXPECT_TRUE(scaled.of("image").empty());
   EXPECT_EQ(scaled.of("fill").size(), 2u);
+
+  // A back end that disables images is never asked for one, neither for
+  // the symbol nor for its markers.
+  Recorder disabled;
+  disabled.give_symbol_image = true;
+  disabled.give_marker_image = true;
+  disabled.m_images_disabled = true;
+  disabled.draw(symbol, point(3, 4));
+  EXPECT_TRUE(disabled.of("image").empty());
+  EXPECT_EQ(disabled.of("fill").size(), 2u);
+  EXPECT_EQ(disabled.symbol_rasterisations, 0);
+  EXPECT_EQ(disabled.marker_rasterisations, 0);
 }
 
 TEST(Symbol_draw_helper, one_marker_is_rasterised_once_and_the_cache_is_bounded)
@@ -376,7 +398,7 @@ TEST(Symbol_draw_helper, device_chain_and_units_per_point)
 {
   Recorder r;
   r.set_device_scale(2, -2);
-  r.set_device_rotation(90);
+  r.set_device_rotation(M_PI / 2);
   r.set_device_anchor(100, 50);
   r.set_world_anchor(Point_2D(10, 20));
   r.set_geom_units_per_point(2);
@@ -385,6 +407,26 @@ TEST(Symbol_draw_helper, device_chain_and_units_per_point)
   EXPECT_NEAR(p.x, 100, 1e-12);
   EXPECT_NEAR(p.y, 54, 1e-12);
   EXPECT_TRUE(r.to_world_transfo().is_identity(0));
+
+  // A changed view is seen by the next chain, not the cached one.
+  r.set_device_rotation(0);
+  EXPECT_NEAR(r.to_dev_transfo().transform(Point_2D(14, 20)).x, 104, 1e-12);
+  r.set_device_anchor(0, 0);
+  EXPECT_NEAR(r.to_dev_transfo().transform(Point_2D(14, 20)).x, 4, 1e-12);
+  r.set_world_anchor(Point_2D(0, 0));
+  r.set_geom_units_per_point(1);
+  EXPECT_NEAR(r.to_dev_transfo().transform(Point_2D(14, 20)).x, 28, 1e-12);
+  // A nested marker's transformation comes before the map's.
+  Transformation_2D shift;
+  shift.set_shift(1, 0);
+  r.push_transformation(shift);
+  EXPECT_NEAR(r.to_world_transfo().transform(Point_2D(14, 20)).x, 15, 1e-12);
+  EXPECT_NEAR(r.to_dev_transfo().transform(Point_2D(14, 20)).x, 30, 1e-12);
+  r.pop_transformation();
+  r.set_device_anchor(100, 50);
+  r.set_device_rotation(M_PI / 2);
+  r.set_world_anchor(Point_2D(10, 20));
+  r.set_geom_units_per_point(2);
 
   // The stroke width follows the device scale and the reference scale.
   r.set_ref_scale_ratio(1.5);
@@ -505,6 +547,35 @@ TEST(Symbol_layer_drawing, layer_kinds_reach_the_primitives)
   }
 }
 
+TEST(Symbol_layer_drawing, placed_boxes_sit_on_the_anchor_by_their_codes)
+{
+  // A box from (-4, -2) to (6, 8): left -4, centre (1, 3), right 6, bottom
+  // -2, top 8. Baseline (vertical 2) centres markers and texts but leaves
+  // groups where they are; justified (horizontal 3) is left for texts only.
+  const Envelope_2D box(-4, -2, 6, 8);
+  struct Case {
+    Anchored what;
+    int h, v;
+    double dx, dy;
+  } cases[] = {
+      {Anchored::marker, 0, 0, 4, -8},  {Anchored::marker, 1, 1, -1, -3}, {Anchored::marker, 2, 3, -6, 2},
+      {Anchored::marker, 3, 2, 0, -3},  {Anchored::marker, -1, -1, 0, 0}, {Anchored::text, 3, 2, 4, -3},
+      {Anchored::text, 2, 0, -6, -8},   {Anchored::text, 1, 3, -1, 2},    {Anchored::group, 1, 2, -1, 0},
+      {Anchored::group, 3, 1, 0, -3},   {Anchored::group, 0, 3, 4, 2},    {Anchored::group, 2, 0, -6, -8},
+      {Anchored::group, 4, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.what) << " h " << c.h << " v " << c.v);
+    const Point_2D shift = anchor_shift(c.what, c.h, c.v, box);
+    EXPECT_DOUBLE_EQ(shift.x, c.dx);
+    EXPECT_DOUBLE_EQ(shift.y, c.dy);
+  }
+  // A box not yet known does not move anything.
+  const Point_2D none = anchor_shift(Anchored::marker, 1, 1, Envelope_2D());
+  EXPECT_EQ(none.x, 0);
+  EXPECT_EQ(none.y, 0);
+}
+
 TEST(Symbol_layer_drawing, circle_markers_have_as_many_vertices_as_their_size_needs)
 {
   // Counts from python3: floor(2*pi/(2*acos(1-0.2/size))+0.5).
@@ -568,6 +639,203 @@ TEST(Symbol_layer_drawing, hatch_lines_cover_the_grown_box_at_the_separation)
     for (std::size_t i = 0; i < a.size(); ++i) {
       EXPECT_NEAR(a[i].x, b[i].x, 1e-9);
       EXPECT_NEAR(a[i].y, b[i].y, 1e-9);
+    }
+  }
+}
+
+// Shapely's clipped hatch lines (tests/data/hatch_clips.tsv, made by
+// make_hatch_clips.py from hatch_cases.txt): every line at a multiple of
+// the spacing that meets the inside is drawn, and what the clip leaves of
+// them has shapely's length.
+TEST(Symbol_layer_drawing, hatch_lines_clipped_to_the_polygon_match_shapely)
+{
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/hatch_clips.tsv");
+  ASSERT_TRUE(in);
+  std::string row;
+  int cases = 0;
+  while (std::getline(in, row)) {
+    if (row.empty() || row[0] == '#')
+      continue;
+    std::vector<std::string> f;
+    std::stringstream fields(row);
+    for (std::string cell; std::getline(fields, cell, '\t');)
+      f.push_back(cell);
+    ASSERT_EQ(f.size(), 8u) << row;
+    SCOPED_TRACE(f[0]);
+    ++cases;
+    const double separation = std::stod(f[1]), rotation = std::stod(f[2]), units = std::stod(f[3]);
+    auto polygon = std::make_shared<Geometry::Polygon>();
+    std::stringstream ring(f[4]);
+    bool first = true;
+    for (std::string pair; std::getline(ring, pair, ',');) {
+      std::stringstream xy(pair);
+      double x = 0, y = 0;
+      xy >> x >> y;
+      if (first)
+        polygon->start_path(x, y);
+      else
+        polygon->line_to(x, y);
+      first = false;
+    }
+    std::vector<double> expected_across;
+    std::stringstream values(f[6]);
+    for (double a; values >> a;)
+      expected_across.push_back(a);
+    ASSERT_EQ(expected_across.size(), std::size_t(std::stoi(f[5])));
+    const double expected_length = std::stod(f[7]);
+
+    Recorder r;
+    r.set_geom_units_per_point(units);
+    r.draw(hatch_symbol(separation, rotation), polygon);
+    ASSERT_EQ(r.of("clip").size(), 1u);
+    ASSERT_EQ(r.of("stroke").size(), 1u);
+    const Call lines = r.of("stroke")[0];
+    ASSERT_EQ(lines.points, 2 * lines.paths);
+
+    double turn = std::fmod(rotation, 180.0);
+    if (turn < 0)
+      turn += 180;
+    const double c = std::cos(turn * M_PI / 180), n = std::sin(turn * M_PI / 180);
+    auto drawn = std::make_shared<Geometry::Polyline>();
+    std::vector<double> across;
+    for (int j = 0; j < lines.paths; ++j) {
+      const Point_2D& a = lines.vertices[2 * j];
+      const Point_2D& b = lines.vertices[2 * j + 1];
+      drawn->start_path(a.x, a.y);
+      drawn->line_to(b.x, b.y);
+      across.push_back(c * a.y - n * a.x);
+    }
+    for (double a : expected_across) {
+      const bool present = std::any_of(across.begin(), across.end(),
+                                       [&](double v) { return std::abs(v - a) < 1e-9 * (1 + std::abs(a)); });
+      EXPECT_TRUE(present) << "no line at across value " << a;
+    }
+    const auto inside = Geometry::Operator_intersection::local()->execute(drawn, polygon, nullptr, nullptr);
+    ASSERT_TRUE(inside);
+    EXPECT_NEAR(static_cast<const Geometry::Multi_path&>(*inside).calculate_length_2D(), expected_length,
+                1e-9 * expected_length);
+  }
+  EXPECT_EQ(cases, 8);
+}
+
+namespace {
+
+std::vector<double> numbers_of(const std::string& text, char separator)
+{
+  std::vector<double> out;
+  std::stringstream in(text);
+  for (std::string cell; std::getline(in, cell, separator);)
+    if (!cell.empty())
+      out.push_back(std::stod(cell));
+  return out;
+}
+
+std::shared_ptr<Geometry::Geometry> geometry_of(const std::string& text)
+{
+  std::stringstream in(text);
+  std::string kind;
+  in >> kind;
+  std::vector<double> v;
+  for (double d; in >> d;)
+    v.push_back(d);
+  if (kind == "square" && v.size() == 4)
+    return square(v[0], v[1], v[2], v[3]);
+  if (kind == "line" && v.size() == 4) {
+    auto line = std::make_shared<Geometry::Polyline>();
+    line->start_path(v[0], v[1]);
+    line->line_to(v[2], v[3]);
+    return line;
+  }
+  if (kind == "points" && v.size() % 2 == 0) {
+    auto points = std::make_shared<Geometry::Multi_point>();
+    for (std::size_t i = 0; i < v.size(); i += 2)
+      points->add(v[i], v[i + 1]);
+    return points;
+  }
+  ADD_FAILURE() << "unknown geometry " << text;
+  return nullptr;
+}
+
+void expect_box(const std::string& expected, const Envelope_2D& box)
+{
+  if (expected == "*")
+    return;
+  const auto v = numbers_of(expected, ',');
+  ASSERT_EQ(v.size(), 4u) << expected;
+  EXPECT_NEAR(box.xmin, v[0], 1e-9);
+  EXPECT_NEAR(box.ymin, v[1], 1e-9);
+  EXPECT_NEAR(box.xmax, v[2], 1e-9);
+  EXPECT_NEAR(box.ymax, v[3], 1e-9);
+}
+
+void expect_color(const std::string& expected, Color_RGBA color)
+{
+  const auto v = numbers_of(expected, ',');
+  ASSERT_EQ(v.size(), 4u) << expected;
+  EXPECT_EQ(color.r, v[0]);
+  EXPECT_EQ(color.g, v[1]);
+  EXPECT_EQ(color.b, v[2]);
+  EXPECT_EQ(color.a, v[3]);
+}
+
+} // namespace
+
+// The call lists of tests/data/symbol_draw_calls.tsv: symbols read from
+// their documents (some of them the documents of symbol_documents.tsv)
+// and drawn over a geometry ask the back end for exactly these primitives.
+TEST(Symbol_layer_drawing, documents_ask_for_their_listed_calls)
+{
+  std::map<std::string, std::string> documents;
+  for (const auto& r : cim_test::read_rows("symbol_documents.tsv"))
+    documents[r[0]] = r[1];
+  const auto rows = cim_test::read_rows("symbol_draw_calls.tsv");
+  ASSERT_EQ(rows.size(), 7u);
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 5u);
+    SCOPED_TRACE(r[0]);
+    const std::string document = r[1][0] == '@' ? documents.at(r[1].substr(1)) : r[1];
+    const auto symbol = import_symbol_from_JSON(document);
+    ASSERT_TRUE(symbol);
+    Recorder recorder;
+    recorder.set_geom_units_per_point(std::stod(r[3]));
+    recorder.draw(symbol, geometry_of(r[2]));
+
+    std::vector<std::vector<std::string>> expected;
+    if (r[4] != "-") {
+      std::stringstream calls(r[4]);
+      for (std::string call; std::getline(calls, call, ';');) {
+        std::stringstream words(call);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+          w.push_back(word);
+        expected.push_back(w);
+      }
+    }
+    ASSERT_EQ(recorder.calls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "call " << i);
+      const std::vector<std::string>& w = expected[i];
+      const Call& c = recorder.calls[i];
+      ASSERT_EQ(c.kind, w.at(0));
+      if (c.kind == "fill") {
+        ASSERT_EQ(w.size(), 3u);
+        expect_color(w[1], c.color);
+        expect_box(w[2], c.box);
+      } else if (c.kind == "stroke") {
+        ASSERT_EQ(w.size(), 4u);
+        EXPECT_NEAR(c.width, std::stod(w[1]), 1e-12);
+        expect_color(w[2], c.color);
+        expect_box(w[3], c.box);
+      } else if (c.kind == "clip") {
+        ASSERT_EQ(w.size(), 2u);
+        expect_box(w[1], c.box);
+      } else if (c.kind == "marker") {
+        ASSERT_EQ(w.size(), 2u);
+        const auto at = numbers_of(w[1], ',');
+        ASSERT_EQ(at.size(), 2u);
+        EXPECT_DOUBLE_EQ(c.at.x, at[0]);
+        EXPECT_DOUBLE_EQ(c.at.y, at[1]);
+      }
     }
   }
 }

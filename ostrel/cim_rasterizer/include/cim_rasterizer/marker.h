@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,10 +152,11 @@ public:
 
   // The image of a data URL, decoded and recoloured on first use and then
   // kept (copies share it). Empty for other URLs and for images larger
-  // than max_image_side on a side, which are never decoded.
+  // than max_image_side on a side, which are never decoded. Decoded once
+  // when several threads ask together.
   const std::shared_ptr<HAL::Image_ARGB_32>& get_image_data() const;
   // An image decoded elsewhere, taken in place of the URL's (shared).
-  void set_image_data(std::shared_ptr<HAL::Image_ARGB_32> image) { m_image = std::move(image); }
+  void set_image_data(std::shared_ptr<HAL::Image_ARGB_32> image);
 
   std::string m_url;
   int m_texture_filter = 0;
@@ -164,6 +166,9 @@ public:
   int m_opacity = 255; // set by the makers of simple picture symbols, kept as given
 
 private:
+  // Guards the first-use decoding: a canvas task and a hit test may read
+  // one marker at once. Writers stay one thread per symbol.
+  mutable std::mutex m_image_mutex;
   mutable std::shared_ptr<HAL::Image_ARGB_32> m_image;
 };
 

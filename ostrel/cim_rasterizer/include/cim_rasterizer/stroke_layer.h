@@ -6,6 +6,8 @@
 #include "cim_rasterizer/stroke_style.h"
 #include "cim_rasterizer/symbol_layer.h"
 
+#include <mutex>
+
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
 
@@ -26,6 +28,7 @@ public:
   // A solid pattern also gives the stroke its colour.
   void set_pattern(std::shared_ptr<Pattern> pattern);
   // The pattern set, else a solid pattern of the colour made once and kept.
+  // Safe to call from several threads that only read the stroke.
   std::shared_ptr<Pattern> pattern() const;
   const std::shared_ptr<Pattern>& explicit_pattern() const { return m_pattern; }
 
@@ -41,6 +44,9 @@ public:
 private:
   Color_RGBA m_color;
   std::shared_ptr<Pattern> m_pattern;
+  // Guards the first-use pattern: a canvas task and a hit test may read
+  // one symbol at once. Writers stay one thread per symbol.
+  mutable std::mutex m_solid_mutex;
   mutable std::shared_ptr<Pattern> m_solid_pattern;
 };
 

@@ -48,7 +48,7 @@ class Boxed_layer;
 class Image_cache {
 public:
   static constexpr std::size_t default_capacity = 1024;
-  explicit Image_cache(std::size_t capacity = default_capacity) : capacity_(capacity) {}
+  explicit Image_cache(std::size_t capacity = default_capacity);
   std::shared_ptr<Flat::Image> find(const void* key);
   // Keeps an entry already present for the key.
   void insert(std::shared_ptr<const void> key, std::shared_ptr<Flat::Image> image);
@@ -60,6 +60,7 @@ private:
     std::shared_ptr<const void> key;
     std::shared_ptr<Flat::Image> image;
   };
+  static constexpr std::size_t initial_buckets_ = 10;
   std::size_t capacity_;
   std::list<Entry> order_; // most recently used first
   std::unordered_map<const void*, std::list<Entry>::iterator> index_;
@@ -92,10 +93,13 @@ public:
   static constexpr std::size_t max_primitives_per_layer = 1000000;
 
   Symbol_draw_helper() = default;
-  virtual ~Symbol_draw_helper();
   Symbol_draw_helper(const Symbol_draw_helper&) = delete;
   Symbol_draw_helper& operator=(const Symbol_draw_helper&) = delete;
 
+  // The virtual operations, in the order back ends rely on: the four
+  // primitives (fill, stroke, text, image), clipping, the textured forms,
+  // text measuring, the marker renderer and the rasterisers.
+  virtual ~Symbol_draw_helper();
   virtual void draw_solid_fill(const Geometry::Multi_path& path, Color_RGBA color) = 0;
   // Width in device pixels.
   virtual void draw_stroke(const Geometry::Multi_path& path, double width, Cap_type cap,
@@ -104,10 +108,25 @@ public:
   virtual void pop_clip_path() {}
   virtual bool supports_fill_textures() const { return false; }
   virtual bool supports_stroke_textures() const { return false; }
-  // Whether the walk hands this back end the one-tile forms of layers
-  // whose textures it says it supports; a back end that answers false has
-  // its layers drawn as they are.
-  virtual bool draws_tiled_layers() const { return true; }
+  // Textured fills and strokes default to tiling and placing the marker.
+  virtual void draw_textured_fill(const Geometry::Multi_path& polygon, const std::shared_ptr<Marker>& marker,
+                                  double angle);
+  virtual void draw_textured_stroke(const Geometry::Multi_path& path, const std::shared_ptr<Marker>& marker);
+  // Texts of text layers default to the back end text forms below.
+  virtual Geometry::Envelope_2D get_text_box(const std::string& text, const Font_info& font,
+                                             const Text_info& info);
+  virtual void draw_text(const std::string& text, const Font_info& font, const Text_info& info,
+                         const Placement& placement);
+  virtual void draw_image(const std::shared_ptr<Flat::Image>& image, const Placement& placement) = 0;
+  // The marker renderer draws simple, vector, character and picture markers.
+  virtual void draw_marker(const std::shared_ptr<Marker>& marker, const Geometry::Point_2D& at,
+                           const Geometry::Transformation_2D& transform);
+  virtual std::shared_ptr<Flat::Image> rasterize_marker(const std::shared_ptr<Marker>&) { return {}; }
+  virtual std::shared_ptr<Flat::Image> rasterize_symbol(const std::shared_ptr<Symbol>&) { return {}; }
+
+  // Beyond the table above. The back ends lay text out in the flat forms
+  // of flat_symbol.h: layered texts reach them converted, and these are
+  // the forms they implement.
   virtual Geometry::Envelope_2D get_text_box(const std::string&, const Flat::Font_info&,
                                              const Flat::Text_info&)
   {
@@ -115,22 +134,10 @@ public:
   }
   virtual void draw_text(const std::string& text, const Flat::Font_info& font, const Flat::Text_info& info,
                          const Placement& placement) = 0;
-  virtual void draw_image(const std::shared_ptr<Flat::Image>& image, const Placement& placement) = 0;
-
-  // Textured fills and strokes default to tiling and placing the marker;
-  // texts default to the back end text primitives above; the marker
-  // renderer draws simple, vector, character and picture markers.
-  virtual void draw_textured_fill(const Geometry::Multi_path& polygon, const std::shared_ptr<Marker>& marker,
-                                  double angle);
-  virtual void draw_textured_stroke(const Geometry::Multi_path& path, const std::shared_ptr<Marker>& marker);
-  virtual Geometry::Envelope_2D get_text_box(const std::string& text, const Font_info& font,
-                                             const Text_info& info);
-  virtual void draw_text(const std::string& text, const Font_info& font, const Text_info& info,
-                         const Placement& placement);
-  virtual void draw_marker(const std::shared_ptr<Marker>& marker, const Geometry::Point_2D& at,
-                           const Geometry::Transformation_2D& transform);
-  virtual std::shared_ptr<Flat::Image> rasterize_marker(const std::shared_ptr<Marker>&) { return {}; }
-  virtual std::shared_ptr<Flat::Image> rasterize_symbol(const std::shared_ptr<Symbol>&) { return {}; }
+  // Whether the walk hands this back end the one-tile forms of layers
+  // whose textures it says it supports; a back end that answers false has
+  // its layers drawn as they are.
+  virtual bool draws_tiled_layers() const { return true; }
 
   // Draws nothing for units per point that are 0 or not finite. The stacks
   // are back at their depth when it returns or throws.
@@ -148,27 +155,28 @@ public:
   void set_dirty(const std::shared_ptr<Symbol>& symbol);
   std::size_t cached_image_count() const { return marker_images_.size() + symbol_images_.size(); }
 
-  void set_device_scale(double sx, double sy);
-  // Degrees, as the map's rotation is kept.
-  void set_device_rotation(double degrees);
-  void set_device_anchor(double x, double y);
-  void set_ref_scale_ratio(double ratio) { ref_scale_ratio_ = ratio; }
+  // The view. The device scale, rotation and anchor rebuild the device
+  // transformation; the others are read each time the chain is built.
   void set_geom_units_per_point(double units) { geom_units_per_point_ = units; }
   void set_world_anchor(const Geometry::Point_2D& anchor) { world_anchor_ = anchor; }
+  void set_ref_scale_ratio(double ratio) { ref_scale_ratio_ = ratio; }
+  void set_device_scale(double sx, double sy);
+  void set_device_rotation(double radians);
+  void set_device_anchor(double x, double y);
 
   double device_scale_x() const { return device_scale_x_; }
   double device_scale_y() const { return device_scale_y_; }
   double ref_scale_ratio() const { return ref_scale_ratio_; }
   double geom_units_per_point() const { return geom_units_per_point_; }
   const Geometry::Point_2D& world_anchor() const { return world_anchor_; }
+  double device_rotation_radians() const { return device_rotation_; }
 
-  // Geometry units to device pixels: the top of the transformation stack,
-  // then the world anchor and the units per point, then the device scale,
-  // rotation and anchor.
+  // Current symbol space to device pixels: the top of the transformation
+  // stack, the world transformation, then the world anchor and the units
+  // per point, then the device scale, rotation and anchor.
   Geometry::Transformation_2D to_dev_transfo() const;
   // The same chain stopped at map units.
   Geometry::Transformation_2D to_world_transfo() const;
-  double device_rotation_radians() const { return device_rotation_ * pi_value_ / 180.0; }
 
   void push_transformation(const Geometry::Transformation_2D& t) { transforms_.push_back(t); }
   void pop_transformation()
@@ -176,11 +184,6 @@ public:
     if (!transforms_.empty())
       transforms_.pop_back();
   }
-
-  bool m_rasterizing = false;
-  int m_drawing_level = -1;
-  // Identifier of the top-level layer of a layered symbol being drawn.
-  int m_current_layer_id = -1;
 
   // Depths of the stacks, for tests that check they balance.
   std::size_t graphic_depth() const { return graphic_stack_.size(); }
@@ -190,9 +193,18 @@ public:
   const Geometry::Transformation_2D& world_transformation() const { return world_transfo_; }
   double symbol_angle() const { return symbol_angle_; }
 
+  // Set by back ends that must not be handed rasterised symbol or marker
+  // images (a back end drawing an image of its own, for one).
+  bool m_images_disabled = false;
+  // Identifier of the top-level layer of a layered symbol being drawn.
+  int m_current_layer_id = -1;
+
 protected:
   static constexpr double pi_value_ = 3.14159265358979323846;
 
+  // Scale, then rotation, then the move to the device anchor; rebuilt
+  // when the view changed.
+  const Geometry::Transformation_2D& get_dev_transfo_() const;
   void push_transfo_(const Geometry::Transformation_2D& t);
   void pop_transfo_() { pop_transformation(); }
   void push_internal_transfo_(const Geometry::Transformation_2D& t);
@@ -234,33 +246,33 @@ protected:
   // layer has used its share.
   bool count_primitive_() { return ++layer_primitives_ <= max_primitives_per_layer; }
 
-  std::vector<Context> graphic_stack_;
+  // The drawing state, after the two public flags above.
+  std::vector<Geometry::Transformation_2D> transforms_; // marker nesting, whole product on top
+  double device_scale_x_ = 1;
+  double device_scale_y_ = -1;
+  double device_rotation_ = 0; // radians
+  double device_anchor_x_ = 0;
+  double device_anchor_y_ = 0;
+  mutable bool device_dirty_ = true;
+  mutable Geometry::Transformation_2D device_;
+  double geom_units_per_point_ = 1;
+  double ref_scale_ratio_ = 1;
   std::vector<double> units_stack_;
   std::vector<double> scale_stack_;
-  std::vector<Geometry::Transformation_2D> internal_stack_;
-  std::vector<Geometry::Point_2D> align_offset_stack_;
   Geometry::Transformation_2D world_transfo_;
+  Geometry::Point_2D world_anchor_{0, 0};
+  std::vector<Context> graphic_stack_;
+  std::vector<Geometry::Point_2D> align_offset_stack_;
   Geometry::Point_2D origin_{0, 0};
+  std::vector<Geometry::Transformation_2D> internal_stack_;
+  Image_cache marker_images_;
+  Image_cache symbol_images_;
   double symbol_angle_ = 0; // degrees
   int vector_marker_depth_ = 0;
   std::size_t layer_primitives_ = 0;
 
 private:
   struct Depths;
-
-  double device_scale_x_ = 1;
-  double device_scale_y_ = -1;
-  double device_rotation_ = 0;
-  double device_anchor_x_ = 0;
-  double device_anchor_y_ = 0;
-  double geom_units_per_point_ = 1;
-  double ref_scale_ratio_ = 1;
-  Geometry::Point_2D world_anchor_{0, 0};
-  mutable Geometry::Transformation_2D device_;
-  mutable bool device_dirty_ = true;
-  std::vector<Geometry::Transformation_2D> transforms_;
-  Image_cache marker_images_;
-  Image_cache symbol_images_;
 };
 
 } // namespace Cim_rasterizer

@@ -87,6 +87,13 @@ public:
   const SkRect& highlight_bounds() const { return m_highlight_bounds; }
   SkISize device_size() const { return m_device_size; }
 
+  // Drawing into an image of its own (a marker, a point symbol, a tile):
+  // colours as given, no highlight, images at their own size. Such a
+  // helper is also never handed images (m_images_disabled).
+  bool m_rasterizing = false;
+  // Display-list level the next primitives go to; -1 draws directly.
+  int m_drawing_level = -1;
+
   // Written by the callers between items.
   Cim_rasterizer::Color_RGBA m_highlight_color{};
   Cim_rasterizer::Color_RGBA m_override_color{};

@@ -210,6 +210,7 @@ Canvas_draw_helper::tile_image_(const std::shared_ptr<Cim_rasterizer::Marker>& m
   {
     Canvas_draw_helper temporary(m_anti_alias);
     temporary.m_rasterizing = true;
+    temporary.m_images_disabled = true;
     temporary.set_canvas(std::make_shared<SkCanvas>(*bitmap));
     const double sx = bw / tile.get_width(), sy = bh / tile.get_height();
     temporary.set_device_scale(sx, -sy);
@@ -234,6 +235,7 @@ Canvas_draw_helper::rasterize_(Envelope_2D extent, const std::function<void(Canv
   Canvas_draw_helper temporary(m_anti_alias);
   temporary.set_ref_scale_ratio(ref_scale_ratio());
   temporary.m_rasterizing = true;
+  temporary.m_images_disabled = true;
   double width = 0, height = 0, cx = 0, cy = 0;
   auto bitmap = temporary.create_image_(extent, width, height, cx, cy, device_scale_x(),
                                         [&] { draw(temporary); });
