@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -49,17 +48,17 @@ public:
   // Throws std::bad_alloc when a chunk cannot be had: callers read a null
   // element as "this state is known", so null is never an answer here.
   void* allocate() {
-    if (free_list_ == nullptr)
+    if (next_slot_ == chunk_end_)
       add_chunk_();
-    void* slot = free_list_;
-    std::memcpy(&free_list_, slot, sizeof(void*));
+    void* slot = next_slot_;
+    next_slot_ += slot_size_;
     ++slots_handed_out_;
     return slot;
   }
 
   // Every slot is free again.
   void clear() noexcept {
-    free_list_ = nullptr;
+    next_slot_ = chunk_end_ = nullptr;
     block_ = 0;
     chunk_in_block_ = 0;
   }
@@ -109,13 +108,12 @@ private:
     unsigned char* slots = blocks_[block_].memory + chunk_in_block_ * chunk_stride_;
     ++chunk_in_block_;
     ++chunks_allocated_;
-    // Chain the slots in address order, the last one ending the list.
-    const std::size_t count = slots_per_chunk();
-    for (std::size_t i = 0; i < count; ++i) {
-      void* next = i + 1 < count ? slots + (i + 1) * slot_size_ : nullptr;
-      std::memcpy(slots + i * slot_size_, &next, sizeof(void*));
-    }
-    free_list_ = slots;
+    // Slots are handed out in address order. Nothing is written into the
+    // chunk before its slots are used: a search's elements are spread over
+    // more memory than the caches hold, and a list threaded through the
+    // slots would bring each of their lines in twice.
+    next_slot_ = slots;
+    chunk_end_ = slots + slots_per_chunk() * slot_size_;
   }
 
   std::size_t slot_size_;
@@ -123,7 +121,10 @@ private:
   // The block the next chunk is cut from, and how many it has given.
   std::size_t block_ = 0;
   std::size_t chunk_in_block_ = 0;
-  void* free_list_ = nullptr;
+  // The current chunk's next free slot and its end; equal when it has
+  // none left (or there is none).
+  unsigned char* next_slot_ = nullptr;
+  unsigned char* chunk_end_ = nullptr;
   std::size_t chunks_allocated_ = 0;
   std::size_t slots_handed_out_ = 0;
 };
