@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -235,11 +236,17 @@ public:
       slots_[index] = nullptr;
     }
     used_.clear();
-    for (const std::size_t index : dense_used_) {
-      dense_[index]->~Element_info();
-      dense_[index] = nullptr;
-      dense_bits_[index / 64] = 0;
-    }
+    // The by-slot array is read only where its bit is set: clearing the
+    // bits empties it, and a search that held many states does not
+    // write its (far larger) array again.
+    if (!std::is_trivially_destructible<Element_info>::value)
+      for (const std::size_t index : dense_used_)
+        dense_[index]->~Element_info();
+    if (dense_used_.size() >= dense_bits_.size())
+      std::fill(dense_bits_.begin(), dense_bits_.end(), 0);
+    else
+      for (const std::size_t index : dense_used_)
+        dense_bits_[index / 64] = 0;
     dense_used_.clear();
     heap_.clear();
     pool_.clear();
@@ -452,7 +459,7 @@ private:
   std::vector<Element_info*> slots_;
   std::vector<std::size_t> used_;
   Dense_index dense_index_;
-  // By dense index; emptied through the list of indexes in use.
+  // By dense index; an entry is valid only while its bit is set.
   std::vector<Element_info*> dense_;
   std::vector<std::size_t> dense_used_;
   // One bit per dense index, set while its slot holds an element.
