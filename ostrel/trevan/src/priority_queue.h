@@ -20,8 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,17 +49,17 @@ public:
   // Throws std::bad_alloc when a chunk cannot be had: callers read a null
   // element as "this state is known", so null is never an answer here.
   void* allocate() {
-    if (free_list_ == nullptr)
+    if (next_slot_ == chunk_end_)
       add_chunk_();
-    void* slot = free_list_;
-    std::memcpy(&free_list_, slot, sizeof(void*));
+    void* slot = next_slot_;
+    next_slot_ += slot_size_;
     ++slots_handed_out_;
     return slot;
   }
 
   // Every slot is free again.
   void clear() noexcept {
-    free_list_ = nullptr;
+    next_slot_ = chunk_end_ = nullptr;
     block_ = 0;
     chunk_in_block_ = 0;
   }
@@ -109,13 +109,12 @@ private:
     unsigned char* slots = blocks_[block_].memory + chunk_in_block_ * chunk_stride_;
     ++chunk_in_block_;
     ++chunks_allocated_;
-    // Chain the slots in address order, the last one ending the list.
-    const std::size_t count = slots_per_chunk();
-    for (std::size_t i = 0; i < count; ++i) {
-      void* next = i + 1 < count ? slots + (i + 1) * slot_size_ : nullptr;
-      std::memcpy(slots + i * slot_size_, &next, sizeof(void*));
-    }
-    free_list_ = slots;
+    // Slots are handed out in address order. Nothing is written into the
+    // chunk before its slots are used: a search's elements are spread over
+    // more memory than the caches hold, and a list threaded through the
+    // slots would bring each of their lines in twice.
+    next_slot_ = slots;
+    chunk_end_ = slots + slots_per_chunk() * slot_size_;
   }
 
   std::size_t slot_size_;
@@ -123,7 +122,10 @@ private:
   // The block the next chunk is cut from, and how many it has given.
   std::size_t block_ = 0;
   std::size_t chunk_in_block_ = 0;
-  void* free_list_ = nullptr;
+  // The current chunk's next free slot and its end; equal when it has
+  // none left (or there is none).
+  unsigned char* next_slot_ = nullptr;
+  unsigned char* chunk_end_ = nullptr;
   std::size_t chunks_allocated_ = 0;
   std::size_t slots_handed_out_ = 0;
 };
@@ -234,11 +236,17 @@ public:
       slots_[index] = nullptr;
     }
     used_.clear();
-    for (const std::size_t index : dense_used_) {
-      dense_[index]->~Element_info();
-      dense_[index] = nullptr;
-      dense_bits_[index / 64] = 0;
-    }
+    // The by-slot array is read only where its bit is set: clearing the
+    // bits empties it, and a search that held many states does not
+    // write its (far larger) array again.
+    if (!std::is_trivially_destructible<Element_info>::value)
+      for (const std::size_t index : dense_used_)
+        dense_[index]->~Element_info();
+    if (dense_used_.size() >= dense_bits_.size())
+      std::fill(dense_bits_.begin(), dense_bits_.end(), 0);
+    else
+      for (const std::size_t index : dense_used_)
+        dense_bits_[index / 64] = 0;
     dense_used_.clear();
     heap_.clear();
     pool_.clear();
@@ -451,7 +459,7 @@ private:
   std::vector<Element_info*> slots_;
   std::vector<std::size_t> used_;
   Dense_index dense_index_;
-  // By dense index; emptied through the list of indexes in use.
+  // By dense index; an entry is valid only while its bit is set.
   std::vector<Element_info*> dense_;
   std::vector<std::size_t> dense_used_;
   // One bit per dense index, set while its slot holds an element.

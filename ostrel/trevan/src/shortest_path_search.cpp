@@ -429,7 +429,9 @@ void Shortest_path_search::reach_state_(const Element* element, const Search_rec
   // covers; the cache keeps none.
   const int other_side = index_(opposite_(d));
   if (stop_on_junction_[other_side]) {
-    if (origin_can_access_destination_(reached, {record.edge_eid, 0.0, 1.0}, d))
+    // Most states end elsewhere: asked here, before the call.
+    if (junction != View::null_eid && is_stop_element_(other_side, junction) &&
+        origin_can_access_destination_(reached, {record.edge_eid, 0.0, 1.0}, d))
       offer_meeting_(reached, d);
   } else if (is_stop_element_(other_side, record.edge_eid)) {
     const View::Edge_range covered =

@@ -33,34 +33,38 @@ namespace Details {
 class Traversal_result;
 class Expansion_cache;
 
-// A set of element ids (small, not negative) as one flag per id,
-// emptied in the time it took to fill.
+// A set of element ids (small, not negative) as one bit per id, emptied
+// in the time it took to fill. Asked of nearly every state a search
+// reaches: a bit rather than a byte keeps a large network's set in the
+// nearest cache.
 class Id_flags {
 public:
   bool contains(std::int64_t id) const
   {
-    return static_cast<std::uint64_t>(id) < flags_.size() &&
-           flags_[static_cast<std::size_t>(id)] != 0;
+    const auto index = static_cast<std::uint64_t>(id);
+    return index / 64 < words_.size() && (words_[index / 64] >> (index % 64) & 1u) != 0;
   }
   void insert(std::int64_t id)
   {
     const auto index = static_cast<std::size_t>(id);
-    if (index >= flags_.size())
-      flags_.resize(std::max(index + 1, 2 * flags_.size()), 0);
-    if (flags_[index] == 0) {
-      flags_[index] = 1;
+    if (index / 64 >= words_.size())
+      words_.resize(std::max(index / 64 + 1, 2 * words_.size()), 0);
+    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+    if ((words_[index / 64] & bit) == 0) {
+      words_[index / 64] |= bit;
       set_.push_back(id);
     }
   }
   void clear()
   {
+    // Every bit set is listed: its word is emptied whole.
     for (const std::int64_t id : set_)
-      flags_[static_cast<std::size_t>(id)] = 0;
+      words_[static_cast<std::size_t>(id) / 64] = 0;
     set_.clear();
   }
 
 private:
-  std::vector<std::uint8_t> flags_;
+  std::vector<std::uint64_t> words_;
   std::vector<std::int64_t> set_;
 };
 
