@@ -44,18 +44,72 @@ double eased(double p, double from, double to)
   return tweened_value(Animation::Curve::ease_in_out_cubic, p, from, to - from, 1.0);
 }
 
-// The keys of the label attributes, made once: a step reads several per
-// label and would otherwise build each name anew.
-const std::string fade_key = "f", full_alpha_key = "o", move_time_key = "mf",
-                  move_frames_key = "ml", move_to_x_key = "nx", move_to_y_key = "ny",
-                  move_from_x_key = "ox", move_from_y_key = "oy", turn_time_key = "rf",
-                  turn_frames_key = "rl", turn_to_key = "na", turn_from_key = "oa";
+// A label's animation state, found in one walk over its attributes: a step
+// visits every animated label, and looking each name up on its own cost
+// more than the fade itself. The attributes stay where the state lives;
+// the pointers are read before the step changes any of them.
+struct Label_state {
+  const Variant* fade = nullptr;
+  const Variant* full_alpha = nullptr;
+  const Variant* move_time = nullptr;
+  const Variant* move_frames = nullptr;
+  const Variant* move_to_x = nullptr;
+  const Variant* move_to_y = nullptr;
+  const Variant* move_from_x = nullptr;
+  const Variant* move_from_y = nullptr;
+  const Variant* turn_time = nullptr;
+  const Variant* turn_frames = nullptr;
+  const Variant* turn_to = nullptr;
+  const Variant* turn_from = nullptr;
 
-double attribute_or(const Graphic& g, const std::string& name, double otherwise)
-{
-  const Variant& v = g.get_attribute(name);
-  return v.is_empty() ? otherwise : v.value_as_double();
-}
+  explicit Label_state(const Graphic_attributes& attributes)
+  {
+    // Names are ordered (by unsigned bytes): the animation reads none that
+    // begins after 'r', such as the scale limits.
+    for (const auto& [name, value] : attributes) {
+      if (name.size() == 1) {
+        if (name[0] == 'f')
+          fade = &value;
+        else if (name[0] == 'o')
+          full_alpha = &value;
+      } else if (name.size() == 2) {
+        if (const Variant** slot = slot_(name[0], name[1]))
+          *slot = &value;
+      }
+      if (static_cast<unsigned char>(name[0]) > 'r')
+        break;
+    }
+  }
+
+  static double number_or(const Variant* v, double otherwise)
+  {
+    return !v || v->is_empty() ? otherwise : v->value_as_double();
+  }
+  static const Variant& value_of(const Variant* v)
+  {
+    static const Variant empty;
+    return v ? *v : empty;
+  }
+
+private:
+  const Variant** slot_(char a, char b)
+  {
+    switch (a) {
+    case 'm':
+      return b == 'f' ? &move_time : b == 'l' ? &move_frames : nullptr;
+    case 'n':
+      return b == 'x' ? &move_to_x : b == 'y' ? &move_to_y : b == 'a' ? &turn_to : nullptr;
+    case 'o':
+      return b == 'x' ? &move_from_x : b == 'y' ? &move_from_y : b == 'a' ? &turn_from : nullptr;
+    case 'r':
+      return b == 'f' ? &turn_time : b == 'l' ? &turn_frames : nullptr;
+    default:
+      return nullptr;
+    }
+  }
+};
+
+const std::string fade_key = "f", move_time_key = "mf", turn_time_key = "rf";
 
 bool task_done(const pplx::task<void>& task)
 {
@@ -329,19 +383,22 @@ void Label_layer::step_animation_()
 bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
                               std::vector<int>& removals)
 {
+  const Label_state state(g->get_attributes_const_ref());
+
   // Move.
   bool move_done = true;
-  double t = attribute_or(*g, move_time_key, 0.0);
+  double t = Label_state::number_or(state.move_time, 0.0);
   if (t > 0.0) {
     t += elapsed;
-    const double frames = attribute_or(*g, move_frames_key, m_move_frames.load());
+    const double frames = Label_state::number_or(state.move_frames, m_move_frames.load());
     double p = frames > 0.0 ? t / (frames * frame_ms) : 1.0;
     move_done = p >= 1.0;
     if (move_done)
       p = 1.0;
-    const Geometry::Point_2D offset{
-        eased(p, attribute_or(*g, move_from_x_key, 0.0), attribute_or(*g, move_to_x_key, 0.0)),
-        eased(p, attribute_or(*g, move_from_y_key, 0.0), attribute_or(*g, move_to_y_key, 0.0))};
+    const Geometry::Point_2D offset{eased(p, Label_state::number_or(state.move_from_x, 0.0),
+                                          Label_state::number_or(state.move_to_x, 0.0)),
+                                    eased(p, Label_state::number_or(state.move_from_y, 0.0),
+                                          Label_state::number_or(state.move_to_y, 0.0))};
     if (move_done)
       for (const auto& name : move_attribute_names())
         g->remove_attribute(name);
@@ -352,16 +409,16 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
 
   // Turn.
   bool turn_done = true;
-  double r = attribute_or(*g, turn_time_key, 0.0);
+  double r = Label_state::number_or(state.turn_time, 0.0);
   if (r > 0.0) {
     r += elapsed;
-    const double frames = attribute_or(*g, turn_frames_key, m_rotate_frames.load());
+    const double frames = Label_state::number_or(state.turn_frames, m_rotate_frames.load());
     double p = frames > 0.0 ? r / (frames * frame_ms) : 1.0;
     turn_done = p >= 1.0;
     if (turn_done)
       p = 1.0;
-    const double a = Angle_deg(attribute_or(*g, turn_from_key, 0.0)).value();
-    const double b = Angle_deg(attribute_or(*g, turn_to_key, 0.0)).value();
+    const double a = Angle_deg(Label_state::number_or(state.turn_from, 0.0)).value();
+    const double b = Angle_deg(Label_state::number_or(state.turn_to, 0.0)).value();
     const double d = a - b;
     const double d_positive = d < 0.0 ? d + 360.0 : d;
     double angle;
@@ -390,9 +447,9 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
 
   // Fade.
   bool fade_done = true;
-  std::uint32_t f = g->get_attribute(fade_key).value_as_uint32();
+  std::uint32_t f = Label_state::value_of(state.fade).value_as_uint32();
   if (f & fade_running) {
-    const float v = g->get_attribute(full_alpha_key).value_as_float();
+    const float v = Label_state::value_of(state.full_alpha).value_as_float();
     const std::uint8_t full = static_cast<std::uint8_t>(std::min(std::max(v, 0.0f), 255.0f));
     const bool fading_in = (f & fade_target_visible) != 0;
     const float d = static_cast<float>((f & fade_frames_mask) * frame_ms);

@@ -314,6 +314,39 @@ TEST_F(Label_layer_test, angles_turn_at_once_or_over_their_frames)
   EXPECT_FALSE(layer->has_attribute(id, "rf"));
 }
 
+TEST_F(Label_layer_test, attributes_of_other_names_leave_fades_moves_and_turns_alone)
+{
+  // Names next to the label's own ("f", "o", "mf" ... "rl") in order or
+  // spelling; the crowded label must animate exactly like the plain one.
+  const int plain = add();
+  const int crowded = add();
+  for (const char* name : {"", "a", "ff", "m", "mff", "n", "na0", "o0", "oaa", "ox1", "r", "rf_",
+                           "rz", "s", "\xC3\xA9", "zz"})
+    layer->set_attribute(crowded, name, mr::Variant(7.0),
+                         mr::Graphics_container::symbology_unchanged);
+  layer->set_animation_move_frames(5);
+  layer->set_animation_rotate_frames(10);
+  for (const int id : {plain, crowded}) {
+    layer->set_graphic_label_offset(id, {8, -4});
+    layer->set_graphic_label_angle(id, 90);
+  }
+  for (int i = 0; i < 25; ++i) {
+    step();
+    SCOPED_TRACE(i);
+    EXPECT_EQ(alpha(crowded), alpha(plain));
+    EXPECT_EQ(layer->get_graphic_symbol_offset(crowded).x,
+              layer->get_graphic_symbol_offset(plain).x);
+    EXPECT_EQ(layer->get_graphic_symbol_offset(crowded).y,
+              layer->get_graphic_symbol_offset(plain).y);
+    EXPECT_EQ(layer->get_graphic_rotation(crowded), layer->get_graphic_rotation(plain));
+  }
+  EXPECT_EQ(alpha(crowded), 255);
+  EXPECT_DOUBLE_EQ(layer->get_graphic_symbol_offset(crowded).x, 6.0);
+  EXPECT_FLOAT_EQ(layer->get_graphic_rotation(crowded), 90.0f);
+  EXPECT_FALSE(contains(layer->animated_ids(), crowded));
+  EXPECT_DOUBLE_EQ(layer->graphic(crowded)->get_attribute("rz").value_as_double(), 7.0);
+}
+
 TEST_F(Label_layer_test, a_half_turn_goes_the_way_the_map_rotation_decides)
 {
   struct Case {
