@@ -2,6 +2,7 @@
 // indexes through the Stream interface, and stdio gives buffered 64-bit
 // seeks on every target.
 #include "common/file_stream.h"
+#include "common/positioned_read.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -94,17 +95,7 @@ int File_stream::read_data(void* buffer, int count)
 {
   if (file_ == nullptr || count <= 0 || position_ < 0)
     return 0;
-  auto* out = static_cast<char*>(buffer);
-  int total = 0;
-  while (total < count) {
-    const ssize_t n = ::pread(fileno(file_), out + total, static_cast<size_t>(count - total),
-                              static_cast<off_t>(position_ + total));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    total += static_cast<int>(n);
-  }
+  const int total = static_cast<int>(read_at(fileno(file_), buffer, static_cast<std::size_t>(count), position_));
   position_ += total;
   ::lseek(fileno(file_), static_cast<off_t>(position_), SEEK_SET);
   return total;

@@ -1,11 +1,12 @@
 // Positioned reads through pread and one read-ahead window.
 #include "data_sources/positioned_file.h"
 
+#include "common/positioned_read.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <cstring>
 
@@ -15,20 +16,11 @@ namespace Shape_file {
 
 namespace {
 
-// Up to most bytes at the position, at least least of them, retrying
-// interrupted and short reads; the count read, or -1 when the file ends
-// (or fails) before least bytes.
+// Up to most bytes at the position, at least least of them; the count
+// read, or -1 when the file ends (or fails) before least bytes.
 std::int64_t pread_range(int fd, char* out, std::size_t least, std::size_t most, std::int64_t position)
 {
-  std::size_t done = 0;
-  while (done < most) {
-    const ssize_t got = ::pread(fd, out + done, most - done, static_cast<off_t>(position + done));
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      break;
-    done += static_cast<std::size_t>(got);
-  }
+  const std::size_t done = Common::read_at(fd, out, most, position);
   return done >= least ? static_cast<std::int64_t>(done) : -1;
 }
 

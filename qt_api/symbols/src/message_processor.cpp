@@ -32,26 +32,26 @@ namespace {
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // Message keys and most values are ASCII: they are copied straight into
-// the engine's text, without the byte array of a UTF-8 conversion.
-std::string engine_text(const QString& text)
+// the engine's text, without the byte array of a UTF-8 conversion. False,
+// out partly written, when the text is not ASCII.
+bool copy_ascii(const QString& text, std::string& out)
 {
   const int size = text.size();
-  std::string out(static_cast<std::size_t>(size), '\0');
+  out.resize(static_cast<std::size_t>(size));
   const QChar* from = text.constData();
   for (int i = 0; i < size; ++i) {
     const ushort c = from[i].unicode();
     if (c >= 0x80)
-      return utf8(text);
+      return false;
     out[static_cast<std::size_t>(i)] = static_cast<char>(c);
   }
-  return out;
+  return true;
 }
 
-mr::Variant engine_value(const QVariant& value)
+std::string engine_text(const QString& text)
 {
-  if (value.userType() == QMetaType::QString)
-    return mr::Variant(engine_text(value.toString()));
-  return to_core_value(value);
+  std::string out;
+  return copy_ascii(text, out) ? out : utf8(text);
 }
 
 // The text written over target as engine_text() would make it: an ASCII
@@ -59,18 +59,8 @@ mr::Variant engine_value(const QVariant& value)
 // it fits.
 void write_engine_text(const QString& text, mr::Variant& target)
 {
-  const int size = text.size();
-  const QChar* from = text.constData();
-  std::string& out = target.string_for_writing();
-  out.resize(static_cast<std::size_t>(size));
-  for (int i = 0; i < size; ++i) {
-    const ushort c = from[i].unicode();
-    if (c >= 0x80) {
-      target = mr::Variant(utf8(text));
-      return;
-    }
-    out[static_cast<std::size_t>(i)] = static_cast<char>(c);
-  }
+  if (!copy_ascii(text, target.string_for_writing()))
+    target = mr::Variant(utf8(text));
 }
 
 // The value written over target as engine_value() would make it.
@@ -80,6 +70,13 @@ void write_engine_value(const QVariant& value, mr::Variant& target)
     write_engine_text(*static_cast<const QString*>(value.constData()), target);
   else
     target = to_core_value(value);
+}
+
+mr::Variant engine_value(const QVariant& value)
+{
+  mr::Variant made;
+  write_engine_value(value, made);
+  return made;
 }
 
 const QString message_id_key = QStringLiteral("_id");

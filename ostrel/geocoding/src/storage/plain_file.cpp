@@ -5,8 +5,8 @@
 #include "storage/plain_file.h"
 
 #include "common/exception.h"
+#include "common/positioned_read.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,16 +40,7 @@ int Plain_file::read(void* buffer, unsigned int count)
 {
   if (fd_ < 0 || at_end_ || count == 0)
     return 0;
-  auto* out = static_cast<char*>(buffer);
-  unsigned int got = 0;
-  while (got < count) {
-    const ssize_t n = ::pread(fd_, out + got, count - got, static_cast<off_t>(position_ + got));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    got += static_cast<unsigned int>(n);
-  }
+  const auto got = static_cast<unsigned int>(Common::read_at(fd_, buffer, count, position_));
   position_ += got;
   if (got < count) {
     // Cut short by the end: the file stays usable and keeps a position

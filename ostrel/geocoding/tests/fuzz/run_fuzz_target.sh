@@ -44,7 +44,7 @@ build)
   mkdir -p "$out/objects"
   objects=""
   common=$root/ostrel/common/src
-  for source in $(find "$module/src" -name '*.cpp' | sort) "$common/exception.cpp" "$common/unicode.cpp" "$common/huge_page_block.cpp"; do
+  for source in $(find "$module/src" -name '*.cpp' | sort) "$common/exception.cpp" "$common/unicode.cpp" "$common/huge_page_block.cpp" "$common/positioned_read.cpp"; do
     object=$out/objects/$(echo "$source" | sed "s#^$root/##; s#/#_#g").o
     $compiler $flags -fsanitize=fuzzer-no-link $includes -c "$source" -o "$object"
     objects="$objects $object"
