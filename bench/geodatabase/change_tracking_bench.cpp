@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -178,6 +179,73 @@ void BM_tracking_updates_straight(benchmark::State& state)
   updates(state, "update Roads set NAME = ? where OBJECTID = ?");
 }
 BENCHMARK(BM_tracking_updates_straight)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What an update through the view asks of SQLite, without the view and the
+// trigger around it: per row the current version read by object id (the
+// view's row), its end date closed and the new version stored, as the
+// stored update trigger's two statements do, each prepared once by bare
+// SQLite with the moment bound as a number. This is the floor under
+// BM_tracking_updates_through_view for the stored trigger texts and the
+// version indexes the file format fixes.
+void BM_tracking_updates_trigger_statements_bare(benchmark::State& state)
+{
+  const std::string infinite = "julianday('9999-12-31 23:59:59')";
+  const std::string current = "select \"GlobalID\", \"LENGTH\" from \"Roads\" where gdb_to_date = " +
+                              infinite + " and \"OBJECTID\" = ?1";
+  const std::string close = "update or ignore \"Roads\" set gdb_to_date = ?2 where \"OBJECTID\" = ?1 "
+                            "and gdb_to_date between (" + infinite + " - 0.000001 ) and (" +
+                            infinite + " +  0.000001)";
+  const std::string store =
+      "replace into \"Roads\" (\"OBJECTID\",\"NAME\",\"GlobalID\",\"LENGTH\",gdb_from_date,"
+      "gdb_to_date) VALUES(?1,?2,?3,?4,(select max(gdb_to_date) from \"Roads\" where \"OBJECTID\" "
+      "= ?1 and gdb_to_date < " + infinite + ")," + infinite + ")";
+  Tracked_file file;
+  for (auto _ : state) {
+    state.PauseTiming();
+    file.exec("delete from Roads");
+    file.fill_straight(rows);
+    state.ResumeTiming();
+    file.begin();
+    const double moment = file.next_moment().to_julian_date();
+    sqlite3_stmt* statements[3] = {nullptr, nullptr, nullptr};
+    const std::string* texts[3] = {&current, &close, &store};
+    for (int s = 0; s < 3; ++s)
+      if (sqlite3_prepare_v2(file.handle(), texts[s]->c_str(), -1, &statements[s], nullptr) !=
+          SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(file.handle()));
+        std::abort();
+      }
+    for (int i = 1; i <= rows; ++i) {
+      const std::string name = "road " + std::to_string(i);
+      sqlite3_bind_int(statements[0], 1, i);
+      if (sqlite3_step(statements[0]) != SQLITE_ROW)
+        std::abort();
+      sqlite3_bind_int(statements[1], 1, i);
+      sqlite3_bind_double(statements[1], 2, moment);
+      if (sqlite3_step(statements[1]) != SQLITE_DONE)
+        std::abort();
+      sqlite3_bind_int(statements[2], 1, i);
+      sqlite3_bind_text(statements[2], 2, name.c_str(), static_cast<int>(name.size()),
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_value(statements[2], 3, sqlite3_column_value(statements[0], 0));
+      sqlite3_bind_value(statements[2], 4, sqlite3_column_value(statements[0], 1));
+      if (sqlite3_step(statements[2]) != SQLITE_DONE) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(file.handle()));
+        std::abort();
+      }
+      for (sqlite3_stmt* statement : statements) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+      }
+    }
+    for (sqlite3_stmt* statement : statements)
+      sqlite3_finalize(statement);
+    file.commit();
+  }
+}
+BENCHMARK(BM_tracking_updates_trigger_statements_bare)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // 100,000 rows, a tenth of them updated after the moment.
 class Edited_file : public Tracked_file {
