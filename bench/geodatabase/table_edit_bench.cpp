@@ -4,8 +4,8 @@
 // class; GDAL with OGR_L_CreateFeature), the same 100,000 rows updated in
 // one transaction (ours Table::update, GDAL OGR_L_SetFeature), and one
 // field added in place to a 1,000,000-row table beside a bare ALTER TABLE
-// ... ADD COLUMN on the same file. Files live in a temporary folder made
-// per run.
+// ... ADD COLUMN on the same file. Inserts are timed until the file is
+// closed on both sides. Files live in a temporary folder made per run.
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/database.h"
 #include "geodatabase/table.h"
@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -116,10 +117,10 @@ void insert_ours(benchmark::State& state, bool tracked)
     std::shared_ptr<Table> table = new_points(db, file, tracked);
     state.ResumeTiming();
     insert_rows(*db, *table);
-    state.PauseTiming();
+    // Closed inside the timing, as GDAL's side is: the file is complete
+    // only once both have closed it.
     table.reset();
     db.reset();
-    state.ResumeTiming();
   }
   state.counters["rows"] = points;
 }
@@ -255,16 +256,22 @@ void insert_gdal_rows(GDALDatasetH dataset, OGRLayerH layer)
 void BM_table_insert_gdal(benchmark::State& state)
 {
   const std::string file = folder().file("gdal.gpkg");
+  double close_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
     OGRLayerH layer = nullptr;
     GDALDatasetH dataset = new_gdal_points(file, layer);
     state.ResumeTiming();
     insert_gdal_rows(dataset, layer);
-    state.PauseTiming();
+    // The driver builds the layer's spatial index when the dataset closes
+    // (about three times the inserts' own time here), where ours keeps it
+    // row by row, so the close is timed: the file is complete only then.
+    const auto closing = std::chrono::steady_clock::now();
     GDALClose(dataset);
-    state.ResumeTiming();
+    close_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing)
+                    .count();
   }
+  state.counters["close_ms"] = close_ms / static_cast<double>(state.iterations());
   state.counters["rows"] = points;
   restore_spatial_sql_extension();
 }
