@@ -2,7 +2,7 @@
 // attributes, iterated to the end, beside GDAL's SQLite driver reading the
 // same table with OGR_L_GetNextFeature; and 10,000 wells added to a local
 // table beside GDAL inserting the same wells into a GeoPackage in one
-// transaction.
+// transaction, each timed until its file is closed.
 //
 // Run: taskset -c 9 build/release/bench/qt_api/gdb_table_bench --benchmark_repetitions=5
 //        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -120,11 +120,11 @@ void BM_local_add_features(benchmark::State& state)
     }
     state.ResumeTiming();
     const QList<qint64> ids = table->addFeatures(features);
-    state.PauseTiming();
+    // Closed inside the timing, as GDAL's side is (its driver builds the
+    // spatial index at close): the file is complete only then.
+    geodatabase.reset();
     if (ids.size() != added_count || ids.contains(-1))
       state.SkipWithError("a well was not added");
-    geodatabase.reset();
-    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * added_count);
 }
@@ -200,11 +200,11 @@ void BM_gdal_geopackage_insert(benchmark::State& state)
       OGR_F_Destroy(feature);
     }
     GDALDatasetCommitTransaction(dataset);
-    state.PauseTiming();
+    // The driver builds the layer's spatial index when the dataset closes,
+    // where ours keeps it row by row, so the close is timed.
+    GDALClose(dataset);
     if (failed)
       state.SkipWithError("GDAL did not insert every well");
-    GDALClose(dataset);
-    state.ResumeTiming();
   }
   restore_spatial_sql_extension();
   state.SetItemsProcessed(state.iterations() * added_count);
