@@ -10,6 +10,7 @@
 #include "engine/index/data_manager.h"
 #include "engine/index/geometry_storage.h"
 #include "engine/index/memory_manager_impl.h"
+#include "geometry/polyline.h"
 #include "storage/bit_stream.h"
 
 #include "index_encoding.h"
@@ -107,6 +108,28 @@ void BM_geometry_storage_random(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * polyline_count);
 }
 BENCHMARK(BM_geometry_storage_random)->Unit(benchmark::kMillisecond);
+
+// The part of a read that makes the geometry: the same polylines built
+// from their world coordinates already decoded, as the storage builds
+// each record it returns (a polyline reserved for its points, one whole
+// path added). What the storage's reads cost beyond this is decoding.
+void BM_geometry_model_polylines_from_decoded_points(benchmark::State& state)
+{
+  const auto& p = polylines().xy;
+  std::vector<Wexo_ostrel::Geometry::Point_2D> world(std::size_t(polyline_count) * vertices);
+  for (std::size_t k = 0; k < world.size(); ++k)
+    world[k] = Wexo_ostrel::Geometry::Point_2D(500000.0 + p[k * 2] * unit, 4000000.0 + p[k * 2 + 1] * unit);
+  for (auto _ : state)
+    for (std::uint32_t r = 0; r < polyline_count; ++r) {
+      auto line = std::make_shared<Wexo_ostrel::Geometry::Polyline>();
+      line->reserve(static_cast<int>(vertices));
+      line->add_path(world.data() + std::size_t(r) * vertices, static_cast<int>(vertices), true);
+      std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = std::move(line);
+      benchmark::DoNotOptimize(geometry);
+    }
+  state.SetItemsProcessed(state.iterations() * polyline_count);
+}
+BENCHMARK(BM_geometry_model_polylines_from_decoded_points)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS_C
 // The same polylines as WKB line strings, one buffer each, in memory.
