@@ -6,6 +6,8 @@
 //   which is what any locator must at least do with them;
 // - a composite of three such locators against calling the three in turn
 //   and naming each candidate's locator by hand.
+// - the floor under the first: the peer's work plus making the candidates
+//   locators hand out (address, score, a location point, the attributes).
 #include "engine/address_search.h"
 #include "engine/composite_locator.h"
 #include "engine/configuration.h"
@@ -130,6 +132,51 @@ void BM_peer_proj_trans_generic_and_attribute_copies(benchmark::State& state) {
   proj_context_destroy(context);
 }
 BENCHMARK(BM_peer_proj_trans_generic_and_attribute_copies)->Unit(benchmark::kMillisecond);
+
+// The peer's work plus what every answer of a locator is made of: each
+// candidate kept becomes an Address_candidate with its address text, its
+// score and a location point of its own, the attribute copy moved in.
+// Nothing is looked up or converted; this is the floor under
+// BM_locator_candidates_to_3857 for the candidate type locators hand out.
+void BM_floor_proj_trans_generic_and_candidates_made(benchmark::State& state) {
+  const Scripted s = scripted(candidate_count, 142);
+  std::vector<std::unordered_map<std::string, std::string>> maps;
+  std::vector<std::string> addresses;
+  for (std::size_t i = 0; i < s.candidates.size(); ++i) {
+    maps.push_back({{"Score", std::to_string(s.candidates[i]->get_score() * 100)},
+                    {"Match_addr", "1 MAIN ST, SPRINGFIELD"},
+                    {"Side", "R"},
+                    {"X", "12.5"}});
+    addresses.push_back("1" + std::to_string(i) + " MAIN ST, SPRINGFIELD");
+  }
+  PJ_CONTEXT* context = proj_context_create();
+  PJ* raw = proj_create_crs_to_crs(context, "EPSG:4326", "EPSG:3857", nullptr);
+  PJ* p = proj_normalize_for_visualization(context, raw);
+  proj_destroy(raw);
+  std::vector<Geometry::Point_2D> buffer(s.points.size());
+  std::vector<Address_candidate> out;
+  for (auto _ : state) {
+    buffer = s.points;
+    proj_trans_generic(p, PJ_FWD, &buffer[0].x, sizeof(Geometry::Point_2D), buffer.size(), &buffer[0].y,
+                       sizeof(Geometry::Point_2D), buffer.size(), nullptr, 0, 0, nullptr, 0, 0);
+    out.clear();
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+      const double score = s.candidates[i]->get_score();
+      if (score < 0.1) continue;
+      Address_candidate c;
+      c.address = addresses[i];
+      c.score = score * 100;
+      c.location = std::make_shared<Geometry::Point>(buffer[i]);
+      c.attributes = maps[i];
+      out.push_back(std::move(c));
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(candidate_count));
+  proj_destroy(p);
+  proj_context_destroy(context);
+}
+BENCHMARK(BM_floor_proj_trans_generic_and_candidates_made)->Unit(benchmark::kMillisecond);
 #endif
 
 constexpr std::size_t participant_candidates = 2000;
