@@ -5,7 +5,7 @@
 //   the same points plus a plain loop copying the same attribute maps,
 //   which is what any locator must at least do with them;
 // - a composite of three such locators against calling the three in turn
-//   and naming each candidate's locator by hand.
+//   and naming each candidate's locator by hand;
 // - the floor under the first: the peer's work plus making the candidates
 //   locators hand out (address, score, a location point, the attributes).
 #include "engine/address_search.h"
