@@ -8,7 +8,9 @@
 // SQLite alone. A delta of new, updated and deleted rows is applied beside
 // the same writes through the edit view in plain SQL. The whole upload of
 // five edited tables into a new delta file is timed beside the same changed
-// rows copied by hand.
+// rows copied by hand. Two floors show what the file layout alone costs:
+// the rows copied into the delta table's own schema, and new rows stored
+// straight into the replica's tracked table.
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/change_tracking.h"
@@ -53,8 +55,10 @@ sqlite3* handle_of(Database& db)
 
 void exec(sqlite3* db, const std::string& sql)
 {
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
     std::abort();
+  }
 }
 
 Table_definition wells()
@@ -180,6 +184,47 @@ void BM_sync_bare_insert_select(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_sync_bare_insert_select)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
+
+// The floor under building the delta tables: the same rows copied by
+// SQLite alone, as the bare copy does, but into the delta table the build
+// makes (its columns, its unique GlobalID, its registration), with no
+// change query and no conversion: what the delta file's schema costs.
+void BM_sync_floor_copy_into_delta_table(benchmark::State& state)
+{
+  Replica_file replica("floor_build", edited_rows);
+  sqlite3* db = handle_of(*replica.db);
+  const std::string delta_path = temp_file("floor_build_delta");
+  const Table_definition definition = replica.db->describe<Table>("Wells");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(delta_path.c_str());
+    std::string table;
+    {
+      std::shared_ptr<Database> delta = create_database(delta_path);
+      auto catalog = std::make_unique<Catalog_delta_dataset>();
+      catalog->create_delta_dataset_tables(delta);
+      catalog->create_data_changes_item(replica.replica.replica_id, 0);
+      const std::int64_t id = catalog->create_changes_dataset_item(
+          definition, 0, 0, DataChangesDatasets_type::table);
+      table = create_delta_table(delta, definition, get_fields_to_copy(definition, false, false),
+                                 id, DataChangesDelta_type::inserts)
+                  .get_name();
+      close(delta);
+    }
+    exec(db, "attach database '" + delta_path + "' as delta");
+    exec(db, "PRAGMA delta.synchronous = OFF; PRAGMA delta.journal_mode = OFF");
+    state.ResumeTiming();
+    exec(db, "insert into delta.\"" + table +
+                 "\" (OBJECTID, NAME, GlobalID, Code, Depth) select OBJECTID, NAME, GlobalID, "
+                 "Code, Depth from Wells_evw");
+    state.PauseTiming();
+    exec(db, "detach database delta");
+    std::remove(delta_path.c_str());
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * edited_rows);
+}
+BENCHMARK(BM_sync_floor_copy_into_delta_table)->Unit(benchmark::kMillisecond);
 
 // Five tracked tables of 10,000 rows loaded before the acknowledged upload,
 // each with 10,000 edits since: 3,334 new rows, 3,333 rows updated and
@@ -370,6 +415,35 @@ void BM_sync_bare_view_insert(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_sync_bare_view_insert)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
+
+// The floor under applying new rows: the same rows stored by SQLite alone
+// straight into the replica's tracked table as current versions (ids and
+// dates given, no GlobalID look-up, no trigger), so only what the table
+// itself costs is left: its version indexes and the auto-increment of its
+// archive ids. In a transaction rolled back after each run.
+void BM_sync_floor_rows_stored_straight(benchmark::State& state)
+{
+  const int rows = static_cast<int>(state.range(0));
+  Replica_file replica("floor_" + std::to_string(rows), 0);
+  sqlite3* db = handle_of(*replica.db);
+  const std::string sql =
+      "insert into Wells (OBJECTID, NAME, GlobalID, Code, Depth, gdb_from_date, gdb_to_date) "
+      "select row_number() over (), *, 2460000.5, julianday('9999-12-31 23:59:59') from (" +
+      generated_rows(rows, 20000000) + ")";
+  for (auto _ : state) {
+    std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
+    transaction->start();
+    exec(db, sql);
+    state.PauseTiming();
+    transaction->abort();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_sync_floor_rows_stored_straight)
+    ->Arg(10000)
+    ->Arg(edited_rows)
+    ->Unit(benchmark::kMillisecond);
 
 // A replica holding the rows loaded before its acknowledged upload, and a
 // delta of a third as many new rows, updates of the first third of the
