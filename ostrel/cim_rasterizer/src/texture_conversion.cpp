@@ -128,11 +128,21 @@ std::shared_ptr<Fill_layer> textured_fill(const std::shared_ptr<Marker>& tile_ma
   return result;
 }
 
-// Brings an offset into [-step/2, step/2].
+// Brings an offset to within half a step, as taking whole steps off it
+// from its own side would: a positive offset ends in (-step/2, step/2], a
+// negative one in [-step/2, step/2). The remainder is exact however large
+// the offset; it rounds a half step to the even multiple, so 1.5 steps
+// would become -0.5 and move a staggered grid's unshifted row by a step.
 double within_half_step(double value, double step)
 {
-  const double r = std::remainder(value, step);
-  return std::isfinite(r) ? r : 0.0;
+  double r = std::remainder(value, step);
+  if (!std::isfinite(r))
+    return 0.0;
+  if (value > 0 && r == -step / 2)
+    r = step / 2;
+  else if (value < 0 && r == step / 2)
+    r = -step / 2;
+  return r;
 }
 
 } // namespace
