@@ -182,6 +182,8 @@ def hatch_tile(params):
 
 
 def main():
+    print("# Made by /usr/bin/python3 tests/tools/make_texture_tiles.py tests/data/texture_cases.txt"
+          " > tests/data/texture_tiles.tsv (from ostrel/cim_rasterizer)")
     print("# name\tkind\tlayer index\tparameters\teffects\tmarker\tidentifier (none when not converted)\t"
           "frame xmin ymin xmax ymax\ttexture angle\teffects left on the result\teffects drawn in the tile\t"
           "graphics (points x y, segments x0 y0 x1 y1; separated by ;)")
