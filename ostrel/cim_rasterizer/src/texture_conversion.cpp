@@ -248,7 +248,8 @@ std::shared_ptr<Stroke_layer> convert_stroke_wave(const std::shared_ptr<Geometri
   auto inner = std::make_shared<Stroke_layer>();
   inner->m_stroke = layer->m_stroke;
   inner->add_effect(wave);
-  const double reach = w + amplitude / 2;
+  // The wave swings by the amplitude's size whatever its sign.
+  const double reach = w + std::abs(amplitude) / 2;
   const auto marker = tile(Envelope_2D(0, -reach, 2 * period, reach), index);
   // From two periods before the tile to two after, so the wave is steady
   // across the whole tile.

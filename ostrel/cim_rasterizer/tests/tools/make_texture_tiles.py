@@ -16,7 +16,8 @@
 #   no constraint with an offset along the line of minus the first dash.
 # - A wave last (not a random one) tiles two periods, from -2P to 4P along
 #   the line, as high as the stroke width (halved unless joins are mitred)
-#   plus half the amplitude on each side.
+#   plus half the amplitude's size on each side (a wave of a negative
+#   amplitude draws as the positive one does).
 # - Markers along a line: the tile is the template's sum long and as high
 #   as the marker's box; markers at fmod(offset along, period) and then one
 #   step of the template after the other, plus one more at the last x (or
@@ -137,7 +138,7 @@ def stroke_tile(params, effects):
     if kind == "wave" and int(values[2]) <= 2:
         period, amplitude = values[0], values[1]
         w = width if join == 0 else width / 2
-        reach = w + amplitude / 2
+        reach = w + abs(amplitude) / 2
         return dict(frame=[0, -reach, 2 * period, reach], carried=effects[:-1], inner=[effects[-1]],
                     graphics=[[-2 * period, 0, 4 * period, 0]])
     return None
