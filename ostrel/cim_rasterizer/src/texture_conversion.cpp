@@ -131,8 +131,9 @@ std::shared_ptr<Fill_layer> textured_fill(const std::shared_ptr<Marker>& tile_ma
 // Brings an offset to within half a step, as taking whole steps off it
 // from its own side would: a positive offset ends in (-step/2, step/2], a
 // negative one in [-step/2, step/2). The remainder is exact however large
-// the offset; it rounds a half step to the even multiple, so 1.5 steps
-// would become -0.5 and move a staggered grid's unshifted row by a step.
+// the offset, but it rounds a half step to the even multiple: one and a
+// half steps would end at minus half a step, and a staggered grid's
+// unshifted row would move by a whole step.
 double within_half_step(double value, double step)
 {
   double r = std::remainder(value, step);
