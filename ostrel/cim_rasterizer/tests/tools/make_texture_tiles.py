@@ -47,8 +47,8 @@ def num(v):
     return repr(float(v))
 
 
-def marker_box(spec):
-    size, outline, rotation, clockwise, ox, oy = (float(v) for v in spec.split())
+def marker_box(text):
+    size, outline, rotation, clockwise, ox, oy = (float(v) for v in text.split())
     h = (size + outline) * 0.5
     a = math.radians(rotation) * (-1.0 if clockwise else 1.0)
     turn = np.array([[math.cos(a), -math.sin(a)], [math.sin(a), math.cos(a)]])
