@@ -128,11 +128,22 @@ std::shared_ptr<Fill_layer> textured_fill(const std::shared_ptr<Marker>& tile_ma
   return result;
 }
 
-// Brings an offset into [-step/2, step/2].
+// Brings an offset to within half a step, as taking whole steps off it
+// from its own side would: a positive offset ends in (-step/2, step/2], a
+// negative one in [-step/2, step/2). The remainder is exact however large
+// the offset, but it rounds a half step to the even multiple: one and a
+// half steps would end at minus half a step, and a staggered grid's
+// unshifted row would move by a whole step.
 double within_half_step(double value, double step)
 {
-  const double r = std::remainder(value, step);
-  return std::isfinite(r) ? r : 0.0;
+  double r = std::remainder(value, step);
+  if (!std::isfinite(r))
+    return 0.0;
+  if (value > 0 && r == -step / 2)
+    r = step / 2;
+  else if (value < 0 && r == step / 2)
+    r = -step / 2;
+  return r;
 }
 
 } // namespace
@@ -238,7 +249,8 @@ std::shared_ptr<Stroke_layer> convert_stroke_wave(const std::shared_ptr<Geometri
   auto inner = std::make_shared<Stroke_layer>();
   inner->m_stroke = layer->m_stroke;
   inner->add_effect(wave);
-  const double reach = w + amplitude / 2;
+  // The wave swings by the amplitude's size whatever its sign.
+  const double reach = w + std::abs(amplitude) / 2;
   const auto marker = tile(Envelope_2D(0, -reach, 2 * period, reach), index);
   // From two periods before the tile to two after, so the wave is steady
   // across the whole tile.

@@ -17,6 +17,8 @@
 #include "cim_rasterizer/symbol.h"
 #include "cim_rasterizer/symbol_draw_helper.h"
 #include "cim_rasterizer/text_layer.h"
+#include "cim_rasterizer/text_placement.h"
+#include "cim_rasterizer/text_placement_operator.h"
 
 #include "geometry/envelope.h"
 #include "geometry/multi_point.h"
@@ -28,6 +30,7 @@
 
 // Private to the module: the anchor sides of placed boxes.
 #include "anchor_shift.h"
+#include "carto_operator_stand_in.h"
 #include "property_set_fixture.h"
 
 #include <gtest/gtest.h>
@@ -574,6 +577,120 @@ TEST(Symbol_layer_drawing, placed_boxes_sit_on_the_anchor_by_their_codes)
   const Point_2D none = anchor_shift(Anchored::marker, 1, 1, Envelope_2D());
   EXPECT_EQ(none.x, 0);
   EXPECT_EQ(none.y, 0);
+}
+
+namespace {
+
+// A label placement that puts one label at (100, 50), moved by (7, 9),
+// with the alignment codes it is given: the registered placements never
+// answer a baseline (vertical code 2), so this one stands in for them.
+class Coded_text_placement final : public Text_placement_operator {
+public:
+  Coded_text_placement(int horizontal, int vertical) : horizontal_(horizontal), vertical_(vertical) {}
+  Carto_operator_type get_operator_type() const override { return text_on_point; }
+  std::shared_ptr<Text_transformation_cursor> execute(const std::shared_ptr<Geometry::Geometry>&,
+                                                      const Property_set*, double,
+                                                      const Envelope_2D&) const override
+  {
+    return std::make_shared<Cursor>(horizontal_, vertical_);
+  }
+
+private:
+  class Cursor final : public Text_transformation_cursor {
+  public:
+    Cursor(int horizontal, int vertical) : horizontal_(horizontal), vertical_(vertical) {}
+    std::shared_ptr<Transformation_2D> next(Point_2D& anchor, int& horizontal, int& vertical) override
+    {
+      if (done_)
+        return nullptr;
+      done_ = true;
+      anchor = Point_2D(100, 50);
+      horizontal = horizontal_;
+      vertical = vertical_;
+      auto t = std::make_shared<Transformation_2D>();
+      t->set_shift(7, 9);
+      return t;
+    }
+
+  private:
+    int horizontal_, vertical_;
+    bool done_ = false;
+  };
+  int horizontal_, vertical_;
+};
+
+} // namespace
+
+TEST(Symbol_layer_drawing, a_baseline_placement_centres_markers_and_texts_but_not_groups)
+{
+  // The marker's box is (-1, 1, 3, 5): a 4-point square moved by (1, 3);
+  // the text's box is (0, -2, 20, 6). A group's box is its marker's.
+  const auto placement = std::make_shared<Text_placement>();
+  placement->set_type(text_placement_point);
+  const auto placed_marker = [&] {
+    auto m = circle(4);
+    m->m_offset_x = 1;
+    m->m_offset_y = 3;
+    return marker_layer(m);
+  };
+  struct Case {
+    Anchored what;
+    int h, v;
+    double dx, dy; // the shift the placed box takes, before the placement's own
+  } cases[] = {
+      {Anchored::marker, -1, 2, 0, -3}, {Anchored::marker, 1, 2, -1, -3}, {Anchored::marker, -1, 3, 0, -1},
+      {Anchored::text, -1, 2, 0, -2},   {Anchored::text, 2, 2, -20, -2},  {Anchored::text, -1, 0, 0, -6},
+      {Anchored::group, -1, 2, 0, 0},   {Anchored::group, 1, 2, -1, 0},   {Anchored::group, -1, 1, 0, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.what) << " h " << c.h << " v " << c.v);
+    std::shared_ptr<Symbol_layer> layer;
+    if (c.what == Anchored::marker) {
+      auto marker = placed_marker();
+      marker->m_text_placement = placement;
+      layer = marker;
+    } else if (c.what == Anchored::text) {
+      auto text = std::make_shared<Text_layer>();
+      text->m_text = "label";
+      text->m_box = Envelope_2D(0, -2, 20, 6);
+      text->m_text_placement = placement;
+      layer = text;
+    } else {
+      auto group = std::make_shared<Group_layer>();
+      group->add_layer(placed_marker());
+      group->m_text_placement = placement;
+      layer = group;
+    }
+    // The shift follows the rule every placed kind shares.
+    Envelope_2D box(-1, 1, 3, 5);
+    if (c.what == Anchored::text)
+      box = Envelope_2D(0, -2, 20, 6);
+    const Point_2D rule = anchor_shift(c.what, c.h, c.v, box);
+    EXPECT_DOUBLE_EQ(rule.x, c.dx);
+    EXPECT_DOUBLE_EQ(rule.y, c.dy);
+
+    Recorder r;
+    {
+      const Carto_operator_stand_in stand_in(std::make_shared<Coded_text_placement>(c.h, c.v));
+      r.draw(symbol_of({layer}), point(0, 0));
+    }
+    // Where the back end is asked to put it: the anchor, and the shift
+    // before the placement's own (7, 9).
+    const bool text = c.what == Anchored::text;
+    const std::vector<Call> placed = r.of(text ? "text" : "marker");
+    ASSERT_EQ(placed.size(), 1u);
+    const Call& p = placed[0];
+    const Point_2D at = text ? Point_2D(p.placement.x, p.placement.y) : p.at;
+    const Point_2D moved =
+        text ? Point_2D(p.placement.offset_x, p.placement.offset_y) : Point_2D(p.transform.xd, p.transform.yd);
+    EXPECT_DOUBLE_EQ(at.x, 100);
+    EXPECT_DOUBLE_EQ(at.y, 50);
+    EXPECT_DOUBLE_EQ(moved.x, c.dx + 7);
+    EXPECT_DOUBLE_EQ(moved.y, c.dy + 9);
+  }
+  // Once the stand-in is gone the registered operator answers again.
+  EXPECT_TRUE(dynamic_cast<Coded_text_placement*>(
+                  Carto_operator_factory::get_instance()->get_operator(Carto_operator::text_on_point).get()) == nullptr);
 }
 
 TEST(Symbol_layer_drawing, circle_markers_have_as_many_vertices_as_their_size_needs)

@@ -1,6 +1,8 @@
 // Tiled forms of layers: tile frames, periods, identifiers, the effects
 // left on the result and the marker positions inside a tile. Positions and
-// periods worked out by hand from the templates (sums and fmod). Then the
+// periods worked out by hand from the templates (sums and fmod), and a
+// table of cases against the reference numpy computes
+// (tests/tools/make_texture_tiles.py, which states the rules). Then the
 // form each layer keeps of itself: which kinds have one, that it is worked
 // out once, what copies keep, and that a failed conversion is tried again.
 #include "cim_rasterizer/texture_conversion.h"
@@ -17,12 +19,16 @@
 #include "cim_rasterizer/text_layer.h"
 
 #include "geometry/point.h"
+#include "geometry/polyline.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -197,6 +203,225 @@ TEST(Texture_conversion, markers_along_lines_and_inside_polygons)
     inside->set_as_double(Inside_polygon_key::offset_x, 1e300);
     EXPECT_FALSE(convert_marker_layer(layer.get(), 0)) << step;
   }
+}
+
+namespace {
+
+// Reading tests/data/texture_tiles.tsv (made by tests/tools/make_texture_tiles.py).
+
+std::vector<std::string> split(const std::string& text, char by)
+{
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, by);)
+    out.push_back(item);
+  return out;
+}
+
+std::vector<double> numbers(const std::string& text)
+{
+  std::vector<double> out;
+  std::istringstream in(text);
+  for (double v; in >> v;)
+    out.push_back(v);
+  return out;
+}
+
+std::shared_ptr<Geometric_effect> effect_from(const std::string& text)
+{
+  std::istringstream in(text);
+  std::string kind;
+  in >> kind;
+  std::vector<double> v;
+  for (double d; in >> d;)
+    v.push_back(d);
+  auto e = std::make_shared<Geometric_effect>();
+  if (kind == "dashes") {
+    e->set_type(effect_dashes);
+    e->set_as_integer(1, static_cast<int>(v.at(0)));
+    e->set_as_double(2, v.at(1));
+    e->set_as_double_array(0, std::vector<double>(v.begin() + 2, v.end()));
+  } else if (kind == "offset") {
+    e->set_type(effect_offset);
+    e->set_as_double(0, v.at(0));
+  } else if (kind == "wave") {
+    e->set_type(effect_wave);
+    e->set_as_double(0, v.at(0));
+    e->set_as_double(1, v.at(1));
+    e->set_as_integer(2, static_cast<int>(v.at(2)));
+  } else if (kind == "arrow") {
+    e->set_type(effect_arrow);
+    e->set_as_double(1, v.at(0));
+  } else {
+    throw std::invalid_argument("unknown effect in the case table: " + kind);
+  }
+  return e;
+}
+
+std::shared_ptr<Simple_marker> marker_from(const std::string& text)
+{
+  const std::vector<double> v = numbers(text);
+  auto m = square_marker(v.at(0));
+  m->m_outline_width = v.at(1);
+  m->m_rotation = v.at(2);
+  m->m_rotate_clockwise = v.at(3) != 0;
+  m->m_offset_x = v.at(4);
+  m->m_offset_y = v.at(5);
+  return m;
+}
+
+// The layer a row describes, converted.
+std::shared_ptr<Symbol_layer> convert_row(const std::vector<std::string>& f)
+{
+  const unsigned index = static_cast<unsigned>(std::stoul(f[2]));
+  const std::vector<double> p = numbers(f[3]);
+  if (f[1] == "stroke") {
+    auto layer = std::make_shared<Stroke_layer>();
+    layer->m_stroke = std::make_shared<Stroke>(p.at(0), Color_RGBA{0, 0, 0, 255}, Cap_type::Butt,
+                                               p.at(1) == 0 ? Join_type::Miter : Join_type::Round);
+    if (f[4] != "-")
+      for (const std::string& e : split(f[4], ';'))
+        layer->add_effect(effect_from(e));
+    return convert_stroke_layer(layer.get(), index);
+  }
+  if (f[1] == "hatch") {
+    Fill_layer layer(std::make_shared<Hatch_pattern>(Color_RGBA{0, 0, 0, 255}, 1.0, p.at(0), p.at(1)));
+    return convert_fill_layer(&layer, index);
+  }
+  auto placement = std::make_shared<Marker_placement>();
+  if (f[1] == "along") {
+    placement->set_type(marker_placement_along_line);
+    placement->set_as_integer(Along_line_key::endings, static_cast<int>(p.at(0)));
+    placement->set_as_double(Along_line_key::offset_along_line, p.at(1));
+    placement->set_as_double_array(Along_line_key::placement_template, std::vector<double>(p.begin() + 2, p.end()));
+  } else {
+    placement->set_type(marker_placement_inside_polygon);
+    placement->set_as_double(Inside_polygon_key::step_x, p.at(0));
+    placement->set_as_double(Inside_polygon_key::step_y, p.at(1));
+    placement->set_as_double(Inside_polygon_key::offset_x, p.at(2));
+    placement->set_as_double(Inside_polygon_key::offset_y, p.at(3));
+    placement->set_as_boolean(Inside_polygon_key::shift_odd_rows, p.at(4) != 0);
+    placement->set_as_double(Inside_polygon_key::grid_angle, p.at(5));
+  }
+  auto layer = std::make_shared<Marker_layer>();
+  layer->m_marker = marker_from(f[5]);
+  layer->m_marker_placement = placement;
+  return convert_marker_layer(layer.get(), index);
+}
+
+std::string effect_name(const Geometric_effect& e)
+{
+  switch (e.get_type()) {
+  case effect_dashes:
+    return "dashes";
+  case effect_offset:
+    return "offset";
+  case effect_wave:
+    return "wave";
+  case effect_arrow:
+    return "arrow";
+  default:
+    return "type " + std::to_string(e.get_type());
+  }
+}
+
+// Effects listed as "kind" or "dashes ending offset_along", separated by ';'.
+void expect_effects(const std::vector<std::shared_ptr<Geometric_effect>>& effects, const std::string& listed,
+                    const char* what)
+{
+  const std::vector<std::string> expected = listed == "-" ? std::vector<std::string>{} : split(listed, ';');
+  ASSERT_EQ(effects.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < effects.size(); ++i) {
+    std::istringstream in(expected[i]);
+    std::string kind;
+    in >> kind;
+    ASSERT_EQ(effect_name(*effects[i]), kind) << what << " " << i;
+    if (kind != "dashes")
+      continue;
+    int ending = -1;
+    double along = 0;
+    in >> ending >> along;
+    EXPECT_EQ(effects[i]->get_as_integer(1), ending) << what << " ending";
+    EXPECT_NEAR(effects[i]->get_as_double(2), along, 1e-9) << what << " offset along the line";
+  }
+}
+
+std::vector<double> graphic_coordinates(const Geometry::Geometry& g)
+{
+  if (g.get_geometry_type() == Geometry::Geometry::enum_point) {
+    const auto& point = static_cast<const Geometry::Point&>(g);
+    return {point.get_x(), point.get_y()};
+  }
+  const auto& line = static_cast<const Geometry::Polyline&>(g);
+  std::vector<double> out;
+  for (int i = 0; i < line.get_point_count(); ++i) {
+    out.push_back(line.get_xy(i).x);
+    out.push_back(line.get_xy(i).y);
+  }
+  return out;
+}
+
+} // namespace
+
+TEST(Texture_conversion, tiles_match_the_numpy_reference)
+{
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/texture_tiles.tsv");
+  ASSERT_TRUE(in);
+  int rows = 0;
+  for (std::string row; std::getline(in, row);) {
+    if (row.empty() || row[0] == '#')
+      continue;
+    const std::vector<std::string> f = split(row, '\t');
+    ASSERT_EQ(f.size(), 12u) << row;
+    SCOPED_TRACE(f[0]);
+    ++rows;
+    const std::shared_ptr<Symbol_layer> converted = convert_row(f);
+    if (f[6] == "none") {
+      EXPECT_FALSE(converted);
+      continue;
+    }
+    ASSERT_TRUE(converted);
+    std::shared_ptr<Marker> tile;
+    if (f[1] == "stroke" || f[1] == "along") {
+      ASSERT_EQ(converted->get_symbol_layer_type(), Symbol_layer::symbol_layer_stroke);
+      tile = static_cast<const Stroke_layer&>(*converted).m_stroke->m_marker;
+      EXPECT_EQ(f[8], "-");
+    } else {
+      ASSERT_EQ(converted->get_symbol_layer_type(), Symbol_layer::symbol_layer_fill);
+      const auto& texture = static_cast<const Texture_pattern&>(*static_cast<const Fill_layer&>(*converted).m_pattern);
+      tile = texture.m_marker;
+      EXPECT_NEAR(texture.m_angle, std::stod(f[8]), 1e-9);
+    }
+    ASSERT_TRUE(tile);
+    ASSERT_EQ(tile->get_marker_type(), Marker::marker_vector);
+    const auto& vector = static_cast<const Vector_marker&>(*tile);
+    EXPECT_EQ(vector.m_identifier, f[6]);
+
+    const std::vector<double> frame = numbers(f[7]);
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_NEAR(vector.m_frame.xmin, frame[0], 1e-9);
+    EXPECT_NEAR(vector.m_frame.ymin, frame[1], 1e-9);
+    EXPECT_NEAR(vector.m_frame.xmax, frame[2], 1e-9);
+    EXPECT_NEAR(vector.m_frame.ymax, frame[3], 1e-9);
+    EXPECT_EQ(vector.get_envelope(), vector.m_frame);
+
+    expect_effects(converted->effects(), f[9], "left on the result");
+    if (f[1] == "stroke") {
+      ASSERT_GE(vector.get_graphic_count(), 1u);
+      expect_effects(vector.get_graphic_symbol(0)->get_layer(0)->effects(), f[10], "drawn in the tile");
+    }
+
+    const std::vector<std::string> graphics = split(f[11], ';');
+    ASSERT_EQ(vector.get_graphic_count(), graphics.size());
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+      const std::vector<double> expected = numbers(graphics[i]);
+      const std::vector<double> actual = graphic_coordinates(*vector.get_graphic_geometry(i));
+      ASSERT_EQ(actual.size(), expected.size()) << "graphic " << i;
+      for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR(actual[k], expected[k], 1e-9) << "graphic " << i << " coordinate " << k;
+    }
+  }
+  EXPECT_GT(rows, 0) << "no cases read";
 }
 
 TEST(Texture_conversion, hatch_fills_tile_one_separation)

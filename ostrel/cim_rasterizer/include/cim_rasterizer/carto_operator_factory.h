@@ -12,6 +12,8 @@
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
 
+class Carto_operator_factory_test_access;
+
 class Carto_operator_factory : public std::enable_shared_from_this<Carto_operator_factory> {
 public:
   // The one registry; concurrent first calls make a single instance.
@@ -26,6 +28,11 @@ public:
   Carto_operator_factory();
 
 private:
+  // Only the tests define this class: it stands an operator of their own in
+  // for a registered type while no other thread draws, to reach results no
+  // registered operator gives. Nothing else changes the table once built.
+  friend class Carto_operator_factory_test_access;
+
   struct Type_hash {
     std::size_t operator()(Carto_operator::Carto_operator_type type) const
     {
