@@ -173,8 +173,10 @@ private:
   // one item to the next instead of allocated per item.
   SkPath m_direct_path;
   // Strokes gathered between begin_stroke_batch and end_stroke_batch,
-  // all of one paint and highlight.
+  // all of one paint and highlight, under the transformation of the
+  // batch's start.
   bool m_batching = false;
+  Geometry::Transformation_2D m_batch_transform;
   SkPath m_batch_path;
   SkPaint m_batch_paint;
   float m_batch_width = 0;

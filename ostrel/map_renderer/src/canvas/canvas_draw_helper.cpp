@@ -226,11 +226,12 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
   if (m_batching) {
     if (!m_batch_path.isEmpty() && (paint != m_batch_paint || highlight != m_batch_highlight))
       flush_stroke_batch_();
-    if (append_geometry_to_path(m_batch_path, mp, to_dev_transfo())) {
+    if (m_batch_path.isEmpty()) {
       m_batch_paint = paint;
       m_batch_width = float(width);
       m_batch_highlight = highlight;
     }
+    append_geometry_to_path(m_batch_path, mp, m_batch_transform);
     return;
   }
   if (geometry_to_path(m_direct_path, mp, to_dev_transfo()))
@@ -262,6 +263,8 @@ void Canvas_draw_helper::stroke_device_path_(const SkPath& path, const SkPaint& 
 void Canvas_draw_helper::begin_stroke_batch()
 {
   flush_stroke_batch_();
+  // Only strokes come before the batch ends: the transformation holds.
+  m_batch_transform = to_dev_transfo();
   m_batching = true;
 }
 
