@@ -2,9 +2,10 @@
 // stacks that nested markers and text-placed groups need, overrides, the
 // arrow width attribute, alignment of boxed layers, the one-tile forms of
 // top-level layers for back ends that draw textures, and the caches of
-// rasterised markers and point symbols. Every stack is put back to its
-// depth when a draw returns or throws, so a failing back end or operator
-// leaves the helper ready for the next draw.
+// rasterised markers and point symbols. The pieces one plain stroke layer's
+// effects make of a line are bracketed as a stroke batch for the back end.
+// Every stack is put back to its depth when a draw returns or throws, so a
+// failing back end or operator leaves the helper ready for the next draw.
 #include "cim_rasterizer/symbol_draw_helper.h"
 
 #include "cim_rasterizer/alignment.h"

@@ -1,8 +1,11 @@
 // Canvas drawing of symbol fills, strokes, pattern fills and clips: the
 // multipath-to-path conversion that drops vertices falling into the pixel
 // of the previous one, the colour and highlight rules, the clip stack kept
-// per drawing level, and textured fills, whose tile is painted by a
-// repeating shader rather than by placing one marker per tile.
+// per drawing level, textured fills, whose tile is painted by a repeating
+// shader rather than by placing one marker per tile, and stroke batches:
+// the dashes of one dashed layer gathered into one path, which the kit
+// strokes once, so they blend as one line and its stroker is set up once
+// per line rather than once per dash.
 #include "map_renderer/canvas_draw_helper.h"
 
 #include "cim_rasterizer/marker.h"
