@@ -1,7 +1,9 @@
 // A step works on a copy of the position and commits it only when it
 // succeeds; a failed step puts the segment iterator back, so the walker is
 // exactly where it was (its position still names a live segment). Points of
-// a walked piece overwrite the walker's one polyline in place.
+// a walked piece overwrite the walker's one polyline in place. A part's
+// segment lengths are measured once, when the part is entered, and read
+// back by the steps through it.
 #include "cim_rasterizer/geometry_walker.h"
 
 #include "geometry/line.h"
@@ -34,6 +36,7 @@ bool Geometry_walker::init(std::shared_ptr<const Geometry::Multi_path> geometry,
   if (!geometry_ || path_index < 0 || path_index >= geometry_->get_path_count())
     return false;
   has_ids_ = geometry_->has_attribute(Semantics::enum_id);
+  lengths_.resize(std::size_t(geometry_->get_point_count()));
   iterator_ = geometry_->query_segment_iterator();
   iterator_.reset_to_path(path_index);
   if (!iterator_.next_path())
@@ -48,7 +51,7 @@ bool Geometry_walker::init(std::shared_ptr<const Geometry::Multi_path> geometry,
 }
 
 bool Geometry_walker::next_part_(Geometry::Multi_path::Segment_iterator& it, Position& position,
-                                 Part_state& part) const
+                                 Part_state& part)
 {
   if (!it.has_next_segment())
     return false;
@@ -58,11 +61,14 @@ bool Geometry_walker::next_part_(Geometry::Multi_path::Segment_iterator& it, Pos
   bool starts_at_control = false, ends_at_control = false;
   do {
     const Geometry::Segment* segment = it.next_segment();
+    const int vertex = it.get_start_point_index();
     if (n == 0) {
-      start_vertex = it.get_start_point_index();
+      start_vertex = vertex;
       starts_at_control = is_control_point_(*segment, 0);
     }
-    length += segment->calculate_length_2D();
+    const double segment_length = segment->calculate_length_2D();
+    lengths_[std::size_t(vertex)] = segment_length;
+    length += segment_length;
     ++n;
     ends_at_control = is_control_point_(*segment, 1);
   } while (!ends_at_control && it.has_next_segment());
@@ -72,7 +78,7 @@ bool Geometry_walker::next_part_(Geometry::Multi_path::Segment_iterator& it, Pos
   const Geometry::Segment* first = it.next_segment();
   position = Position();
   position.segment = first;
-  position.segment_length = first->calculate_length_2D();
+  position.segment_length = lengths_[std::size_t(start_vertex)];
   position.curve = first->is_curve();
   position.at_end = false;
   part.segments_left = n - 1;
@@ -147,7 +153,7 @@ bool Geometry_walker::step_(double step, End_type end_type, bool record)
       if (part.segments_left > 0) {
         const Geometry::Segment* segment = iterator().next_segment();
         p.segment = segment;
-        p.segment_length = segment->calculate_length_2D();
+        p.segment_length = lengths_[std::size_t(iterator_.get_start_point_index())];
         p.curve = segment->is_curve();
         p.distance = 0;
         --part.segments_left;

@@ -2,9 +2,10 @@
 // stacks that nested markers and text-placed groups need, overrides, the
 // arrow width attribute, alignment of boxed layers, the one-tile forms of
 // top-level layers for back ends that draw textures, and the caches of
-// rasterised markers and point symbols. Every stack is put back to its
-// depth when a draw returns or throws, so a failing back end or operator
-// leaves the helper ready for the next draw.
+// rasterised markers and point symbols. The pieces one plain stroke layer's
+// effects make of a line are bracketed as a stroke batch for the back end.
+// Every stack is put back to its depth when a draw returns or throws, so a
+// failing back end or operator leaves the helper ready for the next draw.
 #include "cim_rasterizer/symbol_draw_helper.h"
 
 #include "cim_rasterizer/alignment.h"
@@ -75,6 +76,50 @@ struct Symbol_draw_helper::Depths {
   int vector_depth;
   Transformation_2D world;
 };
+
+namespace {
+
+// Brackets a plain stroke layer's pieces for the back end (see
+// begin_stroke_batch); a textured stroke places markers, which are not
+// strokes, and other layers draw no strokes of their own.
+class Stroke_batch {
+public:
+  Stroke_batch(Symbol_draw_helper& helper, const Symbol_layer& layer)
+  {
+    if (layer.get_symbol_layer_type() != Symbol_layer::symbol_layer_stroke)
+      return;
+    const auto& stroke = static_cast<const Stroke_layer&>(layer).m_stroke;
+    if (!stroke || stroke->m_marker)
+      return;
+    helper.begin_stroke_batch();
+    helper_ = &helper;
+  }
+  // The normal way out, where a failure to draw reaches the caller.
+  void end()
+  {
+    Symbol_draw_helper* h = helper_;
+    helper_ = nullptr;
+    if (h)
+      h->end_stroke_batch();
+  }
+  // Unwinding from a failing piece still draws the pieces before it, as
+  // they were drawn one by one; a failure to draw them is not reported
+  // over the first one.
+  ~Stroke_batch()
+  {
+    try {
+      end();
+    } catch (...) {
+    }
+  }
+  Stroke_batch(const Stroke_batch&) = delete;
+  Stroke_batch& operator=(const Stroke_batch&) = delete;
+
+private:
+  Symbol_draw_helper* helper_ = nullptr;
+};
+
+} // namespace
 
 void Symbol_draw_helper::push_transfo_(const Transformation_2D& t)
 {
@@ -235,12 +280,14 @@ void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
     }
     if (layer->get_effect_count() > 0) {
       const auto cursor = layer->execute_effects(g, units_top_());
+      Stroke_batch batch(*this, *layer);
       while (cursor) {
         const std::shared_ptr<Geometry::Geometry> part = cursor->next();
         if (!part)
           break;
         draw_layer_(layer, part);
       }
+      batch.end();
     } else {
       draw_layer_(layer, g);
     }

@@ -66,6 +66,7 @@ struct Call {
   int paths = 0;
   int points = 0;
   std::vector<Point_2D> vertices;
+  bool batched = false; // between begin_stroke_batch and end_stroke_batch
 };
 
 class Recorder : public Symbol_draw_helper {
@@ -82,6 +83,20 @@ public:
   bool give_marker_image = false;
   int symbol_rasterisations = 0;
   int marker_rasterisations = 0;
+  int batches_begun = 0;
+  int batches_ended = 0;
+  bool in_batch = false;
+
+  void begin_stroke_batch() override
+  {
+    ++batches_begun;
+    in_batch = true;
+  }
+  void end_stroke_batch() override
+  {
+    ++batches_ended;
+    in_batch = false;
+  }
 
   void draw_solid_fill(const Geometry::Multi_path& path, Color_RGBA color) override
   {
@@ -157,6 +172,7 @@ private:
     if (static_cast<int>(calls.size()) == throw_at)
       throw std::runtime_error("back end failed");
     calls.push_back(c);
+    calls.back().batched = in_batch;
   }
 };
 
@@ -1278,4 +1294,48 @@ TEST(Symbol_layer_drawing, tiled_forms_drawn_by_the_default_renderers_keep_their
   ASSERT_GE(markers.size(), 4u);
   EXPECT_DOUBLE_EQ(markers[2].at.x - markers[0].at.x, 10);
   EXPECT_DOUBLE_EQ(markers[2].at.y, markers[0].at.y);
+}
+
+TEST(Symbol_draw_helper, the_pieces_of_a_plain_stroke_layer_reach_the_back_end_as_one_batch)
+{
+  auto line = std::make_shared<Geometry::Polyline>();
+  line->start_path(0, 0);
+  line->line_to(60, 0);
+  auto textured = dashed(2);
+  textured->m_stroke->m_marker = circle(2);
+  auto marker_dashes = marker_layer(circle(2));
+  marker_dashes->add_effect(dash_effect({6, 3}));
+  const struct {
+    const char* name;
+    std::shared_ptr<Symbol> symbol;
+    int batches;
+  } cases[] = {
+      {"dashed stroke", symbol_of({dashed(2)}), 1},
+      {"two dashed strokes", symbol_of({dashed(3), dashed(1)}), 2},
+      {"plain stroke, no effects", symbol_of({stroke(2)}), 0},
+      {"textured stroke", symbol_of({textured}), 0},
+      {"markers on dashes", symbol_of({marker_dashes}), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    r.draw(c.symbol, line);
+    EXPECT_EQ(r.batches_begun, c.batches);
+    EXPECT_EQ(r.batches_ended, c.batches);
+    const std::vector<Call> strokes = r.of("stroke");
+    for (const Call& s : strokes)
+      EXPECT_EQ(s.batched, c.batches > 0);
+    if (c.batches > 0) {
+      EXPECT_EQ(strokes.size(), 7u * c.batches); // each dash its own call
+    }
+  }
+
+  // A back end failing on the third dash: the batch is still ended, and
+  // the failure reaches the caller.
+  Recorder failing;
+  failing.throw_at = 2;
+  EXPECT_THROW(failing.draw(symbol_of({dashed(2)}), line), std::runtime_error);
+  EXPECT_EQ(failing.batches_begun, 1);
+  EXPECT_EQ(failing.batches_ended, 1);
+  EXPECT_FALSE(failing.in_batch);
 }

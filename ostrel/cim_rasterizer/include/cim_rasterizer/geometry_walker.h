@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
@@ -81,7 +82,7 @@ private:
   };
 
   bool next_part_(Geometry::Multi_path::Segment_iterator& it, Position& position,
-                  Part_state& part) const;
+                  Part_state& part);
   bool is_control_point_(const Geometry::Segment& segment, int end) const;
   bool step_(double step, End_type end_type, bool record);
   void record_(int k, const Geometry::Point_2D& point);
@@ -95,6 +96,8 @@ private:
   std::shared_ptr<const Geometry::Multi_path> geometry_;
   Geometry::Multi_path::Segment_iterator iterator_;
   Position position_;
+  // Length of each segment of the parts entered so far, by its start vertex.
+  std::vector<double> lengths_;
 };
 
 // The direction in radians of the segment's chord; the double is unused.

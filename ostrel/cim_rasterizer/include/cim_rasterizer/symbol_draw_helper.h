@@ -138,6 +138,13 @@ public:
   // whose textures it says it supports; a back end that answers false has
   // its layers drawn as they are.
   virtual bool draws_tiled_layers() const { return true; }
+  // The walk brackets the strokes made from one plain stroke layer's
+  // effect output (a dashed line's dashes, each its own draw_stroke) with
+  // these, on every path out of it: a back end may then draw them as one
+  // stroke, so that the pieces of one line blend once where they touch,
+  // as the line does undashed. Nothing but draw_stroke comes in between.
+  virtual void begin_stroke_batch() {}
+  virtual void end_stroke_batch() {}
 
   // Draws nothing for units per point that are 0 or not finite. The stacks
   // are back at their depth when it returns or throws.

@@ -54,6 +54,12 @@ public:
   void push_clip_path(const Geometry::Multi_path& path) override;
   void pop_clip_path() override;
   bool supports_fill_textures() const override { return true; }
+  // The strokes in between become one path, drawn (or recorded) when the
+  // batch ends or a stroke of another paint comes: the dashes of a dashed
+  // line are one stroke on the canvas, as the undashed line is, and the
+  // canvas sets up its stroker once per line instead of once per dash.
+  void begin_stroke_batch() override;
+  void end_stroke_batch() override;
   // Direct drawing hands every layer to the canvas as it is: no one-tile
   // forms of hatched, dashed or marker-filled layers, tiles placed one by
   // one as vectors, and no images of point symbols. For single small
@@ -108,6 +114,9 @@ public:
   // Multipath to device path; false (path untouched) for an empty one.
   static bool geometry_to_path(SkPath& path, const Geometry::Multi_path& mp,
                                const Geometry::Transformation_2D& t);
+  // The same contours added after those the path holds.
+  static bool append_geometry_to_path(SkPath& path, const Geometry::Multi_path& mp,
+                                      const Geometry::Transformation_2D& t);
 
 private:
   // The text's font at its pixel size; the text scale (pixels per point
@@ -132,6 +141,10 @@ private:
   // drawn at once (the drawn path back, for the halo). nullptr too for an
   // empty multipath.
   const SkPath* draw_path_(const Geometry::Multi_path& mp, const SkPaint& paint, bool highlight);
+  // A device path stroked with the paint, recorded or drawn, and marked in
+  // the halo mask when highlighted.
+  void stroke_device_path_(const SkPath& path, const SkPaint& paint, float width, bool highlight);
+  void flush_stroke_batch_();
   void push_clip_(const std::shared_ptr<Display_list::Clip>& clip);
   // The path filled by the style's shader: recorded, or drawn under a clip
   // (and marked in the halo mask when highlighted).
@@ -159,6 +172,15 @@ private:
   // Direct drawing builds each shape here: the path's storage is kept from
   // one item to the next instead of allocated per item.
   SkPath m_direct_path;
+  // Strokes gathered between begin_stroke_batch and end_stroke_batch,
+  // all of one paint and highlight, under the transformation of the
+  // batch's start.
+  bool m_batching = false;
+  Geometry::Transformation_2D m_batch_transform;
+  SkPath m_batch_path;
+  SkPaint m_batch_paint;
+  float m_batch_width = 0;
+  bool m_batch_highlight = false;
   Cim_rasterizer::Image_cache m_tile_images;
   bool m_direct_layers = false;
 };

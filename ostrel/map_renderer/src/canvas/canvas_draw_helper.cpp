@@ -1,8 +1,11 @@
 // Canvas drawing of symbol fills, strokes, pattern fills and clips: the
 // multipath-to-path conversion that drops vertices falling into the pixel
 // of the previous one, the colour and highlight rules, the clip stack kept
-// per drawing level, and textured fills, whose tile is painted by a
-// repeating shader rather than by placing one marker per tile.
+// per drawing level, textured fills, whose tile is painted by a repeating
+// shader rather than by placing one marker per tile, and stroke batches:
+// the dashes of one dashed layer gathered into one path, which the kit
+// strokes once, so they blend as one line and its stroker is set up once
+// per line rather than once per dash.
 #include "map_renderer/canvas_draw_helper.h"
 
 #include "cim_rasterizer/marker.h"
@@ -117,6 +120,14 @@ bool Canvas_draw_helper::geometry_to_path(SkPath& path, const Geometry::Multi_pa
   if (mp.is_empty())
     return false;
   path.rewind();
+  return append_geometry_to_path(path, mp, t);
+}
+
+bool Canvas_draw_helper::append_geometry_to_path(SkPath& path, const Geometry::Multi_path& mp,
+                                                 const Transformation_2D& t)
+{
+  if (mp.is_empty())
+    return false;
   path.incReserve(unsigned(mp.get_point_count()));
   const int parts = mp.get_path_count();
   for (int part = 0; part < parts; ++part) {
@@ -215,16 +226,67 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
   paint.setStrokeCap(int(cap));
   paint.setStrokeJoin(int(join));
   const bool highlight = highlighted_(false);
-  const SkPath* drawn = draw_path_(mp, paint, highlight);
-  if (!drawn)
+  if (m_batching) {
+    if (!m_batch_path.isEmpty() && (paint != m_batch_paint || highlight != m_batch_highlight))
+      flush_stroke_batch_();
+    if (m_batch_path.isEmpty()) {
+      m_batch_paint = paint;
+      m_batch_width = float(width);
+      m_batch_highlight = highlight;
+    }
+    append_geometry_to_path(m_batch_path, mp, m_batch_transform);
     return;
-  if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
-    SkRect b = drawn->getBounds();
-    b.outset(float(width), float(width));
-    m_highlight_bounds.join(b);
-    paint.setAlpha(255);
-    mask->drawPath(*drawn, paint);
   }
+  if (geometry_to_path(m_direct_path, mp, to_dev_transfo()))
+    stroke_device_path_(m_direct_path, paint, float(width), highlight);
+}
+
+void Canvas_draw_helper::stroke_device_path_(const SkPath& path, const SkPaint& paint, float width,
+                                             bool highlight)
+{
+  if (m_display_list) {
+    auto shape = std::make_shared<Display_list::Shape>();
+    shape->m_path = path;
+    auto style = std::make_shared<Display_list::Style>();
+    style->m_paint = paint;
+    record_(style, shape, highlight);
+    return;
+  }
+  m_canvas->drawPath(path, paint);
+  if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
+    SkRect b = path.getBounds();
+    b.outset(width, width);
+    m_highlight_bounds.join(b);
+    SkPaint opaque = paint;
+    opaque.setAlpha(255);
+    mask->drawPath(path, opaque);
+  }
+}
+
+void Canvas_draw_helper::begin_stroke_batch()
+{
+  flush_stroke_batch_();
+  // Only strokes come before the batch ends: the transformation holds.
+  m_batch_transform = to_dev_transfo();
+  m_batching = true;
+}
+
+void Canvas_draw_helper::end_stroke_batch()
+{
+  m_batching = false;
+  flush_stroke_batch_();
+}
+
+void Canvas_draw_helper::flush_stroke_batch_()
+{
+  if (m_batch_path.isEmpty())
+    return;
+  // Emptied even when recording fails, so nothing is drawn twice.
+  struct Rewind {
+    SkPath& path;
+    ~Rewind() { path.rewind(); }
+  } rewind{m_batch_path};
+  stroke_device_path_(m_batch_path, m_batch_paint, m_batch_width, m_batch_highlight);
 }
 
 void Canvas_draw_helper::fill_with_shader_(const std::shared_ptr<Display_list::Shape>& shape,

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -159,6 +160,103 @@ TEST(Layered_symbol_canvas, dashes_leave_their_gaps_unpainted)
     EXPECT_EQ(dashes_seen, 7);
     EXPECT_EQ(gaps_seen, 7);
     EXPECT_FALSE(c.painted(36, 46)); // half the width is 2 points
+  }
+}
+
+// A translucent dashed stroke over a line that doubles back on itself, so
+// that dashes of the way out and of the way back cover the same pixels.
+std::shared_ptr<Cim::Stroke_layer> translucent_dashes()
+{
+  auto stroke = std::make_shared<Cim::Stroke_layer>();
+  stroke->m_stroke = std::make_shared<Cim::Stroke>(4.0, Cim::Color_RGBA{0, 0, 200, 128},
+                                                   Cim::Cap_type::Butt, Cim::Join_type::Round);
+  auto dashes = std::make_shared<Cim::Geometric_effect>();
+  dashes->set_type(Cim::effect_dashes);
+  dashes->set_as_double_array(0, {6, 3});
+  stroke->add_effect(dashes);
+  return stroke;
+}
+
+std::shared_ptr<Geometry::Polyline> hairpin()
+{
+  auto line = std::make_shared<Geometry::Polyline>();
+  line->start_path(5, 40);
+  line->line_to(70, 40);
+  line->line_to(8, 41.5);
+  return line;
+}
+
+TEST(Layered_symbol_canvas, the_dashes_of_one_line_blend_once_where_they_overlap)
+{
+  const auto layer = translucent_dashes();
+  const auto line = hairpin();
+  for (double ppi : {96.0, 192.0}) {
+    SCOPED_TRACE(ppi);
+    Canvas c(ppi, 80);
+    c.draw(symbol_of(layer), line);
+
+    // What the canvas is expected to paint: every dash in one path, one
+    // stroke of the layer's paint.
+    Canvas one(ppi, 80), each(ppi, 80);
+    const Geometry::Transformation_2D t = one.helper.to_dev_transfo();
+    SkPath all;
+    SkPaint paint;
+    paint.setStyle(SkPaint::kStroke_Style);
+    paint.setStrokeWidth(float(4 * one.k));
+    paint.setStrokeCap(SkPaint::kButt_Cap);
+    paint.setStrokeJoin(SkPaint::kRound_Join);
+    paint.setColor(SkColorSetARGB(128, 0, 0, 200));
+    int pieces = 0;
+    const auto cursor = layer->execute_effects(line, 1.0);
+    while (const auto piece = cursor->next()) {
+      const auto& mp = static_cast<const Geometry::Multi_path&>(*piece);
+      ASSERT_TRUE(Canvas_draw_helper::append_geometry_to_path(all, mp, t));
+      SkPath alone;
+      ASSERT_TRUE(Canvas_draw_helper::geometry_to_path(alone, mp, t));
+      each.canvas->drawPath(alone, paint);
+      ++pieces;
+    }
+    ASSERT_GT(pieces, 10);
+    one.canvas->drawPath(all, paint);
+
+    int differ_from_one = 0, differ_from_each = 0, max_alpha = 0;
+    for (int y = 0; y < c.size; ++y)
+      for (int x = 0; x < c.size; ++x) {
+        differ_from_one += pixel(c.bitmap, x, y) != pixel(one.bitmap, x, y);
+        differ_from_each += pixel(c.bitmap, x, y) != pixel(each.bitmap, x, y);
+        max_alpha = std::max(max_alpha, pixel(c.bitmap, x, y)[3]);
+      }
+    EXPECT_EQ(differ_from_one, 0);
+    EXPECT_GT(differ_from_each, 0) << "the fixture's dashes overlap";
+    EXPECT_EQ(max_alpha, 128) << "one coat of the translucent colour";
+  }
+}
+
+TEST(Layered_symbol_canvas, dashed_lines_recorded_in_a_display_list_paint_as_drawn_directly)
+{
+  const auto symbol = symbol_of(translucent_dashes());
+  for (bool highlighted : {false, true}) {
+    SCOPED_TRACE(highlighted);
+    Canvas direct(96, 80), recorded(96, 80);
+    recorded.helper.set_use_display_list(true);
+    recorded.helper.m_drawing_level = 0;
+    for (Canvas* c : {&direct, &recorded}) {
+      c->helper.m_selected = highlighted;
+      c->helper.m_highlight_width = 2;
+      c->helper.m_highlight_color = {0, 255, 0, 255};
+      if (c == &direct && highlighted)
+        c->helper.set_use_highlighter(true);
+      c->draw(symbol, hairpin());
+    }
+    Flag_cancelable never;
+    direct.helper.replay_display_list(never);
+    recorded.helper.replay_display_list(never);
+    int differ = 0;
+    for (int y = 0; y < direct.size; ++y)
+      for (int x = 0; x < direct.size; ++x)
+        differ += pixel(direct.bitmap, x, y) != pixel(recorded.bitmap, x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(count_alpha(recorded.bitmap), 100);
   }
 }
 
