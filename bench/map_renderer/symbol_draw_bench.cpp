@@ -1,13 +1,16 @@
 // Layered symbols through the drawing helper: 10,000 polylines of 50
 // vertices drawn with a two-layer dashed stroke symbol (3 and 1 points,
 // dashes 6 on 3) by the canvas back end into a 1024 x 1024 bitmap, beside
-// Cairo stroking the same lines with cairo_set_dash at the same widths; and
+// Cairo stroking the same lines with cairo_set_dash at the same widths and
+// Cairo stroking the same dashes cut beforehand (the floor under any
+// drawing through Cairo); and
 // the graphic envelopes of 100,000 marker symbols measured by drawing them
 // into the envelope-only back end.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -134,6 +137,76 @@ void BM_cairo_dashed(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_cairo_dashed)->Unit(benchmark::kMillisecond);
+
+// The floor under the helper's dashed lines: the same lines cut into their
+// 6-on-3 dashes beforehand (not timed) and each line's dashes stroked by
+// Cairo as one path, which is what any drawing through Cairo must still do
+// once the dashes are made.
+void BM_cairo_dashes_cut_beforehand(benchmark::State& state)
+{
+  const Lines& l = lines();
+  std::vector<std::vector<std::vector<geo::Point_2D>>> dashed(l.points.size());
+  for (std::size_t k = 0; k < l.points.size(); ++k) {
+    const auto& line = l.points[k];
+    const double pattern[2] = {6, 3};
+    int phase = 0;
+    double left = pattern[0];
+    std::vector<geo::Point_2D> dash{line[0]};
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      geo::Point_2D from = line[i - 1];
+      const geo::Point_2D to = line[i];
+      double length = std::hypot(to.x - from.x, to.y - from.y);
+      while (length >= left) {
+        const double t = left / length;
+        const geo::Point_2D at(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+        if (phase == 0) {
+          dash.push_back(at);
+          dashed[k].push_back(std::move(dash));
+          dash.clear();
+        } else {
+          dash = {at};
+        }
+        length -= left;
+        from = at;
+        phase ^= 1;
+        left = pattern[phase];
+      }
+      left -= length;
+      if (phase == 0)
+        dash.push_back(to);
+    }
+    if (phase == 0 && dash.size() > 1)
+      dashed[k].push_back(std::move(dash));
+  }
+  std::vector<unsigned char> pixels(side * side * 4);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, side, side, side * 4);
+  cairo_t* cr = cairo_create(surface);
+  for (auto _ : state) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgba(cr, 40 / 255.0, 40 / 255.0, 200 / 255.0, 1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const auto& pieces : dashed)
+      for (double w : widths) {
+        cairo_set_line_width(cr, w);
+        for (const auto& piece : pieces) {
+          cairo_move_to(cr, piece[0].x, piece[0].y);
+          for (std::size_t i = 1; i < piece.size(); ++i)
+            cairo_line_to(cr, piece[i].x, piece[i].y);
+        }
+        cairo_stroke(cr);
+      }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_cairo_dashes_cut_beforehand)->Unit(benchmark::kMillisecond);
 
 void BM_graphic_envelope_of_marker_symbols(benchmark::State& state)
 {
