@@ -260,6 +260,17 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
   }
   transaction->commit();
 
+  // The record of edits is spent once the file holds them. It is cleared
+  // before the open table takes the definition: a later describe() would
+  // otherwise hand the same edits back, and an alter of a field added
+  // earlier would count as a second edit of it (a rebuild, refused on a
+  // tracked table), a renamed field would be copied from a column that is
+  // gone, and each update would walk every field ever added.
+  definition.Item_definition::clear_change_tracking_();
+  definition.clear_change_tracking_();
+  for (Field_definition& field : definition.get_fields_())
+    field.clear_change_tracking_();
+
   // Open relationship classes take their stored definitions and the
   // table's key fields.
   Cache<Relationship_class>& classes =
@@ -285,10 +296,6 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
       }
     }
   }
-  definition.Item_definition::clear_change_tracking_();
-  definition.clear_change_tracking_();
-  for (Field_definition& field : definition.get_fields_())
-    field.clear_change_tracking_();
 }
 
 } // namespace Details
