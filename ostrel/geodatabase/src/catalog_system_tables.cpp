@@ -7,6 +7,8 @@
 #include "geodatabase/database.h"
 #include "geodatabase/transaction.h"
 
+#include "kept_statement.h"
+
 #include <functional>
 
 namespace Wexo_ostrel {
@@ -198,10 +200,13 @@ bool is_gdb(Database& db)
 
 void touch_gdb_table(Database& db, const std::string& table)
 {
-  Command touch = db.create_command("update gdb_tables_last_modified set last_modified_count = "
-                                    "last_modified_count + 1 where table_name = ?1");
-  touch.bind(1, table);
-  touch.execute();
+  // Every catalog write ends here, so the statement is compiled once.
+  auto touch = kept_statement(db,
+                              "update gdb_tables_last_modified set last_modified_count = "
+                              "last_modified_count + 1 where table_name = ?1",
+                              false);
+  touch->bind(1, table);
+  touch->execute();
 }
 
 } // namespace Geodatabase

@@ -12,6 +12,8 @@
 #include "geodatabase/sql_type_mapping.h"
 #include "geodatabase/transaction.h"
 
+#include "kept_statement.h"
+
 #include "common/exception.h"
 
 namespace Wexo_ostrel {
@@ -340,9 +342,14 @@ void register_table_with_velm(std::shared_ptr<Database>& db, const Table_definit
 
 Command create_column_registry_inserter(std::shared_ptr<Database> db)
 {
-  return db->create_command("insert into GDB_ColumnRegistry "
-                            "(table_name,column_name,velm_type,column_size,decimal_digits,"
-                            "object_flags,object_id)        values (?,?,?,?,?,?,?)");
+  // Every created table and added field writes through it: compiled once.
+  std::unique_ptr<Database_command> command =
+      kept_statement(*db,
+                     "insert into GDB_ColumnRegistry "
+                     "(table_name,column_name,velm_type,column_size,decimal_digits,"
+                     "object_flags,object_id)        values (?,?,?,?,?,?,?)",
+                     false);
+  return Command(command);
 }
 
 void write_column_info(Command& inserter, std::string table, const Field_definition& field,

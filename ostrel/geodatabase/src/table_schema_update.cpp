@@ -260,18 +260,30 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
   }
   transaction->commit();
 
+  // The record of edits is spent once the file holds them. It is cleared
+  // before the open table takes the definition: a later describe() would
+  // otherwise hand the same edits back, and an alter of a field added
+  // earlier would count as a second edit of it (a rebuild, refused on a
+  // tracked table), a renamed field would be copied from a column that is
+  // gone, and each update would walk every field ever added.
+  definition.Item_definition::clear_change_tracking_();
+  definition.clear_change_tracking_();
+  for (Field_definition& field : definition.get_fields_())
+    field.clear_change_tracking_();
+
   // Open relationship classes take their stored definitions and the
-  // table's key fields.
+  // table's key fields; with none open there is nothing to walk.
   Cache<Relationship_class>& classes =
       get_cache<Relationship_class, Item_type::relationship_class_item_type>(*db);
-  catalog.for_each_relationship_class(after, [&](Relationship_class_definition& relationship) {
-    if (std::shared_ptr<Relationship_class> open = classes.get(relationship.get_name()).lock()) {
-      open->update_definition_(relationship, false);
-      open->update_ids_(name, definition.get_field_name(Value_type::OID),
-                        definition.get_field_name(Value_type::globalID));
-    }
-    return false;
-  });
+  if (classes.any_alive())
+    catalog.for_each_relationship_class(after, [&](Relationship_class_definition& relationship) {
+      if (std::shared_ptr<Relationship_class> open = classes.get(relationship.get_name()).lock()) {
+        open->update_definition_(relationship, false);
+        open->update_ids_(name, definition.get_field_name(Value_type::OID),
+                          definition.get_field_name(Value_type::globalID));
+      }
+      return false;
+    });
 
   // The open table takes the stored definition, under its new name only
   // (a rename in letter case alone included).
@@ -285,10 +297,6 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
       }
     }
   }
-  definition.Item_definition::clear_change_tracking_();
-  definition.clear_change_tracking_();
-  for (Field_definition& field : definition.get_fields_())
-    field.clear_change_tracking_();
 }
 
 } // namespace Details

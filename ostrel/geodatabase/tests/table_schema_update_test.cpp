@@ -308,6 +308,46 @@ TEST_F(Table_schema_update, field_changes_keep_the_data_of_every_kept_column)
   }
 }
 
+// The open table answers describe() with what the file now holds: edits
+// already stored are not handed back as new ones to the next update.
+TEST_F(Table_schema_update, the_next_update_through_the_open_table_sees_only_its_own_edits)
+{
+  std::shared_ptr<Table> table = parcels();
+  Table_definition added = table->describe();
+  added.add_field(Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
+                  Create_option::fail_existing);
+  Table_schema::update(db_, added);
+  Table_definition renamed = table->describe();
+  Field_definition note = renamed.get_field("Note");
+  note.set_name("Remark");
+  renamed.alter_field(note);
+  Table_schema::update(db_, renamed);
+
+  // The field renamed before is copied from its present column.
+  Table_definition dropped = table->describe();
+  dropped.delete_field("NAME");
+  Table_schema::update(db_, dropped);
+  EXPECT_EQ((std::vector<std::string>{"1|na|-", "2|nb|-", "3|nc|-"}),
+            parcel_rows("OBJECTID, Remark, Depth"));
+
+  // Tracked from here on: an alias of the field added at the start is no
+  // field change of the tracked table and stores nothing but the document.
+  Table_definition tracked = table->describe();
+  tracked.set_change_tracked(true);
+  Table_schema::update(db_, tracked);
+  Table_definition aliased = table->describe();
+  Field_definition depth = aliased.get_field("Depth");
+  depth.set_alias_name("Depth below datum");
+  aliased.alter_field(depth);
+  const std::vector<std::string> statements = traced([&] { Table_schema::update(db_, aliased); });
+  EXPECT_EQ(0u, count_starting(statements, "create table"));
+  EXPECT_EQ(0u, count_starting(statements, "alter table"));
+  EXPECT_EQ("Depth below datum",
+            db_->describe<Table>("Parcels").get_field("Depth").get_alias_name());
+  EXPECT_EQ((std::vector<std::string>{"1|na|-", "2|nb|-", "3|nc|-"}),
+            parcel_rows("OBJECTID, Remark, Depth", "Parcels_evw"));
+}
+
 TEST_F(Table_schema_update, a_renamed_key_field_is_followed_by_its_class)
 {
   register_table(catalog_test::table("Owners"));

@@ -16,6 +16,7 @@
 #include "geodatabase/database.h"
 #include "geodatabase/gdb_utility.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +64,12 @@ public:
       found->second = item;
   }
   void erase(const std::string& name) { items_.erase(name); }
+  // Whether any item of the cache is still held somewhere.
+  bool any_alive() const
+  {
+    return std::any_of(items_.begin(), items_.end(),
+                       [](const auto& entry) { return !entry.second.expired(); });
+  }
   // Calls the function with every item still alive, in name order.
   template <typename F>
   void for_each(F&& function)
