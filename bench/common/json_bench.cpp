@@ -498,8 +498,11 @@ BENCHMARK(BM_value_tree_release)->Apply(documents)->Iterations(16);
 // Reading into a tree, then reading every feature's attributes and every
 // coordinate of its geometry, and releasing the tree: what a reader that
 // turns a whole response into features pays, including the values the tree
-// makes only when they are first asked for.
-void BM_value_tree_walk(benchmark::State& state)
+// makes only when they are first asked for. The coordinates are read as
+// such a reader reads them, by row and index from their ring, or with each
+// pair taken as a value of its own.
+template <bool rows_as_values>
+void walk_value_tree(benchmark::State& state)
 {
   const std::string& text = document_of(state);
   for (auto _ : state) {
@@ -514,9 +517,14 @@ void BM_value_tree_walk(benchmark::State& state)
       const auto rings = feature.get_JSON_object("geometry")->get_JSON_array("rings");
       for (auto r = rings->get_iterator(); r.next();) {
         const auto& ring = static_cast<const JSON_array&>(*r.get_current_value());
-        for (auto p = ring.get_iterator(); p.next();) {
-          const auto& pair = static_cast<const JSON_array&>(*p.get_current_value());
-          sum += pair.get_double(0) + pair.get_double(1);
+        if constexpr (rows_as_values) {
+          for (auto p = ring.get_iterator(); p.next();) {
+            const auto& pair = static_cast<const JSON_array&>(*p.get_current_value());
+            sum += pair.get_double(0) + pair.get_double(1);
+          }
+        } else {
+          for (std::size_t p = 0, count = ring.size(); p < count; ++p)
+            sum += ring.get_double(p, 0) + ring.get_double(p, 1);
         }
       }
     }
@@ -524,7 +532,13 @@ void BM_value_tree_walk(benchmark::State& state)
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
+
+void BM_value_tree_walk(benchmark::State& state) { walk_value_tree<false>(state); }
 BENCHMARK(BM_value_tree_walk)->Apply(documents);
+
+// The same walk with every coordinate pair iterated as a value of its own.
+void BM_value_tree_walk_pairs_as_values(benchmark::State& state) { walk_value_tree<true>(state); }
+BENCHMARK(BM_value_tree_walk_pairs_as_values)->Apply(documents);
 
 #ifdef GAVLIN_BENCH_HAVE_RAPIDJSON
 // The peer reads with full precision, as the value tree reads every number

@@ -54,7 +54,10 @@ struct JSON_packed_numbers {
   bool rows = false;
   // Elements: numbers, or rows.
   std::uint32_t count = 0;
-  std::uint64_t unused_ = 0;
+  // Of rows: the bytes of each row when all hold the same count of
+  // numbers, as a ring's coordinate pairs do, so that a row is found by
+  // its index; 0 when they differ.
+  std::uint64_t row_size = 0;
 
   // The numbers follow the header, then one kind byte for each. Rows
   // follow as the storage that holds them, then each row as packed
@@ -105,12 +108,16 @@ struct JSON_packed_numbers {
     *reinterpret_cast<JSON_tree_storage**>(packed + 1) = &storage;
     char* row = packed->first_row_();
     std::uint32_t begin = first_end;
+    bool same_sizes = true;
     for (std::size_t r = 0; r < row_count; ++r) {
       const std::uint32_t size = row_ends[r] - begin;
+      same_sizes = same_sizes && size == row_ends[0] - first_end;
       make(row, numbers + (begin - first_end), size);
       row += size_for(size);
       begin = row_ends[r];
     }
+    if (same_sizes && row_count != 0)
+      packed->row_size = size_for(row_ends[0] - first_end);
     return packed;
   }
 
@@ -127,6 +134,12 @@ struct JSON_packed_numbers {
       row_made(r, numbers);
       row += size_for(numbers.count);
     }
+  }
+
+  // Of rows of the same size (row_size not 0): the row at index.
+  const JSON_packed_numbers& row_at(std::size_t index) const
+  {
+    return *reinterpret_cast<const JSON_packed_numbers*>(first_row_() + index * row_size);
   }
 
   // The number at index.

@@ -73,7 +73,7 @@ inline int hex_value(char c)
 // ends the run, or 16 when none does; the _mask16 ones a bit for each byte.
 #if defined(__SSE2__)
 
-inline std::size_t first_quote_or_backslash16(const char* p)
+OSTREL_TOKEN_PATH inline std::size_t first_quote_or_backslash16(const char* p)
 {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
@@ -82,7 +82,7 @@ inline std::size_t first_quote_or_backslash16(const char* p)
   return static_cast<std::size_t>(__builtin_ctz(mask | 0x10000u));
 }
 
-inline std::size_t first_non_digit16(const char* p)
+OSTREL_TOKEN_PATH inline std::size_t first_non_digit16(const char* p)
 {
   // Adding 0x50 maps '0'..'9' to -128..-119, the smallest signed bytes; no
   // other byte lands there.
@@ -94,7 +94,7 @@ inline std::size_t first_non_digit16(const char* p)
 }
 
 // Bit i is set where p[i] is a blank.
-inline unsigned blank_mask16(const char* p)
+OSTREL_TOKEN_PATH inline unsigned blank_mask16(const char* p)
 {
   // Adding 0x80 - '\t' maps '\t'..'\r' to -128..-124, as for the digits.
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -106,7 +106,7 @@ inline unsigned blank_mask16(const char* p)
 
 // Bit i of digits is set where p[i] is a digit, of dots where it is a '.':
 // a number's integer and fraction runs from one load.
-inline void digit_and_dot_masks16(const char* p, unsigned& digits, unsigned& dots)
+OSTREL_TOKEN_PATH inline void digit_and_dot_masks16(const char* p, unsigned& digits, unsigned& dots)
 {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
@@ -157,14 +157,17 @@ inline std::size_t first_marked16(const char* p, Marks marks)
   return 16;
 }
 
-inline std::size_t first_quote_or_backslash16(const char* p)
+OSTREL_TOKEN_PATH inline std::size_t first_quote_or_backslash16(const char* p)
 {
   return first_marked16(p, [](std::uint64_t w) { return bytes_equal_to(w, '"') | bytes_equal_to(w, '\\'); });
 }
 
-inline std::size_t first_non_digit16(const char* p) { return first_marked16(p, non_digit_bytes); }
+OSTREL_TOKEN_PATH inline std::size_t first_non_digit16(const char* p)
+{
+  return first_marked16(p, non_digit_bytes);
+}
 
-inline unsigned blank_mask16(const char* p)
+OSTREL_TOKEN_PATH inline unsigned blank_mask16(const char* p)
 {
   unsigned mask = 0;
   for (unsigned i = 0; i < 16; ++i)
@@ -172,7 +175,7 @@ inline unsigned blank_mask16(const char* p)
   return mask;
 }
 
-inline void digit_and_dot_masks16(const char* p, unsigned& digits, unsigned& dots)
+OSTREL_TOKEN_PATH inline void digit_and_dot_masks16(const char* p, unsigned& digits, unsigned& dots)
 {
   digits = 0;
   dots = 0;

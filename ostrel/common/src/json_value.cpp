@@ -806,6 +806,29 @@ double JSON_array::get_double(std::size_t index) const
   return double_of(element_(index, scratch));
 }
 
+double JSON_array::get_double(std::size_t row, std::size_t index) const
+{
+  // A ring's rows, all of one size, are found by their index, and a read
+  // past either end fails as it would on the values, without making them
+  // (a reader asking whether its rows have a third coordinate would make
+  // them all). Rows of different sizes, or rows once made as values, are
+  // read as values.
+  if (is_packed_() && packed_->rows && packed_->row_size != 0) {
+    if (row >= packed_->count)
+      raise<JSON_object_index_out_of_range_exception>();
+    const JSON_packed_numbers& numbers = packed_->row_at(row);
+    if (index >= numbers.count)
+      raise<JSON_object_index_out_of_range_exception>();
+    return numbers.double_at(index);
+  }
+  const JSON_value& value = *get_JSON_value(row);
+  switch (value.get_value_type()) {
+  case value_array: return static_cast<const JSON_array&>(value).get_double(index);
+  case value_null: raise<JSON_object_index_out_of_range_exception>();
+  default: raise<JSON_object_expecting_value_array_exception>();
+  }
+}
+
 bool JSON_array::get_bool(std::size_t index) const
 {
   JSON_number scratch(0);

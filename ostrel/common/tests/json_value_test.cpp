@@ -501,6 +501,8 @@ std::string outcome(Read read)
     return "not string";
   } catch (const JSON_object_expecting_value_bool_exception&) {
     return "not bool";
+  } catch (const JSON_object_expecting_value_array_exception&) {
+    return "not array";
   }
 }
 
@@ -649,6 +651,23 @@ void collect_doubles(const JSON_value& value, std::vector<double>& out)
   }
 }
 
+// What reading number index of row row of an array gives when the row is
+// taken as a value and read by its own typed read.
+std::string row_read_by_value(const JSON_array& array, std::size_t row, std::size_t index)
+{
+  if (row >= array.size())
+    return "out of range";
+  const JSON_value& value = *array[row];
+  switch (value.get_value_type()) {
+  case JSON_value::value_array:
+    return outcome([&] { return static_cast<const JSON_array&>(value).get_double(index); });
+  case JSON_value::value_null:
+    return "out of range";
+  default:
+    return "not array";
+  }
+}
+
 std::uint64_t bits_of(double value)
 {
   std::uint64_t bits;
@@ -657,6 +676,78 @@ std::uint64_t bits_of(double value)
 }
 
 }  // namespace
+
+TEST(JSON_value_number_arrays, rows_read_by_index_as_the_rows_read)
+{
+  // A ring's rows are read by row and index without being made as values
+  // when all have the same count of numbers; otherwise, and once they are
+  // values, through the values. Every way must give what the row, taken as
+  // a value, gives: the same bits, and the same error past either end, for
+  // a row that is no array, and for a null row (an empty array).
+  const std::string lists[] = {"[1,2],[3,4.5],[-116.951234567,34.000000001]",
+                               "[-0.0,1e300,9007199254740993],[0.1,2.675,5e-324]",
+                               "[-2147483648,2147483648],[0.5,-9223372036854775808]",
+                               "[1,2],[3,4,5],[6,7]",
+                               "[1,2],[-1,-2,-3,-4,-5,-6,-7,-8],[3,4]",
+                               "[1,2],[3,4],[5]",
+                               "[],[]",
+                               "[1],[],[2]",
+                               "[1,2],[3,\"x\"],[4,5]",
+                               "[1],2,[3]",
+                               "[1,2],null,[3,4]",
+                               "[1,2],[[3,4]],{\"a\":5}",
+                               "1,2,3",
+                               ""};
+  for (const std::string& list : lists) {
+    SCOPED_TRACE(list);
+    const std::string text = "{\"ring\":[" + list + "],\"mixed\":[" + list +
+                             (list.empty() ? "" : ",") + "\"end\"]}";
+    std::istringstream stream(text);
+    for (const JSON_object& tree : {JSON_object(text), JSON_object(stream)}) {
+      const auto ring = tree.get_JSON_array("ring");
+      const auto mixed = tree.get_JSON_array("mixed");  // holds its rows as values
+      auto expect_row_reads = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (std::size_t row = 0; row <= ring->size(); ++row) {
+          for (std::size_t index = 0; index < 4; ++index) {
+            SCOPED_TRACE(testing::Message() << "row " << row << " index " << index);
+            // The string after the rows is the mixed array's last row.
+            const std::string expected = row_read_by_value(*mixed, row, index);
+            EXPECT_EQ(row < ring->size() ? expected : "out of range",
+                      outcome([&] { return ring->get_double(row, index); }));
+            EXPECT_EQ(expected, outcome([&] { return mixed->get_double(row, index); }));
+          }
+        }
+      };
+      expect_row_reads("kept");
+      for (auto it = ring->get_iterator(); it.next();) {
+      }
+      expect_row_reads("made as values");
+    }
+  }
+}
+
+TEST(JSON_value_number_arrays, rows_read_by_index_follow_changes)
+{
+  // A changed row, or a changed ring, is read as it is now, not as the
+  // text had it.
+  JSON_object tree(std::string(R"({"ring":[[1,2],[3,4],[5,6]]})"));
+  const auto ring = tree.get_JSON_array("ring");
+  EXPECT_EQ(4.0, ring->get_double(1, 1));
+  const auto row = std::static_pointer_cast<JSON_array>(ring->get_JSON_value(1));
+  row->put_element_double(1, 40.5);
+  row->put_element_double(2, 41.5);
+  EXPECT_EQ(40.5, ring->get_double(1, 1));
+  EXPECT_EQ(41.5, ring->get_double(1, 2));
+  EXPECT_EQ(5.0, ring->get_double(2, 0));
+
+  ring->remove_element(0);
+  EXPECT_EQ(3.0, ring->get_double(0, 0));
+  EXPECT_EQ(6.0, ring->get_double(1, 1));
+  EXPECT_THROW(ring->get_double(2, 0), JSON_object_index_out_of_range_exception);
+  ring->put_element_string(1, "x");
+  EXPECT_THROW(ring->get_double(1, 0), JSON_object_expecting_value_array_exception);
+}
 
 TEST(JSON_value_number_arrays, numbers_read_exactly_wherever_they_stand)
 {
@@ -993,6 +1084,8 @@ TEST(JSON_value_number_arrays_concurrency, first_reads_on_several_threads_make_t
   for (int t = 0; t < thread_count; ++t) {
     threads.emplace_back([&, t] {
       for (std::size_t i = 0; i < pairs->size(); ++i) {
+        // Row reads race with the threads that make the rows as values.
+        EXPECT_EQ(std::int32_t(i), pairs->get_double(i, 1));
         const auto& pair = static_cast<const JSON_array&>(*(*pairs)[i]);
         std::string written;
         pair.to_JSON_string(written);

@@ -259,6 +259,12 @@ public:
   std::int32_t get_int32(std::size_t index) const;
   std::int64_t get_int64(std::size_t index) const;
   double get_double(std::size_t index) const;
+  // Of an array of arrays, such as a ring of coordinate pairs: the number
+  // at index of the array at row, read as get_JSON_value(row)'s
+  // get_double(index) reads it, a null row as an empty array. Rows read
+  // from text are read where they are, without making a value for each,
+  // so that reading a ring's coordinates costs no shared pointer a row.
+  double get_double(std::size_t row, std::size_t index) const;
   bool get_bool(std::size_t index) const;
   Iterator get_iterator() const { return Iterator(unpacked_()); }
 
