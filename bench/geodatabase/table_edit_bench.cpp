@@ -4,8 +4,10 @@
 // class; GDAL with OGR_L_CreateFeature), the same 100,000 rows updated in
 // one transaction (ours Table::update, GDAL OGR_L_SetFeature), and one
 // field added in place to a 1,000,000-row table beside a bare ALTER TABLE
-// ... ADD COLUMN on the same file. Inserts are timed until the file is
-// closed on both sides. Files live in a temporary folder made per run.
+// ... ADD COLUMN on the same file and beside that ALTER with the table's
+// item document rewritten (the floor of an add). Inserts are timed until
+// the file is closed on both sides. Files live in a temporary folder made
+// per run.
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/database.h"
 #include "geodatabase/table.h"
@@ -14,6 +16,7 @@
 #include "geometry/point.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -208,6 +211,77 @@ void BM_table_add_field_bare_alter(benchmark::State& state)
     db->execute_sql_("ALTER TABLE Wide ADD COLUMN f" + std::to_string(added++) + " float64");
 }
 BENCHMARK(BM_table_add_field_bare_alter)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// The floor under an in-place add on a geodatabase: the bare ALTER and the
+// one catalog write the file format cannot do without, the table's item
+// document rewritten with the new field's element, in one transaction by
+// bare SQLite (the column registry row and the modification stamp, which
+// ours also writes, are left out). The document is made before timing from
+// the stored one, the last field's element copied under the new name.
+void BM_table_add_field_floor_alter_and_document(benchmark::State& state)
+{
+  const std::string file = folder().file("wide_floor.geodatabase");
+  std::remove(file.c_str());
+  std::shared_ptr<Database> db = create_database(file);
+  Table_definition definition;
+  definition.set_name("Wide");
+  definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 0),
+                       Create_option::fail_existing);
+  definition.add_field(
+      Field_definition("depth", Value_type::float64, Field_definition::nullable, 0),
+      Create_option::fail_existing);
+  std::shared_ptr<Table> table =
+      Details::Table_schema::create(db, definition, Create_option::fail_existing);
+  fill_wide(*db);
+  sqlite3* handle = nullptr;
+  if (sqlite3_open(file.c_str(), &handle) != SQLITE_OK)
+    std::abort();
+  sqlite3_stmt* read = nullptr;
+  sqlite3_prepare_v2(handle,
+                     "select ObjectID, Definition from GDB_Items where Name like '%Wide' "
+                     "and Definition like '%GPFieldInfoExs%'",
+                     -1, &read, nullptr);
+  if (sqlite3_step(read) != SQLITE_ROW)
+    std::abort();
+  const sqlite3_int64 item = sqlite3_column_int64(read, 0);
+  std::string document(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)));
+  sqlite3_finalize(read);
+  sqlite3_stmt* write = nullptr;
+  sqlite3_prepare_v2(handle, "update GDB_Items set Definition = ? where ObjectID = ?", -1, &write,
+                     nullptr);
+  const std::string open_tag = "<GPFieldInfoEx ", close_tag = "</GPFieldInfoEx>";
+  int added = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string name = "f" + std::to_string(added++);
+    const std::size_t last = document.rfind(open_tag);
+    const std::size_t end = document.find(close_tag, last) + close_tag.size();
+    std::string element = document.substr(last, end - last);
+    const std::size_t name_at = element.find("<Name>") + 6;
+    element.replace(name_at, element.find("</Name>") - name_at, name);
+    document.insert(end, element);
+    state.ResumeTiming();
+    if (sqlite3_exec(handle, ("begin; ALTER TABLE Wide ADD COLUMN " + name + " float64").c_str(),
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+      std::abort();
+    sqlite3_bind_text(write, 1, document.data(), static_cast<int>(document.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_int64(write, 2, item);
+    if (sqlite3_step(write) != SQLITE_DONE)
+      std::abort();
+    sqlite3_reset(write);
+    if (sqlite3_exec(handle, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+      std::abort();
+  }
+  state.counters["document_bytes"] = static_cast<double>(document.size());
+  sqlite3_finalize(write);
+  sqlite3_close(handle);
+}
+BENCHMARK(BM_table_add_field_floor_alter_and_document)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 
 #ifdef GAVLIN_BENCH_HAVE_GDAL
 // A new GeoPackage with the point layer and its five fields.
