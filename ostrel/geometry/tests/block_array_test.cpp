@@ -4,6 +4,8 @@
 #include "geometry/geometry_exception.h"
 
 #include <gtest/gtest.h>
+#include <climits>
+#include <utility>
 
 #include <numeric>
 #include <vector>
@@ -88,6 +90,19 @@ TEST(Block_array, resize_blocks_and_growth)
   EXPECT_THROW(a.resize(-1), Common::Invalid_argument_exception);
   EXPECT_EQ(Block_array<int>(3).block_size(), 4);
   EXPECT_EQ(Block_array<int>(65536).block_size(), 65536);
+}
+
+TEST(Block_array, block_size_is_the_power_of_two_that_holds_the_request)
+{
+  // Powers of two stay, one past takes the next; from 4 up to 2^30.
+  const std::pair<int, int> cases[] = {
+      {-1, 4},         {0, 4},          {1, 4},          {4, 4},
+      {5, 8},          {8, 8},          {9, 16},         {32767, 32768},
+      {32768, 32768},  {32769, 65536},  {1 << 29, 1 << 29}, {(1 << 29) + 1, 1 << 30},
+      {1 << 30, 1 << 30}, {(1 << 30) + 1, 1 << 30}, {INT_MAX, 1 << 30},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Block_array<char>(c.first).block_size(), c.second) << "requested " << c.first;
 }
 
 TEST(Block_array, add_block_reserves_by_fill)

@@ -419,11 +419,17 @@ public:
   }
 
 private:
+  // The smallest power of two from 4 to 2^30 that holds requested: every
+  // stream is made with one, so it is counted from the highest bit rather
+  // than by doubling up to it.
   void set_block_size_(int requested)
   {
     int k = 2;
-    while (k < 30 && (1 << k) < requested)
-      ++k;
+    if (requested > 4) {
+      k = 32 - __builtin_clz(static_cast<unsigned>(requested - 1));
+      if (k > 30)
+        k = 30;
+    }
     m_shift = k;
     m_mask = (1 << k) - 1;
   }

@@ -95,6 +95,24 @@ public:
   }
 
   int numbers() const { return 2 + (m_z ? 1 : 0) + (m_m ? 1 : 0); }
+
+  // n vertices appended to v. Vertices of x and y alone, the bulk of stored
+  // data, are checked once for the whole run and copied without the
+  // buffer's per-number checks.
+  void points(std::int64_t n, Vertex_gatherer& v)
+  {
+    if (m_z || m_m) {
+      for (std::int64_t i = 0; i < n; ++i) {
+        double c[4];
+        coordinate(c);
+        v.add(c, numbers());
+      }
+      return;
+    }
+    need(16 * n);
+    v.add_xy(m_b.data() + m_at, static_cast<std::size_t>(n), !m_b.is_native_byte_order());
+    m_at += 16 * n;
+  }
   // No record holds more vertices than its remaining bytes can carry.
   std::size_t most_vertices() const { return static_cast<std::size_t>((m_b.size() - m_at) / point_size()); }
 
@@ -148,17 +166,15 @@ void line_points(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts)
   if (n == 0)
     return;
   starts.push_back(v.size());
-  for (std::int64_t i = 0; i < n; ++i) {
-    double c[4];
-    in.coordinate(c);
-    v.add(c, in.numbers());
-  }
+  in.points(n, v);
   v.complete_single_vertex_path(starts.back());
 }
 
 // The vertices and path starts of one record, kept per thread between
 // records: a query reads one blob per row, and fresh arrays for every row
-// cost about as much as reading its vertices.
+// cost about as much as reading its vertices. The reader works in the
+// thread's arrays in place; a read that starts while they are in use (none
+// does today) gets arrays of its own.
 struct Path_arrays {
   Vertex_gatherer v;
   std::vector<int> starts;
@@ -167,33 +183,57 @@ struct Path_arrays {
 
 class Kept_path_arrays {
 public:
-  Kept_path_arrays()
+  Kept_path_arrays() : m_kept(kept_())
   {
-    Thread_scratch<Path_arrays>::take(arrays);
-    arrays.v.clear();
-    arrays.starts.clear();
-    arrays.exterior.clear();
+    if (m_kept.in_use) {
+      m_arrays = &m_own;
+      return;
+    }
+    m_kept.in_use = true;
+    m_arrays = &m_kept.arrays;
+    m_arrays->v.clear();
+    m_arrays->starts.clear();
+    m_arrays->exterior.clear();
   }
   ~Kept_path_arrays()
   {
+    if (m_arrays != &m_kept.arrays)
+      return;
     // A large record's arrays are let go.
     constexpr std::size_t kept_bytes = std::size_t(64) << 10;
-    if (capacity_bytes(arrays.v.xy) <= kept_bytes && capacity_bytes(arrays.v.third) <= kept_bytes &&
-        capacity_bytes(arrays.v.fourth) <= kept_bytes)
-      Thread_scratch<Path_arrays>::give(std::move(arrays));
+    const Vertex_gatherer& v = m_arrays->v;
+    if (capacity_bytes(v.xy) > kept_bytes || capacity_bytes(v.third) > kept_bytes ||
+        capacity_bytes(v.fourth) > kept_bytes)
+      m_kept.arrays = Path_arrays();
+    m_kept.in_use = false;
   }
   Kept_path_arrays(const Kept_path_arrays&) = delete;
   Kept_path_arrays& operator=(const Kept_path_arrays&) = delete;
 
-  Path_arrays arrays;
+  Path_arrays& arrays() { return *m_arrays; }
+
+private:
+  struct Kept {
+    Path_arrays arrays;
+    bool in_use = false;
+  };
+  static Kept& kept_()
+  {
+    static thread_local Kept kept;
+    return kept;
+  }
+
+  Kept& m_kept;
+  Path_arrays m_own;
+  Path_arrays* m_arrays;
 };
 
 std::shared_ptr<Geometry> polyline_(WKB_in& in, bool multi)
 {
   Kept_path_arrays kept;
-  Vertex_gatherer& v = kept.arrays.v;
+  Vertex_gatherer& v = kept.arrays().v;
   v.reserve(in.most_vertices(), in.numbers());
-  std::vector<int>& starts = kept.arrays.starts;
+  std::vector<int>& starts = kept.arrays().starts;
   if (!multi) {
     line_points(in, v, starts);
   } else {
@@ -217,11 +257,7 @@ void polygon_record(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts, st
     starts.push_back(v.size());
     exterior.push_back(first);
     first = false;
-    for (std::int64_t i = 0; i < n; ++i) {
-      double c[4];
-      in.coordinate(c);
-      v.add(c, in.numbers());
-    }
+    in.points(n, v);
     v.complete_single_vertex_path(starts.back());
     v.drop_closing_vertex(starts.back(), true);
   }
@@ -230,10 +266,10 @@ void polygon_record(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts, st
 std::shared_ptr<Geometry> polygon_(WKB_in& in, bool multi, int flags)
 {
   Kept_path_arrays kept;
-  Vertex_gatherer& v = kept.arrays.v;
+  Vertex_gatherer& v = kept.arrays().v;
   v.reserve(in.most_vertices(), in.numbers());
-  std::vector<int>& starts = kept.arrays.starts;
-  std::vector<bool>& exterior = kept.arrays.exterior;
+  std::vector<int>& starts = kept.arrays().starts;
+  std::vector<bool>& exterior = kept.arrays().exterior;
   if (!multi) {
     polygon_record(in, v, starts, exterior);
   } else {

@@ -9,6 +9,8 @@
 #include "geometry/point_2d.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -66,6 +68,29 @@ struct Vertex_gatherer {
     xy.emplace_back(v[0], v[1]);
   }
 
+  // n vertices of x and y from 16n bytes as a binary record stores them
+  // (reversed: in the other byte order), each as add() would take it.
+  void add_xy(const char* bytes, std::size_t n, bool reversed)
+  {
+    if (has_third || has_fourth || xy.size() + n > static_cast<std::size_t>(INT_MAX / 2)) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const double v[2] = {read_(bytes + 16 * i, reversed), read_(bytes + 16 * i + 8, reversed)};
+        add(v, 2);
+      }
+      return;
+    }
+    static_assert(sizeof(Point_2D) == 16, "a vertex is its two numbers");
+    const std::size_t first = xy.size();
+    xy.resize(first + n);
+    Point_2D* out = xy.data() + first;
+    if (!reversed) {
+      std::memcpy(static_cast<void*>(out), bytes, 16 * n);
+      return;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      out[i] = Point_2D(read_(bytes + 16 * i, true), read_(bytes + 16 * i + 8, true));
+  }
+
   void drop_last()
   {
     xy.pop_back();
@@ -102,6 +127,17 @@ struct Vertex_gatherer {
   }
 
 private:
+  static double read_(const char* bytes, bool reversed)
+  {
+    std::uint64_t bits;
+    std::memcpy(&bits, bytes, sizeof bits);
+    if (reversed)
+      bits = __builtin_bswap64(bits);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+
   void add_extra(std::vector<double>& values, bool& exists, bool given, double value)
   {
     if (!exists) {

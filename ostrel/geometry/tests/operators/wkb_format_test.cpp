@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -200,6 +201,155 @@ TEST(WKB_format, reader_results)
   EXPECT_THROW(Operator_import_from_WKB::local()->execute(0, G::enum_unknown, b2, nullptr),
                Invalid_shapetype_exception);
   EXPECT_TRUE(b2.is_native_byte_order());
+}
+
+namespace {
+
+using Ring = std::vector<Point_2D>;
+
+std::uint64_t bits(double v)
+{
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// A polygon (one part) or multipolygon record of the given rings, in either
+// byte order, with x and y alone or with z and m beside them (each a
+// function of x and y, so that a closing vertex repeats them too).
+std::vector<unsigned char> polygon_record(const std::vector<std::vector<Ring>>& parts, bool multi,
+                                          bool little, bool zm)
+{
+  std::vector<unsigned char> out;
+  auto put = [&out, little](const void* v, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(v);
+    for (std::size_t i = 0; i < n; ++i)
+      out.push_back(p[little ? i : n - 1 - i]);
+  };
+  auto header = [&](std::uint32_t type) {
+    out.push_back(little ? 1 : 0);
+    const std::uint32_t code = type + (zm ? 3000 : 0);
+    put(&code, 4);
+  };
+  auto count = [&](std::size_t n) {
+    const auto c = static_cast<std::uint32_t>(n);
+    put(&c, 4);
+  };
+  auto part = [&](const std::vector<Ring>& rings) {
+    count(rings.size());
+    for (const Ring& ring : rings) {
+      count(ring.size());
+      for (const Point_2D& p : ring) {
+        put(&p.x, 8);
+        put(&p.y, 8);
+        if (zm) {
+          const double z = 3 * p.x + 1, m = p.y - 2;
+          put(&z, 8);
+          put(&m, 8);
+        }
+      }
+    }
+  };
+  if (multi) {
+    header(6);
+    count(parts.size());
+    for (const auto& rings : parts) {
+      header(3);
+      part(rings);
+    }
+  } else {
+    header(3);
+    part(parts.at(0));
+  }
+  return out;
+}
+
+// Paths, closed marks and every x and y bit by bit.
+void expect_same_paths(const Multi_path& a, const Multi_path& b)
+{
+  ASSERT_EQ(a.get_path_count(), b.get_path_count());
+  ASSERT_EQ(a.get_point_count(), b.get_point_count());
+  for (int p = 0; p < a.get_path_count(); ++p) {
+    EXPECT_EQ(a.get_path_start(p), b.get_path_start(p)) << "path " << p;
+    EXPECT_EQ(a.is_closed_path(p), b.is_closed_path(p)) << "path " << p;
+  }
+  for (int i = 0; i < a.get_point_count(); ++i) {
+    EXPECT_EQ(bits(a.get_xy(i).x), bits(b.get_xy(i).x)) << "vertex " << i;
+    EXPECT_EQ(bits(a.get_xy(i).y), bits(b.get_xy(i).y)) << "vertex " << i;
+  }
+  Envelope ea, eb;
+  a.query_envelope(ea);
+  b.query_envelope(eb);
+  EXPECT_EQ(ea.is_empty(), eb.is_empty());
+  if (!ea.is_empty()) {
+    EXPECT_EQ(bits(ea.get_xmin()), bits(eb.get_xmin()));
+    EXPECT_EQ(bits(ea.get_ymax()), bits(eb.get_ymax()));
+  }
+}
+
+}  // namespace
+
+// Records of x and y alone are read a ring at a time; records with z and m
+// number by number. Both must give the same rings: the same vertices in the
+// same order (reoriented alike, closing vertex dropped alike), in either
+// byte order, one record after another on the same thread.
+TEST(WKB_format, xy_records_read_as_their_zm_twins)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Ring square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  const Ring square_ccw = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  const Ring hole_cw = {{2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}};
+  const Ring hole_ccw = {{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}};
+  const Ring open_triangle = {{0, 0}, {0, 1}, {1, 0}};
+  const Ring signed_zeros = {{-0.0, 0.0}, {0.0, 5}, {5, -0.0}, {-0.0, 0.0}};
+  const Ring with_nan = {{0, 0}, {nan, 1}, {1, 1}, {1, 0}, {0, 0}};
+  Ring long_ring;
+  for (int i = 0; i <= 300; ++i) {
+    const double a = 2 * M_PI * (i % 300) / 300;
+    long_ring.emplace_back(1e6 * std::cos(a) + 0.1 * i, 1e6 * std::sin(a));
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Ring>> parts;
+    bool multi;
+  };
+  const Case cases[] = {
+      {"square", {{square}}, false},
+      {"counter-clockwise exterior", {{square_ccw}}, false},
+      {"hole of either orientation", {{square, hole_cw, hole_ccw}}, false},
+      {"unclosed ring", {{open_triangle}}, false},
+      {"ring of one vertex", {{{{3, 4}}}}, false},
+      {"ring of two vertices", {{{{3, 4}, {5, 6}}}}, false},
+      {"empty ring first", {{{}, square}}, false},
+      {"empty polygon", {{}}, false},
+      {"signed zeros", {{signed_zeros}}, false},
+      {"a NaN vertex", {{with_nan}}, false},
+      {"long ring", {{long_ring}}, false},
+      {"multipolygon", {{square, hole_ccw}, {square_ccw}, {}, {long_ring}}, true},
+      {"empty multipolygon", {}, true},
+  };
+  for (const Case& c : cases) {
+    for (bool little : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (little ? ", little-endian" : ", big-endian"));
+      const auto xy = read(polygon_record(c.parts, c.multi, little, false));
+      const auto zm = read(polygon_record(c.parts, c.multi, little, true));
+      ASSERT_EQ(xy->get_geometry_type(), G::enum_polygon);
+      EXPECT_FALSE(xy->has_attribute(Vertex_description::enum_z));
+      expect_same_paths(static_cast<const Multi_path&>(*xy), static_cast<const Multi_path&>(*zm));
+      // The stored bytes are what a reader elsewhere sees.
+      EXPECT_EQ(wkb(*xy), wkb(*read(polygon_record(c.parts, c.multi, true, false))));
+    }
+  }
+  // The vertices as written, for the plain square: clockwise already, the
+  // closing vertex dropped.
+  Polygon expected;
+  expected.add_path(square.data(), 4, true);
+  expect_same_paths(static_cast<const Multi_path&>(*read(polygon_record({{square}}, false, false, false))),
+                    expected);
+  // A cut record is refused however its rings are read.
+  auto cut = polygon_record({{square}}, false, true, false);
+  cut.resize(cut.size() - 1);
+  EXPECT_THROW(read(cut), Common::Invalid_argument_exception);
 }
 
 TEST(WKB_format, counts_and_truncations_are_invalid_arguments)
