@@ -2,8 +2,8 @@
 // each pair in one run: tessellating 10,000 polygons of 100 vertices into
 // an area sequence beside GLU's tessellator called directly (collecting the
 // same triangle corners); adding 100,000 point quads to a graphic buffer
-// and its first visit beside building the same vertex array and one
-// glBufferData; a 5 x 5 GPU hit test beside one plain draw of the same
+// and its first visit (one by one, and in one call) beside building the
+// same vertex array and one glBufferData; a 5 x 5 GPU hit test beside one plain draw of the same
 // buffer with the same program.
 #include <benchmark/benchmark.h>
 
@@ -195,6 +195,32 @@ void BM_graphic_buffer_add_and_first_visit(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * point_quads);
 }
 BENCHMARK(BM_graphic_buffer_add_and_first_visit)->Unit(benchmark::kMillisecond);
+
+// The same with the sequences given to the buffer in one call, as a
+// graphic's group of sequences is.
+void BM_graphic_buffer_add_all_and_first_visit(benchmark::State& state)
+{
+  auto device = device_or_skip(state);
+  if (!device)
+    return;
+  std::vector<std::shared_ptr<mr::Sequence>> sequences;
+  std::shared_ptr<mr::Graphic_buffer> buffer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    buffer.reset();
+    sequences.clear();
+    for (int i = 0; i < point_quads; ++i)
+      sequences.push_back(point_quad(i));
+    buffer = mr::Graphic_buffer::create({}, mr::Graphic_buffer::buffer_no_index);
+    state.ResumeTiming();
+    mr::Sequence::add_all_to_buffer(sequences, buffer);
+    Nothing_visitor visitor;
+    buffer->visit_sequences(device, visitor, mr::Graphic_buffer::throttling_off);
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * point_quads);
+}
+BENCHMARK(BM_graphic_buffer_add_all_and_first_visit)->Unit(benchmark::kMillisecond);
 
 void BM_vertex_array_and_one_buffer_data(benchmark::State& state)
 {
