@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -310,27 +311,34 @@ TEST_F(Graphic_buffer_gl, a_repack_uploads_into_the_store_it_made_without_making
   struct Step {
     const char* name;
     std::vector<int> quads;  // one sequence per entry, this many quads at distinct places
-    bool drop_first;         // the first sequence leaves before the visit
+    bool replace_block_0;    // the sequence at byte 0 leaves for a new one of its size
     bool without_mapping;    // the driver offers no buffer mapping
     std::size_t stores_made; // glBufferData calls of the visit
   };
   // The first visit creates the store; the second outgrows it (196,608
   // bytes) and resizes it; the single short sequence uploads in one piece.
-  // Then a new sequence takes the block at 0 that the first one gave up:
-  // writing it must not orphan the store the repack filled. Last, a
+  // Then a new sequence takes the block at 0 that another gave up: writing
+  // it must not orphan the store the repack filled. Last, a
   // repack on a driver without mapping uploads the packed bytes.
   const Step steps[] = {{"create", {1, 3, 2}, false, false, 1},
                         {"resize", {2000, 1}, false, false, 1},
-                        {"block 0 again", {1}, true, false, 0},
+                        {"block 0 again", {}, true, false, 0},
                         {"without mapping", {4000}, false, true, 1}};
   int next_x = 0;
   std::vector<std::shared_ptr<Test_sequence>> kept;
   for (const Step& step : steps) {
-    if (step.drop_first) {
-      kept.front()->remove_from_buffer();
-      kept.erase(kept.begin());
+    std::vector<int> counts = step.quads;
+    if (step.replace_block_0) {
+      // Drawing order among equal z orders follows the addresses: any of
+      // the sequences may be the one at byte 0.
+      auto at_0 = std::find_if(kept.begin(), kept.end(),
+                               [](const auto& s) { return s->vertex_buffer_start_byte() == 0; });
+      ASSERT_NE(kept.end(), at_0);
+      counts.push_back((*at_0)->vertices().vertex_bytes() / (6 * 32));
+      (*at_0)->remove_from_buffer();
+      kept.erase(at_0);
     }
-    for (int count : step.quads) {
+    for (int count : counts) {
       auto s = Test_sequence::create();
       for (int i = 0; i < count; ++i)
         s->add_quad(next_x++, 1);
@@ -349,7 +357,7 @@ TEST_F(Graphic_buffer_gl, a_repack_uploads_into_the_store_it_made_without_making
     }
     HAL::set_gl_dispatch(nullptr);
     expect_blocks_hold_their_sequences(step.name);
-    if (step.drop_first) {
+    if (step.replace_block_0) {
       EXPECT_EQ(0, kept.back()->vertex_buffer_start_byte()) << step.name;
     }
   }
