@@ -2,9 +2,9 @@
 // each pair in one run: tessellating 10,000 polygons of 100 vertices into
 // an area sequence beside GLU's tessellator called directly (collecting the
 // same triangle corners); adding 100,000 point quads to a graphic buffer
-// and its first visit beside building the same vertex array and one
-// glBufferData; a 5 x 5 GPU hit test beside one plain draw of the same
-// buffer with the same program.
+// and its first visit (one by one, and in one call) beside building the
+// same vertex array and one glBufferData; a 5 x 5 GPU hit test beside one
+// plain draw of the same buffer with the same program.
 #include <benchmark/benchmark.h>
 
 #include <GL/glu.h>
@@ -170,12 +170,14 @@ std::shared_ptr<Bench_sequence> point_quad(int i)
   return s;
 }
 
-void BM_graphic_buffer_add_and_first_visit(benchmark::State& state)
+// Adds the quads one by one, or in one call as a graphic's group of
+// sequences is added, then visits once.
+void add_and_first_visit(benchmark::State& state, bool in_one_call)
 {
   auto device = device_or_skip(state);
   if (!device)
     return;
-  std::vector<std::shared_ptr<Bench_sequence>> sequences;
+  std::vector<std::shared_ptr<mr::Sequence>> sequences;
   std::shared_ptr<mr::Graphic_buffer> buffer;
   for (auto _ : state) {
     // Tearing the last round down and building the sequences are not timed.
@@ -186,15 +188,30 @@ void BM_graphic_buffer_add_and_first_visit(benchmark::State& state)
       sequences.push_back(point_quad(i));
     buffer = mr::Graphic_buffer::create({}, mr::Graphic_buffer::buffer_no_index);
     state.ResumeTiming();
-    for (auto& s : sequences)
-      s->add_to_buffer(buffer);
+    if (in_one_call) {
+      mr::Sequence::add_all_to_buffer(sequences, buffer);
+    } else {
+      for (auto& s : sequences)
+        s->add_to_buffer(buffer);
+    }
     Nothing_visitor visitor;
     buffer->visit_sequences(device, visitor, mr::Graphic_buffer::throttling_off);
     glFinish();
   }
   state.SetItemsProcessed(state.iterations() * point_quads);
 }
+
+void BM_graphic_buffer_add_and_first_visit(benchmark::State& state)
+{
+  add_and_first_visit(state, false);
+}
 BENCHMARK(BM_graphic_buffer_add_and_first_visit)->Unit(benchmark::kMillisecond);
+
+void BM_graphic_buffer_add_all_and_first_visit(benchmark::State& state)
+{
+  add_and_first_visit(state, true);
+}
+BENCHMARK(BM_graphic_buffer_add_all_and_first_visit)->Unit(benchmark::kMillisecond);
 
 void BM_vertex_array_and_one_buffer_data(benchmark::State& state)
 {

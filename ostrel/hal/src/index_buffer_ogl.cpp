@@ -100,6 +100,9 @@ bool Index_buffer_ogl::lock(const std::shared_ptr<Device>& device, void** data, 
   *data =
       gl_buffer::map(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), usage_, discard, write_only, offset);
   locked_ = *data != nullptr;
+  // As for vertex buffers: a mapped store counts as written throughout.
+  if (locked_)
+    written_extent_ = byte_size_();
   return locked_;
 }
 

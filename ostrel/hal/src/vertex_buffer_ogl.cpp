@@ -85,6 +85,10 @@ bool Vertex_buffer_OGL::lock(const std::shared_ptr<Device>& device, void** data,
   device->get_bind_helper()->bind_named_vertex_buffer(self_());
   *data = gl_buffer::map(GL_ARRAY_BUFFER, size_, usage_, discard, write_only, offset);
   locked_ = *data != nullptr;
+  // Where the mapping is written is not known: all of the storage counts as
+  // written, or a later write from 0 would orphan what was put there.
+  if (locked_)
+    written_extent_ = size_;
   return locked_;
 }
 

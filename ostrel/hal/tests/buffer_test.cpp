@@ -135,6 +135,28 @@ TEST_F(Gl_test, lock_maps_once_and_refuses_writes_until_unlocked)
   EXPECT_EQ(gl_integer(GL_ARRAY_BUFFER_BINDING), 0);
 }
 
+TEST_F(Gl_test, a_write_from_0_after_a_mapping_keeps_what_the_mapping_wrote)
+{
+  // Fresh storage is filled through a mapping, then a short write from 0
+  // patches its start: orphaning there would lose the mapped bytes.
+  auto vertices = Vertex_buffer::create(device_, 64, Vertex_buffer::dynamic_write_only);
+  auto indices =
+      Index_buffer::create(device_, 16, Index_buffer::index_16, Index_buffer::dynamic_write_only);
+  const std::vector<unsigned char> bytes(16, 3);
+  for (bool vertex : {true, false}) {
+    void* data = nullptr;
+    ASSERT_TRUE(vertex ? vertices->lock(device_, &data, 0, 0, false, true)
+                       : indices->lock(device_, &data, 0, 0, false, true));
+    std::memset(data, 9, vertex ? 64 : 32);
+    ASSERT_TRUE(vertex ? vertices->unlock(device_) : indices->unlock(device_));
+    EXPECT_EQ(vertex ? vertices->written_extent() : indices->written_extent(), vertex ? 64 : 32);
+    Gl_call_recorder recorder;
+    EXPECT_TRUE(vertex ? vertices->set_data(device_, bytes.data(), 0, 16, false, false)
+                       : indices->set_data(device_, bytes.data(), 0, 16, false, false));
+    EXPECT_EQ(recorder.count("glBufferData"), 0u) << (vertex ? "vertices" : "indices");
+  }
+}
+
 TEST_F(Gl_test, without_the_mapbuffer_extension_lock_fails)
 {
   auto vertices = Vertex_buffer::create(device_, 32, Vertex_buffer::dynamic_write_only);

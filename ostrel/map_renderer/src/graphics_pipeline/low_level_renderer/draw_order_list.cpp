@@ -20,20 +20,57 @@ std::size_t tail_limit(std::size_t listed)
   return std::max<std::size_t>(64, static_cast<std::size_t>(std::sqrt(static_cast<double>(listed))));
 }
 
-// The key's bytes from the least significant up: the address, then the
-// three z-order keys with their sign bits flipped so that unsigned bytes
-// order them as signed numbers.
-constexpr int key_bytes = 8 + 2 + 4 + 4;
+// A radix digit: `width` bits of one part of the key from bit `shift` up.
+// Part 0 is the address; parts 1 to 3 the tertiary, secondary and primary
+// keys with their sign bits flipped, so that unsigned digits order them as
+// signed numbers.
+struct Digit {
+  int part;
+  int shift;
+  int width;
+};
 
-inline unsigned key_byte(const Draw_order_list::Key& key, int i)
+inline std::uint64_t key_part(const Draw_order_list::Key& key, int part)
 {
-  if (i < 8)
-    return static_cast<unsigned>((reinterpret_cast<std::uintptr_t>(key.sequence) >> (8 * i)) & 0xFF);
-  if (i < 10)
-    return (static_cast<std::uint16_t>(key.z.tertiary) ^ 0x8000u) >> (8 * (i - 8)) & 0xFF;
-  if (i < 14)
-    return (static_cast<std::uint32_t>(key.z.secondary) ^ 0x80000000u) >> (8 * (i - 10)) & 0xFF;
-  return (static_cast<std::uint32_t>(key.z.primary) ^ 0x80000000u) >> (8 * (i - 14)) & 0xFF;
+  switch (part) {
+  case 0:
+    return reinterpret_cast<std::uintptr_t>(key.sequence);
+  case 1:
+    return static_cast<std::uint16_t>(key.z.tertiary) ^ 0x8000u;
+  case 2:
+    return static_cast<std::uint32_t>(key.z.secondary) ^ 0x80000000u;
+  default:
+    return static_cast<std::uint32_t>(key.z.primary) ^ 0x80000000u;
+  }
+}
+
+inline std::uint32_t digit_of(const Draw_order_list::Key& key, const Digit& d)
+{
+  return static_cast<std::uint32_t>(key_part(key, d.part) >> d.shift) & ((1u << d.width) - 1u);
+}
+
+// Digits of up to this many bits: their counts stay in the near caches,
+// and the addresses of one buffer's sequences, which differ in some 20 to
+// 30 bits, take two or three passes.
+constexpr int widest_digit = 12;
+
+// The digits covering the bits in which some key differs from the first,
+// lowest first.
+void add_digits(std::uint64_t differing, int part, std::vector<Digit>& digits)
+{
+  if (differing == 0)
+    return;
+  int low = 0;
+  while (!((differing >> low) & 1))
+    ++low;
+  int high = 63;
+  while (!((differing >> high) & 1))
+    --high;
+  const int bits = high - low + 1;
+  const int passes = (bits + widest_digit - 1) / widest_digit;
+  const int width = (bits + passes - 1) / passes;
+  for (int shift = low; shift <= high; shift += width)
+    digits.push_back(Digit{part, shift, std::min(width, high - shift + 1)});
 }
 }  // namespace
 
@@ -46,42 +83,34 @@ void Draw_order_list::sort_keys(std::vector<Key>& keys)
     return;
   }
   static_assert(sizeof(std::uintptr_t) == 8, "addresses of 64 bits");
-  // A byte all keys share sorts nothing: only the others get a pass.
+  // Bits all keys share sort nothing: only the others get a pass.
   const Key& first = keys.front();
-  std::uintptr_t address_bits = 0;
-  bool z_differs = false;
-  for (const Key& key : keys) {
-    address_bits |= reinterpret_cast<std::uintptr_t>(key.sequence) ^ reinterpret_cast<std::uintptr_t>(first.sequence);
-    z_differs = z_differs || key.z != first.z;
-  }
-  std::vector<int> digits;
-  for (int i = 0; i < 8; ++i)
-    if ((address_bits >> (8 * i)) & 0xFF)
-      digits.push_back(i);
-  if (z_differs)
-    for (int i = 8; i < key_bytes; ++i)
-      digits.push_back(i);
+  std::uint64_t differing[4] = {0, 0, 0, 0};
+  for (const Key& key : keys)
+    for (int part = 0; part < 4; ++part)
+      differing[part] |= key_part(key, part) ^ key_part(first, part);
+  std::vector<Digit> digits;
+  for (int part = 0; part < 4; ++part)
+    add_digits(differing[part], part, digits);
   // Every pass's counts in one read of the keys.
-  std::vector<std::array<std::uint32_t, 256>> counts(digits.size());
-  for (auto& c : counts)
-    c.fill(0);
+  std::vector<std::vector<std::uint32_t>> counts(digits.size());
+  for (std::size_t d = 0; d < digits.size(); ++d)
+    counts[d].assign(std::size_t(1) << digits[d].width, 0);
   for (const Key& key : keys)
     for (std::size_t d = 0; d < digits.size(); ++d)
-      ++counts[d][key_byte(key, digits[d])];
+      ++counts[d][digit_of(key, digits[d])];
   std::vector<Key> other(keys.size());
   for (std::size_t d = 0; d < digits.size(); ++d) {
-    const int i = digits[d];
     auto& c = counts[d];
-    if (std::any_of(c.begin(), c.end(), [&](std::uint32_t n) { return n == keys.size(); }))
-      continue;
     std::uint32_t sum = 0;
     for (auto& n : c) {
       const std::uint32_t here = n;
       n = sum;
       sum += here;
     }
+    const Digit digit = digits[d];
     for (const Key& key : keys)
-      other[c[key_byte(key, i)]++] = key;
+      other[c[digit_of(key, digit)]++] = key;
     keys.swap(other);
   }
 }

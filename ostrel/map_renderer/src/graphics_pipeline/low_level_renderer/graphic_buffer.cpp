@@ -41,9 +41,13 @@ bool on_opengl()
 std::shared_ptr<Graphic_buffer> Graphic_buffer::create(const std::weak_ptr<Vector_pipeline>& pipeline,
                                                        Buffer_type type, int update_mode)
 {
+  std::shared_ptr<Graphic_buffer> buffer;
   if (update_mode != 0)
-    return std::make_shared<Immediate_graphic_buffer>(Private_key{}, pipeline, type);
-  return std::make_shared<Graphic_buffer>(Private_key{}, pipeline, type);
+    buffer = std::make_shared<Immediate_graphic_buffer>(Private_key{}, pipeline, type);
+  else
+    buffer = std::make_shared<Graphic_buffer>(Private_key{}, pipeline, type);
+  buffer->weak_self_ = buffer;
+  return buffer;
 }
 
 Graphic_buffer::Graphic_buffer(Private_key, const std::weak_ptr<Vector_pipeline>& pipeline,
@@ -150,16 +154,21 @@ void Graphic_buffer::track_data_sizes_(const Sequence& sequence, std::int32_t pr
                                        std::int32_t previous_index_bytes, bool removing)
 {
   const std::int32_t vertex_bytes = sequence.vertices().vertex_bytes();
-  const std::int32_t index_bytes = use_index_buffer() ? sequence.vertices().index_bytes() : 0;
-  if (!use_index_buffer())
-    previous_index_bytes = 0;
-  if (removing) {
-    m_sequence_bytes_total -= vertex_bytes;
-    m_sequence_index_bytes_total -= index_bytes;
-  } else {
-    m_sequence_bytes_total += vertex_bytes - previous_vertex_bytes;
-    m_sequence_index_bytes_total += index_bytes - previous_index_bytes;
-  }
+  const std::int32_t index_bytes = sequence.vertices().index_bytes();
+  if (removing)
+    count_added_bytes_(-std::int64_t(vertex_bytes), -std::int64_t(index_bytes));
+  else
+    count_added_bytes_(std::int64_t(vertex_bytes) - previous_vertex_bytes,
+                       std::int64_t(index_bytes) - previous_index_bytes);
+}
+
+void Graphic_buffer::count_added_bytes_(std::int64_t vertex_bytes, std::int64_t index_bytes)
+{
+  if (vertex_bytes != 0)
+    m_sequence_bytes_total += static_cast<std::int32_t>(vertex_bytes);
+  // Only a buffer with indices counts them.
+  if (use_index_buffer() && index_bytes != 0)
+    m_sequence_index_bytes_total += static_cast<std::int32_t>(index_bytes);
   if (buffer_type_ == buffer_index_16 &&
       m_sequence_bytes_total.load() / Sequence_vertex_list::vertex_size_in_bytes > 0xFFFF)
     m_index_overflow = true;
@@ -176,12 +185,39 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
     throw Common::Invalid_argument_exception(
         "Tried to add a sequence that is not compatible with index buffers usage", component);
   std::lock_guard<std::mutex> pending(m_pending_mutex);
+  add_locked_(sequence, nullptr);
+}
+
+void Graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences)
+{
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
+  m_pending_updates.reserve_more(sequences.size());
+  // The new members' sizes are counted once for the batch, also when a
+  // sequence's own step throws part way.
+  struct Counted {
+    Graphic_buffer& buffer;
+    Added_bytes bytes;
+    ~Counted() { buffer.count_added_bytes_(bytes.vertex, bytes.index); }
+  } added{*this, {}};
+  // Each sequence is reached once: its own step and the buffer's together.
+  for (const auto& sequence : sequences)
+    if (sequence->join_(*this))
+      add_locked_(sequence, &added.bytes);
+}
+
+void Graphic_buffer::add_locked_(const std::shared_ptr<Sequence>& sequence, Added_bytes* added)
+{
   // A sequence that has never joined a buffer has no update queued
   // anywhere: nothing to look up.
   if (sequence->membership() == 0) {
     m_pending_updates.push_new(Pending{sequence, put_add, sequence->z_order()});
-    track_data_sizes_(*sequence, 0, 0, false);
-    sequence->on_added_to_buffer(shared_from_this(), Sequence::not_set, Sequence::not_set);
+    if (added) {
+      added->vertex += sequence->vertices().vertex_bytes();
+      added->index += sequence->vertices().index_bytes();
+    } else {
+      track_data_sizes_(*sequence, 0, 0, false);
+    }
+    sequence->on_added_to_buffer(weak_self_, this, Sequence::not_set, Sequence::not_set);
     return;
   }
   auto inserted = m_pending_updates.try_emplace(Pending{sequence, put_add, sequence->z_order()});
@@ -206,7 +242,7 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
           }
           queued.z = sequence->z_order();
         }
-        sequence->on_added_to_buffer(shared_from_this(), Sequence::not_set, Sequence::not_set);
+        sequence->on_added_to_buffer(weak_self_, this, Sequence::not_set, Sequence::not_set);
       }
     }
     return;
@@ -222,7 +258,7 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
   }
   if (!drawn) {
     track_data_sizes_(*sequence, 0, 0, false);
-    sequence->on_added_to_buffer(shared_from_this(), Sequence::not_set, Sequence::not_set);
+    sequence->on_added_to_buffer(weak_self_, this, Sequence::not_set, Sequence::not_set);
   }
 }
 
@@ -437,6 +473,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
         keys.push_back(Draw_order_list::Key{work[i].z, work[i].sequence.get(), static_cast<std::uint32_t>(i)});
     Draw_order_list::sort_keys(keys);
     std::vector<Draw_order_list::Entry> fresh;
+    fresh.reserve(keys.size());
     const bool none_listed = m_draw_order_list.empty();
     for (const Draw_order_list::Key& key : keys)
       if (none_listed || !m_draw_order_list.find(key.sequence, key.z))

@@ -126,6 +126,9 @@ public:
 
   // Reached through Sequence::add_to_buffer and remove_from_buffer.
   virtual void add_to_buffer(const std::shared_ptr<Sequence>& sequence);
+  // Sequence::add_all_to_buffer: many sequences under one hold of the
+  // pending mutex, each taking its own step (Sequence::join_) first.
+  virtual void add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences);
   virtual void remove_from_buffer(const std::shared_ptr<Sequence>& sequence);
   virtual void clear_buffer();
 
@@ -202,6 +205,14 @@ protected:
   // valid until the next copy.
   const std::uint8_t* to_world_origin_(const Sequence_vertex_list& list);
   void copy_relative_to_world_origin_(const Sequence_vertex_list& list, std::uint8_t* out) const;
+  // Makes or resizes the GPU store to `size` bytes, with no free blocks
+  // until the caller gives them; throws when GL fails.
+  void make_store_(const std::shared_ptr<HAL::Device>& device, std::int32_t size);
+  // The repack straight into the mapped store: no packing array and no
+  // upload copy. False when mapping is not offered or the list holds more
+  // than the running total (the packing pass then does the repack);
+  // `made` is then the size of the store made on the way, if one was.
+  bool pack_into_mapped_store_(const std::shared_ptr<HAL::Device>& device, std::int32_t& made);
   // Uploads `bytes` from 0 into storage just made, without orphaning it.
   bool upload_into_fresh_storage_(const std::shared_ptr<HAL::Device>& device, const std::uint8_t* data,
                                   std::int32_t bytes);
@@ -221,6 +232,15 @@ protected:
                         Allow_throttling allow, bool reverse);
   void track_data_sizes_(const Sequence& sequence, std::int32_t previous_vertex_bytes,
                          std::int32_t previous_index_bytes, bool removing);
+  void count_added_bytes_(std::int64_t vertex_bytes, std::int64_t index_bytes);
+  struct Added_bytes {
+    std::int64_t vertex = 0;
+    std::int64_t index = 0;
+  };
+  // One addition, with the pending mutex held. A new member's sizes go to
+  // `added` when given (the caller counts them), else straight to the
+  // totals.
+  void add_locked_(const std::shared_ptr<Sequence>& sequence, Added_bytes* added);
   bool in_draw_order_(const std::shared_ptr<Sequence>& sequence) const;
   std::int32_t vbo_size_for_(std::int64_t data_bytes) const;
   void requeue_as_adds_(const std::vector<std::shared_ptr<Sequence>>& sequences);
@@ -252,9 +272,14 @@ protected:
   Geometry::Point_2D m_current_world_origin;
   std::vector<std::uint8_t> staging_;
   std::shared_ptr<HAL::Vertex_buffer> vertex_buffer_;
+  // The driver has no buffer mapping: repacks go through one upload.
+  bool mapping_refused_ = false;
   std::int32_t m_update_count = 0;
   Common::Read_write_lock m_content_lock;
   std::atomic<std::thread::id> visiting_thread_{};
+  // Set by create: what each new member keeps of this buffer, copied
+  // without taking a new shared reference per sequence.
+  std::weak_ptr<Graphic_buffer> weak_self_;
   std::weak_ptr<Vector_pipeline> pipeline_;
   std::shared_ptr<Sequence_tessellator> tessellator_;
   double m_last_update_time = 0.0;

@@ -135,6 +135,10 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
   m_draw_order_list.settle();
   if (std::isnan(m_current_world_origin.x) && !m_draw_order_list.empty())
     m_current_world_origin = m_draw_order_list.begin()->sequence->vertices().origin();
+  // The size of the store the mapped pass made, when it could not finish.
+  std::int32_t made = -1;
+  if (pack_into_mapped_store_(device, made))
+    return {};
 
   // One pass over the list packs every sequence into one array, which is
   // uploaded at once (one upload per sequence costs far more than the
@@ -186,6 +190,18 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
   // Sized for what is listed as well as for the running total. Past `most`
   // the size is `most`, so every block above lies inside.
   const std::int32_t size = vbo_size_for_(std::max<std::int64_t>(listed, m_sequence_bytes_total.load()));
+  // A store the mapped pass has just made at this size is used as it is.
+  if (made != size)
+    make_store_(device, size);
+  if (offset > 0 && !upload_into_fresh_storage_(device, packed.get(), offset))
+    throw Common::Internal_error_exception("Failed to upload VBO", component);
+  reset_vbo_blocks_(Block{offset, size - offset});
+  vbo_size_ = size;
+  return unplaced;
+}
+
+void Graphic_buffer::make_store_(const std::shared_ptr<HAL::Device>& device, std::int32_t size)
+{
   reset_vbo_blocks_(Block{0, 0});
   vbo_size_ = 0;
   if (vertex_buffer_) {
@@ -196,11 +212,51 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
     if (!vertex_buffer_)
       throw Common::Internal_error_exception("Failed to create VBO", component);
   }
-  if (offset > 0 && !upload_into_fresh_storage_(device, packed.get(), offset))
+}
+
+bool Graphic_buffer::pack_into_mapped_store_(const std::shared_ptr<HAL::Device>& device, std::int32_t& made)
+{
+  if (mapping_refused_)
+    return false;
+  // The store is sized from the running total, which covers everything
+  // listed once the removals are applied (a repack inside an apply, the
+  // usual case). Anything more listed, or past the largest store, is left
+  // to the packing pass, which sizes from what it finds.
+  const std::int32_t total = std::max(m_sequence_bytes_total.load(), 0);
+  const std::int32_t size = vbo_size_for_(total);
+  const std::int64_t limit = std::min(total, size);
+  make_store_(device, size);
+  made = size;
+  void* mapped = nullptr;
+  if (!vertex_buffer_->lock(device, &mapped, 0, size, false, true) || !mapped) {
+    mapping_refused_ = true;
+    return false;
+  }
+  auto* bytes = static_cast<std::uint8_t*>(mapped);
+  std::int32_t offset = 0;
+  bool fits = true;
+  for (auto& entry : m_draw_order_list) {
+    const Sequence_vertex_list& list = entry.sequence->vertices();
+    const std::int32_t n = list.vertex_bytes();
+    if (static_cast<std::int64_t>(offset) + n > limit) {
+      fits = false;
+      break;
+    }
+    if (n > 0)
+      copy_relative_to_world_origin_(list, bytes + offset);
+    entry.block = n == 0 ? Block{0, 0} : Block{offset, n};
+    // While it is at hand; should the list not fit, the packing pass
+    // tells every sequence again before the draw-list lock is released.
+    entry.sequence->on_moved_in_buffer(*this, entry.block.start, entry.block.size);
+    offset += n;
+  }
+  if (!vertex_buffer_->unlock(device) || !graphics_hardware_status_ok_("glUnmapBufferOES"))
     throw Common::Internal_error_exception("Failed to upload VBO", component);
+  if (!fits)
+    return false;
   reset_vbo_blocks_(Block{offset, size - offset});
   vbo_size_ = size;
-  return unplaced;
+  return true;
 }
 
 bool Graphic_buffer::upload_into_fresh_storage_(const std::shared_ptr<HAL::Device>& device,

@@ -68,6 +68,13 @@ void Immediate_graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& se
   track_data_sizes_(*sequence, 0, 0, false);
 }
 
+void Immediate_graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences)
+{
+  const auto self = shared_from_this();
+  for (const auto& sequence : sequences)
+    sequence->add_to_buffer(self);
+}
+
 void Immediate_graphic_buffer::record_deletion_(const Sequence& sequence, const Sequence_vertex_list& list)
 {
   if (sequence.vertex_buffer_start_byte() == Sequence::not_set)

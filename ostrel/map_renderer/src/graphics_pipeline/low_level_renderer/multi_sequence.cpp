@@ -186,9 +186,13 @@ float Multi_sequence::orientation() const
 
 void Multi_sequence::add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer)
 {
+  // One call into the buffer for the whole group.
+  std::vector<Member> drawn;
+  drawn.reserve(members_.size());
   for (const Member& m : members_)
     if (m->type() != sequence_type_placeholder)
-      m->add_to_buffer(buffer);
+      drawn.push_back(m);
+  Sequence::add_all_to_buffer(drawn, buffer);
 }
 
 void Multi_sequence::remove_from_buffer()

@@ -61,6 +61,9 @@ public:
     return {&entries_.back(), true};
   }
 
+  // Room for `n` more entries, so that a batch grows the array once.
+  void reserve_more(std::size_t n) { entries_.reserve(entries_.size() + n); }
+
   // Queues `entry`, whose sequence the caller knows to have no entry.
   void push_new(Entry&& entry)
   {

@@ -430,17 +430,29 @@ Sequence::to_multi_path_(const std::shared_ptr<Geometry::Geometry>& geometry)
 
 void Sequence::add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer)
 {
+  if (join_(*buffer))
+    buffer->add_to_buffer(shared_from_this());
+}
+
+void Sequence::add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences,
+                                 const std::shared_ptr<Graphic_buffer>& buffer)
+{
+  buffer->add_all_to_buffer(sequences);
+}
+
+bool Sequence::join_(const Graphic_buffer& buffer)
+{
   if (in_buffer_.exchange(true)) {
     // Adding again would count its sizes twice in the buffer.
     Platform::log_print(Platform::log_error, "Ostrel", "Already in buffer");
-    return;
+    return false;
   }
-  if (vertices_.use_index_buffer() != buffer->use_index_buffer()) {
+  if (vertices_.use_index_buffer() != buffer.use_index_buffer()) {
     in_buffer_.store(false);
     throw Common::Invalid_argument_exception(
         "Sequence index buffer usage does not match Graphic buffer usage", component);
   }
-  buffer->add_to_buffer(shared_from_this());
+  return true;
 }
 
 void Sequence::remove_from_buffer()
@@ -454,12 +466,18 @@ void Sequence::remove_from_buffer()
 void Sequence::on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer,
                                   std::int32_t start_byte, std::int32_t size)
 {
+  on_added_to_buffer(std::weak_ptr<Graphic_buffer>(buffer), buffer.get(), start_byte, size);
+}
+
+void Sequence::on_added_to_buffer(const std::weak_ptr<Graphic_buffer>& buffer, const Graphic_buffer* owner,
+                                  std::int32_t start_byte, std::int32_t size)
+{
   {
     std::lock_guard<std::mutex> lock(buffer_mutex_);
     buffer_ = buffer;
     // Each store publishes one value of its own, so release order is
     // enough; a full fence per store is a cost paid for every sequence.
-    owner_.store(buffer.get(), std::memory_order_release);
+    owner_.store(owner, std::memory_order_release);
     // Written only under the mutex.
     membership_.store(membership_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   }

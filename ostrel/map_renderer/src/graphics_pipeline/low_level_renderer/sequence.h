@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -203,9 +204,23 @@ public:
 
   // Membership. The buffer's own add and remove are reached through these.
   void add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer);
+  // Each sequence in turn as add_to_buffer would, in one call into the
+  // buffer: one already in a buffer is logged and left out, and the first
+  // whose index use differs from the buffer's throws (those before it are
+  // added).
+  static void add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences,
+                                const std::shared_ptr<Graphic_buffer>& buffer);
+  // The sequence's own step of an addition: false (logged "Already in
+  // buffer") when it is in a buffer already; throws, still out of any
+  // buffer, when its index use differs from the buffer's. For the buffer's
+  // batch addition and add_to_buffer.
+  bool join_(const Graphic_buffer& buffer);
   void remove_from_buffer();
   void on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer, std::int32_t start_byte,
                           std::int32_t size);
+  // The same from a buffer that passes what it keeps of itself.
+  void on_added_to_buffer(const std::weak_ptr<Graphic_buffer>& buffer, const Graphic_buffer* owner,
+                          std::int32_t start_byte, std::int32_t size);
   // From `from` only: a removal applied after the sequence has joined
   // another buffer (or joined this one again) leaves it there. The second
   // form acts only on the membership numbered `membership`.

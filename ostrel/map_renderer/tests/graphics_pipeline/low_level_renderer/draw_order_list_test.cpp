@@ -48,22 +48,26 @@ TEST(Draw_order_list, sort_keys_gives_drawing_order)
     std::size_t count;
     int z_spread;  // 0: one z order for all
     int order;     // 0 random, 1 sorted, -1 reversed
+    int address_bits = 63;  // the addresses differ in these low bits only
   };
   const Case cases[] = {
       {"few, shared z", 100, 0, 0},         {"many, shared z", 5000, 0, 0},
       {"many, signed z", 5000, 3, 0},        {"many, wide z", 5000, 70000, 0},
       {"many, sorted", 5000, 3, 1},          {"many, reversed", 5000, 3, -1},
+      // One heap region: a few passes over odd bit ranges.
+      {"one region, shared z", 5000, 0, 0, 21}, {"one region, signed z", 5000, 2, 0, 27},
   };
   std::mt19937 random(11);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::uniform_int_distribution<int> z(-c.z_spread, c.z_spread);
     // Addresses spread over every byte, as a large heap may give them.
-    std::uniform_int_distribution<std::uint64_t> address(1, ~std::uint64_t(0) >> 1);
+    std::uniform_int_distribution<std::uint64_t> address(1, ~std::uint64_t(0) >> (64 - c.address_bits));
+    const std::uint64_t region = c.address_bits < 63 ? 0x7f3a00000000u : 0;
     std::vector<Key> keys;
     for (std::size_t i = 0; i < c.count; ++i) {
       const Sequence_z_order order{z(random), z(random), static_cast<std::int16_t>(z(random) % 30000)};
-      keys.push_back(Key{order, reinterpret_cast<const Sequence*>(address(random) & ~std::uint64_t(15)),
+      keys.push_back(Key{order, reinterpret_cast<const Sequence*>(region | (address(random) & ~std::uint64_t(15))),
                          static_cast<std::uint32_t>(i)});
     }
     if (c.order != 0)

@@ -82,9 +82,17 @@ TEST(Graphic_buffer_concurrency, builders_change_sequences_while_the_render_thre
           s->transfer_vertices(*fresh);
         }
         if (r % 25 == 7) {
-          auto& s = owned[t][0];
-          s->remove_from_buffer();
-          s->add_to_buffer(buffer);
+          // Half the builders add their group back in one call.
+          if (t % 2 == 0) {
+            auto& s = owned[t][0];
+            s->remove_from_buffer();
+            s->add_to_buffer(buffer);
+          } else {
+            const std::vector<std::shared_ptr<Sequence>> group(owned[t].begin(), owned[t].begin() + 2);
+            for (const auto& s : group)
+              s->remove_from_buffer();
+            Sequence::add_all_to_buffer(group, buffer);
+          }
         }
       }
     });

@@ -13,11 +13,13 @@
 
 #include "common/exception.h"
 #include "hal/gl_call_recorder.h"
+#include "hal/gl_dispatch.h"
 #include "hal/gl_support.h"
 #include "hal/vertex_buffer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -309,26 +311,57 @@ TEST_F(Graphic_buffer_gl, a_repack_uploads_into_the_store_it_made_without_making
   struct Step {
     const char* name;
     std::vector<int> quads;  // one sequence per entry, this many quads at distinct places
+    bool replace_block_0;    // the sequence at byte 0 leaves for a new one of its size
+    bool without_mapping;    // the driver offers no buffer mapping
+    std::size_t stores_made; // glBufferData calls of the visit
   };
   // The first visit creates the store; the second outgrows it (196,608
   // bytes) and resizes it; the single short sequence uploads in one piece.
-  const Step steps[] = {{"create", {1, 3, 2}}, {"resize", {2000, 1}}};
+  // Then a new sequence takes the block at 0 that another gave up: writing
+  // it must not orphan the store the repack filled. Last, a
+  // repack on a driver without mapping uploads the packed bytes.
+  const Step steps[] = {{"create", {1, 3, 2}, false, false, 1},
+                        {"resize", {2000, 1}, false, false, 1},
+                        {"block 0 again", {}, true, false, 0},
+                        {"without mapping", {4000}, false, true, 1}};
   int next_x = 0;
   std::vector<std::shared_ptr<Test_sequence>> kept;
   for (const Step& step : steps) {
-    for (int count : step.quads) {
+    std::vector<int> counts = step.quads;
+    if (step.replace_block_0) {
+      // Drawing order among equal z orders follows the addresses: any of
+      // the sequences may be the one at byte 0.
+      auto at_0 = std::find_if(kept.begin(), kept.end(),
+                               [](const auto& s) { return s->vertex_buffer_start_byte() == 0; });
+      ASSERT_NE(kept.end(), at_0);
+      counts.push_back((*at_0)->vertices().vertex_bytes() / (6 * 32));
+      (*at_0)->remove_from_buffer();
+      kept.erase(at_0);
+    }
+    for (int count : counts) {
       auto s = Test_sequence::create();
       for (int i = 0; i < count; ++i)
         s->add_quad(next_x++, 1);
       s->add_to_buffer(buffer);
       kept.push_back(s);
     }
-    HAL::Gl_call_recorder recorder;
-    visit(*buffer);
-    EXPECT_EQ(1u, recorder.count("glBufferData")) << step.name;
+    HAL::Gl_dispatch without_mapping = HAL::native_gl();
+    without_mapping.glMapBufferOES = nullptr;
+    without_mapping.glUnmapBufferOES = nullptr;
+    if (step.without_mapping)
+      HAL::set_gl_dispatch(&without_mapping);
+    {
+      HAL::Gl_call_recorder recorder;
+      visit(*buffer);
+      EXPECT_EQ(step.stores_made, recorder.count("glBufferData")) << step.name;
+    }
+    HAL::set_gl_dispatch(nullptr);
     expect_blocks_hold_their_sequences(step.name);
+    if (step.replace_block_0) {
+      EXPECT_EQ(0, kept.back()->vertex_buffer_start_byte()) << step.name;
+    }
   }
-  EXPECT_EQ(2, buffer->update_count());
+  EXPECT_EQ(4, buffer->update_count());
 }
 
 // One visit applying additions and removals that fall between one another
@@ -485,6 +518,74 @@ TEST_F(Graphic_buffer_gl, init_drops_to_16_bit_indices_without_the_extension_onl
   const bool has_uint = HAL::check_if_gl_extension_is_supported("GL_OES_element_index_uint");
   EXPECT_EQ(has_uint ? Graphic_buffer::buffer_index_32 : Graphic_buffer::buffer_index_16,
             buffer->buffer_type());
+}
+
+// Adding many sequences in one call does what adding them one by one does:
+// the same totals, pending entries and memberships before the visit, the
+// same drawing order and blocks after it. A sequence already in a buffer
+// is left out; one of the wrong index use stops the call there, with the
+// ones before it added and counted.
+TEST_F(Graphic_buffer_gl, adding_in_one_call_matches_adding_one_by_one)
+{
+  struct Row {
+    const char* name;
+    int already_in_buffer;  // index of a sequence added before, or -1
+    int wrong_index_use;    // index of a sequence with indices, or -1
+  };
+  const Row rows[] = {{"all new", -1, -1}, {"one already in", 2, -1}, {"wrong index use", -1, 3}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto one_by_one = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    auto in_one_call = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    auto make = [&](std::vector<std::shared_ptr<Sequence>>& out) {
+      for (int i = 0; i < 6; ++i) {
+        Test_sequence::Options o;
+        o.z_order = {5 - i, 0, 0};  // the reverse of the order they come in
+        o.indices = i == row.wrong_index_use;
+        out.push_back(quads(1 + i, o));
+      }
+    };
+    std::vector<std::shared_ptr<Sequence>> a, b;
+    make(a);
+    make(b);
+    auto elsewhere = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    if (row.already_in_buffer >= 0) {
+      a[std::size_t(row.already_in_buffer)]->add_to_buffer(elsewhere);
+      b[std::size_t(row.already_in_buffer)]->add_to_buffer(elsewhere);
+    }
+    bool threw_singly = false;
+    for (const auto& s : a) {
+      try {
+        s->add_to_buffer(one_by_one);
+      } catch (const Common::Invalid_argument_exception&) {
+        threw_singly = true;
+        break;
+      }
+    }
+    bool threw_at_once = false;
+    try {
+      Sequence::add_all_to_buffer(b, in_one_call);
+    } catch (const Common::Invalid_argument_exception&) {
+      threw_at_once = true;
+    }
+    EXPECT_EQ(row.wrong_index_use >= 0, threw_singly);
+    EXPECT_EQ(threw_singly, threw_at_once);
+    EXPECT_EQ(one_by_one->sequence_bytes_total(), in_one_call->sequence_bytes_total());
+    EXPECT_EQ(one_by_one->pending_count(), in_one_call->pending_count());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i]->in_buffer(), b[i]->in_buffer()) << i;
+      EXPECT_EQ(a[i]->buffer() == one_by_one, b[i]->buffer() == in_one_call) << i;
+    }
+    visit(*one_by_one);
+    visit(*in_one_call);
+    const auto order_a = one_by_one->draw_order();
+    const auto order_b = in_one_call->draw_order();
+    ASSERT_EQ(order_a.size(), order_b.size());
+    for (std::size_t i = 0; i < order_a.size(); ++i) {
+      EXPECT_EQ(order_a[i]->z_order(), order_b[i]->z_order()) << i;
+      EXPECT_EQ(order_a[i]->vertex_buffer_size(), order_b[i]->vertex_buffer_size()) << i;
+    }
+  }
 }
 
 TEST_F(Graphic_buffer_gl, a_sequence_added_again_before_its_removal_is_applied_stays)
