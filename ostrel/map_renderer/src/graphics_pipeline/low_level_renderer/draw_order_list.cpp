@@ -20,8 +20,8 @@ std::size_t tail_limit(std::size_t listed)
   return std::max<std::size_t>(64, static_cast<std::size_t>(std::sqrt(static_cast<double>(listed))));
 }
 
-// A radix digit: `width` bits of one part of the key from bit `shift` up.
-// Part 0 is the address; parts 1 to 3 the tertiary, secondary and primary
+// A radix digit: `width` bits of one word of the key (its `part`) from bit `shift` up.
+// Word 0 is the address; words 1 to 3 the tertiary, secondary and primary
 // keys with their sign bits flipped, so that unsigned digits order them as
 // signed numbers.
 struct Digit {
