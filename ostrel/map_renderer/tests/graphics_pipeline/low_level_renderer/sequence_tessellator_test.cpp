@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 using namespace Wexo_ostrel;
@@ -94,6 +95,21 @@ public:
       triangle_ready_();
       move_triangle_vertex_(1, 2);
     }
+  }
+};
+
+// Fails at the n-th triangle GLU delivers, after the earlier ones went out.
+class Failing_tessellator : public Sequence_tessellator {
+public:
+  Failing_tessellator() : Sequence_tessellator(winding_odd) {}
+  int fail_at = -1;
+
+protected:
+  void triangle_ready_() override
+  {
+    if (triangles_emitted() == fail_at)
+      throw std::runtime_error("sink full");
+    Sequence_tessellator::triangle_ready_();
   }
 };
 
@@ -326,5 +342,41 @@ TEST(Sequence_tessellator, indexed_and_unindexed_fills_hold_the_same_vertices_in
   for (int v = 0; v < indexed.vertex_count(); ++v) {
     ASSERT_EQ(colour, indexed.words()[static_cast<std::size_t>(v) * 8 + 6]);
     ASSERT_EQ(7u, indexed.words()[static_cast<std::size_t>(v) * 8 + 7]);
+  }
+}
+
+TEST(Sequence_tessellator, triangles_delivered_before_a_failure_stay_in_the_sequence)
+{
+  std::vector<Corner> star;
+  for (int i = 0; i < 40; ++i) {
+    const double a = 2 * M_PI * i / 40, r = i % 2 ? 6.0 : 10.0;
+    star.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  for (bool indices : {true, false}) {
+    auto failed = area_sequence(indices);
+    Failing_tessellator tess;
+    tess.prepare({0, 0}, 0, false);
+    tess.set_sequence(failed);
+    tess.fail_at = 5;
+    EXPECT_THROW(tess.tesselate(polygon(star)), std::runtime_error);
+    // The five triangles before the failure, whole.
+    const auto& v = failed->vertices();
+    EXPECT_EQ(15, indices ? v.index_count() : v.vertex_count()) << indices;
+    for (std::uint32_t i : v.indices())
+      EXPECT_LT(i, static_cast<std::uint32_t>(v.vertex_count()));
+
+    // The same tessellator fills the next sequence as a fresh one does.
+    auto again = area_sequence(indices), fresh = area_sequence(indices);
+    tess.fail_at = -1;
+    tess.set_sequence(again);
+    ASSERT_EQ(0, tess.tesselate(polygon(star)));
+    Sequence_tessellator other(Tessellator::winding_odd);
+    other.prepare({0, 0}, 0, false);
+    other.set_sequence(fresh);
+    ASSERT_EQ(0, other.tesselate(polygon(star)));
+    EXPECT_TRUE(std::equal(fresh->vertices().words().begin(), fresh->vertices().words().end(),
+                           again->vertices().words().begin(), again->vertices().words().end()));
+    EXPECT_TRUE(std::equal(fresh->vertices().indices().begin(), fresh->vertices().indices().end(),
+                           again->vertices().indices().begin(), again->vertices().indices().end()));
   }
 }
