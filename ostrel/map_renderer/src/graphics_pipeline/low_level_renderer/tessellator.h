@@ -61,7 +61,8 @@ public:
   // The steps tesselate takes, for callers that feed rings of their own.
   // begin_polygon resets (reset_) and centres on the envelope, or on the
   // origin when it is empty. Each returns the error so far; the others
-  // outside a polygon fail with error_tessellation.
+  // outside a polygon fail with error_tessellation. tesselate hands its
+  // points to GLU itself, not through add_point.
   virtual int begin_polygon(const Geometry::Envelope_3D& envelope);
   virtual int begin_contour();
   virtual int end_contour();
