@@ -181,6 +181,13 @@ public:
     vertices_.append_again(vertex);
     return vertex;
   }
+  // Vertices built as this sequence's (its id in word 7) with their
+  // indices, in one piece.
+  void append_vertex_block(const std::uint32_t* words, std::size_t vertex_count,
+                           const std::uint32_t* indices, std::size_t index_count)
+  {
+    vertices_.append_block(words, vertex_count, indices, index_count);
+  }
   // These throw Internal_error_exception once the sequence is in a buffer.
   void add_vertex_relative_(const Relative_vertex& p, const Cim_rasterizer::Color_RGBA& color);
   void add_triangle_relative_(const Relative_vertex& p0, const Relative_vertex& p1,

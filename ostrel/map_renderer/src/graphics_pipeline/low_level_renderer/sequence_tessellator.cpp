@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -26,6 +27,13 @@ void Sequence_tessellator::prepare(const Geometry::Point_2D& origin, double worl
   world_width_ = world_width;
   wrap_around_ = wrap_around;
   emitted_ = 0;
+}
+
+void Sequence_tessellator::set_texture_envelope(const Geometry::Envelope_2D& envelope)
+{
+  texture_envelope_ = envelope;
+  const double h = envelope.ymax - envelope.ymin;
+  texture_height_ = !envelope.is_empty() && h != 0.0 && std::isfinite(h) ? h : 0.0;
 }
 
 void Sequence_tessellator::set_fill_color(const Cim_rasterizer::Color_RGBA& c)
@@ -57,8 +65,8 @@ void Sequence_tessellator::make_vertex_(double x, double y, Fill_vertex_info& v)
   v.offset_y = v.wrapped_y - origin_.y;
   v.u = 0.0f;
   v.v = 0.0f;
-  const double h = texture_envelope_.ymax - texture_envelope_.ymin;
-  if (!texture_envelope_.is_empty() && h != 0.0 && std::isfinite(h)) {
+  const double h = texture_height_;
+  if (h != 0.0) {
     v.u = static_cast<float>((x - texture_envelope_.xmin) / h);
     v.v = static_cast<float>((y - texture_envelope_.ymin) / h);
   }
@@ -67,6 +75,17 @@ void Sequence_tessellator::make_vertex_(double x, double y, Fill_vertex_info& v)
 
 void Sequence_tessellator::construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& point)
 {
+  if (direct_) {
+    // As make_vertex_ makes it without wrapping.
+    float u = 0.0f, v = 0.0f;
+    if (texture_height_ != 0.0) {
+      u = static_cast<float>((point.x - texture_envelope_.xmin) / texture_height_);
+      v = static_cast<float>((point.y - texture_envelope_.ymin) / texture_height_);
+    }
+    direct_corner_[slot] = stage_vertex_(static_cast<float>(point.x - origin_.x),
+                                         static_cast<float>(point.y - origin_.y), u, v);
+    return;
+  }
   // Any of the four stores the other two corners do not use.
   const unsigned other_a = corner_of_[(slot + 1) % 3], other_b = corner_of_[(slot + 2) % 3];
   unsigned store = 0;
@@ -78,18 +97,131 @@ void Sequence_tessellator::construct_triangle_vertex_(unsigned slot, const Geome
 
 void Sequence_tessellator::move_triangle_vertex_(unsigned to, unsigned from)
 {
+  if (direct_) {
+    direct_corner_[to] = direct_corner_[from];
+    return;
+  }
   corner_of_[to] = corner_of_[from];
+}
+
+int Sequence_tessellator::end_polygon()
+{
+  delivering_ = true;
+  direct_ = sequence_ && sequence_->use_index_buffer() && !wrap_around_;
+  if (direct_ && !staging_open_)
+    open_staging_();
+  int result;
+  try {
+    result = Tessellator::end_polygon();
+  } catch (...) {
+    delivering_ = false;
+    direct_ = false;
+    try {
+      close_staging_();
+    } catch (...) {
+      // The first failure is the one reported.
+      staged_word_count_ = staged_index_count_ = 0;
+      staging_open_ = false;
+    }
+    throw;
+  }
+  delivering_ = false;
+  direct_ = false;
+  close_staging_();
+  return result;
+}
+
+void Sequence_tessellator::open_staging_()
+{
+  if (staged_words_.empty()) {
+    staged_words_.resize(staged_vertices_max_ * Sequence_vertex_list::vertex_size_in_uints);
+    staged_indices_.resize(staged_indices_max_);
+  }
+  staged_first_vertex_ = static_cast<std::uint32_t>(sequence_->vertices().vertex_count());
+  staged_id_ = sequence_->id();
+  staged_indexed_ = sequence_->use_index_buffer();
+  staged_word_count_ = staged_index_count_ = 0;
+  staging_open_ = true;
+}
+
+void Sequence_tessellator::flush_staged_()
+{
+  const std::size_t vertices = staged_word_count_ / Sequence_vertex_list::vertex_size_in_uints;
+  sequence_->append_vertex_block(staged_words_.data(), vertices, staged_indices_.data(),
+                                 staged_index_count_);
+  staged_first_vertex_ += static_cast<std::uint32_t>(vertices);
+  staged_word_count_ = staged_index_count_ = 0;
+}
+
+void Sequence_tessellator::close_staging_()
+{
+  if (!staging_open_)
+    return;
+  flush_staged_();
+  staging_open_ = false;
+}
+
+std::uint32_t Sequence_tessellator::stage_vertex_(float mx, float my, float u, float v)
+{
+  constexpr std::size_t size = Sequence_vertex_list::vertex_size_in_uints;
+  if (staged_word_count_ == staged_words_.size())
+    flush_staged_();
+  const auto number = static_cast<std::uint32_t>(staged_first_vertex_ + staged_word_count_ / size);
+  // The words Sequence_vertex_list::append writes: map position, a zero
+  // screen offset, texture coordinates, colour, id. One store per word: the
+  // floats gathered on the stack first would be read back wide before
+  // their narrow stores have landed, a stall per vertex.
+  std::uint32_t* out = staged_words_.data() + staged_word_count_;
+  std::memcpy(out + 0, &mx, 4);
+  std::memcpy(out + 1, &my, 4);
+  out[2] = 0;  // the bits of 0.0f
+  out[3] = 0;
+  std::memcpy(out + 4, &u, 4);
+  std::memcpy(out + 5, &v, 4);
+  out[6] = color_word_;
+  out[7] = staged_id_;
+  staged_word_count_ += size;
+  return number;
+}
+
+std::uint32_t Sequence_tessellator::stage_unique_(const Fill_vertex_info& vertex)
+{
+  if (staged_index_count_ == staged_indices_.size())
+    flush_staged_();
+  const std::uint32_t number = stage_vertex_(static_cast<float>(vertex.offset_x),
+                                             static_cast<float>(vertex.offset_y), vertex.u, vertex.v);
+  if (staged_indexed_)
+    staged_indices_[staged_index_count_++] = number;
+  return number;
+}
+
+void Sequence_tessellator::stage_shared_(std::uint32_t vertex)
+{
+  constexpr std::size_t size = Sequence_vertex_list::vertex_size_in_uints;
+  if (staged_indexed_) {
+    if (staged_index_count_ == staged_indices_.size())
+      flush_staged_();
+    staged_indices_[staged_index_count_++] = vertex;
+    return;
+  }
+  // Without indices the vertex is written again, from wherever it is now.
+  if (staged_word_count_ == staged_words_.size())
+    flush_staged_();
+  const std::uint32_t* from =
+      vertex >= staged_first_vertex_
+          ? staged_words_.data() + static_cast<std::size_t>(vertex - staged_first_vertex_) * size
+          : sequence_->vertices().words().data() + static_cast<std::size_t>(vertex) * size;
+  std::copy(from, from + size, staged_words_.data() + staged_word_count_);
+  staged_word_count_ += size;
 }
 
 void Sequence_tessellator::add_tesselator_vertex_ib_(Fill_vertex_info& vertex)
 {
   if (vertex.vertex_index != -1) {
-    sequence_->append_shared_vertex(static_cast<std::uint32_t>(vertex.vertex_index));
+    stage_shared_(static_cast<std::uint32_t>(vertex.vertex_index));
     return;
   }
-  vertex.vertex_index = static_cast<std::int32_t>(sequence_->append_unique_vertex(
-      static_cast<float>(vertex.offset_x), static_cast<float>(vertex.offset_y), 0.0f, 0.0f, vertex.u,
-      vertex.v, color_word_));
+  vertex.vertex_index = static_cast<std::int32_t>(stage_unique_(vertex));
 }
 
 void Sequence_tessellator::emit_(Fill_vertex_info& a, Fill_vertex_info& b, Fill_vertex_info& c)
@@ -97,6 +229,8 @@ void Sequence_tessellator::emit_(Fill_vertex_info& a, Fill_vertex_info& b, Fill_
   ++emitted_;
   if (!sequence_)
     return;
+  if (!staging_open_)
+    open_staging_();
   add_tesselator_vertex_ib_(a);
   add_tesselator_vertex_ib_(b);
   add_tesselator_vertex_ib_(c);
@@ -130,6 +264,26 @@ bool Sequence_tessellator::calculate_mid_vertices_(int i, int j, int k, int m)
 }
 
 void Sequence_tessellator::triangle_ready_()
+{
+  if (direct_) {
+    ++emitted_;
+    if (staged_indices_.size() - staged_index_count_ < 3)
+      flush_staged_();
+    std::uint32_t* out = staged_indices_.data() + staged_index_count_;
+    out[0] = direct_corner_[0];
+    out[1] = direct_corner_[1];
+    out[2] = direct_corner_[2];
+    staged_index_count_ += 3;
+    return;
+  }
+  emit_triangle_();
+  // Called on its own (not from GLU's delivery), the triangle is in the
+  // sequence at once.
+  if (!delivering_)
+    close_staging_();
+}
+
+void Sequence_tessellator::emit_triangle_()
 {
   if (!wrap_around_ || !(world_width_ > 0)) {
     emit_corners_();

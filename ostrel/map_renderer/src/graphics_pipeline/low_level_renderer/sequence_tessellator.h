@@ -6,6 +6,11 @@
 // and every piece is folded into the central world, so that a fill is
 // drawn whole however far it reaches.
 //
+// The vertices of a polygon are built in a small buffer of the
+// tessellator's own and moved into the sequence a few thousand at a time
+// and when GLU has delivered the polygon, rather than growing the
+// sequence's arrays vertex by vertex.
+//
 // Not thread-safe: one fill at a time per graphic buffer.
 #pragma once
 
@@ -46,11 +51,15 @@ public:
   void set_fill_color(const Cim_rasterizer::Color_RGBA& color);
   // One tile of the fill pattern; texture coordinates are in units of its
   // height. Empty (or of height 0) gives texture coordinates 0.
-  void set_texture_envelope(const Geometry::Envelope_2D& envelope) { texture_envelope_ = envelope; }
+  void set_texture_envelope(const Geometry::Envelope_2D& envelope);
   const Geometry::Envelope_2D& texture_envelope() const { return texture_envelope_; }
 
   // Triangles emitted and dropped since prepare.
   int triangles_emitted() const { return emitted_; }
+
+  // The polygon's vertices are in the sequence when this returns, thrown
+  // or not.
+  int end_polygon() override;
 
 protected:
   void construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& point) override;
@@ -60,9 +69,18 @@ protected:
 private:
 
   void make_vertex_(double x, double y, Fill_vertex_info& out) const;
+  // Staging: the vertices and indices not yet in the sequence, numbered
+  // as they will be there.
+  void open_staging_();
+  void flush_staged_();
+  void close_staging_();
+  std::uint32_t stage_unique_(const Fill_vertex_info& vertex);
+  std::uint32_t stage_vertex_(float mx, float my, float u, float v);
+  void stage_shared_(std::uint32_t vertex);
   bool calculate_mid_vertices_(int i, int j, int k, int m);
   void add_tesselator_vertex_ib_(Fill_vertex_info& vertex);
   void emit_corners_();
+  void emit_triangle_();
   Fill_vertex_info& corner_(int slot) { return corners_[corner_of_[slot]]; }
   void emit_(Fill_vertex_info& a, Fill_vertex_info& b, Fill_vertex_info& c);
   // Cuts the triangle of slots 0 to 2 at every world edge it crosses.
@@ -73,6 +91,8 @@ private:
   bool wrap_around_ = false;
   std::shared_ptr<Sequence> sequence_;
   Geometry::Envelope_2D texture_envelope_;
+  // Its height when texture coordinates are made from it, else 0.
+  double texture_height_ = 0.0;
   std::uint32_t color_word_ = 0;
   // The triangle's corners: slot i is corners_[corner_of_[i]], so that the
   // corners a strip or fan keeps are passed on without copying them.
@@ -82,6 +102,24 @@ private:
   std::array<Fill_vertex_info, 9> cut_{};
   std::vector<Fill_vertex_info> clip_a_, clip_b_;
   int emitted_ = 0;
+
+  static constexpr std::size_t staged_vertices_max_ = 2048;
+  static constexpr std::size_t staged_indices_max_ = 3 * staged_vertices_max_;
+  std::vector<std::uint32_t> staged_words_, staged_indices_;
+  std::size_t staged_word_count_ = 0, staged_index_count_ = 0;
+  // The number the first staged vertex has in the sequence.
+  std::uint32_t staged_first_vertex_ = 0;
+  std::uint32_t staged_id_ = 0;
+  bool staged_indexed_ = false;
+  bool staging_open_ = false;
+  // Inside end_polygon: staged vertices wait for the end of the polygon.
+  bool delivering_ = false;
+  // Inside end_polygon, into an indexed sequence and without wrapping:
+  // every corner GLU delivers is a new vertex, written as it comes (GLU's
+  // primitives have three corners or more, each in a triangle), and a
+  // triangle is its three numbers.
+  bool direct_ = false;
+  std::array<std::uint32_t, 3> direct_corner_{};
 };
 
 }  // namespace Map_renderer

@@ -75,6 +75,23 @@ void Sequence_vertex_list::reserve_more(std::size_t vertices, std::size_t indice
     make_room_(indices_, indices);
 }
 
+void Sequence_vertex_list::append_block(const std::uint32_t* words, std::size_t vertex_count,
+                                        const std::uint32_t* indices, std::size_t index_count)
+{
+  if (vertex_count > 0) {
+    const std::size_t count = vertex_count * vertex_size_in_uints, first = words_.size();
+    make_room_(words_, count);
+    words_.resize(first + count);
+    std::memcpy(words_.data() + first, words, count * sizeof(std::uint32_t));
+  }
+  if (use_index_buffer_ && index_count > 0) {
+    const std::size_t first = indices_.size();
+    make_room_(indices_, index_count);
+    indices_.resize(first + index_count);
+    std::memcpy(indices_.data() + first, indices, index_count * sizeof(std::uint32_t));
+  }
+}
+
 float Sequence_vertex_list::get_float(int vertex, int word) const
 {
   return as_float(words_[static_cast<std::size_t>(vertex) * vertex_size_in_uints + word]);

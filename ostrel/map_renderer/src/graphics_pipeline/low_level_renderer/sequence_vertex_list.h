@@ -107,6 +107,11 @@ public:
     std::copy(from, from + vertex_size_in_uints, words_.data() + first);
   }
 
+  // Whole vertices (eight words each) and their indices built elsewhere,
+  // appended as they are; the indices are dropped without an index buffer.
+  void append_block(const std::uint32_t* words, std::size_t vertex_count, const std::uint32_t* indices,
+                    std::size_t index_count);
+
   float get_float(int vertex, int word) const;
   // The screen offset of a vertex; std::out_of_range past the last.
   Geometry::Point_2D get_vertex_xy(int vertex) const;

@@ -69,7 +69,9 @@ void Tessellator::reset_state_()
   center_ = Geometry::Point_3D{0.0, 0.0, 0.0};
   primitive_ = 0;
   triangle_count_ = 0;
-  next_float_ = 0;
+  blocks_used_ = 0;
+  next_slot_ = nullptr;
+  block_end_ = nullptr;
 }
 
 void Tessellator::reset_()
@@ -85,10 +87,26 @@ void Tessellator::set_error_(int error)
 
 bool Tessellator::vertex_envelope_(Geometry::Envelope_3D& out) const
 {
-  for (const Geometry::Point_3D& p : points_)
-    if (std::isnan(p.x) || std::isnan(p.y))
-      return false;
-  out.set_from_points(points_.data(), static_cast<int>(points_.size()));
+  // One pass: a NaN fails every comparison, so it is caught where it
+  // makes the running box unordered.
+  out.set_empty();
+  if (points_.empty())
+    return true;
+  double xmin = points_[0].x, xmax = xmin, ymin = points_[0].y, ymax = ymin;
+  bool ordered = xmin == xmin && ymin == ymin;
+  for (const Geometry::Point_3D& p : points_) {
+    ordered &= p.x == p.x && p.y == p.y;
+    xmin = p.x < xmin ? p.x : xmin;
+    xmax = p.x > xmax ? p.x : xmax;
+    ymin = p.y < ymin ? p.y : ymin;
+    ymax = p.y > ymax ? p.y : ymax;
+  }
+  if (!ordered)
+    return false;
+  out.xmin = xmin;
+  out.xmax = xmax;
+  out.ymin = ymin;
+  out.ymax = ymax;
   out.set_empty_z();
   return true;
 }
@@ -115,8 +133,11 @@ int Tessellator::tesselate(const Geometry::Multi_path& multi_path)
       continue;
     begin_contour();
     const int end = multi_path.get_path_end(path);
+    // Inside the polygon it opened, so points go to GLU without the
+    // checks add_point makes for outside callers.
     for (int i = multi_path.get_path_start(path); i < end; ++i) {
-      if (add_point(points_[static_cast<std::size_t>(i)]) != error_none)
+      feed_point_(points_[static_cast<std::size_t>(i)]);
+      if (error_ != error_none)
         break;
     }
     if (end_contour() != error_none)
@@ -191,30 +212,33 @@ int Tessellator::add_point(const Geometry::Point_3D& point)
 {
   if (!check_in_polygon_())
     return error_;
+  feed_point_(point);
+  return error_;
+}
+
+void Tessellator::feed_point_(const Geometry::Point_3D& point)
+{
   float* slot = take_slot_();
   slot[0] = static_cast<float>(point.x - center_.x);
   slot[1] = static_cast<float>(point.y - center_.y);
   slot[2] = static_cast<float>(point.z - center_.z);
   double coords[3] = {slot[0], slot[1], slot[2]};
   gluTessVertex(tess_.get(), coords, slot);
-  return error_;
 }
 
-float* Tessellator::take_slot_()
+void Tessellator::next_block_()
 {
-  const std::size_t block = static_cast<std::size_t>(next_float_ / floats_per_block_);
-  const int offset = next_float_ % floats_per_block_;
-  if (block == blocks_.size()) {
+  // Blocks of earlier polygons are reused before new ones are made.
+  static_assert(floats_per_block_ % 3 == 0, "a point never straddles two blocks");
+  if (blocks_used_ == blocks_.size()) {
     std::unique_ptr<float[]> storage(new (std::nothrow) float[floats_per_block_]);
     if (!storage)
       throw std::bad_alloc();
     blocks_.push_back(std::move(storage));
-  } else if (block > blocks_.size()) {
-    throw Common::Out_of_range_exception(
-        "Tessellator - internal error, coordinate index out of range", component);
   }
-  next_float_ += 3;
-  return blocks_[block].get() + offset;
+  next_slot_ = blocks_[blocks_used_].get();
+  block_end_ = next_slot_ + floats_per_block_;
+  ++blocks_used_;
 }
 
 void Tessellator::begin_callback_(unsigned type, void* self)

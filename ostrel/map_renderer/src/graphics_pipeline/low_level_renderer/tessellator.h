@@ -61,7 +61,8 @@ public:
   // The steps tesselate takes, for callers that feed rings of their own.
   // begin_polygon resets (reset_) and centres on the envelope, or on the
   // origin when it is empty. Each returns the error so far; the others
-  // outside a polygon fail with error_tessellation.
+  // outside a polygon fail with error_tessellation. tesselate hands its
+  // points to GLU itself, not through add_point.
   virtual int begin_polygon(const Geometry::Envelope_3D& envelope);
   virtual int begin_contour();
   virtual int end_contour();
@@ -103,7 +104,17 @@ private:
   bool vertex_envelope_(Geometry::Envelope_3D& out) const;
   bool check_in_polygon_();
   void reset_state_();
-  float* take_slot_();
+  // The next three floats of point storage, in the polygon's blocks.
+  float* take_slot_()
+  {
+    if (next_slot_ == block_end_)
+      next_block_();
+    float* slot = next_slot_;
+    next_slot_ += 3;
+    return slot;
+  }
+  void next_block_();
+  void feed_point_(const Geometry::Point_3D& point);
   void set_error_(int error);
 
   void deliver_vertex_(const float* slot);
@@ -125,7 +136,11 @@ private:
   std::vector<std::unique_ptr<float[]>> blocks_;
   // The coordinates of the multipath being tessellated.
   std::vector<Geometry::Point_3D> points_;
-  int next_float_ = 0;
+  // Point storage of this polygon: blocks_[0, blocks_used_) are taken,
+  // the last one up to next_slot_.
+  std::size_t blocks_used_ = 0;
+  float* next_slot_ = nullptr;
+  float* block_end_ = nullptr;
   // The first exception met inside a GLU callback (it must not unwind
   // through GLU, whose state would be left half-updated).
   std::exception_ptr callback_exception_;

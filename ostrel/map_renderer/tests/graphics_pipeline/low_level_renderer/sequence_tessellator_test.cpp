@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 using namespace Wexo_ostrel;
@@ -94,6 +95,21 @@ public:
       triangle_ready_();
       move_triangle_vertex_(1, 2);
     }
+  }
+};
+
+// Fails at the n-th triangle GLU delivers, after the earlier ones went out.
+class Failing_tessellator : public Sequence_tessellator {
+public:
+  Failing_tessellator() : Sequence_tessellator(winding_odd) {}
+  int fail_at = -1;
+
+protected:
+  void triangle_ready_() override
+  {
+    if (triangles_emitted() == fail_at)
+      throw std::runtime_error("sink full");
+    Sequence_tessellator::triangle_ready_();
   }
 };
 
@@ -264,4 +280,103 @@ TEST(Sequence_tessellator, triangles_cover_a_polygon_with_a_hole_as_geos_measure
   GEOSPreparedGeom_destroy_r(h, prepared);
   GEOSGeom_destroy_r(h, shape);
   GEOS_finish_r(h);
+}
+
+TEST(Sequence_tessellator, indexed_and_unindexed_fills_hold_the_same_vertices_in_the_same_order)
+{
+  // An indexed fill writes each corner GLU delivers once and a triangle as
+  // three numbers; an unindexed one repeats shared corners. Expanded
+  // through its indices the first must give the second word for word,
+  // over several polygons into one sequence (numbers continue), rings
+  // whose output outgrows the tessellator's staging (moved over in parts),
+  // holes, a self-crossing ring and repeated and collinear points.
+  std::vector<Corner> big, star;
+  for (int i = 0; i < 3000; ++i) {
+    const double a = 2 * M_PI * i / 3000, r = i % 2 ? 80.0 : 100.0;
+    big.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  for (int i = 0; i < 40; ++i) {
+    const double a = 2 * M_PI * i / 40, r = i % 2 ? 6.0 : 10.0;
+    star.push_back({10 + r * std::cos(a), 20 + r * std::sin(a)});
+  }
+  Geometry::Polygon holed = polygon(star);
+  holed.start_path(8, 18);
+  holed.line_to(8, 22);
+  holed.line_to(12, 22);
+  holed.line_to(12, 18);
+  const std::vector<Geometry::Polygon> shapes = {
+      holed,
+      polygon(big),
+      polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}}),                  // crosses itself
+      polygon({{0, 0}, {5, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}),  // repeated, collinear
+      polygon(star),
+  };
+  std::shared_ptr<Test_sequence> filled[2];
+  for (bool indices : {true, false}) {
+    auto s = filled[indices ? 0 : 1] = area_sequence(indices);
+    Sequence_tessellator tess(Tessellator::winding_odd);
+    tess.prepare({3, -4}, 0, false);
+    tess.set_fill_color({10, 20, 30, 200});
+    tess.set_texture_envelope(Geometry::Envelope_2D(1, 2, 5, 8));
+    tess.set_sequence(s);
+    for (const auto& shape : shapes)
+      ASSERT_EQ(0, tess.tesselate(shape));
+  }
+  const auto& indexed = filled[0]->vertices();
+  const auto& unindexed = filled[1]->vertices();
+  ASSERT_GT(indexed.index_count(), 3 * 3000);
+  ASSERT_EQ(indexed.index_count(), unindexed.vertex_count());
+  for (int i = 0; i < indexed.index_count(); ++i) {
+    const std::uint32_t v = indexed.indices()[static_cast<std::size_t>(i)];
+    ASSERT_LT(v, static_cast<std::uint32_t>(indexed.vertex_count()));
+    for (int w = 0; w < Sequence_vertex_list::vertex_size_in_uints; ++w)
+      ASSERT_EQ(unindexed.words()[static_cast<std::size_t>(i) * 8 + w], indexed.words()[v * 8 + w])
+          << "corner " << i << " word " << w;
+  }
+  // Every vertex is used, and carries the sequence's id and the colour.
+  std::vector<bool> used(static_cast<std::size_t>(indexed.vertex_count()));
+  for (std::uint32_t v : indexed.indices())
+    used[v] = true;
+  EXPECT_EQ(used.end(), std::find(used.begin(), used.end(), false));
+  const std::uint32_t colour = Sequence::color_word({10, 20, 30, 200});
+  for (int v = 0; v < indexed.vertex_count(); ++v) {
+    ASSERT_EQ(colour, indexed.words()[static_cast<std::size_t>(v) * 8 + 6]);
+    ASSERT_EQ(7u, indexed.words()[static_cast<std::size_t>(v) * 8 + 7]);
+  }
+}
+
+TEST(Sequence_tessellator, triangles_delivered_before_a_failure_stay_in_the_sequence)
+{
+  std::vector<Corner> star;
+  for (int i = 0; i < 40; ++i) {
+    const double a = 2 * M_PI * i / 40, r = i % 2 ? 6.0 : 10.0;
+    star.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  for (bool indices : {true, false}) {
+    auto failed = area_sequence(indices);
+    Failing_tessellator tess;
+    tess.prepare({0, 0}, 0, false);
+    tess.set_sequence(failed);
+    tess.fail_at = 5;
+    EXPECT_THROW(tess.tesselate(polygon(star)), std::runtime_error);
+    // The five triangles before the failure, whole.
+    const auto& v = failed->vertices();
+    EXPECT_EQ(15, indices ? v.index_count() : v.vertex_count()) << indices;
+    for (std::uint32_t i : v.indices())
+      EXPECT_LT(i, static_cast<std::uint32_t>(v.vertex_count()));
+
+    // The same tessellator fills the next sequence as a fresh one does.
+    auto again = area_sequence(indices), fresh = area_sequence(indices);
+    tess.fail_at = -1;
+    tess.set_sequence(again);
+    ASSERT_EQ(0, tess.tesselate(polygon(star)));
+    Sequence_tessellator other(Tessellator::winding_odd);
+    other.prepare({0, 0}, 0, false);
+    other.set_sequence(fresh);
+    ASSERT_EQ(0, other.tesselate(polygon(star)));
+    EXPECT_TRUE(std::equal(fresh->vertices().words().begin(), fresh->vertices().words().end(),
+                           again->vertices().words().begin(), again->vertices().words().end()));
+    EXPECT_TRUE(std::equal(fresh->vertices().indices().begin(), fresh->vertices().indices().end(),
+                           again->vertices().indices().begin(), again->vertices().indices().end()));
+  }
 }
