@@ -6,8 +6,8 @@
 #include "add_graphics_layer_request_callback.h"
 #include "attribute_conversion.h"
 #include "group_layer_impl.h"
-#include "message_impl.h"
 #include "map_spatial_reference.h"
+#include "message_impl.h"
 #include "qt_api/graphic.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
@@ -18,6 +18,7 @@
 #include "map_renderer/message_processor_keys.h"
 #include "map_renderer/property_set.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -165,10 +166,11 @@ struct MessageProcessor::Engine_message {
       entry.target = set.property_for_writing(engine_text(entry.key));
     // A text of an entry that shares its value with another key may be
     // replaced through that key: such texts are looked up each time.
-    texts_kept = true;
-    for (std::size_t i = 0; i < built.size(); ++i)
-      for (std::size_t j = i + 1; j < built.size(); ++j)
-        texts_kept = texts_kept && built[i].target != built[j].target;
+    std::vector<const mr::Variant*> targets;
+    for (const Entry& entry : built)
+      targets.push_back(entry.target);
+    std::sort(targets.begin(), targets.end());
+    texts_kept = std::adjacent_find(targets.begin(), targets.end()) == targets.end();
     entries = std::move(built);
   }
 
