@@ -7,6 +7,7 @@
 #include "attribute_conversion.h"
 #include "group_layer_impl.h"
 #include "map_spatial_reference.h"
+#include "message_impl.h"
 #include "qt_api/graphic.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
@@ -17,11 +18,17 @@
 #include "map_renderer/message_processor_keys.h"
 #include "map_renderer/property_set.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Gavlin {
 
@@ -31,19 +38,55 @@ namespace {
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+#if defined(__SSE2__)
+// Four (the low half) or eight UTF-16 characters made bytes at to; false,
+// nothing written, when one of them is not ASCII.
+inline bool pack_ascii(__m128i chars, char* to, bool eight)
+{
+  const __m128i high = _mm_and_si128(chars, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+    return false;
+  const __m128i bytes = _mm_packus_epi16(chars, chars);
+  if (eight) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), bytes);
+  } else {
+    const int four = _mm_cvtsi128_si32(bytes);
+    std::memcpy(to, &four, 4);
+  }
+  return true;
+}
+#endif
+
 // Message keys and most values are ASCII: they are copied straight into
 // the engine's text, without the byte array of a UTF-8 conversion. False,
-// out partly written, when the text is not ASCII.
-bool copy_ascii(const QString& text, std::string& out)
+// out partly written, when the text is not ASCII. The text keeps its
+// storage when its length does not change, as from one message to the
+// next; with SSE2 the characters go four or eight at a time, the last
+// group overlapping the one before rather than going one by one.
+inline bool copy_ascii(const QString& text, std::string& out)
 {
-  const int size = text.size();
-  out.resize(static_cast<std::size_t>(size));
-  const QChar* from = text.constData();
-  for (int i = 0; i < size; ++i) {
-    const ushort c = from[i].unicode();
-    if (c >= 0x80)
+  const std::size_t size = static_cast<std::size_t>(text.size());
+  if (out.size() != size)
+    out.resize(size);
+  const ushort* from = reinterpret_cast<const ushort*>(text.constData());
+  char* to = &out[0];
+#if defined(__SSE2__)
+  if (size >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+      if (!pack_ascii(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), to + i, true))
+        return false;
+    return i == size ||
+           pack_ascii(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size - 8)), to + size - 8, true);
+  }
+  if (size >= 4)
+    return pack_ascii(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), to, false) &&
+           pack_ascii(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + size - 4)), to + size - 4, false);
+#endif
+  for (std::size_t i = 0; i < size; ++i) {
+    if (from[i] >= 0x80)
       return false;
-    out[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    to[i] = static_cast<char>(from[i]);
   }
   return true;
 }
@@ -88,6 +131,15 @@ const QString message_id_key = QStringLiteral("_id");
 // only the values are written over the last message's, where building the
 // set anew costs a node, a key and a value copy per property.
 struct MessageProcessor::Engine_message {
+  // A key of the message the set was built from, the entry its value is
+  // written into and, while that value is the text the key wrote last,
+  // that text.
+  struct Entry {
+    QString key;
+    mr::Variant* target;
+    std::string* text;
+  };
+
   // Builds the set afresh: "_ID" first, then the message's pairs in key
   // order, the current value of a key held twice, a later key equal but
   // for case replacing an earlier one.
@@ -95,25 +147,31 @@ struct MessageProcessor::Engine_message {
   {
     // Emptied first: a build cut short by an exception leaves no keys for
     // a later message to match.
-    keys.clear();
-    targets.clear();
+    entries.clear();
     set = mr::Property_set();
     set.set_property(mr::Message_processor::msg_id, mr::Variant(engine_text(id_of(properties))));
-    std::vector<QString> built;
+    std::vector<Entry> built;
     const QString* previous = nullptr;
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
       if (previous && *previous == it.key())
         continue;
       previous = &it.key();
-      built.push_back(it.key());
+      built.push_back({it.key(), nullptr, nullptr});
       set.set_property(engine_text(it.key()), engine_value(it.value()));
     }
     has_action = set.exists(mr::Message_processor::msg_action);
     // Where each key's value ended up; keys that fold together share an
     // entry, written in the same order as above.
-    for (const QString& key : built)
-      targets.push_back(set.property_for_writing(engine_text(key)));
-    keys = std::move(built);
+    for (Entry& entry : built)
+      entry.target = set.property_for_writing(engine_text(entry.key));
+    // A text of an entry that shares its value with another key may be
+    // replaced through that key: such texts are looked up each time.
+    std::vector<const mr::Variant*> targets;
+    for (const Entry& entry : built)
+      targets.push_back(entry.target);
+    std::sort(targets.begin(), targets.end());
+    texts_kept = std::adjacent_find(targets.begin(), targets.end()) == targets.end();
+    entries = std::move(built);
   }
 
   // Writes the values of a message over the set when it has exactly the
@@ -125,17 +183,46 @@ struct MessageProcessor::Engine_message {
   // keeps the empty text it was built with.
   bool refill(const QMap<QString, QVariant>& properties)
   {
-    if (static_cast<std::size_t>(properties.size()) != keys.size())
+    if (static_cast<std::size_t>(properties.size()) != entries.size())
       return false;
-    std::size_t step = 0;
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it, ++step) {
-      // Keys are mostly the same shared constants message after message:
-      // those compare without reading their text.
-      if (!keys[step].isSharedWith(it.key()) && keys[step] != it.key())
+    Entry* entry = entries.data();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it, ++entry) {
+      if (!same_key(entry->key, it.key()))
         return false;
-      write_engine_value(it.value(), *targets[step]);
+      write(it.value(), *entry);
     }
     return true;
+  }
+
+  // The value written over the entry's as write_engine_value() would
+  // write it; an ASCII text goes into the text the entry wrote last time,
+  // without asking the engine value for it again.
+  void write(const QVariant& value, Entry& entry)
+  {
+    if (value.userType() == QMetaType::QString) {
+      const QString& text = *static_cast<const QString*>(value.constData());
+      std::string* kept = entry.text ? entry.text : &entry.target->string_for_writing();
+      if (copy_ascii(text, *kept)) {
+        entry.text = texts_kept ? kept : nullptr;
+        return;
+      }
+      // Replaced: the text written last time is gone with the old value.
+      entry.text = nullptr;
+      *entry.target = mr::Variant(utf8(text));
+    } else {
+      entry.text = nullptr;
+      *entry.target = to_core_value(value);
+    }
+  }
+
+  // Keys are mostly the same shared constants message after message:
+  // those compare without reading their text; the others compare as
+  // UTF-16 units, as QString's == does.
+  static bool same_key(const QString& kept, const QString& key)
+  {
+    return kept.isSharedWith(key) ||
+           (kept.size() == key.size() &&
+            std::memcmp(kept.constData(), key.constData(), static_cast<std::size_t>(key.size()) * sizeof(QChar)) == 0);
   }
 
   // Message::messageId(): the current value under "_id".
@@ -146,9 +233,10 @@ struct MessageProcessor::Engine_message {
   }
 
   mr::Property_set set;
-  std::vector<QString> keys;
-  std::vector<mr::Variant*> targets;
+  std::vector<Entry> entries;
   bool has_action = false;
+  // Whether every key has an entry of its own (entry texts are kept).
+  bool texts_kept = false;
   // Taken while a message is written into the set and the engine reads
   // it: a message sent meanwhile, from another thread or from one of the
   // engine's callbacks, builds a set of its own.
@@ -208,9 +296,21 @@ MessageGroupLayer* MessageProcessor::messageGroupLayer() const { return layer_; 
 
 bool MessageProcessor::processMessage(const Message& message)
 {
-  if (!core_)
+  // A message without properties has no "_action".
+  if (!core_ || !message.impl_)
     return false;
-  const QMap<QString, QVariant> properties = message.properties();
+  // Read in place: a copy of the message's map would only add a reference
+  // taken and dropped.
+  const QMap<QString, QVariant>& properties = message.impl_->properties;
+  const auto send = [this](const Engine_message& sent) {
+    if (!sent.has_action)
+      return false;
+    try {
+      return core_->process_message(sent.set);
+    } catch (...) {
+      return false;
+    }
+  };
   // The kept set when no other call has it, else a set of this call's own.
   struct Claim {
     explicit Claim(std::atomic<bool>& flag) : flag(flag), held(!flag.exchange(true, std::memory_order_acquire)) {}
@@ -222,17 +322,15 @@ bool MessageProcessor::processMessage(const Message& message)
     std::atomic<bool>& flag;
     const bool held;
   } claim(engine_message_->in_use);
-  Engine_message own;
-  Engine_message& sent = claim.held ? *engine_message_ : own;
-  if (sent.keys.empty() || !sent.refill(properties))
-    sent.build(properties);
-  if (!sent.has_action)
-    return false;
-  try {
-    return core_->process_message(sent.set);
-  } catch (...) {
-    return false;
+  if (!claim.held) {
+    Engine_message own;
+    own.build(properties);
+    return send(own);
   }
+  Engine_message& kept = *engine_message_;
+  if (kept.entries.empty() || !kept.refill(properties))
+    kept.build(properties);
+  return send(kept);
 }
 
 Message MessageProcessor::createMessageFrom(Graphic* graphic)

@@ -272,6 +272,11 @@ TEST_F(Message_processor_test, messages_in_a_row_each_arrive_with_their_own_valu
       {"g", {{"uniquedesignation", "G"}}, "echelon", QVariant()},
       {"h", {{"Echelon", "first"}, {"echelon", "second"}}, "echelon", "second"},
       {"i", {{"Echelon", "third"}, {"echelon", "fourth"}}, "echelon", "fourth"},
+      // Keys folding onto one value, which the first of them replaces by
+      // a number before the second writes a text over it.
+      {"j", {{"Echelon", 5}, {"echelon", "fifth"}}, "echelon", "fifth"},
+      {"k", {{"Echelon", "sixth"}, {"echelon", 6}}, "echelon", 6},
+      {"l", {{"Echelon", 7}, {"echelon", "seventh"}}, "echelon", "seventh"},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.id);
@@ -290,6 +295,33 @@ TEST_F(Message_processor_test, messages_in_a_row_each_arrive_with_their_own_valu
   graphics.remove(nullptr);
   EXPECT_EQ(graphics.size(), static_cast<int>(std::size(steps)));
   EXPECT_EQ(processor->createMessageFrom(QString("a")).property("uniquedesignation").toString(), long_text);
+}
+
+// Texts go to the engine by groups of characters where they are ASCII and
+// as UTF-8 where they are not: every length around the group sizes, with
+// one character outside ASCII (just past it, Latin-1 and beyond) at each
+// place, or none, in a row of messages of the same keys.
+TEST_F(Message_processor_test, texts_of_every_length_arrive_whole_whatever_their_characters)
+{
+  auto processor = make();
+  const QChar others[] = {QChar(0x80), QChar(0xE9), QChar(0x20AC)};
+  std::vector<QString> texts;
+  for (int length = 0; length <= 19; ++length) {
+    QString ascii;
+    for (int i = 0; i < length; ++i)
+      ascii += QChar(i == length / 2 ? 0x7F : 'a' + i);
+    texts.push_back(ascii);
+    for (int place = 0; place < length; ++place) {
+      QString text = ascii;
+      text[place] = others[place % 3];
+      texts.push_back(text);
+    }
+  }
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    ASSERT_TRUE(processor->processMessage(update("t", {{"uniquedesignation", text}})));
+    EXPECT_EQ(processor->createMessageFrom(QString("t")).property("uniquedesignation").toString(), text);
+  }
 }
 
 // A graphic whose id is past the engine's 32-bit ids by a whole 2^32.

@@ -44,6 +44,9 @@ public:
   QString toString() const;
 
 private:
+  // The processor reads the properties in place when it hands a message
+  // to the engine.
+  friend class MessageProcessor;
   std::shared_ptr<Message_impl> impl_;
 };
 
