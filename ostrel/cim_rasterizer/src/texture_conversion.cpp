@@ -346,8 +346,12 @@ std::shared_ptr<Vector_marker> create_marker_inside_polygon_texture(const std::s
   inner->m_marker = marker;
   const auto symbol = symbol_of(inner);
   result->add_graphic(std::make_shared<Geometry::Point>(bx, by), symbol);
-  if (odd)
+  // A shifted row's marker sits on the tile's left and right sides at once:
+  // it is placed on both, or the tile cuts it in half on each.
+  if (odd) {
     result->add_graphic(std::make_shared<Geometry::Point>(bx - sx / 2, by + sy), symbol);
+    result->add_graphic(std::make_shared<Geometry::Point>(bx + sx / 2, by + sy), symbol);
+  }
   return result;
 }
 

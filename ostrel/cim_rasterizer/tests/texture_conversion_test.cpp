@@ -189,13 +189,17 @@ TEST(Texture_conversion, markers_along_lines_and_inside_polygons)
   EXPECT_DOUBLE_EQ(tile.m_frame.xmax - tile.m_frame.xmin, 10);
   EXPECT_DOUBLE_EQ(tile.m_frame.ymax - tile.m_frame.ymin, 16);
   EXPECT_EQ(tile.get_envelope(), tile.m_frame); // one grid cell, not one marker
-  ASSERT_EQ(tile.get_graphic_count(), 2u);
+  // The shifted row's marker on both sides of the tile.
+  ASSERT_EQ(tile.get_graphic_count(), 3u);
   const auto& first = static_cast<const Geometry::Point&>(*tile.get_graphic_geometry(0));
   const auto& second = static_cast<const Geometry::Point&>(*tile.get_graphic_geometry(1));
+  const auto& third = static_cast<const Geometry::Point&>(*tile.get_graphic_geometry(2));
   EXPECT_DOUBLE_EQ(first.get_x(), 3);
   EXPECT_DOUBLE_EQ(first.get_y(), 0);
   EXPECT_DOUBLE_EQ(second.get_x(), -2);
   EXPECT_DOUBLE_EQ(second.get_y(), 8);
+  EXPECT_DOUBLE_EQ(third.get_x(), 8);
+  EXPECT_DOUBLE_EQ(third.get_y(), 8);
 
   // Steps that make no grid give no tile, however large the offsets.
   for (double step : {0.0, std::nan(""), HUGE_VAL}) {

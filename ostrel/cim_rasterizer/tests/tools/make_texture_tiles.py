@@ -31,7 +31,9 @@
 #   step wide and one step high round the marker's box (two steps when odd
 #   rows are shifted), moved by the offsets. The row at the offset is an
 #   unshifted row whatever number of steps was taken off the y offset:
-#   markers at (bx, by) and, with shifted odd rows, (bx - stepX/2, by + stepY).
+#   markers at (bx, by) and, with shifted odd rows, (bx - stepX/2, by + stepY)
+#   and (bx + stepX/2, by + stepY): the shifted marker sits on both sides of
+#   the tile, so each side holds it whole.
 # - Hatches: one separation long, half a separation above and below the
 #   line; the texture turns by the hatch's rotation as given.
 # - A simple marker's box: the half size (with the outline) square turned
@@ -173,6 +175,7 @@ def inside_tile(params, marker):
     points = [[bx, by]]
     if odd:
         points.append([bx - sx / 2, by + sy])
+        points.append([bx + sx / 2, by + sy])
     return dict(frame=list(frame), angle=angle, carried=[], inner=[], graphics=points)
 
 
