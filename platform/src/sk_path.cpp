@@ -1,8 +1,11 @@
-// Path storage as parallel point and verb lists, and the verb walk that
+// Path storage as parallel point and verb lists, grown geometrically even
+// when room is asked for piece by piece, and the verb walk that
 // reports implicit closing lines the way the map core's conversions read them.
 #include "platform/sk_path.h"
 
 #include "platform/sk_matrix.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -96,10 +99,24 @@ void SkPath::reset()
   last_move_ = -1;
 }
 
+namespace {
+
+// Room for `extra` more items, grown by at least half what the vector
+// holds: a path asked for room contour by contour is then copied a bounded
+// number of times, not once per contour.
+template <class T> void reserve_more(std::vector<T>& items, std::size_t extra)
+{
+  const std::size_t wanted = items.size() + extra;
+  if (wanted > items.capacity())
+    items.reserve(std::max(wanted, items.capacity() + items.capacity() / 2));
+}
+
+} // namespace
+
 void SkPath::incReserve(unsigned extra)
 {
-  points_.reserve(points_.size() + extra);
-  verbs_.reserve(verbs_.size() + extra);
+  reserve_more(points_, extra);
+  reserve_more(verbs_, extra);
 }
 
 SkPoint SkPath::getPoint(int index) const

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -76,6 +77,27 @@ TEST(Sk_path, rewind_empties_and_points_out_of_range_are_origin)
   EXPECT_TRUE(path.isEmpty());
   EXPECT_EQ(path.countPoints(), 0);
   EXPECT_TRUE(walk(path).empty());
+}
+
+// A path built contour by contour, each asking room for its own points, as
+// one stroke gathers the dashes of a line: every request must not copy the
+// whole path again, or a line of many dashes costs the square of their
+// count. 40,000 two-point contours take well under a millisecond when the
+// room grows geometrically and seconds when it grows by the request alone.
+TEST(Sk_path, room_asked_contour_by_contour_grows_geometrically)
+{
+  constexpr int contours = 40000;
+  SkPath path;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < contours; ++i) {
+    path.incReserve(2);
+    path.moveTo(float(i), 0);
+    path.lineTo(float(i), 1);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(path.countPoints(), 2 * contours);
+  EXPECT_EQ(path.getPoint(2 * contours - 1), SkPoint::Make(float(contours - 1), 1));
+  EXPECT_LT(seconds, 0.5);
 }
 
 } // namespace

@@ -312,11 +312,13 @@ std::shared_ptr<Stroke_layer> convert_along_line(const std::shared_ptr<Marker_pl
     marker->add_graphic(std::make_shared<Geometry::Point>(x, 0.0), symbol);
     x += step;
   }
-  // One more marker so that one cut by the tile's edge is whole on both
-  // sides of it.
-  if (!half_gap)
-    marker->add_graphic(std::make_shared<Geometry::Point>(x > p ? (std::isfinite(start) ? start : 0.0) - p : x, 0.0),
-                        symbol);
+  // The tile is cut out at its ends: the first marker is placed again one
+  // period on and the last one period back, so that whichever of them an
+  // end cuts is whole across it (x is now the first's place plus a period).
+  if (!half_gap) {
+    marker->add_graphic(std::make_shared<Geometry::Point>(x, 0.0), symbol);
+    marker->add_graphic(std::make_shared<Geometry::Point>(x - entries.back() - p, 0.0), symbol);
+  }
   return textured_stroke(marker, *layer, layer->get_effect_count());
 }
 
@@ -346,8 +348,12 @@ std::shared_ptr<Vector_marker> create_marker_inside_polygon_texture(const std::s
   inner->m_marker = marker;
   const auto symbol = symbol_of(inner);
   result->add_graphic(std::make_shared<Geometry::Point>(bx, by), symbol);
-  if (odd)
+  // A shifted row's marker sits on the tile's left and right sides at once:
+  // it is placed on both, or the tile cuts it in half on each.
+  if (odd) {
     result->add_graphic(std::make_shared<Geometry::Point>(bx - sx / 2, by + sy), symbol);
+    result->add_graphic(std::make_shared<Geometry::Point>(bx + sx / 2, by + sy), symbol);
+  }
   return result;
 }
 

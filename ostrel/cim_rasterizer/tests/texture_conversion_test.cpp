@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -158,6 +159,46 @@ TEST(Texture_conversion, waves_tile_unless_random_and_empty_templates_do_not)
   EXPECT_FALSE(convert_stroke_layer(stroke(2, {}).get(), 0));
 }
 
+// The tile is cut out at its ends and repeated: every marker of the row
+// that reaches into the tile must be in it, whichever end cuts it.
+TEST(Texture_conversion, markers_along_lines_cut_by_either_end_of_the_tile_are_in_it)
+{
+  const struct {
+    std::vector<double> steps;
+    double offset;
+  } cases[] = {
+      {{10}, 0.5},     // the first marker cut by the start
+      {{10}, 9.5},     // ... by the end
+      {{4, 6}, 25},    // the last one cut by the end
+      {{4, 6}, 0.5},   // the first one cut by the start
+      {{3, 3, 3}, -1}, // a negative offset
+      {{10}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset << ", " << c.steps.size() << " steps");
+    auto along = std::make_shared<Marker_placement>();
+    along->set_type(marker_placement_along_line);
+    along->set_as_double_array(Along_line_key::placement_template, c.steps);
+    along->set_as_double(Along_line_key::offset_along_line, c.offset);
+    auto layer = std::make_shared<Marker_layer>();
+    layer->m_marker = square_marker(4); // reaches 2 each way
+    layer->m_marker_placement = along;
+    const auto line = std::dynamic_pointer_cast<Stroke_layer>(convert_marker_layer(layer.get(), 0));
+    ASSERT_TRUE(line);
+    const double p = tile_of(*line).m_frame.xmax;
+    const std::vector<double> xs = marker_xs(tile_of(*line));
+    // The row's markers from two periods before the tile to two after.
+    double x = std::fmod(c.offset, p) - 2 * p;
+    for (int k = 0; x < 3 * p; ++k) {
+      if (x + 2 > 0 && x - 2 < p) {
+        const bool held = std::any_of(xs.begin(), xs.end(), [&](double v) { return std::abs(v - x) < 1e-9; });
+        EXPECT_TRUE(held) << "marker at " << x;
+      }
+      x += c.steps[std::size_t(k) % c.steps.size()];
+    }
+  }
+}
+
 TEST(Texture_conversion, markers_along_lines_and_inside_polygons)
 {
   auto along = std::make_shared<Marker_placement>();
@@ -170,7 +211,7 @@ TEST(Texture_conversion, markers_along_lines_and_inside_polygons)
   const auto line = std::dynamic_pointer_cast<Stroke_layer>(convert_marker_layer(layer.get(), 2));
   ASSERT_TRUE(line);
   EXPECT_EQ(tile_of(*line).m_frame.xmax, 10);
-  EXPECT_EQ(marker_xs(tile_of(*line)), (std::vector<double>{3, -7}));
+  EXPECT_EQ(marker_xs(tile_of(*line)), (std::vector<double>{3, 13, -7}));
   EXPECT_EQ(tile_of(*line).m_identifier, "2_0");
 
   auto inside = std::make_shared<Marker_placement>();
@@ -189,13 +230,17 @@ TEST(Texture_conversion, markers_along_lines_and_inside_polygons)
   EXPECT_DOUBLE_EQ(tile.m_frame.xmax - tile.m_frame.xmin, 10);
   EXPECT_DOUBLE_EQ(tile.m_frame.ymax - tile.m_frame.ymin, 16);
   EXPECT_EQ(tile.get_envelope(), tile.m_frame); // one grid cell, not one marker
-  ASSERT_EQ(tile.get_graphic_count(), 2u);
+  // The shifted row's marker on both sides of the tile.
+  ASSERT_EQ(tile.get_graphic_count(), 3u);
   const auto& first = static_cast<const Geometry::Point&>(*tile.get_graphic_geometry(0));
   const auto& second = static_cast<const Geometry::Point&>(*tile.get_graphic_geometry(1));
+  const auto& third = static_cast<const Geometry::Point&>(*tile.get_graphic_geometry(2));
   EXPECT_DOUBLE_EQ(first.get_x(), 3);
   EXPECT_DOUBLE_EQ(first.get_y(), 0);
   EXPECT_DOUBLE_EQ(second.get_x(), -2);
   EXPECT_DOUBLE_EQ(second.get_y(), 8);
+  EXPECT_DOUBLE_EQ(third.get_x(), 8);
+  EXPECT_DOUBLE_EQ(third.get_y(), 8);
 
   // Steps that make no grid give no tile, however large the offsets.
   for (double step : {0.0, std::nan(""), HUGE_VAL}) {

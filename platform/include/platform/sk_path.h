@@ -32,7 +32,8 @@ public:
   void rewind();
   // Empties the path and releases its storage.
   void reset();
-  // Room for `extra` more points.
+  // Room for `extra` more points; repeated requests cost amortised
+  // constant time per point, as the storage grows geometrically.
   void incReserve(unsigned extra);
 
   bool isEmpty() const { return verbs_.empty(); }

@@ -20,10 +20,10 @@
 #   amplitude draws as the positive one does).
 # - Markers along a line: the tile is the template's sum long and as high
 #   as the marker's box; markers at fmod(offset along, period) and then one
-#   step of the template after the other, plus one more at the last x (or
-#   one period before the first when the last x is past the period); with
-#   half-gap endings they start at half the last step and there is no
-#   extra one.
+#   step of the template after the other, plus two more: the first one
+#   period on (the last x) and the last one period back, so that a marker
+#   cut by either end of the tile is whole across it; with half-gap endings
+#   they start at half the last step and there are no extra ones.
 # - Markers inside a polygon: each offset is brought to within half its
 #   step by adding or subtracting whole steps until its size is at most
 #   half the step, so an offset of one and a half steps ends at +half a
@@ -31,7 +31,9 @@
 #   step wide and one step high round the marker's box (two steps when odd
 #   rows are shifted), moved by the offsets. The row at the offset is an
 #   unshifted row whatever number of steps was taken off the y offset:
-#   markers at (bx, by) and, with shifted odd rows, (bx - stepX/2, by + stepY).
+#   markers at (bx, by) and, with shifted odd rows, (bx - stepX/2, by + stepY)
+#   and (bx + stepX/2, by + stepY): the shifted marker sits on both sides of
+#   the tile, so each side holds it whole.
 # - Hatches: one separation long, half a separation above and below the
 #   line; the texture turns by the hatch's rotation as given.
 # - A simple marker's box: the half size (with the outline) square turned
@@ -157,7 +159,8 @@ def along_tile(params, marker):
         xs.append(x)
         x += step
     if not half_gap:
-        xs.append(start - p if x > p else x)
+        xs.append(x)
+        xs.append(x - template[-1] - p)
     return dict(frame=[0, box[1], p, box[3]], carried=[], inner=[], graphics=[[v, 0] for v in xs])
 
 
@@ -173,6 +176,7 @@ def inside_tile(params, marker):
     points = [[bx, by]]
     if odd:
         points.append([bx - sx / 2, by + sy])
+        points.append([bx + sx / 2, by + sy])
     return dict(frame=list(frame), angle=angle, carried=[], inner=[], graphics=points)
 
 

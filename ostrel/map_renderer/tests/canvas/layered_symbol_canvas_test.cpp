@@ -1,8 +1,9 @@
 // Layered symbols painted by the canvas back end at two pixel densities:
 // hatch lines land every separation and stay inside the polygon, the
 // hatch's repeated tile paints the same lines as the hatch drawn line by
-// line at any rotation, dashes leave their gaps unpainted, and a hit test
-// and a canvas task may draw one symbol at the same time.
+// line at any rotation, a marker fill's tile paints the markers placed one
+// by one (staggered rows too), dashes leave their gaps unpainted, and a hit
+// test and a canvas task may draw one symbol at the same time.
 #include "map_renderer/canvas_draw_helper.h"
 
 #include "canvas_test_support.h"
@@ -11,6 +12,7 @@
 #include "cim_rasterizer/geometric_effect.h"
 #include "cim_rasterizer/marker.h"
 #include "cim_rasterizer/marker_layer.h"
+#include "cim_rasterizer/marker_placement.h"
 #include "cim_rasterizer/pattern.h"
 #include "cim_rasterizer/stroke_layer.h"
 #include "cim_rasterizer/symbol.h"
@@ -288,6 +290,43 @@ TEST(Layered_symbol_canvas_concurrency, a_canvas_task_and_a_hit_test_draw_one_sy
   second.join();
   EXPECT_EQ(a, 20);
   EXPECT_EQ(b, 20);
+}
+
+} // namespace
+
+namespace {
+
+// Markers every 20 points inside a square, staggered or not: the repeated
+// tile must paint what placing the markers one by one paints. A shifted
+// row's marker straddles the tile's side, so the tile must hold it whole
+// on both sides or every other row shows half markers.
+TEST(Layered_symbol_canvas, marker_fill_tiles_paint_the_markers_placed_one_by_one)
+{
+  for (bool staggered : {false, true}) {
+    SCOPED_TRACE(staggered);
+    auto placement = std::make_shared<Cim::Marker_placement>();
+    placement->set_type(Cim::marker_placement_inside_polygon);
+    placement->set_as_double(Cim::Inside_polygon_key::step_x, 20);
+    placement->set_as_double(Cim::Inside_polygon_key::step_y, 20);
+    placement->set_as_boolean(Cim::Inside_polygon_key::shift_odd_rows, staggered);
+    auto marker = std::make_shared<Cim::Simple_marker>();
+    marker->m_type = Cim::Simple_marker::square;
+    marker->m_size = 8;
+    marker->m_fill_color = black;
+    auto layer = std::make_shared<Cim::Marker_layer>();
+    layer->m_marker = marker;
+    layer->m_marker_placement = placement;
+    Canvas tiled(72, 200), direct(72, 200);
+    direct.helper.set_direct_layers(true);
+    tiled.draw(symbol_of(layer), square(0, 0, 200, 200));
+    direct.draw(symbol_of(layer), square(0, 0, 200, 200));
+    ASSERT_EQ(count_alpha(direct.bitmap), 100 * 64);
+    int differ = 0;
+    for (int y = 0; y < tiled.size; ++y)
+      for (int x = 0; x < tiled.size; ++x)
+        differ += pixel(tiled.bitmap, x, y) != pixel(direct.bitmap, x, y);
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 } // namespace
