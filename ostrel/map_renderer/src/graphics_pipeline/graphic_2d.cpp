@@ -325,6 +325,12 @@ bool Graphic_2D::get_relative_location_(const Geometry::Point_2D& position, Geom
   offset = Geometry::Point_2D(position.x - anchor.x, position.y - anchor.y);
   Geometry::Transformation_2D shift;
   shift.set_shift(offset.x, offset.y);
+  // A geometry someone else also holds (the caller who made it, a label
+  // source or hit test reading it on its own thread) is never changed in
+  // place: the graphic moves a copy of its own and the others keep what
+  // they read. Held by the graphic alone, it is moved where it is.
+  if (geometry_.use_count() > 1)
+    geometry_ = std::shared_ptr<Geometry::Geometry>(geometry_->clone());
   geometry_->apply_transformation(shift);
   return true;
 }

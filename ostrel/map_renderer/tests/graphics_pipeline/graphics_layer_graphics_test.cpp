@@ -238,13 +238,28 @@ TEST(Graphics_layer, graphics_move_by_the_centre_of_their_geometry)
   square->line_to(4, 2);
   square->line_to(0, 2);
   const int id = layer->add_graphic(mr::Graphic_2D::create(nullptr, square));
+  // What a reader took before the move (a label source, a hit test on its
+  // own thread) keeps the position it read; the graphic's geometry moves.
+  const std::shared_ptr<geo::Geometry> read_before = layer->get_geometry(id);
   layer->move_graphic(id, 10, 10);
   geo::Envelope_2D e;
-  square->query_envelope(e);
+  layer->get_geometry(id)->query_envelope(e);
   EXPECT_DOUBLE_EQ(e.xmin, 8);
   EXPECT_DOUBLE_EQ(e.xmax, 12);
   EXPECT_DOUBLE_EQ(e.ymin, 9);
   EXPECT_DOUBLE_EQ(e.ymax, 11);
+  for (const auto& held : {std::shared_ptr<geo::Geometry>(square), read_before}) {
+    held->query_envelope(e);
+    EXPECT_DOUBLE_EQ(e.xmin, 0);
+    EXPECT_DOUBLE_EQ(e.xmax, 4);
+  }
+  // Held by the graphic alone, the geometry is moved where it is.
+  const geo::Geometry* own = layer->get_geometry(id).get();
+  square.reset();
+  layer->move_graphic(id, 20, 20);
+  EXPECT_EQ(layer->get_geometry(id).get(), own);
+  layer->get_geometry(id)->query_envelope(e);
+  EXPECT_DOUBLE_EQ(e.xmin, 18);
 
   // Without geometry a move gives the graphic a point; a NaN takes it away.
   auto bare = mr::Graphic_2D::create();
