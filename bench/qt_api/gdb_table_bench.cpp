@@ -108,6 +108,9 @@ void BM_local_add_features(benchmark::State& state)
     state.PauseTiming();
     auto geodatabase = std::make_unique<Geodatabase>(QString::fromStdString(empty_copy("wells_added.geodatabase")));
     GeodatabaseFeatureTable* table = geodatabase->geodatabaseFeatureTableByLayerId(0);
+    // The features are made inside the timing, as GDAL's side makes its own;
+    // the table keeps those it adds and releases them when it goes.
+    state.ResumeTiming();
     QList<Feature*> features;
     for (int i = 0; i < added_count; ++i) {
       const Added_well well = added_well(i);
@@ -118,7 +121,6 @@ void BM_local_add_features(benchmark::State& state)
                                               {"Drilled", QDateTime(well.drilled, QTime(0, 0), Qt::UTC)}},
                                              table, Point(well.x, well.y, wgs84)));
     }
-    state.ResumeTiming();
     const QList<qint64> ids = table->addFeatures(features);
     // Closed inside the timing, as GDAL's side is (its driver builds the
     // spatial index at close): the file is complete only then.
