@@ -200,6 +200,12 @@ void Sequence::apply_alpha(std::uint8_t alpha)
   sequence_content_changed_(vf_transformed_in_place, nullptr);
 }
 
+void Sequence::apply_alpha_unreported_(std::uint8_t alpha)
+{
+  std::lock_guard<std::mutex> vertices(vertex_mutex_);
+  vertices_.apply_alpha(alpha, base_alpha_);
+}
+
 void Sequence::scale_locked_(double ratio, const Geometry::Point_2D& center)
 {
   vertices_.scale_by_ratio(ratio, center.x, center.y);

@@ -143,6 +143,10 @@ public:
 
   // Vertex-value changes, each reported as an in-place transform.
   virtual void apply_alpha(std::uint8_t alpha);
+  // The vertex rewrite of apply_alpha alone, for a buffer's batch of
+  // alphas (Graphic_buffer::apply_alphas), which holds the content lock
+  // and reports the change itself.
+  void apply_alpha_unreported_(std::uint8_t alpha);
   // Point format only (screen offsets).
   virtual void scale(double ratio, const Geometry::Point_2D& center);
   virtual void rotate(double degrees, const Geometry::Point_2D& center);
