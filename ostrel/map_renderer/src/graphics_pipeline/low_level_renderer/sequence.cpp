@@ -356,6 +356,14 @@ void Sequence::set_use_index_buffer(bool use)
   vertices_.set_use_index_buffer(use);
 }
 
+void Sequence::reserve_quads(std::size_t count)
+{
+  if (vertices_.use_index_buffer())
+    vertices_.reserve_more(4 * count, 6 * count);
+  else
+    vertices_.reserve_more(6 * count, 0);
+}
+
 void Sequence::check_open_for_building_() const
 {
   if (in_buffer_.load())

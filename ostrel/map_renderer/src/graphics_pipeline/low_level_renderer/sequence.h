@@ -173,6 +173,10 @@ public:
 
   // Building. Throws Internal_error_exception once vertices exist.
   void set_use_index_buffer(bool use);
+  // Room for `count` more quads as add_quad_relative_ lays them (four
+  // vertices and six indices, or six vertices without an index buffer);
+  // after set_use_index_buffer.
+  void reserve_quads(std::size_t count);
   bool use_index_buffer() const { return vertices_.use_index_buffer(); }
   std::uint32_t append_unique_vertex(float mx, float my, float vx, float vy, float u, float v,
                                      std::uint32_t color)
