@@ -20,7 +20,8 @@ void Sequence_alpha_batch::add(const std::shared_ptr<Sequence>& sequence, std::u
 
 void Sequence_alpha_batch::add(const Multi_sequence& group, std::uint8_t alpha)
 {
-  group.for_each([&](const Multi_sequence::Member& m) { add(m, alpha); });
+  for (const Multi_sequence::Member& m : group.members())
+    add(m, alpha);
 }
 
 void Sequence_alpha_batch::apply()
