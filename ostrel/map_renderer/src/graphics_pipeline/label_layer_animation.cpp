@@ -5,7 +5,6 @@
 // animation steps that fade, move and turn label graphics.
 #include "map_renderer/label_layer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -339,10 +338,6 @@ void Label_layer::step_animation_()
     m_last_step_time_ms = now;
     ids.assign(m_animated_ids.begin(), m_animated_ids.end());
   }
-  // In the order the labels were made, which is mostly the order their
-  // graphics and sequences lie in memory: a step touches thousands of them
-  // and waits less on memory walking them in that order.
-  std::sort(ids.begin(), ids.end());
   if (ids.empty())
     return;
 

@@ -10,6 +10,7 @@
 #include "graphics_pipeline/low_level_renderer/multi_sequence.h"
 #include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
 #include "test_sequences.h"
+#include "vertex_buffer_readback.h"
 
 #include "../../gl_host.h"
 
@@ -67,25 +68,9 @@ protected:
     Null_visitor visitor;
     buffer.visit_sequences(device_, visitor, Graphic_buffer::throttling_off);
   }
-  // Every drawn sequence's block holds its vertices, relative to the
-  // buffer's world origin.
   void expect_blocks_match(Graphic_buffer& buffer)
   {
-    void* mapped = nullptr;
-    ASSERT_TRUE(buffer.vertex_buffer());
-    ASSERT_TRUE(buffer.vertex_buffer()->lock(device_, &mapped, 0, 0, false, false));
-    const auto* bytes = static_cast<const std::uint8_t*>(mapped);
-    const Geometry::Point_2D world = buffer.world_origin();
-    for (const auto& s : buffer.draw_order()) {
-      std::vector<std::uint32_t> want(s->vertices().words().begin(), s->vertices().words().end());
-      Sequence_vertex_list::shift_map_coordinates(want.data(), want.size(),
-                                                  s->vertices().origin().x - world.x,
-                                                  s->vertices().origin().y - world.y);
-      ASSERT_GE(s->vertex_buffer_start_byte(), 0);
-      EXPECT_EQ(0, std::memcmp(bytes + s->vertex_buffer_start_byte(), want.data(), want.size() * 4))
-          << "sequence at " << s->vertex_buffer_start_byte();
-    }
-    buffer.vertex_buffer()->unlock(device_);
+    map_renderer_test::expect_blocks_match(device_, buffer);
   }
 
   // Two buffers: in the first a drawn sequence of base alpha 200, one added
