@@ -41,6 +41,8 @@ class Label_engine;
 }
 namespace Map_renderer {
 
+class Sequence_alpha_batch;
+
 class Label_layer : public Graphics_layer, public Labeling::Label_layer_interface<2> {
   struct Private_key {};
 
@@ -131,9 +133,11 @@ protected:
 
 private:
   void step_animation_();
-  // Under m_mutex; false when the label's animation is over.
-  bool step_label_(const std::shared_ptr<Graphic>& g, double elapsed_ms,
-                   std::vector<int>& removals);
+  // Under m_mutex; false when the label's animation is over. The fade's
+  // alpha goes into `alphas`, which the step applies for all its labels
+  // before it lets go of m_mutex.
+  bool step_label_(const std::shared_ptr<Graphic>& g, double elapsed_ms, std::vector<int>& removals,
+                   Sequence_alpha_batch& alphas);
   void stop_labeling_();
   void track_nearest_scale_thresholds_(float scale, float limit);
   void add_to_animation_list_(int id);

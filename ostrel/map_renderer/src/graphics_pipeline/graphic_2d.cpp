@@ -10,6 +10,7 @@
 #include "geometry/point.h"
 #include "geometry/transformation_2d.h"
 #include "graphics_pipeline/low_level_renderer/multi_sequence.h"
+#include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
 #include "graphics_pipeline/low_level_renderer/sequence_factory.h"
 #include "map_renderer/angle_deg.h"
 #include "map_renderer/graphics_layer.h"
@@ -123,6 +124,15 @@ void Graphic_2D::set_alpha(std::uint8_t alpha)
   alpha_ = alpha;
   if (multi_sequence_)
     multi_sequence_->apply_alpha(alpha);
+}
+
+void Graphic_2D::set_alpha_in_batch_(std::uint8_t alpha, Sequence_alpha_batch& batch)
+{
+  if (alpha == alpha_)
+    return;
+  alpha_ = alpha;
+  if (multi_sequence_)
+    batch.add(*multi_sequence_, alpha);
 }
 
 void Graphic_2D::set_draw_index(std::int32_t index)

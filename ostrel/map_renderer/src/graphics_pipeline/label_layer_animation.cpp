@@ -6,9 +6,11 @@
 #include "map_renderer/label_layer.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "common/exception.h"
 #include "common/pplx_extensions.h"
+#include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
 #include "labeling/label_engine.h"
 #include "map_renderer/angle_deg.h"
 #include "map_renderer/animation.h"
@@ -345,6 +347,7 @@ void Label_layer::step_animation_()
     token = m_cancellation.get_token();
   }
   std::vector<int> removals;
+  Sequence_alpha_batch alphas;
   {
     Lock lock(m_mutex);
     for (const int id : ids) {
@@ -354,7 +357,7 @@ void Label_layer::step_animation_()
       bool running = false;
       if (g) {
         try {
-          running = step_label_(g, elapsed, removals);
+          running = step_label_(g, elapsed, removals, alphas);
         } catch (const Common::Exception& e) {
           Platform::log_print(
               Platform::log_error, "Ostrel",
@@ -369,6 +372,9 @@ void Label_layer::step_animation_()
       if (!running)
         take_from_animation_list_(id);
     }
+    // Before the lock goes: a later change of a label's alpha must not be
+    // overwritten by this step's.
+    alphas.apply();
   }
   // A label removed by other means meanwhile keeps the others from nothing.
   for (const int id : removals) {
@@ -381,7 +387,7 @@ void Label_layer::step_animation_()
 }
 
 bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
-                              std::vector<int>& removals)
+                              std::vector<int>& removals, Sequence_alpha_batch& alphas)
 {
   const Label_state state(g->get_attributes_const_ref());
 
@@ -465,7 +471,11 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
       amount = value < 0.0f ? 0 : value > v ? full : static_cast<std::uint8_t>(value);
     }
     const std::uint8_t alpha = fading_in ? amount : static_cast<std::uint8_t>(full - amount);
-    g->set_alpha(alpha);
+    // A graphic kind of its own may watch its alpha: it is given the call.
+    if (typeid(*g) == typeid(Graphic_2D))
+      Graphic_2D::Access::set_alpha_in_batch_(g, alpha, alphas);
+    else
+      g->set_alpha(alpha);
     fade_done = fading_in ? alpha >= full : alpha == 0;
     if (fade_done) {
       f &= ~fade_running;

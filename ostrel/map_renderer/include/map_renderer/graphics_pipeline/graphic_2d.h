@@ -25,6 +25,7 @@ struct Fixed_128;
 namespace Map_renderer {
 
 class Multi_sequence;
+class Sequence_alpha_batch;
 class Sequence_factory;
 class Symbol;
 struct Transform_info;
@@ -88,6 +89,9 @@ private:
   // Zero and non-finite factors are refused: false, nothing changes.
   bool scale_(float factor, const Geometry::Point_2D& anchor);
   bool set_graphic_alpha_(std::uint8_t alpha);
+  // As set_alpha, the sequences' change left in `batch` for the caller to
+  // apply before it lets go of the graphic.
+  void set_alpha_in_batch_(std::uint8_t alpha, Sequence_alpha_batch& batch);
   bool set_symbol_offset_(const Geometry::Point_2D& offset);
   bool move_to_(const Geometry::Point_2D& position);
   bool transform_(const Transform_info& info, const Geometry::Point_2D& anchor);
@@ -142,6 +146,10 @@ public:
   static bool move_to_(const G& g, const Geometry::Point_2D& p) { return of(g).move_to_(p); }
   static bool set_symbol_offset_(const G& g, const Geometry::Point_2D& o) { return of(g).set_symbol_offset_(o); }
   static bool set_graphic_alpha_(const G& g, std::uint8_t a) { return of(g).set_graphic_alpha_(a); }
+  static void set_alpha_in_batch_(const G& g, std::uint8_t a, Sequence_alpha_batch& batch)
+  {
+    of(g).set_alpha_in_batch_(a, batch);
+  }
   static bool need_sequence_refresh_for_halo(const G& g) { return of(g).need_sequence_refresh_for_halo_(); }
   static bool has_placeholder_sequence_for(const G& g, const Common::Fixed_128& id)
   {

@@ -52,6 +52,7 @@ namespace Map_renderer {
 class Sequence_factory;
 enum class Sequence_factory_mode : int;
 class Sequence_runs;
+struct Sequence_alpha_change;
 class Sequence_tessellator;
 class Sequence_visitor;
 class Vector_pipeline;
@@ -140,6 +141,11 @@ public:
                                               std::uint32_t flags);
   void change_sequence_z_order(const std::shared_ptr<Sequence>& sequence,
                                const Sequence_z_order& order);
+  // New alphas of many sequences at once (Sequence_alpha_batch), the same
+  // vertex words as apply_alpha on each: one content lock, one report.
+  // Each change this buffer writes is marked applied; those of sequences
+  // not its own are made through apply_alpha.
+  void apply_alphas(Sequence_alpha_change* first, Sequence_alpha_change* last);
 
   // Moves the origin the uploaded map coordinates are relative to; every
   // drawn sequence is re-uploaded in place at the next visit.
@@ -227,6 +233,11 @@ protected:
   // At most one entry per sequence, in the order they came.
   using Pending_updates = Pending_queue<Pending_update_type>;
   using Pending = Pending_updates::Entry;
+
+  // Reports the applied changes of apply_alphas whose sequences are still
+  // members, as on_sequence_content_changed reports an in-place transform.
+  virtual void report_alphas_applied_(const Sequence_alpha_change* first,
+                                      const Sequence_alpha_change* last);
 
   void visit_sequences_(const std::shared_ptr<HAL::Device>& device, Sequence_visitor& visitor,
                         Allow_throttling allow, bool reverse);

@@ -40,6 +40,7 @@ public:
   // std::bad_function_call for an empty function when there are members.
   void for_each(const std::function<void(const Member&)>& function) const;
   bool has_placeholder_for(const Common::Fixed_128& id) const;
+  const std::vector<Member>& members() const { return members_; }
   std::size_t size() const { return members_.size(); }
   bool empty() const { return members_.empty(); }
 

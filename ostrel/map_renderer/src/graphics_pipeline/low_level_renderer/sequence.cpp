@@ -200,6 +200,12 @@ void Sequence::apply_alpha(std::uint8_t alpha)
   sequence_content_changed_(vf_transformed_in_place, nullptr);
 }
 
+void Sequence::apply_alpha_unreported_(std::uint8_t alpha)
+{
+  std::lock_guard<std::mutex> vertices(vertex_mutex_);
+  vertices_.apply_alpha(alpha, base_alpha_);
+}
+
 void Sequence::scale_locked_(double ratio, const Geometry::Point_2D& center)
 {
   vertices_.scale_by_ratio(ratio, center.x, center.y);
@@ -348,6 +354,14 @@ void Sequence::set_use_index_buffer(bool use)
     throw Common::Internal_error_exception(
         "Index buffer usage cannot be changed on non-empty sequence", component);
   vertices_.set_use_index_buffer(use);
+}
+
+void Sequence::reserve_quads(std::size_t count)
+{
+  if (vertices_.use_index_buffer())
+    vertices_.reserve_more(4 * count, 6 * count);
+  else
+    vertices_.reserve_more(6 * count, 0);
 }
 
 void Sequence::check_open_for_building_() const

@@ -144,6 +144,10 @@ public:
 
   // Vertex-value changes, each reported as an in-place transform.
   virtual void apply_alpha(std::uint8_t alpha);
+  // The vertex rewrite of apply_alpha alone, for a buffer's batch of
+  // alphas (Graphic_buffer::apply_alphas), which holds the content lock
+  // and reports the change itself.
+  void apply_alpha_unreported_(std::uint8_t alpha);
   // Point format only (screen offsets).
   virtual void scale(double ratio, const Geometry::Point_2D& center);
   virtual void rotate(double degrees, const Geometry::Point_2D& center);
@@ -170,6 +174,10 @@ public:
 
   // Building. Throws Internal_error_exception once vertices exist.
   void set_use_index_buffer(bool use);
+  // Room for `count` more quads as add_quad_relative_ lays them (four
+  // vertices and six indices, or six vertices without an index buffer);
+  // after set_use_index_buffer.
+  void reserve_quads(std::size_t count);
   bool use_index_buffer() const { return vertices_.use_index_buffer(); }
   std::uint32_t append_unique_vertex(float mx, float my, float vx, float vy, float u, float v,
                                      std::uint32_t color)

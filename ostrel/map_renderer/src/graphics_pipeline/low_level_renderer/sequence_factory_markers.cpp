@@ -341,18 +341,33 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
     }
   }
 
-  for_each_position_(geometry, true, [&](const Point_2D& position) {
+  // Every glyph of every pass, in drawing order, looked up at the first
+  // position under one hold of the textures' lock; the few not stored yet
+  // are rasterised one by one. The quads of one position are known, so a
+  // sequence is given room for the rest of them when it starts.
+  std::size_t glyphs_per_pass = 0;
+  for (const auto& run : runs.runs)
+    glyphs_per_pass += std::size_t(run.glyph_count());
+  const std::size_t quads_per_position = glyphs_per_pass * passes.size();
+  std::vector<std::shared_ptr<Texture_glyph>> glyphs;
+  const auto look_up_glyphs = [&] {
+    std::vector<Common::Fixed_128> keys;
+    keys.reserve(quads_per_position);
     for (const Pass& pass : passes)
-      for (const auto& run : runs.runs) {
-        const double run_x = std::round(text_offset.x + run.x);
-        const double run_y = std::round(runs.height - run.y + text_offset.y);
-        for (int g = 0; g < run.glyph_count(); ++g) {
-          const std::uint32_t index = run.glyphs[std::size_t(g)];
-          const bool positioned = run.positions.size() >= 2 * std::size_t(g) + 2;
-          const Point_2D offset(run_x + (positioned ? run.positions[2 * std::size_t(g)] : 0.0),
-                                run_y - (positioned ? run.positions[2 * std::size_t(g) + 1] : 0.0));
-          const Common::Fixed_128 key = glyph_id(*texture_font, pass.type, std::uint16_t(index));
-          auto glyph = textures->get_marker_glyph(
+      for (const auto& run : runs.runs)
+        for (const std::uint32_t index : run.glyphs)
+          keys.push_back(glyph_id(*texture_font, pass.type, std::uint16_t(index)));
+    glyphs.resize(keys.size());
+    textures->find_glyphs(keys.data(), keys.size(), glyphs.data());
+    std::size_t k = 0;
+    for (const Pass& pass : passes)
+      for (const auto& run : runs.runs)
+        for (const std::uint32_t index : run.glyphs) {
+          const Common::Fixed_128& key = keys[k];
+          std::shared_ptr<Texture_glyph>& glyph = glyphs[k++];
+          if (glyph)
+            continue;
+          glyph = textures->get_marker_glyph(
               key, true,
               [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
                 auto bitmap = physical->draw_glyph(flat, pass.flags, SkSize{padding, padding}, index);
@@ -366,14 +381,31 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
                 return image;
               },
               Textures_manager::storage_atlas);
+        }
+  };
+
+  for_each_position_(geometry, true, [&](const Point_2D& position) {
+    if (glyphs.size() != quads_per_position)
+      look_up_glyphs();
+    std::size_t k = 0;
+    for (const Pass& pass : passes)
+      for (const auto& run : runs.runs) {
+        const double run_x = std::round(text_offset.x + run.x);
+        const double run_y = std::round(runs.height - run.y + text_offset.y);
+        for (int g = 0; g < run.glyph_count(); ++g) {
+          const std::shared_ptr<Texture_glyph>& glyph = glyphs[k++];
           if (!glyph)
             continue;
+          const bool positioned = run.positions.size() >= 2 * std::size_t(g) + 2;
+          const Point_2D offset(run_x + (positioned ? run.positions[2 * std::size_t(g)] : 0.0),
+                                run_y - (positioned ? run.positions[2 * std::size_t(g) + 1] : 0.0));
           if (current && (current->texture_mosaic() != glyph->mosaic() || current->base_alpha() != pass.color.a))
             finish();
           if (!current) {
-            current = Text_sequence::create(glyph->mosaic(), origin, world_width_, z_order, pass.color,
-                                            std::uint32_t(id), 1);
+            current = Text_sequence::create(glyph->mosaic(), origin, world_width_, z_order,
+                                            pass.color, std::uint32_t(id), 0);
             current->set_use_index_buffer(buffer_->use_index_buffer());
+            current->reserve_quads(quads_per_position - (k - 1));
           }
           const double value = run.values.size() > std::size_t(g) ? run.values[std::size_t(g)] : 0.0;
           current->add_glyph(glyph, position, offset, pass.color, value, offset);

@@ -100,6 +100,14 @@ std::shared_ptr<Texture_glyph> Textures_manager::find_glyph_(const Common::Fixed
   return find_locked_(key);
 }
 
+void Textures_manager::find_glyphs(const Common::Fixed_128* keys, std::size_t count,
+                                   std::shared_ptr<Texture_glyph>* out) const
+{
+  Common::Scoped_read_write_lock lock(lock_, false);
+  for (std::size_t i = 0; i < count; ++i)
+    out[i] = find_locked_(keys[i]);
+}
+
 std::shared_ptr<Texture_mosaic> Textures_manager::add_new_mosaic_()
 {
   auto mosaic = Texture_mosaic::create(atlas_width, atlas_height, true);

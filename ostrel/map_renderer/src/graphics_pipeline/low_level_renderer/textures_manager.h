@@ -64,6 +64,11 @@ public:
   // throws Internal_error_exception.
   std::shared_ptr<Texture_glyph> get_marker_glyph(const Common::Fixed_128& key, bool with_halo,
                                                   const Rasterize& rasterize, Storage_hint hint);
+  // The stored glyphs of `count` keys, found under one hold of the lock
+  // (a text's glyphs are looked up together): out[i] is keys[i]'s glyph or
+  // null, for get_marker_glyph to make.
+  void find_glyphs(const Common::Fixed_128* keys, std::size_t count,
+                   std::shared_ptr<Texture_glyph>* out) const;
   std::shared_ptr<Texture_glyph> get_symbol_glyph(const Common::Fixed_128& key,
                                                   Symbol_data_provider* provider, Storage_hint hint);
   // The strip of a line style at a width in pixels (the null style's for a

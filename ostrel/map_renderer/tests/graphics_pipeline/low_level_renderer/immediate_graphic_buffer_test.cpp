@@ -10,6 +10,7 @@
 
 #include "../../gl_host.h"
 #include "test_sequences.h"
+#include "vertex_buffer_readback.h"
 
 #include "common/exception.h"
 #include "hal/vertex_buffer.h"
@@ -64,26 +65,7 @@ protected:
       s->add_quad(i, i);
     return s;
   }
-  // Every drawn sequence's block holds its vertices, relative to the
-  // buffer's world origin.
-  void expect_blocks_match()
-  {
-    void* mapped = nullptr;
-    ASSERT_TRUE(buffer_->vertex_buffer());
-    ASSERT_TRUE(buffer_->vertex_buffer()->lock(device_, &mapped, 0, 0, false, false));
-    const auto* bytes = static_cast<const std::uint8_t*>(mapped);
-    const Geometry::Point_2D world = buffer_->world_origin();
-    for (const auto& s : buffer_->draw_order()) {
-      std::vector<std::uint32_t> want(s->vertices().words().begin(), s->vertices().words().end());
-      Sequence_vertex_list::shift_map_coordinates(want.data(), want.size(), s->vertices().origin().x - world.x,
-                                                  s->vertices().origin().y - world.y);
-      ASSERT_GE(s->vertex_buffer_start_byte(), 0);
-      ASSERT_LE(std::int32_t(want.size() * 4), s->vertex_buffer_size());
-      EXPECT_EQ(0, std::memcmp(bytes + s->vertex_buffer_start_byte(), want.data(), want.size() * 4))
-          << "sequence at " << s->vertex_buffer_start_byte();
-    }
-    buffer_->vertex_buffer()->unlock(device_);
-  }
+  void expect_blocks_match() { map_renderer_test::expect_blocks_match(device_, *buffer_); }
   void visit()
   {
     auto display = Display_properties::create(1.0, {0, 0}, 96.0, 0.0, 64, 48, 96);

@@ -460,6 +460,54 @@ TEST(Factory_halo_images, markers_and_texts_store_a_halo_image_only_when_they_as
   }
 }
 
+TEST_F(Factory,
+       texture_font_texts_give_every_position_the_same_glyph_quads_whether_glyphs_are_new_or_stored)
+{
+  // A repeated letter, a halo pass and two positions: the glyphs are made
+  // during the first build and found in the second.
+  Cim_rasterizer::Text_info info;
+  info.outline_width = 1;
+  info.outline_color = {255, 255, 255, 200};
+  info.color = {0, 0, 0, 255};
+  auto text = Texture_font_symbol::create("Mama", {"DejaVu Sans", 12, 16}, info);
+  auto two_places = std::make_shared<Geometry::Multi_point>();
+  two_places->add(0.0, 0.0);
+  two_places->add(50.0, 20.0);
+  const auto build = [&] {
+    auto group = factory()->create(std::static_pointer_cast<Symbol>(text), two_places, z, 0, 1, {},
+                                   Line_connector_mode::as_symbol);
+    return group ? members(*group) : std::vector<Multi_sequence::Member>{};
+  };
+  const auto made = build(), stored = build();
+  // Halo and text at the first position, then at the second.
+  ASSERT_EQ(4u, made.size());
+  ASSERT_EQ(made.size(), stored.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(made[i]->vertices().words(), stored[i]->vertices().words());
+    EXPECT_EQ(made[i]->texture_mosaic(), stored[i]->texture_mosaic());
+    EXPECT_EQ(4 * vertices_per_glyph, made[i]->vertices().vertex_count()) << "four glyphs a pass";
+  }
+  EXPECT_EQ(200, made[0]->base_alpha());
+  EXPECT_EQ(255, made[1]->base_alpha());
+  // The second position repeats the first's quads (screen offsets and
+  // texture corners: words 2 to 5 of each vertex) at its own map point.
+  for (std::size_t pass = 0; pass < 2; ++pass) {
+    const auto& first = made[pass]->vertices().words();
+    const auto& second = made[pass + 2]->vertices().words();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t v = 0; v < first.size(); v += Sequence_vertex_list::vertex_size_in_uints)
+      for (std::size_t w = 2; w < 6; ++w)
+        ASSERT_EQ(first[v + w], second[v + w])
+            << "pass " << pass << " vertex " << v / 8 << " word " << w;
+  }
+  // The repeated letter's quads cut the same glyph from the texture.
+  const auto& words = made[1]->vertices().words();
+  const std::size_t quad = 6 * Sequence_vertex_list::vertex_size_in_uints;
+  for (std::size_t w = 4; w < 6; ++w)
+    EXPECT_EQ(words[1 * quad + w], words[3 * quad + w]);
+}
+
 TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)
 {
   Cim_rasterizer::Text_info info;

@@ -1,0 +1,56 @@
+// The batch's grouping: the changes of one buffer go to it together. The
+// buffers of a batch are few (a layer's labels share one), so the changes
+// are partitioned by owner in place rather than sorted or hashed; when all
+// share one buffer the partition moves nothing.
+#include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
+
+#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/multi_sequence.h"
+
+#include <algorithm>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+void Sequence_alpha_batch::add(const std::shared_ptr<Sequence>& sequence, std::uint8_t alpha)
+{
+  if (sequence)
+    changes_.push_back(Sequence_alpha_change{sequence, alpha, false});
+}
+
+void Sequence_alpha_batch::add(const Multi_sequence& group, std::uint8_t alpha)
+{
+  for (const Multi_sequence::Member& m : group.members())
+    add(m, alpha);
+}
+
+void Sequence_alpha_batch::apply()
+{
+  std::vector<Sequence_alpha_change> changes;
+  changes.swap(changes_);
+  auto begin = changes.begin();
+  while (begin != changes.end()) {
+    const Graphic_buffer* owner = begin->sequence->owner();
+    const auto end =
+        std::stable_partition(begin, changes.end(), [owner](const Sequence_alpha_change& c) {
+          return c.sequence->owner() == owner;
+        });
+    // The owner pointer is for comparison only; the buffer is reached
+    // through a member. The buffer checks each change's owner again and
+    // leaves a sequence that is not its own to apply_alpha.
+    std::shared_ptr<Graphic_buffer> buffer = owner ? begin->sequence->buffer() : nullptr;
+    if (buffer) {
+      buffer->apply_alphas(&*begin, &*begin + (end - begin));
+    } else {
+      for (auto c = begin; c != end; ++c)
+        c->sequence->apply_alpha(c->alpha);
+    }
+    begin = end;
+  }
+  // The storage is kept for the next batch.
+  changes.clear();
+  changes.swap(changes_);
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

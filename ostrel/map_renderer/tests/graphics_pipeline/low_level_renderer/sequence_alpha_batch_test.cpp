@@ -1,0 +1,258 @@
+// Alpha batches against the single changes they stand for: the same vertex
+// words and the same pending updates in each of two buffers (drawn, newly
+// added, leaving and loose sequences), the blocks uploaded at the next
+// visit, the immediate buffer's pending flag; and builders on four threads
+// fading in batches while the render thread visits.
+#include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
+
+#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/multi_sequence.h"
+#include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
+#include "test_sequences.h"
+#include "vertex_buffer_readback.h"
+
+#include "../../gl_host.h"
+
+#include "hal/vertex_buffer.h"
+#include "map_renderer/vector_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using map_renderer_test::Test_sequence;
+
+namespace {
+
+class Null_visitor : public Sequence_visitor {
+public:
+  bool visit(const std::shared_ptr<Sequence>&) override { return true; }
+};
+
+std::shared_ptr<Test_sequence> quads(int count, double x, std::uint8_t base_alpha = 255)
+{
+  Test_sequence::Options o;
+  o.origin = {x, 0};
+  o.color.a = base_alpha;
+  auto s = Test_sequence::create(o);
+  for (int i = 0; i < count; ++i)
+    s->add_quad(i, i);
+  return s;
+}
+
+// The colour's word in a 32-byte vertex; alpha is its high byte.
+constexpr int color_word = 6;
+
+std::uint32_t alpha_byte_of_first_vertex(const Sequence& s)
+{
+  return s.vertices().words()[color_word] >> 24;
+}
+
+class Sequence_alpha_batch_gl : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    std::string why;
+    device_ = map_renderer_test::bind_gl_host(why);
+    if (!device_)
+      GTEST_SKIP() << why;
+  }
+  void visit(Graphic_buffer& buffer)
+  {
+    Null_visitor visitor;
+    buffer.visit_sequences(device_, visitor, Graphic_buffer::throttling_off);
+  }
+  void expect_blocks_match(Graphic_buffer& buffer)
+  {
+    map_renderer_test::expect_blocks_match(device_, buffer);
+  }
+
+  // Two buffers: in the first a drawn sequence of base alpha 200, one added
+  // after the last visit and one on its way out; a drawn one in the second;
+  // and one in no buffer.
+  struct World {
+    std::shared_ptr<Graphic_buffer> a, b;
+    std::shared_ptr<Test_sequence> drawn_a, fresh_a, leaving_a, drawn_b, loose;
+    std::vector<std::shared_ptr<Test_sequence>> all() const
+    {
+      return {drawn_a, fresh_a, leaving_a, drawn_b, loose};
+    }
+  };
+  World make_world()
+  {
+    World w;
+    w.a = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    w.b = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    w.drawn_a = quads(2, 0, 200);
+    w.leaving_a = quads(1, 10);
+    w.drawn_b = quads(3, 20);
+    w.drawn_a->add_to_buffer(w.a);
+    w.leaving_a->add_to_buffer(w.a);
+    w.drawn_b->add_to_buffer(w.b);
+    visit(*w.a);
+    visit(*w.b);
+    w.fresh_a = quads(1, 30);
+    w.fresh_a->add_to_buffer(w.a);
+    w.leaving_a->remove_from_buffer();
+    w.loose = quads(1, 40);
+    return w;
+  }
+
+  std::shared_ptr<HAL::Device> device_;
+};
+
+} // namespace
+
+TEST_F(Sequence_alpha_batch_gl, writes_the_words_and_queues_the_updates_that_single_changes_would)
+{
+  World single = make_world(), batched = make_world();
+  const std::uint8_t group_alpha = 90, b_alpha = 33, loose_alpha = 7, leaving_alpha = 250;
+  single.drawn_a->apply_alpha(group_alpha);
+  single.fresh_a->apply_alpha(group_alpha);
+  single.drawn_b->apply_alpha(b_alpha);
+  single.loose->apply_alpha(loose_alpha);
+  single.leaving_a->apply_alpha(leaving_alpha);
+
+  // The first buffer's members come before and after the second's and the
+  // loose one's; two of them as a group.
+  Sequence_alpha_batch batch;
+  auto group = Multi_sequence::create();
+  group->add(batched.drawn_a);
+  group->add(batched.fresh_a);
+  batch.add(batched.drawn_b, b_alpha);
+  batch.add(*group, group_alpha);
+  batch.add(batched.loose, loose_alpha);
+  batch.add(batched.leaving_a, leaving_alpha);
+  batch.add(nullptr, 1);
+  EXPECT_EQ(5u, batch.size());
+  batch.apply();
+  EXPECT_TRUE(batch.empty());
+
+  const auto s = single.all(), b = batched.all();
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s[i]->vertices().words(), b[i]->vertices().words());
+  }
+  EXPECT_EQ(group_alpha * 200u / 255u, alpha_byte_of_first_vertex(*batched.drawn_a));
+  EXPECT_EQ(Graphic_buffer::put_in_place_transform,
+            batched.a->pending_update(batched.drawn_a.get()));
+  EXPECT_EQ(Graphic_buffer::put_add, batched.a->pending_update(batched.fresh_a.get()));
+  EXPECT_EQ(Graphic_buffer::put_remove, batched.a->pending_update(batched.leaving_a.get()));
+  EXPECT_EQ(Graphic_buffer::put_in_place_transform,
+            batched.b->pending_update(batched.drawn_b.get()));
+  for (const auto& [one, other] : {std::pair{single.a, batched.a}, std::pair{single.b, batched.b}})
+    EXPECT_EQ(one->pending_count(), other->pending_count());
+  EXPECT_EQ(Graphic_buffer::put_null, batched.a->pending_update(batched.drawn_b.get()));
+
+  // The next visits upload the new words and leave nothing pending.
+  for (auto* buffer : {batched.a.get(), batched.b.get()}) {
+    visit(*buffer);
+    EXPECT_EQ(0u, buffer->pending_count());
+    expect_blocks_match(*buffer);
+  }
+  EXPECT_FALSE(batched.leaving_a->in_buffer());
+  EXPECT_EQ(2u, batched.a->draw_order().size());
+}
+
+TEST_F(Sequence_alpha_batch_gl, an_immediate_buffer_marks_positions_pending_and_patches_the_blocks)
+{
+  auto pipeline = Vector_pipeline::create();
+  ASSERT_TRUE(pipeline->prepare(device_));
+  auto buffer = std::dynamic_pointer_cast<Immediate_graphic_buffer>(
+      Graphic_buffer::create(pipeline, Graphic_buffer::buffer_no_index, 1));
+  ASSERT_TRUE(buffer);
+  buffer->on_world_origin_changed({0, 0});
+  auto first = quads(2, 0), second = quads(1, 5, 128);
+  first->add_to_buffer(buffer);
+  second->add_to_buffer(buffer);
+  visit(*buffer);
+  ASSERT_EQ(0, buffer->pending_flags());
+
+  Sequence_alpha_batch batch;
+  batch.add(first, 60);
+  batch.add(second, 255);
+  batch.apply();
+  EXPECT_EQ(Immediate_graphic_buffer::pending_positions, buffer->pending_flags());
+  EXPECT_EQ(60u, alpha_byte_of_first_vertex(*first));
+  EXPECT_EQ(128u, alpha_byte_of_first_vertex(*second));
+  visit(*buffer);
+  EXPECT_EQ(0, buffer->pending_flags());
+  expect_blocks_match(*buffer);
+  pipeline->release_renderer_resources(device_);
+}
+
+TEST(Sequence_alpha_batch_concurrency, builders_fade_in_batches_while_the_render_thread_visits)
+{
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  if (!device)
+    GTEST_SKIP() << why;
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  buffer->set_update_interval_ms(1);
+
+  constexpr int threads = 4, per_thread = 6, rounds = 200;
+  std::vector<std::vector<std::shared_ptr<Test_sequence>>> owned(threads);
+  for (int t = 0; t < threads; ++t)
+    for (int i = 0; i < per_thread; ++i) {
+      auto s = quads(1 + i % 3, t * 10.0 + i);
+      s->add_to_buffer(buffer);
+      owned[t].push_back(s);
+    }
+
+  std::atomic<int> running{threads};
+  std::vector<std::thread> builders;
+  for (int t = 0; t < threads; ++t)
+    builders.emplace_back([&, t] {
+      Sequence_alpha_batch batch;
+      for (int r = 0; r < rounds; ++r) {
+        for (auto& s : owned[t])
+          batch.add(s, static_cast<std::uint8_t>(r));
+        batch.apply();
+        // The owner takes a member out and back between its batches, and
+        // changes another on its own.
+        if (r % 20 == 3) {
+          owned[t][0]->remove_from_buffer();
+          owned[t][0]->add_to_buffer(buffer);
+        }
+        owned[t][1]->move_screen_coordinates({0.5, 0});
+      }
+      --running;
+    });
+
+  int visits = 0;
+  while (running.load() > 0) {
+    Null_visitor visitor;
+    buffer->visit_sequences(device, visitor,
+                            visits % 2 ? Graphic_buffer::throttling_allowed
+                                       : Graphic_buffer::throttling_off);
+    ++visits;
+  }
+  for (auto& b : builders)
+    b.join();
+  // A removal and re-add may need two applies.
+  for (int i = 0; i < 3; ++i) {
+    Null_visitor visitor;
+    buffer->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
+  }
+
+  EXPECT_EQ(0u, buffer->pending_count());
+  EXPECT_EQ(static_cast<std::size_t>(threads * per_thread), buffer->draw_order().size());
+  void* mapped = nullptr;
+  ASSERT_TRUE(buffer->vertex_buffer()->lock(device, &mapped, 0, 0, false, false));
+  const auto* bytes = static_cast<const std::uint8_t*>(mapped);
+  for (const auto& list : owned)
+    for (const auto& s : list) {
+      EXPECT_EQ(std::uint32_t(rounds - 1), alpha_byte_of_first_vertex(*s));
+      // The block's first colour word carries the last alpha too.
+      std::uint32_t word = 0;
+      std::memcpy(&word, bytes + s->vertex_buffer_start_byte() + 4 * color_word, 4);
+      EXPECT_EQ(std::uint32_t(rounds - 1), word >> 24);
+    }
+  buffer->vertex_buffer()->unlock(device);
+}
