@@ -61,8 +61,15 @@ public:
     return {&entries_.back(), true};
   }
 
-  // Room for `n` more entries, so that a batch grows the array once.
-  void reserve_more(std::size_t n) { entries_.reserve(entries_.size() + n); }
+  // Room for `n` more entries, so that a batch grows the array once. The
+  // array grows at least by half again: batches of a few entries each (one
+  // graphic's sequences) would otherwise copy it on every batch.
+  void reserve_more(std::size_t n)
+  {
+    const std::size_t wanted = entries_.size() + n;
+    if (wanted > entries_.capacity())
+      entries_.reserve(std::max(wanted, entries_.capacity() + entries_.capacity() / 2));
+  }
 
   // Queues `entry`, whose sequence the caller knows to have no entry.
   void push_new(Entry&& entry)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <list>
 #include <map>
 #include <random>
@@ -134,6 +135,29 @@ TEST(Draw_order_list, insertions_merges_and_removals_keep_drawing_order)
     EXPECT_EQ(model.count(s) == 1, list.contains(*s)) << step;
   }
   EXPECT_EQ(std::vector<std::shared_ptr<Sequence>>(model.begin(), model.end()), list.sequences());
+}
+
+// A graphics layer queues each graphic's few sequences as one batch: room
+// asked batch by batch must not copy the whole queue every time.
+TEST(Pending_queue, room_asked_batch_by_batch_grows_geometrically)
+{
+  enum Type : int { add = 1 };
+  using Queue = Pending_queue<Type>;
+  std::vector<std::shared_ptr<Test_sequence>> pool;
+  for (int i = 0; i < 100000; ++i)
+    pool.push_back(Test_sequence::create());
+  Queue queue;
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& s : pool) {
+    queue.reserve_more(1);
+    queue.push_new(Queue::Entry{s, add, {}});
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(queue.size(), pool.size());
+  // Copying the queue on every batch takes minutes here; growing by half
+  // again takes milliseconds, also under the sanitizers.
+  EXPECT_LT(seconds, 2.0);
 }
 
 TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
