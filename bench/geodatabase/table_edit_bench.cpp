@@ -170,11 +170,11 @@ void fill_wide(Database& db)
                   "from n");
 }
 
-void BM_table_add_field_ours(benchmark::State& state)
+// A new geodatabase holding the table Wide with its 1,000,000 rows.
+std::shared_ptr<Table> new_wide(const std::string& file, std::shared_ptr<Database>& db)
 {
-  const std::string file = folder().file("wide.geodatabase");
   std::remove(file.c_str());
-  std::shared_ptr<Database> db = create_database(file);
+  db = create_database(file);
   Table_definition definition;
   definition.set_name("Wide");
   definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
@@ -187,6 +187,14 @@ void BM_table_add_field_ours(benchmark::State& state)
   std::shared_ptr<Table> table =
       Details::Table_schema::create(db, definition, Create_option::fail_existing);
   fill_wide(*db);
+  return table;
+}
+
+void BM_table_add_field_ours(benchmark::State& state)
+{
+  const std::string file = folder().file("wide.geodatabase");
+  std::shared_ptr<Database> db;
+  std::shared_ptr<Table> table = new_wide(file, db);
   int added = 0;
   for (auto _ : state) {
     Table_definition changed = table->describe();
@@ -221,20 +229,8 @@ BENCHMARK(BM_table_add_field_bare_alter)->Unit(benchmark::kMicrosecond)->Iterati
 void BM_table_add_field_floor_alter_and_document(benchmark::State& state)
 {
   const std::string file = folder().file("wide_floor.geodatabase");
-  std::remove(file.c_str());
-  std::shared_ptr<Database> db = create_database(file);
-  Table_definition definition;
-  definition.set_name("Wide");
-  definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
-                       Create_option::fail_existing);
-  definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 0),
-                       Create_option::fail_existing);
-  definition.add_field(
-      Field_definition("depth", Value_type::float64, Field_definition::nullable, 0),
-      Create_option::fail_existing);
-  std::shared_ptr<Table> table =
-      Details::Table_schema::create(db, definition, Create_option::fail_existing);
-  fill_wide(*db);
+  std::shared_ptr<Database> db;
+  std::shared_ptr<Table> table = new_wide(file, db);
   sqlite3* handle = nullptr;
   if (sqlite3_open(file.c_str(), &handle) != SQLITE_OK)
     std::abort();

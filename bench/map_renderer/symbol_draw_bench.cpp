@@ -105,28 +105,32 @@ void BM_helper_dashed_symbol(benchmark::State& state)
 }
 BENCHMARK(BM_helper_dashed_symbol)->Unit(benchmark::kMillisecond);
 
-void BM_cairo_dashed(benchmark::State& state)
+// Each line's pieces stroked by Cairo as one path at each width, with the
+// dash pattern given or none.
+void stroke_with_cairo(benchmark::State& state,
+                       const std::vector<std::vector<std::vector<geo::Point_2D>>>& lines_pieces,
+                       const double* dashes)
 {
-  const Lines& l = lines();
   std::vector<unsigned char> pixels(side * side * 4);
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, side, side, side * 4);
   cairo_t* cr = cairo_create(surface);
-  const double dashes[2] = {6, 3};
   for (auto _ : state) {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_source_rgba(cr, 40 / 255.0, 40 / 255.0, 200 / 255.0, 1);
-    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_set_dash(cr, dashes, dashes ? 2 : 0, 0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (const auto& line : l.points)
+    for (const auto& pieces : lines_pieces)
       for (double w : widths) {
         cairo_set_line_width(cr, w);
-        cairo_move_to(cr, line[0].x, line[0].y);
-        for (std::size_t i = 1; i < line.size(); ++i)
-          cairo_line_to(cr, line[i].x, line[i].y);
+        for (const auto& piece : pieces) {
+          cairo_move_to(cr, piece[0].x, piece[0].y);
+          for (std::size_t i = 1; i < piece.size(); ++i)
+            cairo_line_to(cr, piece[i].x, piece[i].y);
+        }
         cairo_stroke(cr);
       }
     cairo_surface_flush(surface);
@@ -135,6 +139,16 @@ void BM_cairo_dashed(benchmark::State& state)
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_cairo_dashed(benchmark::State& state)
+{
+  const Lines& l = lines();
+  std::vector<std::vector<std::vector<geo::Point_2D>>> whole;
+  for (const auto& line : l.points)
+    whole.push_back({line});
+  const double dashes[2] = {6, 3};
+  stroke_with_cairo(state, whole, dashes);
 }
 BENCHMARK(BM_cairo_dashed)->Unit(benchmark::kMillisecond);
 
@@ -178,33 +192,7 @@ void BM_cairo_dashes_cut_beforehand(benchmark::State& state)
     if (phase == 0 && dash.size() > 1)
       dashed[k].push_back(std::move(dash));
   }
-  std::vector<unsigned char> pixels(side * side * 4);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, side, side, side * 4);
-  cairo_t* cr = cairo_create(surface);
-  for (auto _ : state) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_set_source_rgba(cr, 40 / 255.0, 40 / 255.0, 200 / 255.0, 1);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (const auto& pieces : dashed)
-      for (double w : widths) {
-        cairo_set_line_width(cr, w);
-        for (const auto& piece : pieces) {
-          cairo_move_to(cr, piece[0].x, piece[0].y);
-          for (std::size_t i = 1; i < piece.size(); ++i)
-            cairo_line_to(cr, piece[i].x, piece[i].y);
-        }
-        cairo_stroke(cr);
-      }
-    cairo_surface_flush(surface);
-    benchmark::DoNotOptimize(pixels.data());
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  state.SetItemsProcessed(state.iterations() * count);
+  stroke_with_cairo(state, dashed, nullptr);
 }
 BENCHMARK(BM_cairo_dashes_cut_beforehand)->Unit(benchmark::kMillisecond);
 
