@@ -18,7 +18,6 @@
 #include "map_renderer/message_processor_keys.h"
 #include "map_renderer/property_set.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -131,13 +130,11 @@ const QString message_id_key = QStringLiteral("_id");
 // only the values are written over the last message's, where building the
 // set anew costs a node, a key and a value copy per property.
 struct MessageProcessor::Engine_message {
-  // A key of the message the set was built from, the entry its value is
-  // written into and, while that value is the text the key wrote last,
-  // that text.
+  // A key of the message the set was built from and the entry its value is
+  // written into.
   struct Entry {
     QString key;
     mr::Variant* target;
-    std::string* text;
   };
 
   // Builds the set afresh: "_ID" first, then the message's pairs in key
@@ -156,7 +153,7 @@ struct MessageProcessor::Engine_message {
       if (previous && *previous == it.key())
         continue;
       previous = &it.key();
-      built.push_back({it.key(), nullptr, nullptr});
+      built.push_back({it.key(), nullptr});
       set.set_property(engine_text(it.key()), engine_value(it.value()));
     }
     has_action = set.exists(mr::Message_processor::msg_action);
@@ -164,13 +161,6 @@ struct MessageProcessor::Engine_message {
     // entry, written in the same order as above.
     for (Entry& entry : built)
       entry.target = set.property_for_writing(engine_text(entry.key));
-    // A text of an entry that shares its value with another key may be
-    // replaced through that key: such texts are looked up each time.
-    std::vector<const mr::Variant*> targets;
-    for (const Entry& entry : built)
-      targets.push_back(entry.target);
-    std::sort(targets.begin(), targets.end());
-    texts_kept = std::adjacent_find(targets.begin(), targets.end()) == targets.end();
     entries = std::move(built);
   }
 
@@ -189,30 +179,9 @@ struct MessageProcessor::Engine_message {
     for (auto it = properties.cbegin(); it != properties.cend(); ++it, ++entry) {
       if (!same_key(entry->key, it.key()))
         return false;
-      write(it.value(), *entry);
+      write_engine_value(it.value(), *entry->target);
     }
     return true;
-  }
-
-  // The value written over the entry's as write_engine_value() would
-  // write it; an ASCII text goes into the text the entry wrote last time,
-  // without asking the engine value for it again.
-  void write(const QVariant& value, Entry& entry)
-  {
-    if (value.userType() == QMetaType::QString) {
-      const QString& text = *static_cast<const QString*>(value.constData());
-      std::string* kept = entry.text ? entry.text : &entry.target->string_for_writing();
-      if (copy_ascii(text, *kept)) {
-        entry.text = texts_kept ? kept : nullptr;
-        return;
-      }
-      // Replaced: the text written last time is gone with the old value.
-      entry.text = nullptr;
-      *entry.target = mr::Variant(utf8(text));
-    } else {
-      entry.text = nullptr;
-      *entry.target = to_core_value(value);
-    }
   }
 
   // Keys are mostly the same shared constants message after message:
@@ -235,8 +204,6 @@ struct MessageProcessor::Engine_message {
   mr::Property_set set;
   std::vector<Entry> entries;
   bool has_action = false;
-  // Whether every key has an entry of its own (entry texts are kept).
-  bool texts_kept = false;
   // Taken while a message is written into the set and the engine reads
   // it: a message sent meanwhile, from another thread or from one of the
   // engine's callbacks, builds a set of its own.

@@ -137,13 +137,9 @@ private:
   // false in direct drawing.
   bool record_(const std::shared_ptr<Display_list::Style>& style,
                const std::shared_ptr<Display_list::Shape>& shape, bool highlight) const;
-  // The multipath as a path with the paint: recorded (nullptr back) or
-  // drawn at once (the drawn path back, for the halo). nullptr too for an
-  // empty multipath.
-  const SkPath* draw_path_(const Geometry::Multi_path& mp, const SkPaint& paint, bool highlight);
-  // A device path stroked with the paint, recorded or drawn, and marked in
-  // the halo mask when highlighted.
-  void stroke_device_path_(const SkPath& path, const SkPaint& paint, float width, bool highlight);
+  // A device path painted (filled or stroked) with the paint, recorded or
+  // drawn, and marked in the halo mask when highlighted.
+  void paint_device_path_(const SkPath& path, const SkPaint& paint, bool highlight);
   void flush_stroke_batch_();
   void push_clip_(const std::shared_ptr<Display_list::Clip>& clip);
   // The path filled by the style's shader: recorded, or drawn under a clip
@@ -179,7 +175,6 @@ private:
   Geometry::Transformation_2D m_batch_transform;
   SkPath m_batch_path;
   SkPaint m_batch_paint;
-  float m_batch_width = 0;
   bool m_batch_highlight = false;
   Cim_rasterizer::Image_cache m_tile_images;
   bool m_direct_layers = false;

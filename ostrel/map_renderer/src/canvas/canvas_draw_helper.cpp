@@ -166,39 +166,14 @@ bool Canvas_draw_helper::append_geometry_to_path(SkPath& path, const Geometry::M
   return true;
 }
 
-const SkPath* Canvas_draw_helper::draw_path_(const Geometry::Multi_path& mp, const SkPaint& paint,
-                                             bool highlight)
-{
-  if (m_display_list) {
-    auto shape = std::make_shared<Display_list::Shape>();
-    if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
-      return nullptr;
-    auto style = std::make_shared<Display_list::Style>();
-    style->m_paint = paint;
-    record_(style, shape, highlight);
-    return nullptr;
-  }
-  if (!geometry_to_path(m_direct_path, mp, to_dev_transfo()))
-    return nullptr;
-  m_canvas->drawPath(m_direct_path, paint);
-  return &m_direct_path;
-}
-
 void Canvas_draw_helper::draw_solid_fill(const Geometry::Multi_path& mp, Color_RGBA color)
 {
   SkPaint paint;
   paint.setAntiAlias(m_anti_alias);
   paint.setStyle(SkPaint::kFill_Style);
   paint.setColor(to_sk(effective_(color)));
-  const bool highlight = highlighted_(true);
-  const SkPath* drawn = draw_path_(mp, paint, highlight);
-  if (!drawn)
-    return;
-  if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
-    paint.setAlpha(255);
-    m_highlight_bounds.join(drawn->getBounds());
-    mask->drawPath(*drawn, paint);
-  }
+  if (geometry_to_path(m_direct_path, mp, to_dev_transfo()))
+    paint_device_path_(m_direct_path, paint, highlighted_(true));
 }
 
 void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double width,
@@ -231,18 +206,16 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
       flush_stroke_batch_();
     if (m_batch_path.isEmpty()) {
       m_batch_paint = paint;
-      m_batch_width = float(width);
       m_batch_highlight = highlight;
     }
     append_geometry_to_path(m_batch_path, mp, m_batch_transform);
     return;
   }
   if (geometry_to_path(m_direct_path, mp, to_dev_transfo()))
-    stroke_device_path_(m_direct_path, paint, float(width), highlight);
+    paint_device_path_(m_direct_path, paint, highlight);
 }
 
-void Canvas_draw_helper::stroke_device_path_(const SkPath& path, const SkPaint& paint, float width,
-                                             bool highlight)
+void Canvas_draw_helper::paint_device_path_(const SkPath& path, const SkPaint& paint, bool highlight)
 {
   if (m_display_list) {
     auto shape = std::make_shared<Display_list::Shape>();
@@ -254,8 +227,10 @@ void Canvas_draw_helper::stroke_device_path_(const SkPath& path, const SkPaint& 
   }
   m_canvas->drawPath(path, paint);
   if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
+    // A stroke reaches past its path by up to its width.
     SkRect b = path.getBounds();
-    b.outset(width, width);
+    if (paint.getStyle() == SkPaint::kStroke_Style)
+      b.outset(paint.getStrokeWidth(), paint.getStrokeWidth());
     m_highlight_bounds.join(b);
     SkPaint opaque = paint;
     opaque.setAlpha(255);
@@ -286,7 +261,7 @@ void Canvas_draw_helper::flush_stroke_batch_()
     SkPath& path;
     ~Rewind() { path.rewind(); }
   } rewind{m_batch_path};
-  stroke_device_path_(m_batch_path, m_batch_paint, m_batch_width, m_batch_highlight);
+  paint_device_path_(m_batch_path, m_batch_paint, m_batch_highlight);
 }
 
 void Canvas_draw_helper::fill_with_shader_(const std::shared_ptr<Display_list::Shape>& shape,

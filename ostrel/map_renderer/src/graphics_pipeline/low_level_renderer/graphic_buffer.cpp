@@ -41,13 +41,9 @@ bool on_opengl()
 std::shared_ptr<Graphic_buffer> Graphic_buffer::create(const std::weak_ptr<Vector_pipeline>& pipeline,
                                                        Buffer_type type, int update_mode)
 {
-  std::shared_ptr<Graphic_buffer> buffer;
   if (update_mode != 0)
-    buffer = std::make_shared<Immediate_graphic_buffer>(Private_key{}, pipeline, type);
-  else
-    buffer = std::make_shared<Graphic_buffer>(Private_key{}, pipeline, type);
-  buffer->weak_self_ = buffer;
-  return buffer;
+    return std::make_shared<Immediate_graphic_buffer>(Private_key{}, pipeline, type);
+  return std::make_shared<Graphic_buffer>(Private_key{}, pipeline, type);
 }
 
 Graphic_buffer::Graphic_buffer(Private_key, const std::weak_ptr<Vector_pipeline>& pipeline,
@@ -217,7 +213,7 @@ void Graphic_buffer::add_locked_(const std::shared_ptr<Sequence>& sequence, Adde
     } else {
       track_data_sizes_(*sequence, 0, 0, false);
     }
-    sequence->on_added_to_buffer(weak_self_, this, Sequence::not_set, Sequence::not_set);
+    sequence->on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
     return;
   }
   auto inserted = m_pending_updates.try_emplace(Pending{sequence, put_add, sequence->z_order()});
@@ -242,7 +238,7 @@ void Graphic_buffer::add_locked_(const std::shared_ptr<Sequence>& sequence, Adde
           }
           queued.z = sequence->z_order();
         }
-        sequence->on_added_to_buffer(weak_self_, this, Sequence::not_set, Sequence::not_set);
+        sequence->on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
       }
     }
     return;
@@ -258,7 +254,7 @@ void Graphic_buffer::add_locked_(const std::shared_ptr<Sequence>& sequence, Adde
   }
   if (!drawn) {
     track_data_sizes_(*sequence, 0, 0, false);
-    sequence->on_added_to_buffer(weak_self_, this, Sequence::not_set, Sequence::not_set);
+    sequence->on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
   }
 }
 

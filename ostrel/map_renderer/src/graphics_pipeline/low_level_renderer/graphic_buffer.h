@@ -288,9 +288,6 @@ protected:
   std::int32_t m_update_count = 0;
   Common::Read_write_lock m_content_lock;
   std::atomic<std::thread::id> visiting_thread_{};
-  // Set by create: what each new member keeps of this buffer, copied
-  // without taking a new shared reference per sequence.
-  std::weak_ptr<Graphic_buffer> weak_self_;
   std::weak_ptr<Vector_pipeline> pipeline_;
   std::shared_ptr<Sequence_tessellator> tessellator_;
   double m_last_update_time = 0.0;

@@ -483,12 +483,12 @@ void Sequence::on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer,
   on_added_to_buffer(std::weak_ptr<Graphic_buffer>(buffer), buffer.get(), start_byte, size);
 }
 
-void Sequence::on_added_to_buffer(const std::weak_ptr<Graphic_buffer>& buffer, const Graphic_buffer* owner,
+void Sequence::on_added_to_buffer(std::weak_ptr<Graphic_buffer> buffer, const Graphic_buffer* owner,
                                   std::int32_t start_byte, std::int32_t size)
 {
   {
     std::lock_guard<std::mutex> lock(buffer_mutex_);
-    buffer_ = buffer;
+    buffer_ = std::move(buffer);
     // Each store publishes one value of its own, so release order is
     // enough; a full fence per store is a cost paid for every sequence.
     owner_.store(owner, std::memory_order_release);

@@ -233,8 +233,9 @@ public:
   void remove_from_buffer();
   void on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer, std::int32_t start_byte,
                           std::int32_t size);
-  // The same from a buffer that passes what it keeps of itself.
-  void on_added_to_buffer(const std::weak_ptr<Graphic_buffer>& buffer, const Graphic_buffer* owner,
+  // The same from a buffer that passes a weak reference to itself (no
+  // shared reference taken per sequence), kept as it is.
+  void on_added_to_buffer(std::weak_ptr<Graphic_buffer> buffer, const Graphic_buffer* owner,
                           std::int32_t start_byte, std::int32_t size);
   // From `from` only: a removal applied after the sequence has joined
   // another buffer (or joined this one again) leaves it there. The second

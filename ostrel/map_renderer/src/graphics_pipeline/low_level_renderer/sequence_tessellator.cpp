@@ -63,13 +63,7 @@ void Sequence_tessellator::make_vertex_(double x, double y, Fill_vertex_info& v)
   }
   v.offset_x = v.wrapped_x - origin_.x;
   v.offset_y = v.wrapped_y - origin_.y;
-  v.u = 0.0f;
-  v.v = 0.0f;
-  const double h = texture_height_;
-  if (h != 0.0) {
-    v.u = static_cast<float>((x - texture_envelope_.xmin) / h);
-    v.v = static_cast<float>((y - texture_envelope_.ymin) / h);
-  }
+  texture_coordinates_(x, y, v.u, v.v);
   v.vertex_index = -1;
 }
 
@@ -77,11 +71,8 @@ void Sequence_tessellator::construct_triangle_vertex_(unsigned slot, const Geome
 {
   if (direct_) {
     // As make_vertex_ makes it without wrapping.
-    float u = 0.0f, v = 0.0f;
-    if (texture_height_ != 0.0) {
-      u = static_cast<float>((point.x - texture_envelope_.xmin) / texture_height_);
-      v = static_cast<float>((point.y - texture_envelope_.ymin) / texture_height_);
-    }
+    float u, v;
+    texture_coordinates_(point.x, point.y, u, v);
     direct_corner_[slot] = stage_vertex_(static_cast<float>(point.x - origin_.x),
                                          static_cast<float>(point.y - origin_.y), u, v);
     return;

@@ -69,6 +69,16 @@ protected:
 private:
 
   void make_vertex_(double x, double y, Fill_vertex_info& out) const;
+  // A map point's texture coordinates: (0, 0) without a texture envelope.
+  void texture_coordinates_(double x, double y, float& u, float& v) const
+  {
+    u = 0.0f;
+    v = 0.0f;
+    if (texture_height_ != 0.0) {
+      u = static_cast<float>((x - texture_envelope_.xmin) / texture_height_);
+      v = static_cast<float>((y - texture_envelope_.ymin) / texture_height_);
+    }
+  }
   // Staging: the vertices and indices not yet in the sequence, numbered
   // as they will be there.
   void open_staging_();
