@@ -3,13 +3,16 @@
 // a QJsonDocument parse; a batch of 1,000 addresses against building the
 // same "addresses" JSON with QJsonDocument, the same GET and reading the
 // reply with QJsonDocument; and the on-device geocode against calling the
-// same core geocoder directly.
+// same core geocoder directly (and the floor of any on-device geocode:
+// that call and a result object per candidate).
 //
 // Run (release tree):
 //   taskset -c 9 build/release/bench/qt_api/locator_bench --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "local_service.h"
 
+#include "qt_api/geometry/envelope.h"
+#include "qt_api/geometry/point.h"
 #include "qt_api/local_locator.h"
 #include "qt_api/service_locator.h"
 #include "qt_api/service_text.h"
@@ -211,6 +214,7 @@ void BM_plain_batch_1000(benchmark::State& state)
 }
 BENCHMARK(BM_plain_batch_1000)->Unit(benchmark::kMillisecond);
 
+
 // A core geocoder whose answers cost what the wrapping costs to read:
 // ten candidates with a point and two attributes each.
 class Answering_geocoder final : public core::Geocoder {
@@ -292,5 +296,46 @@ void BM_core_geocode_direct(benchmark::State& state)
   }
 }
 BENCHMARK(BM_core_geocode_direct)->Unit(benchmark::kMicrosecond);
+
+// A public result as the locators hand it back: a parentless object
+// whose fields sit in a private object of its own.
+struct Floor_result : QObject {
+  QObject* impl = new QObject(this);
+  QString address;
+  Gavlin::Envelope extent;
+  QMap<QString, QString> attributes;
+  Gavlin::Point location;
+  int score = 0;
+};
+
+// What any on-device geocode through the public API costs whatever the
+// code: the same direct call, then one result object per candidate holding
+// its address, extent, score, point and texts.
+void BM_floor_core_geocode_and_result_objects(benchmark::State& state)
+{
+  Answering_geocoder geocoder;
+  const std::vector<std::string> fields{"*"};
+  for (auto _ : state) {
+    core::Geocoder::Address core_address;
+    for (auto it = address.cbegin(); it != address.cend(); ++it)
+      core_address[it.key().toStdString()] = it.value().toStdString();
+    std::vector<core::Address_candidate> candidates;
+    geocoder.geocode_address(core_address, true, false, &fields, nullptr, nullptr, candidates);
+    QList<Floor_result*> results;
+    for (const core::Address_candidate& c : candidates) {
+      auto* r = new Floor_result;
+      r->address = QString::fromStdString(c.address);
+      r->score = int(c.score);
+      const auto& point = static_cast<const Wexo_ostrel::Geometry::Point&>(*c.location);
+      r->location = Gavlin::Point(point.get_x(), point.get_y());
+      for (const auto& entry : c.attributes)
+        r->attributes.insert(QString::fromStdString(entry.first), QString::fromStdString(entry.second));
+      results.append(r);
+    }
+    benchmark::DoNotOptimize(results.size());
+    qDeleteAll(results);
+  }
+}
+BENCHMARK(BM_floor_core_geocode_and_result_objects)->Unit(benchmark::kMicrosecond);
 
 } // namespace
