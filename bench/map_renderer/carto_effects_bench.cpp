@@ -2,7 +2,9 @@
 // the same: parallel copies of lines (the offset-curve effect, one copy,
 // round joins) against GEOSOffsetCurve with the same distance and join,
 // and the polygon-centre placement's label point against
-// GEOSPointOnSurface. The sinus wave is timed per vertex it makes.
+// GEOSPointOnSurface (and beside the floor of its method: the passes over
+// the edges it takes, as plain loops). The sinus wave is timed per vertex
+// it makes.
 #include "cim_rasterizer/carto_operator_factory.h"
 #include "cim_rasterizer/property_set.h"
 #include "cim_rasterizer/transformation_cursor.h"
@@ -17,7 +19,9 @@
 #include <geos_c.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -120,6 +124,153 @@ void BM_polygon_center_label_point(benchmark::State& state)
   }
 }
 BENCHMARK(BM_polygon_center_label_point)->Unit(benchmark::kMillisecond);
+
+// The floor under any label point found by the polygon-centre method: the
+// passes over the ring's edges that method takes for a polygon whose
+// probes are all accepted at their first try (as every probe of these
+// stars is), each written as the plainest loop: the ring's envelope, its
+// centroid, the centroid's inside test and boundary distance, then for
+// each of the three vertical probes its lowest crossings, the probe's
+// boundary distance and inside test (a point's two in one walk); the
+// candidates scored as the method scores them. No tolerance, clipping or
+// geometry objects.
+namespace label_floor {
+
+struct Ring {
+  const Point_2D* p;
+  std::size_t n;
+  const Point_2D& at(std::size_t i) const { return p[i == n ? 0 : i]; }
+};
+
+// One walk of the edges for a point: whether it lies inside (crossings of
+// a ray towards smaller x) and its distance to the boundary (a division
+// only where an edge's foot could beat the nearest so far).
+struct Depth {
+  bool in;
+  double distance;
+};
+
+Depth depth_of(const Ring& r, double x, double y)
+{
+  bool in = false;
+  double best = std::numeric_limits<double>::max();
+  for (std::size_t i = 0; i < r.n; ++i) {
+    const Point_2D& a = r.at(i);
+    const Point_2D& b = r.at(i + 1);
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double px = x - a.x, py = y - a.y;
+    if ((a.y > y) != (b.y > y) && (dy > 0 ? px * dy > py * dx : px * dy < py * dx))
+      in = !in;
+    const double along = px * dx + py * dy, len = dx * dx + dy * dy;
+    double d;
+    if (along <= 0) {
+      d = px * px + py * py;
+    } else if (along >= len) {
+      const double qx = x - b.x, qy = y - b.y;
+      d = qx * qx + qy * qy;
+    } else {
+      const double cross = px * dy - py * dx;
+      if (cross * cross >= best * len)
+        continue;
+      d = cross * cross / len;
+    }
+    best = std::min(best, d);
+  }
+  return {in, std::sqrt(best)};
+}
+
+double lowest_stretch_middle(const Ring& r, double x)
+{
+  double y1 = std::numeric_limits<double>::max(), y2 = y1;
+  for (std::size_t i = 0; i < r.n; ++i) {
+    const Point_2D& a = r.at(i);
+    const Point_2D& b = r.at(i + 1);
+    if ((a.x < x) == (b.x < x))
+      continue;
+    const double y = a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x);
+    if (y < y1) {
+      y2 = y1;
+      y1 = y;
+    } else if (y < y2) {
+      y2 = y;
+    }
+  }
+  return (y1 + y2) / 2;
+}
+
+Point_2D label_point(const Ring& r)
+{
+  double xmin = r.p[0].x, xmax = xmin, ymin = r.p[0].y, ymax = ymin;
+  for (std::size_t i = 1; i < r.n; ++i) {
+    xmin = std::min(xmin, r.p[i].x);
+    xmax = std::max(xmax, r.p[i].x);
+    ymin = std::min(ymin, r.p[i].y);
+    ymax = std::max(ymax, r.p[i].y);
+  }
+  double w = 0, sx = 0, sy = 0;
+  for (std::size_t i = 1; i < r.n; ++i) {
+    const double ax = r.p[i].x - r.p[0].x, ay = r.p[i].y - r.p[0].y;
+    const double bx = i + 1 < r.n ? r.p[i + 1].x - r.p[0].x : 0.0;
+    const double by = i + 1 < r.n ? r.p[i + 1].y - r.p[0].y : 0.0;
+    const double c = bx * ay - ax * by;
+    w += c;
+    sx += (ax + bx) * c;
+    sy += (ay + by) * c;
+  }
+  const Point_2D g(r.p[0].x + sx / (3 * w), r.p[0].y + sy / (3 * w));
+  Point_2D candidate[4] = {g, g, g, g};
+  double depth[4] = {-1, -1, -1, -1};
+  if (const Depth d = depth_of(r, g.x, g.y); d.in)
+    depth[0] = d.distance;
+  const double fractions[3] = {0.25, 0.5, 0.75};
+  for (int k = 0; k < 3; ++k) {
+    const double x = xmin + fractions[k] * (xmax - xmin);
+    const Point_2D q(x, lowest_stretch_middle(r, x));
+    if (const Depth d = depth_of(r, q.x, q.y); d.in) {
+      candidate[k + 1] = q;
+      depth[k + 1] = d.distance;
+    }
+  }
+  // Eligible candidates ordered by their squared distance to the centroid,
+  // each scored by its depth and the weight of its place in that order.
+  int order[4], count = 0;
+  double squared[4];
+  for (int k = 0; k < 4; ++k)
+    if (depth[k] >= 0) {
+      const double dx = candidate[k].x - g.x, dy = candidate[k].y - g.y;
+      squared[count] = dx * dx + dy * dy;
+      order[count++] = k;
+    }
+  for (int i = 0; i < count; ++i)
+    for (int j = 0; j + 1 < count - i; ++j)
+      if (squared[j] > squared[j + 1]) {
+        std::swap(squared[j], squared[j + 1]);
+        std::swap(order[j], order[j + 1]);
+      }
+  const double weights[4] = {2, 1.66666666, 1.33333333, 1};
+  const int first_place = depth[0] >= 0 ? 0 : 1;
+  double best = 0;
+  int winner = depth[0] >= 0 ? 0 : 1;
+  for (int i = 0; i < count; ++i) {
+    const double score = depth[order[i]] * weights[std::min(3, first_place + i)];
+    if (score > best) {
+      best = score;
+      winner = order[i];
+    }
+  }
+  return candidate[winner];
+}
+
+} // namespace label_floor
+
+void BM_polygon_center_floor_plain_passes(benchmark::State& state)
+{
+  const auto& all = rings();
+  for (auto _ : state)
+    for (const auto& ring : all)
+      benchmark::DoNotOptimize(label_floor::label_point({ring.data(), ring.size()}));
+}
+BENCHMARK(BM_polygon_center_floor_plain_passes)->Unit(benchmark::kMillisecond);
 
 void BM_sinus_wave_per_vertex(benchmark::State& state)
 {
