@@ -93,6 +93,9 @@ public:
   // raise Transportation_network_file_io_exception
   // "Network_index::File_section::get_value".
   Element get_value(std::int32_t index) const;
+  // The values at index and index + 1 (one range check when both are
+  // mapped).
+  void get_value_pair(std::int32_t index, Element& first, Element& second) const;
   // Count elements from position, fewer at the section's end when read
   // through the stream ("Network_index::File_section::get_data").
   const Element* get_little_endian_data(std::int32_t position, std::int32_t count,
@@ -101,6 +104,9 @@ public:
   std::uint32_t get_offset() const { return offset_; }
   std::uint32_t get_byte_length() const { return byte_length_; }
   std::uint32_t get_mapped_byte_length() const { return mapped_byte_length_; }
+  // The first get_mapped_byte_length bytes in memory (null when none are
+  // mapped), for readers that check their own ranges against it.
+  const Byte* get_mapped_bytes() const { return data_; }
   std::int32_t get_element_count() const
   {
     return static_cast<std::int32_t>(byte_length_ / sizeof(Element));
@@ -128,6 +134,20 @@ inline Element File_section<Element>::get_value(std::int32_t index) const
   if (at < mapped_byte_length_)
     return load_le<Element>(data_ + at);
   return get_value_from_stream_(at);
+}
+
+template <typename Element>
+inline void File_section<Element>::get_value_pair(std::int32_t index, Element& first,
+                                                  Element& second) const
+{
+  const std::uint64_t at = static_cast<std::uint64_t>(index) * sizeof(Element);
+  if (at + 2 * sizeof(Element) <= mapped_byte_length_) {
+    first = load_le<Element>(data_ + at);
+    second = load_le<Element>(data_ + at + sizeof(Element));
+    return;
+  }
+  first = get_value(index);
+  second = get_value(index + 1);
 }
 
 template <typename Element>
@@ -239,10 +259,7 @@ public:
 
   std::int32_t get_edge_hierarchy_value(std::int32_t edge_eid) const
   {
-    for (const auto& range : m_schema.edge_hierarchy_ranges)
-      if (range.first >= edge_eid)
-        return range.second;
-    return -1;
+    return edge_levels_.of(edge_eid);
   }
   std::int32_t get_max_edge_hierarchy_value() const;
   bool is_constant_false_weight_value(std::int32_t element_type, std::int32_t weight_index) const;
@@ -315,6 +332,19 @@ private:
   // 0 a leaf edge, 1 a hyperedge, 2 the end of the chain.
   int decode_next_edge_in_chain_(std::int32_t& edge_eid, std::int32_t& first, std::int32_t& last);
   double junction_position_(std::int32_t index) const;
+  // query_adjacencies for an arrival edge, turns, damaged offsets or a
+  // record without mapped bytes to spare behind it, from the record's
+  // offsets.
+  void query_adjacencies_(std::int32_t start, std::int32_t end, std::int32_t from_edge_eid,
+                          bool from_edge_along, std::int32_t turn_start_edge_eid,
+                          bool turn_start_edge_along, bool forward, std::int32_t max_hierarchy,
+                          std::int32_t& count, const Fast_adjacency*& first,
+                          bool& has_turn_restrictions);
+  // The answer from the n decoded entries without an arrival edge or
+  // turns: each entry kept or left out on its own, in one pass.
+  std::int32_t keep_adjacencies_(std::size_t n, std::int32_t largest_edge,
+                                 std::int32_t largest_junction, bool forward,
+                                 std::int32_t max_hierarchy);
   // The answer from the n decoded entries when an arrival edge or turns
   // take part; the turn records lie in [turns, end).
   std::int32_t arrange_adjacencies_(std::size_t n, const Byte* turns, const Byte* end,
@@ -349,6 +379,25 @@ private:
   // Both sized for max_valence once.
   std::vector<Jtopo_read_rec> entries_;
   std::vector<Fast_adjacency> results_;
+  std::size_t valence_ = 0;
+  // The edge hierarchy's ranges; without ranges or with one, the last eid
+  // the first covers (-1 for none) and its value answer without a search.
+  struct Edge_levels {
+    const std::vector<std::pair<std::int32_t, std::int32_t>>* ranges = nullptr;
+    std::int32_t first_last_eid = -1;
+    std::int32_t first_value = -1;
+    bool search = false;
+    std::int32_t of(std::int32_t edge_eid) const
+    {
+      if (!search)
+        return edge_eid <= first_last_eid ? first_value : -1;
+      for (const auto& range : *ranges)
+        if (range.first >= edge_eid)
+          return range.second;
+      return -1;
+    }
+  };
+  Edge_levels edge_levels_;
   // Per decoded entry, sized for max_valence once.
   struct Entry_state {
     std::int32_t hierarchy_value;
@@ -358,6 +407,67 @@ private:
   std::vector<Entry_state> entry_states_;
   std::int32_t backtrack_policy_ = backtrack_at_dead_ends_and_intersections;
 };
+
+// The common question, without an arrival edge or turns, about a record
+// mapped with bytes to spare is answered inline: route searches ask it per
+// junction. The rest is out of line.
+inline void Network_index::query_adjacencies(std::int32_t at_junction_eid,
+                                             std::int32_t from_edge_eid, bool from_edge_along,
+                                             std::int32_t turn_start_edge_eid,
+                                             bool turn_start_edge_along, bool forward,
+                                             std::int32_t max_hierarchy, std::int32_t& count,
+                                             const Fast_adjacency*& first,
+                                             bool& has_turn_restrictions)
+{
+  assert(at_junction_eid >= 1 && at_junction_eid <= m_schema.max_junction_eid);
+  std::int32_t start = 0, end = 0;
+  sections_.adjacency_offsets.get_value_pair(at_junction_eid - 1, start, end);
+  const File_section<Byte>& records = sections_.adjacency_records;
+  // With start >= 0 and start < end, a record that ends slack bytes inside
+  // the mapping lies inside the section.
+  if (from_edge_eid > 0 || turn_start_edge_eid > 0 || start < 0 || end - 1 < start ||
+      static_cast<std::int64_t>(end) + Jtopo_rec_list_decoder::slack >
+          static_cast<std::int64_t>(records.get_mapped_byte_length())) {
+    query_adjacencies_(start, end, from_edge_eid, from_edge_along, turn_start_edge_eid,
+                       turn_start_edge_along, forward, max_hierarchy, count, first,
+                       has_turn_restrictions);
+    return;
+  }
+  count = 0;
+  first = nullptr;
+  has_turn_restrictions = false;
+  const Byte* const record = records.get_mapped_bytes() + start;
+  const Byte* after = nullptr;
+  std::int32_t largest_edge = 0, largest_junction = 0;
+  const std::size_t n = adjacency_decoder_.decode_stored(record, record + (end - start), true,
+                                                         forward, entries_.data(), valence_, after,
+                                                         largest_edge, largest_junction);
+  count = keep_adjacencies_(n, largest_edge, largest_junction, forward, max_hierarchy);
+  if (count > 0)
+    first = results_.data();
+}
+
+inline std::int32_t Network_index::keep_adjacencies_(std::size_t n, std::int32_t largest_edge,
+                                                     std::int32_t largest_junction, bool forward,
+                                                     std::int32_t max_hierarchy)
+{
+  // A copy: the stores to the results would otherwise reload it.
+  const Edge_levels levels = edge_levels_;
+  const Jtopo_read_rec* entry = entries_.data();
+  Fast_adjacency* const result = results_.data();
+  std::int32_t written = 0;
+  for (std::size_t k = 0; k < n; ++k, ++entry) {
+    const std::int32_t edge =
+        Jtopo_rec_list_decoder::resolve(entry->adjacent_edge_eid, largest_edge);
+    const std::int32_t junction =
+        Jtopo_rec_list_decoder::resolve(entry->adjacent_junction_eid, largest_junction);
+    const std::int32_t h = levels.of(edge);
+    result[written] = {
+        edge, junction, -1, h, entry->at_from_junction == forward, entry->junction_restricted};
+    written += !(h > max_hierarchy || entry->edge_restricted);
+  }
+  return written;
+}
 
 // Weight values are inline: route searches read one per adjacency.
 template <typename Value>
@@ -369,6 +479,20 @@ inline Value Network_index::read_weight_(std::int32_t element_type, std::int32_t
   assert(weight_index >= 0 && static_cast<std::size_t>(weight_index) < of_type.count);
   const Weight_codec& codec = of_type.codecs[weight_index];
   const Storage storage = codec.get_storage_type();
+  // Costs are mostly plain doubles in mapped records: read in place, the
+  // mapping lying inside the section.
+  if constexpr (std::is_same_v<Value, double>) {
+    if (storage == Storage::float64) {
+      assert(eid >= 1);
+      const std::uint64_t position =
+          static_cast<std::uint64_t>(static_cast<std::uint32_t>(eid - 1)) *
+          static_cast<std::uint32_t>(of_type.record_bytes);
+      const File_section<Byte>& section = *of_type.section;
+      if (position + static_cast<std::uint32_t>(of_type.record_bytes) <=
+          section.get_mapped_byte_length())
+        return load_le<double>(section.get_mapped_bytes() + position + codec.get_offset());
+    }
+  }
   // Constants need no record; a weight the element type does not have
   // takes no bytes of it (its offset is -1) and reads as zero.
   const Byte* record = nullptr;

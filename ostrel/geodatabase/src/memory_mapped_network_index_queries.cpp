@@ -67,6 +67,13 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
   entries_.assign(valence, Jtopo_read_rec());
   results_.assign(valence, Fast_adjacency());
   entry_states_.assign(valence, Entry_state{-1, -1, false});
+  valence_ = valence;
+  edge_levels_.ranges = &schema.edge_hierarchy_ranges;
+  edge_levels_.search = schema.edge_hierarchy_ranges.size() > 1;
+  if (schema.edge_hierarchy_ranges.size() == 1) {
+    edge_levels_.first_last_eid = schema.edge_hierarchy_ranges[0].first;
+    edge_levels_.first_value = schema.edge_hierarchy_ranges[0].second;
+  }
 }
 
 void Network_index::set_in_use_restrictions(const std::vector<std::int32_t>& junction_ids,
@@ -83,23 +90,21 @@ void Network_index::set_in_use_restrictions(const std::vector<std::int32_t>& jun
 
 // ---------------------------------------------------------------- adjacencies
 
-void Network_index::query_adjacencies(std::int32_t at_junction_eid, std::int32_t from_edge_eid,
-                                      bool from_edge_along, std::int32_t turn_start_edge_eid,
-                                      bool turn_start_edge_along, bool forward,
-                                      std::int32_t max_hierarchy, std::int32_t& count,
-                                      const Fast_adjacency*& first, bool& has_turn_restrictions)
+void Network_index::query_adjacencies_(std::int32_t start, std::int32_t end,
+                                       std::int32_t from_edge_eid, bool from_edge_along,
+                                       std::int32_t turn_start_edge_eid, bool turn_start_edge_along,
+                                       bool forward, std::int32_t max_hierarchy,
+                                       std::int32_t& count, const Fast_adjacency*& first,
+                                       bool& has_turn_restrictions)
 {
   count = 0;
   first = nullptr;
   has_turn_restrictions = false;
-  assert(at_junction_eid >= 1 && at_junction_eid <= m_schema.max_junction_eid);
-  const std::int32_t start = sections_.adjacency_offsets.get_value(at_junction_eid - 1);
-  const std::int32_t end = sections_.adjacency_offsets.get_value(at_junction_eid);
   if (end - 1 < start)
     return;
-  if (start < 0 || static_cast<std::uint32_t>(end) > sections_.adjacency_records.get_byte_length())
-    corrupt("Network_index::query_adjacencies");
   const File_section<Byte>& records = sections_.adjacency_records;
+  if (start < 0 || static_cast<std::uint32_t>(end) > records.get_byte_length())
+    corrupt("Network_index::query_adjacencies");
   const Byte* record = records.get_little_endian_data(start, end - start, adjacency_scratch_);
   // Inside the mapping with bytes to spare behind it, the list's integers
   // are read without bounds checks (scratch copies and the section's last
@@ -111,30 +116,14 @@ void Network_index::query_adjacencies(std::int32_t at_junction_eid, std::int32_t
   std::int32_t largest_edge = 0, largest_junction = 0;
   const std::size_t n =
       adjacency_decoder_.decode_stored(record, record_end, slack, forward, entries_.data(),
-                                       entries_.size(), turns, largest_edge, largest_junction);
+                                       valence_, turns, largest_edge, largest_junction);
   if (from_edge_eid > 0 || turn_start_edge_eid > 0) {
     Jtopo_rec_list_decoder::resolve(entries_.data(), n, largest_edge, largest_junction);
     count = arrange_adjacencies_(n, turns, record_end, from_edge_eid, from_edge_along,
                                  turn_start_edge_eid, turn_start_edge_along, forward, max_hierarchy,
                                  has_turn_restrictions);
   } else {
-    // Neither an arrival edge nor turns: each entry is kept or left out on
-    // its own, in one pass.
-    const bool any_hierarchy = !m_schema.edge_hierarchy_ranges.empty();
-    const Jtopo_read_rec* entry = entries_.data();
-    Fast_adjacency* result = results_.data();
-    std::int32_t written = 0;
-    for (std::size_t k = 0; k < n; ++k, ++entry) {
-      const std::int32_t edge =
-          Jtopo_rec_list_decoder::resolve(entry->adjacent_edge_eid, largest_edge);
-      const std::int32_t junction =
-          Jtopo_rec_list_decoder::resolve(entry->adjacent_junction_eid, largest_junction);
-      const std::int32_t h = any_hierarchy ? get_edge_hierarchy_value(edge) : -1;
-      result[written] = {
-          edge, junction, -1, h, entry->at_from_junction == forward, entry->junction_restricted};
-      written += !(h > max_hierarchy || entry->edge_restricted);
-    }
-    count = written;
+    count = keep_adjacencies_(n, largest_edge, largest_junction, forward, max_hierarchy);
   }
   if (count > 0)
     first = results_.data();

@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Wexo_ostrel::Geodatabase::Memory_mapped_network_index;
@@ -55,9 +56,15 @@ struct Model {
   std::vector<bool> used_edge;
 };
 
-std::int32_t hierarchy_of(std::int32_t edge)
+// (last edge eid, level) ascending; edges past the last range have none.
+using Levels = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+std::int32_t hierarchy_of(std::int32_t edge, const Levels& levels)
 {
-  return edge <= 13000 ? 1 : edge <= 26000 ? 2 : 3;
+  for (const auto& [last, level] : levels)
+    if (edge <= last)
+      return level;
+  return -1;
 }
 
 bool edge_restricted(const Model_entry& e, bool forward)
@@ -140,7 +147,7 @@ struct Written {
   std::int32_t mapped_adjacency_bytes = 0;
 };
 
-Written write_model(const Model& m, const std::string& base)
+Written write_model(const Model& m, const Levels& levels, const std::string& base)
 {
   Bytes records, offsets;
   put<std::int32_t>(offsets, 0);
@@ -171,7 +178,7 @@ Written write_model(const Model& m, const std::string& base)
   f.max_edge_eid = max_edge_eid;
   f.max_valence = valence;
   f.junction_ranges = {{10000, 0}, {max_junction_eid, 1}};
-  f.edge_ranges = {{13000, 1}, {26000, 2}, {max_edge_eid, 3}};
+  f.edge_ranges = levels;
   const Bytes none = weight_def_bytes(0, 0, {});
   const Bytes cost_def = float64_def_bytes(0, {0.0, 100.0});
   f.weight_defs = {{{none, none}, {cost_def, weight_def_bytes(2, 0, {0, 255})}, {none, none}}};
@@ -191,8 +198,8 @@ using Answer = std::vector<std::tuple<std::int32_t, std::int32_t, bool, std::int
 
 // What a query returns: (edge, junction, along, hierarchy, junction
 // restricted) of each adjacency left, in stored order.
-Answer expected(const Model& m, std::int32_t j, bool forward, std::int32_t max_hierarchy,
-                int arrival, std::int32_t policy)
+Answer expected(const Model& m, const Levels& levels, std::int32_t j, bool forward,
+                std::int32_t max_hierarchy, int arrival, std::int32_t policy)
 {
   const auto& list = m.at[static_cast<std::size_t>(j)];
   const std::int32_t groups = list.empty() ? 0 : list.back().group + 1;
@@ -205,7 +212,7 @@ Answer expected(const Model& m, std::int32_t j, bool forward, std::int32_t max_h
                                     : false;
   Answer out;
   for (const Model_entry& e : list) {
-    const std::int32_t h = hierarchy_of(e.edge);
+    const std::int32_t h = hierarchy_of(e.edge, levels);
     if (h > max_hierarchy || edge_restricted(e, forward))
       continue;
     if (exclude_arrival && e.group == list[static_cast<std::size_t>(arrival)].group)
@@ -235,64 +242,78 @@ Answer asked(Network_index& index, std::int32_t j, bool forward, std::int32_t ma
 
 } // namespace
 
+// Three edge levels; one level that leaves the upper half of the edges
+// without one (never cut); no levels. Reduced mappings need two levels, so
+// the last two are read fully mapped and through streams only.
 TEST(Network_index_random_graph, queries_agree_with_the_model_in_every_mapping)
 {
   const Model m = make_model(23);
-  Temp_dir dir;
-  const Written written = write_model(m, dir.base());
-  for (std::int64_t cap : {std::int64_t{-1}, written.mappable_bytes - 1, std::int64_t{0}}) {
-    Schema schema;
-    File_sections sections;
-    {
-      Cap_guard guard(cap);
-      Network_index::open(dir.base(), schema, sections);
-    }
-    const std::uint32_t mapped_records = sections.get_mapped_byte_length(0);
-    if (cap < 0)
-      ASSERT_EQ(sections.adjacency_records.get_byte_length(), mapped_records);
-    else if (cap > 0)
-      ASSERT_EQ(static_cast<std::uint32_t>(written.mapped_adjacency_bytes), mapped_records);
-    else
-      ASSERT_EQ(0u, mapped_records);
-    Network_index index(schema, sections);
-    std::vector<std::int32_t> unmatched_j, unmatched_e, unmatched_t;
-    index.set_in_use_restrictions({8}, edges_in_use, {}, unmatched_j, unmatched_e, unmatched_t);
-
-    std::mt19937 random(5);
-    for (std::int32_t j = 1; j <= max_junction_eid; ++j) {
-      const auto& list = m.at[static_cast<std::size_t>(j)];
-      if (list.empty() && random() % 20 != 0)
-        continue;
-      for (bool forward : {true, false})
-        for (std::int32_t max_hierarchy : {INT_MAX, 2, 0}) {
-          ASSERT_EQ(expected(m, j, forward, max_hierarchy, -1, 0),
-                    asked(index, j, forward, max_hierarchy, 0, true))
-              << cap << " " << j << " " << forward << " " << max_hierarchy;
-        }
-      // Arriving on one of the junction's edges, under each backtrack rule.
-      if (list.empty())
-        continue;
-      const int arrival = static_cast<int>(random() % list.size());
-      const Model_entry& from = list[static_cast<std::size_t>(arrival)];
-      for (std::int32_t policy : {0, 1, 2, 3, -1}) {
-        index.set_backtrack_policy(policy);
-        for (bool forward : {true, false}) {
-          const bool along = forward ? !from.at_from : from.at_from;
-          ASSERT_EQ(expected(m, j, forward, INT_MAX, arrival, policy),
-                    asked(index, j, forward, INT_MAX, from.edge, along))
-              << cap << " " << j << " " << policy << " " << forward;
-        }
+  // The one level ends on an edge in use, so that the edge at its end is asked.
+  std::int32_t half = max_edge_eid / 2;
+  while (!m.used_edge[static_cast<std::size_t>(half)])
+    ++half;
+  const Levels hierarchies[] = {{{13000, 1}, {26000, 2}, {max_edge_eid, 3}}, {{half, 2}}, {}};
+  for (const Levels& levels : hierarchies) {
+    Temp_dir dir;
+    const Written written = write_model(m, levels, dir.base());
+    std::vector<std::int64_t> caps{-1, 0};
+    if (levels.size() > 1)
+      caps.push_back(written.mappable_bytes - 1);
+    for (std::int64_t cap : caps) {
+      SCOPED_TRACE(testing::Message() << levels.size() << " levels, cap " << cap);
+      Schema schema;
+      File_sections sections;
+      {
+        Cap_guard guard(cap);
+        Network_index::open(dir.base(), schema, sections);
       }
-      index.set_backtrack_policy(Network_index::backtrack_at_dead_ends_and_intersections);
-    }
+      const std::uint32_t mapped_records = sections.get_mapped_byte_length(0);
+      if (cap < 0)
+        ASSERT_EQ(sections.adjacency_records.get_byte_length(), mapped_records);
+      else if (cap > 0)
+        ASSERT_EQ(static_cast<std::uint32_t>(written.mapped_adjacency_bytes), mapped_records);
+      else
+        ASSERT_EQ(0u, mapped_records);
+      Network_index index(schema, sections);
+      std::vector<std::int32_t> unmatched_j, unmatched_e, unmatched_t;
+      index.set_in_use_restrictions({8}, edges_in_use, {}, unmatched_j, unmatched_e, unmatched_t);
 
-    for (std::int32_t e = 1; e <= max_edge_eid; ++e) {
-      if (!m.used_edge[static_cast<std::size_t>(e)])
-        continue;
-      const Model_edge& edge = m.edges[static_cast<std::size_t>(e)];
-      ASSERT_EQ(edge.cost, index.get_edge_double_weight_value(e, 0)) << cap << " " << e;
-      ASSERT_EQ(edge.level, index.get_edge_integer_weight_value(e, 1)) << cap << " " << e;
-      ASSERT_EQ(hierarchy_of(e), index.get_edge_hierarchy_value(e)) << e;
+      std::mt19937 random(5);
+      for (std::int32_t j = 1; j <= max_junction_eid; ++j) {
+        const auto& list = m.at[static_cast<std::size_t>(j)];
+        if (list.empty() && random() % 20 != 0)
+          continue;
+        for (bool forward : {true, false})
+          for (std::int32_t max_hierarchy : {INT_MAX, 2, 0}) {
+            ASSERT_EQ(expected(m, levels, j, forward, max_hierarchy, -1, 0),
+                      asked(index, j, forward, max_hierarchy, 0, true))
+                << cap << " " << j << " " << forward << " " << max_hierarchy;
+          }
+        // Arriving on one of the junction's edges, under each backtrack rule.
+        if (list.empty())
+          continue;
+        const int arrival = static_cast<int>(random() % list.size());
+        const Model_entry& from = list[static_cast<std::size_t>(arrival)];
+        for (std::int32_t policy : {0, 1, 2, 3, -1}) {
+          index.set_backtrack_policy(policy);
+          for (bool forward : {true, false}) {
+            const bool along = forward ? !from.at_from : from.at_from;
+            ASSERT_EQ(expected(m, levels, j, forward, INT_MAX, arrival, policy),
+                      asked(index, j, forward, INT_MAX, from.edge, along))
+                << cap << " " << j << " " << policy << " " << forward;
+          }
+        }
+        index.set_backtrack_policy(Network_index::backtrack_at_dead_ends_and_intersections);
+      }
+
+      for (std::int32_t e = 1; e <= max_edge_eid; ++e) {
+        if (!m.used_edge[static_cast<std::size_t>(e)])
+          continue;
+        const Model_edge& edge = m.edges[static_cast<std::size_t>(e)];
+        ASSERT_EQ(edge.cost, index.get_edge_double_weight_value(e, 0)) << cap << " " << e;
+        ASSERT_EQ(edge.level, index.get_edge_integer_weight_value(e, 1)) << cap << " " << e;
+        ASSERT_EQ(hierarchy_of(e, levels), index.get_edge_hierarchy_value(e)) << e;
+      }
     }
   }
 }
