@@ -86,6 +86,8 @@ struct Military_message_processor::Message_scratch {
   Attributes attributes;
   std::vector<const Attributes::value_type*> visited;
   std::shared_ptr<Geometry::Multi_point> control_points;
+  // The properties an update stores on its graphic.
+  std::vector<std::pair<const std::string*, const Variant*>> stored;
 };
 
 namespace {
@@ -242,7 +244,7 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   auto layer = Message_processor::find_layer_containing_(graphic_id);
   if (!layer)
     return false;
-  const auto old_geometry = layer->get_geometry(graphic_id);
+  auto old_geometry = layer->get_geometry(graphic_id);
   const int old_conversion = old_geometry ? get_geometry_conversion_type_(*old_geometry) : 0;
 
   // The rule engine needs the symbol id even when the update leaves it out.
@@ -278,18 +280,29 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   // this message spells the key.
   if (fields.type && layer->get_attribute(graphic_id, *fields.type_name).value_as_string() != type)
     return false;
+  // Held here, the geometry would make the move below copy it first.
+  old_geometry.reset();
 
-  // All at once: one pass of the layer, one change reported.
+  // All at once: one pass of the layer, one change reported. A message of
+  // one stored property (an update that only moves) sets it directly,
+  // which the layer reports the same way.
   bool user_attribute_set = false;
-  Graphic_attributes changes;
+  std::vector<std::pair<const std::string*, const Variant*>>& stored = scratch.stored;
+  stored.clear();
   message.for_each([&](const std::string& name, const Variant& value) {
     if (is_transient_property(name))
       return;
     user_attribute_set = user_attribute_set || !is_reserved_property(name);
-    changes.emplace(name, value);
+    stored.emplace_back(&name, &value);
   });
-  if (!changes.empty())
+  if (stored.size() == 1) {
+    layer->set_attribute(graphic_id, *stored[0].first, *stored[0].second, Graphics_container::symbology_may_change);
+  } else if (!stored.empty()) {
+    Graphic_attributes changes;
+    for (const auto& entry : stored)
+      changes.emplace(*entry.first, *entry.second);
     layer->set_attributes(graphic_id, changes, Graphics_container::symbology_may_change, false);
+  }
 
   if (m_update_callback) {
     if (new_geometry)
