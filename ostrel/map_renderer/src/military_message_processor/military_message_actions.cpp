@@ -56,13 +56,27 @@ struct Military_message_processor::Message_scratch {
                                   const std::string& extra_text = std::string())
   {
     visited.clear();
+    // The entry the last message's property at the same place went to is
+    // tried first: messages of a stream bring the same keys in the same
+    // order, so the map is searched only when a key is new there.
+    order.swap(last_order);
+    order.clear();
     message.for_each([&](const std::string& name, const Variant& value) {
-      auto entry = attributes.find(name);
-      if (entry == attributes.end())
-        entry = attributes.emplace_hint(entry, name, boost::any());
+      const std::size_t place = order.size();
+      Attributes::iterator entry;
+      if (place < last_order.size() && last_order[place]->first == name) {
+        entry = last_order[place];
+      } else {
+        entry = attributes.find(name);
+        if (entry == attributes.end())
+          entry = attributes.emplace_hint(entry, name, boost::any());
+      }
       assign_value(entry->second, value);
       visited.push_back(&*entry);
+      order.push_back(entry);
     });
+    // Entries dropped below may be among the last message's.
+    last_order.clear();
     if (extra_key) {
       const auto entry = attributes.try_emplace(*extra_key).first;
       if (auto* text = boost::any_cast<std::string>(&entry->second))
@@ -85,6 +99,9 @@ struct Military_message_processor::Message_scratch {
 
   Attributes attributes;
   std::vector<const Attributes::value_type*> visited;
+  // Where this message's properties went, in the message's order; and the
+  // last message's while this one is read.
+  std::vector<Attributes::iterator> order, last_order;
   std::shared_ptr<Geometry::Multi_point> control_points;
   // The properties an update stores on its graphic.
   std::vector<std::pair<const std::string*, const Variant*>> stored;
