@@ -3,8 +3,11 @@
 // adding the same graphics with the same attributes to the same layer and
 // moving each once; and reading 1,000,000 control-point texts against a
 // bare std::from_chars loop over the same numbers. Both sides run against
-// a group layer bound to a map, with the tests' rule engine.
+// a group layer bound to a map, with the tests' rule engine. A third row
+// is the floor under the first: the direct adds and moves plus only the
+// work no processor of these messages can leave out.
 #include "map_renderer/graphics_layer.h"
+#include "map_renderer/graphics_pipeline/dictionary_adapter.h"
 #include "map_renderer/message_processor_keys.h"
 #include "map_renderer/military_message_names.h"
 
@@ -13,6 +16,7 @@
 #include <charconv>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "military_message_test_support.h"
@@ -118,6 +122,106 @@ void BM_graphics_added_and_moved_directly(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * message_count * 2);
 }
 BENCHMARK(BM_graphics_added_and_moved_directly)->Unit(benchmark::kMillisecond);
+
+// The floor: the peer's adds and moves, plus what every processor keeping
+// these messages as graphics must do whatever its design. Each message's
+// fields are read from its property set and its control-point text parsed;
+// every message goes through the rule engine with a copy of its properties
+// (an update also with the symbol id stored on the graphic, and the kind of
+// the old geometry read back); an insert keeps the message id both ways
+// and stores the message's properties on the graphic; an update finds the
+// graphic by message id and stores its properties again before the move.
+// Nothing else: the layer is held, as the peer holds it; one pass reads each
+// message; the attribute copy and the multipoint are reused from one
+// message to the next.
+void BM_messages_floor(benchmark::State& state)
+{
+  using Attributes = mr::Dictionary_adapter::Attributes;
+  const auto& messages = point_messages();
+  Setting setting;
+  const auto dictionary = mr::Dictionary_adapter::create("mil2525c", setting.folder.path());
+  const std::string sic_key = M::msg_attr_sic, id_key = M::msg_id, action_key = M::msg_action,
+                    points_key = M::msg_controlpoints;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bound = std::make_unique<map_renderer_test::Bound_group>();
+    const auto sr = bound->running.map->spatial_reference();
+    state.ResumeTiming();
+    auto layer = mr::Graphics_layer::create(nullptr);
+    layer->initialize(nullptr, nullptr, nullptr);
+    layer->set_name("Units");
+    bound->group->add_layer(layer);
+    std::unordered_map<std::string, std::int32_t> message_to_graphic;
+    std::unordered_map<std::int32_t, std::string> graphic_to_message;
+    Attributes attributes;
+    std::vector<double> coordinates;
+    auto points = std::make_shared<geo::Multi_point>();
+    // One pass over the message: its properties copied for the rule engine
+    // (texts written in place) and the fields the actions read.
+    const std::string* id = nullptr;
+    const std::string* text = nullptr;
+    const auto read = [&](const mr::Property_set& message) {
+      id = text = nullptr;
+      message.for_each([&](const std::string& name, const mr::Variant& value) {
+        auto& slot = attributes[name];
+        if (auto* copy = boost::any_cast<std::string>(&slot))
+          *copy = value.value_as_const_string_ref();
+        else
+          slot = value.any_value();
+        if (name == id_key)
+          id = &value.value_as_const_string_ref();
+        else if (name == points_key)
+          text = &value.value_as_const_string_ref();
+      });
+    };
+    const auto derive = [&] {
+      M::parse_control_points(text->data(), text->size(), coordinates);
+      const int count = static_cast<int>(coordinates.size() / 2);
+      if (points->get_point_count() != count)
+        points = std::make_shared<geo::Multi_point>();
+      for (int i = 0; i < count; ++i) {
+        const geo::Point_2D xy{coordinates[2 * i], coordinates[2 * i + 1]};
+        if (i < points->get_point_count())
+          points->set_xy(i, xy);
+        else
+          points->add(xy);
+      }
+      return dictionary->get_derived_geometry_from_control_points(attributes, points, sr);
+    };
+    const auto stored = [&](const std::string& name) { return name != action_key && name != points_key; };
+    for (const auto& message : messages.inserts) {
+      read(message);
+      auto graphic = mr::Graphic_2D::create(nullptr, derive());
+      message.for_each([&](const std::string& name, const mr::Variant& value) {
+        if (stored(name))
+          graphic->set_attribute(name, value);
+      });
+      const std::int32_t graphic_id = layer->add_graphic(graphic);
+      message_to_graphic.emplace(*id, graphic_id);
+      graphic_to_message.emplace(graphic_id, *id);
+    }
+    attributes.clear();
+    for (const auto& message : messages.updates) {
+      read(message);
+      const std::int32_t graphic_id = message_to_graphic.find(*id)->second;
+      benchmark::DoNotOptimize(layer->get_geometry(graphic_id)->get_dimension());
+      attributes[sic_key] = layer->get_attribute(graphic_id, sic_key).value_as_string();
+      const auto geometry = derive();
+      message.for_each([&](const std::string& name, const mr::Variant& value) {
+        if (stored(name))
+          layer->set_attribute(graphic_id, name, value, mr::Graphics_container::symbology_may_change);
+      });
+      const auto* point = static_cast<const geo::Point*>(geometry.get());
+      layer->move_graphic(graphic_id, point->get_x(), point->get_y());
+    }
+    state.PauseTiming();
+    layer.reset();
+    bound.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * message_count * 2);
+}
+BENCHMARK(BM_messages_floor)->Unit(benchmark::kMillisecond);
 
 const std::vector<std::string>& control_point_texts()
 {

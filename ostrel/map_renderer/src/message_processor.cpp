@@ -216,11 +216,35 @@ std::shared_ptr<Graphics_layer> Message_processor::find_layer_containing_(std::i
   const auto children = m_group_layer->get_layers();
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
     // A shared pointer only for the layer returned, not one per child.
-    auto* layer = dynamic_cast<Graphics_layer*>(child->get());
+    auto* layer = as_graphics_layer_(*child);
     if (layer && layer->has_graphic(graphic_id))
       return std::shared_ptr<Graphics_layer>(*child, layer);
   }
   return nullptr;
+}
+
+Graphics_layer* Message_processor::as_graphics_layer_(const std::shared_ptr<Layer>& layer) const
+{
+  if (!layer)
+    return nullptr;
+  // A pointer without an owner has no lifetime to tell one object from a
+  // later one at its address.
+  if (layer.use_count() == 0)
+    return dynamic_cast<Graphics_layer*>(layer.get());
+  constexpr std::size_t capacity = 8;
+  std::lock_guard<std::mutex> lock(cast_layers_mutex_);
+  for (const Cast_layer& known : m_cast_layers)
+    if (known.layer == layer.get() && !known.owner.owner_before(layer) && !layer.owner_before(known.owner))
+      return known.graphics;
+  Graphics_layer* const graphics = dynamic_cast<Graphics_layer*>(layer.get());
+  Cast_layer cast{layer, layer.get(), graphics};
+  if (m_cast_layers.size() < capacity) {
+    m_cast_layers.push_back(std::move(cast));
+  } else {
+    m_cast_layers[m_next_cast_layer] = std::move(cast);
+    m_next_cast_layer = (m_next_cast_layer + 1) % capacity;
+  }
+  return graphics;
 }
 
 void Message_processor::add_to_id_map_(const std::string& message_id, std::int32_t graphic_id)
@@ -228,16 +252,18 @@ void Message_processor::add_to_id_map_(const std::string& message_id, std::int32
   std::unique_lock<std::shared_mutex> lock(id_maps_mutex_);
   // A message id moving to another graphic, or a graphic id given to
   // another message, leaves no pair behind that points back at the other.
-  if (const auto old = m_message_to_graphic.find(message_id); old != m_message_to_graphic.end()) {
-    m_graphic_to_message.erase(old->second);
-    m_message_to_graphic.erase(old);
+  // Each map is searched once: a new pair is put in by that search, an
+  // old one is overwritten where it is.
+  const auto to_graphic = m_message_to_graphic.try_emplace(message_id, graphic_id);
+  if (!to_graphic.second) {
+    m_graphic_to_message.erase(to_graphic.first->second);
+    to_graphic.first->second = graphic_id;
   }
-  if (const auto old = m_graphic_to_message.find(graphic_id); old != m_graphic_to_message.end()) {
-    m_message_to_graphic.erase(old->second);
-    m_graphic_to_message.erase(old);
+  const auto to_message = m_graphic_to_message.try_emplace(graphic_id, message_id);
+  if (!to_message.second && to_message.first->second != message_id) {
+    m_message_to_graphic.erase(to_message.first->second);
+    to_message.first->second = message_id;
   }
-  m_message_to_graphic.emplace(message_id, graphic_id);
-  m_graphic_to_message.emplace(graphic_id, message_id);
 }
 
 void Message_processor::remove_from_id_map_(const std::string& message_id)

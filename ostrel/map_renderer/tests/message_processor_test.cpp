@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <locale>
+#include <new>
 
 #include "common/exception.h"
 #include "geometry/multi_point.h"
@@ -406,6 +408,61 @@ TEST_F(Message_processor_base, the_layer_of_a_graphic_is_searched_from_the_last_
   EXPECT_EQ(processor.get_graphic("m"), nullptr);
   std::int32_t still = -1;
   EXPECT_TRUE(processor.get_graphic_id("m", still));
+}
+
+// The processor remembers which children are graphics layers. A layer
+// freed and one of another class made at the same address must be cast
+// again: taken for the first, the new one would be asked has_graphic as
+// a graphics layer it is not.
+TEST_F(Message_processor_base, a_layer_made_where_a_freed_one_was_is_not_taken_for_it)
+{
+  using Drawing = map_renderer_test::Drawing_layer;
+  // Where the layer part of each class sits in its object, so that the
+  // second object's layer part lands on the first one's.
+  const auto layer_offset = [](const auto& object) {
+    return reinterpret_cast<const char*>(static_cast<const mr::Layer*>(object.get())) -
+           reinterpret_cast<const char*>(object.get());
+  };
+  const std::ptrdiff_t claiming_offset = layer_offset(std::make_shared<Claiming_layer>("probe"));
+  const std::ptrdiff_t drawing_offset = layer_offset(std::make_shared<Drawing>());
+  const std::ptrdiff_t start = std::max(claiming_offset, drawing_offset);
+  alignas(std::max_align_t) static unsigned char storage[2 * (sizeof(Claiming_layer) + sizeof(Drawing)) + 64];
+  unsigned char* const layer_at = storage + start + 16;
+
+  auto claiming = std::shared_ptr<Claiming_layer>(new (layer_at - claiming_offset) Claiming_layer("claims"),
+                                                  [](Claiming_layer* layer) { layer->~Claiming_layer(); });
+  group->add_layer(claiming);
+  EXPECT_EQ(processor.find_layer_containing_(77), claiming);
+  group->remove_layer(0);
+  claiming.reset();
+
+  auto drawing = std::shared_ptr<Drawing>(new (layer_at - drawing_offset) Drawing(),
+                                          [](Drawing* layer) { layer->~Drawing(); });
+  ASSERT_EQ(static_cast<const void*>(static_cast<mr::Layer*>(drawing.get())), static_cast<const void*>(layer_at));
+  group->add_layer(drawing);
+  EXPECT_EQ(processor.find_layer_containing_(77), nullptr);
+  group->remove_layer(0);
+}
+
+// More children than the processor remembers casts for: each search still
+// finds the layer holding the graphic, in any order and again.
+TEST_F(Message_processor_base, every_layer_of_a_large_group_is_found_again)
+{
+  std::vector<std::shared_ptr<mr::Graphics_layer>> holders;
+  std::vector<int> ids;
+  for (int i = 0; i < 12; ++i) {
+    group->add_layer(std::make_shared<map_renderer_test::Drawing_layer>());
+    auto holder = mr::Graphics_layer::create(nullptr);
+    holder->initialize(nullptr, nullptr, nullptr);
+    ids.push_back(holder->add_graphic(mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(i, i))));
+    group->add_layer(holder);
+    holders.push_back(holder);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (const int i : {0, 11, 5, 0, 6, 1, 10, 2, 9, 3, 8, 4, 7}) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(processor.find_layer_containing_(ids[i]), holders[i]);
+    }
 }
 
 } // namespace

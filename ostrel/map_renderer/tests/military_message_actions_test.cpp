@@ -324,6 +324,9 @@ TEST_F(Military_messages, each_message_reaches_the_rule_engine_with_its_own_prop
        false, "r1", 3},
       {"the arc again with its shape", {{"_ID", "r1"}, {"_Action", "update"}, {"_control_points", "1,1;2,2"}, {"Shape", "arc"}},
        true, "r1", 3},
+      {"another key where the shape was",
+       {{"_ID", "r3"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,0;5,5"}, {"Shade", "arc"}},
+       true, "r3", 1},
   };
   for (const auto& step : steps) {
     EXPECT_EQ(process(step.properties), step.result) << step.what;

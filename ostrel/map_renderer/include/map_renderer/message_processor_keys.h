@@ -29,6 +29,7 @@ namespace Map_renderer {
 
 class Graphic;
 class Graphics_layer;
+class Layer;
 class Group_layer;
 class Property_set;
 class Spatial_reference;
@@ -122,6 +123,9 @@ protected:
   // Of the group's graphics layers holding the graphic, the one nearest
   // the end of the child list; null when none does.
   std::shared_ptr<Graphics_layer> find_layer_containing_(std::int32_t graphic_id) const;
+  // The layer as a graphics layer, null when it is none; the same answer
+  // as a dynamic_cast, remembered for the last few layers asked about.
+  Graphics_layer* as_graphics_layer_(const std::shared_ptr<Layer>& layer) const;
   // Keeps the two maps inverse: pairs either id had before are dropped.
   void add_to_id_map_(const std::string& message_id, std::int32_t graphic_id);
   void remove_from_id_map_(const std::string& message_id);
@@ -147,6 +151,18 @@ private:
   // Hashed: every message looks its id up, and nothing needs them in order.
   std::unordered_map<std::string, std::int32_t> m_message_to_graphic;
   std::unordered_map<std::int32_t, std::string> m_graphic_to_message;
+  // Layers already cast: casting across the layer classes' virtual base
+  // costs more than anything else a look-up does. An entry is matched by
+  // address and owner, so a layer freed and another made at its address
+  // is never taken for it (the entry keeps the old owner's record alive).
+  struct Cast_layer {
+    std::weak_ptr<Layer> owner;
+    const Layer* layer;
+    Graphics_layer* graphics;
+  };
+  mutable std::mutex cast_layers_mutex_;
+  mutable std::vector<Cast_layer> m_cast_layers;
+  mutable std::size_t m_next_cast_layer = 0;
 };
 
 }  // namespace Map_renderer

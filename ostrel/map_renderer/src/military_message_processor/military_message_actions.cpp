@@ -56,13 +56,27 @@ struct Military_message_processor::Message_scratch {
                                   const std::string& extra_text = std::string())
   {
     visited.clear();
+    // The entry the last message's property at the same place went to is
+    // tried first: messages of a stream bring the same keys in the same
+    // order, so the map is searched only when a key is new there.
+    order.swap(last_order);
+    order.clear();
     message.for_each([&](const std::string& name, const Variant& value) {
-      auto entry = attributes.find(name);
-      if (entry == attributes.end())
-        entry = attributes.emplace_hint(entry, name, boost::any());
+      const std::size_t place = order.size();
+      Attributes::iterator entry;
+      if (place < last_order.size() && last_order[place]->first == name) {
+        entry = last_order[place];
+      } else {
+        entry = attributes.find(name);
+        if (entry == attributes.end())
+          entry = attributes.emplace_hint(entry, name, boost::any());
+      }
       assign_value(entry->second, value);
       visited.push_back(&*entry);
+      order.push_back(entry);
     });
+    // Entries dropped below may be among the last message's.
+    last_order.clear();
     if (extra_key) {
       const auto entry = attributes.try_emplace(*extra_key).first;
       if (auto* text = boost::any_cast<std::string>(&entry->second))
@@ -85,7 +99,12 @@ struct Military_message_processor::Message_scratch {
 
   Attributes attributes;
   std::vector<const Attributes::value_type*> visited;
+  // Where this message's properties went, in the message's order; and the
+  // last message's while this one is read.
+  std::vector<Attributes::iterator> order, last_order;
   std::shared_ptr<Geometry::Multi_point> control_points;
+  // The properties an update stores on its graphic.
+  std::vector<std::pair<const std::string*, const Variant*>> stored;
 };
 
 namespace {
@@ -242,7 +261,7 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   auto layer = Message_processor::find_layer_containing_(graphic_id);
   if (!layer)
     return false;
-  const auto old_geometry = layer->get_geometry(graphic_id);
+  auto old_geometry = layer->get_geometry(graphic_id);
   const int old_conversion = old_geometry ? get_geometry_conversion_type_(*old_geometry) : 0;
 
   // The rule engine needs the symbol id even when the update leaves it out.
@@ -278,18 +297,29 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   // this message spells the key.
   if (fields.type && layer->get_attribute(graphic_id, *fields.type_name).value_as_string() != type)
     return false;
+  // Held here, the geometry would make the move below copy it first.
+  old_geometry.reset();
 
-  // All at once: one pass of the layer, one change reported.
+  // All at once: one pass of the layer, one change reported. A message of
+  // one stored property (an update that only moves) sets it directly,
+  // which the layer reports the same way.
   bool user_attribute_set = false;
-  Graphic_attributes changes;
+  std::vector<std::pair<const std::string*, const Variant*>>& stored = scratch.stored;
+  stored.clear();
   message.for_each([&](const std::string& name, const Variant& value) {
     if (is_transient_property(name))
       return;
     user_attribute_set = user_attribute_set || !is_reserved_property(name);
-    changes.emplace(name, value);
+    stored.emplace_back(&name, &value);
   });
-  if (!changes.empty())
+  if (stored.size() == 1) {
+    layer->set_attribute(graphic_id, *stored[0].first, *stored[0].second, Graphics_container::symbology_may_change);
+  } else if (!stored.empty()) {
+    Graphic_attributes changes;
+    for (const auto& entry : stored)
+      changes.emplace(*entry.first, *entry.second);
     layer->set_attributes(graphic_id, changes, Graphics_container::symbology_may_change, false);
+  }
 
   if (m_update_callback) {
     if (new_geometry)

@@ -232,7 +232,10 @@ std::shared_ptr<Graphics_layer> Military_message_processor::get_layer_for_(const
       return nullptr;
     return create_layer_(name, geometry, info);
   }
-  return std::dynamic_pointer_cast<Graphics_layer>(child);
+  auto* layer = as_graphics_layer_(child);
+  if (!layer)
+    return nullptr;
+  return std::shared_ptr<Graphics_layer>(std::move(child), layer);
 }
 
 std::shared_ptr<Graphics_layer> Military_message_processor::create_layer_(const std::string& name,
