@@ -13,6 +13,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace Gavlin {
@@ -165,10 +166,11 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
 Geodatabase_feature_table_impl::~Geodatabase_feature_table_impl()
 {
   // A feature added twice is stored under both ids: delete it once.
-  QSet<Feature*> owned;
-  for (Feature* feature : added_features)
-    owned.insert(feature);
-  qDeleteAll(owned);
+  std::vector<Feature*> owned(added_features.cbegin(), added_features.cend());
+  std::sort(owned.begin(), owned.end());
+  owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+  for (Feature* feature : owned)
+    delete feature;
 }
 
 qint64 Geodatabase_feature_table_impl::add_feature(Feature* feature) const
