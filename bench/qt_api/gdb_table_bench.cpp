@@ -183,10 +183,26 @@ std::string empty_copy(const std::string& name)
   return copy;
 }
 
+// The added wells as features of table.
+QList<Feature*> added_features(GeodatabaseFeatureTable* table)
+{
+  const SpatialReference wgs84(4326);
+  QList<Feature*> features;
+  for (int i = 0; i < added_count; ++i) {
+    const Added_well well = added_well(i);
+    features.append(new GeodatabaseFeature({{"Name", well.name},
+                                            {"Kind", well.kind},
+                                            {"Depth", well.depth},
+                                            {"Status", well.status},
+                                            {"Drilled", QDateTime(well.drilled, QTime(0, 0), Qt::UTC)}},
+                                           table, Point(well.x, well.y, wgs84)));
+  }
+  return features;
+}
+
 void BM_local_add_features(benchmark::State& state)
 {
   application();
-  const SpatialReference wgs84(4326);
   for (auto _ : state) {
     state.PauseTiming();
     auto geodatabase = std::make_unique<Geodatabase>(QString::fromStdString(empty_copy("wells_added.geodatabase")));
@@ -194,17 +210,7 @@ void BM_local_add_features(benchmark::State& state)
     // The features are made inside the timing, as GDAL's side makes its own;
     // the table keeps those it adds and releases them when it goes.
     state.ResumeTiming();
-    QList<Feature*> features;
-    for (int i = 0; i < added_count; ++i) {
-      const Added_well well = added_well(i);
-      features.append(new GeodatabaseFeature({{"Name", well.name},
-                                              {"Kind", well.kind},
-                                              {"Depth", well.depth},
-                                              {"Status", well.status},
-                                              {"Drilled", QDateTime(well.drilled, QTime(0, 0), Qt::UTC)}},
-                                             table, Point(well.x, well.y, wgs84)));
-    }
-    const QList<qint64> ids = table->addFeatures(features);
+    const QList<qint64> ids = table->addFeatures(added_features(table));
     // Closed inside the timing, as GDAL's side is (its driver builds the
     // spatial index at close): the file is complete only then.
     geodatabase.reset();
@@ -232,22 +238,11 @@ const std::vector<Stored_well>& stored_wells()
     std::vector<Stored_well> out;
     const std::string path = empty_copy("wells_stored.geodatabase");
     {
-      const SpatialReference wgs84(4326);
       Geodatabase geodatabase(QString::fromStdString(path));
       GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerId(0);
       if (table == nullptr)
         return out;
-      QList<Feature*> features;
-      for (int i = 0; i < added_count; ++i) {
-        const Added_well well = added_well(i);
-        features.append(new GeodatabaseFeature({{"Name", well.name},
-                                                {"Kind", well.kind},
-                                                {"Depth", well.depth},
-                                                {"Status", well.status},
-                                                {"Drilled", QDateTime(well.drilled, QTime(0, 0), Qt::UTC)}},
-                                               table, Point(well.x, well.y, wgs84)));
-      }
-      table->addFeatures(features);
+      table->addFeatures(added_features(table));
     }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
