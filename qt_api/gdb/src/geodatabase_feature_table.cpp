@@ -276,7 +276,8 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(const Row_rea
 
 Field Geodatabase_feature_table_impl::field(const QString& name) const
 {
-  return layer_info ? layer_info->field(name.toLower()) : Field();
+  // The layer's description looks names up without case itself.
+  return layer_info ? layer_info->field(name) : Field();
 }
 
 QList<Field> Geodatabase_feature_table_impl::fields() const
