@@ -78,7 +78,10 @@ struct Coordsys_copy {
 
 }  // namespace
 
-SpatialReference::SpatialReference() : impl_(std::make_shared<Spatial_reference_impl>()) {}
+// Empty without a private object: every feature and graphic holds one, and
+// the private object is a QObject. Every member takes a missing one for
+// empty, as a moved-from reference has none either.
+SpatialReference::SpatialReference() = default;
 
 SpatialReference::SpatialReference(int wkid)
     : impl_(std::make_shared<Spatial_reference_impl>(
@@ -110,15 +113,15 @@ namespace {
 
 // A new implementation over the same core reference, with a clone of the
 // unit when one is held. Every feature read carries a copy, so a copy
-// makes exactly one.
+// makes exactly one; a copy of an empty reference makes none.
 std::shared_ptr<Spatial_reference_impl> copy_of(const std::shared_ptr<Spatial_reference_impl>& other)
 {
+  if (!other || (!other->core && !other->unit))
+    return nullptr;
   auto fresh = std::make_shared<Spatial_reference_impl>();
-  if (other) {
-    fresh->core = other->core;
-    if (other->unit)
-      fresh->unit = other->unit->clone(fresh.get());
-  }
+  fresh->core = other->core;
+  if (other->unit)
+    fresh->unit = other->unit->clone(fresh.get());
   return fresh;
 }
 

@@ -220,6 +220,16 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
   } catch (...) {
     reader.readable = false;
   }
+  // In the order a feature keeps its attributes, once each: the last of
+  // names that came out the same, as the list would keep it.
+  std::stable_sort(reader.columns.begin(), reader.columns.end(),
+                   [](const Row_reader::Column& a, const Row_reader::Column& b) { return a.name < b.name; });
+  std::vector<Row_reader::Column> unique;
+  unique.reserve(reader.columns.size());
+  for (std::size_t i = 0; i < reader.columns.size(); ++i)
+    if (i + 1 == reader.columns.size() || reader.columns[i + 1].name != reader.columns[i].name)
+      unique.push_back(std::move(reader.columns[i]));
+  reader.columns = std::move(unique);
   return reader;
 }
 
@@ -242,7 +252,7 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(const Row_rea
     entries.reserve(reader.columns.size());
     for (const Row_reader::Column& column : reader.columns)
       entries.emplace_back(column.name, row_value_to_attribute(column.type, *column.value));
-    attributes.assign_unsorted(entries);
+    attributes.assign_sorted(std::move(entries));
   } catch (...) {
     return nullptr;
   }
@@ -266,7 +276,8 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(const Row_rea
 
 Field Geodatabase_feature_table_impl::field(const QString& name) const
 {
-  return layer_info ? layer_info->field(name.toLower()) : Field();
+  // The layer's description looks names up without case itself.
+  return layer_info ? layer_info->field(name) : Field();
 }
 
 QList<Field> Geodatabase_feature_table_impl::fields() const

@@ -13,6 +13,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace Gavlin {
@@ -26,15 +27,150 @@ std::string shape_field_of(const Feature_table_impl::Data_source& source)
   return feature_source ? feature_source->get_geometry_field_name() : std::string();
 }
 
+// The spatial index batch of a table, ended on every way out: a batch left
+// open would hold back the boxes of every later insert on the connection.
+class Index_batch {
+public:
+  explicit Index_batch(gdb::Table& table) : table_(table), open_(table.begin_spatial_index_batch()) {}
+  ~Index_batch()
+  {
+    if (!open_)
+      return;
+    try {
+      table_.end_spatial_index_batch();
+    } catch (...) {
+      // The transaction it belongs to is going back anyway.
+    }
+  }
+  Index_batch(const Index_batch&) = delete;
+  Index_batch& operator=(const Index_batch&) = delete;
+  // A failure leaves the index short of boxes: the transaction must not
+  // commit then.
+  void end()
+  {
+    if (!open_)
+      return;
+    open_ = false;
+    table_.end_spatial_index_batch();
+  }
+
+private:
+  gdb::Table& table_;
+  bool open_;
+};
+
+// How storing a call's rows ended: committed, or the row that threw.
+struct Stored_rows {
+  bool committed = false;
+  int thrown = -1;
+};
+
+// Stores the rows of features before end in one transaction, their
+// (index, id) in stored. Guarded, each row has its own savepoint, and a
+// row that throws is rolled back alone and ends the adding. Unguarded,
+// the first row that throws ends the attempt: nothing is committed, as
+// that row may have left part of itself.
+Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache>& cache, Feature_table_impl::Data_source& source,
+                       const QList<Feature*>& features, int end, bool guarded,
+                       std::vector<std::pair<int, long long>>& stored)
+{
+  Stored_rows result;
+  const std::string shape_field = shape_field_of(source);
+  try {
+    // One transaction for the call: without it every row paid its own
+    // disk sync. Layers hear of the new rows once, at its commit.
+    Wexo_ostrel::Map_renderer::Feature_cache::Transaction transaction(cache);
+    const std::shared_ptr<gdb::Table>& table = source.get_table();
+    const std::vector<gdb::Field_definition> definitions = table->describe().get_fields();
+    const gdb::Row_values defaults = table->get_defaults();
+    // Nothing searches the spatial index while the call holds the
+    // connection: the rows' boxes go in once, before the commit, instead
+    // of growing the index row by row. Boxes of rows rolled back are
+    // dropped then.
+    Index_batch batch(*table);
+    // The attribute name of each field, made once for all the rows, as a
+    // feature's attributes spell their names.
+    std::vector<std::string> names;
+    names.reserve(definitions.size());
+    for (const gdb::Field_definition& definition : definitions)
+      names.push_back(QString::fromStdString(definition.get_name()).toStdString());
+    for (int i = 0; i < end; ++i) {
+      Feature* feature = features.at(i);
+      if (!feature)
+        continue;
+      gdb::Row_values values = defaults;
+      bool convertible = true;
+      // Read from the feature's record as it holds them: no attribute
+      // map, no geometry wrapper for each row.
+      if (const std::shared_ptr<Container_graphic>& record = feature->featureImpl()->core_graphic) {
+        const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = record->geometry();
+        if (geometry && has_api_geometry_class(*geometry) && !geometry->is_empty() && !shape_field.empty())
+          values[shape_field] = gdb::Row_value(geometry);
+        record->read_attributes([&](const Container_graphic::Attributes& attributes) {
+          gdb::Row_value value;
+          for (std::size_t field = 0; field < definitions.size(); ++field) {
+            const auto found = attributes.find(names[field]);
+            if (found == attributes.end())
+              continue;
+            const gdb::Field_definition& definition = definitions[field];
+            if (!attribute_to_row_value(static_cast<int>(definition.get_type()), found->second, value)) {
+              convertible = false;
+              return;
+            }
+            if (!value.is_null())
+              values[definition.get_name()] = std::move(value);
+          }
+        });
+      }
+      // A value the column cannot take ends the adding here; the rows
+      // before it stay.
+      if (!convertible)
+        break;
+      if (values.empty())
+        continue;
+      if (!guarded) {
+        try {
+          stored.emplace_back(i, source.insert_row_(values, false));
+        } catch (...) {
+          result.thrown = i;
+          return result;
+        }
+        continue;
+      }
+      try {
+        // A row that fails part way leaves nothing of itself behind.
+        const std::unique_ptr<gdb::Transaction> row = cache->get_database()->create_transaction();
+        row->start();
+        const long long id = source.insert_row_(values, false);
+        row->commit();
+        stored.emplace_back(i, id);
+      } catch (...) {
+        // A refused row (the replica extent, the capabilities) ends the
+        // adding as a refused value does.
+        break;
+      }
+    }
+    batch.end();
+    transaction.commit();
+  } catch (...) {
+    // Nothing reached the file.
+    stored.clear();
+    return result;
+  }
+  result.committed = true;
+  return result;
+}
+
 }  // namespace
 
 Geodatabase_feature_table_impl::~Geodatabase_feature_table_impl()
 {
   // A feature added twice is stored under both ids: delete it once.
-  QSet<Feature*> owned;
-  for (Feature* feature : added_features)
-    owned.insert(feature);
-  qDeleteAll(owned);
+  std::vector<Feature*> owned(added_features.cbegin(), added_features.cend());
+  std::sort(owned.begin(), owned.end());
+  owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+  for (Feature* feature : owned)
+    delete feature;
 }
 
 qint64 Geodatabase_feature_table_impl::add_feature(Feature* feature) const
@@ -53,72 +189,19 @@ QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>
   const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache = data_source_->get_cache();
   if (!cache)
     return ids;
-  const std::string shape_field = shape_field_of(*data_source_);
-  // Rows stored so far; they become the caller's answer once the whole
-  // call has reached the file.
+  // Rows stored; they become the caller's answer once the whole call has
+  // reached the file.
   std::vector<std::pair<int, long long>> stored;
-  try {
-    // One transaction for the call: without it every row paid its own
-    // disk sync. Layers hear of the new rows once, at its commit.
-    Wexo_ostrel::Map_renderer::Feature_cache::Transaction transaction(cache);
-    const std::vector<gdb::Field_definition> definitions = data_source_->get_table()->describe().get_fields();
-    const gdb::Row_values defaults = data_source_->get_table()->get_defaults();
-    // The attribute name of each field, made once for all the rows, as a
-    // feature's attributes spell their names.
-    std::vector<std::string> names;
-    names.reserve(definitions.size());
-    for (const gdb::Field_definition& definition : definitions)
-      names.push_back(QString::fromStdString(definition.get_name()).toStdString());
-    try {
-      for (int i = 0; i < features.size(); ++i) {
-        Feature* feature = features.at(i);
-        if (!feature)
-          continue;
-        gdb::Row_values values = defaults;
-        bool convertible = true;
-        // Read from the feature's record as it holds them: no attribute
-        // map, no geometry wrapper for each row.
-        if (const std::shared_ptr<Container_graphic>& record = feature->featureImpl()->core_graphic) {
-          const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = record->geometry();
-          if (geometry && has_api_geometry_class(*geometry) && !geometry->is_empty() && !shape_field.empty())
-            values[shape_field] = gdb::Row_value(geometry);
-          record->read_attributes([&](const Container_graphic::Attributes& attributes) {
-            gdb::Row_value value;
-            for (std::size_t field = 0; field < definitions.size(); ++field) {
-              const auto found = attributes.find(names[field]);
-              if (found == attributes.end())
-                continue;
-              const gdb::Field_definition& definition = definitions[field];
-              if (!attribute_to_row_value(static_cast<int>(definition.get_type()), found->second, value)) {
-                convertible = false;
-                return;
-              }
-              if (!value.is_null())
-                values[definition.get_name()] = std::move(value);
-            }
-          });
-        }
-        // A value the column cannot take ends the adding here; the rows
-        // before it stay.
-        if (!convertible)
-          break;
-        if (values.empty())
-          continue;
-        // A row that fails part way (its index, its id generator) leaves
-        // nothing of itself behind.
-        const std::unique_ptr<gdb::Transaction> row = cache->get_database()->create_transaction();
-        row->start();
-        const long long id = data_source_->insert_row_(values, false);
-        row->commit();
-        stored.emplace_back(i, id);
-      }
-    } catch (...) {
-      // A refused row (the replica extent, the capabilities) ends the
-      // adding as a refused value does.
-    }
-    transaction.commit();
-  } catch (...) {
-    // Nothing reached the file.
+  const Stored_rows first = store_rows(cache, *data_source_, features, features.size(), false, stored);
+  // A row that threw may have left part of itself (its row without its
+  // id generator, say): that attempt is thrown away and the rows before it
+  // go in again, each on its own savepoint. Refusals mostly come before
+  // anything is written, but nothing tells which way a row failed.
+  if (first.thrown >= 0) {
+    stored.clear();
+    if (first.thrown > 0 && !store_rows(cache, *data_source_, features, first.thrown, true, stored).committed)
+      stored.clear();
+  } else if (!first.committed) {
     return ids;
   }
   for (const auto& [index, id] : stored) {

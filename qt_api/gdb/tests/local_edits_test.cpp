@@ -8,7 +8,10 @@
 #include "qt_api/geodatabase_feature.h"
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/feature_table_iterator.h"
+#include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/point.h"
+#include "qt_api/geometry/polyline.h"
+#include "qt_api/query.h"
 
 #include <memory>
 
@@ -116,6 +119,54 @@ TEST_F(Local_edits, one_call_is_stored_together_and_told_to_layers_once)
   std::unique_ptr<Feature> stored(table->feature(ids.at(1)));
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->attributeValue("Name").toString(), "second");
+}
+
+// The ids a search of the area around (x, y) finds through the spatial
+// index.
+QList<qint64> ids_near(GeodatabaseFeatureTable& table, double x, double y)
+{
+  Query near;
+  near.setGeometry(Envelope(x - 0.5, y - 0.5, x + 0.5, y + 0.5, SpatialReference(4326)));
+  near.setSpatialRelationship(SpatialRelationship::EnvelopeIntersects);
+  return table.queryIdsAndWait(near);
+}
+
+TEST_F(Local_edits, added_rows_are_found_through_the_spatial_index_and_refused_ones_not)
+{
+  // A line in a point table gets past the feature and is refused by the
+  // row's insert, after the rows before it went in.
+  GeodatabaseFeature* first = well("first", -100, -40);
+  GeodatabaseFeature* second = well("second", -101, -41);
+  std::unique_ptr<GeodatabaseFeature> line(well("line"));
+  line->setGeometry(Polyline({{QPointF(-102, -42), QPointF(-102.2, -42.2)}}, SpatialReference(4326)));
+  std::unique_ptr<GeodatabaseFeature> fourth(well("fourth", -103, -43));
+  const QList<qint64> ids = table_->addFeatures({first, second, line.get(), fourth.get()});
+  ASSERT_EQ(ids.size(), 4);
+  EXPECT_GT(ids.at(0), 0);
+  EXPECT_GT(ids.at(1), ids.at(0));
+  EXPECT_EQ(ids.at(2), -1);
+  EXPECT_EQ(ids.at(3), -1);
+  EXPECT_EQ(table_->numberOfFeatures(), 10);
+  EXPECT_EQ(ids_near(*table_, -100, -40), QList<qint64>{ids.at(0)});
+  EXPECT_EQ(ids_near(*table_, -101, -41), QList<qint64>{ids.at(1)});
+  EXPECT_TRUE(ids_near(*table_, -102, -42).isEmpty());
+  EXPECT_TRUE(ids_near(*table_, -103, -43).isEmpty());
+
+  // Later single adds reach the index at once, in the file as reopened.
+  const qint64 later = table_->addFeature(well("later", -104, -44));
+  ASSERT_GT(later, ids.at(1));
+  EXPECT_EQ(ids_near(*table_, -104, -44), QList<qint64>{later});
+  geodatabase_.reset();
+  Geodatabase reopened(QString::fromStdString(file_));
+  GeodatabaseFeatureTable* table = reopened.geodatabaseFeatureTableByLayerId(0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(ids_near(*table, -101, -41), QList<qint64>{ids.at(1)});
+  EXPECT_EQ(ids_near(*table, -104, -44), QList<qint64>{later});
+  // Every well already there is still found where it stands.
+  std::unique_ptr<Feature> north(table->feature(1));
+  ASSERT_NE(north, nullptr);
+  const Point at(north->geometry());
+  EXPECT_TRUE(ids_near(*table, at.x(), at.y()).contains(1));
 }
 
 TEST_F(Local_edits, updates_write_values_but_never_the_rows_identity)

@@ -95,6 +95,11 @@ public:
     }
   }
 
+  // Takes entries already in the names' byte order, each name once, as
+  // they are: a reader that sorted its columns once spares every row the
+  // sort.
+  void assign_sorted(std::vector<value_type>&& entries) { entries_ = std::move(entries); }
+
   std::size_t erase(const std::string& name)
   {
     const auto at = lower_bound_(name);
