@@ -431,20 +431,28 @@ void BM_sync_bare_view_insert(benchmark::State& state)
 }
 BENCHMARK(BM_sync_bare_view_insert)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
 
-// The floor under applying new rows: the same rows stored by SQLite alone
-// straight into the replica's tracked table as current versions (ids and
-// dates given, no GlobalID look-up, no trigger), so only what the table
-// itself costs is left: its version indexes and the auto-increment of its
-// archive ids. In a transaction rolled back after each run.
+// The floor under applying new rows: the same rows read by SQLite alone
+// from a table of an attached file and stored straight into the replica's
+// tracked table as current versions (ids and dates given, no GlobalID
+// look-up, no trigger), so only reading the delta's rows and what the
+// table itself costs are left: its version indexes and the auto-increment
+// of its archive ids. The rows are made once beforehand, as the apply's
+// delta is. In a transaction rolled back after each run.
 void BM_sync_floor_rows_stored_straight(benchmark::State& state)
 {
   const int rows = static_cast<int>(state.range(0));
   Replica_file replica("floor_" + std::to_string(rows), 0);
   sqlite3* db = handle_of(*replica.db);
+  const std::string source_path = temp_file("floor_rows_" + std::to_string(rows));
+  std::remove(source_path.c_str());
+  exec(db, "attach database '" + source_path + "' as source");
+  exec(db, "create table source.T (OBJECTID integer primary key, NAME text, GlobalID text, Code "
+           "integer, Depth double); insert into source.T (NAME, GlobalID, Code, Depth) " +
+               generated_rows(rows, 20000000));
   const std::string sql =
       "insert into Wells (OBJECTID, NAME, GlobalID, Code, Depth, gdb_from_date, gdb_to_date) "
-      "select row_number() over (), *, 2460000.5, julianday('9999-12-31 23:59:59') from (" +
-      generated_rows(rows, 20000000) + ")";
+      "select OBJECTID, NAME, GlobalID, Code, Depth, 2460000.5, julianday('9999-12-31 23:59:59') "
+      "from source.T";
   for (auto _ : state) {
     std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
     transaction->start();
@@ -454,6 +462,8 @@ void BM_sync_floor_rows_stored_straight(benchmark::State& state)
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * rows);
+  exec(db, "detach database source");
+  std::remove(source_path.c_str());
 }
 BENCHMARK(BM_sync_floor_rows_stored_straight)
     ->Arg(10000)
