@@ -542,9 +542,9 @@ TEST_F(Sync_delta_apply_more, a_table_emptied_by_local_deletions_still_refuses_t
   gdb::Sync_replica_definition replica = store_replica({"Wells"});
   now([&] { db_->open<gdb::Table>("Wells")->delete_rows({1, 2}); });
   new_delta();
-  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::inserts, DataChangesDelta_type::updates});
-  delta_row("T_1_inserts", 7, 7, "new", "70");
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::updates});
   delta_row("T_1_updates", 1, 1, "a-server", "11");
+  delta_row("T_1_updates", 7, 7, "new", "70");
   delta_row("T_1_updates", 2, 2, "b-server", "22");
 
   std::vector<gdb::Sync_error> errors;
@@ -552,6 +552,7 @@ TEST_F(Sync_delta_apply_more, a_table_emptied_by_local_deletions_still_refuses_t
   EXPECT_EQ((std::vector<std::string>{"3|new|70|7"}), current("Wells"));
   ASSERT_EQ(2u, errors.size());
   for (std::size_t i = 0; i < errors.size(); ++i) {
+    // In the delta's order, the new row between them.
     EXPECT_EQ(guid(static_cast<int>(i) + 1), errors[i].global_id);
     EXPECT_EQ(3070, errors[i].error_code);
     EXPECT_EQ(2, errors[i].edit_type);
