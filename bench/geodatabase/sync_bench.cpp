@@ -134,6 +134,19 @@ struct Replica_file {
   Date_time since;
 };
 
+// A new delta file as an upload begins it: written without syncing or a
+// journal, with its catalog tables and the replica's data-changes row.
+std::unique_ptr<Catalog_delta_dataset> new_upload_delta(std::shared_ptr<Database>& delta,
+                                                        const Sync_replica_definition& replica)
+{
+  delta->execute_sql_("PRAGMA synchronous = OFF");
+  delta->execute_sql_("PRAGMA journal_mode = OFF");
+  auto catalog = std::make_unique<Catalog_delta_dataset>();
+  catalog->create_delta_dataset_tables(delta);
+  catalog->create_data_changes_item(replica.replica_id, 0);
+  return catalog;
+}
+
 void BM_sync_build_delta_tables(benchmark::State& state)
 {
   Replica_file replica("build", edited_rows);
@@ -142,11 +155,7 @@ void BM_sync_build_delta_tables(benchmark::State& state)
     state.PauseTiming();
     std::remove(delta_path.c_str());
     std::shared_ptr<Database> delta = create_database(delta_path);
-    delta->execute_sql_("PRAGMA synchronous = OFF");
-    delta->execute_sql_("PRAGMA journal_mode = OFF");
-    auto catalog = std::make_unique<Catalog_delta_dataset>();
-    catalog->create_delta_dataset_tables(delta);
-    catalog->create_data_changes_item(replica.replica.replica_id, 0);
+    std::unique_ptr<Catalog_delta_dataset> catalog = new_upload_delta(delta, replica.replica);
     state.ResumeTiming();
     create_delta_tables(replica.db, delta, catalog, replica.replica,
                         replica.replica.sync_datasets[0], replica.since, false, false);
@@ -185,40 +194,46 @@ void BM_sync_bare_insert_select(benchmark::State& state)
 }
 BENCHMARK(BM_sync_bare_insert_select)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
 
-// The floor under building the delta tables: the same rows copied by
-// SQLite alone, as the bare copy does, but into the delta table the build
-// makes (its columns, its unique GlobalID, its registration), with no
-// change query and no conversion: what the delta file's schema costs.
+// The floor under building the delta tables: only what the delta file's
+// layout itself asks for, each the fastest way SQLite allows. Timed, as in
+// the build: the changed dataset's row, the delta table (its columns, its
+// unique GlobalID) created and entered in the delta's catalog, the file
+// attached with the build's settings (no sync, journal in memory), and the
+// rows moved by one prepared INSERT ... SELECT reading the current rows
+// in the table's own order, with no change query and no conversion.
 void BM_sync_floor_copy_into_delta_table(benchmark::State& state)
 {
   Replica_file replica("floor_build", edited_rows);
   sqlite3* db = handle_of(*replica.db);
   const std::string delta_path = temp_file("floor_build_delta");
   const Table_definition definition = replica.db->describe<Table>("Wells");
+  const std::vector<std::string> fields = get_fields_to_copy(definition, false, false);
   for (auto _ : state) {
     state.PauseTiming();
     std::remove(delta_path.c_str());
-    std::string table;
-    {
-      std::shared_ptr<Database> delta = create_database(delta_path);
-      auto catalog = std::make_unique<Catalog_delta_dataset>();
-      catalog->create_delta_dataset_tables(delta);
-      catalog->create_data_changes_item(replica.replica.replica_id, 0);
-      const std::int64_t id = catalog->create_changes_dataset_item(
-          definition, 0, 0, DataChangesDatasets_type::table);
-      table = create_delta_table(delta, definition, get_fields_to_copy(definition, false, false),
-                                 id, DataChangesDelta_type::inserts)
-                  .get_name();
-      close(delta);
-    }
-    exec(db, "attach database '" + delta_path + "' as delta");
-    exec(db, "PRAGMA delta.synchronous = OFF; PRAGMA delta.journal_mode = OFF");
+    std::shared_ptr<Database> delta = create_database(delta_path);
+    std::unique_ptr<Catalog_delta_dataset> catalog = new_upload_delta(delta, replica.replica);
     state.ResumeTiming();
-    exec(db, "insert into delta.\"" + table +
-                 "\" (OBJECTID, NAME, GlobalID, Code, Depth) select OBJECTID, NAME, GlobalID, "
-                 "Code, Depth from Wells_evw");
-    state.PauseTiming();
+    const std::int64_t id =
+        catalog->create_changes_dataset_item(definition, 0, 0, DataChangesDatasets_type::table);
+    const std::string table =
+        create_delta_table(delta, definition, fields, id, DataChangesDelta_type::inserts)
+            .get_name();
+    catalog->create_delta_table_item(id, table, DataChangesDelta_type::inserts);
+    exec(db, "attach database '" + delta_path + "' as delta");
+    exec(db, "PRAGMA delta.synchronous = OFF; PRAGMA delta.journal_mode = MEMORY");
+    const std::string sql = "insert into delta.\"" + table +
+                            "\" (OBJECTID, NAME, GlobalID, Code, Depth) select OBJECTID, NAME, "
+                            "GlobalID, Code, Depth from Wells where gdb_to_date = "
+                            "julianday('9999-12-31 23:59:59')";
+    sqlite3_stmt* copy = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &copy, nullptr) != SQLITE_OK ||
+        sqlite3_step(copy) != SQLITE_DONE)
+      std::abort();
+    sqlite3_finalize(copy);
     exec(db, "detach database delta");
+    state.PauseTiming();
+    close(delta);
     std::remove(delta_path.c_str());
     state.ResumeTiming();
   }
@@ -416,20 +431,28 @@ void BM_sync_bare_view_insert(benchmark::State& state)
 }
 BENCHMARK(BM_sync_bare_view_insert)->Arg(10000)->Arg(edited_rows)->Unit(benchmark::kMillisecond);
 
-// The floor under applying new rows: the same rows stored by SQLite alone
-// straight into the replica's tracked table as current versions (ids and
-// dates given, no GlobalID look-up, no trigger), so only what the table
-// itself costs is left: its version indexes and the auto-increment of its
-// archive ids. In a transaction rolled back after each run.
+// The floor under applying new rows: the same rows read by SQLite alone
+// from a table of an attached file and stored straight into the replica's
+// tracked table as current versions (ids and dates given, no GlobalID
+// look-up, no trigger), so only reading the delta's rows and what the
+// table itself costs are left: its version indexes and the auto-increment
+// of its archive ids. The rows are made once beforehand, as the apply's
+// delta is. In a transaction rolled back after each run.
 void BM_sync_floor_rows_stored_straight(benchmark::State& state)
 {
   const int rows = static_cast<int>(state.range(0));
   Replica_file replica("floor_" + std::to_string(rows), 0);
   sqlite3* db = handle_of(*replica.db);
+  const std::string source_path = temp_file("floor_rows_" + std::to_string(rows));
+  std::remove(source_path.c_str());
+  exec(db, "attach database '" + source_path + "' as source");
+  exec(db, "create table source.T (OBJECTID integer primary key, NAME text, GlobalID text, Code "
+           "integer, Depth double); insert into source.T (NAME, GlobalID, Code, Depth) " +
+               generated_rows(rows, 20000000));
   const std::string sql =
       "insert into Wells (OBJECTID, NAME, GlobalID, Code, Depth, gdb_from_date, gdb_to_date) "
-      "select row_number() over (), *, 2460000.5, julianday('9999-12-31 23:59:59') from (" +
-      generated_rows(rows, 20000000) + ")";
+      "select OBJECTID, NAME, GlobalID, Code, Depth, 2460000.5, julianday('9999-12-31 23:59:59') "
+      "from source.T";
   for (auto _ : state) {
     std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
     transaction->start();
@@ -439,6 +462,8 @@ void BM_sync_floor_rows_stored_straight(benchmark::State& state)
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * rows);
+  exec(db, "detach database source");
+  std::remove(source_path.c_str());
 }
 BENCHMARK(BM_sync_floor_rows_stored_straight)
     ->Arg(10000)

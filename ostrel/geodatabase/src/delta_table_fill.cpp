@@ -76,23 +76,6 @@ void copy_date(sqlite3_context* context, int, sqlite3_value** values)
         Common::Date_time::from_julian_date(sqlite3_value_double(values[0])).to_julian_date());
 }
 
-// Braced upper-case text is what reading and writing a GUID gives back.
-bool is_braced_guid_text(const unsigned char* text, int size)
-{
-  if (size != 38 || text[0] != '{' || text[37] != '}')
-    return false;
-  for (int i = 1; i < 37; ++i) {
-    const unsigned char c = text[i];
-    if (i == 9 || i == 14 || i == 19 || i == 24) {
-      if (c != '-')
-        return false;
-    } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void copy_guid(sqlite3_context* context, int, sqlite3_value** values)
 {
   const int type = sqlite3_value_type(values[0]);
@@ -120,8 +103,10 @@ void is_copied_guid(sqlite3_context* context, int, sqlite3_value** values)
     return;
   }
   // The bytes as stored: asking for text would copy them to end them.
-  const auto* text = static_cast<const unsigned char*>(sqlite3_value_blob(values[0]));
-  sqlite3_result_int(context, is_braced_guid_text(text, sqlite3_value_bytes(values[0])));
+  const auto* text = static_cast<const char*>(sqlite3_value_blob(values[0]));
+  sqlite3_result_int(context,
+                     is_braced_guid_text(text, static_cast<std::size_t>(
+                                                   sqlite3_value_bytes(values[0]))));
 }
 
 } // namespace

@@ -462,6 +462,22 @@ boost::uuids::uuid from_string(const char* text, std::size_t size)
   return boost::uuids::string_generator()(text, text + size);
 }
 
+bool is_braced_guid_text(const char* text, std::size_t size)
+{
+  if (size != 38 || text[0] != '{' || text[37] != '}')
+    return false;
+  for (std::size_t i = 1; i < 37; ++i) {
+    const char c = text[i];
+    if (i == 9 || i == 14 || i == 19 || i == 24) {
+      if (c != '-')
+        return false;
+    } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool iless::operator()(const std::string& a, const std::string& b) const
 {
   // ASCII letters folded whatever the global locale is: the order of a

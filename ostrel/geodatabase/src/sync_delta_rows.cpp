@@ -33,6 +33,13 @@ std::string write_target(std::shared_ptr<Database>& db, const Table_definition& 
                                          : unquote_name(definition.get_name());
 }
 
+// Whether the relation holds any row: one without rows pairs no GlobalID.
+bool has_any_row(std::shared_ptr<Database>& db, const std::string& relation)
+{
+  Cursor rows = db->query("select 1 from " + quote_name(relation) + " limit 1");
+  return rows.next();
+}
+
 std::vector<boost::uuids::uuid> global_ids_of(Cursor& rows)
 {
   std::vector<boost::uuids::uuid> global_ids;
@@ -232,6 +239,12 @@ void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
       replica_db, get_fields_to_copy(definition, true, false), global_id,
       definition.get_field_name(Value_type::OID), definition.get_spatial_index_name(),
       write_target(replica_db, definition), Database_command::Type::update);
+  // A table without current rows has nothing to pair: every delta row is
+  // new to it, and the look-up of all their GlobalIDs is spared.
+  if (!has_any_row(replica_db, write_target(replica_db, definition))) {
+    insert_rows(replica_db, definition, rows, next_oid, errors, properties, nullptr);
+    return;
+  }
   std::vector<boost::uuids::uuid> missing;
   const Global_id_map map = get_id_map(replica_db, definition, rows, missing);
   // Only rows the map pairs are updated: none to pair, no pass.

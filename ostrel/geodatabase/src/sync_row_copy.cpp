@@ -149,9 +149,16 @@ void bind_field_value(Database_command& command, const Field_definition& field,
     command.bind(position, static_cast<long long>(value));
     break;
   case Value_type::GUID:
-  case Value_type::globalID:
-    command.bind(position, static_cast<boost::uuids::uuid>(value));
+  case Value_type::globalID: {
+    // Text already in the written form is bound as it is: reading it as a
+    // GUID and writing it again would give the same bytes back.
+    thread_local std::string text;
+    if (value.read_text_if_set(text) && is_braced_guid_text(text.data(), text.size()))
+      command.bind(position, text);
+    else
+      command.bind(position, static_cast<boost::uuids::uuid>(value));
     break;
+  }
   case Value_type::float32:
     command.bind(position, static_cast<float>(value));
     break;

@@ -245,9 +245,14 @@ std::string Table::change_rows_sql_(Difference_cursor::Difference_type type,
   case Difference_cursor::Difference_type::inserts:
     // The current version itself: (object id, end date) is unique, so
     // joining the table again for its columns would find the same row.
+    // Without history every version began after the moment: the begin-date
+    // test then holds for every row, and the unary plus keeps SQLite from
+    // reading the whole table through the begin-date index, one table
+    // look-up a row, instead of in its own order.
     parameters = history ? 2 : 1;
     return "select " + select_fields(definition_, "A.", "") + feature.column + " from " + t +
-           " A " + feature.join + " where A.gdb_from_date > ? AND A.gdb_to_date = " + infinite +
+           " A " + feature.join + " where " + (history ? "" : "+") +
+           "A.gdb_from_date > ? AND A.gdb_to_date = " + infinite +
            (history ? " AND A." + o + " NOT IN (select " + o + " from " + t +
                           " where gdb_from_date <=  ?  AND gdb_to_date < " + infinite + ")"
                     : std::string());

@@ -486,6 +486,85 @@ TEST_F(Sync_delta_apply_more, rows_stored_many_at_a_time_equal_those_the_edit_vi
   }
 }
 
+// The service may write GUIDs in any form the parser reads; the replica
+// stores the braced upper-case form whether a delta row is new to a table
+// with rows or to one without any (where nothing is looked up), and text
+// already in that form is stored as it is.
+TEST_F(Sync_delta_apply_more, guids_of_every_written_form_are_stored_braced_in_upper_case)
+{
+  for (const std::string table : {"Filled", "Empty"}) {
+    gdb::Table_definition typed = typed_table(table);
+    typed.set_change_tracked(true);
+    create(typed);
+  }
+  at(loaded_, [&] {
+    db_->open<gdb::Table>("Filled")->insert({{"GlobalID", gdb::Row_value(guid(1))}});
+  });
+  gdb::Sync_replica_definition replica =
+      store_replica({"Filled", "Empty"}, gdb::Sync_model::per_layer);
+  new_delta();
+  const struct {
+    const char* global_id;
+    const char* other;
+  } forms[] = {{"{abcdef01-0000-4000-8000-00000000000a}", "{abcdef02-0000-4000-8000-00000000000b}"},
+               {"abcdef03-0000-4000-8000-00000000000c", "ABCDEF04-0000-4000-8000-00000000000D"},
+               {"{ABCDEF05-0000-4000-8000-00000000000E}", "{ABCDEF06-0000-4000-8000-00000000000F}"}};
+  for (const std::string table : {"Filled", "Empty"}) {
+    const std::int64_t id = changed_dataset(table, table == "Filled" ? 0 : 1, 11,
+                                            {DataChangesDelta_type::updates},
+                                            gdb::DataChangesDatasets_type::table);
+    int oid = 0;
+    for (const auto& form : forms)
+      delta_->execute_sql_("insert into T_" + std::to_string(id) +
+                           "_updates (OBJECTID, GlobalID, Other) values (" +
+                           std::to_string(++oid) + ", '" + form.global_id + "', '" + form.other +
+                           "')");
+  }
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+  EXPECT_TRUE(errors.empty());
+  const std::vector<std::string> expected = {
+      "{ABCDEF01-0000-4000-8000-00000000000A}|{ABCDEF02-0000-4000-8000-00000000000B}",
+      "{ABCDEF03-0000-4000-8000-00000000000C}|{ABCDEF04-0000-4000-8000-00000000000D}",
+      "{ABCDEF05-0000-4000-8000-00000000000E}|{ABCDEF06-0000-4000-8000-00000000000F}"};
+  EXPECT_EQ(expected, rows("select GlobalID, Other from Empty_evw order by OBJECTID"));
+  EXPECT_EQ(expected,
+            rows("select GlobalID, Other from Filled_evw where OBJECTID > 1 order by OBJECTID"));
+}
+
+// A table whose rows were all deleted locally holds no current row, yet
+// the deletions are pending: the service's rows for them are refused and
+// reported, while a row new to the table goes in.
+TEST_F(Sync_delta_apply_more, a_table_emptied_by_local_deletions_still_refuses_their_rows)
+{
+  create(wells("Wells"));
+  load("Wells", {{1, "a"}, {2, "b"}});
+  gdb::Sync_replica_definition replica = store_replica({"Wells"});
+  now([&] { db_->open<gdb::Table>("Wells")->delete_rows({1, 2}); });
+  new_delta();
+  changed_dataset("Wells", 0, 11, {DataChangesDelta_type::updates});
+  delta_row("T_1_updates", 1, 1, "a-server", "11");
+  delta_row("T_1_updates", 7, 7, "new", "70");
+  delta_row("T_1_updates", 2, 2, "b-server", "22");
+
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+  EXPECT_EQ((std::vector<std::string>{"3|new|70|7"}), current("Wells"));
+  ASSERT_EQ(2u, errors.size());
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    // In the delta's order, the new row between them.
+    EXPECT_EQ(guid(static_cast<int>(i) + 1), errors[i].global_id);
+    EXPECT_EQ(3070, errors[i].error_code);
+    EXPECT_EQ(2, errors[i].edit_type);
+    EXPECT_EQ("Insert error.  There are pending edits on the feature. This feature will not be "
+              "synchronized.",
+              errors[i].description);
+  }
+  std::shared_ptr<gdb::Table> wells = db_->open<gdb::Table>("Wells");
+  EXPECT_EQ(2, wells->get_deleted_rows_count(gdb::Difference_from::last_acknowledged_upload));
+  EXPECT_EQ(0, wells->get_inserted_rows_count(gdb::Difference_from::last_acknowledged_upload));
+}
+
 // Without going on after a failure, the rows before the refused one are
 // stored, the rows after it are not, and its error is the only one.
 TEST_F(Sync_delta_apply_more, a_refused_row_in_the_middle_of_a_statement_ends_the_copy_there)

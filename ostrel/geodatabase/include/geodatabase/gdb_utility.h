@@ -101,6 +101,9 @@ boost::uuids::uuid from_string(const std::string& text);
 // bytes). Every GUID this system writes has the braced form of 38
 // characters, which is read without Boost's parser; other forms go to it.
 boost::uuids::uuid from_string(const char* text, std::size_t size);
+// Whether the text is exactly what writing a GUID gives (braced, upper
+// case): reading it and writing it again would give the same bytes.
+bool is_braced_guid_text(const char* text, std::size_t size);
 
 // Orders names without regard to letter case, quoted names by their
 // unquoted form, so Roads, ROADS and "roads" are one key.
