@@ -8,6 +8,7 @@
 // changed; and one animation step over 2,000 moving labels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +22,10 @@
 #include "labeling/label_engine.h"
 #include "labeling/label_layer_interface.h"
 #include "labeling/render_position.h"
+#include "map_renderer/graphics_pipeline/graphic_2d.h"
 #include "map_renderer/label_extent_2d.h"
 #include "map_renderer/label_layer.h"
 #include "map_renderer/label_text_symbol.h"
-#include "map_renderer/graphics_pipeline/graphic_2d.h"
 #include "map_renderer/symbol.h"
 
 namespace {
@@ -170,6 +171,18 @@ private:
   int next_ = 0;
 };
 
+// The engine's whole work in both rows that measure it alone: the source,
+// the class, the view, one pass.
+void reload_and_pass(L::Label_engine<2>& engine)
+{
+  const int source = engine.schedule_add_data_source(std::make_shared<Point_source>());
+  engine.schedule_add_label_class(label_class(), source);
+  const geo::Envelope_2D view(0, 0, view_width * 10.0, view_height * 10.0);
+  engine.schedule_reload_extent(std::make_shared<const mr::Label_extent_2D>(
+      view, geo::Envelope_2D(), 37795.0, 10.0, 0.0, -1.0));
+  engine.update_labels();
+}
+
 void engine_reload_and_pass_10000(benchmark::State& state)
 {
   int placed = 0;
@@ -178,12 +191,7 @@ void engine_reload_and_pass_10000(benchmark::State& state)
     Counting_layer layer;
     auto engine = L::create_label_engine_2d(layer);
     state.ResumeTiming();
-    const int source = engine->schedule_add_data_source(std::make_shared<Point_source>());
-    engine->schedule_add_label_class(label_class(), source);
-    const geo::Envelope_2D view(0, 0, view_width * 10.0, view_height * 10.0);
-    engine->schedule_reload_extent(std::make_shared<const mr::Label_extent_2D>(
-        view, geo::Envelope_2D(), 37795.0, 10.0, 0.0, -1.0));
-    engine->update_labels();
+    reload_and_pass(*engine);
     placed = layer.added;
   }
   state.counters["labels"] = placed;
@@ -193,8 +201,9 @@ void engine_reload_and_pass_10000(benchmark::State& state)
 // the label layer does around it. The engine's same reload and pass, into
 // a layer that gives each label its graphic with its own copy of the text
 // symbol and builds its text sequences in a graphics layer's buffer at
-// once, then fades every label in over 18 steps of one batched alpha write
-// each. No attributes, no look-ups by id, no animation bookkeeping.
+// once, then fades every label in over as many steps as the fade has
+// frames (at least one), one batched alpha write per label and step. No
+// attributes, no look-ups by id, no animation bookkeeping.
 class Graphic_building_layer : public Counting_layer {
 public:
   explicit Graphic_building_layer(std::shared_ptr<mr::Graphics_layer> layer)
@@ -204,8 +213,7 @@ public:
   int add_graphic_label(const std::string& text, const L::Label_class& cls,
                         const L::Render_position<2>& position) override
   {
-    const auto label =
-        std::static_pointer_cast<mr::Label_text_symbol_impl>(cls.get_label_symbol());
+    const auto label = std::static_pointer_cast<mr::Label_text_symbol_impl>(cls.get_label_symbol());
     auto symbol = std::static_pointer_cast<mr::Texture_font_symbol>(label->text_symbol()->clone());
     symbol->set_text(text);
     symbol->set_alignment(mr::Marker_symbol::Marker_angle_alignment::screen);
@@ -220,8 +228,10 @@ public:
     graphics.push_back(std::move(graphic));
     return ++added;
   }
-  void fade_in(int steps)
+  // Frames 0 still show each label with one write.
+  void fade_in(int frames)
   {
+    const int steps = std::max(frames, 1);
     for (int step = 1; step <= steps; ++step) {
       mr::Sequence_alpha_batch batch;
       const auto alpha = static_cast<std::uint8_t>(255 * step / steps);
@@ -249,13 +259,8 @@ void engine_reload_and_pass_10000_into_label_graphics(benchmark::State& state)
     auto layer = std::make_unique<Graphic_building_layer>(graphics_layer);
     auto engine = L::create_label_engine_2d(*layer);
     state.ResumeTiming();
-    const int source = engine->schedule_add_data_source(std::make_shared<Point_source>());
-    engine->schedule_add_label_class(label_class(), source);
-    const geo::Envelope_2D view(0, 0, view_width * 10.0, view_height * 10.0);
-    engine->schedule_reload_extent(std::make_shared<const mr::Label_extent_2D>(
-        view, geo::Envelope_2D(), 37795.0, 10.0, 0.0, -1.0));
-    engine->update_labels();
-    layer->fade_in(18);
+    reload_and_pass(*engine);
+    layer->fade_in(static_cast<int>(state.range(0)));
     state.PauseTiming();
     built = layer->graphics.size();
     engine.reset();
@@ -305,14 +310,25 @@ void label_layer_step_2000_moves(benchmark::State& state)
 
 } // namespace
 
+// The label layer places and fades on its own tasks: CPU time is that of
+// the whole process (the main thread's says nothing and would also make the
+// library run the step row for thousands of iterations), which on a loaded
+// machine is also steadier than wall time.
 BENCHMARK(label_layer_place_and_fade_10000)
     ->Arg(18)
     ->Arg(0)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(engine_reload_and_pass_10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(engine_reload_and_pass_10000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(engine_reload_and_pass_10000_into_label_graphics)
+    ->Arg(18)
+    ->Arg(0)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(label_layer_idle_prepare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(label_layer_step_2000_moves)->Unit(benchmark::kMillisecond);
+BENCHMARK(label_layer_step_2000_moves)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
