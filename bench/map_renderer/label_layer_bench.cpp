@@ -2,10 +2,13 @@
 // from adding 10,000 labelled point graphics to a graphics layer until
 // every label is placed and faded in, against the engine alone reloading
 // and placing the same 10,000 points from a plain data source into a label
-// layer that keeps nothing; a prepare of the label layer with nothing
+// layer that keeps nothing; the floor under the first: the engine's same
+// pass into a layer that only builds each label's graphic and its text
+// sequences and fades them in; a prepare of the label layer with nothing
 // changed; and one animation step over 2,000 moving labels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +16,13 @@
 #include "../../ostrel/map_renderer/tests/fake_clock.h"
 #include "../../ostrel/map_renderer/tests/map_test_support.h"
 #include "geometry/point.h"
+#include "graphics_pipeline/low_level_renderer/sequence_alpha_batch.h"
 #include "labeling/label_class.h"
 #include "labeling/label_data_source.h"
 #include "labeling/label_engine.h"
 #include "labeling/label_layer_interface.h"
+#include "labeling/render_position.h"
+#include "map_renderer/graphics_pipeline/graphic_2d.h"
 #include "map_renderer/label_extent_2d.h"
 #include "map_renderer/label_layer.h"
 #include "map_renderer/label_text_symbol.h"
@@ -165,6 +171,18 @@ private:
   int next_ = 0;
 };
 
+// The engine's whole work in both rows that measure it alone: the source,
+// the class, the view, one pass.
+void reload_and_pass(L::Label_engine<2>& engine)
+{
+  const int source = engine.schedule_add_data_source(std::make_shared<Point_source>());
+  engine.schedule_add_label_class(label_class(), source);
+  const geo::Envelope_2D view(0, 0, view_width * 10.0, view_height * 10.0);
+  engine.schedule_reload_extent(std::make_shared<const mr::Label_extent_2D>(
+      view, geo::Envelope_2D(), 37795.0, 10.0, 0.0, -1.0));
+  engine.update_labels();
+}
+
 void engine_reload_and_pass_10000(benchmark::State& state)
 {
   int placed = 0;
@@ -173,15 +191,84 @@ void engine_reload_and_pass_10000(benchmark::State& state)
     Counting_layer layer;
     auto engine = L::create_label_engine_2d(layer);
     state.ResumeTiming();
-    const int source = engine->schedule_add_data_source(std::make_shared<Point_source>());
-    engine->schedule_add_label_class(label_class(), source);
-    const geo::Envelope_2D view(0, 0, view_width * 10.0, view_height * 10.0);
-    engine->schedule_reload_extent(std::make_shared<const mr::Label_extent_2D>(
-        view, geo::Envelope_2D(), 37795.0, 10.0, 0.0, -1.0));
-    engine->update_labels();
+    reload_and_pass(*engine);
     placed = layer.added;
   }
   state.counters["labels"] = placed;
+}
+
+// The floor under placing and fading: what every label costs whatever
+// the label layer does around it. The engine's same reload and pass, into
+// a layer that gives each label its graphic with its own copy of the text
+// symbol and builds its text sequences in a graphics layer's buffer at
+// once, then fades every label in over as many steps as the fade has
+// frames (at least one), one batched alpha write per label and step. No
+// attributes, no look-ups by id, no animation bookkeeping.
+class Graphic_building_layer : public Counting_layer {
+public:
+  explicit Graphic_building_layer(std::shared_ptr<mr::Graphics_layer> layer)
+      : layer_(std::move(layer))
+  {
+  }
+  int add_graphic_label(const std::string& text, const L::Label_class& cls,
+                        const L::Render_position<2>& position) override
+  {
+    const auto label = std::static_pointer_cast<mr::Label_text_symbol_impl>(cls.get_label_symbol());
+    auto symbol = std::static_pointer_cast<mr::Texture_font_symbol>(label->text_symbol()->clone());
+    symbol->set_text(text);
+    symbol->set_alignment(mr::Marker_symbol::Marker_angle_alignment::screen);
+    symbol->set_angle(0.0);
+    symbol->set_offset(0.0f, 0.0f);
+    symbol->set_halo_image(false);
+    auto graphic = mr::Graphic_2D::create(
+        symbol, std::make_shared<geo::Point>(position.get_feature_anchor().x,
+                                             position.get_feature_anchor().y));
+    graphic->set_alpha(0);
+    layer_->add_graphic(graphic);
+    graphics.push_back(std::move(graphic));
+    return ++added;
+  }
+  // Frames 0 still show each label with one write.
+  void fade_in(int frames)
+  {
+    const int steps = std::max(frames, 1);
+    for (int step = 1; step <= steps; ++step) {
+      mr::Sequence_alpha_batch batch;
+      const auto alpha = static_cast<std::uint8_t>(255 * step / steps);
+      for (const auto& g : graphics)
+        mr::Graphic_2D::Access::set_alpha_in_batch_(g, alpha, batch);
+      batch.apply();
+    }
+  }
+  std::vector<std::shared_ptr<mr::Graphic>> graphics;
+
+private:
+  std::shared_ptr<mr::Graphics_layer> layer_;
+};
+
+void engine_reload_and_pass_10000_into_label_graphics(benchmark::State& state)
+{
+  std::size_t built = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto setup = std::make_unique<Labelled_map>();
+    auto graphics_layer = mr::Graphics_layer::create(nullptr);
+    graphics_layer->initialize(nullptr, nullptr, nullptr);
+    graphics_layer->set_asynchronous_rebuild(0);
+    setup->map->add_layer(graphics_layer);
+    auto layer = std::make_unique<Graphic_building_layer>(graphics_layer);
+    auto engine = L::create_label_engine_2d(*layer);
+    state.ResumeTiming();
+    reload_and_pass(*engine);
+    layer->fade_in(static_cast<int>(state.range(0)));
+    state.PauseTiming();
+    built = layer->graphics.size();
+    engine.reset();
+    layer.reset();
+    setup.reset();
+    state.ResumeTiming();
+  }
+  state.counters["labels"] = static_cast<double>(built);
 }
 
 void label_layer_idle_prepare(benchmark::State& state)
@@ -223,11 +310,25 @@ void label_layer_step_2000_moves(benchmark::State& state)
 
 } // namespace
 
+// The label layer places and fades on its own tasks: CPU time is that of
+// the whole process (the main thread's says nothing and would also make the
+// library run the step row for thousands of iterations), which on a loaded
+// machine is also steadier than wall time.
 BENCHMARK(label_layer_place_and_fade_10000)
     ->Arg(18)
     ->Arg(0)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(engine_reload_and_pass_10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(engine_reload_and_pass_10000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(engine_reload_and_pass_10000_into_label_graphics)
+    ->Arg(18)
+    ->Arg(0)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(label_layer_idle_prepare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(label_layer_step_2000_moves)->Unit(benchmark::kMillisecond);
+BENCHMARK(label_layer_step_2000_moves)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

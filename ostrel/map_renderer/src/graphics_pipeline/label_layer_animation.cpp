@@ -49,33 +49,41 @@ double eased(double p, double from, double to)
 // A label's animation state, found in one walk over its attributes: a step
 // visits every animated label, and looking each name up on its own cost
 // more than the fade itself. The attributes stay where the state lives;
-// the pointers are read before the step changes any of them.
+// the pointers are read before the step changes any of them, and running
+// times and fade words are written back where they were found
+// (set_attribute would look the name up again and copy the value twice).
 struct Label_state {
-  const Variant* fade = nullptr;
-  const Variant* full_alpha = nullptr;
-  const Variant* move_time = nullptr;
-  const Variant* move_frames = nullptr;
-  const Variant* move_to_x = nullptr;
-  const Variant* move_to_y = nullptr;
-  const Variant* move_from_x = nullptr;
-  const Variant* move_from_y = nullptr;
-  const Variant* turn_time = nullptr;
-  const Variant* turn_frames = nullptr;
-  const Variant* turn_to = nullptr;
-  const Variant* turn_from = nullptr;
+  Variant* fade = nullptr;
+  Variant* full_alpha = nullptr;
+  Variant* move_time = nullptr;
+  Variant* move_frames = nullptr;
+  Variant* move_to_x = nullptr;
+  Variant* move_to_y = nullptr;
+  Variant* move_from_x = nullptr;
+  Variant* move_from_y = nullptr;
+  Variant* turn_time = nullptr;
+  Variant* turn_frames = nullptr;
+  Variant* turn_to = nullptr;
+  Variant* turn_from = nullptr;
 
-  explicit Label_state(const Graphic_attributes& attributes)
+  // The step holds the layer's lock, which guards its graphics'
+  // attributes: the graphic's own map is changed in place.
+  explicit Label_state(Graphic& g)
+      : Label_state(const_cast<Graphic_attributes&>(g.get_attributes_const_ref()))
+  {
+  }
+  explicit Label_state(Graphic_attributes& attributes)
   {
     // Names are ordered (by unsigned bytes): the animation reads none that
     // begins after 'r', such as the scale limits.
-    for (const auto& [name, value] : attributes) {
+    for (auto& [name, value] : attributes) {
       if (name.size() == 1) {
         if (name[0] == 'f')
           fade = &value;
         else if (name[0] == 'o')
           full_alpha = &value;
       } else if (name.size() == 2) {
-        if (const Variant** slot = slot_(name[0], name[1]))
+        if (Variant** slot = slot_(name[0], name[1]))
           *slot = &value;
       }
       if (static_cast<unsigned char>(name[0]) > 'r')
@@ -92,9 +100,17 @@ struct Label_state {
     static const Variant empty;
     return v ? *v : empty;
   }
+  // Writes the value where the name was found, else adds the name.
+  static void store(Variant* slot, Graphic& g, const std::string& name, Variant&& value)
+  {
+    if (slot)
+      *slot = std::move(value);
+    else
+      g.set_attribute(name, value);
+  }
 
 private:
-  const Variant** slot_(char a, char b)
+  Variant** slot_(char a, char b)
   {
     switch (a) {
     case 'm':
@@ -389,7 +405,7 @@ void Label_layer::step_animation_()
 bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
                               std::vector<int>& removals, Sequence_alpha_batch& alphas)
 {
-  const Label_state state(g->get_attributes_const_ref());
+  const Label_state state(*g);
 
   // Move.
   bool move_done = true;
@@ -409,7 +425,7 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
       for (const auto& name : move_attribute_names())
         g->remove_attribute(name);
     else
-      g->set_attribute(move_time_key, Variant(static_cast<float>(t)));
+      Label_state::store(state.move_time, *g, move_time_key, Variant(static_cast<float>(t)));
     Graphic_2D::Access::set_symbol_offset_(g, offset);
   }
 
@@ -446,7 +462,7 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
       for (const auto& name : turn_attribute_names())
         g->remove_attribute(name);
     else
-      g->set_attribute(turn_time_key, Variant(static_cast<float>(r)));
+      Label_state::store(state.turn_time, *g, turn_time_key, Variant(static_cast<float>(r)));
     Graphic_2D::Access::rotate_(g, static_cast<float>(angle < 0.0 ? angle + 360.0 : angle),
                                 {0.0, 0.0});
   }
@@ -479,7 +495,7 @@ bool Label_layer::step_label_(const std::shared_ptr<Graphic>& g, double elapsed,
     fade_done = fading_in ? alpha >= full : alpha == 0;
     if (fade_done) {
       f &= ~fade_running;
-      g->set_attribute(fade_key, Variant(f));
+      Label_state::store(state.fade, *g, fade_key, Variant(f));
       if (f & fade_remove_pending)
         removals.push_back(g->id());
     }

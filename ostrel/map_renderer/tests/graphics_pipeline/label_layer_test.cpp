@@ -279,6 +279,10 @@ TEST_F(Label_layer_test, offsets_become_points_and_move_with_their_own_length)
   // A later frame count leaves the running move at 5 frames (100 ms).
   layer->set_animation_move_frames(50);
   step();
+  // The running move keeps its own elapsed time, as a float.
+  const mr::Variant elapsed = layer->get_attribute(id, "mf");
+  EXPECT_EQ(elapsed.type(), mr::Variant::kind_float);
+  EXPECT_NEAR(elapsed.value_as_float(), 20.0f, 0.01f);
   const geo::Point_2D early = layer->get_graphic_symbol_offset(id);
   EXPECT_GT(early.x, 5.5);
   EXPECT_LT(early.y, -2.5);
