@@ -279,3 +279,44 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
     }
   }
 }
+
+// Taking everything into an empty array with no entry erased hands the
+// arrays over instead of moving entries: the lookup table must be dropped
+// with them, and the queue must go on from the array it was handed.
+TEST(Pending_queue, taking_everything_at_once_leaves_a_queue_that_works_on)
+{
+  enum Type : int { add = 1, move = 4 };
+  using Queue = Pending_queue<Type>;
+  std::vector<std::shared_ptr<Test_sequence>> pool;
+  for (int i = 0; i < 200; ++i)
+    pool.push_back(Test_sequence::create());
+  Queue queue;
+  std::vector<Queue::Entry> taken;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Lookups fill the table before the take.
+    for (int i = 0; i < 100; ++i)
+      ASSERT_TRUE(queue.try_emplace(Queue::Entry{pool[std::size_t(i + round)], add, {}}).second);
+    ASSERT_FALSE(queue.try_emplace(Queue::Entry{pool[std::size_t(round)], move, {}}).second);
+    taken.clear();
+    queue.take_all(taken);
+    ASSERT_EQ(100u, taken.size());
+    for (int i = 0; i < 100; ++i)
+      EXPECT_EQ(pool[std::size_t(i + round)].get(), taken[std::size_t(i)].sequence.get());
+    EXPECT_EQ(0u, queue.size());
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(nullptr, queue.find(pool[std::size_t(round)].get()));
+
+    // The same sequences queue again, are found, erased and taken after
+    // what `taken` already holds.
+    queue.push_new(Queue::Entry{pool[150], move, {}});
+    ASSERT_TRUE(queue.try_emplace(Queue::Entry{pool[std::size_t(round)], move, {}}).second);
+    ASSERT_NE(nullptr, queue.find(pool[150].get()));
+    EXPECT_EQ(move, queue.find(pool[std::size_t(round)].get())->type);
+    EXPECT_TRUE(queue.erase(pool[150].get()));
+    queue.take_all(taken);
+    ASSERT_EQ(101u, taken.size());
+    EXPECT_EQ(pool[std::size_t(round)].get(), taken.back().sequence.get());
+    EXPECT_TRUE(queue.empty());
+  }
+}
