@@ -3,15 +3,20 @@
 // an area sequence beside GLU's tessellator called directly (collecting the
 // same triangle corners); adding 100,000 point quads to a graphic buffer
 // and its first visit (one by one, and in one call) beside building the
-// same vertex array and one glBufferData; a 5 x 5 GPU hit test beside one
-// plain draw of the same buffer with the same program.
+// same vertex array and one glBufferData, with floors that hold the same
+// vertices in a store of the buffer's size (its head room made by the
+// driver) and do nothing else, or only a bare pass over the sequences for
+// each step of the buffer's flow; a 5 x 5 GPU hit test beside one plain
+// draw of the same buffer with the same program.
 #include <benchmark/benchmark.h>
 
 #include <GL/glu.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -25,6 +30,7 @@
 
 #include "geometry/polygon.h"
 #include "hal/device.h"
+#include "hal/gl_dispatch.h"
 #include "hal/gl_extensions.h"
 #include "hal/headless_gl_context.h"
 #include "hal/vertex_buffer.h"
@@ -48,6 +54,10 @@ public:
   }
   int type() const override { return format_ == 3 ? 3 : 1; }
   int vertex_attributes_format() const override { return format_; }
+
+  // Written by the floor rows where a graphic buffer records a membership
+  // or a block in each sequence.
+  std::int32_t mark = 0;
 
 private:
   int format_;
@@ -213,7 +223,17 @@ void BM_graphic_buffer_add_all_and_first_visit(benchmark::State& state)
 }
 BENCHMARK(BM_graphic_buffer_add_all_and_first_visit)->Unit(benchmark::kMillisecond);
 
-void BM_vertex_array_and_one_buffer_data(benchmark::State& state)
+// The store a graphic buffer makes for its data: 64 KiB and half as much
+// again of head room over it, at least 192 KiB in all.
+GLsizeiptr store_with_head_room(std::size_t data_bytes)
+{
+  const std::int64_t base = std::max<std::int64_t>(std::int64_t(data_bytes), 65536) + 65536;
+  return GLsizeiptr(base + std::int64_t(float(base) * 50.0f / 100.0));
+}
+
+// The same vertices gathered into one array and uploaded in one call; with
+// `head_room`, into a store of a graphic buffer's size, made empty first.
+void vertex_array_and_store(benchmark::State& state, bool head_room)
 {
   if (!device_or_skip(state))
     return;
@@ -226,15 +246,96 @@ void BM_vertex_array_and_one_buffer_data(benchmark::State& state)
     std::vector<std::uint32_t> words;
     for (const auto& s : sequences)
       words.insert(words.end(), s->vertices().words().begin(), s->vertices().words().end());
+    const std::size_t bytes = words.size() * 4;
     glBindBuffer(GL_ARRAY_BUFFER, name);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(words.size() * 4), words.data(), GL_DYNAMIC_DRAW);
+    if (head_room) {
+      glBufferData(GL_ARRAY_BUFFER, store_with_head_room(bytes), nullptr, GL_DYNAMIC_DRAW);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), words.data());
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), words.data(), GL_DYNAMIC_DRAW);
+    }
     glFinish();
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDeleteBuffers(1, &name);
   state.SetItemsProcessed(state.iterations() * point_quads);
 }
+
+void BM_vertex_array_and_one_buffer_data(benchmark::State& state)
+{
+  vertex_array_and_store(state, false);
+}
 BENCHMARK(BM_vertex_array_and_one_buffer_data)->Unit(benchmark::kMillisecond);
+
+void BM_vertex_array_and_store_with_head_room(benchmark::State& state)
+{
+  vertex_array_and_store(state, true);
+}
+BENCHMARK(BM_vertex_array_and_store_with_head_room)->Unit(benchmark::kMillisecond);
+
+// The same store filled through a mapping, each sequence's vertices copied
+// straight in: no array in between. With `a_pass_per_step`, also what a
+// graphic buffer's flow does to every sequence: a pass that records each
+// one's membership as it is added, the filling pass that also records each
+// one's block, and a pass calling each one through its virtual table as a
+// visit does. Nothing else: no lock, no queue, no sort.
+void store_with_head_room_mapped(benchmark::State& state, bool a_pass_per_step)
+{
+  if (!device_or_skip(state))
+    return;
+  if (!hal::gl().glMapBufferOES || !hal::gl().glUnmapBufferOES) {
+    state.SkipWithError("no buffer mapping");
+    return;
+  }
+  std::vector<std::shared_ptr<Bench_sequence>> sequences;
+  std::size_t bytes = 0;
+  for (int i = 0; i < point_quads; ++i) {
+    sequences.push_back(point_quad(i));
+    bytes += sequences.back()->vertices().words().size() * 4;
+  }
+  GLuint name = 0;
+  glGenBuffers(1, &name);
+  for (auto _ : state) {
+    if (a_pass_per_step)
+      for (const auto& s : sequences)
+        s->mark = 1;
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    glBufferData(GL_ARRAY_BUFFER, store_with_head_room(bytes), nullptr, GL_DYNAMIC_DRAW);
+    auto* store =
+        static_cast<std::uint8_t*>(hal::gl().glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES));
+    std::int32_t offset = 0;
+    for (const auto& s : sequences) {
+      const auto& words = s->vertices().words();
+      std::memcpy(store + offset, words.data(), words.size() * 4);
+      if (a_pass_per_step)
+        s->mark = offset;
+      offset += std::int32_t(words.size() * 4);
+    }
+    hal::gl().glUnmapBufferOES(GL_ARRAY_BUFFER);
+    if (a_pass_per_step) {
+      int visited = 0;
+      for (const auto& s : sequences)
+        visited += static_cast<const mr::Sequence&>(*s).type();
+      benchmark::DoNotOptimize(visited);
+    }
+    glFinish();
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDeleteBuffers(1, &name);
+  state.SetItemsProcessed(state.iterations() * point_quads);
+}
+
+void BM_store_with_head_room_mapped_and_filled(benchmark::State& state)
+{
+  store_with_head_room_mapped(state, false);
+}
+BENCHMARK(BM_store_with_head_room_mapped_and_filled)->Unit(benchmark::kMillisecond);
+
+void BM_store_with_head_room_and_a_pass_per_step(benchmark::State& state)
+{
+  store_with_head_room_mapped(state, true);
+}
+BENCHMARK(BM_store_with_head_room_and_a_pass_per_step)->Unit(benchmark::kMillisecond);
 
 struct Pick_scene {
   std::shared_ptr<hal::Device> device;

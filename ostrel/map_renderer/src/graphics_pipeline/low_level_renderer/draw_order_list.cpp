@@ -54,6 +54,76 @@ inline std::uint32_t digit_of(const Draw_order_list::Key& key, const Digit& d)
 // 30 bits, take two or three passes.
 constexpr int widest_digit = 12;
 
+// Keys that come in a few ascending stretches (sequences made one after
+// another are mostly laid out at rising addresses, in a few areas of the
+// heap) are merged stretch by stretch instead: each key is moved once.
+constexpr std::size_t most_merged_runs = 64;
+
+// Merges the ascending runs starting at `starts` into `out`, copying from
+// the run with the lowest head everything below the next lowest head in
+// one go. False, with `out` unfinished, when the runs interleave so finely
+// that the copies would be too short to pay.
+template <typename Less>
+bool merge_runs(const std::vector<Draw_order_list::Key>& keys,
+                const std::vector<std::size_t>& starts, std::vector<Draw_order_list::Key>& out,
+                Less less)
+{
+  struct Run {
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<Run> runs;
+  runs.reserve(starts.size());
+  for (std::size_t r = 0; r < starts.size(); ++r)
+    runs.push_back(Run{starts[r], r + 1 < starts.size() ? starts[r + 1] : keys.size()});
+  const std::size_t most_copies = keys.size() / 32 + runs.size();
+  std::size_t copies = 0;
+  out.clear();
+  out.reserve(keys.size());
+  while (runs.size() > 1) {
+    if (++copies > most_copies)
+      return false;
+    std::size_t lowest = 0, next = 1;
+    if (less(keys[runs[next].begin], keys[runs[lowest].begin]))
+      std::swap(lowest, next);
+    for (std::size_t r = 2; r < runs.size(); ++r) {
+      const auto& head = keys[runs[r].begin];
+      if (less(head, keys[runs[lowest].begin])) {
+        next = lowest;
+        lowest = r;
+      } else if (less(head, keys[runs[next].begin])) {
+        next = r;
+      }
+    }
+    Run& run = runs[lowest];
+    const Draw_order_list::Key& bound = keys[runs[next].begin];
+    // The stretch of this run below the next head: often the whole run,
+    // else found by doubling steps, then halving.
+    std::size_t stop = run.end;
+    if (!less(keys[run.end - 1], bound)) {
+      std::size_t step = 1, low = run.begin;
+      while (low + step < run.end && less(keys[low + step], bound)) {
+        low += step;
+        step *= 2;
+      }
+      const auto first = keys.begin() + static_cast<std::ptrdiff_t>(low + 1);
+      const auto last = keys.begin() + static_cast<std::ptrdiff_t>(std::min(low + step, run.end));
+      stop = static_cast<std::size_t>(
+          std::partition_point(first, last,
+                               [&](const Draw_order_list::Key& k) { return less(k, bound); }) -
+          keys.begin());
+    }
+    out.insert(out.end(), keys.begin() + static_cast<std::ptrdiff_t>(run.begin),
+               keys.begin() + static_cast<std::ptrdiff_t>(stop));
+    run.begin = stop;
+    if (run.begin == run.end)
+      runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(lowest));
+  }
+  out.insert(out.end(), keys.begin() + static_cast<std::ptrdiff_t>(runs.front().begin),
+             keys.begin() + static_cast<std::ptrdiff_t>(runs.front().end));
+  return true;
+}
+
 // The digits covering the bits in which some key differs from the first,
 // lowest first.
 void add_digits(std::uint64_t differing, int part, std::vector<Digit>& digits)
@@ -77,9 +147,19 @@ void add_digits(std::uint64_t differing, int part, std::vector<Digit>& digits)
 void Draw_order_list::sort_keys(std::vector<Key>& keys)
 {
   const auto key_less = [](const Key& a, const Key& b) { return less(a.z, a.sequence, b.z, b.sequence); };
-  if (keys.size() < 256 || std::is_sorted(keys.begin(), keys.end(), key_less)) {
-    if (keys.size() < 256)
-      std::sort(keys.begin(), keys.end(), key_less);
+  if (keys.size() < 256) {
+    std::sort(keys.begin(), keys.end(), key_less);
+    return;
+  }
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 1; i < keys.size() && starts.size() <= most_merged_runs; ++i)
+    if (key_less(keys[i], keys[i - 1]))
+      starts.push_back(i);
+  if (starts.size() == 1)
+    return;
+  std::vector<Key> other;
+  if (starts.size() <= most_merged_runs && merge_runs(keys, starts, other, key_less)) {
+    keys.swap(other);
     return;
   }
   static_assert(sizeof(std::uintptr_t) == 8, "addresses of 64 bits");
@@ -99,7 +179,7 @@ void Draw_order_list::sort_keys(std::vector<Key>& keys)
   for (const Key& key : keys)
     for (std::size_t d = 0; d < digits.size(); ++d)
       ++counts[d][digit_of(key, digits[d])];
-  std::vector<Key> other(keys.size());
+  other.resize(keys.size());
   for (std::size_t d = 0; d < digits.size(); ++d) {
     auto& c = counts[d];
     std::uint32_t sum = 0;

@@ -58,9 +58,11 @@ public:
     const Sequence* sequence;
     std::uint32_t index;
   };
-  // Sorts keys into drawing order. A radix sort over the bytes that differ:
-  // the keys of one layer mostly share their z order, and addresses share
-  // their high bytes, so a few passes over the array do.
+  // Sorts keys into drawing order. Keys in a few ascending runs (sequences
+  // made one after another lie mostly at rising addresses) are merged run
+  // by run; others take a radix sort over the bits that differ: the keys
+  // of one layer mostly share their z order, and addresses share their
+  // high bits, so a few passes over the array do.
   static void sort_keys(std::vector<Key>& keys);
 
   bool empty() const { return entries_.empty() && tail_.empty(); }

@@ -420,7 +420,13 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     if (m_pending_updates.empty())
       return true;
 
-    Pending_work work;
+    // Emptied on every way out, under the draw-list lock as the list's
+    // own references go.
+    Pending_work& work = apply_work_;
+    struct Cleared {
+      Pending_work& work;
+      ~Cleared() { work.clear(); }
+    } cleared{work};
     if (updates == put_in_place_transform && vertex_buffer_) {
       m_pending_updates.take_if([](const Pending& entry) { return (entry.type & put_in_place_transform) != 0; },
                                 work);
@@ -443,11 +449,24 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     // Removals first: the blocks they free serve the additions. Each gives
     // back the block this buffer gave, and leaves the sequence alone when
     // it has meanwhile joined another buffer.
+    // Removals first: the blocks they free serve the additions. Each gives
+    // back the block this buffer gave, and leaves the sequence alone when
+    // it has meanwhile joined another buffer. The same pass takes the keys
+    // of the rest, which are placed in drawing order, sorted on copies of
+    // the keys: comparing through the sequences would reach into every
+    // object at random many times over. New sequences join the list in
+    // one merge.
     bool list_changed = false;
     bool dropped = false;
-    for (auto& entry : work) {
-      if (entry.type != put_remove)
+    std::vector<Draw_order_list::Key> keys;
+    keys.reserve(work.size());
+    for (std::size_t i = 0; i < work.size(); ++i) {
+      Pending& entry = work[i];
+      if (entry.type != put_remove) {
+        keys.push_back(
+            Draw_order_list::Key{entry.z, entry.sequence.get(), static_cast<std::uint32_t>(i)});
         continue;
+      }
       if (Draw_order_list::Entry* listed = m_draw_order_list.find(entry.sequence.get(), entry.z)) {
         release_vbo_block_(listed->block);
         listed->sequence.reset();
@@ -458,15 +477,6 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     }
     if (dropped)
       m_draw_order_list.drop_cleared();
-
-    // The rest in drawing order, sorted on copies of the keys: comparing
-    // through the sequences would reach into every object at random many
-    // times over. New sequences join the list in one merge.
-    std::vector<Draw_order_list::Key> keys;
-    keys.reserve(work.size());
-    for (std::size_t i = 0; i < work.size(); ++i)
-      if (work[i].type != put_remove)
-        keys.push_back(Draw_order_list::Key{work[i].z, work[i].sequence.get(), static_cast<std::uint32_t>(i)});
     Draw_order_list::sort_keys(keys);
     std::vector<Draw_order_list::Entry> fresh;
     fresh.reserve(keys.size());
@@ -548,11 +558,11 @@ void Graphic_buffer::visit_sequences_(const std::shared_ptr<HAL::Device>& device
       if (reverse) {
         for (auto it = std::make_reverse_iterator(m_draw_order_list.end());
              it != std::make_reverse_iterator(m_draw_order_list.begin()); ++it)
-          if (!it->sequence->accept(visitor))
+          if (!it->sequence->accept(visitor, it->sequence))
             break;
       } else {
         for (const auto& entry : m_draw_order_list)
-          if (!entry.sequence->accept(visitor))
+          if (!entry.sequence->accept(visitor, entry.sequence))
             break;
       }
     }

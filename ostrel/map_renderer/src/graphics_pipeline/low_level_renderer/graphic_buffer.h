@@ -269,6 +269,9 @@ protected:
   std::atomic<std::int32_t> m_sequence_bytes_total{0};
   std::atomic<std::int32_t> m_sequence_index_bytes_total{0};
   Pending_updates m_pending_updates;
+  // The entries an apply takes (render thread, draw-list lock); kept
+  // between applies, so that its room goes back to the pending queue.
+  Pending_work apply_work_;
   std::atomic<bool> m_update_requested{false};
   mutable std::mutex m_pending_mutex;
   Draw_order_list m_draw_order_list;

@@ -113,9 +113,16 @@ public:
     unindex_();
   }
 
-  // Moves out every entry, in their order.
+  // Moves out every entry, in their order. Into an empty `out` with no
+  // entry erased, the arrays change hands: nothing is moved one by one,
+  // and the queue keeps the room `out` had.
   void take_all(std::vector<Entry>& out)
   {
+    if (out.empty() && live_ == entries_.size()) {
+      out.swap(entries_);
+      clear();
+      return;
+    }
     out.reserve(out.size() + live_);
     for (Entry& entry : entries_)
       if (entry.sequence)

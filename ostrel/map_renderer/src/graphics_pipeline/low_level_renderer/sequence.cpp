@@ -343,7 +343,12 @@ Geometry::Point_2D Sequence::normalize_relative_(const Geometry::Point_2D& point
 
 bool Sequence::accept(Sequence_visitor& visitor)
 {
-  return visitor.visit(shared_from_this());
+  return accept(visitor, shared_from_this());
+}
+
+bool Sequence::accept(Sequence_visitor& visitor, const std::shared_ptr<Sequence>& self)
+{
+  return visitor.visit(self);
 }
 
 // Building

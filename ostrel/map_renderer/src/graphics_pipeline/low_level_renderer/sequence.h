@@ -163,6 +163,10 @@ public:
   virtual Geometry::Point_2D normalize_relative_(const Geometry::Point_2D& point) const;
 
   virtual bool accept(Sequence_visitor& visitor);
+  // The same, handed the caller's own reference to this sequence (a visit
+  // holds one for every sequence it walks): no new reference is taken.
+  // Kinds that visit differently override both.
+  virtual bool accept(Sequence_visitor& visitor, const std::shared_ptr<Sequence>& self);
 
   // Takes over the vertices, world width and scale dependence of another
   // sequence of the same type, which is left empty.

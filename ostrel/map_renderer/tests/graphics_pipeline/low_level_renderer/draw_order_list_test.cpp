@@ -50,13 +50,30 @@ TEST(Draw_order_list, sort_keys_gives_drawing_order)
     int z_spread;  // 0: one z order for all
     int order;     // 0 random, 1 sorted, -1 reversed
     int address_bits = 63;  // the addresses differ in these low bits only
+    // Sorted, then cut into this many ascending runs given in falling
+    // order, or dealt round robin into them in stretches of 1 to `dealt`
+    // keys (runs that interleave).
+    int runs = 0;
+    int dealt = 0;
   };
   const Case cases[] = {
-      {"few, shared z", 100, 0, 0},         {"many, shared z", 5000, 0, 0},
-      {"many, signed z", 5000, 3, 0},        {"many, wide z", 5000, 70000, 0},
-      {"many, sorted", 5000, 3, 1},          {"many, reversed", 5000, 3, -1},
+      {"few, shared z", 100, 0, 0},
+      {"many, shared z", 5000, 0, 0},
+      {"many, signed z", 5000, 3, 0},
+      {"many, wide z", 5000, 70000, 0},
+      {"many, sorted", 5000, 3, 1},
+      {"many, reversed", 5000, 3, -1},
       // One heap region: a few passes over odd bit ranges.
-      {"one region, shared z", 5000, 0, 0, 21}, {"one region, signed z", 5000, 2, 0, 27},
+      {"one region, shared z", 5000, 0, 0, 21},
+      {"one region, signed z", 5000, 2, 0, 27},
+      // Sequences made one after another: ascending runs, merged run by run.
+      {"two runs", 5000, 0, 0, 63, 2},
+      {"seventeen runs, signed z", 5000, 2, 0, 27, 17},
+      {"sixty-four runs", 5000, 0, 0, 63, 64},
+      {"sixty-five runs", 5000, 0, 0, 63, 65},
+      {"three runs interleaving in stretches", 5000, 0, 0, 63, 3, 300},
+      {"eight runs interleaving key by key", 5000, 0, 0, 63, 8, 1},
+      {"three runs interleaving key by key, signed z", 5000, 3, 0, 27, 3, 1},
   };
   std::mt19937 random(11);
   for (const Case& c : cases) {
@@ -75,6 +92,30 @@ TEST(Draw_order_list, sort_keys_gives_drawing_order)
       std::sort(keys.begin(), keys.end(), key_less);
     if (c.order < 0)
       std::reverse(keys.begin(), keys.end());
+    if (c.runs > 0) {
+      std::sort(keys.begin(), keys.end(), key_less);
+      std::vector<std::vector<Key>> runs(static_cast<std::size_t>(c.runs));
+      if (c.dealt > 0) {
+        std::uniform_int_distribution<std::size_t> stretch(1, std::size_t(c.dealt));
+        for (std::size_t i = 0, r = 0; i < keys.size(); r = (r + 1) % runs.size())
+          for (std::size_t n = stretch(random); n > 0 && i < keys.size(); --n)
+            runs[r].push_back(keys[i++]);
+      } else {
+        // Uneven runs, one of a single key among them.
+        std::set<std::size_t> starts{0, 1};
+        std::uniform_int_distribution<std::size_t> cut(2, keys.size() - 1);
+        while (starts.size() < runs.size())
+          starts.insert(cut(random));
+        std::vector<std::size_t> cuts(starts.begin(), starts.end());
+        cuts.push_back(keys.size());
+        for (std::size_t r = 0; r < runs.size(); ++r)
+          runs[runs.size() - 1 - r].assign(keys.begin() + std::ptrdiff_t(cuts[r]),
+                                           keys.begin() + std::ptrdiff_t(cuts[r + 1]));
+      }
+      keys.clear();
+      for (const auto& run : runs)
+        keys.insert(keys.end(), run.begin(), run.end());
+    }
     std::vector<Key> expected = keys;
     std::stable_sort(expected.begin(), expected.end(), key_less);
     Draw_order_list::sort_keys(keys);
@@ -236,5 +277,46 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
     if (entry) {
       EXPECT_EQ(found->second, entry->type);
     }
+  }
+}
+
+// Taking everything into an empty array with no entry erased hands the
+// arrays over instead of moving entries: the lookup table must be dropped
+// with them, and the queue must go on from the array it was handed.
+TEST(Pending_queue, taking_everything_at_once_leaves_a_queue_that_works_on)
+{
+  enum Type : int { add = 1, move = 4 };
+  using Queue = Pending_queue<Type>;
+  std::vector<std::shared_ptr<Test_sequence>> pool;
+  for (int i = 0; i < 200; ++i)
+    pool.push_back(Test_sequence::create());
+  Queue queue;
+  std::vector<Queue::Entry> taken;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Lookups fill the table before the take.
+    for (int i = 0; i < 100; ++i)
+      ASSERT_TRUE(queue.try_emplace(Queue::Entry{pool[std::size_t(i + round)], add, {}}).second);
+    ASSERT_FALSE(queue.try_emplace(Queue::Entry{pool[std::size_t(round)], move, {}}).second);
+    taken.clear();
+    queue.take_all(taken);
+    ASSERT_EQ(100u, taken.size());
+    for (int i = 0; i < 100; ++i)
+      EXPECT_EQ(pool[std::size_t(i + round)].get(), taken[std::size_t(i)].sequence.get());
+    EXPECT_EQ(0u, queue.size());
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(nullptr, queue.find(pool[std::size_t(round)].get()));
+
+    // The same sequences queue again, are found, erased and taken after
+    // what `taken` already holds.
+    queue.push_new(Queue::Entry{pool[150], move, {}});
+    ASSERT_TRUE(queue.try_emplace(Queue::Entry{pool[std::size_t(round)], move, {}}).second);
+    ASSERT_NE(nullptr, queue.find(pool[150].get()));
+    EXPECT_EQ(move, queue.find(pool[std::size_t(round)].get())->type);
+    EXPECT_TRUE(queue.erase(pool[150].get()));
+    queue.take_all(taken);
+    ASSERT_EQ(101u, taken.size());
+    EXPECT_EQ(pool[std::size_t(round)].get(), taken.back().sequence.get());
+    EXPECT_TRUE(queue.empty());
   }
 }
