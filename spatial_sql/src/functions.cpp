@@ -4,6 +4,7 @@
 
 #include "spatial_sql/blob.h"
 #include "spatial_sql/entry.h"
+#include "spatial_sql/index_entry_envelope.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/statement_cache.h"
 #include "spatial_sql/table_names.h"
@@ -22,7 +23,9 @@ spatial_sql_context* context_of_(sqlite3_context* ctx)
   return db_context_of(ctx);
 }
 
-void result_error_(sqlite3_context* ctx, const char* format, const char* function)
+// Kept out of the row functions, whose frames would otherwise carry its
+// message buffer on every call.
+[[gnu::cold, gnu::noinline]] void result_error_(sqlite3_context* ctx, const char* format, const char* function)
 {
   char text[512];
   std::snprintf(text, sizeof text, format, function);
