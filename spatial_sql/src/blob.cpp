@@ -243,6 +243,20 @@ int db_geopackage_is_valid(const void* blob, int length)
   return header.srs_id >= -1 && known_wkb_type_(header.wkb_type) ? 1 : 0;
 }
 
+int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* envelope)
+{
+  const Byte* b = static_cast<const Byte*>(blob);
+  if (b == nullptr || length < 8)
+    return BLOB_TOO_SHORT;
+  const int indicator = (b[3] >> 1) & 7;
+  if (indicator == 0)
+    return rt_geopackage_blob_get_wkb_extent(blob, length, envelope);
+  if (indicator > 4 || length < 40)
+    return BLOB_TOO_SHORT;
+  db_geopackage_header_envelope(blob, envelope);
+  return 0;
+}
+
 int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope* envelope)
 {
   const Byte* b = static_cast<const Byte*>(blob);

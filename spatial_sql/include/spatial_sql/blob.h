@@ -30,6 +30,8 @@ struct geopackage_geometry_header {
   int empty;
   int srs_id;
   std::uint32_t wkb_type;
+  // 0 without an envelope; 1 to 4 for xy, xyz, xym and xyzm.
+  int envelope_indicator;
 };
 
 struct db_envelope {
@@ -94,13 +96,14 @@ inline int db_geopackage_parse_header(const void* blob, int length, geopackage_g
     return BLOB_INVALID_ENTITY;
   const bool little_endian = flags & 1;
   header->srs_id = static_cast<int>(db_blob_load_u32(b + 4, little_endian));
-  // Envelope indicators 0 to 4: none, xy, xyz, xym, xyzm.
+  // Where the WKB starts after an envelope of none, xy, xyz, xym or xyzm;
+  // 0 for the indicators 5 to 7, which no envelope has.
+  static constexpr std::uint8_t wkb_offsets[8] = {8, 40, 56, 56, 72, 0, 0, 0};
   const int indicator = (flags >> 1) & 7;
-  if (indicator > 4)
+  const int offset = wkb_offsets[indicator];
+  if (offset == 0 || length <= offset + 8)
     return BLOB_INVALID_SHAPE;
-  const int offset = indicator == 0 ? 8 : indicator == 1 ? 40 : indicator == 4 ? 72 : 56;
-  if (length <= offset + 8)
-    return BLOB_INVALID_SHAPE;
+  header->envelope_indicator = indicator;
   const std::uint8_t order = b[offset];
   if (order > 1)
     return BLOB_INVALID_SHAPE;
@@ -122,26 +125,21 @@ int db_geopackage_blob_get_extent(const void* blob, int length, const SgCoordRef
 // in its header, from its WKB.
 int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope* envelope);
 
-// The extent of a GeoPackage blob: the header's envelope when it has one
-// (read inline, for every row of a query), else the WKB's.
-inline int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* envelope)
+// The xy envelope stored in the header of a blob whose header parsed with
+// an envelope indicator of 1 to 4 (so that it holds the 32 bytes read).
+inline void db_geopackage_header_envelope(const void* blob, db_envelope* envelope)
 {
   const auto* b = static_cast<const std::uint8_t*>(blob);
-  if (b == nullptr || length < 8)
-    return BLOB_TOO_SHORT;
-  const std::uint8_t flags = b[3];
-  const int indicator = (flags >> 1) & 7;
-  if (indicator == 0)
-    return rt_geopackage_blob_get_wkb_extent(blob, length, envelope);
-  if (indicator > 4 || length < 40)
-    return BLOB_TOO_SHORT;
-  const bool little_endian = flags & 1;
+  const bool little_endian = b[3] & 1;
   envelope->min_x = db_blob_load_double(b + 8, little_endian);
   envelope->max_x = db_blob_load_double(b + 16, little_endian);
   envelope->min_y = db_blob_load_double(b + 24, little_endian);
   envelope->max_y = db_blob_load_double(b + 32, little_endian);
-  return 0;
 }
+
+// The extent of a GeoPackage blob: the header's envelope when it has one,
+// else the WKB's.
+int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* envelope);
 int db_geopackage_blob_get_info(const void* blob, int length, int host_little_endian, std::uint32_t* wkb_type,
                                 int* part_count);
 

@@ -50,14 +50,16 @@ inline int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** arg
     return db_entry_envelope_no_blob(ctx, length, function);
   int srid = 0;
   // GeoPackage: the header read here also tells whether the extent needs
-  // reading at all, so it is not parsed a second time below.
+  // reading at all and where it is, so it is not parsed a second time.
   int geopackage_empty = 0;
+  int geopackage_indicator = 0;
   if (context->is_geopackage) {
     geopackage_geometry_header header;
     if (length < 17 || db_geopackage_blob_get_geometry_header(blob, length, &header) != 0)
       return db_entry_envelope_invalid_geometry(ctx, function);
     srid = header.srs_id;
     geopackage_empty = header.empty;
+    geopackage_indicator = header.envelope_indicator;
   } else {
     compressed_feature_header header;
     if (length < 18 || db_blob_get_compressed_feature_header(blob, length, &header) != 0)
@@ -71,8 +73,12 @@ inline int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** arg
     db_envelope_set_empty(&out->envelope);
     return 1;
   }
+  if (geopackage_indicator != 0) {
+    db_geopackage_header_envelope(blob, &out->envelope);
+    return 1;
+  }
   const int extent = context->is_geopackage
-                         ? rt_geopackage_blob_get_extent(blob, length, &out->envelope)
+                         ? rt_geopackage_blob_get_wkb_extent(blob, length, &out->envelope)
                          : db_geometry_blob_get_extent(blob, length, out->reference, &out->envelope);
   return extent == 0 ? 1 : db_entry_envelope_invalid_geometry(ctx, function);
 }
