@@ -29,33 +29,11 @@ bool is_multipart_with_part_table_(int entity)
   return entity == 258 || entity == 260 || entity == 264;
 }
 
-// Whole-word loads, swapped when the blob's byte order is not the host's:
-// the envelope functions read these for every row of a query.
-constexpr bool host_little_endian_ = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
-std::uint32_t read_u32_(const Byte* p, bool little_endian)
-{
-  std::uint32_t bits;
-  std::memcpy(&bits, p, sizeof bits);
-  return little_endian == host_little_endian_ ? bits : __builtin_bswap32(bits);
-}
-
-double read_double_(const Byte* p, bool little_endian)
-{
-  std::uint64_t bits;
-  std::memcpy(&bits, p, sizeof bits);
-  if (little_endian != host_little_endian_)
-    bits = __builtin_bswap64(bits);
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 void parse_compressed_header_(const Byte* b, compressed_feature_header* header)
 {
   header->marker = b[0];
   header->srid = int(b[1]) | int(b[2]) << 8 | int(b[3]) << 16;
-  header->point_count = static_cast<int>(read_u32_(b + 4, true));
+  header->point_count = static_cast<int>(db_blob_load_u32(b + 4, true));
   header->shape_type = b[8];
   const int stored = b[9];
   const int reduced = stored > 99 ? stored - 100 : stored;
@@ -245,42 +223,6 @@ int db_compressed_blob_is_valid(const void* blob, int length)
 
 namespace {
 
-int wkb_offset_for_indicator_(int indicator)
-{
-  static const int offsets[] = {8, 40, 56, 56, 72};
-  return offsets[indicator];
-}
-
-// The header checks shared by the GeoPackage readers; wkb_offset receives
-// where the WKB starts.
-int parse_geopackage_header_(const void* blob, int length, geopackage_geometry_header* header, int* wkb_offset)
-{
-  const Byte* b = static_cast<const Byte*>(blob);
-  if (b == nullptr || length <= 16 || b[0] != 0x47 || b[1] != 0x50)
-    return BLOB_INVALID_SHAPE;
-  const Byte flags = b[3];
-  header->version = b[2];
-  header->empty = (flags >> 4) & 1;
-  if (header->version != 0)
-    return BLOB_INVALID_SHAPE;
-  if (flags & 0x20)
-    return BLOB_INVALID_ENTITY;
-  const bool little_endian = flags & 1;
-  header->srs_id = static_cast<int>(read_u32_(b + 4, little_endian));
-  const int indicator = (flags >> 1) & 7;
-  if (indicator > 4)
-    return BLOB_INVALID_SHAPE;
-  const int offset = wkb_offset_for_indicator_(indicator);
-  if (length <= offset + 8)
-    return BLOB_INVALID_SHAPE;
-  const Byte order = b[offset];
-  if (order > 1)
-    return BLOB_INVALID_SHAPE;
-  header->wkb_type = read_u32_(b + offset + 1, order == 1);
-  *wkb_offset = offset;
-  return 0;
-}
-
 bool known_wkb_type_(std::uint32_t type)
 {
   const std::uint32_t base = type % 1000;
@@ -289,17 +231,11 @@ bool known_wkb_type_(std::uint32_t type)
 
 }  // namespace
 
-int db_geopackage_blob_get_geometry_header(const void* blob, int length, geopackage_geometry_header* header)
-{
-  int offset = 0;
-  return parse_geopackage_header_(blob, length, header, &offset);
-}
-
 int db_geopackage_is_valid(const void* blob, int length)
 {
   geopackage_geometry_header header;
   int offset = 0;
-  if (parse_geopackage_header_(blob, length, &header, &offset) != 0)
+  if (db_geopackage_parse_header(blob, length, &header, &offset) != 0)
     return 0;
   const Byte flags = static_cast<const Byte*>(blob)[3];
   if (flags & 0xC0)
@@ -312,18 +248,18 @@ int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* env
   const Byte* b = static_cast<const Byte*>(blob);
   if (b == nullptr || length < 8)
     return BLOB_TOO_SHORT;
-  const Byte flags = b[3];
-  const int indicator = (flags >> 1) & 7;
-  if (indicator != 0) {
-    if (indicator > 4 || length < 40)
-      return BLOB_TOO_SHORT;
-    const bool little_endian = flags & 1;
-    envelope->min_x = read_double_(b + 8, little_endian);
-    envelope->max_x = read_double_(b + 16, little_endian);
-    envelope->min_y = read_double_(b + 24, little_endian);
-    envelope->max_y = read_double_(b + 32, little_endian);
-    return 0;
-  }
+  const int indicator = (b[3] >> 1) & 7;
+  if (indicator == 0)
+    return rt_geopackage_blob_get_wkb_extent(blob, length, envelope);
+  if (indicator > 4 || length < 40)
+    return BLOB_TOO_SHORT;
+  db_geopackage_header_envelope(blob, envelope);
+  return 0;
+}
+
+int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope* envelope)
+{
+  const Byte* b = static_cast<const Byte*>(blob);
   namespace G = Wexo_ostrel::Geometry;
   // The importer raises on malformed WKB; nothing may leave through SQLite.
   try {
@@ -364,7 +300,7 @@ int db_geopackage_blob_get_info(const void* blob, int length, int, std::uint32_t
 {
   geopackage_geometry_header header;
   int offset = 0;
-  if (int rc = parse_geopackage_header_(blob, length, &header, &offset))
+  if (int rc = db_geopackage_parse_header(blob, length, &header, &offset))
     return rc;
   const Byte* b = static_cast<const Byte*>(blob);
   *wkb_type = header.wkb_type;
@@ -373,7 +309,7 @@ int db_geopackage_blob_get_info(const void* blob, int length, int, std::uint32_t
   if (base >= 4 && base <= 6) {
     if (length < offset + 9)
       return BLOB_INVALID_SHAPE;
-    *part_count = static_cast<int>(read_u32_(b + offset + 5, b[offset] == 1));
+    *part_count = static_cast<int>(db_blob_load_u32(b + offset + 5, b[offset] == 1));
   }
   if (b[3] >= 16)
     *part_count = 0;

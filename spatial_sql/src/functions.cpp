@@ -4,6 +4,7 @@
 
 #include "spatial_sql/blob.h"
 #include "spatial_sql/entry.h"
+#include "spatial_sql/index_entry_envelope.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/statement_cache.h"
 #include "spatial_sql/table_names.h"
@@ -22,7 +23,9 @@ spatial_sql_context* context_of_(sqlite3_context* ctx)
   return db_context_of(ctx);
 }
 
-void result_error_(sqlite3_context* ctx, const char* format, const char* function)
+// Kept out of the row functions, whose frames would otherwise carry its
+// message buffer on every call.
+[[gnu::cold, gnu::noinline]] void result_error_(sqlite3_context* ctx, const char* format, const char* function)
 {
   char text[512];
   std::snprintf(text, sizeof text, format, function);
@@ -55,8 +58,21 @@ bool read_header_(sqlite3_context* ctx, sqlite3_value* value, const char* functi
     return false;
   }
   out->geopackage = context_of_(ctx)->is_geopackage != 0;
-  const int rc = out->geopackage ? db_geopackage_blob_get_geometry_header(blob, length, &out->geopackage_header)
-                                 : db_blob_get_compressed_feature_header(blob, length, &out->compressed);
+  // Each header is parsed into a local of its own and copied when good:
+  // the GeoPackage one never leaves this function, so that the fields a
+  // caller does not read are never stored.
+  int rc;
+  if (out->geopackage) {
+    geopackage_geometry_header header;
+    rc = db_geopackage_blob_get_geometry_header(blob, length, &header);
+    if (rc == 0)
+      out->geopackage_header = header;
+  } else {
+    compressed_feature_header header;
+    rc = db_blob_get_compressed_feature_header(blob, length, &header);
+    if (rc == 0)
+      out->compressed = header;
+  }
   if (rc != 0) {
     result_error_(ctx, "Invalid geometry type %s", function);
     return false;

@@ -248,12 +248,14 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
       geopackage_geometry_header header;
       if (db_geopackage_blob_get_geometry_header(blob, length, &header) != 0)
         status = fail(ctx, steps.bad_header);
-      srid = header.srs_id;
+      else
+        srid = header.srs_id;
     } else {
       compressed_feature_header header;
       if (db_blob_get_compressed_feature_header(blob, length, &header) != 0)
         status = fail(ctx, steps.bad_header);
-      srid = header.srid;
+      else
+        srid = header.srid;
     }
     if (status != 0)
       break;

@@ -196,11 +196,14 @@ TEST(Geometry_blob, geopackage_headers_and_envelopes)
   ASSERT_EQ(db_geopackage_blob_get_geometry_header(big.data(), int(big.size()), &h), 0);
   EXPECT_EQ(h.srs_id, 27700);
   EXPECT_EQ(h.wkb_type, 1u);
+  EXPECT_EQ(h.envelope_indicator, 1);
   ASSERT_EQ(db_geopackage_blob_get_extent(big.data(), int(big.size()), nullptr, &e), 0);
   expect_envelope(e, 1.5, -3.5, 2.5, -2.25);
 
   // No envelope in the header: the WKB's own.
   const Bytes line = geopackage(0x01, 4326, wkb_points(2, {{1, 9}, {-4, 2}, {3, 3}}));
+  ASSERT_EQ(db_geopackage_blob_get_geometry_header(line.data(), int(line.size()), &h), 0);
+  EXPECT_EQ(h.envelope_indicator, 0);
   ASSERT_EQ(db_geopackage_blob_get_extent(line.data(), int(line.size()), nullptr, &e), 0);
   expect_envelope(e, -4, 2, 3, 9);
 

@@ -130,6 +130,77 @@ TEST(Spatial_sql_functions, accessors_agree_with_gdal_on_its_geopackage)
             "-7.0,30.0");
 }
 
+// Every header layout and every failure the envelope functions and
+// ST_IsEmpty meet on a GeoPackage connection: envelopes of 4, 6 and 8
+// values in both byte orders (the WKB read behind them), headers without
+// one, empty geometries and blobs they must refuse.
+TEST(Spatial_sql_functions, envelope_functions_over_every_geopackage_header)
+{
+  Data_copy file("shapes.gpkg", "envelopes.gpkg");
+  Db db(file.path());
+  const Bytes polygon = wkb_points(3, {});
+  Bytes bad_order = geopackage(0x03, 4326, polygon, {1, 2, 3, 4});
+  bad_order[40] = 2;
+  const Bytes xyzm = geopackage(0x09, 4326, polygon, {7, 8, 9, 10, 0, 0, 0, 0});
+  const Bytes cut(xyzm.begin(), xyzm.begin() + 60);
+  const struct {
+    const char* name;
+    Bytes blob;
+    // ST_MinX, ST_MaxY, ST_IsEmpty, ST_GeometryType
+    const char* expected[4];
+  } cases[] = {
+    {"xy, little-endian", geopackage(0x03, 4326, polygon, {1, 2, 3, 4}), {"1.0", "4.0", "0", "ST_POLYGON"}},
+    {"xy, big-endian", geopackage(0x02, 4326, polygon, {1, 2, 3, 4}), {"1.0", "4.0", "0", "ST_POLYGON"}},
+    {"xyz", geopackage(0x05, 4326, polygon, {-1, 2, -3, 4, 5, 6}), {"-1.0", "4.0", "0", "ST_POLYGON"}},
+    {"xym, big-endian", geopackage(0x06, 4326, polygon, {-1, 2, -3, 4, 5, 6}),
+     {"-1.0", "4.0", "0", "ST_POLYGON"}},
+    {"xyzm", xyzm, {"7.0", "10.0", "0", "ST_POLYGON"}},
+    {"xyzm, big-endian", geopackage(0x08, 4326, polygon, {7, 8, 9, 10, 0, 0, 0, 0}),
+     {"7.0", "10.0", "0", "ST_POLYGON"}},
+    {"no envelope: the WKB's", geopackage(0x01, 4326, wkb_points(2, {{3, -1}, {-2, 6}})),
+     {"-2.0", "6.0", "0", "ST_LINESTRING"}},
+    {"reversed envelope", geopackage(0x03, 4326, polygon, {2, 1, 3, 4}), {"NULL", "NULL", "0", "ST_POLYGON"}},
+    {"empty with an envelope", geopackage(0x13, 4326, polygon, {1, 2, 3, 4}), {"NULL", "NULL", "1", "ST_POLYGON"}},
+    {"unknown reference", geopackage(0x03, 999, polygon, {1, 2, 3, 4}),
+     {"ERROR: ST_MinX failed with Velm error -255:'Spatial reference entry does not exist':[1]",
+      "ERROR: ST_MaxY failed with Velm error -255:'Spatial reference entry does not exist':[1]", "0",
+      "ST_POLYGON"}},
+    {"extended", geopackage(0x23, 4326, polygon, {1, 2, 3, 4}),
+     {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
+      "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
+    {"indicator 5", geopackage(0x0B, 4326, polygon, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+     {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
+      "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
+    {"WKB byte order 2", bad_order,
+     {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
+      "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
+    {"cut before its WKB", cut,
+     {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
+      "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
+  };
+  const char* functions[] = {"ST_MinX", "ST_MaxY", "ST_IsEmpty", "ST_GeometryType"};
+  for (const auto& c : cases)
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(db.text(std::string("SELECT ") + functions[i] + "(?)", {c.blob}), c.expected[i])
+          << c.name << " " << functions[i];
+
+  // Arguments that are no blob, or a blob too short for any header.
+  const struct {
+    const char* sql;
+    const char* expected;
+  } arguments[] = {
+    {"SELECT ST_MinX(NULL)", "NULL"},
+    {"SELECT ST_IsEmpty(NULL)", "NULL"},
+    {"SELECT ST_MaxY('GP')", "ERROR: Invalid argument 1 type, ST_MaxY"},
+    {"SELECT ST_IsEmpty(2.5)", "ERROR: Invalid argument type, ST_IsEmpty"},
+    {"SELECT ST_MinX(x'')", "ERROR: ST_MinX: Invalid geometry type "},
+    {"SELECT ST_IsEmpty(x'')", "ERROR: Invalid geometry type ST_IsEmpty"},
+    {"SELECT ST_MinX(x'47500003E6100000')", "ERROR: ST_MinX: Invalid geometry type "},
+  };
+  for (const auto& a : arguments)
+    EXPECT_EQ(db.text(a.sql), a.expected) << a.sql;
+}
+
 TEST(Spatial_sql_functions, approximate_equality)
 {
   // Expected values from Python's math.ulp and struct bit patterns.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace Gavlin_spatial_sql {
 
@@ -29,6 +30,8 @@ struct geopackage_geometry_header {
   int empty;
   int srs_id;
   std::uint32_t wkb_type;
+  // 0 without an envelope; 1 to 4 for xy, xyz, xym and xyzm.
+  int envelope_indicator;
 };
 
 struct db_envelope {
@@ -56,9 +59,86 @@ int db_geometry_blob_get_extent(const void* blob, int length, const SgCoordRef* 
 // 1 when a compressed blob is well formed (the checks of ST_IsValid).
 int db_compressed_blob_is_valid(const void* blob, int length);
 
-int db_geopackage_blob_get_geometry_header(const void* blob, int length, geopackage_geometry_header* header);
+// Whole-word loads, swapped when the blob's byte order is not the host's.
+inline std::uint32_t db_blob_load_u32(const std::uint8_t* p, bool little_endian)
+{
+  std::uint32_t bits;
+  std::memcpy(&bits, p, sizeof bits);
+  return little_endian == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) ? bits : __builtin_bswap32(bits);
+}
+
+inline double db_blob_load_double(const std::uint8_t* p, bool little_endian)
+{
+  std::uint64_t bits;
+  std::memcpy(&bits, p, sizeof bits);
+  if (little_endian != (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__))
+    bits = __builtin_bswap64(bits);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The GeoPackage header checks every reader shares; wkb_offset receives
+// where the WKB starts. Inline: the envelope functions and ST_IsEmpty
+// parse a header for every row of a query.
+inline int db_geopackage_parse_header(const void* blob, int length, geopackage_geometry_header* header,
+                                      int* wkb_offset)
+{
+  const auto* b = static_cast<const std::uint8_t*>(blob);
+  if (b == nullptr || length <= 16 || b[0] != 0x47 || b[1] != 0x50)
+    return BLOB_INVALID_SHAPE;
+  const std::uint8_t flags = b[3];
+  header->version = b[2];
+  header->empty = (flags >> 4) & 1;
+  if (header->version != 0)
+    return BLOB_INVALID_SHAPE;
+  if (flags & 0x20)
+    return BLOB_INVALID_ENTITY;
+  const bool little_endian = flags & 1;
+  header->srs_id = static_cast<int>(db_blob_load_u32(b + 4, little_endian));
+  // Where the WKB starts after an envelope of none, xy, xyz, xym or xyzm;
+  // 0 for the indicators 5 to 7, which no envelope has.
+  static constexpr std::uint8_t wkb_offsets[8] = {8, 40, 56, 56, 72, 0, 0, 0};
+  const int indicator = (flags >> 1) & 7;
+  const int offset = wkb_offsets[indicator];
+  if (offset == 0 || length <= offset + 8)
+    return BLOB_INVALID_SHAPE;
+  header->envelope_indicator = indicator;
+  const std::uint8_t order = b[offset];
+  if (order > 1)
+    return BLOB_INVALID_SHAPE;
+  header->wkb_type = db_blob_load_u32(b + offset + 1, order == 1);
+  *wkb_offset = offset;
+  return 0;
+}
+
+inline int db_geopackage_blob_get_geometry_header(const void* blob, int length, geopackage_geometry_header* header)
+{
+  int offset = 0;
+  return db_geopackage_parse_header(blob, length, header, &offset);
+}
+
 int db_geopackage_is_valid(const void* blob, int length);
 int db_geopackage_blob_get_extent(const void* blob, int length, const SgCoordRef* reference, db_envelope* envelope);
+
+// The extent of a GeoPackage blob of at least 8 bytes without an envelope
+// in its header, from its WKB.
+int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope* envelope);
+
+// The xy envelope stored in the header of a blob whose header parsed with
+// an envelope indicator of 1 to 4 (so that it holds the 32 bytes read).
+inline void db_geopackage_header_envelope(const void* blob, db_envelope* envelope)
+{
+  const auto* b = static_cast<const std::uint8_t*>(blob);
+  const bool little_endian = b[3] & 1;
+  envelope->min_x = db_blob_load_double(b + 8, little_endian);
+  envelope->max_x = db_blob_load_double(b + 16, little_endian);
+  envelope->min_y = db_blob_load_double(b + 24, little_endian);
+  envelope->max_y = db_blob_load_double(b + 32, little_endian);
+}
+
+// The extent of a GeoPackage blob: the header's envelope when it has one,
+// else the WKB's.
 int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* envelope);
 int db_geopackage_blob_get_info(const void* blob, int length, int host_little_endian, std::uint32_t* wkb_type,
                                 int* part_count);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "spatial_sql/blob.h"
+#include "spatial_sql/index_entry_envelope.h"
 #include "spatial_sql/wide_text.h"
 
 #include <sqlite3.h>
@@ -40,19 +41,6 @@ int db_make_geopackage_spindex_trigger_create_statement(const wchar16* schema, c
 int db_make_geopackage_spindex_trigger_drop_statement(const wchar16* schema, const wchar16* table,
                                                       const wchar16* column, int kind, int type,
                                                       db_wide_buffer* out);
-
-struct SgCoordRef;
-
-struct index_entry_envelope {
-  db_envelope envelope;
-  SgCoordRef* reference;
-};
-
-// 1 when the envelope of argv[position] is ready; 0 when the SQL result is
-// already set and the caller returns. null_mode 0: NULL gives the empty
-// envelope; 1: NULL sets a NULL result.
-int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int position, const char* function,
-                                int null_mode, index_entry_envelope* out);
 
 void sql_insert_index_entry(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void sql_update_index_entry(sqlite3_context* ctx, int argc, sqlite3_value** argv);
