@@ -801,6 +801,18 @@ TEST(JSON_value_number_arrays, numbers_read_exactly_wherever_they_stand)
         text.replace(at, 1, number);
         ++count;
       }
+      if (std::string(shape).find("[[[N,N],[N,N],[N,N]]]") != std::string::npos) {
+        // A ring's coordinates read by row and index, before anything
+        // makes its rows as values.
+        const JSON_object tree(text);
+        const auto& ring =
+            static_cast<const JSON_array&>(*tree.get_JSON_array("rings")->get_JSON_value(0));
+        ASSERT_EQ(3u, ring.size());
+        for (std::size_t row = 0; row < 3; ++row) {
+          for (std::size_t index = 0; index < 2; ++index)
+            EXPECT_EQ(expected, bits_of(ring.get_double(row, index))) << row << ' ' << index;
+        }
+      }
       std::vector<double> read;
       collect_doubles(JSON_object(text), read);
       ASSERT_EQ(2 * count, read.size());
