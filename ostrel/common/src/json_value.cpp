@@ -488,7 +488,7 @@ std::size_t JSON_object::find_(const std::string& name) const
     return found == JSON_member_index::none ? members_.size() : found;
   }
   std::size_t i = 0;
-  while (i < members_.size() && members_[i].first != name)
+  while (i < members_.size() && !JSON_member_index::same_name(members_[i].first, name))
     ++i;
   return i;
 }
