@@ -30,7 +30,7 @@ std::size_t JSON_member_index::find(const Member* members, std::string_view name
     const std::uint32_t entry = table_[slot];
     if (entry == 0)
       return none;
-    if (members[entry - 1].first == name)
+    if (same_name(members[entry - 1].first, name))
       return entry - 1;
   }
 }

@@ -14,20 +14,22 @@
 #pragma once
 
 #include "common/json_value.h"
-#include "json_text_scan.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace Wexo_ostrel {
 namespace Common {
 
 class JSON_tree_storage;
 
-struct JSON_packed_numbers {
+// The header's fields and readers are in the public header, so that a
+// ring's coordinates are read inline; nothing is added here but functions.
+struct JSON_packed_numbers : JSON_packed_header {
   // One number as the tree builder collects it.
   struct Number {
     std::uint64_t bits;  // the integer, the double's bits, or a kept short number
@@ -35,29 +37,12 @@ struct JSON_packed_numbers {
     // for, kept_short (with kept_negative) and its fraction digits above.
     std::uint16_t kind;
   };
-  // A short double kept as the integer of its digits (at most 15, so
-  // exact), its fraction digits in bits 12-15 of the kind: reading it is
-  // the last step the text's reader would have made, the division by the
-  // power of ten, and gives the same value.
-  static constexpr std::uint16_t kept_short = 1;
-  static constexpr std::uint16_t kept_negative = 2;
+  // The kind of a short double kept as the integer of its digits.
   static std::uint16_t kept_kind(std::uint16_t digit_counts, bool negative)
   {
     return static_cast<std::uint16_t>(kept_short | (negative ? kept_negative : 0) |
                                       (digit_counts >> 8) << 12);
   }
-
-  // Set once the array's element list holds the elements; from then on
-  // the list is what the array reads.
-  std::atomic<bool> unpacked{false};
-  // The elements are arrays of numbers (rows) rather than numbers.
-  bool rows = false;
-  // Elements: numbers, or rows.
-  std::uint32_t count = 0;
-  // Of rows: the bytes of each row when all hold the same count of
-  // numbers, as a ring's coordinate pairs do, so that a row is found by
-  // its index; 0 when they differ.
-  std::uint64_t row_size = 0;
 
   // The numbers follow the header, then one kind byte for each. Rows
   // follow as the storage that holds them, then each row as packed
@@ -139,7 +124,7 @@ struct JSON_packed_numbers {
   // Of rows of the same size (row_size not 0): the row at index.
   const JSON_packed_numbers& row_at(std::size_t index) const
   {
-    return *reinterpret_cast<const JSON_packed_numbers*>(first_row_() + index * row_size);
+    return static_cast<const JSON_packed_numbers&>(JSON_packed_header::row_at(index));
   }
 
   // The number at index.
@@ -179,32 +164,25 @@ struct JSON_packed_numbers {
   }
 
 private:
-  static double kept_value(std::uint64_t bits, std::uint16_t kind)
-  {
-    return JSON_scan::short_number_from_significand(bits, (kind & kept_negative) != 0, kind >> 12);
-  }
-
   static std::size_t round_up_(std::size_t size)
   {
     return (size + alignof(std::uint64_t) - 1) & ~(alignof(std::uint64_t) - 1);
   }
 
   std::uint64_t* bits_() { return reinterpret_cast<std::uint64_t*>(this + 1); }
-  const std::uint64_t* bits_() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
+  const std::uint64_t* bits_() const { return bits(); }
   std::uint16_t* kinds_() { return reinterpret_cast<std::uint16_t*>(bits_() + count); }
-  const std::uint16_t* kinds_() const
-  {
-    return reinterpret_cast<const std::uint16_t*>(bits_() + count);
-  }
+  const std::uint16_t* kinds_() const { return kinds(); }
   char* first_row_() { return reinterpret_cast<char*>(this + 1) + sizeof(JSON_tree_storage*); }
-  const char* first_row_() const
-  {
-    return reinterpret_cast<const char*>(this + 1) + sizeof(JSON_tree_storage*);
-  }
+  const char* first_row_() const { return first_row(); }
 };
 
 static_assert(sizeof(JSON_packed_numbers) % alignof(std::uint64_t) == 0,
               "the values after the header must be aligned");
+static_assert(sizeof(JSON_packed_numbers) == sizeof(JSON_packed_header) &&
+                  std::is_standard_layout_v<JSON_packed_numbers>,
+              "the inline reads see the packed numbers through their header");
+static_assert(sizeof(JSON_tree_storage*) == sizeof(void*), "rows follow one pointer");
 
 }  // namespace Common
 }  // namespace Wexo_ostrel

@@ -817,7 +817,7 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
         position = object.index_->find(first, name);
       } else {
         for (std::size_t i = 0; i < count; ++i) {
-          if (first[i].first == name) {
+          if (JSON_member_index::same_name(first[i].first, name)) {
             position = i;
             break;
           }

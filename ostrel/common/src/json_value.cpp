@@ -488,7 +488,7 @@ std::size_t JSON_object::find_(const std::string& name) const
     return found == JSON_member_index::none ? members_.size() : found;
   }
   std::size_t i = 0;
-  while (i < members_.size() && members_[i].first != name)
+  while (i < members_.size() && !JSON_member_index::same_name(members_[i].first, name))
     ++i;
   return i;
 }
@@ -806,7 +806,7 @@ double JSON_array::get_double(std::size_t index) const
   return double_of(element_(index, scratch));
 }
 
-double JSON_array::get_double(std::size_t row, std::size_t index) const
+double JSON_array::get_double_of_row_(std::size_t row, std::size_t index) const
 {
   // A ring's rows, all of one size, are found by their index, and a read
   // past either end fails as it would on the values, without making them

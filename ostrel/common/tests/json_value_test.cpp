@@ -415,6 +415,37 @@ TEST(JSON_value_changes, large_objects_find_every_member)
   EXPECT_EQ(40, count);
 }
 
+TEST(JSON_value_changes, names_that_differ_in_one_byte_are_told_apart)
+{
+  // Names of one length that differ in a single byte, at every position
+  // and for lengths up to past sixteen: found apart, kept apart when read
+  // (a later duplicate replaces only its own name's member), in small
+  // objects searched in order and in large ones searched by index.
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const bool large : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "length " << length << " at " << at << (large ? " large" : ""));
+        const std::string a(length, 'n');
+        std::string b = a, c = a;
+        b[at] = 'b';
+        c[at] = 'c';
+        std::string text = "{";
+        for (int i = 0; large && i < 20; ++i)
+          text += "\"filler" + std::to_string(i) + "\":0,";
+        text += "\"" + a + "\":1,\"" + b + "\":2,\"" + a + "\":3}";
+        std::istringstream stream(text);
+        for (const JSON_object& object : {JSON_object(text), JSON_object(stream)}) {
+          EXPECT_EQ(large ? 22u : 2u, object.size());
+          EXPECT_EQ(3, object.get_int32(a));
+          EXPECT_EQ(2, object.get_int32(b));
+          EXPECT_FALSE(object.has_pair(c));
+          EXPECT_FALSE(object.has_pair(a + "n"));
+        }
+      }
+    }
+  }
+}
+
 TEST(JSON_value_lifetime_concurrency, subtrees_handed_to_threads_are_released_there)
 {
   // The last holders of one tree's containers and values release them on
@@ -800,6 +831,18 @@ TEST(JSON_value_number_arrays, numbers_read_exactly_wherever_they_stand)
       for (std::size_t at = text.find('N'); at != std::string::npos; at = text.find('N', at)) {
         text.replace(at, 1, number);
         ++count;
+      }
+      if (std::string(shape).find("[[[N,N],[N,N],[N,N]]]") != std::string::npos) {
+        // A ring's coordinates read by row and index, before anything
+        // makes its rows as values.
+        const JSON_object tree(text);
+        const auto& ring =
+            static_cast<const JSON_array&>(*tree.get_JSON_array("rings")->get_JSON_value(0));
+        ASSERT_EQ(3u, ring.size());
+        for (std::size_t row = 0; row < 3; ++row) {
+          for (std::size_t index = 0; index < 2; ++index)
+            EXPECT_EQ(expected, bits_of(ring.get_double(row, index))) << row << ' ' << index;
+        }
       }
       std::vector<double> read;
       collect_doubles(JSON_object(text), read);

@@ -16,6 +16,7 @@
 
 #include "common/json_node_list.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -81,6 +82,51 @@ using JSON_value_ptr = std::shared_ptr<JSON_value>;
 
 class JSON_array;
 class JSON_number;
+
+// The start of the numbers a tree read from text keeps packed for an
+// array (see json_packed_numbers.h in the library, which makes them): only
+// what the inline reads of a ring's coordinates need to find a number. A
+// reader walking a geometry reads every coordinate so, and a call for each
+// cost more than the reading.
+struct JSON_packed_header {
+  // Set once the array's element list holds the elements; from then on
+  // the list is what the array reads.
+  std::atomic<bool> unpacked{false};
+  // The elements are arrays of numbers (rows) rather than numbers.
+  bool rows = false;
+  // Elements: numbers, or rows.
+  std::uint32_t count = 0;
+  // Of rows: the bytes of each row when all hold the same count of
+  // numbers, as a ring's coordinate pairs do, so that a row is found by
+  // its index; 0 when they differ.
+  std::uint64_t row_size = 0;
+
+  // A short double kept as the integer of its digits (at most 15, so
+  // exact), its fraction digits in bits 12-15 of its kind: reading it is
+  // the last step the text's reader would have made, the division by the
+  // power of ten, and gives the same value.
+  static constexpr std::uint16_t kept_short = 1;
+  static constexpr std::uint16_t kept_negative = 2;
+  static double kept_value(std::uint64_t bits, std::uint16_t kind)
+  {
+    static constexpr double powers_of_ten[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = static_cast<double>(bits) / powers_of_ten[kind >> 12];
+    return (kind & kept_negative) != 0 ? -magnitude : magnitude;
+  }
+
+  // The numbers follow the header as their bits, then one kind each; rows
+  // follow as a pointer to the storage that holds them, then each row as
+  // numbers of its own.
+  const std::uint64_t* bits() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
+  const std::uint16_t* kinds() const { return reinterpret_cast<const std::uint16_t*>(bits() + count); }
+  const char* first_row() const { return reinterpret_cast<const char*>(this + 1) + sizeof(void*); }
+  // Of rows of the same size (row_size not 0): the row at index.
+  const JSON_packed_header& row_at(std::size_t index) const
+  {
+    return *reinterpret_cast<const JSON_packed_header*>(first_row() + index * row_size);
+  }
+};
 
 class JSON_object : public JSON_value {
 public:
@@ -264,7 +310,22 @@ public:
   // get_double(index) reads it, a null row as an empty array. Rows read
   // from text are read where they are, without making a value for each,
   // so that reading a ring's coordinates costs no shared pointer a row.
-  double get_double(std::size_t row, std::size_t index) const;
+  double get_double(std::size_t row, std::size_t index) const
+  {
+    // A ring's kept coordinate, in rows of one size not made as values yet,
+    // is read here; anything else, and every error, by the library.
+    const auto* const packed = reinterpret_cast<const JSON_packed_header*>(packed_);
+    if (packed != nullptr && packed->row_size != 0 && row < packed->count &&
+        !packed->unpacked.load(std::memory_order_acquire)) {
+      const JSON_packed_header& numbers = packed->row_at(row);
+      if (index < numbers.count) {
+        const std::uint16_t kind = numbers.kinds()[index];
+        if ((kind & JSON_packed_header::kept_short) != 0)
+          return JSON_packed_header::kept_value(numbers.bits()[index], kind);
+      }
+    }
+    return get_double_of_row_(row, index);
+  }
   bool get_bool(std::size_t index) const;
   Iterator get_iterator() const { return Iterator(unpacked_()); }
 
@@ -292,6 +353,8 @@ private:
   void unpack_() const;
   // Before a change: the list holds every element from then on.
   Elements& elements_for_change_();
+  // get_double(row, index) for any array of rows.
+  double get_double_of_row_(std::size_t row, std::size_t index) const;
   // The element at index for a typed read: a packed number is made in
   // scratch, without unpacking the array.
   const JSON_value& element_(std::size_t index, JSON_number& scratch) const;
