@@ -5,11 +5,13 @@
 // atlases beside stb_rect_pack's skyline packer drawing the same glyphs
 // into atlases of plain vectors, and beside the floor of the atlases' row
 // rules (the same places found beforehand, only their storage and copies
-// timed) — all are mostly the cost of new atlas storage, so each depends
-// on whether the heap still holds storage an earlier run gave back: run
-// each alone as well as side by side; stroking 10,000 polylines of 100
-// vertices into line sequences beside a bare loop that writes the same
-// number of 32-byte vertices into a vector.
+// timed, the copies once from one small buffer as the peer's are and once
+// from the per-size glyph images the packing row reads) — all are mostly
+// the cost of new atlas storage, so each depends on whether the heap
+// still holds storage an earlier run gave back: run each alone as well as
+// side by side; stroking 10,000 polylines of 100 vertices into line
+// sequences beside a bare loop that writes the same number of 32-byte
+// vertices into a vector.
 #include <benchmark/benchmark.h>
 
 #if GAVLIN_BENCH_HAVE_STB_RECT_PACK
@@ -32,6 +34,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "hal/image_argb_32.h"
+#include "platform/sk_bitmap.h"
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS_C
 #include <geos_c.h>
@@ -266,6 +269,65 @@ void BM_glyph_packing_floor_placed_beforehand(benchmark::State& state)
   state.counters["atlases"] = double(atlases);
 }
 BENCHMARK(BM_glyph_packing_floor_placed_beforehand)->Unit(benchmark::kMillisecond);
+
+// The same floor with each glyph's rows read from the per-size images the
+// packing row draws from, rather than from one small buffer: what reading
+// glyph images that are not already in cache adds to any packer.
+void BM_glyph_packing_floor_from_glyph_images(benchmark::State& state)
+{
+  std::mt19937 rng(86);
+  std::uniform_int_distribution<int> side(8, 64);
+  struct Place {
+    int atlas, left, top, width, height;
+    const Wexo_ostrel::HAL::Image_ARGB_32* image;
+  };
+  std::vector<Place> places;
+  places.reserve(100000);
+  std::vector<std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>> by_size(65 * 65);
+  {
+    std::vector<std::pair<int, int>> sizes(100000);
+    for (auto& s : sizes)
+      s = {side(rng), side(rng)};
+    for (const auto& s : sizes) {
+      auto& image = by_size[std::size_t(s.first) * 65 + s.second];
+      if (!image) {
+        image = Wexo_ostrel::HAL::Image_ARGB_32::create(s.first, s.second);
+        image->fill(255, 0, 0, 255);
+      }
+    }
+    std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{mr::Texture_mosaic::create(2048, 1024, false)};
+    std::uint32_t n = 0;
+    for (const auto& s : sizes) {
+      const auto& image = by_size[std::size_t(s.first) * 65 + s.second];
+      auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n), float(s.first),
+                                             float(s.second));
+      if (!mosaics.back()->try_add_glyph(glyph, image, nullptr)) {
+        mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false));
+        mosaics.back()->try_add_glyph(glyph, image, nullptr);
+      }
+      places.push_back({int(mosaics.size()) - 1, int(glyph->anchor().x), 1024 - int(glyph->anchor().y), s.first,
+                        s.second, image.get()});
+    }
+  }
+  std::size_t atlases = 0;
+  for (auto _ : state) {
+    std::vector<std::vector<std::uint32_t>> atlas_pixels;
+    for (const Place& p : places) {
+      if (p.atlas == int(atlas_pixels.size()))
+        atlas_pixels.emplace_back(std::size_t(2048) * 1024, 0u);
+      std::uint32_t* out = atlas_pixels.back().data();
+      const SkBitmap& from = *p.image->sk_bitmap();
+      const auto* in = static_cast<const unsigned char*>(from.getPixels());
+      for (int row = 0; row < p.height; ++row)
+        std::memcpy(out + std::size_t(p.top + row) * 2048 + std::size_t(p.left), in + std::size_t(row) * from.rowBytes(),
+                    std::size_t(p.width) * 4);
+    }
+    atlases = atlas_pixels.size();
+    benchmark::DoNotOptimize(atlas_pixels.back().data());
+  }
+  state.counters["atlases"] = double(atlases);
+}
+BENCHMARK(BM_glyph_packing_floor_from_glyph_images)->Unit(benchmark::kMillisecond);
 
 const std::vector<geo::Polyline>& polylines()
 {
