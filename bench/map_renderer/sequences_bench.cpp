@@ -5,11 +5,13 @@
 // atlases beside stb_rect_pack's skyline packer drawing the same glyphs
 // into atlases of plain vectors, and beside the floor of the atlases' row
 // rules (the same places found beforehand, only their storage and copies
-// timed) — all are mostly the cost of new atlas storage, so each depends
-// on whether the heap still holds storage an earlier run gave back: run
-// each alone as well as side by side; stroking 10,000 polylines of 100
-// vertices into line sequences beside a bare loop that writes the same
-// number of 32-byte vertices into a vector.
+// timed, the copies once from one small buffer as the peer's are and once
+// from the per-size glyph images the packing row reads) — all are mostly
+// the cost of new atlas storage, so each depends on whether the heap
+// still holds storage an earlier run gave back: run each alone as well as
+// side by side; stroking 10,000 polylines of 100 vertices into line
+// sequences beside a bare loop that writes the same number of 32-byte
+// vertices into a vector.
 #include <benchmark/benchmark.h>
 
 #if GAVLIN_BENCH_HAVE_STB_RECT_PACK
@@ -32,6 +34,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "hal/image_argb_32.h"
+#include "platform/sk_bitmap.h"
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS_C
 #include <geos_c.h>
@@ -216,56 +219,89 @@ void BM_glyph_packing_stb_rect_pack(benchmark::State& state)
 BENCHMARK(BM_glyph_packing_stb_rect_pack)->Unit(benchmark::kMillisecond);
 #endif
 
-// The floor under any packer that places glyphs by the atlases' row rules:
-// the places our packer gives are found before timing, and only what those
-// places cost is timed, with the peer's tools: one zeroed 2048 x 1024 vector
-// per atlas the rules fill and each glyph's rows copied to its place.
-void BM_glyph_packing_floor_placed_beforehand(benchmark::State& state)
+// The places our packer gives the packing row's glyphs, each with the
+// per-size image it copies, found before any timing.
+struct Packed_place {
+  int atlas, left, top, width, height;
+  std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32> image;
+};
+
+std::vector<Packed_place> places_our_packer_gives()
 {
   std::mt19937 rng(86);
   std::uniform_int_distribution<int> side(8, 64);
-  struct Place {
-    int atlas, left, top, width, height;
-  };
-  std::vector<Place> places;
+  std::vector<Packed_place> places;
   places.reserve(100000);
-  {
-    std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{mr::Texture_mosaic::create(2048, 1024, false)};
-    std::vector<std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>> by_size(65 * 65);
-    std::uint32_t n = 0;
-    for (int i = 0; i < 100000; ++i) {
-      const int w = side(rng), h = side(rng);
-      auto& image = by_size[std::size_t(w) * 65 + h];
-      if (!image)
-        image = Wexo_ostrel::HAL::Image_ARGB_32::create(w, h);
-      auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n), float(w), float(h));
-      if (!mosaics.back()->try_add_glyph(glyph, image, nullptr)) {
-        mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false));
-        mosaics.back()->try_add_glyph(glyph, image, nullptr);
-      }
-      // A placed glyph's anchor is its top-left corner counted from the
-      // atlas's bottom row.
-      places.push_back({int(mosaics.size()) - 1, int(glyph->anchor().x), 1024 - int(glyph->anchor().y), w, h});
+  std::vector<std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>> by_size(65 * 65);
+  std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{mr::Texture_mosaic::create(2048, 1024, false)};
+  std::uint32_t n = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const int w = side(rng), h = side(rng);
+    auto& image = by_size[std::size_t(w) * 65 + h];
+    if (!image) {
+      image = Wexo_ostrel::HAL::Image_ARGB_32::create(w, h);
+      image->fill(255, 0, 0, 255);
     }
+    auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n), float(w), float(h));
+    if (!mosaics.back()->try_add_glyph(glyph, image, nullptr)) {
+      mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false));
+      mosaics.back()->try_add_glyph(glyph, image, nullptr);
+    }
+    // A placed glyph's anchor is its top-left corner counted from the
+    // atlas's bottom row.
+    places.push_back({int(mosaics.size()) - 1, int(glyph->anchor().x), 1024 - int(glyph->anchor().y), w, h, image});
   }
-  const std::vector<std::uint32_t> pixels(64 * 64, 0xff0000ffu);
+  return places;
+}
+
+// Times what the places alone cost, with the peer's tools: one zeroed
+// 2048 x 1024 vector per atlas the rules fill and each glyph's rows copied
+// to its place, row `r` of a glyph read from `row_of(place, r)`.
+template <typename Row_of>
+void time_placed_copies(benchmark::State& state, const std::vector<Packed_place>& places, Row_of row_of)
+{
   std::size_t atlases = 0;
   for (auto _ : state) {
     std::vector<std::vector<std::uint32_t>> atlas_pixels;
-    for (const Place& p : places) {
+    for (const Packed_place& p : places) {
       if (p.atlas == int(atlas_pixels.size()))
         atlas_pixels.emplace_back(std::size_t(2048) * 1024, 0u);
       std::uint32_t* out = atlas_pixels.back().data();
       for (int row = 0; row < p.height; ++row)
-        std::memcpy(out + std::size_t(p.top + row) * 2048 + std::size_t(p.left),
-                    pixels.data() + std::size_t(row) * 64, std::size_t(p.width) * 4);
+        std::memcpy(out + std::size_t(p.top + row) * 2048 + std::size_t(p.left), row_of(p, row),
+                    std::size_t(p.width) * 4);
     }
     atlases = atlas_pixels.size();
     benchmark::DoNotOptimize(atlas_pixels.back().data());
   }
   state.counters["atlases"] = double(atlases);
 }
+
+// The floor under any packer that places glyphs by the atlases' row rules,
+// the rows read from one small buffer as the peer's are.
+void BM_glyph_packing_floor_placed_beforehand(benchmark::State& state)
+{
+  std::vector<Packed_place> places = places_our_packer_gives();
+  for (Packed_place& p : places)
+    p.image.reset();  // not read here, so their storage is back on the heap before timing
+  const std::vector<std::uint32_t> pixels(64 * 64, 0xff0000ffu);
+  time_placed_copies(state, places,
+                     [&](const Packed_place&, int row) { return pixels.data() + std::size_t(row) * 64; });
+}
 BENCHMARK(BM_glyph_packing_floor_placed_beforehand)->Unit(benchmark::kMillisecond);
+
+// The same floor with each glyph's rows read from the per-size images the
+// packing row draws from: what reading glyph images that are not already
+// in cache adds to any packer.
+void BM_glyph_packing_floor_from_glyph_images(benchmark::State& state)
+{
+  const std::vector<Packed_place> places = places_our_packer_gives();
+  time_placed_copies(state, places, [](const Packed_place& p, int row) {
+    const SkBitmap& from = *p.image->sk_bitmap();
+    return static_cast<const unsigned char*>(from.getPixels()) + std::size_t(row) * from.rowBytes();
+  });
+}
+BENCHMARK(BM_glyph_packing_floor_from_glyph_images)->Unit(benchmark::kMillisecond);
 
 const std::vector<geo::Polyline>& polylines()
 {

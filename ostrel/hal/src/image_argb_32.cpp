@@ -443,16 +443,25 @@ bool Image_ARGB_32::draw_other_image_into_image(const std::shared_ptr<Image_ARGB
 bool Image_ARGB_32::copy_other_image_into_image(const std::shared_ptr<Image_ARGB_32>& other,
                                                 int row, int column)
 {
-  if (!has_data() || !other || !other->has_data())
+  // Called once per glyph packed into an atlas: both bitmaps' pixels and
+  // row bytes are read once here rather than again for every row.
+  if (!bitmap_ || !other || !other->bitmap_)
     return false;
+  const SkBitmap& to = *bitmap_;
   const SkBitmap& from = *other->bitmap_;
-  const int x0 = std::max(column, 0), x1 = std::min(column + from.width(), width());
-  const int y0 = std::max(row, 0), y1 = std::min(row + from.height(), height());
+  auto* out = static_cast<unsigned char*>(to.getPixels());
+  const auto* in = static_cast<const unsigned char*>(from.getPixels());
+  if (!out || !in || to.empty() || from.empty())
+    return false;
+  const int x0 = std::max(column, 0), x1 = std::min(column + from.width(), to.width());
+  const int y0 = std::max(row, 0), y1 = std::min(row + from.height(), to.height());
   if (x0 < x1 && y0 < y1) {
     const std::size_t bytes = std::size_t(x1 - x0) * 4;
-    for (int y = y0; y < y1; ++y)
-      std::memmove(row_of(*bitmap_, y) + std::size_t(x0) * 4,
-                   row_of(from, y - row) + std::size_t(x0 - column) * 4, bytes);
+    const std::size_t out_stride = to.rowBytes(), in_stride = from.rowBytes();
+    out += std::size_t(y0) * out_stride + std::size_t(x0) * 4;
+    in += std::size_t(y0 - row) * in_stride + std::size_t(x0 - column) * 4;
+    for (int y = y0; y < y1; ++y, out += out_stride, in += in_stride)
+      std::memmove(out, in, bytes);
   }
   reset_checksum_();
   return true;

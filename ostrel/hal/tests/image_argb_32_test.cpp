@@ -396,6 +396,23 @@ TEST(Image_ARGB_32, copying_onto_transparent_pixels_equals_drawing)
     ASSERT_TRUE(drawn->copy_pixel_data(want.data(), drawn->byte_count()));
     ASSERT_TRUE(copied->copy_pixel_data(got.data(), copied->byte_count()));
     EXPECT_EQ(got, want) << place.row << "," << place.column;
+
+    // Rows padded on both sides: each row is found by its own bitmap's row
+    // bytes and the padding is never written.
+    Padded into(12, 10), from(3, 2);
+    auto padded = Image_ARGB_32::create(into.bitmap);
+    padded->fill(0, 0, 0, 0);
+    auto padded_other = Image_ARGB_32::create(from.bitmap);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        set_pixel(*padded_other, x, y, pixel(*other, x, y));
+    ASSERT_TRUE(padded->copy_other_image_into_image(padded_other, place.row, place.column));
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 12; ++x)
+        ASSERT_EQ(pixel(*padded, x, y), pixel(*drawn, x, y))
+            << place.row << "," << place.column << " at " << x << "," << y;
+    EXPECT_TRUE(into.padding_intact());
+    EXPECT_TRUE(from.padding_intact());
   }
   EXPECT_FALSE(Image_ARGB_32::create(4, 4)->copy_other_image_into_image(nullptr, 0, 0));
   EXPECT_FALSE(Image_ARGB_32::create()->copy_other_image_into_image(other, 0, 0));

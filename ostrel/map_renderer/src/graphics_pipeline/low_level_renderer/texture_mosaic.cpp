@@ -182,10 +182,14 @@ bool Texture_mosaic::try_add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
                                    const std::shared_ptr<HAL::Image_ARGB_32>& image,
                                    const std::shared_ptr<HAL::Image_ARGB_32>& halo)
 {
-  if (!accepts_glyphs_ || (halo && !halo_area_) || !glyph || !image || image->width() < 1 ||
-      image->height() < 1)
+  if (!accepts_glyphs_ || (halo && !halo_area_) || !glyph || !image)
     return false;
-  int top = 0, left = 0, bottom = image->height(), right = image->width();
+  // The image's size is read once: it is the first touch of an image that
+  // is rarely still in cache.
+  const int image_width = image->width(), image_height = image->height();
+  if (image_width < 1 || image_height < 1)
+    return false;
+  int top = 0, left = 0, bottom = image_height, right = image_width;
   if (!allocate_glyph_coords_(top, left, bottom, right))
     return false;
   const int atlas_height = mosaic_height();
