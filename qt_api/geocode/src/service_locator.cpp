@@ -39,7 +39,17 @@ void add_out_sr(QUrl& url, const SpatialReference& sr)
 // writer would put them, without a variant map made per address.
 QString batch_addresses_json(const QList<QMap<QString, QString>>& addresses)
 {
-  QString out = QStringLiteral("{\"records\":[");
+  // Room for the whole text as written when nothing needs escaping, so
+  // that a long batch is not copied again each time the text grows.
+  int size = 16;
+  for (const auto& address : addresses) {
+    size += 40;
+    for (auto it = address.cbegin(); it != address.cend(); ++it)
+      size += it.key().size() + it.value().size() + 6;
+  }
+  QString out;
+  out.reserve(size);
+  out += QLatin1String("{\"records\":[");
   int next_id = 0;
   for (int i = 0; i < addresses.size(); ++i) {
     const QMap<QString, QString>& address = addresses.at(i);
