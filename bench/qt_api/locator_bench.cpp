@@ -3,8 +3,9 @@
 // a QJsonDocument parse; a batch of 1,000 addresses against building the
 // same "addresses" JSON with QJsonDocument, the same GET and reading the
 // reply with QJsonDocument; and the on-device geocode against calling the
-// same core geocoder directly (and the floor of any on-device geocode:
-// that call and a result object per candidate).
+// same core geocoder directly (and the floors of a batch: the exchange, the
+// reply's variant map and two objects per location; and of any on-device
+// geocode: that call and a result object per candidate).
 //
 // Run (release tree):
 //   taskset -c 9 build/release/bench/qt_api/locator_bench --benchmark_repetitions=5
@@ -12,6 +13,7 @@
 #include "local_service.h"
 
 #include "qt_api/geometry/envelope.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/local_locator.h"
 #include "qt_api/service_locator.h"
@@ -337,5 +339,60 @@ void BM_floor_core_geocode_and_result_objects(benchmark::State& state)
   }
 }
 BENCHMARK(BM_floor_core_geocode_and_result_objects)->Unit(benchmark::kMicrosecond);
+
+// A batch location as the online locator hands it back: the result above
+// with the spatial reference each one carries.
+struct Floor_batch_result : Floor_result {
+  Gavlin::SpatialReference spatial_reference;
+};
+
+// What any batch through the locator costs whatever the code: the request,
+// built once outside the loop, sent on a network manager made for it, the
+// reply read into a variant map, and a result object with its private
+// object per location holding the location's address, point, score and
+// texts, deleted again as the peers delete theirs.
+void BM_floor_batch_1000_exchange_map_and_objects(benchmark::State& state)
+{
+  QUrl url(service().url("/geo/geocodeAddresses"));
+  QUrlQuery query;
+  {
+    QJsonArray records;
+    int id = 0;
+    for (const auto& a : batch_addresses()) {
+      QJsonObject attributes;
+      attributes.insert("OBJECTID", id++);
+      for (auto it = a.cbegin(); it != a.cend(); ++it)
+        attributes.insert(it.key(), it.value());
+      records.append(QJsonObject{{"attributes", attributes}});
+    }
+    query.addQueryItem("addresses",
+                       QString::fromUtf8(QJsonDocument(QJsonObject{{"records", records}}).toJson(QJsonDocument::Compact)));
+  }
+  url.setQuery(query);
+  for (auto _ : state) {
+    QVariantMap map;
+    Gavlin::json_to_variant_map(map, Gavlin::fetch_service_text(url, nullptr));
+    const QVariantList locations = map.value(QStringLiteral("locations")).toList();
+    QList<Floor_batch_result*> results;
+    results.reserve(locations.size());
+    for (const QVariant& element : locations) {
+      const QVariantMap& location = *static_cast<const QVariantMap*>(element.constData());
+      auto* r = new Floor_batch_result;
+      r->address = location.value(QStringLiteral("address")).toString();
+      r->score = location.value(QStringLiteral("score")).toInt();
+      const QVariant point_value = location.value(QStringLiteral("location"));
+      const QVariantMap& point = *static_cast<const QVariantMap*>(point_value.constData());
+      r->location = Gavlin::Point(point.value(QStringLiteral("x")).toDouble(), point.value(QStringLiteral("y")).toDouble());
+      const QVariant attributes_value = location.value(QStringLiteral("attributes"));
+      const QVariantMap& attributes = *static_cast<const QVariantMap*>(attributes_value.constData());
+      for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+        r->attributes.insert(it.key(), it.value().toString());
+      results.append(r);
+    }
+    benchmark::DoNotOptimize(results.size());
+    qDeleteAll(results);
+  }
+}
+BENCHMARK(BM_floor_batch_1000_exchange_map_and_objects)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Gavlin {
@@ -24,15 +25,58 @@ namespace {
 
 void append_variant_(QString& out, const QVariant& value);
 
-bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth);
+class Name_texts;
+
+bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth,
+                Name_texts& names);
+
+// An empty text is empty, never null, however the view points.
+QString view_text(std::string_view view)
+{
+  return QString::fromUtf8(view.data() ? view.data() : "", static_cast<int>(view.size()));
+}
 
 QString current_text(const JSON_parser& parser)
 {
+  std::string_view view;
+  if (parser.current_string_view(view))
+    return view_text(view);
   return QString::fromStdString(parser.current_string());
 }
 
+// Member names repeat from object to object (every element of a reply's
+// array has the same few): the texts of the last names read are kept and
+// shared instead of decoded and allocated again for each object.
+class Name_texts {
+public:
+  QString text(const JSON_parser& parser)
+  {
+    std::string_view view;
+    if (!parser.current_string_view(view) || view.size() > longest_kept)
+      return current_text(parser);
+    for (const Entry& entry : entries_)
+      if (entry.bytes == view)
+        return entry.text;
+    Entry& entry = entries_[next_];
+    next_ = (next_ + 1) % kept;
+    entry.bytes.assign(view.data(), view.size());
+    entry.text = view_text(view);
+    return entry.text;
+  }
+
+private:
+  static constexpr std::size_t kept = 16;
+  static constexpr std::size_t longest_kept = 32;
+  struct Entry {
+    std::string bytes;
+    QString text;
+  };
+  Entry entries_[kept];
+  std::size_t next_ = 0;
+};
+
 // The parser stands on an object start.
-bool read_object(JSON_parser& parser, QVariantMap& map, int depth)
+bool read_object(JSON_parser& parser, QVariantMap& map, int depth, Name_texts& names)
 {
   if (depth > max_json_depth)
     return false;
@@ -42,16 +86,16 @@ bool read_object(JSON_parser& parser, QVariantMap& map, int depth)
       return true;
     if (token != JSON_iterator::field_name)
       return false;
-    const QString key = current_text(parser);
+    const QString key = names.text(parser);
     QVariant value;
-    if (!read_value(parser, parser.next_token(), value, depth))
+    if (!read_value(parser, parser.next_token(), value, depth, names))
       return false;
     map.insert(key, value);
   }
 }
 
 // The parser stands on an array start.
-bool read_array(JSON_parser& parser, QVariantList& list, int depth)
+bool read_array(JSON_parser& parser, QVariantList& list, int depth, Name_texts& names)
 {
   if (depth > max_json_depth)
     return false;
@@ -60,29 +104,16 @@ bool read_array(JSON_parser& parser, QVariantList& list, int depth)
     if (token == JSON_iterator::end_array)
       return true;
     QVariant value;
-    if (!read_value(parser, token, value, depth))
+    if (!read_value(parser, token, value, depth, names))
       return false;
     list.append(value);
   }
 }
 
-bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth)
+// A value that is no container.
+bool read_scalar(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value)
 {
   switch (token) {
-  case JSON_iterator::start_object: {
-    QVariantMap map;
-    if (!read_object(parser, map, depth + 1))
-      return false;
-    value = map;
-    return true;
-  }
-  case JSON_iterator::start_array: {
-    QVariantList list;
-    if (!read_array(parser, list, depth + 1))
-      return false;
-    value = list;
-    return true;
-  }
   case JSON_iterator::value_string:
     value = current_text(parser);
     return true;
@@ -106,6 +137,29 @@ bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& 
     return true;
   default:
     return false;
+  }
+}
+
+bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth,
+                Name_texts& names)
+{
+  switch (token) {
+  case JSON_iterator::start_object: {
+    QVariantMap map;
+    if (!read_object(parser, map, depth + 1, names))
+      return false;
+    value = map;
+    return true;
+  }
+  case JSON_iterator::start_array: {
+    QVariantList list;
+    if (!read_array(parser, list, depth + 1, names))
+      return false;
+    value = list;
+    return true;
+  }
+  default:
+    return read_scalar(parser, token, value);
   }
 }
 
@@ -360,7 +414,7 @@ bool append_read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QSt
     // Scalars go through the variant the reader would make, so that they
     // are written exactly as a variant read from the same text.
     QVariant value;
-    if (!read_value(parser, token, value, depth))
+    if (!read_scalar(parser, token, value))
       return false;
     append_variant_(out, value);
     return true;
@@ -396,7 +450,8 @@ bool json_to_variant_map(QVariantMap& map, const QString& json)
     if (parser.next_token() != JSON_iterator::start_object)
       return false;
     QVariantMap read;
-    const bool ok = read_object(parser, read, 1);
+    Name_texts names;
+    const bool ok = read_object(parser, read, 1, names);
     // Entries read before a failure stay.
     for (auto it = read.constBegin(); it != read.constEnd(); ++it)
       map.insert(it.key(), it.value());
@@ -432,7 +487,8 @@ bool json_member_to_variant(QVariant& value, const QString& json, const QString&
       const JSON_iterator::JSON_token token = parser.next_token();
       if (wanted) {
         QVariant read;
-        if (!read_value(parser, token, read, 1))
+        Name_texts names;
+        if (!read_value(parser, token, read, 1, names))
           return found;
         value = read;
         found = true;
@@ -452,7 +508,8 @@ bool json_member_to_variant(QVariant& value, const QString& json, const QString&
 
 bool json_value_to_variant(JSON_parser& parser, QVariant& value, int depth)
 {
-  return read_value(parser, parser.current_token(), value, depth);
+  Name_texts names;
+  return read_value(parser, parser.current_token(), value, depth, names);
 }
 
 bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json)
@@ -462,7 +519,8 @@ bool json_array_to_variant_list(QVariantList& list, const QString& name, const Q
     JSON_parser parser(json.toStdString());
     if (parser.next_token() != JSON_iterator::start_array)
       return false;
-    return read_array(parser, list, 1);
+    Name_texts names;
+    return read_array(parser, list, 1, names);
   } catch (...) {
     return false;
   }

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,52 @@ TEST(Json_reading, nesting_is_bounded)
   EXPECT_FALSE(json_to_variant_map(map, nested(max_json_depth + 1)));
   map.clear();
   EXPECT_FALSE(json_to_variant_map(map, nested(100000)));  // no stack overflow
+}
+
+// Names and strings as QJsonDocument reads them across many objects of one
+// document: more distinct names than the reader keeps texts for, in turn, so
+// that every kept text is replaced; names with escapes, long names, names that
+// differ only at the end; and empty names and strings, which read as empty
+// (not null) texts.
+TEST(Json_reading, names_and_strings_across_many_objects)
+{
+  QStringList names;
+  for (int i = 0; i < 40; ++i)
+    names.append(QStringLiteral("name_%1").arg(i));
+  names << QString(40, 'n') + "1" << QString(40, 'n') + "2" << "tab\\tname" << "\\u00c5land" << "quote\\\"d"
+        << "";
+  QString text = "{\"objects\":[";
+  for (int o = 0; o < 30; ++o) {
+    if (o)
+      text += ',';
+    text += '{';
+    for (int k = 0; k < names.size(); ++k) {
+      if (k)
+        text += ',';
+      const QString& name = names[(k + o) % names.size()];
+      text += '"' + name + "\":\"" + (k % 7 ? name + QString::number(o) : QString()) + '"';
+    }
+    text += '}';
+  }
+  text += "]}";
+  QVariantMap map;
+  ASSERT_TRUE(json_to_variant_map(map, text));
+  const QVariantList expected = QJsonDocument::fromJson(text.toUtf8()).object().value("objects").toVariant().toList();
+  const QVariantList read = map.value("objects").toList();
+  ASSERT_EQ(expected.size(), 30);
+  ASSERT_EQ(read.size(), expected.size());
+  for (int o = 0; o < read.size(); ++o) {
+    const QVariantMap got = read[o].toMap();
+    const QVariantMap want = expected[o].toMap();
+    ASSERT_EQ(got.keys(), want.keys()) << "object " << o;
+    for (auto it = want.cbegin(); it != want.cend(); ++it) {
+      const QVariant value = got.value(it.key());
+      EXPECT_EQ(value.userType(), QMetaType::QString);
+      EXPECT_EQ(value.toString(), it.value().toString()) << "object " << o;
+      EXPECT_FALSE(value.toString().isNull()) << "object " << o;
+    }
+  }
+  EXPECT_TRUE(read[0].toMap().contains(QString()));
 }
 
 TEST(Json_reading, reads_an_array_into_a_list)

@@ -13,9 +13,23 @@ namespace Gavlin {
 
 namespace {
 
-QVariantMap object_member(const QVariantMap& map, const QString& name)
+// A member object read in place: the map a variant holds, or (for a member
+// of another kind that converts) the converted map kept in scratch. Null
+// when the member is missing or is no non-empty object.
+const QVariantMap* object_in(const QVariant& value, QVariantMap& scratch)
 {
-  return map.value(name).toMap();
+  if (value.userType() == QMetaType::QVariantMap) {
+    const auto* held = static_cast<const QVariantMap*>(value.constData());
+    return held->isEmpty() ? nullptr : held;
+  }
+  scratch = value.toMap();
+  return scratch.isEmpty() ? nullptr : &scratch;
+}
+
+const QVariantMap* object_in(const QVariantMap& map, const QString& name, QVariantMap& scratch)
+{
+  const auto member = map.constFind(name);
+  return member == map.cend() ? nullptr : object_in(member.value(), scratch);
 }
 
 bool is_number(const QVariant& value)
@@ -51,9 +65,9 @@ void read_texts(const QVariantMap& object, QMap<QString, QString>& into)
 
 void read_reference(const QVariantMap& map, SpatialReference& sr)
 {
-  const QVariantMap object = object_member(map, QStringLiteral("spatialReference"));
-  if (!object.isEmpty())
-    sr.fromJson(variant_map_to_json(object));
+  QVariantMap scratch;
+  if (const QVariantMap* object = object_in(map, QStringLiteral("spatialReference"), scratch))
+    sr.fromJson(variant_map_to_json(*object));
 }
 
 QString point_text(const Point& point)
@@ -118,34 +132,36 @@ void LocatorGeocodeResult::fromJson(const QString& json)
 void LocatorGeocodeResult::read_map(const QVariantMap& map)
 {
   auto& r = *impl_;
-  if (map.contains(QStringLiteral("address")))
-    r.address = map.value(QStringLiteral("address")).toString();
-  else if (map.contains(QStringLiteral("name")))
-    r.address = map.value(QStringLiteral("name")).toString();
-  const QVariantMap extent = object_member(map, QStringLiteral("extent"));
-  if (!extent.isEmpty())
-    r.extent = read_geometry(extent).queryEnvelope();
-  const QVariantMap feature = object_member(map, QStringLiteral("feature"));
-  if (!feature.isEmpty()) {
-    const QVariantMap geometry = object_member(feature, QStringLiteral("geometry"));
-    if (!geometry.isEmpty())
-      r.location = read_point(geometry);
+  QVariantMap scratch;
+  const auto end = map.cend();
+  if (const auto address = map.constFind(QStringLiteral("address")); address != end)
+    r.address = address.value().toString();
+  else if (const auto name = map.constFind(QStringLiteral("name")); name != end)
+    r.address = name.value().toString();
+  if (const QVariantMap* extent = object_in(map, QStringLiteral("extent"), scratch))
+    r.extent = read_geometry(*extent).queryEnvelope();
+  if (const QVariantMap* feature = object_in(map, QStringLiteral("feature"), scratch)) {
+    // feature may stand in scratch: its members use their own.
+    QVariantMap inner;
+    if (const QVariantMap* geometry = object_in(*feature, QStringLiteral("geometry"), inner))
+      r.location = read_point(*geometry);
     r.attributes.clear();
-    read_texts(object_member(feature, QStringLiteral("attributes")), r.attributes);
+    if (const QVariantMap* attributes = object_in(*feature, QStringLiteral("attributes"), inner))
+      read_texts(*attributes, r.attributes);
     // Find replies carry the score as an attribute; only a whole number
     // reads as one, anything else gives 0.
     const QString score = r.attributes.value(QStringLiteral("Score"));
     if (!score.isEmpty())
       r.score = score.toInt();
   }
-  const QVariantMap location = object_member(map, QStringLiteral("location"));
-  if (!location.isEmpty())
-    r.location = read_point(location);
-  if (map.contains(QStringLiteral("score")))
-    r.score = map.value(QStringLiteral("score")).toInt();
-  if (map.contains(QStringLiteral("attributes"))) {
+  if (const QVariantMap* location = object_in(map, QStringLiteral("location"), scratch))
+    r.location = read_point(*location);
+  if (const auto score = map.constFind(QStringLiteral("score")); score != end)
+    r.score = score.value().toInt();
+  if (const auto attributes = map.constFind(QStringLiteral("attributes")); attributes != end) {
     r.attributes.clear();
-    read_texts(object_member(map, QStringLiteral("attributes")), r.attributes);
+    if (const QVariantMap* object = object_in(attributes.value(), scratch))
+      read_texts(*object, r.attributes);
   }
   read_reference(map, r.spatial_reference);
 }
@@ -206,10 +222,11 @@ void LocatorReverseGeocodeResult::fromJson(const QString& json)
   QVariantMap map;
   json_to_variant_map(map, json);
   impl_->address_fields.clear();
-  read_texts(object_member(map, QStringLiteral("address")), impl_->address_fields);
-  const QVariantMap location = object_member(map, QStringLiteral("location"));
-  if (!location.isEmpty())
-    impl_->location = read_point(location);
+  QVariantMap scratch;
+  if (const QVariantMap* address = object_in(map, QStringLiteral("address"), scratch))
+    read_texts(*address, impl_->address_fields);
+  if (const QVariantMap* location = object_in(map, QStringLiteral("location"), scratch))
+    impl_->location = read_point(*location);
   read_reference(map, impl_->spatial_reference);
 }
 
@@ -250,12 +267,15 @@ void BatchGeocodeResult::fromJson(const QString& json)
   QVariantMap map;
   json_to_variant_map(map, json);
   impl_->locations.clear();
-  for (const QVariant& element : map.value(QStringLiteral("locations")).toList()) {
-    const QVariantMap object = element.toMap();
-    if (object.isEmpty())
+  const QVariantList elements = map.value(QStringLiteral("locations")).toList();
+  impl_->locations.reserve(elements.size());
+  QVariantMap scratch;
+  for (const QVariant& element : elements) {
+    const QVariantMap* object = object_in(element, scratch);
+    if (!object)
       continue;
     auto* location = new LocatorGeocodeResult(nullptr);
-    location->read_map(object);
+    location->read_map(*object);
     impl_->locations.append(location);
   }
   read_reference(map, impl_->spatial_reference);

@@ -35,21 +35,56 @@ void add_out_sr(QUrl& url, const SpatialReference& sr)
 // one record. Only the exact key "OBJECTID" gives a record its id; the
 // others get running numbers, and keys that differ from it only in case
 // are left out, since the service would read them as a second id.
+// Written straight into the text, members in key order as the variant map
+// writer would put them, without a variant map made per address.
 QString batch_addresses_json(const QList<QMap<QString, QString>>& addresses)
 {
-  QVariantList records;
-  records.reserve(addresses.size());
-  int next_id = 0;
+  // Room for the whole text as written when nothing needs escaping, so
+  // that a long batch is not copied again each time the text grows.
+  int size = 16;
   for (const auto& address : addresses) {
-    QVariantMap attributes;
-    const auto id = address.constFind(object_id_key);
-    attributes.insert(object_id_key, id != address.cend() ? id.value().toInt() : next_id++);
+    size += 40;
     for (auto it = address.cbegin(); it != address.cend(); ++it)
-      if (it.key().compare(object_id_key, Qt::CaseInsensitive) != 0)
-        attributes.insert(it.key(), it.value());
-    records.append(QVariantMap{{QStringLiteral("attributes"), attributes}});
+      size += it.key().size() + it.value().size() + 6;
   }
-  return variant_map_to_json(QVariantMap{{QStringLiteral("records"), records}});
+  QString out;
+  out.reserve(size);
+  out += QLatin1String("{\"records\":[");
+  int next_id = 0;
+  for (int i = 0; i < addresses.size(); ++i) {
+    const QMap<QString, QString>& address = addresses.at(i);
+    if (i)
+      out += QLatin1Char(',');
+    out += QLatin1String("{\"attributes\":{");
+    const auto id = address.constFind(object_id_key);
+    const int object_id = id != address.cend() ? id.value().toInt() : next_id++;
+    bool id_written = false;
+    bool first = true;
+    const auto write_id = [&] {
+      if (!first)
+        out += QLatin1Char(',');
+      first = false;
+      append_json_key(out, QLatin1String("OBJECTID"));
+      append_json_value(out, QVariant(object_id));
+      id_written = true;
+    };
+    for (auto it = address.cbegin(); it != address.cend(); ++it) {
+      if (it.key().compare(object_id_key, Qt::CaseInsensitive) == 0)
+        continue;
+      if (!id_written && object_id_key < it.key())
+        write_id();
+      if (!first)
+        out += QLatin1Char(',');
+      first = false;
+      append_json_key(out, it.key());
+      append_json_value(out, QVariant(it.value()));
+    }
+    if (!id_written)
+      write_id();
+    out += QLatin1String("}}");
+  }
+  out += QLatin1String("]}");
+  return out;
 }
 
 } // namespace
@@ -108,7 +143,8 @@ public:
     auto* result = new BatchGeocodeResult(nullptr);
     result->fromJson(reply);
     hand_over(result);
-    for (LocatorGeocodeResult* location : result->locations())
+    const QList<LocatorGeocodeResult*> locations = result->locations();
+    for (LocatorGeocodeResult* location : locations)
       hand_over(location);
     emit batch_geocode_complete(result);
     return result;

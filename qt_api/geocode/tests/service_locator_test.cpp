@@ -2,6 +2,7 @@
 // of each operation, the results read from recorded replies, and the
 // order of the error signals.
 #include "qt_api/geometry/geometry_engine.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/service_locator.h"
 
 #include "local_service.h"
@@ -172,6 +173,42 @@ TEST_F(Service_locator, batch_numbers_records_and_drops_other_case_ids)
   EXPECT_EQ(result->spatialReference().wkid(), 4326);
   EXPECT_TRUE(result->locations()[0]->spatialReference().isEmpty());
   qDeleteAll(result->locations());
+}
+
+// The "addresses" text is exactly what the variant map writer makes of the
+// same records: "OBJECTID" in its key place among keys sorting before and
+// after it, other-case ids dropped, values escaped (or taken as quoted) as
+// that writer does, an address without fields and an empty batch.
+TEST_F(Service_locator, batch_text_is_the_variant_writers_text)
+{
+  const QList<QList<QMap<QString, QString>>> batches{
+      {{{"Address", "a"}, {"Zone", "z"}, {"objectid", "4"}},
+       {{"OBJECTID", "7"}, {"City", "Tab\there"}, {"ZIP", "\"quoted\""}},
+       {},
+       {{"Address", "back\\slash \"in\" it"}, {"OBJECTid", "x"}, {"\u00c5", "\u00e9\n"}},
+       {{"OBJECTID", "not a number"}, {"", "empty key"}, {"A", ""}}},
+      {}};
+  ServiceLocator locator(service.url("/geo"));
+  for (int b = 0; b < batches.size(); ++b) {
+    const auto& addresses = batches[b];
+    QVariantList records;
+    int next_id = 0;
+    for (const auto& address : addresses) {
+      QVariantMap attributes;
+      attributes.insert("OBJECTID", address.contains("OBJECTID") ? address.value("OBJECTID").toInt() : next_id++);
+      for (auto it = address.cbegin(); it != address.cend(); ++it)
+        if (it.key().compare("OBJECTID", Qt::CaseInsensitive) != 0)
+          attributes.insert(it.key(), it.value());
+      records.append(QVariantMap{{"attributes", attributes}});
+    }
+    const QString expected = variant_map_to_json(QVariantMap{{"records", records}});
+    std::unique_ptr<BatchGeocodeResult> result(locator.batchGeocodeAndWait(addresses, SpatialReference()));
+    ASSERT_TRUE(result);
+    qDeleteAll(result->locations());
+    const auto log = service.log_of("/geo/geocodeAddresses");
+    ASSERT_EQ(log.size(), b + 1);
+    EXPECT_EQ(log.back().query_item("addresses"), expected) << "batch " << b;
+  }
 }
 
 TEST_F(Service_locator, batch_of_a_thousand_addresses)
