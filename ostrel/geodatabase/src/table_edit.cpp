@@ -201,6 +201,8 @@ Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int in
 
 bool Table::begin_spatial_index_batch()
 {
+  in_index_batch_ = false;
+  batch_highest_id_ = 0;
   const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
   const std::string index = definition_.get_spatial_index_name();
   if (geometry_field.empty() || index.empty() || !db_->in_transaction())
@@ -213,13 +215,28 @@ bool Table::begin_spatial_index_batch()
   begin.bind(1, unquote_name(create_spatial_index_name(definition_.get_name(), geometry_field,
                                                        Geometry_storage::compressed_shape)));
   begin.bind(2, unquote_name(definition_.get_name()));
-  return begin.next() && static_cast<int>(begin["began"]) == 1;
+  in_index_batch_ = begin.next() && static_cast<int>(begin["began"]) == 1;
+  return in_index_batch_;
 }
 
 void Table::end_spatial_index_batch()
 {
+  const long long highest = batch_highest_id_;
+  in_index_batch_ = false;
+  batch_highest_id_ = 0;
+  // The connection's batch ends first: one left open would hold back the
+  // boxes of every later insert on it.
   Cursor end = db_->query("select EndIndexEntryBatch()");
   end.next();
+  if (highest > 0)
+    raise_generator_(highest);
+}
+
+void Table::raise_generator_(long long object_id)
+{
+  if (!generator_command_)
+    generator_command_ = db_->create_oid_generator_command_(definition_.get_name());
+  raise_oid_generator_(*generator_command_, object_id);
 }
 
 void Table::grow_extent_(const Geometry::Envelope& envelope)
@@ -518,11 +535,8 @@ bool Table::hold_insert_(const Row_values& values, bool raw, long long& object_i
     return true;
   }
   held_rows_.clear();
-  if (db_->get_database_type() == 1) {
-    if (!generator_command_)
-      generator_command_ = db_->create_oid_generator_command_(definition_.get_name());
-    raise_oid_generator_(*generator_command_, held_highest_id_);
-  }
+  if (db_->get_database_type() == 1)
+    raise_generator_(held_highest_id_);
   held_highest_id_ = 0;
   if (gpkg_touch_command_) {
     gpkg_touch_command_->execute();
@@ -567,9 +581,11 @@ long long Table::insert_(const Row_values& values, bool raw, bool waited)
       throw Common::Internal_error_exception("OID not assigned", component);
   }
   if (db_->get_database_type() == 1) {
-    if (!generator_command_)
-      generator_command_ = db_->create_oid_generator_command_(definition_.get_name());
-    raise_oid_generator_(*generator_command_, std::llabs(object_id));
+    // A tracked table's next id comes from the generator: it goes up now.
+    if (in_index_batch_ && !tracked)
+      batch_highest_id_ = std::max(batch_highest_id_, std::llabs(object_id));
+    else
+      raise_generator_(std::llabs(object_id));
   }
   if (gpkg_touch_command_) {
     gpkg_touch_command_->execute();

@@ -251,6 +251,57 @@ TEST_F(Table_edit, untracked_inserts_raise_the_generator_past_their_ids)
   EXPECT_EQ(41, table->insert({{"NAME", "c"}}));
 }
 
+// Inside a spatial index batch an untracked table raises its generator
+// once, at the batch's end; a tracked one still takes every id from it.
+TEST_F(Table_edit, a_spatial_index_batch_leaves_each_generator_past_the_ids_it_stored)
+{
+  for (const bool tracked : {false, true}) {
+    SCOPED_TRACE(tracked ? "tracked" : "untracked");
+    const std::string name = tracked ? "Tracked" : "Plain";
+    std::shared_ptr<Table> table = wells(name, tracked, false);
+    {
+      std::unique_ptr<Transaction> transaction = db_->create_transaction();
+      transaction->start();
+      ASSERT_TRUE(table->begin_spatial_index_batch());
+      EXPECT_EQ(1, table->insert({{"NAME", "a"}, {"SHAPE", point(1, 2)}}));
+      EXPECT_EQ(2, table->insert({{"NAME", "b"}, {"SHAPE", point(3, 4)}}));
+      EXPECT_EQ(3, table->insert({{"NAME", "c"}, {"SHAPE", point(5, 6)}}));
+      table->end_spatial_index_batch();
+      transaction->commit();
+    }
+    EXPECT_EQ("4", generator(name));
+    EXPECT_EQ(4, table->insert({{"NAME", "d"}}));
+    EXPECT_EQ("5", generator(name));
+  }
+}
+
+// The one raise at the batch's end is the batch's to fail: its caller
+// rolls the rows back then.
+TEST_F(Table_edit, a_generator_that_cannot_be_raised_fails_the_end_of_the_batch)
+{
+  std::shared_ptr<Table> table = wells("Wells", false, false);
+  db_->execute_sql_("create trigger refuse_raise before update on GDB_RowIDGenerators "
+                    "begin select raise(abort, 'generator locked'); end");
+  {
+    std::unique_ptr<Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    ASSERT_TRUE(table->begin_spatial_index_batch());
+    EXPECT_EQ(1, table->insert({{"NAME", "a"}, {"SHAPE", point(1, 2)}}));
+    EXPECT_ANY_THROW(table->end_spatial_index_batch());
+  }
+  db_->execute_sql_("drop trigger refuse_raise");
+  EXPECT_TRUE(rows("select NAME from Wells").empty());
+  // The connection holds no batch any more: a new one begins.
+  {
+    std::unique_ptr<Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    EXPECT_TRUE(table->begin_spatial_index_batch());
+    table->end_spatial_index_batch();
+  }
+  EXPECT_EQ(1, table->insert({{"NAME", "b"}}));
+  EXPECT_EQ("2", generator("Wells"));
+}
+
 TEST_F(Table_edit, insert_refusals_name_the_field_and_write_nothing)
 {
   std::shared_ptr<Table> table = wells("Wells", false, false);

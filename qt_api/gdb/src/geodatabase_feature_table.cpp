@@ -16,6 +16,7 @@
 
 #include "geodatabase/geodatabase_exception.h"
 #include "qt_api/json_conversion.h"
+#include "qt_api/spatial_reference_impl.h"
 #include "qt_api/symbols/renderer.h"
 
 #include "common/exception.h"
@@ -193,7 +194,7 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
   if (with_geometry && source && !source->get_geometry_field_name().empty()) {
     try {
       reader.geometry = &cursor[source->get_geometry_field_name()];
-      reader.spatial_reference = SpatialReference::fromCore(source->get_spatial_reference());
+      reader.spatial_reference = std::make_shared<Spatial_reference_impl>(source->get_spatial_reference());
     } catch (...) {
       reader.geometry = nullptr;
     }
@@ -267,7 +268,7 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(const Row_rea
   // through a Geometry.
   if (shape && has_api_geometry_class(*shape)) {
     graphic.set_geometry(std::move(shape));
-    impl->spatial_reference = reader.spatial_reference;
+    impl->spatial_reference = SpatialReference(reader.spatial_reference);
   } else {
     impl->spatial_reference = SpatialReference();
   }

@@ -120,7 +120,9 @@ public:
     };
     std::vector<Column> columns;
     Wexo_ostrel::Geodatabase::Bound_row_value* geometry = nullptr;
-    SpatialReference spatial_reference;
+    // One reference object for every feature the reader makes: a copy per
+    // row cost a Qt object each. Features only ever replace theirs.
+    std::shared_ptr<Spatial_reference_impl> spatial_reference;
     // False when the columns could not be told: every row reads as null.
     bool readable = true;
   };

@@ -264,8 +264,12 @@ public:
   // is kept by the index functions (not a GeoPackage's) has one, and a
   // connection holds one batch at a time.
   bool begin_spatial_index_batch();
-  // Writes the held boxes; a failure leaves the index short of them, so the
-  // transaction must be rolled back then.
+  // An untracked table's id generator is raised once, here, past the
+  // highest id inserted during the batch: its rows take SQLite's row ids,
+  // nothing reads the generator before the caller's commit, and a raise
+  // per row cost a statement each.
+  // Writes the held boxes and raises the generator; a failure leaves the
+  // index short of them, so the transaction must be rolled back then.
   void end_spatial_index_batch();
   // From begin to end, inserts into a tracked table store their versions in
   // the table itself with the very statement the edit view's insert trigger
@@ -384,6 +388,8 @@ private:
                                           const Row_value& value, bool known_simple,
                                           const Field_definition& field);
   void grow_extent_(const Geometry::Envelope& envelope);
+  // Raises the generator past object_id (SQLite files only).
+  void raise_generator_(long long object_id);
   void wait_past_last_upload_();
   bool owned_rows_only_(const std::vector<long long>& object_ids);
   std::vector<Field_error> validate_(const Row_values& values, bool insert);
@@ -411,6 +417,10 @@ private:
   std::vector<long long> unstored_ids_;
   Geometry::Envelope held_envelope_;
   long long held_highest_id_ = 0;
+  // While a spatial index batch is open: the highest id of the untracked
+  // rows inserted in it, for the one generator raise at its end.
+  bool in_index_batch_ = false;
+  long long batch_highest_id_ = 0;
   // The insert statement's parameter (from 0) of each unquoted field name,
   // and of the object-id and GlobalID fields (-1: none).
   struct Insert_positions_ {
