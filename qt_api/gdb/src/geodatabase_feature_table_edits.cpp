@@ -151,6 +151,11 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
       }
     }
     batch.end();
+    // The attempt rolled back before this one widened the table's extent
+    // in memory only: its rows, stored again here, found it wide enough and
+    // left the file's as it was.
+    if (guarded)
+      cache->get_database()->update_extent_(table->describe().get_name(), table->describe().get_extent());
     transaction.commit();
   } catch (...) {
     // Nothing reached the file.

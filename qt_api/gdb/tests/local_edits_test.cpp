@@ -169,6 +169,27 @@ TEST_F(Local_edits, added_rows_are_found_through_the_spatial_index_and_refused_o
   EXPECT_TRUE(ids_near(*table, at.x(), at.y()).contains(1));
 }
 
+TEST_F(Local_edits, rows_kept_after_a_refused_one_widen_the_stored_extent)
+{
+  // A well far outside the wells, then a row the table refuses: the well
+  // stays, and so must the file's extent around it.
+  ASSERT_LT(table_->extent().xMax(), 170);
+  std::unique_ptr<GeodatabaseFeature> line(well("line"));
+  line->setGeometry(Polyline({{QPointF(-102, -42), QPointF(-102.2, -42.2)}}, SpatialReference(4326)));
+  const QList<qint64> ids = table_->addFeatures({well("far", 170, 80), line.get()});
+  ASSERT_EQ(ids.size(), 2);
+  ASSERT_GT(ids.at(0), 0);
+  EXPECT_EQ(ids.at(1), -1);
+  EXPECT_GE(table_->extent().xMax(), 170);
+
+  geodatabase_.reset();
+  Geodatabase reopened(QString::fromStdString(file_));
+  GeodatabaseFeatureTable* table = reopened.geodatabaseFeatureTableByLayerId(0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_GE(table->extent().xMax(), 170);
+  EXPECT_GE(table->extent().yMax(), 80);
+}
+
 TEST_F(Local_edits, updates_write_values_but_never_the_rows_identity)
 {
   std::unique_ptr<Feature> other(table_->feature(2));
