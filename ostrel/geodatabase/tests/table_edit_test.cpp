@@ -64,11 +64,15 @@ protected:
     Catalog_test::TearDown();
   }
   // OBJECTID, NAME, GlobalID, point SHAPE (Z when asked), a nullable
-  // Depth; editor tracking on Creator, Created, Editor, Edited when asked.
+  // Depth; editor tracking on Creator, Created, Editor, Edited, and a
+  // spatial index on SHAPE, when asked.
   std::shared_ptr<Table> wells(const std::string& name, bool tracked, bool editor_tracking,
-                               bool z = false)
+                               bool z = false, bool spatial_index = false)
   {
     Table_definition definition = point_class(name, z, false);
+    if (spatial_index)
+      definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
+                           Create_option::fail_existing);
     definition.set_change_tracked(tracked);
     definition.add_field(
         Field_definition("Depth", Value_type::float64, Field_definition::nullable, 0),
@@ -258,7 +262,7 @@ TEST_F(Table_edit, a_spatial_index_batch_leaves_each_generator_past_the_ids_it_s
   for (const bool tracked : {false, true}) {
     SCOPED_TRACE(tracked ? "tracked" : "untracked");
     const std::string name = tracked ? "Tracked" : "Plain";
-    std::shared_ptr<Table> table = wells(name, tracked, false);
+    std::shared_ptr<Table> table = wells(name, tracked, false, false, true);
     {
       std::unique_ptr<Transaction> transaction = db_->create_transaction();
       transaction->start();
@@ -279,7 +283,7 @@ TEST_F(Table_edit, a_spatial_index_batch_leaves_each_generator_past_the_ids_it_s
 // rolls the rows back then.
 TEST_F(Table_edit, a_generator_that_cannot_be_raised_fails_the_end_of_the_batch)
 {
-  std::shared_ptr<Table> table = wells("Wells", false, false);
+  std::shared_ptr<Table> table = wells("Wells", false, false, false, true);
   db_->execute_sql_("create trigger refuse_raise before update on GDB_RowIDGenerators "
                     "begin select raise(abort, 'generator locked'); end");
   {
