@@ -284,16 +284,24 @@ void BM_local_geocode(benchmark::State& state)
 }
 BENCHMARK(BM_local_geocode)->Unit(benchmark::kMicrosecond);
 
+// The call LocalLocator makes: the address converted to the core's form,
+// then the same geocoder asked directly.
+void geocode_directly(Answering_geocoder& geocoder, const std::vector<std::string>& fields,
+                      std::vector<core::Address_candidate>& candidates)
+{
+  core::Geocoder::Address core_address;
+  for (auto it = address.cbegin(); it != address.cend(); ++it)
+    core_address[it.key().toStdString()] = it.value().toStdString();
+  geocoder.geocode_address(core_address, true, false, &fields, nullptr, nullptr, candidates);
+}
+
 void BM_core_geocode_direct(benchmark::State& state)
 {
   Answering_geocoder geocoder;
   const std::vector<std::string> fields{"*"};
   for (auto _ : state) {
-    core::Geocoder::Address core_address;
-    for (auto it = address.cbegin(); it != address.cend(); ++it)
-      core_address[it.key().toStdString()] = it.value().toStdString();
     std::vector<core::Address_candidate> candidates;
-    geocoder.geocode_address(core_address, true, false, &fields, nullptr, nullptr, candidates);
+    geocode_directly(geocoder, fields, candidates);
     benchmark::DoNotOptimize(candidates.size());
   }
 }
@@ -318,11 +326,8 @@ void BM_floor_core_geocode_and_result_objects(benchmark::State& state)
   Answering_geocoder geocoder;
   const std::vector<std::string> fields{"*"};
   for (auto _ : state) {
-    core::Geocoder::Address core_address;
-    for (auto it = address.cbegin(); it != address.cend(); ++it)
-      core_address[it.key().toStdString()] = it.value().toStdString();
     std::vector<core::Address_candidate> candidates;
-    geocoder.geocode_address(core_address, true, false, &fields, nullptr, nullptr, candidates);
+    geocode_directly(geocoder, fields, candidates);
     QList<Floor_result*> results;
     for (const core::Address_candidate& c : candidates) {
       auto* r = new Floor_result;

@@ -5,6 +5,7 @@
 #include "attribute_conversion.h"
 
 #include "common/date_time.h"
+#include "geodatabase/gdb_utility.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -126,23 +127,6 @@ bool is_ascii(const std::string& text)
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case hex digits.
-bool is_braced_upper_guid(const std::string& text)
-{
-  if (text.size() != 38 || text.front() != '{' || text.back() != '}')
-    return false;
-  for (std::size_t i = 1; i < 37; ++i) {
-    const char c = text[i];
-    if (i == 9 || i == 14 || i == 19 || i == 24) {
-      if (c != '-')
-        return false;
-    } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 Wexo_ostrel::Map_renderer::Variant row_value_to_attribute(int core_type, const gdb::Bound_row_value& value)
@@ -172,7 +156,7 @@ Wexo_ostrel::Map_renderer::Variant row_value_to_attribute(int core_type, const g
     // Rows mostly hold the text already as uuid_to_text writes it; other
     // spellings go through the GUID and back.
     std::string text = static_cast<std::string>(value);
-    if (is_braced_upper_guid(text))
+    if (gdb::is_braced_guid_text(text.data(), text.size()))
       return Variant(std::move(text));
     return Variant(uuid_to_text(static_cast<boost::uuids::uuid>(value)).toStdString());
   }
