@@ -3,10 +3,11 @@
 // area sequences beside GEOS's constrained Delaunay triangulation of the
 // same polygons; packing 100,000 glyphs of 8 to 64 pixels into 2048 x 1024
 // atlases beside stb_rect_pack's skyline packer drawing the same glyphs
-// into atlases of plain vectors, and beside the floor of the atlases' row
-// rules (the same places found beforehand, only their storage and copies
-// timed, the copies once from one small buffer as the peer's are and once
-// from the per-size glyph images the packing row reads) — all are mostly
+// into atlases of plain vectors (the rows read once from one small buffer,
+// once from the same per-size glyph images ours reads), and beside the
+// floor of the atlases' row rules (the same places found beforehand, only
+// their storage and copies timed, the copies again once from one small
+// buffer and once from the per-size glyph images) — all are mostly
 // the cost of new atlas storage, so each depends on whether the heap
 // still holds storage an earlier run gave back: run each alone as well as
 // side by side; stroking 10,000 polylines of 100 vertices into line
@@ -140,16 +141,24 @@ void BM_geos_constrained_delaunay(benchmark::State& state)
 BENCHMARK(BM_geos_constrained_delaunay)->Unit(benchmark::kMillisecond);
 #endif
 
-void BM_glyph_packing(benchmark::State& state)
+// The glyph sizes every packing row places, 8 to 64 pixels each way.
+std::vector<std::pair<int, int>> glyph_sizes()
 {
   std::mt19937 rng(86);
   std::uniform_int_distribution<int> side(8, 64);
-  std::vector<std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>> images;
   std::vector<std::pair<int, int>> sizes(100000);
   for (auto& s : sizes)
     s = {side(rng), side(rng)};
-  // One image per size: the drawing into the atlas is part of packing.
-  std::vector<std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>> by_size(65 * 65);
+  return sizes;
+}
+
+// One image per size, indexed by width * 65 + height: the drawing into the
+// atlas is part of packing.
+using Images_by_size = std::vector<std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>>;
+
+Images_by_size per_size_images(const std::vector<std::pair<int, int>>& sizes)
+{
+  Images_by_size by_size(65 * 65);
   for (const auto& s : sizes) {
     auto& image = by_size[std::size_t(s.first) * 65 + s.second];
     if (!image) {
@@ -157,6 +166,13 @@ void BM_glyph_packing(benchmark::State& state)
       image->fill(255, 0, 0, 255);
     }
   }
+  return by_size;
+}
+
+void BM_glyph_packing(benchmark::State& state)
+{
+  const std::vector<std::pair<int, int>> sizes = glyph_sizes();
+  const Images_by_size by_size = per_size_images(sizes);
   std::size_t atlases = 0;
   for (auto _ : state) {
     std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{mr::Texture_mosaic::create(2048, 1024, false)};
@@ -177,17 +193,13 @@ void BM_glyph_packing(benchmark::State& state)
 BENCHMARK(BM_glyph_packing)->Unit(benchmark::kMillisecond);
 
 #if GAVLIN_BENCH_HAVE_STB_RECT_PACK
-// The same glyphs placed one at a time by stb_rect_pack's skyline packer
-// (with the same 8-pixel gaps), each drawn into its atlas's pixels, a new
-// 2048 x 1024 atlas begun when one is full: the work an atlas does.
-void BM_glyph_packing_stb_rect_pack(benchmark::State& state)
+// The glyphs placed one at a time by stb_rect_pack's skyline packer (with
+// the same 8-pixel gaps), each drawn into its atlas's pixels, a new
+// 2048 x 1024 atlas begun when one is full: the work an atlas does. Row
+// `r` of a glyph of size `s` is read from `row_of(s, r)`.
+template <typename Row_of>
+void time_stb_packing(benchmark::State& state, const std::vector<std::pair<int, int>>& sizes, Row_of row_of)
 {
-  std::mt19937 rng(86);
-  std::uniform_int_distribution<int> side(8, 64);
-  std::vector<std::pair<int, int>> sizes(100000);
-  for (auto& s : sizes)
-    s = {side(rng), side(rng)};
-  const std::vector<std::uint32_t> pixels(64 * 64, 0xff0000ffu);
   std::vector<stbrp_node> nodes(2048);
   std::size_t atlases = 0;
   for (auto _ : state) {
@@ -208,15 +220,36 @@ void BM_glyph_packing_stb_rect_pack(benchmark::State& state)
       }
       std::uint32_t* out = atlas_pixels.back().data();
       for (int row = 0; row < s.second; ++row)
-        std::memcpy(out + std::size_t(rect.y + row) * 2048 + std::size_t(rect.x),
-                    pixels.data() + std::size_t(row) * 64, std::size_t(s.first) * 4);
+        std::memcpy(out + std::size_t(rect.y + row) * 2048 + std::size_t(rect.x), row_of(s, row),
+                    std::size_t(s.first) * 4);
     }
     atlases = atlas_pixels.size();
     benchmark::DoNotOptimize(atlas_pixels.back().data());
   }
   state.counters["atlases"] = double(atlases);
 }
+
+// The glyphs' rows read from one small buffer that stays in cache.
+void BM_glyph_packing_stb_rect_pack(benchmark::State& state)
+{
+  const std::vector<std::uint32_t> pixels(64 * 64, 0xff0000ffu);
+  time_stb_packing(state, glyph_sizes(),
+                   [&](const std::pair<int, int>&, int row) { return pixels.data() + std::size_t(row) * 64; });
+}
 BENCHMARK(BM_glyph_packing_stb_rect_pack)->Unit(benchmark::kMillisecond);
+
+// The same packer drawing each glyph from its own per-size image, as the
+// packing row does: the peer doing the same copies.
+void BM_glyph_packing_stb_rect_pack_from_glyph_images(benchmark::State& state)
+{
+  const std::vector<std::pair<int, int>> sizes = glyph_sizes();
+  const Images_by_size by_size = per_size_images(sizes);
+  time_stb_packing(state, sizes, [&](const std::pair<int, int>& s, int row) {
+    const SkBitmap& from = *by_size[std::size_t(s.first) * 65 + s.second]->sk_bitmap();
+    return static_cast<const unsigned char*>(from.getPixels()) + std::size_t(row) * from.rowBytes();
+  });
+}
+BENCHMARK(BM_glyph_packing_stb_rect_pack_from_glyph_images)->Unit(benchmark::kMillisecond);
 #endif
 
 // The places our packer gives the packing row's glyphs, each with the
@@ -228,20 +261,14 @@ struct Packed_place {
 
 std::vector<Packed_place> places_our_packer_gives()
 {
-  std::mt19937 rng(86);
-  std::uniform_int_distribution<int> side(8, 64);
+  const std::vector<std::pair<int, int>> sizes = glyph_sizes();
+  const Images_by_size by_size = per_size_images(sizes);
   std::vector<Packed_place> places;
-  places.reserve(100000);
-  std::vector<std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>> by_size(65 * 65);
+  places.reserve(sizes.size());
   std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{mr::Texture_mosaic::create(2048, 1024, false)};
   std::uint32_t n = 0;
-  for (int i = 0; i < 100000; ++i) {
-    const int w = side(rng), h = side(rng);
-    auto& image = by_size[std::size_t(w) * 65 + h];
-    if (!image) {
-      image = Wexo_ostrel::HAL::Image_ARGB_32::create(w, h);
-      image->fill(255, 0, 0, 255);
-    }
+  for (const auto& [w, h] : sizes) {
+    const auto& image = by_size[std::size_t(w) * 65 + h];
     auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n), float(w), float(h));
     if (!mosaics.back()->try_add_glyph(glyph, image, nullptr)) {
       mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false));
