@@ -234,17 +234,18 @@ void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
                               std::shared_ptr<Table>& /*delta_table*/, std::int64_t& next_oid,
                               std::vector<Sync_error>& errors, const Sync_properties& properties)
 {
-  const std::string global_id = definition.get_field_name(Value_type::globalID);
-  std::unique_ptr<Database_command> command = prepare_command(
-      replica_db, get_fields_to_copy(definition, true, false), global_id,
-      definition.get_field_name(Value_type::OID), definition.get_spatial_index_name(),
-      write_target(replica_db, definition), Database_command::Type::update);
+  const std::string target = write_target(replica_db, definition);
   // A table without current rows has nothing to pair: every delta row is
   // new to it, and the look-up of all their GlobalIDs is spared.
-  if (!has_any_row(replica_db, write_target(replica_db, definition))) {
+  if (!has_any_row(replica_db, target)) {
     insert_rows(replica_db, definition, rows, next_oid, errors, properties, nullptr);
     return;
   }
+  const std::string global_id = definition.get_field_name(Value_type::globalID);
+  std::unique_ptr<Database_command> command = prepare_command(
+      replica_db, get_fields_to_copy(definition, true, false), global_id,
+      definition.get_field_name(Value_type::OID), definition.get_spatial_index_name(), target,
+      Database_command::Type::update);
   std::vector<boost::uuids::uuid> missing;
   const Global_id_map map = get_id_map(replica_db, definition, rows, missing);
   // Only rows the map pairs are updated: none to pair, no pass.

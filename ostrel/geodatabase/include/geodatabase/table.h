@@ -264,12 +264,11 @@ public:
   // is kept by the index functions (not a GeoPackage's) has one, and a
   // connection holds one batch at a time.
   bool begin_spatial_index_batch();
-  // An untracked table's id generator is raised once, here, past the
-  // highest id inserted during the batch: its rows take SQLite's row ids,
-  // nothing reads the generator before the caller's commit, and a raise
-  // per row cost a statement each.
-  // Writes the held boxes and raises the generator; a failure leaves the
-  // index short of them, so the transaction must be rolled back then.
+  // Writes the held boxes and raises an untracked table's id generator
+  // once, past the highest id inserted during the batch (its rows take
+  // SQLite's row ids, nothing reads the generator before the caller's
+  // commit, and a raise per row cost a statement each). A failure leaves
+  // the index short of boxes, so the transaction must be rolled back then.
   void end_spatial_index_batch();
   // From begin to end, inserts into a tracked table store their versions in
   // the table itself with the very statement the edit view's insert trigger

@@ -448,9 +448,6 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
 
     // Removals first: the blocks they free serve the additions. Each gives
     // back the block this buffer gave, and leaves the sequence alone when
-    // it has meanwhile joined another buffer.
-    // Removals first: the blocks they free serve the additions. Each gives
-    // back the block this buffer gave, and leaves the sequence alone when
     // it has meanwhile joined another buffer. The same pass takes the keys
     // of the rest, which are placed in drawing order, sorted on copies of
     // the keys: comparing through the sequences would reach into every
