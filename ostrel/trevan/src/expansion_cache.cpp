@@ -181,6 +181,26 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   return span;
 }
 
+bool Expansion_cache::goes_every_way(const View& view, const Search_record& record)
+{
+  if (held_every_way(record.edge_eid))
+    return true;
+  Span span;
+  if (held(record, INT_MAX, span))
+    return false;
+  if (size() < max_relaxations_)
+    return expansion(view, record, INT_MAX).every_way;
+  if (record.edge_eid == View::null_eid)
+    return true;
+  view.query_traversable_adjacencies(record.at_junction_eid, record.edge_eid,
+                                     record.turn_anchor_eid, forward_, INT_MAX, adjacencies_);
+  const std::int64_t back = Shortest_path_search::way_back(record.edge_eid);
+  return std::any_of(adjacencies_.begin(), adjacencies_.end(),
+                     [back](const View::Adjacency& adjacency) {
+                       return adjacency.edge_range.eid == back;
+                     });
+}
+
 bool Expansion_cache::plain_form_(std::size_t k) const
 {
   const Relaxation& r = relaxations_[k];

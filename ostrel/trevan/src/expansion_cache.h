@@ -146,6 +146,11 @@ public:
     return edge >= 0 && index / 64 < every_way_bits_.size() &&
            (every_way_bits_[index / 64] >> (index % 64) & 1u) != 0;
   }
+  // Whether a state entering its edge at a turn boundary, every road
+  // class in use, goes every way on; worked out when not held, and kept
+  // unless the cache is full: the span of another state being read stays
+  // valid.
+  bool goes_every_way(const View& view, const Search_record& record);
   std::size_t size() const { return relaxations_.size() + plain_.size(); }
 
 private:

@@ -184,6 +184,51 @@ public:
     return push_(record, key, false, false);
   }
 
+  // As push, for a record of a group whose records the heap holds at
+  // most one of, the least (the first of equal keys): the others are
+  // known as if popped. Once the group's element has been popped, every
+  // record of the group is known only. For states whose continuations
+  // are the same from each of them (the states into one junction), the
+  // rest would be popped only to be passed over. group: a small number,
+  // not negative; a record keeps its group. Not with reopen_settled.
+  Element_info* push_grouped(const Record& record, Key key, std::size_t group) {
+    if (group >= groups_.size()) {
+      groups_.resize(group + 1 > 2 * groups_.size() ? group + 1 : 2 * groups_.size(), nullptr);
+      group_bits_.resize((groups_.size() + 63) / 64, 0);
+    }
+    if (heap_.size() == heap_.capacity())
+      heap_.reserve(2 * heap_.size() + 64);
+    if (groups_used_.size() == groups_used_.capacity())
+      groups_used_.reserve(2 * groups_used_.size() + 64);
+    Element_info* element = push_(record, key, false, false);
+    if (element == nullptr)
+      return nullptr;
+    const std::uint64_t bit = std::uint64_t{1} << (group % 64);
+    if ((group_bits_[group / 64] & bit) == 0) {
+      group_bits_[group / 64] |= bit;
+      groups_used_.push_back(group);
+      groups_[group] = element;
+      element->heap_index = static_cast<int>(heap_.size());
+      heap_.push_back({key, element});
+      sift_up_(element);
+      return element;
+    }
+    Element_info*& open = groups_[group];
+    // The group's element lowered in place (push_ sifted it), or taken.
+    if (open == element || open->heap_index < 0)
+      return element;
+    if (element->key < open->key) {
+      // The new least takes the old one's place and moves up from there.
+      const int position = open->heap_index;
+      open->heap_index = -1;
+      element->heap_index = position;
+      heap_[static_cast<std::size_t>(position)] = {element->key, element};
+      open = element;
+      sift_up_(element);
+    }
+    return element;
+  }
+
   // The element of least key, or null on an empty heap; it stays valid
   // until clear.
   Element_info* pop() {
@@ -248,6 +293,12 @@ public:
       for (const std::size_t index : dense_used_)
         dense_bits_[index / 64] = 0;
     dense_used_.clear();
+    if (groups_used_.size() >= group_bits_.size())
+      std::fill(group_bits_.begin(), group_bits_.end(), 0);
+    else
+      for (const std::size_t group : groups_used_)
+        group_bits_[group / 64] = 0;
+    groups_used_.clear();
     heap_.clear();
     pool_.clear();
   }
@@ -464,6 +515,11 @@ private:
   std::vector<std::size_t> dense_used_;
   // One bit per dense index, set while its slot holds an element.
   std::vector<std::uint64_t> dense_bits_;
+  // By group (push_grouped): the element the heap holds or held; valid
+  // only while the group's bit is set.
+  std::vector<Element_info*> groups_;
+  std::vector<std::size_t> groups_used_;
+  std::vector<std::uint64_t> group_bits_;
 };
 
 } // namespace Details

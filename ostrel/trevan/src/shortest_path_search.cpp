@@ -417,7 +417,10 @@ void Shortest_path_search::reach_state_(const Element* element, const Search_rec
                            record.turn_anchor_eid == View::null_eid &&
                            record.at_junction_eid != View::null_eid &&
                            expanded_junctions_[index_(d)].contains(record.at_junction_eid);
-  Element* reached = passed_over ? queue.push_closed(record, key) : queue.push(record, key);
+  Element* reached = passed_over            ? queue.push_closed(record, key)
+                     : joins_junction_(record) ? queue.push_grouped(record, key,
+                                                                    static_cast<std::size_t>(junction))
+                                               : queue.push(record, key);
   if (reached == nullptr)
     return;
   reached->record.predecessor = element;
@@ -455,6 +458,21 @@ void Shortest_path_search::reach_state_(const Element* element, const Search_rec
       }
     }
   }
+}
+
+bool Shortest_path_search::joins_junction_(const Search_record& record)
+{
+  // A state that goes every way on from its junction leads to what every
+  // other such state into it leads to, at a key no lower when its own is
+  // no lower: of them only the least is queued. The hierarchy counts every
+  // pop; a state on the other stop's edge may end there instead.
+  if (time_dependent_ || use_hierarchy_ || record.turn_anchor_eid != View::null_eid ||
+      record.at_junction_eid == View::null_eid || record.edge_eid == View::null_eid)
+    return false;
+  const int other = index_(opposite_(current_));
+  if (!stop_on_junction_[other] && is_stop_element_(other, record.edge_eid))
+    return false;
+  return expansions_[index_(current_)]->goes_every_way(view_, record);
 }
 
 void Shortest_path_search::adjust_search_direction_()

@@ -377,6 +377,9 @@ private:
   // part of the edge the record covers, or null to ask the view.
   void reach_state_(const Element* element, const Search_record& record, double key, double t,
                     double turn_key, double junction_key, const View::Edge_range* range);
+  // Whether a state reached is queued with the others into its junction
+  // (Priority_queue::push_grouped).
+  bool joins_junction_(const Search_record& record);
   View::Edge_range adjacency_range_(const Element* element, std::int64_t edge) const;
   void adjust_search_direction_();
   bool origin_can_access_destination_(Element* element, const View::Edge_range& range,
