@@ -53,6 +53,10 @@ public:
       add_chunk_();
     void* slot = next_slot_;
     next_slot_ += slot_size_;
+    // The lines of the slots handed out next are started on now, for
+    // writing: a search fills new elements faster than their lines come
+    // in one by one. Past the chunk's end the prefetch is only wasted.
+    __builtin_prefetch(next_slot_ + prefetch_slots_ * slot_size_, 1);
     ++slots_handed_out_;
     return slot;
   }
@@ -89,6 +93,7 @@ private:
   };
 
   static std::size_t round_up_(std::size_t size) { return (size + 7) / 8 * 8; }
+  static constexpr std::size_t prefetch_slots_ = 4;
 
   void add_chunk_() {
     if (slots_per_chunk() == 0)
@@ -193,7 +198,7 @@ public:
   // not negative; a record keeps its group. Not with reopen_settled.
   Element_info* push_grouped(const Record& record, Key key, std::size_t group) {
     if (group >= groups_.size()) {
-      groups_.resize(group + 1 > 2 * groups_.size() ? group + 1 : 2 * groups_.size(), nullptr);
+      groups_.resize(group + 1 > 2 * groups_.size() ? group + 1 : 2 * groups_.size());
       group_bits_.resize((groups_.size() + 63) / 64, 0);
     }
     if (heap_.size() == heap_.capacity())
@@ -207,26 +212,36 @@ public:
     if ((group_bits_[group / 64] & bit) == 0) {
       group_bits_[group / 64] |= bit;
       groups_used_.push_back(group);
-      groups_[group] = element;
+      groups_[group] = {key, element};
       element->heap_index = static_cast<int>(heap_.size());
-      heap_.push_back({key, element});
+      heap_.push_back(key, element);
       sift_up_(element);
       return element;
     }
-    Element_info*& open = groups_[group];
-    // The group's element lowered in place (push_ sifted it), or taken.
-    if (open == element || open->heap_index < 0)
+    // The group's key is kept beside its element: most records of a group
+    // come later at a higher key, and the element is then not read.
+    Heap_entry& open = groups_[group];
+    if (open.element == element) {
+      // Lowered in place; push_ moved it up.
+      open.key = element->key;
       return element;
-    if (element->key < open->key) {
+    }
+    if (element->key < open.key && open.element->heap_index >= 0) {
       // The new least takes the old one's place and moves up from there.
-      const int position = open->heap_index;
-      open->heap_index = -1;
+      const int position = open.element->heap_index;
+      open.element->heap_index = -1;
       element->heap_index = position;
-      heap_[static_cast<std::size_t>(position)] = {element->key, element};
-      open = element;
+      open = {element->key, element};
+      heap_[static_cast<std::size_t>(position)] = open;
       sift_up_(element);
     }
     return element;
+  }
+
+  // Whether a record of the group has been pushed at a key not above key.
+  bool group_reached_by(std::size_t group, Key key) const {
+    return group / 64 < group_bits_.size() && (group_bits_[group / 64] >> (group % 64) & 1u) != 0 &&
+           !(key < groups_[group].key);
   }
 
   // The element of least key, or null on an empty heap; it stays valid
@@ -355,7 +370,7 @@ private:
     slot = element;
     used.push_back(index);
     if (open) {
-      heap_.push_back({key, element});
+      heap_.push_back(key, element);
       sift_up_(element);
     }
     return element;
@@ -367,7 +382,7 @@ private:
       element->key = key;
       if (element->heap_index < 0 && reopen_settled_) {
         element->heap_index = static_cast<int>(heap_.size());
-        heap_.push_back({key, element});
+        heap_.push_back(key, element);
       }
       if (element->heap_index >= 0)
         sift_up_(element);
@@ -444,7 +459,14 @@ private:
     const Heap_entry& operator[](std::size_t position) const { return entries_[position + lead_]; }
     const Heap_entry& front() const { return entries_[lead_]; }
     const Heap_entry& back() const { return entries_.back(); }
-    void push_back(const Heap_entry& entry) { entries_.push_back(entry); }
+    // Field by field: an entry built on the stack and copied whole waits
+    // for both of its halves to be stored first.
+    void push_back(Key key, Element_info* element)
+    {
+      Heap_entry& entry = entries_.emplace_back();
+      entry.key = key;
+      entry.element = element;
+    }
     void pop_back() { entries_.pop_back(); }
 
   private:
@@ -515,9 +537,9 @@ private:
   std::vector<std::size_t> dense_used_;
   // One bit per dense index, set while its slot holds an element.
   std::vector<std::uint64_t> dense_bits_;
-  // By group (push_grouped): the element the heap holds or held; valid
-  // only while the group's bit is set.
-  std::vector<Element_info*> groups_;
+  // By group (push_grouped): the element the heap holds or held and its
+  // key; valid only while the group's bit is set.
+  std::vector<Heap_entry> groups_;
   std::vector<std::size_t> groups_used_;
   std::vector<std::uint64_t> group_bits_;
 };

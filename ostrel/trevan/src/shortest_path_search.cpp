@@ -400,9 +400,6 @@ void Shortest_path_search::reach_state_(const Element* element, const Search_rec
 {
   const Direction d = current_;
   Queue& queue = queues_[index_(d)];
-  const Queue& other_queue = queues_[index_(opposite_(d))];
-  const Search_record& from = element->record;
-  const double v = from.cost;
   largest_junction_key_ = std::max(largest_junction_key_, junction_key);
   // The sides join only at turn boundaries; a turn in progress could hide
   // a connection from both, so each side reaches across again.
@@ -417,10 +414,22 @@ void Shortest_path_search::reach_state_(const Element* element, const Search_rec
                            record.turn_anchor_eid == View::null_eid &&
                            record.at_junction_eid != View::null_eid &&
                            expanded_junctions_[index_(d)].contains(record.at_junction_eid);
-  Element* reached = passed_over            ? queue.push_closed(record, key)
-                     : joins_junction_(record) ? queue.push_grouped(record, key,
-                                                                    static_cast<std::size_t>(junction))
-                                               : queue.push(record, key);
+  const int other_side = index_(opposite_(d));
+  const bool grouped = !passed_over && joins_junction_(record);
+  if ((passed_over ||
+       (grouped && queue.group_reached_by(static_cast<std::size_t>(junction), key))) &&
+      queue.find(record) == nullptr &&
+      !is_stop_element_(other_side, stop_on_junction_[other_side] ? junction : record.edge_eid)) {
+    // Nothing would be read from such a state but its joining the other
+    // side, and every connection through it is matched, at a key no
+    // higher, through the state that expanded its junction or will: it is
+    // not kept.
+    join_(element, record, t, turn_key);
+    return;
+  }
+  Element* reached = passed_over ? queue.push_closed(record, key)
+                     : grouped   ? queue.push_grouped(record, key, static_cast<std::size_t>(junction))
+                                 : queue.push(record, key);
   if (reached == nullptr)
     return;
   reached->record.predecessor = element;
@@ -430,7 +439,6 @@ void Shortest_path_search::reach_state_(const Element* element, const Search_rec
 
   // Only an edge of the other side's stop needs the range the state
   // covers; the cache keeps none.
-  const int other_side = index_(opposite_(d));
   if (stop_on_junction_[other_side]) {
     // Most states end elsewhere: asked here, before the call.
     if (junction != View::null_eid && is_stop_element_(other_side, junction) &&
@@ -444,19 +452,26 @@ void Shortest_path_search::reach_state_(const Element* element, const Search_rec
   }
 
   if (!time_dependent_ && reached->record.at_junction_eid != View::null_eid &&
-      reached->record.at_turn_boundary()) {
-    Element* other = other_queue.find(reached->record);
-    if (other != nullptr) {
-      const double junction_cost = view_.get_junction_cost(from.at_junction_eid, impedance_);
-      const double factor = view_.check_traversable_junction(from.at_junction_eid);
-      const double total = element->key + turn_key + other->key - junction_cost * factor;
-      if (best_key_ > total) {
-        best_key_ = total;
-        best_cost_ = v + t + other->record.cost - junction_cost;
-        meeting_[index_(d)] = const_cast<Element*>(element);
-        meeting_[index_(opposite_(d))] = other;
-      }
-    }
+      reached->record.at_turn_boundary())
+    join_(element, reached->record, t, turn_key);
+}
+
+void Shortest_path_search::join_(const Element* element, const Search_record& record, double t,
+                                 double turn_key)
+{
+  const Direction d = current_;
+  Element* other = queues_[index_(opposite_(d))].find(record);
+  if (other == nullptr)
+    return;
+  const Search_record& from = element->record;
+  const double junction_cost = view_.get_junction_cost(from.at_junction_eid, impedance_);
+  const double factor = view_.check_traversable_junction(from.at_junction_eid);
+  const double total = element->key + turn_key + other->key - junction_cost * factor;
+  if (best_key_ > total) {
+    best_key_ = total;
+    best_cost_ = from.cost + t + other->record.cost - junction_cost;
+    meeting_[index_(d)] = const_cast<Element*>(element);
+    meeting_[index_(opposite_(d))] = other;
   }
 }
 

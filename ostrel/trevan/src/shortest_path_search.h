@@ -377,6 +377,9 @@ private:
   // part of the edge the record covers, or null to ask the view.
   void reach_state_(const Element* element, const Search_record& record, double key, double t,
                     double turn_key, double junction_key, const View::Edge_range* range);
+  // Joins a state this side reached at a turn boundary with the other
+  // side's equal state, if it has one; t and turn_key: the turn into it.
+  void join_(const Element* element, const Search_record& record, double t, double turn_key);
   // Whether a state reached is queued with the others into its junction
   // (Priority_queue::push_grouped).
   bool joins_junction_(const Search_record& record);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <queue>
@@ -195,6 +196,103 @@ TEST(Priority_queue, a_record_known_closed_is_never_popped) {
   while (Element* popped = queue.pop())
     order.push_back(popped->record);
   EXPECT_EQ(order, (std::vector<int>{1, 0}));
+}
+
+// Grouped records: the heap holds only a group's least (the first of equal
+// keys), the others stay known, and nothing of a group is popped after its
+// element; against a reference over random groups and keys, interleaved
+// with records of no group, then the rules one step at a time.
+TYPED_TEST(Priority_queue_random, a_group_is_popped_once_at_its_least_key) {
+  TypeParam queue(false);
+  std::mt19937 random(1570);
+  std::uniform_int_distribution<int> key_of(0, 30);
+  for (int round = 0; round < 20; ++round) {
+    queue.clear();
+    std::map<int, std::pair<double, int>> least; // group: key, record
+    std::map<int, double> keys;
+    std::vector<std::pair<double, int>> singles;
+    for (int record = 0; record < 300; ++record) {
+      const double key = key_of(random);
+      // Every third push is of a record pushed before; the records of no
+      // group are 1000 up.
+      const int pushed = record % 3 == 2 ? record - 2 : record;
+      if (record % 7 == 0) {
+        queue.push(1000 + record, key);
+        singles.emplace_back(key, 1000 + record);
+        continue;
+      }
+      // A record keeps its group.
+      const int group = pushed % 13;
+      const bool known = keys.count(pushed) != 0;
+      const bool lower = !known || key < keys[pushed];
+      EXPECT_EQ(queue.push_grouped(pushed, key, static_cast<std::size_t>(group)) != nullptr, lower);
+      if (!lower)
+        continue;
+      keys[pushed] = key;
+      auto found = least.find(group);
+      if (found == least.end() || key < found->second.first)
+        least[group] = {key, pushed};
+    }
+    std::vector<std::pair<double, int>> expected = singles;
+    for (const auto& [group, entry] : least)
+      expected.push_back(entry);
+    std::vector<double> popped_keys;
+    std::set<int> popped;
+    while (const auto* element = queue.pop()) {
+      popped_keys.push_back(element->key);
+      EXPECT_TRUE(popped.insert(element->record).second);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<double> expected_keys;
+    std::set<int> expected_records;
+    for (const auto& [key, record] : expected) {
+      expected_keys.push_back(key);
+      expected_records.insert(record);
+    }
+    EXPECT_EQ(popped_keys, expected_keys);
+    EXPECT_EQ(popped, expected_records);
+    for (const auto& [record, key] : keys) {
+      ASSERT_NE(queue.find(record), nullptr);
+      EXPECT_EQ(queue.find(record)->key, key);
+    }
+  }
+}
+
+TEST(Priority_queue, grouped_records_replace_the_least_and_end_with_its_pop) {
+  Queue queue(false);
+  push_all(queue, {4.0});
+  Element* first = queue.push_grouped(10, 5.0, 1);
+  EXPECT_EQ(queue.size(), 2u);
+  EXPECT_TRUE(queue.group_reached_by(1, 5.0));
+  EXPECT_FALSE(queue.group_reached_by(1, 4.5));
+  EXPECT_FALSE(queue.group_reached_by(2, 9.0));
+  // A lower key takes the group's place, an equal one does not.
+  Element* second = queue.push_grouped(11, 3.0, 1);
+  Element* tied = queue.push_grouped(12, 3.0, 1);
+  ASSERT_NE(tied, nullptr);
+  EXPECT_EQ(queue.size(), 2u);
+  EXPECT_EQ(first->heap_index, -1);
+  EXPECT_EQ(tied->heap_index, -1);
+  EXPECT_EQ(queue.top(), second);
+  // The group's own element lowered in place.
+  EXPECT_EQ(queue.push_grouped(11, 2.0, 1), second);
+  EXPECT_TRUE(queue.group_reached_by(1, 2.0));
+  // A known record lowered below it replaces it.
+  EXPECT_EQ(queue.push_grouped(10, 1.0, 1), first);
+  EXPECT_EQ(second->heap_index, -1);
+  EXPECT_EQ(queue.pop(), first);
+  // Nothing of the group is queued after its pop, whatever its key.
+  EXPECT_NE(queue.push_grouped(13, 0.5, 1), nullptr);
+  EXPECT_NE(queue.push_grouped(12, 0.25, 1), nullptr);
+  EXPECT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue.pop()->record, 0);
+  EXPECT_EQ(queue.pop(), nullptr);
+  EXPECT_EQ(queue.find(12)->key, 0.25);
+  // Clearing forgets the groups.
+  queue.clear();
+  EXPECT_FALSE(queue.group_reached_by(1, 9.0));
+  EXPECT_NE(queue.push_grouped(10, 5.0, 1), nullptr);
+  EXPECT_EQ(queue.pop()->record, 10);
 }
 
 TEST(Priority_queue, ties_keep_elements_in_place_and_the_lower_position_wins) {
