@@ -360,6 +360,14 @@ void Shortest_path_search::expand_from_cache_(const Element* element, std::int32
   if (no_turn_in_progress && span.every_way)
     expanded_junctions_[index_(d)].insert(from.at_junction_eid);
   const Queue& queue = queues_[index_(d)];
+  // The way back to a junction this side expanded from every way in
+  // leads to a state that would be dropped (see reach_state_), and joins
+  // the other side only on a path that turns back there, which the path
+  // through that junction itself matches at a key no higher.
+  const std::int64_t back =
+      no_turn_in_progress && !use_hierarchy_ && from.edge_eid >= 0 ? way_back(from.edge_eid)
+                                                                    : View::null_eid - 1;
+  const int other = index_(opposite_(d));
   Search_record state;
   state.predecessor = element;
   Search_record record;
@@ -372,6 +380,12 @@ void Shortest_path_search::expand_from_cache_(const Element* element, std::int32
       state.turn_anchor_eid = relaxation.turn_anchor_eid;
       const Element* known = queue.find(state);
       if (known != nullptr && known->key <= element->key)
+        continue;
+      if (known == nullptr && relaxation.edge_eid == back && relaxation.turn_anchor_eid < 0 &&
+          relaxation.junction_eid >= 0 &&
+          expanded_junctions_[index_(d)].contains(relaxation.junction_eid) &&
+          !is_stop_element_(other, stop_on_junction_[other] ? relaxation.junction_eid
+                                                            : relaxation.edge_eid))
         continue;
     }
     double key = 0.0;
