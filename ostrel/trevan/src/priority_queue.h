@@ -12,6 +12,8 @@
 // table holds element pointers only (the element carries its record), is
 // probed linearly, and is emptied through the list of slots in use, so a
 // search that clears it often pays for what it filled, not for its size.
+// Records pushed by group (the states into one junction) enter the heap
+// one per group, the least, whose place a lower one takes.
 #pragma once
 
 #include "common/huge_page_block.h"

@@ -7,7 +7,9 @@
 // when the least key popped can no longer beat the best connection, and,
 // where the costs do not depend on time, as soon as the two sides' least
 // keys together can no longer beat it: the sides then meet in the middle
-// rather than each reaching across to the other's stop.
+// rather than each reaching across to the other's stop. Where a state
+// goes every way on from its junction, only the least such state into the
+// junction is queued, and one that cannot be the least is not kept at all.
 #include "shortest_path_search.h"
 
 #include "expansion_cache.h"
