@@ -309,6 +309,26 @@ long long Sqlite_command::get_as_int64(int column)
   return value;
 }
 
+// As the typed reads: the type is asked for only when the value could
+// stand for NULL.
+bool Sqlite_command::get_as_int32_if_set(int column, int& out)
+{
+  out = sqlite3_column_int(statement_, column);
+  return out != 0 || !is_null(column);
+}
+
+bool Sqlite_command::get_as_int64_if_set(int column, long long& out)
+{
+  out = sqlite3_column_int64(statement_, column);
+  return out != 0 || !is_null(column);
+}
+
+bool Sqlite_command::get_as_float64_if_set(int column, double& out)
+{
+  out = sqlite3_column_double(statement_, column);
+  return out != 0.0 || !is_null(column);
+}
+
 Common::Date_time Sqlite_command::get_as_time(int column)
 {
   switch (date_format_) {

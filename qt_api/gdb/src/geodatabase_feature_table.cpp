@@ -189,6 +189,7 @@ Geodatabase_feature_table_impl::Row_reader
 Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Field>& fields, bool with_geometry) const
 {
   Row_reader reader;
+  reader.table = public_table();
   const auto* source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(
       data_source_.get());
   if (with_geometry && source && !source->get_geometry_field_name().empty()) {
@@ -260,7 +261,7 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(const Row_rea
   // The row is the table's own: no check against its fields.
   auto* feature = new GeodatabaseFeature(const_cast<Geodatabase_feature_table_impl*>(this));
   Feature_impl* impl = feature->featureImpl();
-  static_cast<Geodatabase_feature_impl*>(impl)->table = public_table();
+  static_cast<Geodatabase_feature_impl*>(impl)->table = reader.table;
   Container_graphic& graphic = impl->ensure_graphic();
   graphic.set_attributes(std::move(attributes));
   // The shape was decoded for this row alone: the feature takes it as it

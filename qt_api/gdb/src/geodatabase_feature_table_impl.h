@@ -123,6 +123,8 @@ public:
     // One reference object for every feature the reader makes: a copy per
     // row cost a Qt object each. Features only ever replace theirs.
     std::shared_ptr<Spatial_reference_impl> spatial_reference;
+    // The table the features belong to, looked up once for them all.
+    GeodatabaseFeatureTable* table = nullptr;
     // False when the columns could not be told: every row reads as null.
     bool readable = true;
   };

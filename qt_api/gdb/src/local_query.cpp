@@ -148,8 +148,10 @@ QList<qint64> query_local_ids(const Query& query, Data_source& source)
     const std::string& oid_field = source.get_table()->describe().get_field_name(gdb::Value_type::OID);
     local.filter->set_subfields(oid_field);
     gdb::Cursor cursor = source.query(*local.filter);
+    // The column is looked up once; it reads whatever row the cursor is on.
+    const gdb::Bound_row_value& id = cursor[oid_field];
     while (cursor.next())
-      ids.append(static_cast<long long>(cursor[oid_field]));
+      ids.append(static_cast<long long>(id));
   } catch (...) {
     return {};
   }

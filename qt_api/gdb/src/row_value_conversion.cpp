@@ -132,13 +132,15 @@ bool is_ascii(const std::string& text)
 Wexo_ostrel::Map_renderer::Variant row_value_to_attribute(int core_type, const gdb::Bound_row_value& value)
 {
   using Variant = Wexo_ostrel::Map_renderer::Variant;
-  if (value.is_null())
-    return Variant();
+  // Texts and numbers are read with their NULL test in one go: each test
+  // is a call into SQLite of its own.
   switch (core_type) {
   case 0:
   case 8:
   case 14: {
-    std::string text = static_cast<std::string>(value);
+    std::string text;
+    if (!value.read_text_if_set(text))
+      return Variant();
     // Bytes that are no UTF-8 come out of QString replaced; ASCII, what
     // nearly every value is, comes out as it went in.
     if (!is_ascii(text))
@@ -146,24 +148,34 @@ Wexo_ostrel::Map_renderer::Variant row_value_to_attribute(int core_type, const g
     return Variant(std::move(text));
   }
   case 1:
-  case 2:
-    return Variant(static_cast<int>(value));
+  case 2: {
+    int number = 0;
+    return value.read_if_set(number) ? Variant(number) : Variant();
+  }
   case 3:
-  case 9:
-    return Variant(static_cast<long long>(value));
+  case 9: {
+    long long number = 0;
+    return value.read_if_set(number) ? Variant(number) : Variant();
+  }
   case 4:
   case 10: {
+    std::string text;
+    if (!value.read_text_if_set(text))
+      return Variant();
     // Rows mostly hold the text already as uuid_to_text writes it; other
     // spellings go through the GUID and back.
-    std::string text = static_cast<std::string>(value);
     if (gdb::is_braced_guid_text(text.data(), text.size()))
       return Variant(std::move(text));
     return Variant(uuid_to_text(static_cast<boost::uuids::uuid>(value)).toStdString());
   }
   case 5:
-  case 6:
-    return Variant(static_cast<double>(value));
+  case 6: {
+    double number = 0;
+    return value.read_if_set(number) ? Variant(number) : Variant();
+  }
   case 7:
+    if (value.is_null())
+      return Variant();
     return Variant(static_cast<long long>(static_cast<Wexo_ostrel::Common::Date_time>(value).to_unix_milliseconds()));
   default:
     return Variant();

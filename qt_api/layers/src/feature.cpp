@@ -216,19 +216,22 @@ QVariant Feature::attributeValue(const QString& name) const
 {
   if (!impl_->core_graphic)
     return {};
-  // ASCII names, what nearly every one is, compare byte by byte; the
-  // others as text, folding case as QString does.
-  const std::string wanted = name.toStdString();
-  const bool wanted_ascii = is_ascii(wanted);
+  // ASCII names, what nearly every one is, compare character by
+  // character, without a UTF-8 copy of the name asked for; the others as
+  // text, folding case as QString does.
+  const QChar* wanted = name.constData();
+  const std::size_t wanted_size = static_cast<std::size_t>(name.size());
+  const bool wanted_ascii = std::all_of(wanted, wanted + wanted_size, [](QChar c) { return c.unicode() < 0x80; });
   QVariant value;
   impl_->core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
     for (const auto& entry : attributes) {
       const std::string& key = entry.first;
       bool same = false;
       if (wanted_ascii && is_ascii(key))
-        same = key.size() == wanted.size() &&
-               std::equal(key.cbegin(), key.cend(), wanted.cbegin(),
-                          [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
+        same = key.size() == wanted_size &&
+               std::equal(key.cbegin(), key.cend(), wanted, [](char a, QChar b) {
+                 return ascii_lower(a) == ascii_lower(static_cast<char>(b.unicode()));
+               });
       else
         same = QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
       if (same) {

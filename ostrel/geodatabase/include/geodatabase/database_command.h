@@ -146,6 +146,28 @@ public:
     get_as_text(column, out);
     return true;
   }
+  // The same for numbers: false for a NULL column, `out` then unspecified.
+  virtual bool get_as_int32_if_set(int column, int& out)
+  {
+    if (is_null(column))
+      return false;
+    out = get_as_int32(column);
+    return true;
+  }
+  virtual bool get_as_int64_if_set(int column, long long& out)
+  {
+    if (is_null(column))
+      return false;
+    out = get_as_int64(column);
+    return true;
+  }
+  virtual bool get_as_float64_if_set(int column, double& out)
+  {
+    if (is_null(column))
+      return false;
+    out = get_as_float64(column);
+    return true;
+  }
   virtual std::vector<unsigned char> get_as_bytes(int column) = 0;
   virtual std::shared_ptr<Spatial_ref> get_spatial_ref() = 0;
   // Null for a NULL or empty blob.
