@@ -30,6 +30,8 @@ namespace Map_renderer {
 
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
+// How many sequences ahead a walk over a batch asks for their lines.
+constexpr std::ptrdiff_t prefetch_distance = 16;
 
 bool on_opengl()
 {
@@ -196,9 +198,14 @@ void Graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequenc
     ~Counted() { buffer.count_added_bytes_(bytes.vertex, bytes.index); }
   } added{*this, {}};
   // Each sequence is reached once: its own step and the buffer's together.
-  for (const auto& sequence : sequences)
+  const std::size_t count = sequences.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + prefetch_distance < count)
+      sequences[i + prefetch_distance]->prefetch_for_joining_();
+    const auto& sequence = sequences[i];
     if (sequence->join_(*this))
       add_locked_(sequence, &added.bytes);
+  }
 }
 
 void Graphic_buffer::add_locked_(const std::shared_ptr<Sequence>& sequence, Added_bytes* added)
@@ -483,7 +490,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
         fresh.push_back(Draw_order_list::Entry{key.z, std::move(work[key.index].sequence),
                                                {Sequence::not_set, Sequence::not_set}});
     if (!fresh.empty()) {
-      m_draw_order_list.merge(fresh);
+      m_draw_order_list.merge_in_order(fresh);
       list_changed = true;
     }
 
