@@ -286,6 +286,13 @@ void Draw_order_list::merge(std::vector<Entry>& fresh)
   merge_sorted_(fresh);
 }
 
+void Draw_order_list::merge_in_order(std::vector<Entry>& fresh)
+{
+  assert(std::is_sorted(fresh.begin(), fresh.end(), entry_less));
+  settle();
+  merge_sorted_(fresh);
+}
+
 void Draw_order_list::drop_cleared()
 {
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.sequence; }),

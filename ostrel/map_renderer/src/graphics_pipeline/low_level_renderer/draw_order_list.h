@@ -80,8 +80,12 @@ public:
   // Drops the entry listed under (sequence, z); false when there is none.
   bool erase(const Sequence* sequence, const Sequence_z_order& z);
 
-  // Merges entries in drawing order, none of them listed, in one pass.
+  // Merges entries, none of them listed, in one pass; they are sorted
+  // first unless they come in drawing order.
   void merge(std::vector<Entry>& fresh);
+  // The same for entries the caller has put in drawing order (from sorted
+  // keys): not checked again, which would read them all once more.
+  void merge_in_order(std::vector<Entry>& fresh);
   // Drops the entries whose sequence the caller has reset.
   void drop_cleared();
   // Merges the unsorted tail; the list may then be walked.

@@ -30,6 +30,8 @@ namespace Map_renderer {
 
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
+// How many sequences ahead a walk over a batch asks for their lines.
+constexpr std::ptrdiff_t prefetch_distance = 16;
 
 bool on_opengl()
 {
@@ -175,13 +177,13 @@ bool Graphic_buffer::in_draw_order_(const std::shared_ptr<Sequence>& sequence) c
   return m_draw_order_list.contains(*sequence);
 }
 
-void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
+void Graphic_buffer::add_to_buffer(std::shared_ptr<Sequence> sequence)
 {
   if (sequence->use_index_buffer() != use_index_buffer())
     throw Common::Invalid_argument_exception(
         "Tried to add a sequence that is not compatible with index buffers usage", component);
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  add_locked_(sequence, nullptr);
+  add_locked_(std::move(sequence), nullptr);
 }
 
 void Graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences)
@@ -196,27 +198,35 @@ void Graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequenc
     ~Counted() { buffer.count_added_bytes_(bytes.vertex, bytes.index); }
   } added{*this, {}};
   // Each sequence is reached once: its own step and the buffer's together.
-  for (const auto& sequence : sequences)
+  const std::size_t count = sequences.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + prefetch_distance < count)
+      sequences[i + prefetch_distance]->prefetch_for_joining_();
+    const auto& sequence = sequences[i];
     if (sequence->join_(*this))
       add_locked_(sequence, &added.bytes);
+  }
 }
 
-void Graphic_buffer::add_locked_(const std::shared_ptr<Sequence>& sequence, Added_bytes* added)
+void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes* added)
 {
+  // The reference goes into the queue; the queued entry holds the sequence
+  // from there on.
+  Sequence& joining = *sequence;
   // A sequence that has never joined a buffer has no update queued
   // anywhere: nothing to look up.
-  if (sequence->membership() == 0) {
-    m_pending_updates.push_new(Pending{sequence, put_add, sequence->z_order()});
+  if (joining.membership() == 0) {
+    m_pending_updates.push_new(Pending{std::move(sequence), put_add, joining.z_order()});
     if (added) {
-      added->vertex += sequence->vertices().vertex_bytes();
-      added->index += sequence->vertices().index_bytes();
+      added->vertex += joining.vertices().vertex_bytes();
+      added->index += joining.vertices().index_bytes();
     } else {
-      track_data_sizes_(*sequence, 0, 0, false);
+      track_data_sizes_(joining, 0, 0, false);
     }
-    sequence->on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
+    joining.on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
     return;
   }
-  auto inserted = m_pending_updates.try_emplace(Pending{sequence, put_add, sequence->z_order()});
+  auto inserted = m_pending_updates.try_emplace(Pending{std::move(sequence), put_add, joining.z_order()});
   if (!inserted.second) {
     // Added again before its removal was applied: it stays, drawn from the
     // block it still has, and counts again. Leaving the removal queued
@@ -224,21 +234,21 @@ void Graphic_buffer::add_locked_(const std::shared_ptr<Sequence>& sequence, Adde
     // another buffer meanwhile, it belongs here again.
     if (inserted.first->type == put_remove) {
       inserted.first->type = put_add;
-      track_data_sizes_(*sequence, 0, 0, false);
-      if (sequence->owner() != this) {
+      track_data_sizes_(joining, 0, 0, false);
+      if (joining.owner() != this) {
         // Its keys may have changed in the other buffer: listed again
         // under the ones it has now.
         Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
         Pending& queued = *inserted.first;
-        if (queued.z != sequence->z_order()) {
-          if (const Draw_order_list::Entry* listed = m_draw_order_list.find(sequence.get(), queued.z)) {
+        if (queued.z != joining.z_order()) {
+          if (const Draw_order_list::Entry* listed = m_draw_order_list.find(&joining, queued.z)) {
             const Block block = listed->block;
-            m_draw_order_list.erase(sequence.get(), queued.z);
-            m_draw_order_list.insert(sequence, block);
+            m_draw_order_list.erase(&joining, queued.z);
+            m_draw_order_list.insert(queued.sequence, block);
           }
-          queued.z = sequence->z_order();
+          queued.z = joining.z_order();
         }
-        sequence->on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
+        joining.on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
       }
     }
     return;
@@ -248,13 +258,13 @@ void Graphic_buffer::add_locked_(const std::shared_ptr<Sequence>& sequence, Adde
   // belongs here is drawn already, or its removal is being applied: then
   // that apply is waited for.
   bool drawn = false;
-  if (sequence->owner() == this) {
+  if (joining.owner() == this) {
     Common::Scoped_read_write_lock draw_list(m_draw_list_lock, false);
-    drawn = sequence->owner() == this && in_draw_order_(sequence);
+    drawn = joining.owner() == this && m_draw_order_list.contains(joining);
   }
   if (!drawn) {
-    track_data_sizes_(*sequence, 0, 0, false);
-    sequence->on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
+    track_data_sizes_(joining, 0, 0, false);
+    joining.on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
   }
 }
 
@@ -483,7 +493,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
         fresh.push_back(Draw_order_list::Entry{key.z, std::move(work[key.index].sequence),
                                                {Sequence::not_set, Sequence::not_set}});
     if (!fresh.empty()) {
-      m_draw_order_list.merge(fresh);
+      m_draw_order_list.merge_in_order(fresh);
       list_changed = true;
     }
 

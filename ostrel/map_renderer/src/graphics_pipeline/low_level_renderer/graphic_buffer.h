@@ -125,8 +125,11 @@ public:
   void reverse_visit_sequences(const std::shared_ptr<HAL::Device>& device,
                                Sequence_visitor& visitor, Allow_throttling allow);
 
-  // Reached through Sequence::add_to_buffer and remove_from_buffer.
-  virtual void add_to_buffer(const std::shared_ptr<Sequence>& sequence);
+  // Reached through Sequence::add_to_buffer and remove_from_buffer. Taken
+  // by value: a sequence's own call hands over the reference it has just
+  // made, which the pending queue keeps, instead of the queue taking one
+  // more and the call's going again.
+  virtual void add_to_buffer(std::shared_ptr<Sequence> sequence);
   // Sequence::add_all_to_buffer: many sequences under one hold of the
   // pending mutex, each taking its own step (Sequence::join_) first.
   virtual void add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences);
@@ -251,7 +254,7 @@ protected:
   // One addition, with the pending mutex held. A new member's sizes go to
   // `added` when given (the caller counts them), else straight to the
   // totals.
-  void add_locked_(const std::shared_ptr<Sequence>& sequence, Added_bytes* added);
+  void add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes* added);
   bool in_draw_order_(const std::shared_ptr<Sequence>& sequence) const;
   std::int32_t vbo_size_for_(std::int64_t data_bytes) const;
   void requeue_as_adds_(const std::vector<std::shared_ptr<Sequence>>& sequences);

@@ -20,6 +20,7 @@ namespace Map_renderer {
 
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
+constexpr std::ptrdiff_t prefetch_distance = 16;
 }  // namespace
 
 std::int32_t Graphic_buffer::vbo_size_for_(std::int64_t data_bytes) const
@@ -235,7 +236,14 @@ bool Graphic_buffer::pack_into_mapped_store_(const std::shared_ptr<HAL::Device>&
   auto* bytes = static_cast<std::uint8_t*>(mapped);
   std::int32_t offset = 0;
   bool fits = true;
-  for (auto& entry : m_draw_order_list) {
+  const auto first = m_draw_order_list.begin(), last = m_draw_order_list.end();
+  for (auto it = first; it != last; ++it) {
+    // The list's header some sequences ahead, then, once it is there, its words.
+    if (last - it > 2 * prefetch_distance)
+      it[2 * prefetch_distance].sequence->prefetch_for_placing_();
+    if (last - it > prefetch_distance)
+      it[prefetch_distance].sequence->prefetch_words_();
+    Draw_order_list::Entry& entry = *it;
     const Sequence_vertex_list& list = entry.sequence->vertices();
     const std::int32_t n = list.vertex_bytes();
     if (static_cast<std::int64_t>(offset) + n > limit) {

@@ -52,7 +52,7 @@ void Immediate_graphic_buffer::give_block_(const std::shared_ptr<Sequence>& sequ
   sequence->on_added_to_buffer(shared_from_this(), block.start, block.size);
 }
 
-void Immediate_graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
+void Immediate_graphic_buffer::add_to_buffer(std::shared_ptr<Sequence> sequence)
 {
   if (sequence->use_index_buffer() != use_index_buffer())
     throw Common::Invalid_argument_exception(

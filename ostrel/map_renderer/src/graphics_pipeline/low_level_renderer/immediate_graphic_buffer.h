@@ -35,7 +35,7 @@ public:
   Immediate_graphic_buffer(Private_key key, const std::weak_ptr<Vector_pipeline>& pipeline, Buffer_type type);
   ~Immediate_graphic_buffer() override;
 
-  void add_to_buffer(const std::shared_ptr<Sequence>& sequence) override;
+  void add_to_buffer(std::shared_ptr<Sequence> sequence) override;
   // One by one: each addition here places its sequence at once.
   void add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences) override;
   void remove_from_buffer(const std::shared_ptr<Sequence>& sequence) override;

@@ -56,8 +56,8 @@ Sequence::Content_shared_lock::~Content_shared_lock()
 Sequence::Sequence(std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
                    double world_width, const Sequence_z_order& z_order,
                    const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned reserve)
-    : texture_mosaic_(std::move(mosaic)), z_order_(z_order), base_alpha_(color.a), id_(id),
-      world_width_(world_width), vertices_(local_origin)
+    : z_order_(z_order), vertices_(local_origin), texture_mosaic_(std::move(mosaic)),
+      base_alpha_(color.a), id_(id), world_width_(world_width)
 {
   vertices_.reserve_vertices(static_cast<int>(reserve));
   std::uint32_t flags = flag_visible_ | flag_orientation_mode_;
@@ -346,10 +346,6 @@ bool Sequence::accept(Sequence_visitor& visitor)
   return accept(visitor, shared_from_this());
 }
 
-bool Sequence::accept(Sequence_visitor& visitor, const std::shared_ptr<Sequence>& self)
-{
-  return visitor.visit(self);
-}
 
 // Building
 

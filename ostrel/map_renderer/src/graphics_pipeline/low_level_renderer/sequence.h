@@ -14,11 +14,13 @@
 #pragma once
 
 #include "graphics_pipeline/low_level_renderer/sequence_vertex_list.h"
+#include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
 
 #include "cim_rasterizer/color_rgba.h"
 #include "common/fixed_128.h"
 #include "geometry/point_2d.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -34,7 +36,6 @@ class Multi_path;
 namespace Map_renderer {
 
 class Graphic_buffer;
-class Sequence_visitor;
 class Texture_mosaic;
 
 enum Sequence_type : int {
@@ -162,11 +163,16 @@ public:
   virtual Geometry::Point_2D normalize_(const Geometry::Point_2D& point) const;
   virtual Geometry::Point_2D normalize_relative_(const Geometry::Point_2D& point) const;
 
-  virtual bool accept(Sequence_visitor& visitor);
+  // Hands the sequence to the visitor. Not virtual: every kind is visited
+  // the same way, and a buffer's visit would otherwise read each
+  // sequence's vtable pointer, one cold line per sequence, only to learn so.
+  bool accept(Sequence_visitor& visitor);
   // The same, handed the caller's own reference to this sequence (a visit
   // holds one for every sequence it walks): no new reference is taken.
-  // Kinds that visit differently override both.
-  virtual bool accept(Sequence_visitor& visitor, const std::shared_ptr<Sequence>& self);
+  bool accept(Sequence_visitor& visitor, const std::shared_ptr<Sequence>& self)
+  {
+    return visitor.visit(self);
+  }
 
   // Takes over the vertices, world width and scale dependence of another
   // sequence of the same type, which is left empty.
@@ -257,6 +263,36 @@ public:
   // buffer, or already in another.
   void on_moved_in_buffer(const Graphic_buffer& in, std::int32_t start_byte, std::int32_t size);
   bool in_buffer() const { return in_buffer_.load(); }
+  // Asks for the lines a buffer's addition of the sequence reads and
+  // writes, for a walk over many sequences to call some sequences ahead:
+  // each is reached cold, and an atomic step on a line not yet there holds
+  // up the whole walk until it comes.
+  void prefetch_for_joining_() const
+  {
+    // From the reference count make_shared keeps just before the object
+    // (a prefetch of any address is harmless).
+    const auto first = reinterpret_cast<std::uintptr_t>(this) - 16;
+    const auto last = reinterpret_cast<std::uintptr_t>(&buffer_mutex_ + 1);
+    for (std::uintptr_t p = first; p < last; p += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(p), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(last - 1), 1);
+  }
+  // The lines a placement reads and writes, the vertex list's header
+  // among them; then, once that has come, the vertex words themselves
+  // (their first few lines: the hardware follows a longer run itself).
+  void prefetch_for_placing_() const
+  {
+    __builtin_prefetch(&owner_, 1);
+    __builtin_prefetch(&vertices_.words());
+    __builtin_prefetch(&vertices_.words() + 1);
+  }
+  void prefetch_words_() const
+  {
+    const auto* first = reinterpret_cast<const char*>(vertices_.words().data());
+    const auto* last = first + std::min<std::size_t>(vertices_.words().size() * 4, 256);
+    for (const char* p = first; p < last; p += 64)
+      __builtin_prefetch(p);
+  }
   std::shared_ptr<Graphic_buffer> buffer() const;
   std::int32_t vertex_buffer_start_byte() const { return m_vertex_buffer_start_byte.load(); }
   std::int32_t vertex_buffer_size() const { return m_vertex_buffer_size.load(); }
@@ -293,11 +329,6 @@ protected:
   // Text of a CIM symbol.
   static constexpr std::uint32_t flag_symbol_text_ = 0x80;
 
-  std::atomic<std::uint32_t> flags_{0};
-  // Serialises the vertex-value changes of this sequence (and the kinds'
-  // reads of vertices that such a change may be writing).
-  std::mutex vertex_mutex_;
-
   // Throws Internal_error_exception once the sequence is in a buffer.
   void check_open_for_building_() const;
 
@@ -306,22 +337,33 @@ private:
   void scale_locked_(double ratio, const Geometry::Point_2D& center);
   std::weak_ptr<Graphic_buffer> weak_buffer_() const;
 
-  std::shared_ptr<Texture_mosaic> texture_mosaic_;
-  Sequence_z_order z_order_;
-  std::uint8_t base_alpha_ = 255;
-  std::uint32_t id_ = 0;
-  std::atomic<float> orientation_{0.0f};
-  std::atomic<float> screen_scale_{1.0f};
-  double world_width_ = 0.0;
-  Sequence_vertex_list vertices_;
-  mutable std::mutex buffer_mutex_;
-  std::weak_ptr<Graphic_buffer> buffer_;
+  // What a buffer's addition and placement read and write comes first,
+  // beside the control block make_shared puts before the object: a batch
+  // reaches every sequence cold, and the fewer lines each costs, the
+  // sooner the walk is done.
   // The buffer of buffer_, compared without locking.
   std::atomic<const Graphic_buffer*> owner_{nullptr};
   std::atomic<std::uint32_t> membership_{0};
   std::atomic<std::int32_t> m_vertex_buffer_start_byte{not_set};
   std::atomic<std::int32_t> m_vertex_buffer_size{not_set};
   std::atomic<bool> in_buffer_{false};
+  Sequence_z_order z_order_;
+  Sequence_vertex_list vertices_;
+  std::weak_ptr<Graphic_buffer> buffer_;
+  mutable std::mutex buffer_mutex_;
+
+  std::shared_ptr<Texture_mosaic> texture_mosaic_;
+  std::uint8_t base_alpha_ = 255;
+  std::uint32_t id_ = 0;
+  std::atomic<float> orientation_{0.0f};
+  std::atomic<float> screen_scale_{1.0f};
+  double world_width_ = 0.0;
+
+protected:
+  std::atomic<std::uint32_t> flags_{0};
+  // Serialises the vertex-value changes of this sequence (and the kinds'
+  // reads of vertices that such a change may be writing).
+  std::mutex vertex_mutex_;
 };
 
 // Stands for a sequence that cannot be built yet (a picture still on its
