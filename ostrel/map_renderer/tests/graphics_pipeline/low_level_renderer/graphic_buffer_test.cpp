@@ -782,6 +782,10 @@ public:
 
 TEST_F(Graphic_buffer_gl, changing_a_sequence_from_inside_a_visit_is_caught_in_debug_builds)
 {
+#ifdef NDEBUG
+  // Without the check the statement runs as it stands and waits for itself.
+  GTEST_SKIP() << "the check is made in debug builds only";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
   quads(1)->add_to_buffer(buffer);
