@@ -3,23 +3,42 @@
 
 #include "geodatabase_feature_impl.h"
 
+#include "geodatabase_feature_table_impl.h"
+#include "feature_layer_info_impl.h"
+
+#include "qt_api/feature_layer_info.h"
 #include "qt_api/geodatabase_feature_table.h"
+#include "geometry/geometry.h"
 
 namespace Gavlin {
 
 namespace {
 
+// Whether the table has a field of the name, without case, as
+// GeodatabaseFeatureTable::field finds it; no Field is copied for it.
+bool has_field(const FeatureLayerInfo* info, const QString& name)
+{
+  if (!info)
+    return false;
+  const Feature_layer_info_impl* described = Feature_layer_info_access::impl(*info);
+  const auto found = described->field_index.constFind(name.toLower());
+  return found != described->field_index.constEnd() && !described->fields.at(found.value()).isEmpty();
+}
+
 // Every attribute names a field of the table (a qualified field matching
 // after its "."), and a geometry has the table's type and spatial
-// reference.
-bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, const Geometry& geometry)
+// reference, table_sr.
+bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, const Geometry& geometry,
+          const SpatialReference& table_sr)
 {
   if (!table)
     return false;
-  const QList<Field> fields = table->fields();
+  const FeatureLayerInfo* info =
+      static_cast<const Geodatabase_feature_table_impl*>(Feature_table_access::impl(*table))->layer_info;
   for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
-    if (!table->field(it.key()).isEmpty())
+    if (has_field(info, it.key()))
       continue;
+    const QList<Field> fields = table->fields();
     const QString suffix = QLatin1Char('.') + it.key();
     const bool qualified = std::any_of(fields.cbegin(), fields.cend(),
                                        [&suffix](const Field& field) { return field.name().endsWith(suffix); });
@@ -28,7 +47,7 @@ bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, c
   }
   if (geometry.isEmpty())
     return true;
-  return geometry.geometryType() == table->geometryType() && geometry.spatialReference() == table->spatialReference();
+  return geometry.geometryType() == table->geometryType() && geometry.spatialReference() == table_sr;
 }
 
 }  // namespace
@@ -43,13 +62,17 @@ GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, Geodatabas
 {
   Geodatabase_feature_impl* d = getImpl();
   d->table = table;
-  d->ensure_graphic();
-  if (fits(attributes, table, geometry)) {
+  Container_graphic& graphic = d->ensure_graphic();
+  // The table's reference is made once: each copy is an object of its own.
+  SpatialReference table_sr = table ? table->spatialReference() : SpatialReference();
+  if (fits(attributes, table, geometry, table_sr)) {
     setAttributes(attributes);
-    setGeometry(geometry);
+    // The feature takes the table's reference below, not the geometry's.
+    if (!geometry.isNull())
+      graphic.set_geometry(std::shared_ptr<Wexo_ostrel::Geometry::Geometry>(geometry.core()->clone()));
   }
   if (table)
-    d->spatial_reference = table->spatialReference();
+    d->spatial_reference = std::move(table_sr);
 }
 
 GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, GeodatabaseFeatureTable* table,

@@ -86,9 +86,12 @@ QVariant from_core_value(const mr::Variant& value)
 
 Container_graphic::Attributes to_core_attributes(const QVariantMap& attributes)
 {
+  // The map's order is the names' byte order while they are ASCII: each
+  // goes on the end.
   Container_graphic::Attributes core;
+  core.reserve(static_cast<std::size_t>(attributes.size()));
   for (auto it = attributes.begin(); it != attributes.end(); ++it)
-    core[it.key().toStdString()] = to_core_value(it.value());
+    core.insert_or_assign(it.key().toStdString(), to_core_value(it.value()));
   return core;
 }
 
