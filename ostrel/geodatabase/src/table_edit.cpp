@@ -472,11 +472,19 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
     command.bind(offset + global_id_position + 1, db_->create_guid());
   if (!raw && definition_.get_editor_tracking_enabled()) {
     const Common::Date_time now = db_->connection().get_transaction_time();
-    for (const auto& system : system_fields_) {
-      if (system.second == System_field::user_field)
-        command.bind(offset + find_field(positions, system.first) + 1, editor_name_);
-      else if (system.second == System_field::time_field)
-        command.bind(offset + find_field(positions, system.first) + 1, now, true);
+    std::vector<std::pair<int, System_field>>& stamps = insert_positions_.stamps;
+    if (!insert_positions_.stamps_found) {
+      stamps.clear();
+      for (const auto& system : system_fields_)
+        if (system.second == System_field::user_field || system.second == System_field::time_field)
+          stamps.emplace_back(find_field(positions, system.first), system.second);
+      insert_positions_.stamps_found = true;
+    }
+    for (const auto& stamp : stamps) {
+      if (stamp.second == System_field::user_field)
+        command.bind(offset + stamp.first + 1, editor_name_);
+      else
+        command.bind(offset + stamp.first + 1, now, true);
     }
   }
   return true;

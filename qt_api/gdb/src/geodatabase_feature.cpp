@@ -14,6 +14,23 @@ namespace Gavlin {
 
 namespace {
 
+bool is_ascii(const QString& text)
+{
+  return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// ASCII letters compared without case, as their lower-cased copies would.
+bool ascii_equal_without_case(const QString& a, const QString& b)
+{
+  if (a.size() != b.size())
+    return false;
+  const auto lower = [](ushort c) { return c >= 'A' && c <= 'Z' ? static_cast<ushort>(c + 32) : c; };
+  for (int i = 0; i < a.size(); ++i)
+    if (lower(a.at(i).unicode()) != lower(b.at(i).unicode()))
+      return false;
+  return true;
+}
+
 // Whether the table has a field of the name, without case, as
 // GeodatabaseFeatureTable::field finds it; no Field is copied for it.
 bool has_field(const FeatureLayerInfo* info, const QString& name)
@@ -21,6 +38,22 @@ bool has_field(const FeatureLayerInfo* info, const QString& name)
   if (!info)
     return false;
   const Feature_layer_info_impl* described = Feature_layer_info_access::impl(*info);
+  // An ASCII name among a few ASCII field names is compared in place,
+  // without a lower-cased copy; other names take the lower-cased index.
+  if (!name.isEmpty() && described->fields.size() <= 16 && is_ascii(name)) {
+    bool all_ascii = true;
+    for (const Field& field : described->fields) {
+      const QString field_name = field.name();
+      if (!is_ascii(field_name)) {
+        all_ascii = false;
+        break;
+      }
+      if (ascii_equal_without_case(field_name, name))
+        return true;
+    }
+    if (all_ascii)
+      return false;
+  }
   const auto found = described->field_index.constFind(name.toLower());
   return found != described->field_index.constEnd() && !described->fields.at(found.value()).isEmpty();
 }

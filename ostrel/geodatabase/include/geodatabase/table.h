@@ -432,6 +432,10 @@ private:
     // place needs no look-up.
     static constexpr int skipped_value = -1;
     std::vector<std::pair<std::string, int>> last_names;
+    // The parameters of the editor stamps (user and time fields), found on
+    // the first insert that stamps; every row stamps the same ones.
+    std::vector<std::pair<int, System_field>> stamps;
+    bool stamps_found = false;
   };
   Insert_positions_ insert_positions_;
   // The last update's statement and the fields it writes.
