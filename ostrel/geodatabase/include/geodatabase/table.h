@@ -420,6 +420,8 @@ private:
   // rows inserted in it, for the one generator raise at its end.
   bool in_index_batch_ = false;
   long long batch_highest_id_ = 0;
+  // And the growth of the table's extent, stored once at its end.
+  Geometry::Envelope batch_extent_;
   // The insert statement's parameter (from 0) of each unquoted field name,
   // and of the object-id and GlobalID fields (-1: none).
   struct Insert_positions_ {
