@@ -136,12 +136,15 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
     break;
   }
   case Geometry_storage::compressed_shape: {
-    const auto simple = known_simple ? geometry
-                                     : Geometry::Operator_simplify::local()->execute(
-                                           geometry, spatial_reference_, false, nullptr);
+    if (!known_simple && !simplifier_)
+      simplifier_ = Geometry::Operator_simplify::local();
+    if (!vm_shape_exporter_)
+      vm_shape_exporter_ = Geometry::Operator_export_to_vm_shape::local();
+    const auto simple =
+        known_simple ? geometry : simplifier_->execute(geometry, spatial_reference_, false, nullptr);
     double z = default_z_ ? *default_z_ : 0.0;
-    buffer = Geometry::Operator_export_to_vm_shape::local()->execute(
-        simple.get(), srid, precision_(), default_z_ ? &z : nullptr, &envelope, nullptr);
+    buffer = vm_shape_exporter_->execute(simple.get(), srid, precision_(), default_z_ ? &z : nullptr,
+                                         &envelope, nullptr);
     break;
   }
   case Geometry_storage::geopackage: {

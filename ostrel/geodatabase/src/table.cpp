@@ -60,6 +60,8 @@ void Table::setup_system_fields_()
 {
   // The remembered names of inserts and updates skip fields by this list.
   insert_positions_.last_names.clear();
+  insert_positions_.stamps.clear();
+  insert_positions_.stamps_found = false;
   update_plan_ = Update_plan_();
   system_fields_.clear();
   const auto enter = [this](const std::string& name, System_field kind) {

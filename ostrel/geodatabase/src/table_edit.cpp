@@ -203,6 +203,7 @@ bool Table::begin_spatial_index_batch()
 {
   in_index_batch_ = false;
   batch_highest_id_ = 0;
+  batch_extent_.set_empty();
   const std::string geometry_field = definition_.get_field_name(Value_type::geometry);
   const std::string index = definition_.get_spatial_index_name();
   if (geometry_field.empty() || index.empty() || !db_->in_transaction())
@@ -222,14 +223,18 @@ bool Table::begin_spatial_index_batch()
 void Table::end_spatial_index_batch()
 {
   const long long highest = batch_highest_id_;
+  const Geometry::Envelope extent = batch_extent_;
   in_index_batch_ = false;
   batch_highest_id_ = 0;
+  batch_extent_.set_empty();
   // The connection's batch ends first: one left open would hold back the
   // boxes of every later insert on it.
   Cursor end = db_->query("select EndIndexEntryBatch()");
   end.next();
   if (highest > 0)
     raise_generator_(highest);
+  if (!extent.is_empty())
+    db_->update_extent_(definition_.get_name(), extent);
 }
 
 void Table::raise_generator_(long long object_id)
@@ -241,8 +246,24 @@ void Table::raise_generator_(long long object_id)
 
 void Table::grow_extent_(const Geometry::Envelope& envelope)
 {
-  if (!envelope.is_empty() && definition_.update_extent_(envelope))
-    db_->update_extent_(definition_.get_name(), envelope);
+  if (envelope.is_empty() || !definition_.update_extent_(envelope))
+    return;
+  // Rows of one batch widen the stored extent many times over: it is
+  // written once, when the batch ends.
+  if (in_index_batch_) {
+    // Only envelopes of one layout are merged: a merge would give those
+    // without Z or M the defaults of the others' attributes.
+    if (!batch_extent_.is_empty() && batch_extent_.get_description() != envelope.get_description()) {
+      db_->update_extent_(definition_.get_name(), batch_extent_);
+      batch_extent_.set_empty();
+    }
+    if (batch_extent_.is_empty())
+      batch_extent_ = envelope;
+    else
+      batch_extent_.merge(envelope);
+    return;
+  }
+  db_->update_extent_(definition_.get_name(), envelope);
 }
 
 std::unique_ptr<Database_command> Table::make_insert_command_(const std::string& sql)
@@ -472,11 +493,19 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
     command.bind(offset + global_id_position + 1, db_->create_guid());
   if (!raw && definition_.get_editor_tracking_enabled()) {
     const Common::Date_time now = db_->connection().get_transaction_time();
-    for (const auto& system : system_fields_) {
-      if (system.second == System_field::user_field)
-        command.bind(offset + find_field(positions, system.first) + 1, editor_name_);
-      else if (system.second == System_field::time_field)
-        command.bind(offset + find_field(positions, system.first) + 1, now, true);
+    std::vector<std::pair<int, System_field>>& stamps = insert_positions_.stamps;
+    if (!insert_positions_.stamps_found) {
+      stamps.clear();
+      for (const auto& system : system_fields_)
+        if (system.second == System_field::user_field || system.second == System_field::time_field)
+          stamps.emplace_back(find_field(positions, system.first), system.second);
+      insert_positions_.stamps_found = true;
+    }
+    for (const auto& stamp : stamps) {
+      if (stamp.second == System_field::user_field)
+        command.bind(offset + stamp.first + 1, editor_name_);
+      else
+        command.bind(offset + stamp.first + 1, now, true);
     }
   }
   return true;

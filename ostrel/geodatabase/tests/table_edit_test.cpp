@@ -470,6 +470,30 @@ TEST_F(Table_edit, inserts_grow_the_stored_extent_by_what_they_store)
                   " from GDB_Layers where table_name = 'Wells'"));
 }
 
+// Within a spatial index batch the growth is stored once, at the batch's
+// end, and comes to what row by row would have stored.
+TEST_F(Table_edit, a_spatial_index_batch_stores_the_extent_of_its_rows_at_its_end)
+{
+  std::shared_ptr<Table> table = wells("Wells", false, false, true, true);
+  const std::string stored = "select printf('%.6f|%.6f|%.6f|%.6f|%.6f|%.6f', minx, maxx, miny, maxy, minz, maxz)"
+                             " from GDB_Layers where table_name = 'Wells'";
+  table->insert({{"SHAPE", point(10, 20, 5)}});
+  {
+    std::unique_ptr<Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    ASSERT_TRUE(table->begin_spatial_index_batch());
+    table->insert({{"SHAPE", point(12, 18, 9)}});
+    table->insert({{"SHAPE", point(30, 10, 7)}});
+    table->insert({{"SHAPE", point(11, 19, 6)}});
+    table->end_spatial_index_batch();
+    transaction->commit();
+  }
+  EXPECT_EQ("10.000000|30.000000|10.000000|20.000000|5.000000|9.000000", value(stored));
+  // Rows after the batch widen it row by row again.
+  table->insert({{"SHAPE", point(40, 30, 2)}});
+  EXPECT_EQ("10.000000|40.000000|10.000000|30.000000|2.000000|9.000000", value(stored));
+}
+
 // --- Updates and deletes
 
 TEST_F(Table_edit, updates_store_nulls_find_names_in_any_case_and_stamp_the_editor)

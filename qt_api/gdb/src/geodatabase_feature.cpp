@@ -3,23 +3,75 @@
 
 #include "geodatabase_feature_impl.h"
 
+#include "geodatabase_feature_table_impl.h"
+#include "feature_layer_info_impl.h"
+
+#include "qt_api/feature_layer_info.h"
 #include "qt_api/geodatabase_feature_table.h"
+#include "geometry/geometry.h"
 
 namespace Gavlin {
 
 namespace {
 
+bool is_ascii(const QString& text)
+{
+  return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// ASCII letters compared without case, as their lower-cased copies would.
+bool ascii_equal_without_case(const QString& a, const QString& b)
+{
+  if (a.size() != b.size())
+    return false;
+  const auto lower = [](ushort c) { return c >= 'A' && c <= 'Z' ? static_cast<ushort>(c + 32) : c; };
+  for (int i = 0; i < a.size(); ++i)
+    if (lower(a.at(i).unicode()) != lower(b.at(i).unicode()))
+      return false;
+  return true;
+}
+
+// Whether the table has a field of the name, without case, as
+// GeodatabaseFeatureTable::field finds it; no Field is copied for it.
+bool has_field(const FeatureLayerInfo* info, const QString& name)
+{
+  if (!info)
+    return false;
+  const Feature_layer_info_impl* described = Feature_layer_info_access::impl(*info);
+  // An ASCII name among a few ASCII field names is compared in place,
+  // without a lower-cased copy; other names take the lower-cased index.
+  if (!name.isEmpty() && described->fields.size() <= 16 && is_ascii(name)) {
+    bool all_ascii = true;
+    for (const Field& field : described->fields) {
+      const QString field_name = field.name();
+      if (!is_ascii(field_name)) {
+        all_ascii = false;
+        break;
+      }
+      if (ascii_equal_without_case(field_name, name))
+        return true;
+    }
+    if (all_ascii)
+      return false;
+  }
+  const auto found = described->field_index.constFind(name.toLower());
+  return found != described->field_index.constEnd() && !described->fields.at(found.value()).isEmpty();
+}
+
 // Every attribute names a field of the table (a qualified field matching
 // after its "."), and a geometry has the table's type and spatial
-// reference.
-bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, const Geometry& geometry)
+// reference, table_sr.
+bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, const Geometry& geometry,
+          const SpatialReference& table_sr)
 {
   if (!table)
     return false;
-  const QList<Field> fields = table->fields();
+  const FeatureLayerInfo* info =
+      static_cast<const Geodatabase_feature_table_impl*>(Feature_table_access::impl(*table))->layer_info;
   for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
-    if (!table->field(it.key()).isEmpty())
+    if (has_field(info, it.key()))
       continue;
+    const QList<Field> fields = table->fields();
     const QString suffix = QLatin1Char('.') + it.key();
     const bool qualified = std::any_of(fields.cbegin(), fields.cend(),
                                        [&suffix](const Field& field) { return field.name().endsWith(suffix); });
@@ -28,7 +80,7 @@ bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, c
   }
   if (geometry.isEmpty())
     return true;
-  return geometry.geometryType() == table->geometryType() && geometry.spatialReference() == table->spatialReference();
+  return geometry.geometryType() == table->geometryType() && geometry.spatialReference() == table_sr;
 }
 
 }  // namespace
@@ -43,13 +95,17 @@ GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, Geodatabas
 {
   Geodatabase_feature_impl* d = getImpl();
   d->table = table;
-  d->ensure_graphic();
-  if (fits(attributes, table, geometry)) {
+  Container_graphic& graphic = d->ensure_graphic();
+  // The table's reference is made once: each copy is an object of its own.
+  SpatialReference table_sr = table ? table->spatialReference() : SpatialReference();
+  if (fits(attributes, table, geometry, table_sr)) {
     setAttributes(attributes);
-    setGeometry(geometry);
+    // The feature takes the table's reference below, not the geometry's.
+    if (!geometry.isNull())
+      graphic.set_geometry(std::shared_ptr<Wexo_ostrel::Geometry::Geometry>(geometry.core()->clone()));
   }
   if (table)
-    d->spatial_reference = table->spatialReference();
+    d->spatial_reference = std::move(table_sr);
 }
 
 GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, GeodatabaseFeatureTable* table,

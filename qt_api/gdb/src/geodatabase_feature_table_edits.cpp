@@ -94,18 +94,26 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
     names.reserve(definitions.size());
     for (const gdb::Field_definition& definition : definitions)
       names.push_back(QString::fromStdString(definition.get_name()).toStdString());
+    // A row's values as (field, value), the field -1 for the shape. Rows
+    // of a call mostly set the same fields: their values then go into the
+    // last row's map in place, without a map and its names made per row.
+    std::vector<std::pair<int, gdb::Row_value>> row;
+    std::vector<int> row_fields;
+    std::vector<gdb::Row_value*> places;
+    gdb::Row_values values;
+    bool made = false;
     for (int i = 0; i < end; ++i) {
       Feature* feature = features.at(i);
       if (!feature)
         continue;
-      gdb::Row_values values = defaults;
+      row.clear();
       bool convertible = true;
       // Read from the feature's record as it holds them: no attribute
       // map, no geometry wrapper for each row.
       if (const std::shared_ptr<Container_graphic>& record = feature->featureImpl()->core_graphic) {
-        const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = record->geometry();
+        std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = record->geometry();
         if (geometry && has_api_geometry_class(*geometry) && !geometry->is_empty() && !shape_field.empty())
-          values[shape_field] = gdb::Row_value(geometry);
+          row.emplace_back(-1, gdb::Row_value(std::move(geometry)));
         record->read_attributes([&](const Container_graphic::Attributes& attributes) {
           gdb::Row_value value;
           for (std::size_t field = 0; field < definitions.size(); ++field) {
@@ -118,7 +126,7 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
               return;
             }
             if (!value.is_null())
-              values[definition.get_name()] = std::move(value);
+              row.emplace_back(static_cast<int>(field), std::move(value));
           }
         });
       }
@@ -126,6 +134,23 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
       // before it stay.
       if (!convertible)
         break;
+      const bool same_fields = made && row.size() == row_fields.size() &&
+                               std::equal(row.cbegin(), row.cend(), row_fields.cbegin(),
+                                          [](const auto& entry, int field) { return entry.first == field; });
+      if (!same_fields) {
+        // The defaults under the row's values, a later value of a name
+        // over an earlier one.
+        values = defaults;
+        row_fields.clear();
+        places.clear();
+        for (const auto& entry : row) {
+          row_fields.push_back(entry.first);
+          places.push_back(&values[entry.first < 0 ? shape_field : definitions[entry.first].get_name()]);
+        }
+        made = true;
+      }
+      for (std::size_t k = 0; k < row.size(); ++k)
+        *places[k] = std::move(row[k].second);
       if (values.empty())
         continue;
       if (!guarded) {

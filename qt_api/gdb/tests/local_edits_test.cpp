@@ -78,6 +78,44 @@ TEST_F(Local_edits, a_value_the_column_cannot_take_stops_the_adding)
   EXPECT_EQ(table_->addFeature(alone.get()), -1);
 }
 
+TEST_F(Local_edits, rows_of_one_call_keep_their_own_values_whatever_fields_each_sets)
+{
+  // Fields set, left out and set again from row to row: nothing of one
+  // row may stay in the next. Each row must store what it stores when
+  // added by a call of its own.
+  const QList<QVariantMap> rows{{{"Name", "a"}, {"Kind", 1}, {"Depth", 5.5}},
+                                {{"Name", "b"}},
+                                {{"Kind", 2}, {"Depth", 7.0}},
+                                {{"Name", "d"}, {"Kind", 3}, {"Depth", 9.5}},
+                                {{"Name", "e"}, {"Kind", 3}, {"Depth", 9.5}},
+                                {}};
+  const auto make = [this](const QVariantMap& attributes, int i) -> Feature* {
+    return new GeodatabaseFeature(attributes, table_, Point(10 + i, 20, SpatialReference(4326)));
+  };
+  QList<Feature*> together;
+  for (int i = 0; i < rows.size(); ++i)
+    together.append(make(rows.at(i), i));
+  const QList<qint64> ids = table_->addFeatures(together);
+  ASSERT_EQ(ids.size(), rows.size());
+  for (int i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GT(ids.at(i), 0);
+    const qint64 alone = table_->addFeature(make(rows.at(i), i));
+    ASSERT_GT(alone, 0);
+    std::unique_ptr<Feature> stored(table_->feature(ids.at(i)));
+    std::unique_ptr<Feature> expected(table_->feature(alone));
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(expected, nullptr);
+    for (const char* field : {"Name", "Kind", "Depth", "Status", "Drilled"}) {
+      const QVariant value = stored->attributeValue(field);
+      const QVariant wanted = expected->attributeValue(field);
+      EXPECT_EQ(value.isNull(), wanted.isNull()) << field;
+      EXPECT_EQ(value.toString(), wanted.toString()) << field;
+    }
+    EXPECT_NEAR(Point(stored->geometry()).x(), 10 + i, 1e-9);
+  }
+}
+
 // Records what a source tells its layers.
 struct Change_recorder : Wexo_ostrel::Map_renderer::Feature_cache::Data_source::Data_changed_callback {
   void on_rows_changed_(const Changes& changes, const Wexo_ostrel::Geometry::Envelope&) override

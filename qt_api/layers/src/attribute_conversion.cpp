@@ -15,6 +15,26 @@ namespace Gavlin {
 
 namespace mr = Wexo_ostrel::Map_renderer;
 
+namespace {
+
+// The UTF-8 of text; ASCII, what nearly every name and value is, is
+// narrowed straight into the string without a byte array between.
+std::string utf8_of(const QString& text)
+{
+  const QChar* chars = text.constData();
+  const int size = text.size();
+  std::string out(static_cast<std::size_t>(size), '\0');
+  for (int i = 0; i < size; ++i) {
+    const ushort code = chars[i].unicode();
+    if (code >= 0x80)
+      return text.toStdString();
+    out[static_cast<std::size_t>(i)] = static_cast<char>(code);
+  }
+  return out;
+}
+
+}  // namespace
+
 mr::Variant to_core_value(const QVariant& value)
 {
   switch (static_cast<QMetaType::Type>(value.type())) {
@@ -34,7 +54,7 @@ mr::Variant to_core_value(const QVariant& value)
   case QMetaType::Double:
     return mr::Variant(value.toDouble());
   case QMetaType::QString:
-    return mr::Variant(value.toString().toStdString());
+    return mr::Variant(utf8_of(*static_cast<const QString*>(value.constData())));
   case QMetaType::QDateTime:
     return mr::Variant(mr::Variant::Date_wrapper{static_cast<double>(value.toDateTime().toMSecsSinceEpoch())});
   case QMetaType::QUuid: {
@@ -86,9 +106,12 @@ QVariant from_core_value(const mr::Variant& value)
 
 Container_graphic::Attributes to_core_attributes(const QVariantMap& attributes)
 {
+  // The map's order is the names' byte order while they are ASCII: each
+  // goes on the end.
   Container_graphic::Attributes core;
+  core.reserve(static_cast<std::size_t>(attributes.size()));
   for (auto it = attributes.begin(); it != attributes.end(); ++it)
-    core[it.key().toStdString()] = to_core_value(it.value());
+    core.insert_or_assign(utf8_of(it.key()), to_core_value(it.value()));
   return core;
 }
 

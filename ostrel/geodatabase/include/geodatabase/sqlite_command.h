@@ -25,7 +25,9 @@
 
 namespace Wexo_ostrel {
 namespace Geometry {
+class Operator_export_to_vm_shape;
 class Operator_import_from_vm_shape;
+class Operator_simplify;
 class Operator_import_from_WKB;
 class Simple_polygon_WKB;
 } // namespace Geometry
@@ -186,6 +188,10 @@ private:
   std::shared_ptr<Geometry::Spatial_reference> output_spatial_reference_;
   Geometry_storage geometry_storage_ = Geometry_storage::compressed_shape;
   std::shared_ptr<Geometry::Operator_import_from_vm_shape> vm_shape_importer_;
+  // The operators every compressed-shape bind runs, found once: a look-up
+  // of the factory per row cost as much as simplifying a point.
+  std::shared_ptr<Geometry::Operator_simplify> simplifier_;
+  std::shared_ptr<Geometry::Operator_export_to_vm_shape> vm_shape_exporter_;
   std::shared_ptr<Geometry::Operator_import_from_WKB> wkb_importer_;
   // The GeoPackage blob of the last geometry bound; SQLite copies it, and
   // the next bind reuses its room.

@@ -420,6 +420,8 @@ private:
   // rows inserted in it, for the one generator raise at its end.
   bool in_index_batch_ = false;
   long long batch_highest_id_ = 0;
+  // And the growth of the table's extent, stored once at its end.
+  Geometry::Envelope batch_extent_;
   // The insert statement's parameter (from 0) of each unquoted field name,
   // and of the object-id and GlobalID fields (-1: none).
   struct Insert_positions_ {
@@ -432,6 +434,10 @@ private:
     // place needs no look-up.
     static constexpr int skipped_value = -1;
     std::vector<std::pair<std::string, int>> last_names;
+    // The parameters of the editor stamps (user and time fields), found on
+    // the first insert that stamps; every row stamps the same ones.
+    std::vector<std::pair<int, System_field>> stamps;
+    bool stamps_found = false;
   };
   Insert_positions_ insert_positions_;
   // The last update's statement and the fields it writes.
