@@ -18,14 +18,58 @@ namespace {
 // Text of only unreserved characters, "," and ":" needs no encoding (none
 // of them separates query items); everything else (delimiters, "%", "+",
 // blanks, non-ASCII) is percent-encoded.
+bool is_unreserved(ushort u)
+{
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
+         u == '_' || u == '~';
+}
+
+// QUrl::toPercentEncoding's text (unreserved characters kept, every other
+// UTF-8 byte as %XX in upper case), written in one pass without the UTF-8
+// and Latin-1 copies between: a batch's items run to many kilobytes. Text
+// with a surrogate goes the library's way, which decides about lone ones.
+QString percent_encoded(const QString& text)
+{
+  static const char hex[] = "0123456789ABCDEF";
+  QString out;
+  out.reserve(text.size() * 3);
+  const auto put = [&out](uint byte) {
+    const QChar escape[3] = {QLatin1Char('%'), QLatin1Char(hex[byte >> 4]), QLatin1Char(hex[byte & 0xF])};
+    out.append(escape, 3);
+  };
+  const QChar* p = text.constData();
+  const QChar* const end = p + text.size();
+  while (p != end) {
+    const QChar* run = p;
+    while (p != end && is_unreserved(p->unicode()))
+      ++p;
+    if (p != run)
+      out.append(run, static_cast<int>(p - run));
+    for (; p != end && !is_unreserved(p->unicode()); ++p) {
+      const uint u = p->unicode();
+      if (u < 0x80) {
+        put(u);
+      } else if (u < 0x800) {
+        put(0xC0 | (u >> 6));
+        put(0x80 | (u & 0x3F));
+      } else if (u >= 0xD800 && u <= 0xDFFF) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(text));
+      } else {
+        put(0xE0 | (u >> 12));
+        put(0x80 | ((u >> 6) & 0x3F));
+        put(0x80 | (u & 0x3F));
+      }
+    }
+  }
+  return out;
+}
+
 QString encoded(const QString& text)
 {
   for (const QChar c : text) {
     const ushort u = c.unicode();
-    const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                       u == '-' || u == '.' || u == '_' || u == '~' || u == ',' || u == ':';
-    if (!plain)
-      return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    if (!is_unreserved(u) && u != ',' && u != ':')
+      return percent_encoded(text);
   }
   return text;
 }
