@@ -30,35 +30,36 @@ bool is_unreserved(ushort u)
 // with a surrogate goes the library's way, which decides about lone ones.
 QString percent_encoded(const QString& text)
 {
+  const QChar* const begin = text.constData();
+  const QChar* const end = begin + text.size();
+  int size = 0;
+  for (const QChar* p = begin; p != end; ++p) {
+    const uint u = p->unicode();
+    if (u >= 0xD800 && u <= 0xDFFF)
+      return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    size += is_unreserved(static_cast<ushort>(u)) ? 1 : u < 0x80 ? 3 : u < 0x800 ? 6 : 9;
+  }
   static const char hex[] = "0123456789ABCDEF";
-  QString out;
-  out.reserve(text.size() * 3);
-  const auto put = [&out](uint byte) {
-    const QChar escape[3] = {QLatin1Char('%'), QLatin1Char(hex[byte >> 4]), QLatin1Char(hex[byte & 0xF])};
-    out.append(escape, 3);
+  QString out(size, Qt::Uninitialized);
+  QChar* o = out.data();
+  const auto put = [&o](uint byte) {
+    *o++ = QLatin1Char('%');
+    *o++ = QLatin1Char(hex[byte >> 4]);
+    *o++ = QLatin1Char(hex[byte & 0xF]);
   };
-  const QChar* p = text.constData();
-  const QChar* const end = p + text.size();
-  while (p != end) {
-    const QChar* run = p;
-    while (p != end && is_unreserved(p->unicode()))
-      ++p;
-    if (p != run)
-      out.append(run, static_cast<int>(p - run));
-    for (; p != end && !is_unreserved(p->unicode()); ++p) {
-      const uint u = p->unicode();
-      if (u < 0x80) {
-        put(u);
-      } else if (u < 0x800) {
-        put(0xC0 | (u >> 6));
-        put(0x80 | (u & 0x3F));
-      } else if (u >= 0xD800 && u <= 0xDFFF) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(text));
-      } else {
-        put(0xE0 | (u >> 12));
-        put(0x80 | ((u >> 6) & 0x3F));
-        put(0x80 | (u & 0x3F));
-      }
+  for (const QChar* p = begin; p != end; ++p) {
+    const uint u = p->unicode();
+    if (is_unreserved(static_cast<ushort>(u))) {
+      *o++ = *p;
+    } else if (u < 0x80) {
+      put(u);
+    } else if (u < 0x800) {
+      put(0xC0 | (u >> 6));
+      put(0x80 | (u & 0x3F));
+    } else {
+      put(0xE0 | (u >> 12));
+      put(0x80 | ((u >> 6) & 0x3F));
+      put(0x80 | (u & 0x3F));
     }
   }
   return out;
