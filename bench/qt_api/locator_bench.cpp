@@ -5,7 +5,7 @@
 // reply with QJsonDocument; and the on-device geocode against calling the
 // same core geocoder directly (and the floors of a batch: the exchange, the
 // reply's variant map and two objects per location; and of any on-device
-// geocode: that call and a result object per candidate).
+// geocode: that call and exactly the result objects the locator makes).
 //
 // Run (release tree):
 //   taskset -c 9 build/release/bench/qt_api/locator_bench --benchmark_repetitions=5
@@ -13,6 +13,7 @@
 #include "local_service.h"
 
 #include "qt_api/geometry/envelope.h"
+#include "qt_api/geometry/geometry.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/local_locator.h"
@@ -36,7 +37,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -318,9 +324,29 @@ struct Floor_result : QObject {
   int score = 0;
 };
 
+// An on-device result as LocalLocator makes it: a parentless object whose
+// private object holds the address, score, texts and a point over the
+// candidate's own core point, with an extent and spatial reference that
+// stay empty (a geocode has no search extent, this geocoder no reference)
+// and so are not made.
+struct Floor_local_fields : QObject {
+  using QObject::QObject;
+  QString address;
+  std::optional<Gavlin::Envelope> extent;
+  int score = 0;
+  QMap<QString, QString> attributes;
+  std::optional<Gavlin::Point> location;
+  Gavlin::SpatialReference spatial_reference;
+};
+
+struct Floor_local_result : QObject {
+  Floor_local_fields* impl = new Floor_local_fields(this);
+};
+
 // What any on-device geocode through the public API costs whatever the
-// code: the same direct call, then one result object per candidate holding
-// its address, extent, score, point and texts.
+// code: the same direct call, then exactly the result objects
+// BM_local_geocode gets, one per candidate, the field names' texts made
+// once per call as their values are made per candidate.
 void BM_floor_core_geocode_and_result_objects(benchmark::State& state)
 {
   Answering_geocoder geocoder;
@@ -328,15 +354,20 @@ void BM_floor_core_geocode_and_result_objects(benchmark::State& state)
   for (auto _ : state) {
     std::vector<core::Address_candidate> candidates;
     geocode_directly(geocoder, fields, candidates);
-    QList<Floor_result*> results;
+    QList<Floor_local_result*> results;
+    results.reserve(static_cast<int>(candidates.size()));
+    std::vector<std::pair<std::string, QString>> names;
     for (const core::Address_candidate& c : candidates) {
-      auto* r = new Floor_result;
-      r->address = QString::fromStdString(c.address);
-      r->score = int(c.score);
-      const auto& point = static_cast<const Wexo_ostrel::Geometry::Point&>(*c.location);
-      r->location = Gavlin::Point(point.get_x(), point.get_y());
-      for (const auto& entry : c.attributes)
-        r->attributes.insert(QString::fromStdString(entry.first), QString::fromStdString(entry.second));
+      auto* r = new Floor_local_result;
+      r->impl->location = Gavlin::Point(Gavlin::create_geometry_from_core(c.location, Gavlin::SpatialReference()));
+      for (const auto& entry : c.attributes) {
+        auto name = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == entry.first; });
+        if (name == names.end())
+          name = names.insert(names.end(), {entry.first, QString::fromStdString(entry.first)});
+        r->impl->attributes.insert(name->second, QString::fromStdString(entry.second));
+      }
+      r->impl->score = int(c.score);
+      r->impl->address = QString::fromStdString(c.address);
       results.append(r);
     }
     benchmark::DoNotOptimize(results.size());

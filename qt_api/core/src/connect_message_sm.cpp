@@ -14,9 +14,12 @@
 #include "request_building.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <iterator>
 
 namespace Gavlin {
 
@@ -63,11 +66,27 @@ bool looks_like_token(const QString& text)
 
 }  // namespace
 
+bool Transition_on_response::handles(int code) const
+{
+  for (const Target& target : targets_)
+    if (target.code == code)
+      return true;
+  return false;
+}
+
 bool Transition_on_response::eventTest(QEvent* event)
 {
   if (event->type() != Error_code_event::event_type)
     return false;
-  return static_cast<Error_code_event*>(event)->code() == code_;
+  const int code = static_cast<Error_code_event*>(event)->code();
+  for (const Target& target : targets_) {
+    if (target.code == code) {
+      if (targetState() != target.state)
+        setTargetState(target.state);
+      return true;
+    }
+  }
+  return false;
 }
 
 Connect_message_sm::Connect_message_sm(QNetworkAccessManager* manager, const Connect_message& message)
@@ -122,11 +141,16 @@ void Connect_message_sm::start()
   state_machine_.addState(&final_state_);
   state_machine_.setInitialState(&check_for_authentication_);
 
-  auto add = [this](QState& from, int code, QAbstractState& to) {
-    auto* t = new Transition_on_response(code);
-    t->setTargetState(&to);
-    from.addTransition(t);
-    transitions_.append(t);
+  QHash<QState*, Transition_on_response*> transition_of;
+  transition_of.reserve(static_cast<int>(std::size(states)));
+  auto add = [&transition_of](QState& from, int code, QAbstractState& to) {
+    Transition_on_response*& t = transition_of[&from];
+    if (!t) {
+      t = new Transition_on_response;
+      t->setTargetState(&to);
+      from.addTransition(t);
+    }
+    t->add(code, &to);
   };
   add(check_for_authentication_, 1, authentication_required_);
   add(check_for_authentication_, 3, open_layer_);
@@ -208,7 +232,7 @@ bool Connect_message_sm::has_transition_(int code) const
     if (!state)
       continue;
     for (QAbstractTransition* t : state->transitions())
-      if (auto* r = dynamic_cast<Transition_on_response*>(t); r && r->code() == code)
+      if (auto* r = dynamic_cast<Transition_on_response*>(t); r && r->handles(code))
         return true;
   }
   return false;

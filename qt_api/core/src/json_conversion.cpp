@@ -14,6 +14,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Gavlin {
@@ -445,8 +446,13 @@ void append_json_key(QString& out, QLatin1String key)
 
 bool json_to_variant_map(QVariantMap& map, const QString& json)
 {
+  return json_utf8_to_variant_map(map, json.toStdString());
+}
+
+bool json_utf8_to_variant_map(QVariantMap& map, std::string json)
+{
   try {
-    JSON_parser parser(json.toStdString());
+    JSON_parser parser(std::move(json));
     if (parser.next_token() != JSON_iterator::start_object)
       return false;
     QVariantMap read;
@@ -461,8 +467,21 @@ bool json_to_variant_map(QVariantMap& map, const QString& json)
   }
 }
 
+namespace {
+
+bool utf8_member_to_variant(QVariant& value, std::string json, const QString& name, int* members_read);
+
+} // namespace
+
 bool json_member_to_variant(QVariant& value, const QString& json, const QString& name,
                             int* members_read)
+{
+  return utf8_member_to_variant(value, json.toStdString(), name, members_read);
+}
+
+namespace {
+
+bool utf8_member_to_variant(QVariant& value, std::string json, const QString& name, int* members_read)
 {
   bool found = false;
   int count = 0;
@@ -476,7 +495,7 @@ bool json_member_to_variant(QVariant& value, const QString& json, const QString&
     }
   } count_out{members_read, count};
   try {
-    JSON_parser parser(json.toStdString());
+    JSON_parser parser(std::move(json));
     if (parser.next_token() != JSON_iterator::start_object)
       return false;
     const std::string key = name.toStdString();
@@ -505,6 +524,8 @@ bool json_member_to_variant(QVariant& value, const QString& json, const QString&
     return false;
   }
 }
+
+} // namespace
 
 bool json_value_to_variant(JSON_parser& parser, QVariant& value, int depth)
 {
@@ -549,10 +570,15 @@ QString variant_list_to_json(const QVariantList& list)
 
 int classify_service_text(const QString& text)
 {
+  return classify_service_utf8(text.toStdString());
+}
+
+int classify_service_utf8(std::string text)
+{
   QVariant error;
   int members = 0;
   QVariantMap response;
-  if (json_member_to_variant(error, text, QStringLiteral("error"), &members))
+  if (utf8_member_to_variant(error, std::move(text), QStringLiteral("error"), &members))
     response.insert(QStringLiteral("error"), error);
   return members == 0 ? 0 : classify_service_response(response);
 }

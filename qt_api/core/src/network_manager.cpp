@@ -8,6 +8,7 @@
 #include "qt_api/network_reply.h"
 #include "qt_api/network_settings.h"
 #include "qt_api/proxy_setup.h"
+#include "qt_api/service_text.h"
 #include "qt_api/torvik_runtime.h"
 #include "qt_api/user_credentials.h"
 #include "qt_api/user_credentials_impl.h"
@@ -453,7 +454,7 @@ void Network_manager::answer_machine_(Connect_message_sm* machine, QNetworkReply
     machine->set_last_response(body);
     code = 3;
     if (body.startsWith('{') || body.startsWith('[')) {
-      code = classify_service_text(QString::fromUtf8(body));
+      code = classify_service_utf8(service_utf8_of(body));
     }
   } else {
     machine->set_last_response(composed_error(static_cast<int>(error), reply->errorString(), reply->errorString()));

@@ -18,14 +18,59 @@ namespace {
 // Text of only unreserved characters, "," and ":" needs no encoding (none
 // of them separates query items); everything else (delimiters, "%", "+",
 // blanks, non-ASCII) is percent-encoded.
+bool is_unreserved(ushort u)
+{
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
+         u == '_' || u == '~';
+}
+
+// QUrl::toPercentEncoding's text (unreserved characters kept, every other
+// UTF-8 byte as %XX in upper case), written in one pass without the UTF-8
+// and Latin-1 copies between: a batch's items run to many kilobytes. Text
+// with a surrogate goes the library's way, which decides about lone ones.
+QString percent_encoded(const QString& text)
+{
+  const QChar* const begin = text.constData();
+  const QChar* const end = begin + text.size();
+  int size = 0;
+  for (const QChar* p = begin; p != end; ++p) {
+    const uint u = p->unicode();
+    if (u >= 0xD800 && u <= 0xDFFF)
+      return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    size += is_unreserved(static_cast<ushort>(u)) ? 1 : u < 0x80 ? 3 : u < 0x800 ? 6 : 9;
+  }
+  static const char hex[] = "0123456789ABCDEF";
+  QString out(size, Qt::Uninitialized);
+  QChar* o = out.data();
+  const auto put = [&o](uint byte) {
+    *o++ = QLatin1Char('%');
+    *o++ = QLatin1Char(hex[byte >> 4]);
+    *o++ = QLatin1Char(hex[byte & 0xF]);
+  };
+  for (const QChar* p = begin; p != end; ++p) {
+    const uint u = p->unicode();
+    if (is_unreserved(static_cast<ushort>(u))) {
+      *o++ = *p;
+    } else if (u < 0x80) {
+      put(u);
+    } else if (u < 0x800) {
+      put(0xC0 | (u >> 6));
+      put(0x80 | (u & 0x3F));
+    } else {
+      put(0xE0 | (u >> 12));
+      put(0x80 | ((u >> 6) & 0x3F));
+      put(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
 QString encoded(const QString& text)
 {
   for (const QChar c : text) {
     const ushort u = c.unicode();
-    const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                       u == '-' || u == '.' || u == '_' || u == '~' || u == ',' || u == ':';
-    if (!plain)
-      return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    if (!is_unreserved(u) && u != ',' && u != ':')
+      return percent_encoded(text);
   }
   return text;
 }

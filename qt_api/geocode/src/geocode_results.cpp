@@ -9,6 +9,8 @@
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 
+#include <optional>
+
 namespace Gavlin {
 
 namespace {
@@ -103,16 +105,34 @@ void carry_into(Handle& geometry, const SpatialReference& sr)
   geometry = projected_as(geometry, GeometryEngine::project(geometry, sr));
 }
 
+// One not made yet is empty, which is left as it is.
+template <typename Handle>
+void carry_into(std::optional<Handle>& geometry, const SpatialReference& sr)
+{
+  if (geometry)
+    carry_into(*geometry, sr);
+}
+
+template <typename Handle>
+Handle value_or_new(const std::optional<Handle>& geometry)
+{
+  return geometry ? *geometry : Handle();
+}
+
 } // namespace
 
+// The extent and location are made when first set: most results never
+// get an extent, and a default geometry costs three allocations, so a
+// result without one answers a new empty geometry, as a default-made
+// member would.
 class Locator_geocode_result_impl : public Object_impl {
 public:
   explicit Locator_geocode_result_impl(QObject* parent) : Object_impl(parent) {}
   QString address;
-  Envelope extent;
+  std::optional<Envelope> extent;
   int score = 0;
   QMap<QString, QString> attributes;
-  Point location;
+  std::optional<Point> location;
   SpatialReference spatial_reference;
 };
 
@@ -167,10 +187,10 @@ void LocatorGeocodeResult::read_map(const QVariantMap& map)
 }
 
 QString LocatorGeocodeResult::address() const { return impl_->address; }
-Envelope LocatorGeocodeResult::extent() const { return impl_->extent; }
+Envelope LocatorGeocodeResult::extent() const { return value_or_new(impl_->extent); }
 int LocatorGeocodeResult::score() const { return impl_->score; }
 QMap<QString, QString> LocatorGeocodeResult::attributes() const { return impl_->attributes; }
-Point LocatorGeocodeResult::location() const { return impl_->location; }
+Point LocatorGeocodeResult::location() const { return value_or_new(impl_->location); }
 SpatialReference LocatorGeocodeResult::spatialReference() const { return impl_->spatial_reference; }
 
 void LocatorGeocodeResult::setSpatialReference(const SpatialReference& sr)
@@ -195,7 +215,7 @@ QString LocatorGeocodeResult::toString() const
 {
   const auto& r = *impl_;
   QString out = QStringLiteral("GeocodeResult [address=") + r.address + QStringLiteral(", location=[") +
-                point_text(r.location) + QStringLiteral("], score=") + QString::number(r.score) +
+                (r.location ? point_text(*r.location) : QString()) + QStringLiteral("], score=") + QString::number(r.score) +
                 QStringLiteral(", attributes=") + pairs_text(r.attributes) +
                 QStringLiteral(", spatialReference=[");
   if (!r.spatial_reference.isEmpty())
@@ -266,6 +286,11 @@ void BatchGeocodeResult::fromJson(const QString& json)
 {
   QVariantMap map;
   json_to_variant_map(map, json);
+  read_map(map);
+}
+
+void BatchGeocodeResult::read_map(const QVariantMap& map)
+{
   impl_->locations.clear();
   const QVariantList elements = map.value(QStringLiteral("locations")).toList();
   impl_->locations.reserve(elements.size());

@@ -65,6 +65,41 @@ QMap<QString, QString> attributes_of(const core::Address_candidate& candidate)
   return attributes;
 }
 
+// The candidates of one call name the same output fields: each name is
+// decoded once and its text shared by every candidate's attributes.
+class Field_name_texts {
+public:
+  const QString& text(const std::string& name)
+  {
+    for (const Entry& entry : entries_)
+      if (entry.name == name)
+        return entry.text;
+    if (entries_.size() == kept) {
+      scratch_ = text_of(name);
+      return scratch_;
+    }
+    entries_.push_back({name, text_of(name)});
+    return entries_.back().text;
+  }
+
+  QMap<QString, QString> attributes_of(const core::Address_candidate& candidate)
+  {
+    QMap<QString, QString> attributes;
+    for (const auto& entry : candidate.attributes)
+      attributes.insert(text(entry.first), text_of(entry.second));
+    return attributes;
+  }
+
+private:
+  static constexpr std::size_t kept = 64;
+  struct Entry {
+    std::string name;
+    QString text;
+  };
+  std::vector<Entry> entries_;
+  QString scratch_;
+};
+
 // Callers read whole-number scores: the fraction is cut off (87.9 gives
 // 87). A score outside the range of int (or not a number) is held to it.
 int whole_score(double score)
@@ -177,7 +212,7 @@ LocatorServiceInfo Local_locator_impl::locator_service_info()
 
 QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<QString, QString>& address,
                                                           const QStringList& out_fields,
-                                                          const Envelope& search_extent,
+                                                          const Envelope* search_extent,
                                                           const SpatialReference& out_sr, int max_results)
 {
   QList<LocatorGeocodeResult*> results;
@@ -191,9 +226,9 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<
         core_address[utf8(it.key())] = utf8(it.value());
     }
     std::shared_ptr<Wexo_ostrel::Geometry::Envelope> core_extent;
-    if (!search_extent.isEmpty()) {
+    if (search_extent && !search_extent->isEmpty()) {
       core_extent = std::make_shared<Wexo_ostrel::Geometry::Envelope>();
-      search_extent.core()->query_envelope(*core_extent);
+      search_extent->core()->query_envelope(*core_extent);
     }
     std::vector<std::string> core_fields;
     if (out_fields.isEmpty())
@@ -203,15 +238,19 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<
     std::vector<core::Address_candidate> candidates;
     geocoder->geocode_address(core_address, true, false, &core_fields, core_extent, out_sr.core(), candidates);
 
-    const SpatialReference result_sr = out_sr.isEmpty() ? own_reference() : out_sr;
+    const SpatialReference& result_sr = out_sr.isEmpty() ? own_reference_ : out_sr;
     const int count = max_results > 0 ? qMin(max_results, static_cast<int>(candidates.size())) : 0;
+    results.reserve(count);
+    Field_name_texts names;
     for (int i = 0; i < count; ++i) {
       const core::Address_candidate& candidate = candidates[static_cast<std::size_t>(i)];
       auto* result = new LocatorGeocodeResult(nullptr);
       if (candidate.location)
         result->setLocation(Point(create_geometry_from_core(candidate.location, out_sr)));
-      result->setExtent(search_extent);
-      result->setAttributes(attributes_of(candidate));
+      // Without a search extent the result keeps the empty one it has.
+      if (search_extent)
+        result->setExtent(*search_extent);
+      result->setAttributes(names.attributes_of(candidate));
       if (!result_sr.isEmpty())
         result->setSpatialReference(result_sr);
       result->setScore(whole_score(candidate.score));
@@ -250,7 +289,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_and_wait(const QMap<QSt
     fail_(not_initialized, own);
     return {};
   }
-  return geocode_(Mode::geocode, address_fields, out_fields, Envelope(), out_sr, 10);
+  return geocode_(Mode::geocode, address_fields, out_fields, nullptr, out_sr, 10);
 }
 
 QList<LocatorGeocodeResult*> Local_locator_impl::find_and_wait(const LocatorFindParameters& parameters)
@@ -273,7 +312,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::find_and_wait(const LocatorFind
   if (!extent.isEmpty() && references_differ(extent.spatialReference(), out_sr))
     extent = GeometryEngine::project(extent, out_sr).queryEnvelope();
   const QMap<QString, QString> address{{text_of(single_line->name), parameters.text()}};
-  return geocode_(Mode::find, address, parameters.outFields(), extent, out_sr, parameters.maxLocations());
+  return geocode_(Mode::find, address, parameters.outFields(), &extent, out_sr, parameters.maxLocations());
 }
 
 BatchGeocodeResult* Local_locator_impl::batch_geocode_and_wait(const QList<QMap<QString, QString>>& addresses,
@@ -289,7 +328,7 @@ BatchGeocodeResult* Local_locator_impl::batch_geocode_and_wait(const QList<QMap<
   }
   QList<LocatorGeocodeResult*> locations;
   for (const auto& address : addresses)
-    locations += geocode_(Mode::batch_item, address, QStringList(), Envelope(), out_sr, 10);
+    locations += geocode_(Mode::batch_item, address, QStringList(), nullptr, out_sr, 10);
   if (locations.isEmpty()) {
     emit batch_geocode_error(ServiceError(-1, QStringLiteral("Unable to batch geocode."), QString()));
     return nullptr;

@@ -42,7 +42,7 @@ private:
   enum class Mode { find = 0, geocode = 1, batch_item = 2 };
 
   QList<LocatorGeocodeResult*> geocode_(Mode mode, const QMap<QString, QString>& address,
-                                        const QStringList& out_fields, const Envelope& search_extent,
+                                        const QStringList& out_fields, const Envelope* search_extent,
                                         const SpatialReference& out_sr, int max_results);
   LocatorReverseGeocodeResult* reverse_geocode_(const Point& point, double distance,
                                                 const SpatialReference& out_sr);

@@ -12,6 +12,7 @@
 #include "qt_api/url_query_item.h"
 #include "qt_api/user_credentials.h"
 
+#include <QMutex>
 #include <QUrl>
 
 namespace Gavlin {
@@ -87,6 +88,30 @@ QString batch_addresses_json(const QList<QMap<QString, QString>>& addresses)
   return out;
 }
 
+// A reply parsed once from its bytes' UTF-8 form when it reads whole and
+// has no "error" member, which is what a service answers nearly always.
+// Any other reply keeps its text instead, for the error check and the
+// reading that the text alone has always had.
+struct Service_reply {
+  bool parsed = false;
+  QVariantMap map;
+  QString text;
+};
+
+Service_reply fetch_reply(const QUrl& request, UserCredentials* credentials)
+{
+  Service_reply reply;
+  const QByteArray bytes = fetch_service_bytes(request, credentials);
+  reply.parsed = json_utf8_to_variant_map(reply.map, service_utf8_of(bytes)) &&
+                 !reply.map.contains(QStringLiteral("error"));
+  if (!reply.parsed) {
+    reply.map.clear();
+    const uint length = qstrnlen(bytes.constData(), static_cast<uint>(bytes.size()));
+    reply.text = QString::fromUtf8(bytes.constData(), static_cast<int>(length));
+  }
+  return reply;
+}
+
 } // namespace
 
 class Service_locator_impl : public Locator_impl {
@@ -117,13 +142,13 @@ public:
       add_url_query_item(request, it.key(), it.value());
     add_url_query_item(request, QStringLiteral("outFields"), out_fields_text(out_fields));
     add_out_sr(request, out_sr);
-    const QString reply = fetch_service_text(request, credentials);
+    Service_reply reply = fetch_reply(request, credentials);
     if (const ServiceError error = error_of(reply); !error.isEmpty()) {
       emit geocode_error(error.message(), error);
       emit geocode_error(error);
       return {};
     }
-    const auto results = read_candidates(reply, QStringLiteral("candidates"));
+    const auto results = read_candidates(reply.map, QStringLiteral("candidates"));
     emit geocode_complete(results);
     return results;
   }
@@ -134,14 +159,14 @@ public:
     QUrl request = operation_url(QStringLiteral("/geocodeAddresses"));
     add_url_query_item(request, QStringLiteral("addresses"), batch_addresses_json(addresses));
     add_out_sr(request, out_sr);
-    const QString reply = fetch_service_text(request, credentials);
+    Service_reply reply = fetch_reply(request, credentials);
     if (const ServiceError error = error_of(reply); !error.isEmpty()) {
       emit geocode_error(error.message(), error);
       emit batch_geocode_error(error);
       return nullptr;
     }
     auto* result = new BatchGeocodeResult(nullptr);
-    result->fromJson(reply);
+    result->read_map(reply.map);
     hand_over(result);
     const QList<LocatorGeocodeResult*> locations = result->locations();
     for (LocatorGeocodeResult* location : locations)
@@ -158,13 +183,13 @@ public:
     const auto fields = parameters.generateRequestParams();
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
       add_url_query_item(request, it.key(), request_item_text(it.value()));
-    const QString reply = fetch_service_text(request, credentials);
+    Service_reply reply = fetch_reply(request, credentials);
     if (const ServiceError error = error_of(reply); !error.isEmpty()) {
       emit geocode_error(error.message(), error);
       emit find_error(error);
       return {};
     }
-    const auto results = read_candidates(reply, QStringLiteral("locations"));
+    const auto results = read_candidates(reply.map, QStringLiteral("locations"));
     emit find_complete(results);
     return results;
   }
@@ -201,6 +226,11 @@ public:
 private:
   QUrl operation_url(const QString& path) const { return QUrl(url + path, QUrl::TolerantMode); }
 
+  QMutex reference_mutex_;
+  bool reference_made_ = false;
+  int reference_wkid_ = 0;
+  SpatialReference reference_;
+
   static ServiceError error_of(const QString& reply)
   {
     ServiceError error;
@@ -208,14 +238,44 @@ private:
     return error;
   }
 
-  QList<LocatorGeocodeResult*> read_candidates(const QString& reply, const QString& list_name)
+  // A parsed reply has no error; the text of another is checked, and what
+  // it holds besides an error is then read from it as a map.
+  static ServiceError error_of(Service_reply& reply)
   {
-    QVariantMap map;
-    json_to_variant_map(map, reply);
+    if (reply.parsed)
+      return ServiceError();
+    ServiceError error = error_of(reply.text);
+    if (error.isEmpty())
+      json_to_variant_map(reply.map, reply.text);
+    return error;
+  }
+
+  // A reply's reference is made from its well-known id alone (as
+  // SpatialReference::fromJson reads it), and making one costs far more
+  // than a request's other reading: the last one is kept.
+  SpatialReference reference_of(const QVariantMap& sr_object)
+  {
+    const int wkid = sr_object.value(QStringLiteral("wkid")).toInt();
+    {
+      const QMutexLocker lock(&reference_mutex_);
+      if (reference_made_ && wkid == reference_wkid_)
+        return reference_;
+    }
+    SpatialReference sr;
+    sr.fromJson(variant_map_to_json(sr_object));
+    const QMutexLocker lock(&reference_mutex_);
+    reference_made_ = true;
+    reference_wkid_ = wkid;
+    reference_ = sr;
+    return sr;
+  }
+
+  QList<LocatorGeocodeResult*> read_candidates(const QVariantMap& map, const QString& list_name)
+  {
     SpatialReference sr;
     const QVariantMap sr_object = map.value(QStringLiteral("spatialReference")).toMap();
     if (!sr_object.isEmpty())
-      sr.fromJson(variant_map_to_json(sr_object));
+      sr = reference_of(sr_object);
     QList<LocatorGeocodeResult*> results;
     for (const QVariant& element : map.value(list_name).toList()) {
       const QVariantMap object = element.toMap();

@@ -252,6 +252,28 @@ TEST(Locator_geocode_result, spatial_reference_tags_or_projects)
   EXPECT_NEAR(result.extent().xMax(), 1224514.3987260093, 1e-6);
 }
 
+// A result never given an extent or location answers empty ones that are
+// real geometries: a copy takes coordinates, and the result stays empty.
+TEST(Locator_geocode_result, missing_geometries_are_empty_values)
+{
+  LocatorGeocodeResult result;
+  result.fromJson(R"({"address":"x","score":5})");
+  result.setSpatialReference(SpatialReference(4326));
+  Point location = result.location();
+  Envelope extent = result.extent();
+  EXPECT_TRUE(location.isEmpty());
+  EXPECT_TRUE(extent.isEmpty());
+  EXPECT_TRUE(location.spatialReference().isEmpty()) << "an empty geometry is not tagged";
+  location.setXY(1, 2);
+  extent.setCoords(1, 2, 3, 4);
+  EXPECT_DOUBLE_EQ(location.y(), 2);
+  EXPECT_DOUBLE_EQ(extent.xMax(), 3);
+  EXPECT_TRUE(result.location().isEmpty());
+  EXPECT_TRUE(result.extent().isEmpty());
+  EXPECT_TRUE(result.toString().startsWith("GeocodeResult [address=x, location=[], score=5"))
+      << result.toString().toStdString();
+}
+
 TEST(Reverse_and_batch_results, read_replies)
 {
   LocatorReverseGeocodeResult reverse;

@@ -228,6 +228,55 @@ TEST_F(Service_locator, batch_of_a_thousand_addresses)
   qDeleteAll(result->locations());
 }
 
+// Replies that do not parse whole (here: nested deeper than the reader
+// goes, which the error check skips over), or carry an error beside
+// results, are read from their text as before: the members read before
+// the fault count, and an error wins over results. The reference of each reply is
+// its own, also when the locator answered another before.
+TEST_F(Service_locator, replies_read_alike_whole_or_not)
+{
+  struct Case {
+    const char* name;
+    QByteArray reply;
+    int results;    // -1: the error is reported
+    int wkid;       // of the first result; 0: none
+  };
+  const Case cases[] = {
+      {"whole", R"({"spatialReference":{"wkid":4326},"candidates":[{"address":"a","score":1}]})", 1, 4326},
+      {"other reference", R"({"spatialReference":{"wkid":3857},"candidates":[{"address":"a","score":1}]})", 1,
+       3857},
+      {"too deep after the candidates",
+       R"({"spatialReference":{"wkid":4326},"candidates":[{"address":"a"},{"address":"b"}],"more":)" +
+           QByteArray(max_json_depth + 8, '[') + QByteArray(max_json_depth + 8, ']') + "}",
+       2, 4326},
+      {"error beside results",
+       R"({"candidates":[{"address":"a"}],"error":{"code":500,"message":"m","details":[]}})", -1, 0},
+      {"error before too deep a member",
+       R"({"error":{"code":500,"message":"m","details":[]},"candidates":[{"address":"a"}],"more":)" +
+           QByteArray(max_json_depth + 8, '[') + QByteArray(max_json_depth + 8, ']') + "}",
+       -1, 0},
+  };
+  ServiceLocator locator(service.url("/geo"));
+  for (const Case& c : cases) {
+    service.route("/geo/findAddressCandidates", Http_response::json(c.reply));
+    QSignalSpy failed(&locator, qOverload<const ServiceError&>(&Locator::geocodeError));
+    auto results = locator.geocodeAndWait({{"Address", "x"}}, {}, SpatialReference());
+    if (c.results < 0) {
+      EXPECT_TRUE(results.isEmpty()) << c.name;
+      ASSERT_EQ(failed.size(), 1) << c.name;
+      EXPECT_EQ(failed[0][0].value<ServiceError>().code(), 500) << c.name;
+      continue;
+    }
+    EXPECT_EQ(failed.size(), 0) << c.name;
+    ASSERT_EQ(results.size(), c.results) << c.name;
+    if (c.results > 0) {
+      EXPECT_EQ(results[0]->address(), "a") << c.name;
+      EXPECT_EQ(results[0]->spatialReference().wkid(), c.wkid) << c.name;
+    }
+    destroy(results);
+  }
+}
+
 TEST_F(Service_locator, find_sends_request_fields_only_when_there_are_any)
 {
   ServiceLocator locator(service.url("/geo"));

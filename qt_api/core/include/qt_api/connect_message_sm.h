@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 namespace Gavlin {
 
@@ -40,17 +41,25 @@ private:
   int code_;
 };
 
+// All the reply codes one state answers, each with the state it leads
+// to: one transition object per state rather than one per code, since a
+// machine is built for every request. The matching code's state becomes
+// the target when the event is tested, before the machine reads it.
 class Transition_on_response : public QAbstractTransition {
 public:
-  explicit Transition_on_response(int code) : code_(code) {}
-  int code() const { return code_; }
+  void add(int code, QAbstractState* target) { targets_.push_back({code, target}); }
+  bool handles(int code) const;
 
 protected:
   bool eventTest(QEvent* event) override;
   void onTransition(QEvent*) override {}
 
 private:
-  int code_;
+  struct Target {
+    int code;
+    QAbstractState* state;
+  };
+  std::vector<Target> targets_;
 };
 
 class Connect_message_sm : public QObject {
@@ -158,7 +167,6 @@ private:
   QState check_oauth_code_;
   QState invalid_oauth_code_;
   QFinalState final_state_;
-  QList<Transition_on_response*> transitions_;
   QNetworkAccessManager* network_access_manager_;
   QString boundary_id_;
   QString boundary_prefix_;

@@ -12,6 +12,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <string>
+
 namespace Wexo_ostrel {
 namespace Common {
 class JSON_parser;
@@ -23,6 +25,10 @@ namespace Gavlin {
 constexpr int max_json_depth = 512;
 
 bool json_to_variant_map(QVariantMap& map, const QString& json);
+// The same for the text's UTF-8 form (the bytes json.toStdString() gives),
+// for an answer read as bytes: the text is neither decoded nor encoded
+// again.
+bool json_utf8_to_variant_map(QVariantMap& map, std::string json);
 bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json);
 // One member of a JSON object text, as json_to_variant_map would hold it
 // (the last of that name wins), without making variants of the others:
@@ -63,5 +69,7 @@ int classify_service_response(const QVariantMap& response);
 // The same for an answer's text, reading only its "error" member; 0 when
 // the text is no object with at least one member.
 int classify_service_text(const QString& text);
+// The same for the text's UTF-8 form.
+int classify_service_utf8(std::string text);
 
 }  // namespace Gavlin

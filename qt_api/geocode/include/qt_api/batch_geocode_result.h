@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace Gavlin {
 
@@ -30,6 +31,9 @@ public:
 
 private:
   friend class Local_locator_impl;
+  friend class Service_locator_impl;
+  // fromJson's reading, for a reply already parsed.
+  void read_map(const QVariantMap& map);
   void setLocations(const QList<LocatorGeocodeResult*>& locations);
 
   Batch_geocode_result_impl* impl_;
