@@ -700,6 +700,15 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
     row.first_row_end = row_ends.size();
   };
 
+  // The current string token as a value: one without escapes is copied
+  // straight from the text.
+  auto new_string = [&]() -> JSON_string* {
+    std::string_view plain;
+    if (parser.current_string_view(plain))
+      return storage->add_string(plain.data(), plain.size());
+    return storage->add_string(parser.current_string());
+  };
+
   // Makes the value of the current token in an empty slot. A container
   // comes out empty and is opened, so that its content is read next; its
   // entries will follow the entries of its parent that are already on the
@@ -719,7 +728,7 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       break;
     }
     case JSON_parser::value_string:
-      place_in(slot, owners, storage->add_string(parser.current_string()));
+      place_in(slot, owners, new_string());
       break;
     case JSON_parser::value_double:
       place_scalar<JSON_number>(slot, *storage, owners, parser.current_double_value());
@@ -746,7 +755,7 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
   auto new_scalar = [&](JSON_iterator::JSON_token token) -> JSON_value* {
     switch (token) {
     case JSON_parser::value_string:
-      return storage->add_string(parser.current_string());
+      return new_string();
     case JSON_parser::value_double:
       return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_double_value());
     case JSON_parser::value_int32:

@@ -325,3 +325,31 @@ TEST(JSON_value_text, unusual_and_malformed_documents_read_or_fail_as_through_th
     }
   }
 }
+
+// String values are copied straight from the text when they hold no
+// escapes, and decoded otherwise: strings of every length around the
+// reader's sixteen-byte steps and the in-place capacity of a string, with
+// an escape at every position, as members of an object and of the root,
+// and as array elements, read as the parser reads them.
+TEST(JSON_value_text, strings_of_every_length_with_escapes_anywhere_read_as_through_the_parser)
+{
+  const char* const escapes[] = {"", "\\\"", "\\\\", "\\n", "\\u00fc", "\\ud83d\\ude00"};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (const char* escape : escapes) {
+      for (std::size_t at = 0; at <= length; at += (*escape == '\0' ? length + 1 : 1)) {
+        std::string body;
+        for (std::size_t i = 0; i < length; ++i)
+          body.push_back(static_cast<char>('a' + i % 26));
+        body.insert(at, escape);
+        const std::string s = "\"" + body + "\"";
+        const std::string text = "{\"root\":" + s + ",\"o\":{\"a\":" + s + ",\"b\":1},\"e\":[" + s +
+                                 "," + s + "],\"" + body + "\":" + s + "}";
+        SCOPED_TRACE(text);
+        EXPECT_EQ(outcome_from_parser<JSON_object>(text), outcome_from_text<JSON_object>(text));
+        EXPECT_TRUE(Own_reader::takes(text));
+        const std::string as_array = "[" + s + "," + text + "]";
+        EXPECT_EQ(outcome_from_parser<JSON_array>(as_array), outcome_from_text<JSON_array>(as_array));
+      }
+    }
+  }
+}

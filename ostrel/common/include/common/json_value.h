@@ -373,6 +373,11 @@ public:
   const std::string& get_string() const { return value_; }
 
 private:
+  friend class JSON_tree_storage;
+  // A string read from text without escapes: its characters are copied
+  // once, into the value, rather than into a string that is then moved in.
+  JSON_string(const char* text, std::size_t size) : value_(text, size) {}
+
   std::string value_;
 };
 
