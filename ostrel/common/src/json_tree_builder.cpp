@@ -116,11 +116,28 @@ void place_scalar(JSON_value_ptr& slot, JSON_tree_storage& storage, Scalar_owner
 
 // A string whose text is inside it, as short strings are: destroying it
 // frees nothing.
-bool is_held_in_place(const std::string& text)
+const std::size_t in_place_capacity = std::string().capacity();
+
+bool is_held_in_place(const std::string& text) { return text.capacity() <= in_place_capacity; }
+
+// Whether the tokens' views of names stay valid until the tree is read.
+bool views_outlive_tokens(const JSON_parser& parser) { return parser.views_outlive_tokens(); }
+template <class Tokens>
+bool views_outlive_tokens(const Tokens&)
 {
-  static const std::size_t in_place_capacity = std::string().capacity();
-  return text.capacity() <= in_place_capacity;
+  return true;  // the text reader's views are of the whole text
 }
+
+// A member of an object still being read: its name as a view of the text
+// when that outlives the reading, or else (a name with escapes, or one
+// read from a stream) by its position among the names the builder keeps.
+// The member's name is made only once, in its place in the object's list,
+// when the object is complete.
+struct Pending_member {
+  const char* name;  // none for a kept name
+  std::size_t size;  // or the kept name's position
+  JSON_value_ptr value;
+};
 
 // Moves the scratch entries from first on into the container's list: into
 // the tree's storage, or into storage of the root's own, so that the root,
@@ -638,7 +655,14 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
   Scalar_owners owners(storage);
   std::vector<Open_container> open;
   open.reserve(20);
-  std::vector<Member> members;
+  std::vector<Pending_member> members;
+  const bool views_last = views_outlive_tokens(parser);
+  // The names of pending members that are not views of the text.
+  std::vector<std::string> kept_names;
+  auto name_of = [&kept_names](const Pending_member& member) {
+    return member.name != nullptr ? std::string_view(member.name, member.size)
+                                  : std::string_view(kept_names[member.size]);
+  };
   // The bare value of each member on the stack, if its value is a scalar
   // in an object other than the root.
   std::vector<JSON_value*> bare;
@@ -793,16 +817,47 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
         // which stay the same in the object's list.
         const std::size_t count = members.size() - top.first;
         JSON_value* const* const values = bare.data() + top.first;
+        Pending_member* const pending = members.data() + top.first;
         if (std::any_of(values, values + count, [](const JSON_value* value) { return value != nullptr; })) {
           bool owns_nothing = true;
-          for (std::size_t i = 0; i < count && owns_nothing; ++i)
-            owns_nothing = values[i] != nullptr && is_held_in_place(members[top.first + i].first);
+          for (std::size_t i = 0; i < count && owns_nothing; ++i) {
+            owns_nothing = values[i] != nullptr &&
+                           (pending[i].name != nullptr ? pending[i].size <= in_place_capacity
+                                                       : is_held_in_place(kept_names[pending[i].size]));
+          }
           object.bare_ = JSON_bare_members::make(
               storage->allocate_entries(JSON_bare_members::size_for(count)), *storage, values, count,
               owns_nothing);
         }
         bare.resize(top.first);
-        move_entries(members, top.first, object.members_, entry_storage);
+        // The object's kept names are the last ones kept: nested objects
+        // have let go of theirs already.
+        std::size_t first_kept = kept_names.size();
+        auto make_member = [&](void* room, Pending_member& member) {
+          if (member.name != nullptr)
+            return new (room) Member(std::piecewise_construct,
+                                     std::forward_as_tuple(member.name, member.size),
+                                     std::forward_as_tuple(std::move(member.value)));
+          first_kept = std::min(first_kept, member.size);
+          return new (room) Member(std::move(kept_names[member.size]), std::move(member.value));
+        };
+        if (entry_storage == nullptr) {
+          // The root's members, in storage of their own (see move_entries).
+          object.members_.reserve(count);
+          alignas(Member) unsigned char room[sizeof(Member)];
+          for (std::size_t i = 0; i < count; ++i) {
+            Member* const member = make_member(room, pending[i]);
+            object.members_.push_back(std::move(*member));
+            member->~Member();
+          }
+        } else if (count != 0) {
+          auto* const room = static_cast<Member*>(entry_storage->allocate_entries(count * sizeof(Member)));
+          for (std::size_t i = 0; i < count; ++i)
+            make_member(room + i, pending[i]);
+          object.members_.adopt_borrowed(room, count);
+        }
+        kept_names.resize(first_kept);
+        members.resize(top.first);
         open.pop_back();
         continue;
       }
@@ -819,14 +874,16 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       // A later duplicate replaces an earlier member. The member is placed
       // before its value is made, so that a container's own members follow
       // it on the scratch stack.
-      const Member* const first = members.data() + top.first;
       const std::size_t count = members.size() - top.first;
+      const auto name_at = [&members, &name_of, first = top.first](std::size_t i) {
+        return name_of(members[first + i]);
+      };
       std::size_t position = JSON_member_index::none;
       if (object.index_ != nullptr) {
-        position = object.index_->find(first, name);
+        position = object.index_->find_by(name_at, name);
       } else {
         for (std::size_t i = 0; i < count; ++i) {
-          if (JSON_member_index::same_name(first[i].first, name)) {
+          if (JSON_member_index::same_name(name_at(i), name)) {
             position = i;
             break;
           }
@@ -834,19 +891,22 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       }
       if (position == JSON_member_index::none) {
         position = count;
-        if (plain)
-          members.emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
-                               std::forward_as_tuple());
-        else
-          members.emplace_back(std::move(decoded), nullptr);
+        if (plain && views_last) {
+          members.push_back(Pending_member{name.data(), name.size(), nullptr});
+        } else {
+          if (plain)
+            decoded.assign(name.data(), name.size());
+          members.push_back(Pending_member{nullptr, kept_names.size(), nullptr});
+          kept_names.push_back(std::move(decoded));
+        }
         bare.push_back(nullptr);
         if (object.index_ != nullptr)
-          object.index_->insert(members.data() + top.first, position);
+          object.index_->insert_by(name_at, position);
         else if (count + 1 > JSON_member_index::threshold)
-          object.index_ = std::make_unique<JSON_member_index>(members.data() + top.first, count + 1);
+          object.index_ = std::make_unique<JSON_member_index>(count + 1, name_at);
       }
       const JSON_iterator::JSON_token value_token = parser.next_token();
-      JSON_value_ptr& slot = members[top.first + position].second;
+      JSON_value_ptr& slot = members[top.first + position].value;
       slot.reset();  // a duplicate's earlier value
       JSON_value*& bare_value = bare[top.first + position];
       bare_value = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -350,6 +351,35 @@ TEST(JSON_value_text, strings_of_every_length_with_escapes_anywhere_read_as_thro
         const std::string as_array = "[" + s + "," + text + "]";
         EXPECT_EQ(outcome_from_parser<JSON_array>(as_array), outcome_from_text<JSON_array>(as_array));
       }
+    }
+  }
+}
+
+// Member names are made once the object is complete, from views of the
+// text or, for names with escapes and names read from a stream, from the
+// names kept aside meanwhile: objects small and large (indexed), nested
+// between their members, with escaped names and duplicates, read from text,
+// through the parser and from a stream give the same tree.
+TEST(JSON_value_text, member_names_read_from_text_parser_and_stream_alike)
+{
+  auto object = [](int count, const std::string& inner) {
+    std::string text = "{";
+    for (int i = 0; i < count; ++i) {
+      const std::string name = i % 3 == 0 ? "e\\u00fc" + std::to_string(i) : "n" + std::to_string(i);
+      text += "\"" + name + "\":" + (i == count / 2 ? inner : std::to_string(i)) + ",";
+      if (i % 5 == 4)
+        text += "\"" + name + "\":\"again\",";  // a duplicate
+    }
+    return text + "\"a name longer than sixteen bytes\\t\":true}";
+  };
+  for (const int outer : {1, 4, 16, 17, 40}) {
+    for (const int inner : {0, 3, 17, 30}) {
+      const std::string text = object(outer, object(inner, "[[1.5,2.5]]"));
+      SCOPED_TRACE(text);
+      const std::string from_text = outcome_from_text<JSON_object>(text);
+      EXPECT_EQ(outcome_from_parser<JSON_object>(text), from_text);
+      std::istringstream stream(text);
+      EXPECT_EQ(described(JSON_object(stream)), from_text);
     }
   }
 }
