@@ -66,6 +66,10 @@ struct Open_container {
   // An array whose elements so far are all arrays of numbers only, which
   // wait as their numbers and the end of each on the row stack.
   bool rows_only;
+  // Of an object not indexed: a bit for each name among its members (see
+  // name_bit), so that a name not met before is known new without
+  // comparing it with each earlier one.
+  std::uint64_t names_seen = 0;
   // Its first entry on the scratch stack of its kind.
   std::size_t first;
   std::size_t first_number;
@@ -119,6 +123,15 @@ void place_scalar(JSON_value_ptr& slot, JSON_tree_storage& storage, Scalar_owner
 const std::size_t in_place_capacity = std::string().capacity();
 
 bool is_held_in_place(const std::string& text) { return text.capacity() <= in_place_capacity; }
+
+// One of 64 bits for a member name, from its size and its first and last
+// bytes: the names of an object's few members seldom share one.
+std::uint64_t name_bit(std::string_view name)
+{
+  const unsigned first = name.empty() ? 0u : static_cast<unsigned char>(name.front());
+  const unsigned last = name.empty() ? 0u : static_cast<unsigned char>(name.back());
+  return std::uint64_t(1) << ((name.size() * 7 + first * 3 + last) & 63);
+}
 
 // Whether the tokens' views of names stay valid until the tree is read.
 bool views_outlive_tokens(const JSON_parser& parser) { return parser.views_outlive_tokens(); }
@@ -882,12 +895,16 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       if (object.index_ != nullptr) {
         position = object.index_->find_by(name_at, name);
       } else {
-        for (std::size_t i = 0; i < count; ++i) {
-          if (JSON_member_index::same_name(name_at(i), name)) {
-            position = i;
-            break;
+        const std::uint64_t bit = name_bit(name);
+        if ((top.names_seen & bit) != 0) {
+          for (std::size_t i = 0; i < count; ++i) {
+            if (JSON_member_index::same_name(name_at(i), name)) {
+              position = i;
+              break;
+            }
           }
         }
+        top.names_seen |= bit;
       }
       if (position == JSON_member_index::none) {
         position = count;
