@@ -377,8 +377,14 @@ private:
     if (static_cast<unsigned char>(*p) > ' ')
       return p;
     if (end_ - p >= 32) {
-      const unsigned other = ~(JSON_scan::blank_mask16(p) | JSON_scan::blank_mask16(p + 16) << 16);
-      // Blanks up to the guess, and something else there.
+      // Blanks up to the guess, and something else there. A guess of less
+      // than sixteen, such as the indentation of a ring's rows at the
+      // depth of a feature's geometry, is checked on the first sixteen
+      // bytes alone.
+      const unsigned first_other = ~JSON_scan::blank_mask16(p) & 0xFFFFu;
+      if (guess < 16 && (first_other & ((2u << guess) - 1)) == 1u << guess)
+        return p + guess;
+      const unsigned other = first_other | (~JSON_scan::blank_mask16(p + 16) & 0xFFFFu) << 16;
       if ((other & ((2u << guess) - 1)) == 1u << guess)
         return p + guess;
       if (other != 0) {
