@@ -252,55 +252,96 @@ public:
   }
   std::int64_t current_int64_value() const { return JSON_scan::integer_token_value(start_, stop_); }
 
-  // The next element of the open array if it is an array of numbers only,
-  // such as a coordinate pair, read whole: its numbers are appended and the
-  // reader stands after it. False, with nothing read or appended, for any
-  // other element or the array's end.
-  OSTREL_TOKEN_PATH bool number_row(std::vector<JSON_packed_numbers::Number>& numbers)
+  // The next elements of the open array as long as they are arrays of
+  // numbers only, such as a ring's coordinate pairs, each read whole: their
+  // numbers are appended, the end of each among them is appended to
+  // row_ends, and the reader stands after the last. The count of rows read;
+  // the first element that is none is left to the tokens, with nothing of
+  // it read or appended. The position stays in a register from one row to
+  // the next: stored in the reader after each row and loaded again before
+  // the next, it made every row wait for that store.
+  OSTREL_TOKEN_PATH std::size_t number_rows(std::vector<JSON_packed_numbers::Number>& numbers,
+                                            std::vector<std::uint32_t>& row_ends)
   {
-    const char* const from = at_;
-    const std::size_t count = numbers.size();
-    int c = skip_blanks();
-    if (state_ == State::after_value) {
-      if (c != ',')
-        return back_to(from, numbers, count);
-      at_ = guessed_run_end(at_ + 1, row_gap_run_);
-      c = static_cast<unsigned char>(*at_);
+    const char* p = at_;
+    bool after_value = state_ == State::after_value;
+    std::uint32_t value_run = value_run_;
+    std::uint32_t close_run = close_run_;
+    std::uint32_t gap_run = row_gap_run_;
+    std::size_t rows = 0;
+    for (;;) {
+      const char* const from = p;
+      const std::size_t count = numbers.size();
+      p = significant(p);
+      unsigned c = static_cast<unsigned char>(*p);
+      if (after_value) {
+        if (c != ',') {
+          p = from;
+          break;
+        }
+        p = guessed_run_end(p + 1, gap_run);
+        c = static_cast<unsigned char>(*p);
+      }
+      if (c != '[') {
+        p = from;
+        break;
+      }
+      const char* const end = row_body(p + 1, numbers, value_run, close_run);
+      if (end == nullptr) {
+        numbers.resize(count);
+        p = from;
+        break;
+      }
+      p = end;
+      after_value = true;
+      row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
+      ++rows;
     }
-    if (c != '[')
-      return back_to(from, numbers, count);
-    ++at_;
-    return row_rest(from, numbers, count);
+    at_ = p;
+    if (rows != 0) {
+      state_ = State::after_value;
+      value_run_ = value_run;
+      close_run_ = close_run;
+    }
+    row_gap_run_ = gap_run;
+    return rows;
   }
 
   // The same for an element whose start_array was the last token: its
   // numbers and its end are read, and the array is closed again.
   OSTREL_TOKEN_PATH bool rest_of_number_row(std::vector<JSON_packed_numbers::Number>& numbers)
   {
-    if (!row_rest(at_, numbers, numbers.size()))
+    const std::size_t count = numbers.size();
+    std::uint32_t value_run = value_run_;
+    std::uint32_t close_run = close_run_;
+    const char* const end = row_body(at_, numbers, value_run, close_run);
+    if (end == nullptr) {
+      numbers.resize(count);
       return false;
+    }
+    value_run_ = value_run;
+    close_run_ = close_run;
+    at_ = end;
+    state_ = State::after_value;
     open_.pop_back();
     return true;
   }
 
 private:
-  // From just after a row's '[': its numbers and its ']'. A row that is
-  // not one leaves the reader at from.
-  OSTREL_TOKEN_PATH bool row_rest(const char* from, std::vector<JSON_packed_numbers::Number>& numbers,
-                                  std::size_t count)
+  // From just after a row's '[': its numbers, appended, and its ']'. Just
+  // after the ']', or none when the element is no row (some of its numbers
+  // may have been appended). The runs of blanks in a row are those of the
+  // rows before it in most indented text: guessed from them, and kept in
+  // registers while the rows are read.
+  OSTREL_TOKEN_PATH const char* row_body(const char* q, std::vector<JSON_packed_numbers::Number>& numbers,
+                                         std::uint32_t& value_run, std::uint32_t& close_run) const
   {
-    // Kept in registers: the reader's own fields are written once, at the
-    // end of the row.
-    // The runs of blanks in a row are those of the rows before it in most
-    // indented text: kept in registers while the row is read.
-    std::uint32_t value_run = value_run_;
-    std::uint32_t close_run = close_run_;
-    const char* q = guessed_run_end(at_, value_run);
+    q = guessed_run_end(q, value_run);
     unsigned c = static_cast<unsigned char>(*q);
     if (c != ']') {
       for (;;) {
         if (c != '-' && !JSON_scan::is_digit(static_cast<int>(c)))
-          return back_to(from, numbers, count);
+          return nullptr;
         const char* const start = q;
         const Scanned_number scanned = scan_number(start);
         q = scanned.stop;
@@ -327,30 +368,17 @@ private:
         if (c == ']')
           break;
         if (c != ',')
-          return back_to(from, numbers, count);
+          return nullptr;
         q = guessed_run_end(q + 1, value_run);
         c = static_cast<unsigned char>(*q);
       }
     }
-    value_run_ = value_run;
-    close_run_ = close_run;
-    at_ = q + 1;
-    state_ = State::after_value;
-    return true;
+    return q + 1;
   }
 
   enum class State : std::uint8_t { first_entry, after_value, after_name, done };
 
   [[noreturn]] __attribute__((noinline, cold)) static void decline() { throw Declined{}; }
-
-  // Undoes a partly read row, which the tokens then read instead.
-  bool back_to(const char* from, std::vector<JSON_packed_numbers::Number>& numbers,
-               std::size_t count)
-  {
-    at_ = from;
-    numbers.resize(count);
-    return false;
-  }
 
   // The next byte that is not a blank, the pointer left on it.
   OSTREL_TOKEN_PATH int skip_blanks()
@@ -819,12 +847,9 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       // The rows of a ring, read whole by a reader that can.
       Open_container& top = open.back();
       if (!top.is_object && top.rows_only && top.node != nullptr &&
-          (!top.numbers_only || numbers.size() == top.first_number) && parser.number_row(numbers)) {
+          (!top.numbers_only || numbers.size() == top.first_number) &&
+          parser.number_rows(numbers, row_ends) != 0)
         top.numbers_only = false;
-        do
-          row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
-        while (parser.number_row(numbers));
-      }
     }
     const JSON_iterator::JSON_token token = parser.next_token();
     Open_container& top = open.back();

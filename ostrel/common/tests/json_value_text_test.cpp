@@ -383,3 +383,30 @@ TEST(JSON_value_text, member_names_read_from_text_parser_and_stream_alike)
     }
   }
 }
+
+// A ring's rows are read one after another until an element is no row of
+// numbers: such an element at every position of the ring, of every kind,
+// compact and indented, is read by the tokens from its start, after the
+// rows before it, and the ring reads as through the parser.
+TEST(JSON_value_text, rings_broken_off_at_any_row_read_as_through_the_parser)
+{
+  const std::string others[] = {"[1.5,\"x\"]", "[[2.5]]", "{\"a\":1}", "[]",     "7.25",
+                                "\"s\"",       "null",    "[1.5,{}]", "[3,4,5]", "[-0.5,1e3]"};
+  for (const std::string& other : others) {
+    for (std::size_t at = 0; at <= 4; ++at) {
+      for (const bool indent : {false, true}) {
+        std::string ring;
+        for (std::size_t row = 0; row <= 4; ++row) {
+          if (row != 0)
+            ring += indent ? ",\n      " : ",";
+          ring += row == at ? other : "[" + std::to_string(row) + ".125,-3" + std::to_string(row) + ".5]";
+        }
+        const std::string text = "{\"padding_padding_padding\":0,\"rings\":[[" + ring + "],[" + ring +
+                                 "]],\"after\":[[1.5,2.5]]}";
+        SCOPED_TRACE(text);
+        EXPECT_EQ(outcome_from_parser<JSON_object>(text), outcome_from_text<JSON_object>(text));
+        EXPECT_TRUE(Own_reader::takes(text));
+      }
+    }
+  }
+}
