@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -45,15 +46,65 @@ public:
   static constexpr std::size_t threshold = 16;
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
+  // The index works on positions only: name_at(position) gives the name of
+  // the member at a position, from an object's list or from the entries a
+  // tree being read keeps until the object is complete (the _by forms).
+
   // Indexes the first count members, whose names are unique.
-  JSON_member_index(const Member* members, std::size_t count);
+  template <class Name_at>
+  JSON_member_index(std::size_t count, const Name_at& name_at)
+  {
+    std::size_t table_size = 64;
+    while (table_size < 2 * count)
+      table_size *= 2;
+    table_.assign(table_size, 0);
+    for (std::size_t i = 0; i < count; ++i)
+      place_(name_at, i);
+    count_ = count;
+  }
+  JSON_member_index(const Member* members, std::size_t count)
+      : JSON_member_index(count, Member_names{members})
+  {
+  }
 
   // The position of the member with the name, or none.
-  std::size_t find(const Member* members, std::string_view name) const;
+  template <class Name_at>
+  std::size_t find_by(const Name_at& name_at, std::string_view name) const
+  {
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t slot = hash_of_(name) & mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t entry = table_[slot];
+      if (entry == 0)
+        return none;
+      if (same_name(name_at(entry - 1), name))
+        return entry - 1;
+    }
+  }
+  std::size_t find(const Member* members, std::string_view name) const
+  {
+    return find_by(Member_names{members}, name);
+  }
+
   // Adds the member at position, whose name is not indexed yet.
-  void insert(const Member* members, std::size_t position);
+  template <class Name_at>
+  void insert_by(const Name_at& name_at, std::size_t position)
+  {
+    if (2 * (count_ + 1) > table_.size())
+      rehash_(name_at, 2 * table_.size());
+    place_(name_at, position);
+    ++count_;
+  }
+  void insert(const Member* members, std::size_t position)
+  {
+    insert_by(Member_names{members}, position);
+  }
 
 private:
+  struct Member_names {
+    const Member* members;
+    std::string_view operator()(std::size_t i) const { return members[i].first; }
+  };
+
   template <class Word>
   static Word word_(const char* at)
   {
@@ -62,8 +113,27 @@ private:
     return word;
   }
 
-  void rehash_(const Member* members, std::size_t table_size);
-  void place_(const Member* members, std::size_t position);
+  static std::size_t hash_of_(std::string_view name) { return std::hash<std::string_view>()(name); }
+
+  template <class Name_at>
+  void rehash_(const Name_at& name_at, std::size_t table_size)
+  {
+    std::vector<std::uint32_t> old(table_size, 0);
+    old.swap(table_);
+    for (const std::uint32_t entry : old) {
+      if (entry != 0)
+        place_(name_at, entry - 1);
+    }
+  }
+  template <class Name_at>
+  void place_(const Name_at& name_at, std::size_t position)
+  {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t slot = hash_of_(name_at(position)) & mask;
+    while (table_[slot] != 0)
+      slot = (slot + 1) & mask;
+    table_[slot] = static_cast<std::uint32_t>(position + 1);
+  }
 
   // Member position plus one in each used slot, 0 in free ones; the size is
   // a power of two at least twice the member count.

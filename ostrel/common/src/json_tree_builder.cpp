@@ -66,6 +66,10 @@ struct Open_container {
   // An array whose elements so far are all arrays of numbers only, which
   // wait as their numbers and the end of each on the row stack.
   bool rows_only;
+  // Of an object not indexed: a bit for each name among its members (see
+  // name_bit), so that a name not met before is known new without
+  // comparing it with each earlier one.
+  std::uint64_t names_seen = 0;
   // Its first entry on the scratch stack of its kind.
   std::size_t first;
   std::size_t first_number;
@@ -116,11 +120,37 @@ void place_scalar(JSON_value_ptr& slot, JSON_tree_storage& storage, Scalar_owner
 
 // A string whose text is inside it, as short strings are: destroying it
 // frees nothing.
-bool is_held_in_place(const std::string& text)
+const std::size_t in_place_capacity = std::string().capacity();
+
+bool is_held_in_place(const std::string& text) { return text.capacity() <= in_place_capacity; }
+
+// One of 64 bits for a member name, from its size and its first and last
+// bytes: the names of an object's few members seldom share one.
+std::uint64_t name_bit(std::string_view name)
 {
-  static const std::size_t in_place_capacity = std::string().capacity();
-  return text.capacity() <= in_place_capacity;
+  const unsigned first = name.empty() ? 0u : static_cast<unsigned char>(name.front());
+  const unsigned last = name.empty() ? 0u : static_cast<unsigned char>(name.back());
+  return std::uint64_t(1) << ((name.size() * 7 + first * 3 + last) & 63);
 }
+
+// Whether the tokens' views of names stay valid until the tree is read.
+bool views_outlive_tokens(const JSON_parser& parser) { return parser.views_outlive_tokens(); }
+template <class Tokens>
+bool views_outlive_tokens(const Tokens&)
+{
+  return true;  // the text reader's views are of the whole text
+}
+
+// A member of an object still being read: its name as a view of the text
+// when that outlives the reading, or else (a name with escapes, or one
+// read from a stream) by its position among the names the builder keeps.
+// The member's name is made only once, in its place in the object's list,
+// when the object is complete.
+struct Pending_member {
+  const char* name;  // none for a kept name
+  std::size_t size;  // or the kept name's position
+  JSON_value_ptr value;
+};
 
 // Moves the scratch entries from first on into the container's list: into
 // the tree's storage, or into storage of the root's own, so that the root,
@@ -222,55 +252,96 @@ public:
   }
   std::int64_t current_int64_value() const { return JSON_scan::integer_token_value(start_, stop_); }
 
-  // The next element of the open array if it is an array of numbers only,
-  // such as a coordinate pair, read whole: its numbers are appended and the
-  // reader stands after it. False, with nothing read or appended, for any
-  // other element or the array's end.
-  OSTREL_TOKEN_PATH bool number_row(std::vector<JSON_packed_numbers::Number>& numbers)
+  // The next elements of the open array as long as they are arrays of
+  // numbers only, such as a ring's coordinate pairs, each read whole: their
+  // numbers are appended, the end of each among them is appended to
+  // row_ends, and the reader stands after the last. The count of rows read;
+  // the first element that is none is left to the tokens, with nothing of
+  // it read or appended. The position stays in a register from one row to
+  // the next: stored in the reader after each row and loaded again before
+  // the next, it made every row wait for that store.
+  OSTREL_TOKEN_PATH std::size_t number_rows(std::vector<JSON_packed_numbers::Number>& numbers,
+                                            std::vector<std::uint32_t>& row_ends)
   {
-    const char* const from = at_;
-    const std::size_t count = numbers.size();
-    int c = skip_blanks();
-    if (state_ == State::after_value) {
-      if (c != ',')
-        return back_to(from, numbers, count);
-      at_ = guessed_run_end(at_ + 1, row_gap_run_);
-      c = static_cast<unsigned char>(*at_);
+    const char* p = at_;
+    bool after_value = state_ == State::after_value;
+    std::uint32_t value_run = value_run_;
+    std::uint32_t close_run = close_run_;
+    std::uint32_t gap_run = row_gap_run_;
+    std::size_t rows = 0;
+    for (;;) {
+      const char* const from = p;
+      const std::size_t count = numbers.size();
+      p = significant(p);
+      unsigned c = static_cast<unsigned char>(*p);
+      if (after_value) {
+        if (c != ',') {
+          p = from;
+          break;
+        }
+        p = guessed_run_end(p + 1, gap_run);
+        c = static_cast<unsigned char>(*p);
+      }
+      if (c != '[') {
+        p = from;
+        break;
+      }
+      const char* const end = row_body(p + 1, numbers, value_run, close_run);
+      if (end == nullptr) {
+        numbers.resize(count);
+        p = from;
+        break;
+      }
+      p = end;
+      after_value = true;
+      row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
+      ++rows;
     }
-    if (c != '[')
-      return back_to(from, numbers, count);
-    ++at_;
-    return row_rest(from, numbers, count);
+    at_ = p;
+    if (rows != 0) {
+      state_ = State::after_value;
+      value_run_ = value_run;
+      close_run_ = close_run;
+    }
+    row_gap_run_ = gap_run;
+    return rows;
   }
 
   // The same for an element whose start_array was the last token: its
   // numbers and its end are read, and the array is closed again.
   OSTREL_TOKEN_PATH bool rest_of_number_row(std::vector<JSON_packed_numbers::Number>& numbers)
   {
-    if (!row_rest(at_, numbers, numbers.size()))
+    const std::size_t count = numbers.size();
+    std::uint32_t value_run = value_run_;
+    std::uint32_t close_run = close_run_;
+    const char* const end = row_body(at_, numbers, value_run, close_run);
+    if (end == nullptr) {
+      numbers.resize(count);
       return false;
+    }
+    value_run_ = value_run;
+    close_run_ = close_run;
+    at_ = end;
+    state_ = State::after_value;
     open_.pop_back();
     return true;
   }
 
 private:
-  // From just after a row's '[': its numbers and its ']'. A row that is
-  // not one leaves the reader at from.
-  OSTREL_TOKEN_PATH bool row_rest(const char* from, std::vector<JSON_packed_numbers::Number>& numbers,
-                                  std::size_t count)
+  // From just after a row's '[': its numbers, appended, and its ']'. Just
+  // after the ']', or none when the element is no row (some of its numbers
+  // may have been appended). The runs of blanks in a row are those of the
+  // rows before it in most indented text: guessed from them, and kept in
+  // registers while the rows are read.
+  OSTREL_TOKEN_PATH const char* row_body(const char* q, std::vector<JSON_packed_numbers::Number>& numbers,
+                                         std::uint32_t& value_run, std::uint32_t& close_run) const
   {
-    // Kept in registers: the reader's own fields are written once, at the
-    // end of the row.
-    // The runs of blanks in a row are those of the rows before it in most
-    // indented text: kept in registers while the row is read.
-    std::uint32_t value_run = value_run_;
-    std::uint32_t close_run = close_run_;
-    const char* q = guessed_run_end(at_, value_run);
+    q = guessed_run_end(q, value_run);
     unsigned c = static_cast<unsigned char>(*q);
     if (c != ']') {
       for (;;) {
         if (c != '-' && !JSON_scan::is_digit(static_cast<int>(c)))
-          return back_to(from, numbers, count);
+          return nullptr;
         const char* const start = q;
         const Scanned_number scanned = scan_number(start);
         q = scanned.stop;
@@ -297,30 +368,17 @@ private:
         if (c == ']')
           break;
         if (c != ',')
-          return back_to(from, numbers, count);
+          return nullptr;
         q = guessed_run_end(q + 1, value_run);
         c = static_cast<unsigned char>(*q);
       }
     }
-    value_run_ = value_run;
-    close_run_ = close_run;
-    at_ = q + 1;
-    state_ = State::after_value;
-    return true;
+    return q + 1;
   }
 
   enum class State : std::uint8_t { first_entry, after_value, after_name, done };
 
   [[noreturn]] __attribute__((noinline, cold)) static void decline() { throw Declined{}; }
-
-  // Undoes a partly read row, which the tokens then read instead.
-  bool back_to(const char* from, std::vector<JSON_packed_numbers::Number>& numbers,
-               std::size_t count)
-  {
-    at_ = from;
-    numbers.resize(count);
-    return false;
-  }
 
   // The next byte that is not a blank, the pointer left on it.
   OSTREL_TOKEN_PATH int skip_blanks()
@@ -347,8 +405,14 @@ private:
     if (static_cast<unsigned char>(*p) > ' ')
       return p;
     if (end_ - p >= 32) {
-      const unsigned other = ~(JSON_scan::blank_mask16(p) | JSON_scan::blank_mask16(p + 16) << 16);
-      // Blanks up to the guess, and something else there.
+      // Blanks up to the guess, and something else there. A guess of less
+      // than sixteen, such as the indentation of a ring's rows at the
+      // depth of a feature's geometry, is checked on the first sixteen
+      // bytes alone.
+      const unsigned first_other = ~JSON_scan::blank_mask16(p) & 0xFFFFu;
+      if (guess < 16 && (first_other & ((2u << guess) - 1)) == 1u << guess)
+        return p + guess;
+      const unsigned other = first_other | (~JSON_scan::blank_mask16(p + 16) & 0xFFFFu) << 16;
       if ((other & ((2u << guess) - 1)) == 1u << guess)
         return p + guess;
       if (other != 0) {
@@ -638,7 +702,14 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
   Scalar_owners owners(storage);
   std::vector<Open_container> open;
   open.reserve(20);
-  std::vector<Member> members;
+  std::vector<Pending_member> members;
+  const bool views_last = views_outlive_tokens(parser);
+  // The names of pending members that are not views of the text.
+  std::vector<std::string> kept_names;
+  auto name_of = [&kept_names](const Pending_member& member) {
+    return member.name != nullptr ? std::string_view(member.name, member.size)
+                                  : std::string_view(kept_names[member.size]);
+  };
   // The bare value of each member on the stack, if its value is a scalar
   // in an object other than the root.
   std::vector<JSON_value*> bare;
@@ -700,6 +771,15 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
     row.first_row_end = row_ends.size();
   };
 
+  // The current string token as a value: one without escapes is copied
+  // straight from the text.
+  auto new_string = [&]() -> JSON_string* {
+    std::string_view plain;
+    if (parser.current_string_view(plain))
+      return storage->add_string(plain.data(), plain.size());
+    return storage->add_string(parser.current_string());
+  };
+
   // Makes the value of the current token in an empty slot. A container
   // comes out empty and is opened, so that its content is read next; its
   // entries will follow the entries of its parent that are already on the
@@ -719,7 +799,7 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       break;
     }
     case JSON_parser::value_string:
-      place_in(slot, owners, storage->add_string(parser.current_string()));
+      place_in(slot, owners, new_string());
       break;
     case JSON_parser::value_double:
       place_scalar<JSON_number>(slot, *storage, owners, parser.current_double_value());
@@ -746,7 +826,7 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
   auto new_scalar = [&](JSON_iterator::JSON_token token) -> JSON_value* {
     switch (token) {
     case JSON_parser::value_string:
-      return storage->add_string(parser.current_string());
+      return new_string();
     case JSON_parser::value_double:
       return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_double_value());
     case JSON_parser::value_int32:
@@ -767,12 +847,9 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       // The rows of a ring, read whole by a reader that can.
       Open_container& top = open.back();
       if (!top.is_object && top.rows_only && top.node != nullptr &&
-          (!top.numbers_only || numbers.size() == top.first_number) && parser.number_row(numbers)) {
+          (!top.numbers_only || numbers.size() == top.first_number) &&
+          parser.number_rows(numbers, row_ends) != 0)
         top.numbers_only = false;
-        do
-          row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
-        while (parser.number_row(numbers));
-      }
     }
     const JSON_iterator::JSON_token token = parser.next_token();
     Open_container& top = open.back();
@@ -784,16 +861,47 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
         // which stay the same in the object's list.
         const std::size_t count = members.size() - top.first;
         JSON_value* const* const values = bare.data() + top.first;
+        Pending_member* const pending = members.data() + top.first;
         if (std::any_of(values, values + count, [](const JSON_value* value) { return value != nullptr; })) {
           bool owns_nothing = true;
-          for (std::size_t i = 0; i < count && owns_nothing; ++i)
-            owns_nothing = values[i] != nullptr && is_held_in_place(members[top.first + i].first);
+          for (std::size_t i = 0; i < count && owns_nothing; ++i) {
+            owns_nothing = values[i] != nullptr &&
+                           (pending[i].name != nullptr ? pending[i].size <= in_place_capacity
+                                                       : is_held_in_place(kept_names[pending[i].size]));
+          }
           object.bare_ = JSON_bare_members::make(
               storage->allocate_entries(JSON_bare_members::size_for(count)), *storage, values, count,
               owns_nothing);
         }
         bare.resize(top.first);
-        move_entries(members, top.first, object.members_, entry_storage);
+        // The object's kept names are the last ones kept: nested objects
+        // have let go of theirs already.
+        std::size_t first_kept = kept_names.size();
+        auto make_member = [&](void* room, Pending_member& member) {
+          if (member.name != nullptr)
+            return new (room) Member(std::piecewise_construct,
+                                     std::forward_as_tuple(member.name, member.size),
+                                     std::forward_as_tuple(std::move(member.value)));
+          first_kept = std::min(first_kept, member.size);
+          return new (room) Member(std::move(kept_names[member.size]), std::move(member.value));
+        };
+        if (entry_storage == nullptr) {
+          // The root's members, in storage of their own (see move_entries).
+          object.members_.reserve(count);
+          alignas(Member) unsigned char room[sizeof(Member)];
+          for (std::size_t i = 0; i < count; ++i) {
+            Member* const member = make_member(room, pending[i]);
+            object.members_.push_back(std::move(*member));
+            member->~Member();
+          }
+        } else if (count != 0) {
+          auto* const room = static_cast<Member*>(entry_storage->allocate_entries(count * sizeof(Member)));
+          for (std::size_t i = 0; i < count; ++i)
+            make_member(room + i, pending[i]);
+          object.members_.adopt_borrowed(room, count);
+        }
+        kept_names.resize(first_kept);
+        members.resize(top.first);
         open.pop_back();
         continue;
       }
@@ -810,34 +918,43 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       // A later duplicate replaces an earlier member. The member is placed
       // before its value is made, so that a container's own members follow
       // it on the scratch stack.
-      const Member* const first = members.data() + top.first;
       const std::size_t count = members.size() - top.first;
+      const auto name_at = [&members, &name_of, first = top.first](std::size_t i) {
+        return name_of(members[first + i]);
+      };
       std::size_t position = JSON_member_index::none;
       if (object.index_ != nullptr) {
-        position = object.index_->find(first, name);
+        position = object.index_->find_by(name_at, name);
       } else {
-        for (std::size_t i = 0; i < count; ++i) {
-          if (JSON_member_index::same_name(first[i].first, name)) {
-            position = i;
-            break;
+        const std::uint64_t bit = name_bit(name);
+        if ((top.names_seen & bit) != 0) {
+          for (std::size_t i = 0; i < count; ++i) {
+            if (JSON_member_index::same_name(name_at(i), name)) {
+              position = i;
+              break;
+            }
           }
         }
+        top.names_seen |= bit;
       }
       if (position == JSON_member_index::none) {
         position = count;
-        if (plain)
-          members.emplace_back(std::piecewise_construct, std::forward_as_tuple(name.data(), name.size()),
-                               std::forward_as_tuple());
-        else
-          members.emplace_back(std::move(decoded), nullptr);
+        if (plain && views_last) {
+          members.push_back(Pending_member{name.data(), name.size(), nullptr});
+        } else {
+          if (plain)
+            decoded.assign(name.data(), name.size());
+          members.push_back(Pending_member{nullptr, kept_names.size(), nullptr});
+          kept_names.push_back(std::move(decoded));
+        }
         bare.push_back(nullptr);
         if (object.index_ != nullptr)
-          object.index_->insert(members.data() + top.first, position);
+          object.index_->insert_by(name_at, position);
         else if (count + 1 > JSON_member_index::threshold)
-          object.index_ = std::make_unique<JSON_member_index>(members.data() + top.first, count + 1);
+          object.index_ = std::make_unique<JSON_member_index>(count + 1, name_at);
       }
       const JSON_iterator::JSON_token value_token = parser.next_token();
-      JSON_value_ptr& slot = members[top.first + position].second;
+      JSON_value_ptr& slot = members[top.first + position].value;
       slot.reset();  // a duplicate's earlier value
       JSON_value*& bare_value = bare[top.first + position];
       bare_value = nullptr;

@@ -51,6 +51,13 @@ public:
     strings_.back() = value;
     return value;
   }
+  JSON_string* add_string(const char* text, std::size_t size)
+  {
+    strings_.push_back(nullptr);
+    auto* value = new (allocate_scalar(sizeof(JSON_string))) JSON_string(text, size);
+    strings_.back() = value;
+    return value;
+  }
 
   // The control block of a container: while one is alive, the storage
   // holds itself.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -322,6 +323,90 @@ TEST(JSON_value_text, unusual_and_malformed_documents_read_or_fail_as_through_th
       EXPECT_EQ(outcome_from_parser<JSON_object>(text), outcome_from_text<JSON_object>(text));
       const std::string as_array = "[" + text + "]";
       EXPECT_EQ(outcome_from_parser<JSON_array>(as_array), outcome_from_text<JSON_array>(as_array));
+    }
+  }
+}
+
+// String values are copied straight from the text when they hold no
+// escapes, and decoded otherwise: strings of every length around the
+// reader's sixteen-byte steps and the in-place capacity of a string, with
+// an escape at every position, as members of an object and of the root,
+// and as array elements, read as the parser reads them.
+TEST(JSON_value_text, strings_of_every_length_with_escapes_anywhere_read_as_through_the_parser)
+{
+  const char* const escapes[] = {"", "\\\"", "\\\\", "\\n", "\\u00fc", "\\ud83d\\ude00"};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (const char* escape : escapes) {
+      for (std::size_t at = 0; at <= length; at += (*escape == '\0' ? length + 1 : 1)) {
+        std::string body;
+        for (std::size_t i = 0; i < length; ++i)
+          body.push_back(static_cast<char>('a' + i % 26));
+        body.insert(at, escape);
+        const std::string s = "\"" + body + "\"";
+        const std::string text = "{\"root\":" + s + ",\"o\":{\"a\":" + s + ",\"b\":1},\"e\":[" + s +
+                                 "," + s + "],\"" + body + "\":" + s + "}";
+        SCOPED_TRACE(text);
+        EXPECT_EQ(outcome_from_parser<JSON_object>(text), outcome_from_text<JSON_object>(text));
+        EXPECT_TRUE(Own_reader::takes(text));
+        const std::string as_array = "[" + s + "," + text + "]";
+        EXPECT_EQ(outcome_from_parser<JSON_array>(as_array), outcome_from_text<JSON_array>(as_array));
+      }
+    }
+  }
+}
+
+// Member names are made once the object is complete, from views of the
+// text or, for names with escapes and names read from a stream, from the
+// names kept aside meanwhile: objects small and large (indexed), nested
+// between their members, with escaped names and duplicates, read from text,
+// through the parser and from a stream give the same tree.
+TEST(JSON_value_text, member_names_read_from_text_parser_and_stream_alike)
+{
+  auto object = [](int count, const std::string& inner) {
+    std::string text = "{";
+    for (int i = 0; i < count; ++i) {
+      const std::string name = i % 3 == 0 ? "e\\u00fc" + std::to_string(i) : "n" + std::to_string(i);
+      text += "\"" + name + "\":" + (i == count / 2 ? inner : std::to_string(i)) + ",";
+      if (i % 5 == 4)
+        text += "\"" + name + "\":\"again\",";  // a duplicate
+    }
+    return text + "\"a name longer than sixteen bytes\\t\":true}";
+  };
+  for (const int outer : {1, 4, 16, 17, 40}) {
+    for (const int inner : {0, 3, 17, 30}) {
+      const std::string text = object(outer, object(inner, "[[1.5,2.5]]"));
+      SCOPED_TRACE(text);
+      const std::string from_text = outcome_from_text<JSON_object>(text);
+      EXPECT_EQ(outcome_from_parser<JSON_object>(text), from_text);
+      std::istringstream stream(text);
+      EXPECT_EQ(described(JSON_object(stream)), from_text);
+    }
+  }
+}
+
+// A ring's rows are read one after another until an element is no row of
+// numbers: such an element at every position of the ring, of every kind,
+// compact and indented, is read by the tokens from its start, after the
+// rows before it, and the ring reads as through the parser.
+TEST(JSON_value_text, rings_broken_off_at_any_row_read_as_through_the_parser)
+{
+  const std::string others[] = {"[1.5,\"x\"]", "[[2.5]]", "{\"a\":1}", "[]",     "7.25",
+                                "\"s\"",       "null",    "[1.5,{}]", "[3,4,5]", "[-0.5,1e3]"};
+  for (const std::string& other : others) {
+    for (std::size_t at = 0; at <= 4; ++at) {
+      for (const bool indent : {false, true}) {
+        std::string ring;
+        for (std::size_t row = 0; row <= 4; ++row) {
+          if (row != 0)
+            ring += indent ? ",\n      " : ",";
+          ring += row == at ? other : "[" + std::to_string(row) + ".125,-3" + std::to_string(row) + ".5]";
+        }
+        const std::string text = "{\"padding_padding_padding\":0,\"rings\":[[" + ring + "],[" + ring +
+                                 "]],\"after\":[[1.5,2.5]]}";
+        SCOPED_TRACE(text);
+        EXPECT_EQ(outcome_from_parser<JSON_object>(text), outcome_from_text<JSON_object>(text));
+        EXPECT_TRUE(Own_reader::takes(text));
+      }
     }
   }
 }

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -111,8 +112,17 @@ struct JSON_packed_header {
   {
     static constexpr double powers_of_ten[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double magnitude = static_cast<double>(bits) / powers_of_ten[kind >> 12];
-    return (kind & kept_negative) != 0 ? -magnitude : magnitude;
+    // The digits are fewer than 16, so the signed conversion, one
+    // instruction, is exact; the sign is set without a branch, which mixed
+    // signs would mispredict.
+    const double magnitude =
+        static_cast<double>(static_cast<std::int64_t>(bits)) / powers_of_ten[kind >> 12];
+    std::uint64_t value_bits;
+    std::memcpy(&value_bits, &magnitude, sizeof value_bits);
+    value_bits ^= static_cast<std::uint64_t>(kind & kept_negative) << 62;
+    double value;
+    std::memcpy(&value, &value_bits, sizeof value);
+    return value;
   }
 
   // The numbers follow the header as their bits, then one kind each; rows
@@ -373,6 +383,11 @@ public:
   const std::string& get_string() const { return value_; }
 
 private:
+  friend class JSON_tree_storage;
+  // A string read from text without escapes: its characters are copied
+  // once, into the value, rather than into a string that is then moved in.
+  JSON_string(const char* text, std::size_t size) : value_(text, size) {}
+
   std::string value_;
 };
 
