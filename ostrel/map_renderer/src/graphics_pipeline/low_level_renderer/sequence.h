@@ -235,11 +235,15 @@ public:
   // added).
   static void add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences,
                                 const std::shared_ptr<Graphic_buffer>& buffer);
-  // The sequence's own step of an addition: false (logged "Already in
-  // buffer") when it is in a buffer already; throws, still out of any
-  // buffer, when its index use differs from the buffer's. For the buffer's
-  // batch addition and add_to_buffer.
-  bool join_(const Graphic_buffer& buffer);
+  // The sequence's own step of an addition, which the buffer takes: false
+  // (logged "Already in buffer") when it is in a buffer already; throws,
+  // still out of any buffer, when its index use differs from the buffer's.
+  // Made under the sequence's mutex, which also guards its record of its
+  // buffer: with `recorded` given, a sequence that has never been in a
+  // buffer is recorded as the buffer's (no block yet) in the same hold and
+  // *recorded set, so that an addition takes the mutex once and makes no
+  // atomic step of its own on the flag.
+  bool join_(Graphic_buffer& buffer, bool* recorded);
   void remove_from_buffer();
   void on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer, std::int32_t start_byte,
                           std::int32_t size);
