@@ -499,6 +499,9 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
       m_draw_order_list.merge_in_order(fresh);
       list_changed = true;
     }
+    // While its entries are still near: the repack below streams the
+    // whole vertex store through the caches.
+    work.clear();
 
     if (!rebuild && !compact && !place_in_draw_order_(device, keys))
       rebuild = true;

@@ -70,7 +70,7 @@ Sequence::~Sequence() = default;
 
 std::weak_ptr<Graphic_buffer> Sequence::weak_buffer_() const
 {
-  std::lock_guard<std::mutex> lock(buffer_mutex_);
+  std::lock_guard<Record_lock> lock(buffer_mutex_);
   return buffer_;
 }
 
@@ -460,7 +460,7 @@ bool Sequence::join_(Graphic_buffer& buffer, bool* recorded)
   {
     // Every claim of the flag is made under the mutex, so that two
     // additions cannot both take it; a removal's clearing needs no mutex.
-    std::lock_guard<std::mutex> lock(buffer_mutex_);
+    std::lock_guard<Record_lock> lock(buffer_mutex_);
     if (!in_buffer_.load(std::memory_order_relaxed)) {
       if (vertices_.use_index_buffer() != buffer.use_index_buffer())
         throw Common::Invalid_argument_exception(
@@ -502,7 +502,7 @@ void Sequence::on_added_to_buffer(std::weak_ptr<Graphic_buffer> buffer, const Gr
                                   std::int32_t start_byte, std::int32_t size)
 {
   {
-    std::lock_guard<std::mutex> lock(buffer_mutex_);
+    std::lock_guard<Record_lock> lock(buffer_mutex_);
     buffer_ = std::move(buffer);
     // Each store publishes one value of its own, so release order is
     // enough; a full fence per store is a cost paid for every sequence.
@@ -531,7 +531,7 @@ void Sequence::on_removed_from_buffer(const Graphic_buffer& from)
 void Sequence::on_removed_from_buffer(const Graphic_buffer& from, std::uint32_t membership)
 {
   {
-    std::lock_guard<std::mutex> lock(buffer_mutex_);
+    std::lock_guard<Record_lock> lock(buffer_mutex_);
     if (owner_.load() != &from || membership_.load() != membership)
       return;
     buffer_.reset();

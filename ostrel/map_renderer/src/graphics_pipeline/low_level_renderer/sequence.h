@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -354,7 +355,24 @@ private:
   Sequence_z_order z_order_;
   Sequence_vertex_list vertices_;
   std::weak_ptr<Graphic_buffer> buffer_;
-  mutable std::mutex buffer_mutex_;
+  // Guards buffer_ and the membership changes. Held for a few stores at a
+  // time, so a flag spun on (yielding) serves: a mutex's lock and unlock
+  // would each cost a call and an atomic step, paid by every sequence a
+  // buffer adds.
+  class Record_lock {
+  public:
+    void lock() noexcept
+    {
+      while (held_.exchange(true, std::memory_order_acquire))
+        while (held_.load(std::memory_order_relaxed))
+          std::this_thread::yield();
+    }
+    void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+  private:
+    std::atomic<bool> held_{false};
+  };
+  mutable Record_lock buffer_mutex_;
 
   std::shared_ptr<Texture_mosaic> texture_mosaic_;
   std::uint8_t base_alpha_ = 255;
