@@ -179,11 +179,10 @@ bool Graphic_buffer::in_draw_order_(const std::shared_ptr<Sequence>& sequence) c
 
 void Graphic_buffer::add_to_buffer(std::shared_ptr<Sequence> sequence)
 {
-  if (sequence->use_index_buffer() != use_index_buffer())
-    throw Common::Invalid_argument_exception(
-        "Tried to add a sequence that is not compatible with index buffers usage", component);
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  add_locked_(std::move(sequence), nullptr);
+  bool recorded = false;
+  if (sequence->join_(*this, &recorded))
+    add_locked_(std::move(sequence), nullptr, recorded);
 }
 
 void Graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences)
@@ -203,19 +202,20 @@ void Graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequenc
     if (i + prefetch_distance < count)
       sequences[i + prefetch_distance]->prefetch_for_joining_();
     const auto& sequence = sequences[i];
-    if (sequence->join_(*this))
-      add_locked_(sequence, &added.bytes);
+    bool recorded = false;
+    if (sequence->join_(*this, &recorded))
+      add_locked_(sequence, &added.bytes, recorded);
   }
 }
 
-void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes* added)
+void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes* added, bool recorded)
 {
   // The reference goes into the queue; the queued entry holds the sequence
   // from there on.
   Sequence& joining = *sequence;
-  // A sequence that has never joined a buffer has no update queued
-  // anywhere: nothing to look up.
-  if (joining.membership() == 0) {
+  // A sequence that had never joined a buffer (its join recorded it as
+  // this one's) has no update queued anywhere: nothing to look up.
+  if (recorded) {
     m_pending_updates.push_new(Pending{std::move(sequence), put_add, joining.z_order()});
     if (added) {
       added->vertex += joining.vertices().vertex_bytes();
@@ -223,7 +223,6 @@ void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes
     } else {
       track_data_sizes_(joining, 0, 0, false);
     }
-    joining.on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
     return;
   }
   auto inserted = m_pending_updates.try_emplace(Pending{std::move(sequence), put_add, joining.z_order()});
@@ -470,8 +469,12 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     for (std::size_t i = 0; i < work.size(); ++i) {
       Pending& entry = work[i];
       if (entry.type != put_remove) {
-        keys.push_back(
-            Draw_order_list::Key{entry.z, entry.sequence.get(), static_cast<std::uint32_t>(i)});
+        // Written in place: a key built aside and copied in is read back
+        // wider than it was written, which stalls on every entry.
+        Draw_order_list::Key& key = keys.emplace_back();
+        key.z = entry.z;
+        key.sequence = entry.sequence.get();
+        key.index = static_cast<std::uint32_t>(i);
         continue;
       }
       if (Draw_order_list::Entry* listed = m_draw_order_list.find(entry.sequence.get(), entry.z)) {
@@ -496,6 +499,9 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
       m_draw_order_list.merge_in_order(fresh);
       list_changed = true;
     }
+    // While its entries are still near: the repack below streams the
+    // whole vertex store through the caches.
+    work.clear();
 
     if (!rebuild && !compact && !place_in_draw_order_(device, keys))
       rebuild = true;

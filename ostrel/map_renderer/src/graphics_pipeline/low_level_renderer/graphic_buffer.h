@@ -125,7 +125,8 @@ public:
   void reverse_visit_sequences(const std::shared_ptr<HAL::Device>& device,
                                Sequence_visitor& visitor, Allow_throttling allow);
 
-  // Reached through Sequence::add_to_buffer and remove_from_buffer. Taken
+  // Reached through Sequence::add_to_buffer and remove_from_buffer; an
+  // addition takes the sequence's own step (Sequence::join_) itself. Taken
   // by value: a sequence's own call hands over the reference it has just
   // made, which the pending queue keeps, instead of the queue taking one
   // more and the call's going again.
@@ -251,10 +252,11 @@ protected:
     std::int64_t vertex = 0;
     std::int64_t index = 0;
   };
-  // One addition, with the pending mutex held. A new member's sizes go to
-  // `added` when given (the caller counts them), else straight to the
-  // totals.
-  void add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes* added);
+  // One addition, with the pending mutex held, of a sequence that has
+  // taken its own step (Sequence::join_; `recorded` as it said). A new
+  // member's sizes go to `added` when given (the caller counts them), else
+  // straight to the totals.
+  void add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes* added, bool recorded);
   bool in_draw_order_(const std::shared_ptr<Sequence>& sequence) const;
   std::int32_t vbo_size_for_(std::int64_t data_bytes) const;
   void requeue_as_adds_(const std::vector<std::shared_ptr<Sequence>>& sequences);

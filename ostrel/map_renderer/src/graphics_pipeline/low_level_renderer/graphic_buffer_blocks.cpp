@@ -20,7 +20,10 @@ namespace Map_renderer {
 
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
-constexpr std::ptrdiff_t prefetch_distance = 16;
+// How many sequences ahead the repack asks for a vertex list's words (and
+// twice as far for its header): the copy of each takes little time, and
+// words still on their way from memory hold up the whole pass.
+constexpr std::ptrdiff_t prefetch_distance = 32;
 }  // namespace
 
 std::int32_t Graphic_buffer::vbo_size_for_(std::int64_t data_bytes) const

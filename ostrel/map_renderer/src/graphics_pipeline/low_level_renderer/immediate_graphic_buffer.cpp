@@ -54,9 +54,9 @@ void Immediate_graphic_buffer::give_block_(const std::shared_ptr<Sequence>& sequ
 
 void Immediate_graphic_buffer::add_to_buffer(std::shared_ptr<Sequence> sequence)
 {
-  if (sequence->use_index_buffer() != use_index_buffer())
-    throw Common::Invalid_argument_exception(
-        "Tried to add a sequence that is not compatible with index buffers usage", component);
+  // Recorded as this buffer's member once it has its block.
+  if (!sequence->join_(*this, nullptr))
+    return;
   std::lock_guard<std::mutex> record(record_mutex_);
   pending_flags_.fetch_or(pending_content);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);

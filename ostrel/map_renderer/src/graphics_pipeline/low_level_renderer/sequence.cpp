@@ -70,7 +70,7 @@ Sequence::~Sequence() = default;
 
 std::weak_ptr<Graphic_buffer> Sequence::weak_buffer_() const
 {
-  std::lock_guard<std::mutex> lock(buffer_mutex_);
+  std::lock_guard<Record_lock> lock(buffer_mutex_);
   return buffer_;
 }
 
@@ -445,8 +445,8 @@ Sequence::to_multi_path_(const std::shared_ptr<Geometry::Geometry>& geometry)
 
 void Sequence::add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer)
 {
-  if (join_(*buffer))
-    buffer->add_to_buffer(shared_from_this());
+  // The buffer takes the sequence's own step (join_) under its own lock.
+  buffer->add_to_buffer(shared_from_this());
 }
 
 void Sequence::add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences,
@@ -455,19 +455,33 @@ void Sequence::add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& s
   buffer->add_all_to_buffer(sequences);
 }
 
-bool Sequence::join_(const Graphic_buffer& buffer)
+bool Sequence::join_(Graphic_buffer& buffer, bool* recorded)
 {
-  if (in_buffer_.exchange(true)) {
-    // Adding again would count its sizes twice in the buffer.
-    Platform::log_print(Platform::log_error, "Ostrel", "Already in buffer");
-    return false;
+  {
+    // Every claim of the flag is made under the mutex, so that two
+    // additions cannot both take it; a removal's clearing needs no mutex.
+    std::lock_guard<Record_lock> lock(buffer_mutex_);
+    if (!in_buffer_.load(std::memory_order_relaxed)) {
+      if (vertices_.use_index_buffer() != buffer.use_index_buffer())
+        throw Common::Invalid_argument_exception(
+            "Sequence index buffer usage does not match Graphic buffer usage", component);
+      in_buffer_.store(true, std::memory_order_release);
+      if (recorded) {
+        // One never in a buffer has no block and no removal on its way
+        // anywhere: it is the buffer's at once.
+        *recorded = membership_.load(std::memory_order_relaxed) == 0;
+        if (*recorded) {
+          buffer_ = buffer.weak_from_this();
+          owner_.store(&buffer, std::memory_order_release);
+          membership_.store(1, std::memory_order_release);
+        }
+      }
+      return true;
+    }
   }
-  if (vertices_.use_index_buffer() != buffer.use_index_buffer()) {
-    in_buffer_.store(false);
-    throw Common::Invalid_argument_exception(
-        "Sequence index buffer usage does not match Graphic buffer usage", component);
-  }
-  return true;
+  // Adding again would count its sizes twice in the buffer.
+  Platform::log_print(Platform::log_error, "Ostrel", "Already in buffer");
+  return false;
 }
 
 void Sequence::remove_from_buffer()
@@ -488,7 +502,7 @@ void Sequence::on_added_to_buffer(std::weak_ptr<Graphic_buffer> buffer, const Gr
                                   std::int32_t start_byte, std::int32_t size)
 {
   {
-    std::lock_guard<std::mutex> lock(buffer_mutex_);
+    std::lock_guard<Record_lock> lock(buffer_mutex_);
     buffer_ = std::move(buffer);
     // Each store publishes one value of its own, so release order is
     // enough; a full fence per store is a cost paid for every sequence.
@@ -517,7 +531,7 @@ void Sequence::on_removed_from_buffer(const Graphic_buffer& from)
 void Sequence::on_removed_from_buffer(const Graphic_buffer& from, std::uint32_t membership)
 {
   {
-    std::lock_guard<std::mutex> lock(buffer_mutex_);
+    std::lock_guard<Record_lock> lock(buffer_mutex_);
     if (owner_.load() != &from || membership_.load() != membership)
       return;
     buffer_.reset();

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -235,11 +236,15 @@ public:
   // added).
   static void add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences,
                                 const std::shared_ptr<Graphic_buffer>& buffer);
-  // The sequence's own step of an addition: false (logged "Already in
-  // buffer") when it is in a buffer already; throws, still out of any
-  // buffer, when its index use differs from the buffer's. For the buffer's
-  // batch addition and add_to_buffer.
-  bool join_(const Graphic_buffer& buffer);
+  // The sequence's own step of an addition, which the buffer takes: false
+  // (logged "Already in buffer") when it is in a buffer already; throws,
+  // still out of any buffer, when its index use differs from the buffer's.
+  // Made under the sequence's mutex, which also guards its record of its
+  // buffer: with `recorded` given, a sequence that has never been in a
+  // buffer is recorded as the buffer's (no block yet) in the same hold and
+  // *recorded set, so that an addition takes the mutex once and makes no
+  // atomic step of its own on the flag.
+  bool join_(Graphic_buffer& buffer, bool* recorded);
   void remove_from_buffer();
   void on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer, std::int32_t start_byte,
                           std::int32_t size);
@@ -350,7 +355,24 @@ private:
   Sequence_z_order z_order_;
   Sequence_vertex_list vertices_;
   std::weak_ptr<Graphic_buffer> buffer_;
-  mutable std::mutex buffer_mutex_;
+  // Guards buffer_ and the membership changes. Held for a few stores at a
+  // time, so a flag spun on (yielding) serves: a mutex's lock and unlock
+  // would each cost a call and an atomic step, paid by every sequence a
+  // buffer adds.
+  class Record_lock {
+  public:
+    void lock() noexcept
+    {
+      while (held_.exchange(true, std::memory_order_acquire))
+        while (held_.load(std::memory_order_relaxed))
+          std::this_thread::yield();
+    }
+    void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+  private:
+    std::atomic<bool> held_{false};
+  };
+  mutable Record_lock buffer_mutex_;
 
   std::shared_ptr<Texture_mosaic> texture_mosaic_;
   std::uint8_t base_alpha_ = 255;

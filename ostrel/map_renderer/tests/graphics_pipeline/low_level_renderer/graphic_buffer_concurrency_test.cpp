@@ -2,6 +2,7 @@
 // moves, rotations, vertex transfers, removals and re-adds) while the
 // render thread visits the buffer; afterwards one visit brings the buffer
 // to rest with every sequence drawn from a block of its current size.
+// Fresh sequences raced into two buffers at once each join exactly one.
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 
 #include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
@@ -9,9 +10,12 @@
 
 #include "../../gl_host.h"
 
+#include "platform/system_log.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -127,4 +131,78 @@ TEST(Graphic_buffer_concurrency, builders_change_sequences_while_the_render_thre
     }
   EXPECT_EQ(total, buffer->sequence_bytes_total());
   EXPECT_EQ(static_cast<std::size_t>(threads * per_thread), buffer->draw_order().size());
+}
+
+// The in-buffer flag is claimed under the sequence's own lock: a batch
+// into one buffer and single additions (or a batch) into another, racing
+// over the same fresh sequences, leave each in exactly one of them, which
+// it names as its owner and which counts its bytes once.
+TEST(Graphic_buffer_concurrency, fresh_sequences_raced_into_two_buffers_join_one)
+{
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  if (!device)
+    GTEST_SKIP() << why;
+  for (const bool second_in_one_call : {false, true}) {
+    SCOPED_TRACE(second_in_one_call ? "batch against batch" : "batch against single additions");
+    auto first = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    auto second = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    constexpr int count = 400;
+    std::vector<std::shared_ptr<Sequence>> sequences;
+    std::int32_t bytes = 0;
+    for (int i = 0; i < count; ++i) {
+      auto s = Test_sequence::create();
+      for (int q = 0; q <= i % 3; ++q)
+        s->add_quad(q, i);
+      bytes += s->vertices().vertex_bytes();
+      sequences.push_back(s);
+    }
+    // The second walks the sequences backwards, so that the two meet.
+    std::vector<std::shared_ptr<Sequence>> reversed(sequences.rbegin(), sequences.rend());
+    std::atomic<int> ready{0};
+    auto start_together = [&ready] {
+      ++ready;
+      while (ready.load() < 2)
+        std::this_thread::yield();
+    };
+    // Each sequence is refused once, by whichever buffer comes second.
+    int refused = 0;
+    Platform::set_log_hook([&refused](int, const std::string&, const std::string& m) {
+      refused += m == "Already in buffer";
+    });
+    std::thread batch([&] {
+      start_together();
+      Sequence::add_all_to_buffer(sequences, first);
+    });
+    std::thread other([&] {
+      start_together();
+      if (second_in_one_call) {
+        Sequence::add_all_to_buffer(reversed, second);
+      } else {
+        for (const auto& s : reversed)
+          s->add_to_buffer(second);
+      }
+    });
+    batch.join();
+    other.join();
+    Platform::set_log_hook({});
+    EXPECT_EQ(count, refused);
+
+    for (const auto& buffer : {first, second}) {
+      Counting_visitor visitor;
+      buffer->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
+    }
+    const auto in_first = first->draw_order(), in_second = second->draw_order();
+    EXPECT_EQ(static_cast<std::size_t>(count), in_first.size() + in_second.size());
+    for (const auto& s : in_first)
+      EXPECT_EQ(first.get(), s->owner());
+    for (const auto& s : in_second)
+      EXPECT_EQ(second.get(), s->owner());
+    for (const auto& s : sequences) {
+      EXPECT_TRUE(s->in_buffer());
+      EXPECT_EQ(1u, s->membership());
+      EXPECT_EQ(s->vertices().vertex_bytes(), s->vertex_buffer_size());
+    }
+    EXPECT_EQ(bytes, first->sequence_bytes_total() + second->sequence_bytes_total());
+  }
 }
