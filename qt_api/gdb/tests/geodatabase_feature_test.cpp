@@ -319,6 +319,48 @@ TEST_F(Local_features, a_features_query_walks_each_selected_row_once_in_id_order
   }
 }
 
+// A block's rows are read to their end before next() returns: between
+// calls no statement holds the file, so another connection can change the
+// schema and commit, at the start, inside and at the end of a block. The
+// features still come with the values their block read.
+TEST_F(Local_features, between_features_of_a_query_other_connections_can_write)
+{
+  QList<Feature*> wells;
+  for (int i = 0; i < 1200; ++i)
+    wells.append(new GeodatabaseFeature({{"Name", QString("w%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
+                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
+  ASSERT_FALSE(table_->addFeatures(wells).contains(-1));
+  Query every;
+  every.setWhere("1 = 1");
+  every.setOutFields({"*"});
+  std::unique_ptr<FeatureResult> result = features_of(*table_, every);
+  ASSERT_NE(result, nullptr);
+  auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  int seen = 0;
+  while (iterator->hasNext()) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    ASSERT_NE(feature, nullptr) << "after " << seen;
+    ++seen;
+    if (seen == 1 || seen == 250 || seen == 500 || seen == 501 || seen == 1100) {
+      SCOPED_TRACE(seen);
+      const std::string sql = "CREATE TABLE probe_" + std::to_string(seen) + " (x); DROP TABLE probe_" +
+                              std::to_string(seen) + "; BEGIN IMMEDIATE; UPDATE Wells SET Kind = Kind WHERE 0; COMMIT;";
+      char* error = nullptr;
+      const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+      const std::string message = error ? error : "";
+      sqlite3_free(error);
+      EXPECT_EQ(rc, SQLITE_OK) << message;
+      std::unique_ptr<Feature> alone(table_->feature(feature->uniqueId()));
+      ASSERT_NE(alone, nullptr);
+      EXPECT_EQ(feature->attributes(), alone->attributes());
+    }
+  }
+  EXPECT_GE(seen, 1200);
+}
+
 TEST_F(Local_features, feature_queries_carry_the_asked_fields)
 {
   struct Case {
