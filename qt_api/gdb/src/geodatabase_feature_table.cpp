@@ -61,6 +61,18 @@ std::string id_list_where(const std::string& oid_field, QList<qint64>::const_ite
 
 }  // namespace
 
+// Empties block for the rows of reader, keeping its storage.
+void Geodatabase_feature_table_impl::start_block(Read_block& block, const Row_reader& reader)
+{
+  block.names.resize(reader.columns.size());
+  for (std::size_t i = 0; i < reader.columns.size(); ++i)
+    block.names[i] = reader.columns[i].name;
+  block.values.clear();
+  block.texts.clear();
+  block.spatial_reference = reader.spatial_reference;
+  block.table = reader.table;
+}
+
 Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source,
                                                                Geodatabase* owner, QObject* parent)
     : Feature_table_impl(std::move(source), parent), credentials(new UserCredentials(this)), geodatabase(owner)
@@ -98,7 +110,7 @@ Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<F
 void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from, int count,
                                              const QList<Field>& fields, Read_block& block) const
 {
-  // The rows' storage stays for the next block: their vectors are reused.
+  // The rows' storage stays for the next block.
   std::size_t used = 0;
   from = std::max(from, 0);
   count = std::min(count, ids.size() - from);
@@ -113,14 +125,13 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
       gdb::Cursor cursor = data_source_->query(filter);
       cursor.reset();
       const Row_reader reader = row_reader(cursor, fields, true);
-      block.spatial_reference = reader.spatial_reference;
-      block.table = reader.table;
+      start_block(block, reader);
       while (cursor.next()) {
         if (used == block.rows.size())
           block.rows.emplace_back();
         Read_row& row = block.rows[used];
         row.id = cursor.get_id();
-        if (read_row(reader, row))
+        if (read_row(reader, block, row))
           ++used;
       }
     } catch (...) {
@@ -238,7 +249,7 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
   return reader;
 }
 
-bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_row& row) const
+bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_block& block, Read_row& row) const
 {
   if (!reader.readable)
     return false;
@@ -251,12 +262,14 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_row
       row.shape.reset();
     }
   }
+  row.values_at = block.values.size();
   try {
-    row.attributes.clear();
-    row.attributes.reserve(reader.columns.size());
+    block.values.resize(row.values_at + reader.columns.size());
+    Read_value* value = block.values.data() + row.values_at;
     for (const Row_reader::Column& column : reader.columns)
-      row.attributes.emplace_back(column.name, row_value_to_attribute(column.type, *column.value));
+      read_row_value(column.type, *column.value, *value++, block.texts);
   } catch (...) {
+    block.values.resize(row.values_at);
     return false;
   }
   row.taken = false;
@@ -266,8 +279,12 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_row
 GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block, Read_row& row) const
 {
   row.taken = true;
+  std::vector<Container_graphic::Attributes::value_type> entries;
+  entries.reserve(block.names.size());
+  for (std::size_t i = 0; i < block.names.size(); ++i)
+    entries.emplace_back(block.names[i], attribute_of(block.values[row.values_at + i], block.texts));
   Container_graphic::Attributes attributes;
-  attributes.assign_sorted(std::move(row.attributes));
+  attributes.assign_sorted(std::move(entries));
   // The row is the table's own: no check against its fields.
   auto* feature = new GeodatabaseFeature(const_cast<Geodatabase_feature_table_impl*>(this));
   Feature_impl* impl = feature->featureImpl();
@@ -291,10 +308,9 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
 GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(const Row_reader& reader) const
 {
   Read_block block;
-  block.spatial_reference = reader.spatial_reference;
-  block.table = reader.table;
+  start_block(block, reader);
   Read_row row;
-  if (!read_row(reader, row))
+  if (!read_row(reader, block, row))
     return nullptr;
   return feature_of(block, row);
 }

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "feature_table_impl.h"
+#include "geodatabase_helpers.h"
 
 #include "geodatabase/binding.h"
 #include "geodatabase/difference_cursor.h"
-#include "map_renderer/variant.h"
 
 #include "qt_api/edit_capabilities.h"
 #include "qt_api/geodatabase_edit_error.h"
@@ -53,13 +53,18 @@ public:
   struct Read_row {
     qint64 id = -1;
     std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape;
-    std::vector<std::pair<std::string, Wexo_ostrel::Map_renderer::Variant>> attributes;
-    // Made into a feature already, or never readable.
+    // Where its values start in the block's values, one per name.
+    std::size_t values_at = 0;
+    // Made into a feature already.
     bool taken = false;
   };
-  // The rows of a block and what the features made of them share.
+  // The rows of a block, their values side by side in one buffer, and what
+  // the features made of them share.
   struct Read_block {
     std::vector<Read_row> rows;
+    std::vector<std::string> names;
+    std::vector<Read_value> values;
+    std::string texts;
     std::shared_ptr<Spatial_reference_impl> spatial_reference;
     GeodatabaseFeatureTable* table = nullptr;
   };
@@ -149,9 +154,10 @@ public:
   Row_reader row_reader(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields,
                         bool with_geometry) const;
   GeodatabaseFeature* row_to_feature(const Row_reader& reader) const;
-  // The row the reader's cursor stands on, for feature_of; false when it
-  // cannot be read.
-  bool read_row(const Row_reader& reader, Read_row& row) const;
+  // The row the reader's cursor stands on into block, for feature_of;
+  // false when it cannot be read.
+  bool read_row(const Row_reader& reader, Read_block& block, Read_row& row) const;
+  static void start_block(Read_block& block, const Row_reader& reader);
   GeodatabaseFeatureTable* public_table() const;
   // Shares the data source of the geodatabase's own table.
   void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);

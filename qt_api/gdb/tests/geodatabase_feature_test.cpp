@@ -185,8 +185,8 @@ TEST_F(Local_features, an_id_list_keeps_the_ids_that_have_rows_once_each_in_id_o
 TEST_F(Local_features, stored_values_become_attributes_as_written)
 {
   // Values written past the API, as other writers leave them: text that
-  // is not ASCII or no UTF-8 at all, GUIDs in other spellings, a null.
-  // Geometry stays untouched, so no index trigger needs this process.
+  // is not ASCII or no UTF-8 at all, GUIDs in other spellings, nulls,
+  // empty text and zeros. Geometry stays untouched, so no index trigger needs this process.
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
@@ -194,7 +194,9 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
         "update Wells set Name = 'Brunnen S\xC3\xBC" "d' where OBJECTID = 1;"
         "update Wells set Name = CAST(x'4FC3' AS TEXT) where OBJECTID = 2;"
         "update Wells set GlobalID = '{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeee03}' where OBJECTID = 3;"
-        "update Wells set GlobalID = 'AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05' where OBJECTID = 5;";
+        "update Wells set GlobalID = 'AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05' where OBJECTID = 5;"
+        "update Wells set Name = '', Kind = 0, Depth = 0 where OBJECTID = 3;"
+        "update Wells set Name = NULL, Kind = NULL where OBJECTID = 4;";
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
     const std::string message = error ? error : "";
@@ -216,6 +218,13 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
       {1, "Kind", 1},
       {1, "Depth", 120.5},
       {4, "Depth", QVariant()},
+      // Empty and zero are values, not NULL; a text after an empty one
+      // keeps its own.
+      {3, "Name", QString("")},
+      {3, "Kind", 0},
+      {3, "Depth", 0.0},
+      {4, "Name", QVariant()},
+      {4, "Kind", QVariant()},
   };
   // Read alone and as part of a list: the two roads build features alike.
   GeodatabaseFeatureTableIterator listed(table_, {1, 2, 3, 4, 5, 7});
