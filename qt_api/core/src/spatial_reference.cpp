@@ -17,6 +17,7 @@
 #include "pe/pe_object.h"
 #include "pe/pe_wrappers.h"
 
+#include <QThread>
 #include <QVariantMap>
 
 #include <array>
@@ -111,17 +112,20 @@ SpatialReference::SpatialReference(std::shared_ptr<Spatial_reference_impl> impl)
 
 namespace {
 
-// A new implementation over the same core reference, with a clone of the
-// unit when one is held. Every feature read carries a copy, so a copy
-// makes exactly one; a copy of an empty reference makes none.
+// A copy shares the implementation until either side changes it: every
+// feature read, and every geometry taken from one, carries a copy, and a
+// new implementation is a Qt object. One holding a unit is copied deep at
+// once, with a clone of the unit, as the unit is the caller's or is handed
+// out by pointer.
 std::shared_ptr<Spatial_reference_impl> copy_of(const std::shared_ptr<Spatial_reference_impl>& other)
 {
   if (!other || (!other->core && !other->unit))
     return nullptr;
+  if (!other->unit)
+    return other;
   auto fresh = std::make_shared<Spatial_reference_impl>();
   fresh->core = other->core;
-  if (other->unit)
-    fresh->unit = other->unit->clone(fresh.get());
+  fresh->unit = other->unit->clone(fresh.get());
   return fresh;
 }
 
@@ -164,8 +168,8 @@ bool SpatialReference::isEmpty() const
 
 void SpatialReference::clear()
 {
-  if (impl_)
-    impl_->core.reset();
+  // Dropped, not emptied: a copy may share it.
+  impl_.reset();
 }
 
 const std::shared_ptr<core::Spatial_reference>& core_reference_of(const SpatialReference& sr)
@@ -298,6 +302,10 @@ Unit* SpatialReference::unit() const
   auto u = impl_->core->get_unit();
   if (!u || u->get_ID() == -1)
     return nullptr;
+  // The unit is this reference's own, a child of its implementation: one
+  // shared with copies, or living on another thread, is left to them.
+  if (impl_.use_count() > 1 || impl_->thread() != QThread::currentThread())
+    impl_ = std::make_shared<Spatial_reference_impl>(impl_->core);
   switch (u->get_unit_type()) {
   case core::Unit::angular: impl_->unit = new AngularUnit(u->get_ID(), impl_.get()); break;
   case core::Unit::area: impl_->unit = new AreaUnit(u->get_ID(), impl_.get()); break;
@@ -320,8 +328,8 @@ QString SpatialReference::toJson() const
 
 void SpatialReference::fromJson(const QString& json)
 {
-  if (!impl_)
-    impl_ = std::make_shared<Spatial_reference_impl>();
+  // A fresh implementation: a copy may share the old one.
+  impl_ = std::make_shared<Spatial_reference_impl>();
   QVariantMap map;
   json_to_variant_map(map, json);
   const int id = map.value(QStringLiteral("wkid")).toInt();

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <cmath>
+#include <memory>
 
 using namespace Gavlin;
 
@@ -105,6 +108,45 @@ TEST(Spatial_reference, copy_survives_clearing_the_original)
   EXPECT_EQ(assigned.wkid(), 4326);
   SpatialReference moved(std::move(copy));
   EXPECT_EQ(moved.wkid(), 4326);
+}
+
+// Copies share their implementation until one side changes: reading JSON,
+// clearing or making its unit must leave the others as they were, and each
+// keeps a unit of its own that lives as long as it does.
+TEST(Spatial_reference, a_copy_changed_leaves_the_others_alone)
+{
+  const SpatialReference original(4326);
+  SpatialReference read = original;
+  read.fromJson(QStringLiteral("{\"wkid\":3857}"));
+  EXPECT_EQ(read.wkid(), 3857);
+  EXPECT_EQ(original.wkid(), 4326);
+
+  SpatialReference cleared(original);
+  cleared.clear();
+  EXPECT_TRUE(cleared.isEmpty());
+  EXPECT_EQ(original.wkid(), 4326);
+
+  // Units made while the copies still share, from either side.
+  auto copy = std::make_unique<SpatialReference>(original);
+  const SpatialReference other = original;
+  Unit* unit = copy->unit();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->wkid(), 9102);
+  EXPECT_EQ(copy->unit(), unit) << "the unit is made once";
+  QPointer<Unit> original_unit(original.unit());
+  ASSERT_FALSE(original_unit.isNull());
+  EXPECT_NE(original_unit.data(), unit) << "each copy has a unit of its own";
+  EXPECT_NE(other.unit(), original_unit.data());
+  EXPECT_NE(other.unit(), unit);
+  QPointer<Unit> copy_unit(unit);
+  copy.reset();
+  EXPECT_TRUE(copy_unit.isNull()) << "a unit goes with its reference";
+  EXPECT_FALSE(original_unit.isNull()) << "a copy's going leaves the original's unit";
+  EXPECT_EQ(original.unit(), original_unit.data());
+  const SpatialReference later = original;
+  ASSERT_NE(later.unit(), nullptr);
+  EXPECT_NE(later.unit(), original.unit());
+  EXPECT_EQ(later.unit()->wkid(), 9102);
 }
 
 TEST(Spatial_reference, json_writes_wkid_and_text_and_reads_only_the_wkid)

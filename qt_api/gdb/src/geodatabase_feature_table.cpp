@@ -61,6 +61,18 @@ std::string id_list_where(const std::string& oid_field, QList<qint64>::const_ite
 
 }  // namespace
 
+// Empties block for the rows of reader, keeping its storage.
+void Geodatabase_feature_table_impl::start_block(Read_block& block, const Row_reader& reader)
+{
+  block.names.resize(reader.columns.size());
+  for (std::size_t i = 0; i < reader.columns.size(); ++i)
+    block.names[i] = reader.columns[i].name;
+  block.values.clear();
+  block.texts.clear();
+  block.spatial_reference = reader.spatial_reference;
+  block.table = reader.table;
+}
+
 Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source,
                                                                Geodatabase* owner, QObject* parent)
     : Feature_table_impl(std::move(source), parent), credentials(new UserCredentials(this)), geodatabase(owner)
@@ -95,36 +107,38 @@ Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<F
   }
 }
 
-void Geodatabase_feature_table_impl::features_of(const QList<qint64>& ids, int from, int count,
-                                                 const QList<Field>& fields,
-                                                 std::vector<std::pair<qint64, Feature*>>& found) const
+void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from, int count,
+                                             const QList<Field>& fields, Read_block& block) const
 {
-  found.clear();
+  // The rows' storage stays for the next block.
+  std::size_t used = 0;
   from = std::max(from, 0);
   count = std::min(count, ids.size() - from);
-  if (count <= 0 || !data_source_)
-    return;
-  const std::string where =
-      id_list_where(data_source_->get_oid_field_name(), ids.cbegin() + from, ids.cbegin() + from + count);
-  try {
-    const auto connection = data_source_->lock_connection();
-    gdb::Query_filter filter;
-    filter.set_where_clause(where);
-    gdb::Cursor cursor = data_source_->query(filter);
-    cursor.reset();
-    const Row_reader reader = row_reader(cursor, fields, true);
-    found.reserve(static_cast<std::size_t>(count));
-    while (cursor.next()) {
-      const qint64 id = cursor.get_id();
-      GeodatabaseFeature* feature = row_to_feature(reader);
-      if (!feature)
-        continue;
-      feature->featureImpl()->id = id;
-      found.emplace_back(id, feature);
+  if (count > 0 && data_source_) {
+    const std::string where =
+        id_list_where(data_source_->get_oid_field_name(), ids.cbegin() + from, ids.cbegin() + from + count);
+    try {
+      // Every row is read before the lock goes: no statement stays open.
+      const auto connection = data_source_->lock_connection();
+      gdb::Query_filter filter;
+      filter.set_where_clause(where);
+      gdb::Cursor cursor = data_source_->query(filter);
+      cursor.reset();
+      const Row_reader reader = row_reader(cursor, fields, true);
+      start_block(block, reader);
+      while (cursor.next()) {
+        if (used == block.rows.size())
+          block.rows.emplace_back();
+        Read_row& row = block.rows[used];
+        row.id = cursor.get_id();
+        if (read_row(reader, block, row))
+          ++used;
+      }
+    } catch (...) {
+      // The caller reads what is missing one by one.
     }
-  } catch (...) {
-    // The caller reads what is missing one by one.
   }
+  block.rows.resize(used);
 }
 
 QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& ids) const
@@ -235,45 +249,70 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
   return reader;
 }
 
-GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(const Row_reader& reader) const
+bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_block& block, Read_row& row) const
 {
   if (!reader.readable)
-    return nullptr;
-  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape;
+    return false;
+  row.shape.reset();
   if (reader.geometry) {
     try {
       if (!reader.geometry->is_null())
-        shape = static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(*reader.geometry);
+        row.shape = static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(*reader.geometry);
     } catch (...) {
-      shape.reset();
+      row.shape.reset();
     }
   }
-  Container_graphic::Attributes attributes;
+  row.values_at = block.values.size();
   try {
-    std::vector<Container_graphic::Attributes::value_type> entries;
-    entries.reserve(reader.columns.size());
+    block.values.resize(row.values_at + reader.columns.size());
+    Read_value* value = block.values.data() + row.values_at;
     for (const Row_reader::Column& column : reader.columns)
-      entries.emplace_back(column.name, row_value_to_attribute(column.type, *column.value));
-    attributes.assign_sorted(std::move(entries));
+      read_row_value(column.type, *column.value, *value++, block.texts);
   } catch (...) {
-    return nullptr;
+    block.values.resize(row.values_at);
+    return false;
   }
+  row.taken = false;
+  return true;
+}
+
+GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block, Read_row& row) const
+{
+  row.taken = true;
+  std::vector<Container_graphic::Attributes::value_type> entries;
+  entries.reserve(block.names.size());
+  for (std::size_t i = 0; i < block.names.size(); ++i)
+    entries.emplace_back(block.names[i], attribute_of(block.values[row.values_at + i], block.texts));
+  Container_graphic::Attributes attributes;
+  attributes.assign_sorted(std::move(entries));
   // The row is the table's own: no check against its fields.
   auto* feature = new GeodatabaseFeature(const_cast<Geodatabase_feature_table_impl*>(this));
   Feature_impl* impl = feature->featureImpl();
-  static_cast<Geodatabase_feature_impl*>(impl)->table = reader.table;
+  static_cast<Geodatabase_feature_impl*>(impl)->table = block.table;
+  impl->id = row.id;
   Container_graphic& graphic = impl->ensure_graphic();
   graphic.set_attributes(std::move(attributes));
   // The shape was decoded for this row alone: the feature takes it as it
   // is. Kinds the API has no geometry class for stay out, as they would
   // through a Geometry.
-  if (shape && has_api_geometry_class(*shape)) {
-    graphic.set_geometry(std::move(shape));
-    impl->spatial_reference = SpatialReference(reader.spatial_reference);
+  if (row.shape && has_api_geometry_class(*row.shape)) {
+    graphic.set_geometry(std::move(row.shape));
+    impl->spatial_reference = SpatialReference(block.spatial_reference);
   } else {
+    row.shape.reset();
     impl->spatial_reference = SpatialReference();
   }
   return feature;
+}
+
+GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(const Row_reader& reader) const
+{
+  Read_block block;
+  start_block(block, reader);
+  Read_row row;
+  if (!read_row(reader, block, row))
+    return nullptr;
+  return feature_of(block, row);
 }
 
 Field Geodatabase_feature_table_impl::field(const QString& name) const

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "feature_table_impl.h"
+#include "geodatabase_helpers.h"
 
 #include "geodatabase/binding.h"
 #include "geodatabase/difference_cursor.h"
@@ -46,13 +47,35 @@ public:
 
   FeatureTableType feature_table_type() const override { return FeatureTableType::GeodatabaseFeatureTable; }
   Feature* feature(const qint64& id, const QList<Field>& fields) const override;
-  // The features of the ids that have a row, read as feature() reads one,
-  // with one query for the list; the caller owns them.
-  // Those of count ids from the place from of the list, into found (its
-  // storage kept from one block to the next) in the order the rows were
-  // read, each with its id.
-  void features_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields,
-                   std::vector<std::pair<qint64, Feature*>>& found) const;
+  // A row read but not yet made a feature: an iterator reads a block of
+  // rows in one query and makes each feature only when it is asked for, so
+  // that a block's Qt objects are neither made nor freed all together.
+  struct Read_row {
+    qint64 id = -1;
+    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape;
+    // Where its values start in the block's values, one per name.
+    std::size_t values_at = 0;
+    // Made into a feature already.
+    bool taken = false;
+  };
+  // The rows of a block, their values side by side in one buffer, and what
+  // the features made of them share.
+  struct Read_block {
+    std::vector<Read_row> rows;
+    std::vector<std::string> names;
+    std::vector<Read_value> values;
+    std::string texts;
+    std::shared_ptr<Spatial_reference_impl> spatial_reference;
+    GeodatabaseFeatureTable* table = nullptr;
+  };
+  // The rows of the ids that have one, read as feature() reads one, with
+  // one query for the list: those of count ids from the place from of the
+  // list, into block (its storage kept from one block to the next) in the
+  // order the rows were read, each with its id.
+  void rows_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields, Read_block& block) const;
+  // The feature of a row of block, a child of this object, as
+  // row_to_feature makes it; the row is taken.
+  GeodatabaseFeature* feature_of(Read_block& block, Read_row& row) const;
   // The ids of the list that have a row, once each, as the table's id
   // query hands them out; a failing query keeps the ids read before it.
   QList<qint64> existing_ids(const QList<qint64>& ids) const;
@@ -131,6 +154,10 @@ public:
   Row_reader row_reader(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields,
                         bool with_geometry) const;
   GeodatabaseFeature* row_to_feature(const Row_reader& reader) const;
+  // The row the reader's cursor stands on into block, for feature_of;
+  // false when it cannot be read.
+  bool read_row(const Row_reader& reader, Read_block& block, Read_row& row) const;
+  static void start_block(Read_block& block, const Row_reader& reader);
   GeodatabaseFeatureTable* public_table() const;
   // Shares the data source of the geodatabase's own table.
   void bind(Geodatabase* geodatabase, GeodatabaseFeatureTable* own_table);

@@ -98,24 +98,22 @@ Feature* Geodatabase_feature_table_iterator_impl::projected_(Feature* feature) c
 
 void Geodatabase_feature_table_iterator_impl::clear_batch_() const
 {
-  for (const auto& entry : batch_)
-    delete entry.second;
-  batch_.clear();
+  batch_.rows.clear();
   batch_next_ = 0;
 }
 
-Feature* Geodatabase_feature_table_iterator_impl::take_from_batch_(qint64 id) const
+Feature* Geodatabase_feature_table_iterator_impl::take_from_batch_(Geodatabase_feature_table_impl& impl,
+                                                                   qint64 id) const
 {
-  auto take = [this](std::size_t at) {
-    Feature* feature = batch_[at].second;
-    batch_[at].second = nullptr;
+  std::vector<Geodatabase_feature_table_impl::Read_row>& rows = batch_.rows;
+  auto take = [&](std::size_t at) {
     batch_next_ = at + 1;
-    return feature;
+    return impl.feature_of(batch_, rows[at]);
   };
-  if (batch_next_ < batch_.size() && batch_[batch_next_].first == id && batch_[batch_next_].second)
+  if (batch_next_ < rows.size() && rows[batch_next_].id == id && !rows[batch_next_].taken)
     return take(batch_next_);
-  for (std::size_t at = 0; at < batch_.size(); ++at)
-    if (batch_[at].first == id && batch_[at].second)
+  for (std::size_t at = 0; at < rows.size(); ++at)
+    if (rows[at].id == id && !rows[at].taken)
       return take(at);
   return nullptr;
 }
@@ -129,12 +127,12 @@ Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
     QMutexLocker lock(&batch_mutex_);
     const int block = index / batch_size_;
     if (block != batch_block_ || batch_thread_ != QThread::currentThread()) {
-      clear_batch_();
-      impl->features_of(feature_ids_, block * batch_size_, batch_size_, fields_, batch_);
+      batch_next_ = 0;
+      impl->rows_of(feature_ids_, block * batch_size_, batch_size_, fields_, batch_);
       batch_block_ = block;
       batch_thread_ = QThread::currentThread();
     }
-    if (Feature* feature = take_from_batch_(id))
+    if (Feature* feature = take_from_batch_(*impl, id))
       return projected_(feature);
   }
   return projected_(fields_.isEmpty() ? table_->feature(id) : table_->feature(id, fields_));

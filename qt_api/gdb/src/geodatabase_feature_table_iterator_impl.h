@@ -6,6 +6,7 @@
 #pragma once
 
 #include "feature_table_iterator_impl.h"
+#include "geodatabase_feature_table_impl.h"
 
 #include "geodatabase/binding.h"
 #include "map_renderer/feature_cache.h"
@@ -81,17 +82,18 @@ private:
 
   std::unique_ptr<Cursor_state> rows_;
 
-  // Over a list of ids the features are read a block of ids at a time:
-  // one query per block instead of one per feature. A feature already
-  // handed out, or one asked for from another thread than the block was
-  // read on, is read on its own.
+  // Over a list of ids the rows are read a block of ids at a time: one
+  // query per block instead of one per feature, no statement left open
+  // between calls; each feature is made from its row when it is asked for.
+  // A feature already handed out, or one asked for from another thread
+  // than the block was read on, is read on its own.
   static constexpr int batch_size_ = 500;
   mutable QMutex batch_mutex_;
-  // The block's features in the order they were read, mostly the order
-  // of the ids; the next one asked for is looked for at batch_next_ first.
-  mutable std::vector<std::pair<qint64, Feature*>> batch_;
+  // The block's rows in the order they were read, mostly the order of the
+  // ids; the next one asked for is looked for at batch_next_ first.
+  mutable Geodatabase_feature_table_impl::Read_block batch_;
   mutable std::size_t batch_next_ = 0;
-  Feature* take_from_batch_(qint64 id) const;
+  Feature* take_from_batch_(Geodatabase_feature_table_impl& impl, qint64 id) const;
   void clear_batch_() const;
   mutable int batch_block_ = -1;
   mutable QThread* batch_thread_ = nullptr;

@@ -47,10 +47,25 @@ bool has_api_geometry_class(const Wexo_ostrel::Geometry::Geometry& shape);
 // An invalid QVariant for a null value and for the types without an
 // attribute form (blob, geometry, raster).
 QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value);
-// The attribute value a feature holds for the column value: what
-// row_value_to_variant gives, as a feature's attributes keep it, without
-// the detour through QVariant and QString.
-Wexo_ostrel::Map_renderer::Variant row_value_to_attribute(int core_type, const gdb::Bound_row_value& value);
+// A column value as a feature's attribute will hold it, kept compactly
+// until the attribute is made: a number in place, a text as a range of a
+// buffer the values of many rows share. Rows read ahead of their features
+// then cost no allocation each.
+struct Read_value {
+  enum Kind : unsigned char { null, int32, int64, float64, text };
+  Kind kind = null;
+  int int32_value = 0;
+  long long int64_value = 0;
+  double float64_value = 0;
+  std::size_t text_at = 0;
+  std::size_t text_size = 0;
+};
+// The column value as row_value_to_variant gives it, into out, its text
+// appended to texts.
+void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value& out, std::string& texts);
+// The attribute value a feature holds for a value read_row_value read,
+// without the detour through QVariant and QString.
+Wexo_ostrel::Map_renderer::Variant attribute_of(const Read_value& value, const std::string& texts);
 // A null QVariant gives a null row value; a value the column cannot take
 // (a GUID column given anything but GUID text) leaves the row value as
 // constructed.

@@ -129,57 +129,84 @@ bool is_ascii(const std::string& text)
 
 }  // namespace
 
-Wexo_ostrel::Map_renderer::Variant row_value_to_attribute(int core_type, const gdb::Bound_row_value& value)
+void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value& out, std::string& texts)
 {
-  using Variant = Wexo_ostrel::Map_renderer::Variant;
+  // One buffer for the text of every value read: reads keep its storage.
+  thread_local std::string text;
+  out.kind = Read_value::null;
+  auto keep_text = [&out, &texts](const std::string& kept) {
+    out.kind = Read_value::text;
+    out.text_at = texts.size();
+    out.text_size = kept.size();
+    texts += kept;
+  };
   // Texts and numbers are read with their NULL test in one go: each test
   // is a call into SQLite of its own.
   switch (core_type) {
   case 0:
   case 8:
-  case 14: {
-    std::string text;
+  case 14:
     if (!value.read_text_if_set(text))
-      return Variant();
+      return;
     // Bytes that are no UTF-8 come out of QString replaced; ASCII, what
     // nearly every value is, comes out as it went in.
     if (!is_ascii(text))
       text = QString::fromStdString(text).toStdString();
-    return Variant(std::move(text));
-  }
+    keep_text(text);
+    return;
   case 1:
-  case 2: {
-    int number = 0;
-    return value.read_if_set(number) ? Variant(number) : Variant();
-  }
+  case 2:
+    if (value.read_if_set(out.int32_value))
+      out.kind = Read_value::int32;
+    return;
   case 3:
-  case 9: {
-    long long number = 0;
-    return value.read_if_set(number) ? Variant(number) : Variant();
-  }
+  case 9:
+    if (value.read_if_set(out.int64_value))
+      out.kind = Read_value::int64;
+    return;
   case 4:
-  case 10: {
-    std::string text;
+  case 10:
     if (!value.read_text_if_set(text))
-      return Variant();
+      return;
     // Rows mostly hold the text already as uuid_to_text writes it; other
     // spellings go through the GUID and back.
     if (gdb::is_braced_guid_text(text.data(), text.size()))
-      return Variant(std::move(text));
-    return Variant(uuid_to_text(static_cast<boost::uuids::uuid>(value)).toStdString());
-  }
+      keep_text(text);
+    else
+      keep_text(uuid_to_text(static_cast<boost::uuids::uuid>(value)).toStdString());
+    return;
   case 5:
-  case 6: {
-    double number = 0;
-    return value.read_if_set(number) ? Variant(number) : Variant();
-  }
+  case 6:
+    if (value.read_if_set(out.float64_value))
+      out.kind = Read_value::float64;
+    return;
   case 7:
     if (value.is_null())
-      return Variant();
-    return Variant(static_cast<long long>(static_cast<Wexo_ostrel::Common::Date_time>(value).to_unix_milliseconds()));
+      return;
+    out.int64_value = static_cast<long long>(static_cast<Wexo_ostrel::Common::Date_time>(value).to_unix_milliseconds());
+    out.kind = Read_value::int64;
+    return;
   default:
-    return Variant();
+    return;
   }
+}
+
+Wexo_ostrel::Map_renderer::Variant attribute_of(const Read_value& value, const std::string& texts)
+{
+  using Variant = Wexo_ostrel::Map_renderer::Variant;
+  switch (value.kind) {
+  case Read_value::int32:
+    return Variant(value.int32_value);
+  case Read_value::int64:
+    return Variant(value.int64_value);
+  case Read_value::float64:
+    return Variant(value.float64_value);
+  case Read_value::text:
+    return Variant(texts.substr(value.text_at, value.text_size));
+  case Read_value::null:
+    break;
+  }
+  return Variant();
 }
 
 gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)

@@ -185,8 +185,8 @@ TEST_F(Local_features, an_id_list_keeps_the_ids_that_have_rows_once_each_in_id_o
 TEST_F(Local_features, stored_values_become_attributes_as_written)
 {
   // Values written past the API, as other writers leave them: text that
-  // is not ASCII or no UTF-8 at all, GUIDs in other spellings, a null.
-  // Geometry stays untouched, so no index trigger needs this process.
+  // is not ASCII or no UTF-8 at all, GUIDs in other spellings, nulls,
+  // empty text and zeros. Geometry stays untouched, so no index trigger needs this process.
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
@@ -194,7 +194,9 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
         "update Wells set Name = 'Brunnen S\xC3\xBC" "d' where OBJECTID = 1;"
         "update Wells set Name = CAST(x'4FC3' AS TEXT) where OBJECTID = 2;"
         "update Wells set GlobalID = '{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeee03}' where OBJECTID = 3;"
-        "update Wells set GlobalID = 'AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05' where OBJECTID = 5;";
+        "update Wells set GlobalID = 'AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05' where OBJECTID = 5;"
+        "update Wells set Name = '', Kind = 0, Depth = 0 where OBJECTID = 3;"
+        "update Wells set Name = NULL, Kind = NULL where OBJECTID = 4;";
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
     const std::string message = error ? error : "";
@@ -216,6 +218,13 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
       {1, "Kind", 1},
       {1, "Depth", 120.5},
       {4, "Depth", QVariant()},
+      // Empty and zero are values, not NULL; a text after an empty one
+      // keeps its own.
+      {3, "Name", QString("")},
+      {3, "Kind", 0},
+      {3, "Depth", 0.0},
+      {4, "Name", QVariant()},
+      {4, "Kind", QVariant()},
   };
   // Read alone and as part of a list: the two roads build features alike.
   GeodatabaseFeatureTableIterator listed(table_, {1, 2, 3, 4, 5, 7});
@@ -317,6 +326,48 @@ TEST_F(Local_features, a_features_query_walks_each_selected_row_once_in_id_order
     }
     EXPECT_EQ(walked, expected);
   }
+}
+
+// A block's rows are read to their end before next() returns: between
+// calls no statement holds the file, so another connection can change the
+// schema and commit, at the start, inside and at the end of a block. The
+// features still come with the values their block read.
+TEST_F(Local_features, between_features_of_a_query_other_connections_can_write)
+{
+  QList<Feature*> wells;
+  for (int i = 0; i < 1200; ++i)
+    wells.append(new GeodatabaseFeature({{"Name", QString("w%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
+                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
+  ASSERT_FALSE(table_->addFeatures(wells).contains(-1));
+  Query every;
+  every.setWhere("1 = 1");
+  every.setOutFields({"*"});
+  std::unique_ptr<FeatureResult> result = features_of(*table_, every);
+  ASSERT_NE(result, nullptr);
+  auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  int seen = 0;
+  while (iterator->hasNext()) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    ASSERT_NE(feature, nullptr) << "after " << seen;
+    ++seen;
+    if (seen == 1 || seen == 250 || seen == 500 || seen == 501 || seen == 1100) {
+      SCOPED_TRACE(seen);
+      const std::string sql = "CREATE TABLE probe_" + std::to_string(seen) + " (x); DROP TABLE probe_" +
+                              std::to_string(seen) + "; BEGIN IMMEDIATE; UPDATE Wells SET Kind = Kind WHERE 0; COMMIT;";
+      char* error = nullptr;
+      const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+      const std::string message = error ? error : "";
+      sqlite3_free(error);
+      EXPECT_EQ(rc, SQLITE_OK) << message;
+      std::unique_ptr<Feature> alone(table_->feature(feature->uniqueId()));
+      ASSERT_NE(alone, nullptr);
+      EXPECT_EQ(feature->attributes(), alone->attributes());
+    }
+  }
+  EXPECT_GE(seen, 1200);
 }
 
 TEST_F(Local_features, feature_queries_carry_the_asked_fields)

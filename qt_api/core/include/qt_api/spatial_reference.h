@@ -1,9 +1,9 @@
 // The public name of a coordinate system: made from a well-known id, a
 // well-known text or a unit (an unknown system), it answers ids, texts,
 // unit, tolerance and pannable extent, writes and reads the services' JSON
-// form and converts points to and from military grid strings. Copies are
-// deep (each has its own implementation over the shared core reference), so
-// clearing one never empties another.
+// form and converts points to and from military grid strings. Copies share
+// their implementation until one of them changes (clearing, reading JSON,
+// making its unit), so clearing one never empties another.
 #pragma once
 
 #include <QList>
@@ -90,7 +90,8 @@ public:
   static SpatialReference fromCore(std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core);
 
 private:
-  std::shared_ptr<Spatial_reference_impl> impl_;
+  // Mutable: unit() takes an implementation of its own before it makes one.
+  mutable std::shared_ptr<Spatial_reference_impl> impl_;
 
   // The core reference without a copy of its shared pointer, for the
   // library's own hot paths (the geometry engine's checks); null when empty.
