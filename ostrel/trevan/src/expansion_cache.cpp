@@ -38,6 +38,7 @@ void Expansion_cache::clear()
   relaxations_.clear();
   plain_.clear();
   compact_.clear();
+  compact_level_set_ = false;
   keys_not_lowered_.clear();
 }
 
@@ -159,12 +160,15 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   for (std::size_t k = first; compact && k < relaxations_.size(); ++k) {
     const Relaxation& r = relaxations_[k];
     compact = r.turn_anchor_eid == View::null_eid && same(r.junction_cost, 0.0) &&
-              r.hierarchy_level == relaxations_[first].hierarchy_level;
+              (compact_level_set_ ? r.hierarchy_level == compact_level_
+                                  : r.hierarchy_level == relaxations_[first].hierarchy_level);
   }
   if (compact) {
+    compact_level_ = relaxations_[first].hierarchy_level;
+    compact_level_set_ = true;
     span.first = compact_.size();
     span.plain = span.compact = true;
-    span.level = relaxations_[first].hierarchy_level;
+    span.level = compact_level_;
     for (std::size_t k = first; k < relaxations_.size(); ++k)
       compact_.push_back(
           Compact_relaxation{relaxations_[k].junction_eid, relaxations_[k].edge_eid,
@@ -189,8 +193,8 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
     }
     // The cache is dropped long before its relaxations outnumber 32 bits.
     dense_[dense_index] = Dense{static_cast<std::uint32_t>(span.first),
-                                static_cast<std::uint32_t>(span.count), span.level, every_way,
-                                true, span.plain, span.compact};
+                                static_cast<std::uint32_t>(span.count), every_way, true,
+                                span.plain, span.compact};
     dense_used_.push_back(dense_index);
     if (every_way)
       every_way_bits_[dense_index / 64] |= std::uint64_t{1} << (dense_index % 64);
@@ -257,12 +261,12 @@ Expansion_cache::Span Expansion_cache::share_(std::int64_t junction, const Span&
   Shared& shared = shared_[index];
   if (!shared.known) {
     shared = Shared{static_cast<std::uint32_t>(span.first), static_cast<std::uint32_t>(span.count),
-                    span.level, true, span.plain, span.compact};
+                    true, span.plain, span.compact};
     shared_used_.push_back(index);
     return span;
   }
   if (shared.count != span.count || shared.plain != span.plain ||
-      shared.compact != span.compact || shared.level != span.level ||
+      shared.compact != span.compact ||
       !same_relaxations_(span, shared.first))
     return span;
   // The bits past the end are set or cleared again as relaxations follow.

@@ -18,8 +18,8 @@
 // (and a larger network under the cap). A list with no turn cost and no
 // penalty factor on any of its ways, as most are, keeps only the costs
 // (its keys are the same numbers) in half the bytes; one whose ways also
-// start no turn, cost nothing at their junctions and share one road class,
-// as a grid's do, keeps only its junctions, edges and edge costs, in a
+// start no turn, cost nothing at their junctions and are of the road class
+// of the first such list, as a grid's are, keeps only its junctions, edges and edge costs, in a
 // quarter: a junction's four ways then take one cache line.
 #pragma once
 
@@ -81,7 +81,7 @@ public:
     double junction_cost;
   };
   // A plain relaxation with no turn anchor, a junction cost of +0.0 and
-  // its list's road class (Span::level).
+  // the road class every compact list has (Span::level).
   struct Compact_relaxation {
     std::int32_t junction_eid;
     std::int32_t edge_eid;
@@ -121,7 +121,7 @@ public:
         index >= dense_.size() || !dense_[index].known)
       return false;
     const Dense& found = dense_[index];
-    span = {found.first, found.count, found.every_way, found.plain, found.compact, found.level};
+    span = {found.first, found.count, found.every_way, found.plain, found.compact, compact_level_};
     return true;
   }
   // Relaxation k of a span (first <= k < first + count).
@@ -193,10 +193,10 @@ private:
     bool used = false;
   };
   std::size_t slot_(const Key& key) const;
+  // Twelve bytes: read at random, one per state expanded.
   struct Dense {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    std::int32_t level = 0;
     bool every_way = false;
     bool known = false;
     bool plain = false;
@@ -219,6 +219,9 @@ private:
   // Four to a line.
   std::vector<Compact_relaxation, Common::Huge_page_allocator<Compact_relaxation, 64>> compact_;
   static_assert(sizeof(Compact_relaxation) == 16, "four compact relaxations share a cache line");
+  // The road class of the compact lists, set by the first one kept.
+  std::int32_t compact_level_ = 0;
+  bool compact_level_set_ = false;
   // Whether relaxation k, just made, can be kept plain.
   bool plain_form_(std::size_t k) const;
   std::vector<Slot> slots_;
@@ -230,7 +233,6 @@ private:
   struct Shared {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    std::int32_t level = 0;
     bool known = false;
     bool plain = false;
     bool compact = false;
