@@ -205,10 +205,8 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   return span;
 }
 
-bool Expansion_cache::goes_every_way(const View& view, const Search_record& record)
+bool Expansion_cache::works_out_every_way_(const View& view, const Search_record& record)
 {
-  if (held_every_way(record.edge_eid))
-    return true;
   Span span;
   if (held(record, INT_MAX, span))
     return false;

@@ -170,7 +170,11 @@ public:
   // class in use, goes every way on; worked out when not held, and kept
   // unless the cache is full: the span of another state being read stays
   // valid.
-  bool goes_every_way(const View& view, const Search_record& record);
+  // Inline where held: asked of nearly every state a search reaches.
+  bool goes_every_way(const View& view, const Search_record& record)
+  {
+    return held_every_way(record.edge_eid) || works_out_every_way_(view, record);
+  }
   std::size_t size() const { return relaxations_.size() + plain_.size() + compact_.size(); }
 
 private:
@@ -222,6 +226,8 @@ private:
   // The road class of the compact lists, set by the first one kept.
   std::int32_t compact_level_ = 0;
   bool compact_level_set_ = false;
+  // goes_every_way for a state not held as going every way on.
+  bool works_out_every_way_(const View& view, const Search_record& record);
   // Whether relaxation k, just made, can be kept plain.
   bool plain_form_(std::size_t k) const;
   std::vector<Slot> slots_;
