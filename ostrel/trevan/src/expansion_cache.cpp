@@ -37,6 +37,8 @@ void Expansion_cache::clear()
   slot_count_ = 0;
   relaxations_.clear();
   plain_.clear();
+  compact_.clear();
+  compact_level_set_ = false;
   keys_not_lowered_.clear();
 }
 
@@ -67,10 +69,13 @@ void Expansion_cache::prefetch(const Search_record& record) const
   const Dense& dense = dense_[index];
   if (!dense.known || dense.count == 0)
     return;
-  const auto* first = dense.plain ? reinterpret_cast<const char*>(&plain_[dense.first])
-                                  : reinterpret_cast<const char*>(&relaxations_[dense.first]);
+  const auto* first = dense.compact ? reinterpret_cast<const char*>(&compact_[dense.first])
+                      : dense.plain ? reinterpret_cast<const char*>(&plain_[dense.first])
+                                    : reinterpret_cast<const char*>(&relaxations_[dense.first]);
   const std::size_t bytes =
-      dense.count * (dense.plain ? sizeof(Plain_relaxation) : sizeof(Relaxation));
+      dense.count * (dense.compact ? sizeof(Compact_relaxation)
+                     : dense.plain ? sizeof(Plain_relaxation)
+                                   : sizeof(Relaxation));
   for (std::size_t offset = 0; offset < bytes; offset += 64)
     __builtin_prefetch(first + offset);
 }
@@ -150,7 +155,26 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   bool plain = span.count > 0;
   for (std::size_t k = first; plain && k < relaxations_.size(); ++k)
     plain = plain_form_(k);
-  if (plain) {
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  bool compact = plain;
+  for (std::size_t k = first; compact && k < relaxations_.size(); ++k) {
+    const Relaxation& r = relaxations_[k];
+    compact = r.turn_anchor_eid == View::null_eid && same(r.junction_cost, 0.0) &&
+              (compact_level_set_ ? r.hierarchy_level == compact_level_
+                                  : r.hierarchy_level == relaxations_[first].hierarchy_level);
+  }
+  if (compact) {
+    compact_level_ = relaxations_[first].hierarchy_level;
+    compact_level_set_ = true;
+    span.first = compact_.size();
+    span.plain = span.compact = true;
+    span.level = compact_level_;
+    for (std::size_t k = first; k < relaxations_.size(); ++k)
+      compact_.push_back(
+          Compact_relaxation{relaxations_[k].junction_eid, relaxations_[k].edge_eid,
+                             relaxations_[k].edge_cost});
+    relaxations_.resize(first);
+  } else if (plain) {
     span.first = plain_.size();
     span.plain = true;
     for (std::size_t k = first; k < relaxations_.size(); ++k) {
@@ -170,7 +194,7 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
     // The cache is dropped long before its relaxations outnumber 32 bits.
     dense_[dense_index] = Dense{static_cast<std::uint32_t>(span.first),
                                 static_cast<std::uint32_t>(span.count), every_way, true,
-                                span.plain};
+                                span.plain, span.compact};
     dense_used_.push_back(dense_index);
     if (every_way)
       every_way_bits_[dense_index / 64] |= std::uint64_t{1} << (dense_index % 64);
@@ -181,10 +205,8 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   return span;
 }
 
-bool Expansion_cache::goes_every_way(const View& view, const Search_record& record)
+bool Expansion_cache::works_out_every_way_(const View& view, const Search_record& record)
 {
-  if (held_every_way(record.edge_eid))
-    return true;
   Span span;
   if (held(record, INT_MAX, span))
     return false;
@@ -213,6 +235,9 @@ bool Expansion_cache::plain_form_(std::size_t k) const
 bool Expansion_cache::same_relaxations_(const Span& span, std::size_t other) const
 {
   // Bit for bit: the costs are added to the states' sums as they are.
+  if (span.compact)
+    return std::memcmp(&compact_[span.first], &compact_[other],
+                       span.count * sizeof(Compact_relaxation)) == 0;
   if (span.plain)
     return std::memcmp(&plain_[span.first], &plain_[other],
                        span.count * sizeof(Plain_relaxation)) == 0;
@@ -234,19 +259,22 @@ Expansion_cache::Span Expansion_cache::share_(std::int64_t junction, const Span&
   Shared& shared = shared_[index];
   if (!shared.known) {
     shared = Shared{static_cast<std::uint32_t>(span.first), static_cast<std::uint32_t>(span.count),
-                    true, span.plain};
+                    true, span.plain, span.compact};
     shared_used_.push_back(index);
     return span;
   }
   if (shared.count != span.count || shared.plain != span.plain ||
+      shared.compact != span.compact ||
       !same_relaxations_(span, shared.first))
     return span;
   // The bits past the end are set or cleared again as relaxations follow.
-  if (span.plain)
+  if (span.compact)
+    compact_.resize(span.first);
+  else if (span.plain)
     plain_.resize(span.first);
   else
     relaxations_.resize(span.first);
-  return {shared.first, span.count, span.every_way, span.plain};
+  return {shared.first, span.count, span.every_way, span.plain, span.compact, span.level};
 }
 
 } // namespace Details

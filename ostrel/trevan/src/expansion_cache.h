@@ -17,7 +17,10 @@
 // keeps what a search reads over and over several times smaller on a grid
 // (and a larger network under the cap). A list with no turn cost and no
 // penalty factor on any of its ways, as most are, keeps only the costs
-// (its keys are the same numbers) in half the bytes.
+// (its keys are the same numbers) in half the bytes; one whose ways also
+// start no turn, cost nothing at their junctions and are of the road class
+// of the first such list, as a grid's are, keeps only its junctions, edges and edge costs, in a
+// quarter: a junction's four ways then take one cache line.
 #pragma once
 
 #include "common/huge_page_block.h"
@@ -77,6 +80,13 @@ public:
     double edge_cost;
     double junction_cost;
   };
+  // A plain relaxation with no turn anchor, a junction cost of +0.0 and
+  // the road class every compact list has (Span::level).
+  struct Compact_relaxation {
+    std::int32_t junction_eid;
+    std::int32_t edge_eid;
+    double edge_cost;
+  };
   struct Span {
     std::size_t first = 0;
     std::size_t count = 0;
@@ -86,6 +96,9 @@ public:
     bool every_way = false;
     // Its relaxations are plain ones.
     bool plain = false;
+    // Plain ones kept compact, all of road class level.
+    bool compact = false;
+    std::int32_t level = 0;
   };
 
   Expansion_cache(bool forward, std::size_t max_relaxations);
@@ -108,12 +121,19 @@ public:
         index >= dense_.size() || !dense_[index].known)
       return false;
     const Dense& found = dense_[index];
-    span = {found.first, found.count, found.every_way, found.plain};
+    span = {found.first, found.count, found.every_way, found.plain, found.compact, compact_level_};
     return true;
   }
   // Relaxation k of a span (first <= k < first + count).
   Relaxation relaxation(const Span& span, std::size_t k) const
   {
+    if (span.compact) {
+      const Compact_relaxation& c = compact_[k];
+      return {c.junction_eid, c.edge_eid, static_cast<std::int32_t>(View::null_eid),
+              span.level,     0.0,        c.edge_cost,
+              0.0,            0.0,        c.edge_cost,
+              0.0};
+    }
     if (!span.plain)
       return relaxations_[k];
     const Plain_relaxation& p = plain_[k];
@@ -150,8 +170,12 @@ public:
   // class in use, goes every way on; worked out when not held, and kept
   // unless the cache is full: the span of another state being read stays
   // valid.
-  bool goes_every_way(const View& view, const Search_record& record);
-  std::size_t size() const { return relaxations_.size() + plain_.size(); }
+  // Inline where held: asked of nearly every state a search reaches.
+  bool goes_every_way(const View& view, const Search_record& record)
+  {
+    return held_every_way(record.edge_eid) || works_out_every_way_(view, record);
+  }
+  std::size_t size() const { return relaxations_.size() + plain_.size() + compact_.size(); }
 
 private:
   struct Key {
@@ -173,12 +197,14 @@ private:
     bool used = false;
   };
   std::size_t slot_(const Key& key) const;
+  // Twelve bytes: read at random, one per state expanded.
   struct Dense {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     bool every_way = false;
     bool known = false;
     bool plain = false;
+    bool compact = false;
   };
 
   bool forward_;
@@ -194,6 +220,14 @@ private:
   // Two to a line.
   std::vector<Plain_relaxation, Common::Huge_page_allocator<Plain_relaxation, 64>> plain_;
   static_assert(sizeof(Plain_relaxation) == 32, "two plain relaxations share a cache line");
+  // Four to a line.
+  std::vector<Compact_relaxation, Common::Huge_page_allocator<Compact_relaxation, 64>> compact_;
+  static_assert(sizeof(Compact_relaxation) == 16, "four compact relaxations share a cache line");
+  // The road class of the compact lists, set by the first one kept.
+  std::int32_t compact_level_ = 0;
+  bool compact_level_set_ = false;
+  // goes_every_way for a state not held as going every way on.
+  bool works_out_every_way_(const View& view, const Search_record& record);
   // Whether relaxation k, just made, can be kept plain.
   bool plain_form_(std::size_t k) const;
   std::vector<Slot> slots_;
@@ -207,6 +241,7 @@ private:
     std::uint32_t count = 0;
     bool known = false;
     bool plain = false;
+    bool compact = false;
   };
   std::vector<Shared> shared_;
   std::vector<std::size_t> shared_used_;

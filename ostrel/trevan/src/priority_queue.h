@@ -199,9 +199,10 @@ public:
   // rest would be popped only to be passed over. group: a small number,
   // not negative; a record keeps its group. Not with reopen_settled.
   Element_info* push_grouped(const Record& record, Key key, std::size_t group) {
-    if (group >= groups_.size()) {
-      groups_.resize(group + 1 > 2 * groups_.size() ? group + 1 : 2 * groups_.size());
-      group_bits_.resize((groups_.size() + 63) / 64, 0);
+    if (group >= group_keys_.size()) {
+      group_keys_.resize(group + 1 > 2 * group_keys_.size() ? group + 1 : 2 * group_keys_.size());
+      group_elements_.resize(group_keys_.size());
+      group_bits_.resize((group_keys_.size() + 63) / 64, 0);
     }
     if (heap_.size() == heap_.capacity())
       heap_.reserve(2 * heap_.size() + 64);
@@ -214,27 +215,29 @@ public:
     if ((group_bits_[group / 64] & bit) == 0) {
       group_bits_[group / 64] |= bit;
       groups_used_.push_back(group);
-      groups_[group] = {key, element};
+      group_keys_[group] = key;
+      group_elements_[group] = element;
       element->heap_index = static_cast<int>(heap_.size());
       heap_.push_back(key, element);
       sift_up_(element);
       return element;
     }
-    // The group's key is kept beside its element: most records of a group
-    // come later at a higher key, and the element is then not read.
-    Heap_entry& open = groups_[group];
-    if (open.element == element) {
+    // The group's key is kept apart from its element: most records of a
+    // group come later at a higher key, and the element is then not read.
+    Element_info*& open = group_elements_[group];
+    if (open == element) {
       // Lowered in place; push_ moved it up.
-      open.key = element->key;
+      group_keys_[group] = element->key;
       return element;
     }
-    if (element->key < open.key && open.element->heap_index >= 0) {
+    if (element->key < group_keys_[group] && open->heap_index >= 0) {
       // The new least takes the old one's place and moves up from there.
-      const int position = open.element->heap_index;
-      open.element->heap_index = -1;
+      const int position = open->heap_index;
+      open->heap_index = -1;
       element->heap_index = position;
-      open = {element->key, element};
-      heap_[static_cast<std::size_t>(position)] = open;
+      open = element;
+      group_keys_[group] = element->key;
+      heap_[static_cast<std::size_t>(position)] = {element->key, element};
       sift_up_(element);
     }
     return element;
@@ -243,7 +246,7 @@ public:
   // Whether a record of the group has been pushed at a key not above key.
   bool group_reached_by(std::size_t group, Key key) const {
     return group / 64 < group_bits_.size() && (group_bits_[group / 64] >> (group % 64) & 1u) != 0 &&
-           !(key < groups_[group].key);
+           !(key < group_keys_[group]);
   }
 
   // The element of least key, or null on an empty heap; it stays valid
@@ -540,8 +543,10 @@ private:
   // One bit per dense index, set while its slot holds an element.
   std::vector<std::uint64_t> dense_bits_;
   // By group (push_grouped): the element the heap holds or held and its
-  // key; valid only while the group's bit is set.
-  std::vector<Heap_entry> groups_;
+  // key, valid only while the group's bit is set; in two arrays, as most
+  // records of a group read the key alone (half the lines).
+  std::vector<Key> group_keys_;
+  std::vector<Element_info*> group_elements_;
   std::vector<std::size_t> groups_used_;
   std::vector<std::uint64_t> group_bits_;
 };

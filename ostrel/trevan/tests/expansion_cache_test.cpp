@@ -196,6 +196,66 @@ TEST_F(Expansion_cache_test, states_of_one_junction_going_every_way_share_their_
   });
 }
 
+// Every field of a kept relaxation, the ones a compact list does not store
+// (turn anchor, road class, turn and junction costs) included, is what a
+// relaxation made from the view gives. The grid's lists come in each form:
+// compact, plain but with a turn starting or a road class apart, and full.
+TEST_F(Expansion_cache_test, every_form_of_list_gives_the_views_relaxations_field_by_field)
+{
+  on_grid60_views([&](const View& view, std::int32_t minutes, int, bool forward) {
+    const std::int64_t edges = view.get_element_count(View::Element_type::edge);
+    Expansion_cache cache(forward, std::size_t{1} << 20);
+    cache.use_cost_attribute(minutes);
+    std::map<std::pair<bool, bool>, int> forms;
+    std::vector<View::Adjacency> adjacencies;
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::int64_t edge = 1; edge <= edges; ++edge) {
+        const Search_record from = entering(view, edge, forward);
+        if (from.at_junction_eid == View::null_eid)
+          continue;
+        const Expansion_cache::Span span = cache.expansion(view, from, INT_MAX);
+        ++forms[{span.plain, span.compact}];
+        view.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid,
+                                           from.turn_anchor_eid, forward, INT_MAX, adjacencies);
+        Shortest_path_search::Element origin{from, 0.0, -1};
+        origin.record.cost = 0.0;
+        std::size_t k = span.first;
+        for (const View::Adjacency& adjacency : adjacencies) {
+          Shortest_path_search::Relaxation relaxed;
+          if (!Shortest_path_search::relax(
+                  view, &origin, adjacency,
+                  [&](std::int64_t turn, double) { return view.get_turn_cost(turn, minutes); },
+                  [&](const View::Edge_range& range, double) {
+                    return view.get_edge_cost(range, minutes);
+                  },
+                  [&](std::int64_t junction, double) {
+                    return view.get_junction_cost(junction, minutes);
+                  },
+                  relaxed))
+            continue;
+          ASSERT_LT(k, span.first + span.count);
+          const Expansion_cache::Relaxation kept = cache.relaxation(span, k++);
+          EXPECT_EQ(kept.junction_eid, relaxed.record.at_junction_eid);
+          EXPECT_EQ(kept.edge_eid, relaxed.record.edge_eid);
+          EXPECT_EQ(kept.turn_anchor_eid, relaxed.record.turn_anchor_eid);
+          EXPECT_EQ(kept.hierarchy_level, relaxed.record.hierarchy_level);
+          EXPECT_EQ(kept.turn_cost, relaxed.turn_cost);
+          EXPECT_EQ(kept.edge_cost, relaxed.edge_cost);
+          EXPECT_EQ(kept.junction_cost, relaxed.junction_cost);
+          EXPECT_EQ(kept.turn_key, relaxed.turn_factor * relaxed.turn_cost);
+          EXPECT_EQ(kept.edge_key, relaxed.edge_cost * relaxed.edge_factor);
+          EXPECT_EQ(kept.junction_key, relaxed.junction_cost * relaxed.junction_factor);
+        }
+        EXPECT_EQ(k, span.first + span.count);
+        if (HasFailure())
+          return;
+      }
+    EXPECT_GT((forms[{true, true}]), 0);
+    EXPECT_GT((forms[{true, false}]), 0);
+    EXPECT_GT((forms[{false, false}]), 0);
+  });
+}
+
 TEST_F(Expansion_cache_test, another_cost_attribute_drops_the_held_costs)
 {
   const auto town = open_town();
