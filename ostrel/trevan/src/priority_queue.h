@@ -307,18 +307,8 @@ public:
     if (!std::is_trivially_destructible<Element_info>::value)
       for (const std::size_t index : dense_used_)
         dense_[index]->~Element_info();
-    if (dense_used_.size() >= dense_bits_.size())
-      std::fill(dense_bits_.begin(), dense_bits_.end(), 0);
-    else
-      for (const std::size_t index : dense_used_)
-        dense_bits_[index / 64] = 0;
-    dense_used_.clear();
-    if (groups_used_.size() >= group_bits_.size())
-      std::fill(group_bits_.begin(), group_bits_.end(), 0);
-    else
-      for (const std::size_t group : groups_used_)
-        group_bits_[group / 64] = 0;
-    groups_used_.clear();
+    clear_bits_(dense_bits_, dense_used_);
+    clear_bits_(group_bits_, groups_used_);
     heap_.clear();
     pool_.clear();
   }
@@ -339,6 +329,17 @@ private:
       return add_(slots_[index], used_, index, record, key, open);
     }
     return update_(slots_[index], key, force);
+  }
+
+  // Clears the bits of the indices listed as used, or the whole set when
+  // they are as many as its words, and empties the list.
+  static void clear_bits_(std::vector<std::uint64_t>& bits, std::vector<std::size_t>& used) {
+    if (used.size() >= bits.size())
+      std::fill(bits.begin(), bits.end(), 0);
+    else
+      for (const std::size_t index : used)
+        bits[index / 64] = 0;
+    used.clear();
   }
 
   Element_info* push_dense_(std::size_t index, const Record& record, Key key, bool force,

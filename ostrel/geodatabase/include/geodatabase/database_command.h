@@ -149,24 +149,15 @@ public:
   // The same for numbers: false for a NULL column, `out` then unspecified.
   virtual bool get_as_int32_if_set(int column, int& out)
   {
-    if (is_null(column))
-      return false;
-    out = get_as_int32(column);
-    return true;
+    return number_if_set_(column, out, &Database_command::get_as_int32);
   }
   virtual bool get_as_int64_if_set(int column, long long& out)
   {
-    if (is_null(column))
-      return false;
-    out = get_as_int64(column);
-    return true;
+    return number_if_set_(column, out, &Database_command::get_as_int64);
   }
   virtual bool get_as_float64_if_set(int column, double& out)
   {
-    if (is_null(column))
-      return false;
-    out = get_as_float64(column);
-    return true;
+    return number_if_set_(column, out, &Database_command::get_as_float64);
   }
   virtual std::vector<unsigned char> get_as_bytes(int column) = 0;
   virtual std::shared_ptr<Spatial_ref> get_spatial_ref() = 0;
@@ -185,6 +176,16 @@ public:
   virtual std::vector<Field_definition> describe() = 0;
   virtual long long get_inserted_rowid() = 0;
   virtual std::shared_ptr<Database> get_database() = 0;
+
+private:
+  template <class Number>
+  bool number_if_set_(int column, Number& out, Number (Database_command::*get)(int))
+  {
+    if (is_null(column))
+      return false;
+    out = (this->*get)(column);
+    return true;
+  }
 };
 
 } // namespace Geodatabase
