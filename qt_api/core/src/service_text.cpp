@@ -19,8 +19,6 @@ int text_length(const QByteArray& bytes)
   return static_cast<int>(qstrnlen(bytes.constData(), static_cast<uint>(bytes.size())));
 }
 
-QString text_of(const QByteArray& bytes) { return QString::fromUtf8(bytes.constData(), text_length(bytes)); }
-
 // Code points the decoder may treat apart: U+FDD0..U+FDEF and the last two
 // of every plane.
 bool is_noncharacter(std::uint32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
@@ -59,12 +57,17 @@ bool round_trips(const char* p, const char* end)
 
 } // namespace
 
+QString service_text_of(const QByteArray& bytes)
+{
+  return QString::fromUtf8(bytes.constData(), text_length(bytes));
+}
+
 std::string service_utf8_of(const QByteArray& bytes)
 {
   const int length = text_length(bytes);
   if (round_trips(bytes.constData(), bytes.constData() + length))
     return std::string(bytes.constData(), static_cast<std::size_t>(length));
-  return text_of(bytes).toStdString();
+  return service_text_of(bytes).toStdString();
 }
 
 QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials, const QString& content_type)
@@ -79,12 +82,12 @@ QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials, co
 
 QString fetch_service_text(Network_manager& manager, const Connect_message& message)
 {
-  return text_of(manager.send_connect_message_and_wait(message));
+  return service_text_of(manager.send_connect_message_and_wait(message));
 }
 
 QString fetch_service_text(const QUrl& url, UserCredentials* credentials, const QString& content_type)
 {
-  return text_of(fetch_service_bytes(url, credentials, content_type));
+  return service_text_of(fetch_service_bytes(url, credentials, content_type));
 }
 
 UserCredentials* credentials_for_url(const QUrl& url, const QUrl& task_url, UserCredentials* credentials)

@@ -19,18 +19,6 @@ bool is_ascii(const QString& text)
   return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// ASCII letters compared without case, as their lower-cased copies would.
-bool ascii_equal_without_case(const QString& a, const QString& b)
-{
-  if (a.size() != b.size())
-    return false;
-  const auto lower = [](ushort c) { return c >= 'A' && c <= 'Z' ? static_cast<ushort>(c + 32) : c; };
-  for (int i = 0; i < a.size(); ++i)
-    if (lower(a.at(i).unicode()) != lower(b.at(i).unicode()))
-      return false;
-  return true;
-}
-
 // Whether the table has a field of the name, without case, as
 // GeodatabaseFeatureTable::field finds it; no Field is copied for it.
 bool has_field(const FeatureLayerInfo* info, const QString& name)
@@ -48,7 +36,9 @@ bool has_field(const FeatureLayerInfo* info, const QString& name)
         all_ascii = false;
         break;
       }
-      if (ascii_equal_without_case(field_name, name))
+      // Between ASCII texts Qt's comparison without case is that of the
+      // lower-cased copies.
+      if (field_name.compare(name, Qt::CaseInsensitive) == 0)
         return true;
     }
     if (all_ascii)

@@ -106,8 +106,7 @@ Service_reply fetch_reply(const QUrl& request, UserCredentials* credentials)
                  !reply.map.contains(QStringLiteral("error"));
   if (!reply.parsed) {
     reply.map.clear();
-    const uint length = qstrnlen(bytes.constData(), static_cast<uint>(bytes.size()));
-    reply.text = QString::fromUtf8(bytes.constData(), static_cast<int>(length));
+    reply.text = service_text_of(bytes);
   }
   return reply;
 }

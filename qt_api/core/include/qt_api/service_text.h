@@ -30,6 +30,9 @@ QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials,
 // bytes themselves when they are plain well-formed UTF-8, which is what
 // services send.
 std::string service_utf8_of(const QByteArray& bytes);
+// The text the readers above hand over for an answer's bytes: UTF-8 up to
+// the first zero byte.
+QString service_text_of(const QByteArray& bytes);
 
 // URLs read from replies (job, result and listing URLs) get the task's
 // credentials only on the task's own host: a reply naming another host
