@@ -238,6 +238,7 @@ private:
 
   // The member's position, or the size when there is none.
   std::size_t find_(const std::string& name) const;
+  std::size_t find_indexed_(const std::string& name) const;
   // The position of the member, which must be there.
   std::size_t position_of_(const std::string& name) const;
   void erase_member_(std::size_t position);
