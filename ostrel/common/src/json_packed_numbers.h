@@ -101,8 +101,12 @@ struct JSON_packed_numbers : JSON_packed_header {
       row += size_for(size);
       begin = row_ends[r];
     }
-    if (same_sizes && row_count != 0)
-      packed->row_size = size_for(row_ends[0] - first_end);
+    if (same_sizes && row_count != 0) {
+      const std::uint32_t width = row_ends[0] - first_end;
+      packed->row_size = size_for(width);
+      if (width <= UINT16_MAX)
+        packed->row_width = static_cast<std::uint16_t>(width);
+    }
     return packed;
   }
 

@@ -95,6 +95,10 @@ struct JSON_packed_header {
   std::atomic<bool> unpacked{false};
   // The elements are arrays of numbers (rows) rather than numbers.
   bool rows = false;
+  // Of rows that all hold the same count of numbers, as a ring's
+  // coordinate pairs do: that count, so that a number is found without
+  // first reading its row's own count; 0 otherwise.
+  std::uint16_t row_width = 0;
   // Elements: numbers, or rows.
   std::uint32_t count = 0;
   // Of rows: the bytes of each row when all hold the same count of
@@ -110,19 +114,16 @@ struct JSON_packed_header {
   static constexpr std::uint16_t kept_negative = 2;
   static double kept_value(std::uint64_t bits, std::uint16_t kind)
   {
-    static constexpr double powers_of_ten[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // The sign goes with the power of ten: a quotient takes its divisor's
+    // sign, that of zero too, so the value needs no step after the
+    // division, which is what a reader of coordinates waits for.
+    static constexpr double divisors[32] = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,  1e11,  1e12,  1e13,  1e14,  1e15,
+        -1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8, -1e9, -1e10, -1e11, -1e12, -1e13, -1e14, -1e15};
     // The digits are fewer than 16, so the signed conversion, one
-    // instruction, is exact; the sign is set without a branch, which mixed
-    // signs would mispredict.
-    const double magnitude =
-        static_cast<double>(static_cast<std::int64_t>(bits)) / powers_of_ten[kind >> 12];
-    std::uint64_t value_bits;
-    std::memcpy(&value_bits, &magnitude, sizeof value_bits);
-    value_bits ^= static_cast<std::uint64_t>(kind & kept_negative) << 62;
-    double value;
-    std::memcpy(&value, &value_bits, sizeof value);
-    return value;
+    // instruction, is exact.
+    return static_cast<double>(static_cast<std::int64_t>(bits)) /
+           divisors[(kind >> 12) | (kind & kept_negative) << 3];
   }
 
   // The numbers follow the header as their bits, then one kind each; rows
@@ -324,16 +325,16 @@ public:
   double get_double(std::size_t row, std::size_t index) const
   {
     // A ring's kept coordinate, in rows of one size not made as values yet,
-    // is read here; anything else, and every error, by the library.
+    // is read here; anything else, and every error, by the library. The
+    // row's place and its numbers' follow from the ring's header alone, so
+    // that reading a coordinate waits for one load fewer.
     const auto* const packed = reinterpret_cast<const JSON_packed_header*>(packed_);
-    if (packed != nullptr && packed->row_size != 0 && row < packed->count &&
+    if (packed != nullptr && row < packed->count && index < packed->row_width &&
         !packed->unpacked.load(std::memory_order_acquire)) {
-      const JSON_packed_header& numbers = packed->row_at(row);
-      if (index < numbers.count) {
-        const std::uint16_t kind = numbers.kinds()[index];
-        if ((kind & JSON_packed_header::kept_short) != 0)
-          return JSON_packed_header::kept_value(numbers.bits()[index], kind);
-      }
+      const auto* const bits = packed->row_at(row).bits();
+      const std::uint16_t kind = reinterpret_cast<const std::uint16_t*>(bits + packed->row_width)[index];
+      if ((kind & JSON_packed_header::kept_short) != 0)
+        return JSON_packed_header::kept_value(bits[index], kind);
     }
     return get_double_of_row_(row, index);
   }
