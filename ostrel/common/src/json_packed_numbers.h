@@ -41,7 +41,7 @@ struct JSON_packed_numbers : JSON_packed_header {
   static std::uint16_t kept_kind(std::uint16_t digit_counts, bool negative)
   {
     return static_cast<std::uint16_t>(kept_short | (negative ? kept_negative : 0) |
-                                      (digit_counts >> 8) << 12);
+                                      (digit_counts >> 8) << kept_divisor_shift);
   }
 
   // The numbers follow the header, then one kind byte for each. Rows

@@ -107,23 +107,25 @@ struct JSON_packed_header {
   std::uint64_t row_size = 0;
 
   // A short double kept as the integer of its digits (at most 15, so
-  // exact), its fraction digits in bits 12-15 of its kind: reading it is
-  // the last step the text's reader would have made, the division by the
-  // power of ten, and gives the same value.
+  // exact), its fraction digits in bits 11-14 of its kind and its sign in
+  // bit 15: reading it is the last step the text's reader would have made,
+  // the division by the power of ten, and gives the same value.
   static constexpr std::uint16_t kept_short = 1;
-  static constexpr std::uint16_t kept_negative = 2;
+  static constexpr std::uint16_t kept_negative = 0x8000;
+  static constexpr unsigned kept_divisor_shift = 11;
   static double kept_value(std::uint64_t bits, std::uint16_t kind)
   {
     // The sign goes with the power of ten: a quotient takes its divisor's
     // sign, that of zero too, so the value needs no step after the
-    // division, which is what a reader of coordinates waits for.
+    // division, which is what a reader of coordinates waits for. The
+    // kind's top bits, fraction digits and sign, pick the divisor.
     static constexpr double divisors[32] = {
         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,  1e11,  1e12,  1e13,  1e14,  1e15,
         -1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8, -1e9, -1e10, -1e11, -1e12, -1e13, -1e14, -1e15};
     // The digits are fewer than 16, so the signed conversion, one
     // instruction, is exact.
     return static_cast<double>(static_cast<std::int64_t>(bits)) /
-           divisors[(kind >> 12) | (kind & kept_negative) << 3];
+           divisors[kind >> kept_divisor_shift];
   }
 
   // The numbers follow the header as their bits, then one kind each; rows
