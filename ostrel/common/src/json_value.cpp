@@ -675,21 +675,6 @@ JSON_array& JSON_array::operator=(const JSON_array& other)
   return *this;
 }
 
-// Asked before every typed read of an element: kept inline.
-inline bool JSON_array::is_packed_() const
-{
-  return packed_ != nullptr && !packed_->unpacked.load(std::memory_order_acquire);
-}
-
-std::size_t JSON_array::size() const { return is_packed_() ? packed_->count : elements_.size(); }
-
-const JSON_array::Elements& JSON_array::unpacked_() const
-{
-  if (is_packed_())
-    unpack_();
-  return elements_;
-}
-
 void JSON_array::unpack_() const
 {
   std::lock_guard<std::mutex> lock(unpack_lock(this));

@@ -312,7 +312,9 @@ public:
   void append_as_string(std::string& out) const override;
   void to_JSON_string(std::string& out) const;
 
-  std::size_t size() const;
+  // Inline, as are the checks of get_iterator and elements: a walk asks
+  // for them once a container.
+  std::size_t size() const { return is_packed_() ? packed_header_()->count : elements_.size(); }
   const JSON_value_ptr& get_JSON_value(std::size_t index) const;
   const JSON_value_ptr& operator[](std::size_t index) const { return get_JSON_value(index); }
   const std::string& get_string(std::size_t index) const;
@@ -330,7 +332,7 @@ public:
     // is read here; anything else, and every error, by the library. The
     // row's place and its numbers' follow from the ring's header alone, so
     // that reading a coordinate waits for one load fewer.
-    const auto* const packed = reinterpret_cast<const JSON_packed_header*>(packed_);
+    const JSON_packed_header* const packed = packed_header_();
     if (packed != nullptr && row < packed->count && index < packed->row_width &&
         !packed->unpacked.load(std::memory_order_acquire)) {
       const auto* const bits = packed->row_at(row).bits();
@@ -362,8 +364,21 @@ private:
   // An array read from text that holds numbers only keeps them packed
   // until something asks for their shared pointers; any thread may be the
   // first to ask, so making them is locked.
-  bool is_packed_() const;
-  const Elements& unpacked_() const;
+  bool is_packed_() const
+  {
+    return packed_ != nullptr && !packed_header_()->unpacked.load(std::memory_order_acquire);
+  }
+  const Elements& unpacked_() const
+  {
+    if (is_packed_())
+      unpack_();
+    return elements_;
+  }
+  // The packed numbers seen through the header that the inline reads use.
+  const JSON_packed_header* packed_header_() const
+  {
+    return reinterpret_cast<const JSON_packed_header*>(packed_);
+  }
   void unpack_() const;
   // Before a change: the list holds every element from then on.
   Elements& elements_for_change_();
