@@ -800,8 +800,8 @@ TEST(JSON_value_number_arrays, numbers_read_exactly_wherever_they_stand)
                                  "-1234567.1234567",   // 16 bytes with the sign
                                  "-1234567.12345678",  // 17 bytes
                                  "-99999999999999.9",
-                                 "0.12345678901234",  // the most fraction digits kept
-                                 "-0.1234567890123",  // and with the sign
+                                 "0.12345678901234",   // the most fraction digits kept
+                                 "-0.1234567890123",   // and with the sign
                                  "0.000000000000001",  // 16 digits
                                  "0.30000000000000004",
                                  "9007199254740.993",

@@ -119,9 +119,10 @@ struct JSON_packed_header {
     // sign, that of zero too, so the value needs no step after the
     // division, which is what a reader of coordinates waits for. The
     // kind's top bits, fraction digits and sign, pick the divisor.
-    static constexpr double divisors[32] = {
-        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,  1e11,  1e12,  1e13,  1e14,  1e15,
-        -1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8, -1e9, -1e10, -1e11, -1e12, -1e13, -1e14, -1e15};
+    static constexpr double divisors[32] = {1e0,  1e1,  1e2,   1e3,   1e4,   1e5,   1e6,   1e7,
+                                            1e8,  1e9,  1e10,  1e11,  1e12,  1e13,  1e14,  1e15,
+                                            -1e0, -1e1, -1e2,  -1e3,  -1e4,  -1e5,  -1e6,  -1e7,
+                                            -1e8, -1e9, -1e10, -1e11, -1e12, -1e13, -1e14, -1e15};
     // The digits are fewer than 16, so the signed conversion, one
     // instruction, is exact.
     return static_cast<double>(static_cast<std::int64_t>(bits)) /
@@ -336,7 +337,8 @@ public:
     if (packed != nullptr && row < packed->count && index < packed->row_width &&
         !packed->unpacked.load(std::memory_order_acquire)) {
       const auto* const bits = packed->row_at(row).bits();
-      const std::uint16_t kind = reinterpret_cast<const std::uint16_t*>(bits + packed->row_width)[index];
+      const std::uint16_t kind =
+          reinterpret_cast<const std::uint16_t*>(bits + packed->row_width)[index];
       if ((kind & JSON_packed_header::kept_short) != 0)
         return JSON_packed_header::kept_value(bits[index], kind);
     }
