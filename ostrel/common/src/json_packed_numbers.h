@@ -41,7 +41,7 @@ struct JSON_packed_numbers : JSON_packed_header {
   static std::uint16_t kept_kind(std::uint16_t digit_counts, bool negative)
   {
     return static_cast<std::uint16_t>(kept_short | (negative ? kept_negative : 0) |
-                                      (digit_counts >> 8) << 12);
+                                      (digit_counts >> 8) << kept_divisor_shift);
   }
 
   // The numbers follow the header, then one kind byte for each. Rows
@@ -101,8 +101,12 @@ struct JSON_packed_numbers : JSON_packed_header {
       row += size_for(size);
       begin = row_ends[r];
     }
-    if (same_sizes && row_count != 0)
-      packed->row_size = size_for(row_ends[0] - first_end);
+    if (same_sizes && row_count != 0) {
+      const std::uint32_t width = row_ends[0] - first_end;
+      packed->row_size = size_for(width);
+      if (width <= UINT16_MAX)
+        packed->row_width = static_cast<std::uint16_t>(width);
+    }
     return packed;
   }
 

@@ -421,7 +421,9 @@ JSON_object& JSON_object::operator=(const JSON_object& other)
   return *this;
 }
 
-bool JSON_object::is_bare_() const
+// Asked before every typed read of a member: kept inline, as is the read
+// of a bare value.
+inline bool JSON_object::is_bare_() const
 {
   return bare_ != nullptr && !bare_->unpacked.load(std::memory_order_acquire);
 }
@@ -454,7 +456,7 @@ JSON_object::Map& JSON_object::members_for_change_()
   return members_;
 }
 
-const JSON_value& JSON_object::value_at_(std::size_t position) const
+inline const JSON_value& JSON_object::value_at_(std::size_t position) const
 {
   if (is_bare_()) {
     if (const JSON_value* value = bare_->at(position))
@@ -481,12 +483,19 @@ void JSON_object::to_JSON_string(std::string& out) const
   out.swap(text);
 }
 
-std::size_t JSON_object::find_(const std::string& name) const
+std::size_t JSON_object::find_indexed_(const std::string& name) const
 {
-  if (index_ != nullptr) {
-    const std::size_t found = index_->find(members_.begin(), name);
-    return found == JSON_member_index::none ? members_.size() : found;
-  }
+  const std::size_t found = index_->find(members_.begin(), name);
+  return found == JSON_member_index::none ? members_.size() : found;
+}
+
+// The small objects most of a service answer holds are searched in order,
+// inline in each typed read; the large ones through their index, out of
+// line.
+inline std::size_t JSON_object::find_(const std::string& name) const
+{
+  if (index_ != nullptr)
+    return find_indexed_(name);
   std::size_t i = 0;
   while (i < members_.size() && !JSON_member_index::same_name(members_[i].first, name))
     ++i;
@@ -509,7 +518,7 @@ void JSON_object::reindex_()
 
 bool JSON_object::has_pair(const std::string& name) const { return find_(name) != members_.size(); }
 
-std::size_t JSON_object::position_of_(const std::string& name) const
+inline std::size_t JSON_object::position_of_(const std::string& name) const
 {
   const std::size_t found = find_(name);
   if (found == members_.size())
@@ -664,21 +673,6 @@ JSON_array& JSON_array::operator=(const JSON_array& other)
     packed_ = nullptr;
   }
   return *this;
-}
-
-// Asked before every typed read of an element: kept inline.
-inline bool JSON_array::is_packed_() const
-{
-  return packed_ != nullptr && !packed_->unpacked.load(std::memory_order_acquire);
-}
-
-std::size_t JSON_array::size() const { return is_packed_() ? packed_->count : elements_.size(); }
-
-const JSON_array::Elements& JSON_array::unpacked_() const
-{
-  if (is_packed_())
-    unpack_();
-  return elements_;
 }
 
 void JSON_array::unpack_() const

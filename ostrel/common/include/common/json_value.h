@@ -95,6 +95,10 @@ struct JSON_packed_header {
   std::atomic<bool> unpacked{false};
   // The elements are arrays of numbers (rows) rather than numbers.
   bool rows = false;
+  // Of rows that all hold the same count of numbers, as a ring's
+  // coordinate pairs do: that count, so that a number is found without
+  // first reading its row's own count; 0 otherwise.
+  std::uint16_t row_width = 0;
   // Elements: numbers, or rows.
   std::uint32_t count = 0;
   // Of rows: the bytes of each row when all hold the same count of
@@ -103,26 +107,26 @@ struct JSON_packed_header {
   std::uint64_t row_size = 0;
 
   // A short double kept as the integer of its digits (at most 15, so
-  // exact), its fraction digits in bits 12-15 of its kind: reading it is
-  // the last step the text's reader would have made, the division by the
-  // power of ten, and gives the same value.
+  // exact), its fraction digits in bits 11-14 of its kind and its sign in
+  // bit 15: reading it is the last step the text's reader would have made,
+  // the division by the power of ten, and gives the same value.
   static constexpr std::uint16_t kept_short = 1;
-  static constexpr std::uint16_t kept_negative = 2;
+  static constexpr std::uint16_t kept_negative = 0x8000;
+  static constexpr unsigned kept_divisor_shift = 11;
   static double kept_value(std::uint64_t bits, std::uint16_t kind)
   {
-    static constexpr double powers_of_ten[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // The sign goes with the power of ten: a quotient takes its divisor's
+    // sign, that of zero too, so the value needs no step after the
+    // division, which is what a reader of coordinates waits for. The
+    // kind's top bits, fraction digits and sign, pick the divisor.
+    static constexpr double divisors[32] = {1e0,  1e1,  1e2,   1e3,   1e4,   1e5,   1e6,   1e7,
+                                            1e8,  1e9,  1e10,  1e11,  1e12,  1e13,  1e14,  1e15,
+                                            -1e0, -1e1, -1e2,  -1e3,  -1e4,  -1e5,  -1e6,  -1e7,
+                                            -1e8, -1e9, -1e10, -1e11, -1e12, -1e13, -1e14, -1e15};
     // The digits are fewer than 16, so the signed conversion, one
-    // instruction, is exact; the sign is set without a branch, which mixed
-    // signs would mispredict.
-    const double magnitude =
-        static_cast<double>(static_cast<std::int64_t>(bits)) / powers_of_ten[kind >> 12];
-    std::uint64_t value_bits;
-    std::memcpy(&value_bits, &magnitude, sizeof value_bits);
-    value_bits ^= static_cast<std::uint64_t>(kind & kept_negative) << 62;
-    double value;
-    std::memcpy(&value, &value_bits, sizeof value);
-    return value;
+    // instruction, is exact.
+    return static_cast<double>(static_cast<std::int64_t>(bits)) /
+           divisors[kind >> kept_divisor_shift];
   }
 
   // The numbers follow the header as their bits, then one kind each; rows
@@ -238,6 +242,7 @@ private:
 
   // The member's position, or the size when there is none.
   std::size_t find_(const std::string& name) const;
+  std::size_t find_indexed_(const std::string& name) const;
   // The position of the member, which must be there.
   std::size_t position_of_(const std::string& name) const;
   void erase_member_(std::size_t position);
@@ -308,7 +313,9 @@ public:
   void append_as_string(std::string& out) const override;
   void to_JSON_string(std::string& out) const;
 
-  std::size_t size() const;
+  // Inline, as are the checks of get_iterator and elements: a walk asks
+  // for them once a container.
+  std::size_t size() const { return is_packed_() ? packed_header_()->count : elements_.size(); }
   const JSON_value_ptr& get_JSON_value(std::size_t index) const;
   const JSON_value_ptr& operator[](std::size_t index) const { return get_JSON_value(index); }
   const std::string& get_string(std::size_t index) const;
@@ -323,16 +330,17 @@ public:
   double get_double(std::size_t row, std::size_t index) const
   {
     // A ring's kept coordinate, in rows of one size not made as values yet,
-    // is read here; anything else, and every error, by the library.
-    const auto* const packed = reinterpret_cast<const JSON_packed_header*>(packed_);
-    if (packed != nullptr && packed->row_size != 0 && row < packed->count &&
+    // is read here; anything else, and every error, by the library. The
+    // row's place and its numbers' follow from the ring's header alone, so
+    // that reading a coordinate waits for one load fewer.
+    const JSON_packed_header* const packed = packed_header_();
+    if (packed != nullptr && row < packed->count && index < packed->row_width &&
         !packed->unpacked.load(std::memory_order_acquire)) {
-      const JSON_packed_header& numbers = packed->row_at(row);
-      if (index < numbers.count) {
-        const std::uint16_t kind = numbers.kinds()[index];
-        if ((kind & JSON_packed_header::kept_short) != 0)
-          return JSON_packed_header::kept_value(numbers.bits()[index], kind);
-      }
+      const auto* const bits = packed->row_at(row).bits();
+      const std::uint16_t kind =
+          reinterpret_cast<const std::uint16_t*>(bits + packed->row_width)[index];
+      if ((kind & JSON_packed_header::kept_short) != 0)
+        return JSON_packed_header::kept_value(bits[index], kind);
     }
     return get_double_of_row_(row, index);
   }
@@ -358,8 +366,21 @@ private:
   // An array read from text that holds numbers only keeps them packed
   // until something asks for their shared pointers; any thread may be the
   // first to ask, so making them is locked.
-  bool is_packed_() const;
-  const Elements& unpacked_() const;
+  bool is_packed_() const
+  {
+    return packed_ != nullptr && !packed_header_()->unpacked.load(std::memory_order_acquire);
+  }
+  const Elements& unpacked_() const
+  {
+    if (is_packed_())
+      unpack_();
+    return elements_;
+  }
+  // The packed numbers seen through the header that the inline reads use.
+  const JSON_packed_header* packed_header_() const
+  {
+    return reinterpret_cast<const JSON_packed_header*>(packed_);
+  }
   void unpack_() const;
   // Before a change: the list holds every element from then on.
   Elements& elements_for_change_();
