@@ -32,6 +32,8 @@ namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
 // How many sequences ahead a walk over a batch asks for their lines.
 constexpr std::ptrdiff_t prefetch_distance = 16;
+// Link references a buffer keeps counted in advance for its next additions.
+constexpr std::size_t kept_link_references = 64;
 
 bool on_opengl()
 {
@@ -69,7 +71,7 @@ Graphic_buffer::~Graphic_buffer()
 {
   // Members still holding the link find the buffer gone.
   if (link_)
-    link_->release();
+    link_->release(1 + counted_link_references_);
 }
 
 Buffer_link* Graphic_buffer::new_link_reference_()
@@ -81,8 +83,11 @@ Buffer_link* Graphic_buffer::new_link_reference_()
 
 Buffer_link* Graphic_buffer::claim_link_reference_()
 {
-  if (counted_link_references_ == 0)
-    return new_link_reference_();
+  // Single additions too take their references a few dozen at a time.
+  if (counted_link_references_ == 0) {
+    link_->retain(kept_link_references);
+    counted_link_references_ = kept_link_references;
+  }
   --counted_link_references_;
   return link_;
 }
@@ -216,18 +221,23 @@ void Graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequenc
   m_pending_updates.reserve_more(sequences.size());
   // The new members' sizes are counted once for the batch, also when a
   // sequence's own step throws part way; so are the link references, taken
-  // for every sequence at once and the unclaimed given back.
+  // for every sequence at once, the unclaimed given back but a few kept.
   const std::size_t count = sequences.size();
-  link_->retain(count);
-  counted_link_references_ = count;
+  if (counted_link_references_ < count) {
+    link_->retain(count - counted_link_references_);
+    counted_link_references_ = count;
+  }
   struct Counted {
     Graphic_buffer& buffer;
     Added_bytes bytes;
     ~Counted()
     {
       buffer.count_added_bytes_(bytes.vertex, bytes.index);
-      buffer.link_->release(buffer.counted_link_references_);
-      buffer.counted_link_references_ = 0;
+      std::size_t& unclaimed = buffer.counted_link_references_;
+      if (unclaimed > kept_link_references) {
+        buffer.link_->release(unclaimed - kept_link_references);
+        unclaimed = kept_link_references;
+      }
     }
   } added{*this, {}};
   // Each sequence is reached once: its own step and the buffer's together.

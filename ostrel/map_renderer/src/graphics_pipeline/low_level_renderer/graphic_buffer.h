@@ -185,11 +185,17 @@ public:
 
   // A reference to this buffer's link for a sequence recording it as its
   // buffer; the sequence keeps it. The claim, made with the pending mutex
-  // held, takes one a batch has counted beforehand when there is one.
+  // held, takes one counted beforehand, by a batch or for a few dozen
+  // additions at once.
   Buffer_link* new_link_reference_();
   Buffer_link* claim_link_reference_();
-  // The buffer's own and one per sequence that records it as its buffer.
-  std::size_t link_references_for_testing_() const { return link_->use_count_for_testing_(); }
+  // The buffer's own and one per sequence that records it as its buffer
+  // (those counted in advance left out).
+  std::size_t link_references_for_testing_() const
+  {
+    std::lock_guard<std::mutex> pending(m_pending_mutex);
+    return link_->use_count_for_testing_() - counted_link_references_;
+  }
 
   // Used by Sequence::Content_shared_lock.
   Common::Read_write_lock& content_lock() { return m_content_lock; }
@@ -314,8 +320,8 @@ protected:
   // Made with the buffer, one reference held by it; its members hold one
   // each.
   Buffer_link* link_ = nullptr;
-  // References a batch addition took in one step and its joins have not
-  // claimed yet (pending mutex).
+  // References taken in one step for additions to claim, a batch's and a
+  // few dozen for the next (pending mutex); given back with the buffer.
   std::size_t counted_link_references_ = 0;
 };
 
