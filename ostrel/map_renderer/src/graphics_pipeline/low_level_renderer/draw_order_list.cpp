@@ -59,14 +59,13 @@ constexpr int widest_digit = 12;
 // heap) are merged stretch by stretch instead: each key is moved once.
 constexpr std::size_t most_merged_runs = 64;
 
-// Merges the ascending runs starting at `starts` into `out`, copying from
-// the run with the lowest head everything below the next lowest head in
-// one go. False, with `out` unfinished, when the runs interleave so finely
+// Plans the merge of the ascending runs starting at `starts`: the
+// stretches to copy, in order, each taken from the run with the lowest head
+// up to the next lowest head. False when the runs interleave so finely
 // that the copies would be too short to pay.
 template <typename Less>
-bool merge_runs(const std::vector<Draw_order_list::Key>& keys,
-                const std::vector<std::size_t>& starts, std::vector<Draw_order_list::Key>& out,
-                Less less)
+bool plan_merge(const std::vector<Draw_order_list::Key>& keys, const std::vector<std::size_t>& starts,
+                std::vector<Draw_order_list::Stretch>& out, Less less)
 {
   struct Run {
     std::size_t begin;
@@ -77,11 +76,10 @@ bool merge_runs(const std::vector<Draw_order_list::Key>& keys,
   for (std::size_t r = 0; r < starts.size(); ++r)
     runs.push_back(Run{starts[r], r + 1 < starts.size() ? starts[r + 1] : keys.size()});
   const std::size_t most_copies = keys.size() / 32 + runs.size();
-  std::size_t copies = 0;
   out.clear();
-  out.reserve(keys.size());
+  out.reserve(std::min<std::size_t>(most_copies, 1024) + 1);
   while (runs.size() > 1) {
-    if (++copies > most_copies)
+    if (out.size() >= most_copies)
       return false;
     std::size_t lowest = 0, next = 1;
     if (less(keys[runs[next].begin], keys[runs[lowest].begin]))
@@ -113,14 +111,12 @@ bool merge_runs(const std::vector<Draw_order_list::Key>& keys,
                                [&](const Draw_order_list::Key& k) { return less(k, bound); }) -
           keys.begin());
     }
-    out.insert(out.end(), keys.begin() + static_cast<std::ptrdiff_t>(run.begin),
-               keys.begin() + static_cast<std::ptrdiff_t>(stop));
+    out.push_back(Draw_order_list::Stretch{run.begin, stop});
     run.begin = stop;
     if (run.begin == run.end)
       runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(lowest));
   }
-  out.insert(out.end(), keys.begin() + static_cast<std::ptrdiff_t>(runs.front().begin),
-             keys.begin() + static_cast<std::ptrdiff_t>(runs.front().end));
+  out.push_back(Draw_order_list::Stretch{runs.front().begin, runs.front().end});
   return true;
 }
 
@@ -146,22 +142,43 @@ void add_digits(std::uint64_t differing, int part, std::vector<Digit>& digits)
 
 void Draw_order_list::sort_keys(std::vector<Key>& keys)
 {
+  std::vector<Stretch> stretches;
+  if (!order_stretches(keys, stretches) || stretches.size() == 1)
+    return;
+  std::vector<Key> merged;
+  merged.reserve(keys.size());
+  for (const Stretch& s : stretches)
+    merged.insert(merged.end(), keys.begin() + static_cast<std::ptrdiff_t>(s.begin),
+                  keys.begin() + static_cast<std::ptrdiff_t>(s.end));
+  keys.swap(merged);
+}
+
+bool Draw_order_list::order_stretches(std::vector<Key>& keys, std::vector<Stretch>& stretches)
+{
+  stretches.clear();
   const auto key_less = [](const Key& a, const Key& b) { return less(a.z, a.sequence, b.z, b.sequence); };
   if (keys.size() < 256) {
     std::sort(keys.begin(), keys.end(), key_less);
-    return;
+    return false;
   }
   std::vector<std::size_t> starts{0};
   for (std::size_t i = 1; i < keys.size() && starts.size() <= most_merged_runs; ++i)
     if (key_less(keys[i], keys[i - 1]))
       starts.push_back(i);
-  if (starts.size() == 1)
-    return;
-  std::vector<Key> other;
-  if (starts.size() <= most_merged_runs && merge_runs(keys, starts, other, key_less)) {
-    keys.swap(other);
-    return;
+  if (starts.size() == 1) {
+    stretches.push_back(Stretch{0, keys.size()});
+    return true;
   }
+  if (starts.size() <= most_merged_runs && plan_merge(keys, starts, stretches, key_less))
+    return true;
+  stretches.clear();
+  radix_sort_keys_(keys);
+  return false;
+}
+
+void Draw_order_list::radix_sort_keys_(std::vector<Key>& keys)
+{
+  std::vector<Key> other;
   static_assert(sizeof(std::uintptr_t) == 8, "addresses of 64 bits");
   // Bits all keys share sort nothing: only the others get a pass.
   const Key& first = keys.front();

@@ -64,6 +64,18 @@ public:
   // of one layer mostly share their z order, and addresses share their
   // high bits, so a few passes over the array do.
   static void sort_keys(std::vector<Key>& keys);
+  // A range of keys, by index.
+  struct Stretch {
+    std::size_t begin;
+    std::size_t end;
+  };
+  // Drawing order without moving the keys when they come in a few
+  // ascending runs: true with the stretches that, read one after another,
+  // give the keys in order. Otherwise the keys are sorted in place and the
+  // result is false. A caller that reads the keys once in order (to make
+  // the list's entries) thereby saves writing them out merged and reading
+  // them back.
+  static bool order_stretches(std::vector<Key>& keys, std::vector<Stretch>& stretches);
 
   bool empty() const { return entries_.empty() && tail_.empty(); }
   std::size_t size() const { return entries_.size() + tail_.size(); }
@@ -106,6 +118,7 @@ private:
   {
     return less(a.z, a.sequence.get(), b.z, b.sequence.get());
   }
+  static void radix_sort_keys_(std::vector<Key>& keys);
   void merge_sorted_(std::vector<Entry>& sorted);
   // The entry's index, or the size when it is not there.
   std::size_t sorted_index_(const Sequence* sequence, const Sequence_z_order& z) const;

@@ -32,6 +32,8 @@ namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
 // How many sequences ahead a walk over a batch asks for their lines.
 constexpr std::ptrdiff_t prefetch_distance = 16;
+// Link references a buffer keeps counted in advance for its next additions.
+constexpr std::size_t kept_link_references = 64;
 
 bool on_opengl()
 {
@@ -43,9 +45,14 @@ bool on_opengl()
 std::shared_ptr<Graphic_buffer> Graphic_buffer::create(const std::weak_ptr<Vector_pipeline>& pipeline,
                                                        Buffer_type type, int update_mode)
 {
+  std::shared_ptr<Graphic_buffer> buffer;
   if (update_mode != 0)
-    return std::make_shared<Immediate_graphic_buffer>(Private_key{}, pipeline, type);
-  return std::make_shared<Graphic_buffer>(Private_key{}, pipeline, type);
+    buffer = std::make_shared<Immediate_graphic_buffer>(Private_key{}, pipeline, type);
+  else
+    buffer = std::make_shared<Graphic_buffer>(Private_key{}, pipeline, type);
+  // Before any other thread can see the buffer.
+  buffer->link_ = Buffer_link::create(buffer);
+  return buffer;
 }
 
 Graphic_buffer::Graphic_buffer(Private_key, const std::weak_ptr<Vector_pipeline>& pipeline,
@@ -60,7 +67,30 @@ Graphic_buffer::Graphic_buffer(Private_key, const std::weak_ptr<Vector_pipeline>
   m_last_update_time = now_seconds_();
 }
 
-Graphic_buffer::~Graphic_buffer() = default;
+Graphic_buffer::~Graphic_buffer()
+{
+  // Members still holding the link find the buffer gone.
+  if (link_)
+    link_->release(1 + counted_link_references_);
+}
+
+Buffer_link* Graphic_buffer::new_link_reference_()
+{
+  if (link_)
+    link_->retain();
+  return link_;
+}
+
+Buffer_link* Graphic_buffer::claim_link_reference_()
+{
+  // Single additions too take their references a few dozen at a time.
+  if (counted_link_references_ == 0) {
+    link_->retain(kept_link_references);
+    counted_link_references_ = kept_link_references;
+  }
+  --counted_link_references_;
+  return link_;
+}
 
 double Graphic_buffer::now_seconds_() const
 {
@@ -190,17 +220,31 @@ void Graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequenc
   std::lock_guard<std::mutex> pending(m_pending_mutex);
   m_pending_updates.reserve_more(sequences.size());
   // The new members' sizes are counted once for the batch, also when a
-  // sequence's own step throws part way.
+  // sequence's own step throws part way; so are the link references, taken
+  // for every sequence at once, the unclaimed given back but a few kept.
+  const std::size_t count = sequences.size();
+  if (counted_link_references_ < count) {
+    link_->retain(count - counted_link_references_);
+    counted_link_references_ = count;
+  }
   struct Counted {
     Graphic_buffer& buffer;
     Added_bytes bytes;
-    ~Counted() { buffer.count_added_bytes_(bytes.vertex, bytes.index); }
+    ~Counted()
+    {
+      buffer.count_added_bytes_(bytes.vertex, bytes.index);
+      std::size_t& unclaimed = buffer.counted_link_references_;
+      if (unclaimed > kept_link_references) {
+        buffer.link_->release(unclaimed - kept_link_references);
+        unclaimed = kept_link_references;
+      }
+    }
   } added{*this, {}};
   // Each sequence is reached once: its own step and the buffer's together.
-  const std::size_t count = sequences.size();
+  const bool indexed = use_index_buffer();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + prefetch_distance < count)
-      sequences[i + prefetch_distance]->prefetch_for_joining_();
+      sequences[i + prefetch_distance]->prefetch_for_joining_(indexed);
     const auto& sequence = sequences[i];
     bool recorded = false;
     if (sequence->join_(*this, &recorded))
@@ -219,7 +263,10 @@ void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes
     m_pending_updates.push_new(Pending{std::move(sequence), put_add, joining.z_order()});
     if (added) {
       added->vertex += joining.vertices().vertex_bytes();
-      added->index += joining.vertices().index_bytes();
+      // Its index use is the buffer's (its join checked): a buffer without
+      // indices counts none, and the line they lie on is not reached.
+      if (use_index_buffer())
+        added->index += joining.vertices().index_bytes();
     } else {
       track_data_sizes_(joining, 0, 0, false);
     }
@@ -247,7 +294,7 @@ void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes
           }
           queued.z = joining.z_order();
         }
-        joining.on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
+        joining.on_added_to_buffer(claim_link_reference_(), this, Sequence::not_set, Sequence::not_set);
       }
     }
     return;
@@ -263,7 +310,7 @@ void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes
   }
   if (!drawn) {
     track_data_sizes_(joining, 0, 0, false);
-    joining.on_added_to_buffer(weak_from_this(), this, Sequence::not_set, Sequence::not_set);
+    joining.on_added_to_buffer(claim_link_reference_(), this, Sequence::not_set, Sequence::not_set);
   }
 }
 
@@ -487,14 +534,29 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     }
     if (dropped)
       m_draw_order_list.drop_cleared();
-    Draw_order_list::sort_keys(keys);
     std::vector<Draw_order_list::Entry> fresh;
     fresh.reserve(keys.size());
     const bool none_listed = m_draw_order_list.empty();
-    for (const Draw_order_list::Key& key : keys)
+    const auto take = [&](const Draw_order_list::Key& key) {
       if (none_listed || !m_draw_order_list.find(key.sequence, key.z))
         fresh.push_back(Draw_order_list::Entry{key.z, std::move(work[key.index].sequence),
                                                {Sequence::not_set, Sequence::not_set}});
+    };
+    // A repack places everything from the list and reads the keys only
+    // here, once in order: runs of them are read where they lie instead of
+    // being merged into a sorted copy first.
+    std::vector<Draw_order_list::Stretch> stretches;
+    if ((rebuild || compact) && Draw_order_list::order_stretches(keys, stretches)) {
+      for (const Draw_order_list::Stretch& stretch : stretches)
+        for (std::size_t i = stretch.begin; i < stretch.end; ++i)
+          take(keys[i]);
+    } else {
+      // Sorted in place by order_stretches already when it said no.
+      if (!rebuild && !compact)
+        Draw_order_list::sort_keys(keys);
+      for (const Draw_order_list::Key& key : keys)
+        take(key);
+    }
     if (!fresh.empty()) {
       m_draw_order_list.merge_in_order(fresh);
       list_changed = true;

@@ -22,6 +22,7 @@
 // release_renderer_resources are for the render thread.
 #pragma once
 
+#include "graphics_pipeline/low_level_renderer/buffer_link.h"
 #include "graphics_pipeline/low_level_renderer/draw_order_list.h"
 #include "graphics_pipeline/low_level_renderer/pending_queue.h"
 #include "graphics_pipeline/low_level_renderer/sequence.h"
@@ -182,6 +183,20 @@ public:
   // A copy of the draw-order list.
   std::vector<std::shared_ptr<Sequence>> draw_order() const;
 
+  // A reference to this buffer's link for a sequence recording it as its
+  // buffer; the sequence keeps it. The claim, made with the pending mutex
+  // held, takes one counted beforehand, by a batch or for a few dozen
+  // additions at once.
+  Buffer_link* new_link_reference_();
+  Buffer_link* claim_link_reference_();
+  // The buffer's own and one per sequence that records it as its buffer
+  // (those counted in advance left out).
+  std::size_t link_references_for_testing_() const
+  {
+    std::lock_guard<std::mutex> pending(m_pending_mutex);
+    return link_->use_count_for_testing_() - counted_link_references_;
+  }
+
   // Used by Sequence::Content_shared_lock.
   Common::Read_write_lock& content_lock() { return m_content_lock; }
   // True on the thread that is visiting the buffer (which holds the
@@ -302,6 +317,12 @@ protected:
   double m_update_interval_ms = 0.0;
   std::atomic<bool> m_force_full_update{false};
   std::int32_t id_;
+  // Made with the buffer, one reference held by it; its members hold one
+  // each.
+  Buffer_link* link_ = nullptr;
+  // References taken in one step for additions to claim, a batch's and a
+  // few dozen for the next (pending mutex); given back with the buffer.
+  std::size_t counted_link_references_ = 0;
 };
 
 }  // namespace Map_renderer

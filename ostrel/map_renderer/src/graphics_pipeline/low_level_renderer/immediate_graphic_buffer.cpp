@@ -49,7 +49,7 @@ void Immediate_graphic_buffer::give_block_(const std::shared_ptr<Sequence>& sequ
   }
   if (Draw_order_list::Entry* entry = m_draw_order_list.find(*sequence))
     entry->block = block;
-  sequence->on_added_to_buffer(shared_from_this(), block.start, block.size);
+  sequence->on_added_to_buffer(new_link_reference_(), this, block.start, block.size);
 }
 
 void Immediate_graphic_buffer::add_to_buffer(std::shared_ptr<Sequence> sequence)

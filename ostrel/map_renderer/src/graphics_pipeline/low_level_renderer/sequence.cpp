@@ -66,12 +66,16 @@ Sequence::Sequence(std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point
   flags_.store(flags);
 }
 
-Sequence::~Sequence() = default;
+Sequence::~Sequence()
+{
+  if (link_)
+    link_->release();
+}
 
 std::weak_ptr<Graphic_buffer> Sequence::weak_buffer_() const
 {
   std::lock_guard<Record_lock> lock(buffer_mutex_);
-  return buffer_;
+  return link_ ? link_->buffer() : std::weak_ptr<Graphic_buffer>();
 }
 
 std::shared_ptr<Graphic_buffer> Sequence::buffer() const
@@ -471,7 +475,9 @@ bool Sequence::join_(Graphic_buffer& buffer, bool* recorded)
         // anywhere: it is the buffer's at once.
         *recorded = membership_.load(std::memory_order_relaxed) == 0;
         if (*recorded) {
-          buffer_ = buffer.weak_from_this();
+          // Never in a buffer: no link held yet.
+          assert(!link_);
+          link_ = buffer.claim_link_reference_();
           owner_.store(&buffer, std::memory_order_release);
           membership_.store(1, std::memory_order_release);
         }
@@ -495,15 +501,16 @@ void Sequence::remove_from_buffer()
 void Sequence::on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer,
                                   std::int32_t start_byte, std::int32_t size)
 {
-  on_added_to_buffer(std::weak_ptr<Graphic_buffer>(buffer), buffer.get(), start_byte, size);
+  on_added_to_buffer(buffer ? buffer->new_link_reference_() : nullptr, buffer.get(), start_byte, size);
 }
 
-void Sequence::on_added_to_buffer(std::weak_ptr<Graphic_buffer> buffer, const Graphic_buffer* owner,
+void Sequence::on_added_to_buffer(Buffer_link* link, const Graphic_buffer* owner,
                                   std::int32_t start_byte, std::int32_t size)
 {
+  Buffer_link* previous = link;
   {
     std::lock_guard<Record_lock> lock(buffer_mutex_);
-    buffer_ = std::move(buffer);
+    std::swap(previous, link_);
     // Each store publishes one value of its own, so release order is
     // enough; a full fence per store is a cost paid for every sequence.
     owner_.store(owner, std::memory_order_release);
@@ -513,6 +520,9 @@ void Sequence::on_added_to_buffer(std::weak_ptr<Graphic_buffer> buffer, const Gr
   m_vertex_buffer_start_byte.store(start_byte, std::memory_order_release);
   m_vertex_buffer_size.store(size, std::memory_order_release);
   in_buffer_.store(true, std::memory_order_release);
+  // Outside the hold: the last reference takes the link with it.
+  if (previous)
+    previous->release();
 }
 
 void Sequence::on_moved_in_buffer(const Graphic_buffer& in, std::int32_t start_byte, std::int32_t size)
@@ -530,11 +540,12 @@ void Sequence::on_removed_from_buffer(const Graphic_buffer& from)
 
 void Sequence::on_removed_from_buffer(const Graphic_buffer& from, std::uint32_t membership)
 {
+  Buffer_link* previous = nullptr;
   {
     std::lock_guard<Record_lock> lock(buffer_mutex_);
     if (owner_.load() != &from || membership_.load() != membership)
       return;
-    buffer_.reset();
+    std::swap(previous, link_);
     owner_.store(nullptr);
     // Under the mutex, so that an add to another buffer cannot fall
     // between the check and the clearing.
@@ -542,6 +553,8 @@ void Sequence::on_removed_from_buffer(const Graphic_buffer& from, std::uint32_t 
     m_vertex_buffer_size.store(not_set);
     in_buffer_.store(false);
   }
+  if (previous)
+    previous->release();
 }
 
 void Sequence::sequence_properties_changed_(std::uint32_t flags)

@@ -36,6 +36,7 @@ class Multi_path;
 
 namespace Map_renderer {
 
+class Buffer_link;
 class Graphic_buffer;
 class Texture_mosaic;
 
@@ -243,15 +244,18 @@ public:
   // buffer: with `recorded` given, a sequence that has never been in a
   // buffer is recorded as the buffer's (no block yet) in the same hold and
   // *recorded set, so that an addition takes the mutex once and makes no
-  // atomic step of its own on the flag.
+  // atomic step of its own on the flag. The record takes its reference to
+  // the buffer's link through Graphic_buffer::claim_link_reference_, which
+  // a batch has counted beforehand.
   bool join_(Graphic_buffer& buffer, bool* recorded);
   void remove_from_buffer();
   void on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer, std::int32_t start_byte,
                           std::int32_t size);
-  // The same from a buffer that passes a weak reference to itself (no
-  // shared reference taken per sequence), kept as it is.
-  void on_added_to_buffer(std::weak_ptr<Graphic_buffer> buffer, const Graphic_buffer* owner,
-                          std::int32_t start_byte, std::int32_t size);
+  // The same from a buffer that passes its link (no shared reference to
+  // the buffer taken per sequence) with one reference taken for the
+  // sequence, which keeps it; null for none.
+  void on_added_to_buffer(Buffer_link* link, const Graphic_buffer* owner, std::int32_t start_byte,
+                          std::int32_t size);
   // From `from` only: a removal applied after the sequence has joined
   // another buffer (or joined this one again) leaves it there. The second
   // form acts only on the membership numbered `membership`.
@@ -272,12 +276,14 @@ public:
   // writes, for a walk over many sequences to call some sequences ahead:
   // each is reached cold, and an atomic step on a line not yet there holds
   // up the whole walk until it comes.
-  void prefetch_for_joining_() const
+  void prefetch_for_joining_(bool indexed) const
   {
     // From the reference count make_shared keeps just before the object
-    // (a prefetch of any address is harmless).
+    // (a prefetch of any address is harmless) through the vertex list's
+    // flag and vertex count, and its index count for an indexed buffer.
     const auto first = reinterpret_cast<std::uintptr_t>(this) - 16;
-    const auto last = reinterpret_cast<std::uintptr_t>(&buffer_mutex_ + 1);
+    const auto last = indexed ? reinterpret_cast<std::uintptr_t>(&vertices_ + 1)
+                              : reinterpret_cast<std::uintptr_t>(&vertices_.words()) + 2 * sizeof(void*);
     for (std::uintptr_t p = first; p < last; p += 64)
       __builtin_prefetch(reinterpret_cast<const void*>(p), 1);
     __builtin_prefetch(reinterpret_cast<const void*>(last - 1), 1);
@@ -352,10 +358,7 @@ private:
   std::atomic<std::int32_t> m_vertex_buffer_start_byte{not_set};
   std::atomic<std::int32_t> m_vertex_buffer_size{not_set};
   std::atomic<bool> in_buffer_{false};
-  Sequence_z_order z_order_;
-  Sequence_vertex_list vertices_;
-  std::weak_ptr<Graphic_buffer> buffer_;
-  // Guards buffer_ and the membership changes. Held for a few stores at a
+  // Guards link_ and the membership changes. Held for a few stores at a
   // time, so a flag spun on (yielding) serves: a mutex's lock and unlock
   // would each cost a call and an atomic step, paid by every sequence a
   // buffer adds.
@@ -373,6 +376,11 @@ private:
     std::atomic<bool> held_{false};
   };
   mutable Record_lock buffer_mutex_;
+  // The link of the buffer the sequence belongs to (one reference held),
+  // or null.
+  Buffer_link* link_ = nullptr;
+  Sequence_z_order z_order_;
+  Sequence_vertex_list vertices_;
 
   std::shared_ptr<Texture_mosaic> texture_mosaic_;
   std::uint8_t base_alpha_ = 255;

@@ -42,8 +42,8 @@ const std::map<int, Vertex_element_description>& Sequence_vertex_list::vertex_at
 }
 
 Sequence_vertex_list::Sequence_vertex_list(Sequence_vertex_list&& other) noexcept
-    : use_index_buffer_(other.use_index_buffer_), origin_(other.origin_),
-      words_(std::move(other.words_)), indices_(std::move(other.indices_))
+    : use_index_buffer_(other.use_index_buffer_), words_(std::move(other.words_)), origin_(other.origin_),
+      indices_(std::move(other.indices_))
 {
   other.words_.clear();
   other.indices_.clear();

@@ -146,9 +146,11 @@ private:
       v.reserve(grown_capacity_(v.size() + more, v.capacity()));
   }
 
+  // The flag and the vertex count first, then the origin: a buffer adding
+  // a sequence reads only the first two, placing it the first three.
   bool use_index_buffer_ = false;
-  Geometry::Point_2D origin_{0.0, 0.0};
   Vertex_words words_;
+  Geometry::Point_2D origin_{0.0, 0.0};
   Vertex_words indices_;
 };
 

@@ -118,11 +118,26 @@ TEST(Draw_order_list, sort_keys_gives_drawing_order)
     }
     std::vector<Key> expected = keys;
     std::stable_sort(expected.begin(), expected.end(), key_less);
+    // The keys read through their stretches where they lie, or sorted in
+    // place when there are none, come in the same order.
+    std::vector<Key> in_place = keys;
+    std::vector<Draw_order_list::Stretch> stretches;
+    std::vector<Key> read;
+    if (Draw_order_list::order_stretches(in_place, stretches)) {
+      for (const auto& stretch : stretches)
+        read.insert(read.end(), in_place.begin() + std::ptrdiff_t(stretch.begin),
+                    in_place.begin() + std::ptrdiff_t(stretch.end));
+    } else {
+      EXPECT_TRUE(stretches.empty());
+      read = in_place;
+    }
     Draw_order_list::sort_keys(keys);
     ASSERT_EQ(expected.size(), keys.size());
+    ASSERT_EQ(expected.size(), read.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
       ASSERT_EQ(expected[i].sequence, keys[i].sequence) << i;
       ASSERT_EQ(expected[i].index, keys[i].index) << i;
+      ASSERT_EQ(expected[i].index, read[i].index) << i;
     }
   }
 }

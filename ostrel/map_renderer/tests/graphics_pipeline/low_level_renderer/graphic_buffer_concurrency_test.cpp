@@ -3,6 +3,8 @@
 // render thread visits the buffer; afterwards one visit brings the buffer
 // to rest with every sequence drawn from a block of its current size.
 // Fresh sequences raced into two buffers at once each join exactly one.
+// Sequences moved to another buffer while the first is visited and then
+// dropped end up in the second alone.
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 
 #include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
@@ -205,4 +207,54 @@ TEST(Graphic_buffer_concurrency, fresh_sequences_raced_into_two_buffers_join_one
     }
     EXPECT_EQ(bytes, first->sequence_bytes_total() + second->sequence_bytes_total());
   }
+}
+
+TEST(Graphic_buffer_concurrency, sequences_move_out_of_a_buffer_while_it_is_dropped)
+{
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  if (!device)
+    GTEST_SKIP() << why;
+  auto first = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto second = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  constexpr int count = 400;
+  std::vector<std::shared_ptr<Sequence>> sequences;
+  std::int32_t bytes = 0;
+  for (int i = 0; i < count; ++i) {
+    auto s = Test_sequence::create();
+    for (int q = 0; q <= i % 3; ++q)
+      s->add_quad(q, i);
+    bytes += s->vertices().vertex_bytes();
+    sequences.push_back(s);
+  }
+  Sequence::add_all_to_buffer(sequences, first);
+  Counting_visitor visitor;
+  first->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
+
+  std::atomic<bool> go{false};
+  std::thread mover([&] {
+    while (!go.load())
+      std::this_thread::yield();
+    for (const auto& s : sequences) {
+      s->remove_from_buffer();
+      s->add_to_buffer(second);
+    }
+  });
+  go = true;
+  // The removals are applied while they come, then the buffer goes (on
+  // whichever thread lets go of it last).
+  for (int i = 0; i < 3; ++i)
+    first->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
+  first.reset();
+  mover.join();
+
+  second->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
+  EXPECT_EQ(static_cast<std::size_t>(count), second->draw_order().size());
+  for (const auto& s : sequences) {
+    EXPECT_TRUE(s->in_buffer());
+    EXPECT_EQ(second, s->buffer());
+    EXPECT_EQ(s->vertices().vertex_bytes(), s->vertex_buffer_size());
+  }
+  EXPECT_EQ(bytes, second->sequence_bytes_total());
+  EXPECT_EQ(static_cast<std::size_t>(1 + count), second->link_references_for_testing_());
 }

@@ -572,10 +572,16 @@ TEST_F(Graphic_buffer_gl, adding_in_one_call_matches_adding_one_by_one)
     EXPECT_EQ(threw_singly, threw_at_once);
     EXPECT_EQ(one_by_one->sequence_bytes_total(), in_one_call->sequence_bytes_total());
     EXPECT_EQ(one_by_one->pending_count(), in_one_call->pending_count());
+    std::size_t members = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
       EXPECT_EQ(a[i]->in_buffer(), b[i]->in_buffer()) << i;
       EXPECT_EQ(a[i]->buffer() == one_by_one, b[i]->buffer() == in_one_call) << i;
+      members += b[i]->buffer() == in_one_call;
     }
+    // The batch counts its link references at once and gives back the
+    // ones no sequence took, also when a sequence's step threw.
+    EXPECT_EQ(1 + members, in_one_call->link_references_for_testing_());
+    EXPECT_EQ(one_by_one->link_references_for_testing_(), in_one_call->link_references_for_testing_());
     visit(*one_by_one);
     visit(*in_one_call);
     const auto order_a = one_by_one->draw_order();
@@ -722,6 +728,71 @@ TEST_F(Graphic_buffer_gl, a_sequence_back_from_another_buffer_belongs_to_the_fir
   moved->remove_from_buffer();
   visit(*first);
   EXPECT_EQ(std::vector<std::shared_ptr<Sequence>>{kept}, first->draw_order());
+}
+
+// A buffer dropped by its owner while its sequences are held elsewhere
+// (queued, drawn, or with their removal queued): the sequences find no
+// buffer, can be changed and taken out, and join a new buffer, singly or
+// in one call, holding the new buffer's link and no longer the old one's.
+TEST_F(Graphic_buffer_gl, sequences_outliving_their_buffer_join_a_new_one)
+{
+  struct Row {
+    const char* name;
+    bool visited;
+    bool removal_queued;
+  };
+  const Row rows[] = {{"queued", false, false}, {"drawn", true, false}, {"removal queued", true, true}};
+  for (const Row& row : rows) {
+    for (const bool in_one_call : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (in_one_call ? ", in one call" : ", one by one"));
+      auto add = [&](const std::vector<std::shared_ptr<Sequence>>& sequences,
+                     const std::shared_ptr<Graphic_buffer>& buffer) {
+        if (in_one_call) {
+          Sequence::add_all_to_buffer(sequences, buffer);
+        } else {
+          for (const auto& s : sequences)
+            s->add_to_buffer(buffer);
+        }
+      };
+      std::vector<std::shared_ptr<Sequence>> sequences;
+      std::int32_t bytes = 0;
+      for (int i = 0; i < 3; ++i) {
+        sequences.push_back(quads(1 + i));
+        bytes += sequences.back()->vertices().vertex_bytes();
+      }
+      auto old = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+      add(sequences, old);
+      EXPECT_EQ(4u, old->link_references_for_testing_());
+      if (row.visited)
+        visit(*old);
+      if (row.removal_queued)
+        sequences[0]->remove_from_buffer();
+      old.reset();
+
+      for (const auto& s : sequences) {
+        EXPECT_EQ(nullptr, s->buffer());
+        s->apply_alpha(128);
+        s->remove_from_buffer();
+        EXPECT_FALSE(s->in_buffer());
+      }
+      auto fresh = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+      add(sequences, fresh);
+      EXPECT_EQ(4u, fresh->link_references_for_testing_());
+      EXPECT_EQ(bytes, fresh->sequence_bytes_total());
+      visit(*fresh);
+      EXPECT_EQ(3u, fresh->draw_order().size());
+      for (const auto& s : sequences) {
+        EXPECT_TRUE(s->in_buffer());
+        EXPECT_EQ(fresh, s->buffer());
+        EXPECT_EQ(s->vertices().vertex_bytes(), s->vertex_buffer_size());
+      }
+      // Out of the new buffer too: each gives its reference back.
+      for (const auto& s : sequences)
+        s->remove_from_buffer();
+      visit(*fresh);
+      EXPECT_EQ(1u, fresh->link_references_for_testing_());
+    }
+  }
 }
 
 TEST(Graphic_buffer, block_scripts_match_an_independent_model)
