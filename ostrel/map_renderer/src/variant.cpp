@@ -71,31 +71,59 @@ std::string format_double(double v)
 
 }  // namespace
 
+boost::any Variant::any_value() const
+{
+  switch (kind_) {
+  case kind_int16:
+    return scalar_.int16;
+  case kind_uint16:
+    return scalar_.uint16;
+  case kind_int32:
+    return scalar_.int32;
+  case kind_uint32:
+    return scalar_.uint32;
+  case kind_double:
+    return scalar_.float64;
+  case kind_int64:
+    return scalar_.int64;
+  case kind_uint64:
+    return scalar_.uint64;
+  case kind_bool:
+    return scalar_.boolean;
+  case kind_float:
+    return scalar_.float32;
+  case kind_date:
+    return Date_wrapper{scalar_.date};
+  default:
+    return value_;
+  }
+}
+
 std::string Variant::value_as_string() const
 {
   switch (type()) {
   case kind_string:
     return *held<std::string>(value_);
   case kind_int16:
-    return std::to_string(static_cast<long long>(*held<short>(value_)));
+    return std::to_string(static_cast<long long>(scalar_.int16));
   case kind_uint16:
-    return std::to_string(static_cast<unsigned long long>(*held<unsigned short>(value_)));
+    return std::to_string(static_cast<unsigned long long>(scalar_.uint16));
   case kind_int32:
-    return std::to_string(static_cast<long long>(*held<int>(value_)));
+    return std::to_string(static_cast<long long>(scalar_.int32));
   case kind_uint32:
-    return std::to_string(static_cast<unsigned long long>(*held<unsigned int>(value_)));
+    return std::to_string(static_cast<unsigned long long>(scalar_.uint32));
   case kind_int64:
-    return std::to_string(*held<long long>(value_));
+    return std::to_string(scalar_.int64);
   case kind_uint64:
-    return std::to_string(*held<unsigned long long>(value_));
+    return std::to_string(scalar_.uint64);
   case kind_double:
-    return format_double(*held<double>(value_));
+    return format_double(scalar_.float64);
   case kind_float:
-    return format_double(*held<float>(value_));
+    return format_double(scalar_.float32);
   case kind_date:
-    return format_double(held<Date_wrapper>(value_)->value);
+    return format_double(scalar_.date);
   case kind_bool:
-    return *held<bool>(value_) ? "true" : "false";
+    return scalar_.boolean ? "true" : "false";
   case kind_uuid:
     return boost::uuids::to_string(*held<boost::uuids::uuid>(value_));
   default:
@@ -128,25 +156,25 @@ double Variant::value_as_double() const
     return text_to_double(*s);
   switch (type()) {
   case kind_int16:
-    return *held<short>(value_);
+    return scalar_.int16;
   case kind_uint16:
-    return *held<unsigned short>(value_);
+    return scalar_.uint16;
   case kind_int32:
-    return *held<int>(value_);
+    return scalar_.int32;
   case kind_uint32:
-    return *held<unsigned int>(value_);
+    return scalar_.uint32;
   case kind_int64:
-    return static_cast<double>(*held<long long>(value_));
+    return static_cast<double>(scalar_.int64);
   case kind_uint64:
-    return static_cast<double>(*held<unsigned long long>(value_));
+    return static_cast<double>(scalar_.uint64);
   case kind_double:
-    return *held<double>(value_);
+    return scalar_.float64;
   case kind_float:
-    return *held<float>(value_);
+    return scalar_.float32;
   case kind_date:
-    return held<Date_wrapper>(value_)->value;
+    return scalar_.date;
   case kind_bool:
-    return *held<bool>(value_) ? 1.0 : 0.0;
+    return scalar_.boolean ? 1.0 : 0.0;
   default:
     return 0.0;
   }
@@ -173,25 +201,25 @@ T Variant::integer_value_() const
   }
   switch (type()) {
   case kind_int16:
-    return static_cast<T>(*held<short>(value_));
+    return static_cast<T>(scalar_.int16);
   case kind_uint16:
-    return static_cast<T>(*held<unsigned short>(value_));
+    return static_cast<T>(scalar_.uint16);
   case kind_int32:
-    return static_cast<T>(*held<int>(value_));
+    return static_cast<T>(scalar_.int32);
   case kind_uint32:
-    return static_cast<T>(*held<unsigned int>(value_));
+    return static_cast<T>(scalar_.uint32);
   case kind_int64:
-    return static_cast<T>(*held<long long>(value_));
+    return static_cast<T>(scalar_.int64);
   case kind_uint64:
-    return static_cast<T>(*held<unsigned long long>(value_));
+    return static_cast<T>(scalar_.uint64);
   case kind_double:
-    return saturate<T>(*held<double>(value_));
+    return saturate<T>(scalar_.float64);
   case kind_float:
-    return saturate<T>(*held<float>(value_));
+    return saturate<T>(scalar_.float32);
   case kind_date:
-    return saturate<T>(held<Date_wrapper>(value_)->value);
+    return saturate<T>(scalar_.date);
   case kind_bool:
-    return *held<bool>(value_) ? 1 : 0;
+    return scalar_.boolean ? 1 : 0;
   default:
     return 0;
   }
@@ -210,7 +238,7 @@ bool Variant::value_as_bool() const
   }
   switch (type()) {
   case kind_bool:
-    return *held<bool>(value_);
+    return scalar_.boolean;
   case kind_uuid:
   case kind_unknown:
   case kind_empty:
@@ -223,8 +251,8 @@ bool Variant::value_as_bool() const
 
 Variant::Date_wrapper Variant::value_as_date() const
 {
-  if (const Date_wrapper* d = kind_ == kind_date ? held<Date_wrapper>(value_) : nullptr)
-    return *d;
+  if (kind_ == kind_date)
+    return Date_wrapper{scalar_.date};
   return Date_wrapper{value_as_double()};
 }
 

@@ -88,6 +88,44 @@ TEST(Variant, MovedFromValuesAreEmpty)
   EXPECT_EQ(target.type(), Variant::kind_string);
 }
 
+// Numbers are held in place and texts apart: the untyped value still comes
+// out as the kind's own type, and a number copied or moved over a text (or
+// a text over a number) leaves nothing of the value before.
+TEST(Variant, UntypedValueIsTheKindsType)
+{
+  EXPECT_EQ(boost::any_cast<short>(Variant(static_cast<short>(-2)).any_value()), -2);
+  EXPECT_EQ(boost::any_cast<unsigned short>(Variant(static_cast<unsigned short>(2)).any_value()), 2);
+  EXPECT_EQ(boost::any_cast<int>(Variant(-3).any_value()), -3);
+  EXPECT_EQ(boost::any_cast<unsigned int>(Variant(3u).any_value()), 3u);
+  EXPECT_EQ(boost::any_cast<double>(Variant(2.5).any_value()), 2.5);
+  EXPECT_EQ(boost::any_cast<long long>(Variant(-4LL).any_value()), -4);
+  EXPECT_EQ(boost::any_cast<unsigned long long>(Variant(4ULL).any_value()), 4u);
+  EXPECT_EQ(boost::any_cast<bool>(Variant(true).any_value()), true);
+  EXPECT_EQ(boost::any_cast<float>(Variant(0.5f).any_value()), 0.5f);
+  EXPECT_EQ(boost::any_cast<Variant::Date_wrapper>(Variant(Variant::Date_wrapper{3.5}).any_value()).value, 3.5);
+  EXPECT_EQ(boost::any_cast<std::string>(Variant("x").any_value()), "x");
+  EXPECT_TRUE(boost::any_cast<boost::uuids::uuid>(Variant(sample_uuid()).any_value()) == sample_uuid());
+  EXPECT_NO_THROW(boost::any_cast<Variant::Null>(Variant(Variant::Null{}).any_value()));
+  EXPECT_TRUE(Variant().any_value().empty());
+
+  Variant value(std::string("text"));
+  value = Variant(7LL);
+  EXPECT_EQ(value.type(), Variant::kind_int64);
+  EXPECT_EQ(value.value_as_string(), "7");
+  EXPECT_EQ(boost::any_cast<long long>(value.any_value()), 7);
+  Variant number(2.25);
+  Variant moved(std::move(number));
+  EXPECT_EQ(moved.value_as_double(), 2.25);
+  EXPECT_TRUE(number.is_empty());  // NOLINT(bugprone-use-after-move)
+  moved = Variant(std::string("back"));
+  EXPECT_EQ(moved.value_as_const_string_ref(), "back");
+  EXPECT_THROW(moved.value_as_double(), std::runtime_error);
+  Variant date(Variant::Date_wrapper{1.5});
+  date.string_for_writing() = "written";
+  EXPECT_EQ(date.type(), Variant::kind_string);
+  EXPECT_EQ(date.value_as_string(), "written");
+}
+
 TEST(Variant, ConversionTablePerKind)
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -86,8 +86,9 @@ private:
   // query per block instead of one per feature, no statement left open
   // between calls; each feature is made from its row when it is asked for.
   // A feature already handed out, or one asked for from another thread
-  // than the block was read on, is read on its own.
-  static constexpr int batch_size_ = 500;
+  // than the block was read on, is read on its own. Blocks of a thousand:
+  // each block's query is prepared anew, which showed at five hundred.
+  static constexpr int batch_size_ = 1000;
   mutable QMutex batch_mutex_;
   // The block's rows in the order they were read, mostly the order of the
   // ids; the next one asked for is looked for at batch_next_ first.

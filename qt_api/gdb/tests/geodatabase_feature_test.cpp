@@ -353,7 +353,7 @@ TEST_F(Local_features, between_features_of_a_query_other_connections_can_write)
     std::unique_ptr<Feature> feature(iterator->next());
     ASSERT_NE(feature, nullptr) << "after " << seen;
     ++seen;
-    if (seen == 1 || seen == 250 || seen == 500 || seen == 501 || seen == 1100) {
+    if (seen == 1 || seen == 250 || seen == 500 || seen == 501 || seen == 1000 || seen == 1001 || seen == 1100) {
       SCOPED_TRACE(seen);
       const std::string sql = "CREATE TABLE probe_" + std::to_string(seen) + " (x); DROP TABLE probe_" +
                               std::to_string(seen) + "; BEGIN IMMEDIATE; UPDATE Wells SET Kind = Kind WHERE 0; COMMIT;";

@@ -166,7 +166,14 @@ void Feature_impl::write_members_(QString& out, bool& first, const SpatialRefere
 
 Feature::Feature(QObject* parent) : Feature(new Feature_impl(), parent) {}
 
-Feature::Feature(Feature_impl* impl, QObject* parent) : Object(parent), impl_(impl) { impl_->setParent(this); }
+// The private object is owned but no Qt child: a child costs a child event
+// and a children list per feature, and a query makes thousands of features.
+// Nothing of it depends on its thread.
+Feature::Feature(Feature_impl* impl, QObject* parent) : Object(parent), impl_(impl)
+{
+  if (impl_->parent())
+    impl_->setParent(nullptr);
+}
 
 Feature::Feature(const Geometry& geometry, const QVariantMap& attributes, QObject* parent)
     : Feature(parent)
@@ -176,7 +183,7 @@ Feature::Feature(const Geometry& geometry, const QVariantMap& attributes, QObjec
   setAttributes(attributes);
 }
 
-Feature::~Feature() = default;
+Feature::~Feature() { delete impl_; }
 
 qint64 Feature::uniqueId() const { return impl_->unique_id(); }
 

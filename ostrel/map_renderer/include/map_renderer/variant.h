@@ -3,7 +3,10 @@
 // travel as Variants. A Variant owns a deep copy of what it holds and keeps
 // its kind beside it from construction, so asking for the kind is a load
 // rather than a walk over the held type's identity (where every mismatch
-// costs a comparison of type names).
+// costs a comparison of type names). Numbers, truth values and dates are
+// held in place: a feature's attributes are mostly numbers, and a heap
+// block for each showed in reading query answers; texts, GUIDs and the
+// null and unknown markers are held in a boost::any.
 #pragma once
 
 #include <boost/any.hpp>
@@ -48,11 +51,15 @@ public:
   Variant(const Variant&) = default;
   Variant& operator=(const Variant&) = default;
   // A moved-from Variant is empty, its kind with it.
-  Variant(Variant&& other) noexcept : value_(std::move(other.value_)), kind_(other.kind_) { other.kind_ = kind_empty; }
+  Variant(Variant&& other) noexcept : value_(std::move(other.value_)), scalar_(other.scalar_), kind_(other.kind_)
+  {
+    other.kind_ = kind_empty;
+  }
   Variant& operator=(Variant&& other) noexcept
   {
     if (this != &other) {
       value_ = std::move(other.value_);
+      scalar_ = other.scalar_;
       kind_ = other.kind_;
       other.kind_ = kind_empty;
     }
@@ -61,26 +68,27 @@ public:
   Variant(const std::string& v) : value_(v), kind_(kind_string) {}
   Variant(std::string&& v) : value_(std::move(v)), kind_(kind_string) {}
   Variant(const char* v) : value_(std::string(v ? v : "")), kind_(kind_string) {}
-  Variant(short v) : value_(v), kind_(kind_int16) {}
-  Variant(unsigned short v) : value_(v), kind_(kind_uint16) {}
-  Variant(int v) : value_(v), kind_(kind_int32) {}
-  Variant(unsigned int v) : value_(v), kind_(kind_uint32) {}
-  Variant(double v) : value_(v), kind_(kind_double) {}
-  Variant(long long v) : value_(v), kind_(kind_int64) {}
-  Variant(unsigned long long v) : value_(v), kind_(kind_uint64) {}
+  Variant(short v) : kind_(kind_int16) { scalar_.int16 = v; }
+  Variant(unsigned short v) : kind_(kind_uint16) { scalar_.uint16 = v; }
+  Variant(int v) : kind_(kind_int32) { scalar_.int32 = v; }
+  Variant(unsigned int v) : kind_(kind_uint32) { scalar_.uint32 = v; }
+  Variant(double v) : kind_(kind_double) { scalar_.float64 = v; }
+  Variant(long long v) : kind_(kind_int64) { scalar_.int64 = v; }
+  Variant(unsigned long long v) : kind_(kind_uint64) { scalar_.uint64 = v; }
   // std::int64_t and std::uint64_t are long on LP64 platforms.
-  Variant(long v) : value_(static_cast<long long>(v)), kind_(kind_int64) {}
-  Variant(unsigned long v) : value_(static_cast<unsigned long long>(v)), kind_(kind_uint64) {}
-  Variant(bool v) : value_(v), kind_(kind_bool) {}
-  Variant(float v) : value_(v), kind_(kind_float) {}
-  Variant(Date_wrapper v) : value_(v), kind_(kind_date) {}
+  Variant(long v) : kind_(kind_int64) { scalar_.int64 = v; }
+  Variant(unsigned long v) : kind_(kind_uint64) { scalar_.uint64 = v; }
+  Variant(bool v) : kind_(kind_bool) { scalar_.boolean = v; }
+  Variant(float v) : kind_(kind_float) { scalar_.float32 = v; }
+  Variant(Date_wrapper v) : kind_(kind_date) { scalar_.date = v.value; }
   Variant(const boost::uuids::uuid& v) : value_(v), kind_(kind_uuid) {}
   Variant(Null v) : value_(v), kind_(kind_null) {}
   Variant(Unknown v) : value_(v), kind_(kind_unknown) {}
 
   int type() const { return kind_; }
-  // The held value itself, for code that hands values on untyped.
-  const boost::any& any_value() const { return value_; }
+  // The held value as a boost::any of the kind's type, for code that hands
+  // values on untyped.
+  boost::any any_value() const;
   bool is_empty() const { return kind_ == kind_empty; }
   bool is_unknown() const { return kind_ == kind_unknown; }
 
@@ -110,7 +118,20 @@ private:
   template <class T>
   T integer_value_() const;
 
+  // The one of the two that the kind names holds the value.
   boost::any value_;
+  union Scalar {
+    short int16;
+    unsigned short uint16;
+    int int32;
+    unsigned int uint32;
+    double float64;
+    long long int64;
+    unsigned long long uint64;
+    bool boolean;
+    float float32;
+    double date;
+  } scalar_{};
   Kind kind_ = kind_empty;
 };
 

@@ -19,7 +19,7 @@ class GeodatabaseFeature : public Feature {
   Q_OBJECT
 public:
   explicit GeodatabaseFeature(QObject* parent = nullptr);
-  // Adopts impl as a Qt child.
+  // Adopts impl, as Feature does.
   GeodatabaseFeature(Feature_impl* impl, QObject* parent);
   GeodatabaseFeature(const QVariantMap& attributes, GeodatabaseFeatureTable* table, const Geometry& geometry,
                      QObject* parent = nullptr);

@@ -20,7 +20,7 @@ class Feature : public Object {
   Q_OBJECT
 public:
   explicit Feature(QObject* parent = nullptr);
-  // Adopts impl as a Qt child.
+  // Adopts impl, which it deletes (not as a Qt child).
   Feature(Feature_impl* impl, QObject* parent);
   Feature(const Geometry& geometry, const QVariantMap& attributes, QObject* parent = nullptr);
   ~Feature() override;
