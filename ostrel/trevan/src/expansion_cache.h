@@ -140,6 +140,8 @@ public:
     return {p.junction_eid, p.edge_eid,    p.turn_anchor_eid, p.hierarchy_level, 0.0,
             p.edge_cost,    p.junction_cost, 0.0,             p.edge_cost,       p.junction_cost};
   }
+  // Relaxation k of a compact span, as kept.
+  const Compact_relaxation& compact(std::size_t k) const { return compact_[k]; }
   // Whether no penalty factor of relaxation k's turn or edge is negative:
   // the relaxed key is then no lower than the key relaxed from.
   bool keys_not_lowered(const Span& span, std::size_t k) const

@@ -369,6 +369,10 @@ void Shortest_path_search::expand_from_cache_(const Element* element, std::int32
   const std::int64_t back =
       no_turn_in_progress && !use_hierarchy_ && from.edge_eid >= 0 ? way_back(from.edge_eid)
                                                                     : View::null_eid - 1;
+  if (span.compact && !use_hierarchy_) {
+    expand_compact_(element, span.first, span.count, span.level, back);
+    return;
+  }
   const int other = index_(opposite_(d));
   Search_record state;
   state.predecessor = element;
@@ -394,6 +398,87 @@ void Shortest_path_search::expand_from_cache_(const Element* element, std::int32
     relaxation.reach(element, record, key);
     reach_state_(element, record, key, relaxation.turn_cost, relaxation.turn_key,
                  relaxation.junction_key, nullptr);
+  }
+}
+
+void Shortest_path_search::expand_compact_(const Element* element, std::size_t first,
+                                           std::size_t count, std::int32_t level,
+                                           std::int64_t back)
+{
+  // Such a relaxation starts no turn and adds nothing at its junction or
+  // for a turn: it reaches a turn boundary, its key is no lower than the
+  // element's, and it raises no junction key (largest_junction_key_ is
+  // not negative). Without the hierarchy or times, a state into an
+  // expanded junction is passed over, and one into another junction is
+  // grouped when it goes every way on and does not lie on the other
+  // stop's edge.
+  const Direction d = current_;
+  const int side = index_(d);
+  const int other = index_(opposite_(d));
+  Expansion_cache& expansions = *expansions_[side];
+  Queue& queue = queues_[side];
+  // Asked first of every state reached: most meet nothing there, and
+  // join_ is not called for them.
+  const Queue& other_queue = queues_[other];
+  const Id_flags& expanded = expanded_junctions_[side];
+  const bool other_on_junction = stop_on_junction_[other];
+  const double from_cost = element->record.cost;
+  const double from_key = element->key;
+  Search_record record;
+  record.turn_anchor_eid = View::null_eid;
+  record.hierarchy_level = level;
+  record.predecessor = element;
+  for (std::size_t k = first; k < first + count; ++k) {
+    // A copy: working out whether a state goes every way on may add to
+    // the cache's lists.
+    const Expansion_cache::Compact_relaxation relaxation = expansions.compact(k);
+    const std::int64_t junction = relaxation.junction_eid;
+    const std::int64_t edge = relaxation.edge_eid;
+    record.edge_eid = edge;
+    record.at_junction_eid = junction;
+    const Element* known = queue.find(record);
+    if (known != nullptr && known->key <= from_key)
+      continue;
+    const bool passed_over = junction != View::null_eid && expanded.contains(junction);
+    const std::int64_t other_stop_element = other_on_junction ? junction : edge;
+    if (known == nullptr && edge == back && junction >= 0 && passed_over &&
+        !is_stop_element_(other, other_stop_element))
+      continue;
+    // Summed as Expansion_cache::Relaxation::reach sums a full one.
+    record.cost = from_cost + 0.0 + relaxation.edge_cost + 0.0;
+    const double key = from_key + 0.0 + relaxation.edge_cost + 0.0;
+    const bool grouped = !passed_over && junction != View::null_eid && edge != View::null_eid &&
+                         (other_on_junction || !is_stop_element_(other, edge)) &&
+                         expansions.goes_every_way(view_, record);
+    if ((passed_over ||
+         (grouped && queue.group_reached_by(static_cast<std::size_t>(junction), key))) &&
+        known == nullptr && !is_stop_element_(other, other_stop_element)) {
+      if (other_queue.find(record) != nullptr)
+        join_(element, record, 0.0, 0.0);
+      continue;
+    }
+    Element* reached =
+        passed_over ? queue.push_closed(record, key)
+        : grouped   ? queue.push_grouped(record, key, static_cast<std::size_t>(junction))
+                    : queue.push(record, key);
+    if (reached == nullptr)
+      continue;
+    reached->record.predecessor = element;
+    reached->record.cost = record.cost;
+    reached->record.at_junction_eid = junction;
+    reached->record.hierarchy_level = level;
+    if (other_on_junction) {
+      if (junction != View::null_eid && is_stop_element_(other, junction) &&
+          origin_can_access_destination_(reached, {edge, 0.0, 1.0}, d))
+        offer_meeting_(reached, d);
+    } else if (is_stop_element_(other, edge)) {
+      if (origin_can_access_destination_(reached, adjacency_range_(element, edge), d))
+        offer_meeting_(reached, d);
+    }
+    // The access test may end the state inside its edge.
+    if (reached->record.at_junction_eid != View::null_eid &&
+        other_queue.find(reached->record) != nullptr)
+      join_(element, reached->record, 0.0, 0.0);
   }
 }
 

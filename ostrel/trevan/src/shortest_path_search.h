@@ -372,6 +372,12 @@ private:
   void update_hierarchical_filtering_(const Element* element);
   void expand_search_(const Element* element);
   void expand_from_cache_(const Element* element, std::int32_t limit, bool no_turn_in_progress);
+  // expand_from_cache_ for a compact span (relaxations first to first +
+  // count, of road class level) without the hierarchy: what reach_state_
+  // does, less the tests that such relaxations decide beforehand, in one
+  // loop. back: the way back, as expand_from_cache_ has it.
+  void expand_compact_(const Element* element, std::size_t first, std::size_t count,
+                       std::int32_t level, std::int64_t back);
   // What one relaxation of element reached: queued, offered as a way into
   // the other side's stop, and joined with the other side. range: the
   // part of the edge the record covers, or null to ask the view.

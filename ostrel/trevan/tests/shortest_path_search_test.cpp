@@ -4,6 +4,7 @@
 // stops that share a junction or an edge, the curb approach, which side
 // takes each step, route totals along a straight street, and the settings
 // it refuses.
+#include "grid_oracle_paths.h"
 #include "route_network_fixture.h"
 #include "shortest_path_search.h"
 #include "traversal_result.h"
@@ -466,6 +467,52 @@ TEST_F(Shortest_path_search_test, edge_stops_under_each_u_turn_policy_cost_what_
     }
     EXPECT_GT(found, 40);
   }
+}
+
+// Stops inside edges of the grid with turns and one-way streets: a side
+// entering the other stop's edge, mid-turn or not, ends at the stop, not
+// at the junction beyond, and pairs on one edge meet there.
+TEST_F(Shortest_path_search_test, edge_stops_on_the_grid_cost_what_a_one_sided_search_finds)
+{
+  const std::shared_ptr<Network> grid = open_grid60();
+  const std::vector<std::int32_t> oneway = {grid->get_definition().find_attribute("Oneway")};
+  const View view(grid, 0, &oneway);
+  Search_settings settings = settings_;
+  settings.cost_attribute_indices = {grid->get_definition().find_attribute("Minutes")};
+  Shortest_path_search search(view, {});
+  // Edges the oracle's paths run over, as stops' source objects.
+  std::vector<View::Source_object> objects;
+  for (const Expected_path& path : read_paths("grid60_paths.csv"))
+    for (const std::int64_t edge : path.edges)
+      objects.push_back(view.get_source_object_for_edge(edge));
+  ASSERT_GT(objects.size(), 100u);
+  std::mt19937 random(1573);
+  std::uniform_int_distribution<std::size_t> pick(0, objects.size() - 1);
+  std::uniform_real_distribution<double> position(0.05, 0.95);
+  int found = 0;
+  for (int pair = 0; pair < 120; ++pair) {
+    std::vector<trevan::Stop> stops;
+    for (int k = 0; k < 2; ++k) {
+      const View::Source_object object = objects[pick(random)];
+      stops.push_back(located_stop(object.source_index, object.object_id, position(random), k == 0));
+    }
+    // Some pairs near each other: the sides meet on a stop's edge early.
+    if (pair % 6 == 0)
+      stops[1] = located_stop(stops[0].m_network_location.source_index,
+                              stops[0].m_network_location.object_id, position(random));
+    SCOPED_TRACE(std::to_string(stops[0].m_network_location.object_id) + "@" +
+                 std::to_string(stops[0].m_network_location.position) + " -> " +
+                 std::to_string(stops[1].m_network_location.object_id) + "@" +
+                 std::to_string(stops[1].m_network_location.position));
+    const double expected = one_sided_edge_stop_cost(view, stops[0], stops[1],
+                                                     settings.cost_attribute_indices.front());
+    ASSERT_EQ(search.search(stops[0], stops[1], settings, true), expected >= 0.0);
+    if (expected < 0.0)
+      continue;
+    ++found;
+    EXPECT_NEAR(search.best_cost(), expected, 1e-9 * std::max(1.0, expected));
+  }
+  EXPECT_GT(found, 60);
 }
 
 TEST_F(Shortest_path_search_test, curb_approach_decides_which_directions_of_the_stop_edge_start)
