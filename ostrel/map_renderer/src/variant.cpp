@@ -71,64 +71,63 @@ std::string format_double(double v)
 
 }  // namespace
 
-boost::any Variant::any_value() const
+template <class F, class G>
+auto Variant::with_scalar_(F&& f, G&& otherwise) const
 {
   switch (kind_) {
   case kind_int16:
-    return scalar_.int16;
+    return f(scalar_.int16);
   case kind_uint16:
-    return scalar_.uint16;
+    return f(scalar_.uint16);
   case kind_int32:
-    return scalar_.int32;
+    return f(scalar_.int32);
   case kind_uint32:
-    return scalar_.uint32;
+    return f(scalar_.uint32);
   case kind_double:
-    return scalar_.float64;
+    return f(scalar_.float64);
   case kind_int64:
-    return scalar_.int64;
+    return f(scalar_.int64);
   case kind_uint64:
-    return scalar_.uint64;
+    return f(scalar_.uint64);
   case kind_bool:
-    return scalar_.boolean;
+    return f(scalar_.boolean);
   case kind_float:
-    return scalar_.float32;
+    return f(scalar_.float32);
   case kind_date:
-    return Date_wrapper{scalar_.date};
+    return f(Date_wrapper{scalar_.date});
   default:
-    return value_;
+    return otherwise();
   }
+}
+
+boost::any Variant::any_value() const
+{
+  return with_scalar_([](auto v) { return boost::any(v); }, [this] { return value_; });
 }
 
 std::string Variant::value_as_string() const
 {
-  switch (type()) {
-  case kind_string:
-    return *held<std::string>(value_);
-  case kind_int16:
-    return std::to_string(static_cast<long long>(scalar_.int16));
-  case kind_uint16:
-    return std::to_string(static_cast<unsigned long long>(scalar_.uint16));
-  case kind_int32:
-    return std::to_string(static_cast<long long>(scalar_.int32));
-  case kind_uint32:
-    return std::to_string(static_cast<unsigned long long>(scalar_.uint32));
-  case kind_int64:
-    return std::to_string(scalar_.int64);
-  case kind_uint64:
-    return std::to_string(scalar_.uint64);
-  case kind_double:
-    return format_double(scalar_.float64);
-  case kind_float:
-    return format_double(scalar_.float32);
-  case kind_date:
-    return format_double(scalar_.date);
-  case kind_bool:
-    return scalar_.boolean ? "true" : "false";
-  case kind_uuid:
-    return boost::uuids::to_string(*held<boost::uuids::uuid>(value_));
-  default:
-    return std::string();
-  }
+  return with_scalar_(
+      [](auto v) -> std::string {
+        using T = decltype(v);
+        if constexpr (std::is_same_v<T, bool>)
+          return v ? "true" : "false";
+        else if constexpr (std::is_same_v<T, Date_wrapper>)
+          return format_double(v.value);
+        else if constexpr (std::is_floating_point_v<T>)
+          return format_double(v);
+        else if constexpr (std::is_signed_v<T>)
+          return std::to_string(static_cast<long long>(v));
+        else
+          return std::to_string(static_cast<unsigned long long>(v));
+      },
+      [this]() -> std::string {
+        if (kind_ == kind_string)
+          return *held<std::string>(value_);
+        if (kind_ == kind_uuid)
+          return boost::uuids::to_string(*held<boost::uuids::uuid>(value_));
+        return std::string();
+      });
 }
 
 const std::string& Variant::value_as_const_string_ref() const
@@ -154,30 +153,17 @@ double Variant::value_as_double() const
 {
   if (const std::string* s = kind_ == kind_string ? held<std::string>(value_) : nullptr)
     return text_to_double(*s);
-  switch (type()) {
-  case kind_int16:
-    return scalar_.int16;
-  case kind_uint16:
-    return scalar_.uint16;
-  case kind_int32:
-    return scalar_.int32;
-  case kind_uint32:
-    return scalar_.uint32;
-  case kind_int64:
-    return static_cast<double>(scalar_.int64);
-  case kind_uint64:
-    return static_cast<double>(scalar_.uint64);
-  case kind_double:
-    return scalar_.float64;
-  case kind_float:
-    return scalar_.float32;
-  case kind_date:
-    return scalar_.date;
-  case kind_bool:
-    return scalar_.boolean ? 1.0 : 0.0;
-  default:
-    return 0.0;
-  }
+  return with_scalar_(
+      [](auto v) -> double {
+        using T = decltype(v);
+        if constexpr (std::is_same_v<T, bool>)
+          return v ? 1.0 : 0.0;
+        else if constexpr (std::is_same_v<T, Date_wrapper>)
+          return v.value;
+        else
+          return static_cast<double>(v);
+      },
+      [] { return 0.0; });
 }
 
 float Variant::value_as_float() const { return static_cast<float>(value_as_double()); }
@@ -199,30 +185,19 @@ T Variant::integer_value_() const
     }
     return s->empty() ? 0 : saturate<T>(text_to_double(*s));
   }
-  switch (type()) {
-  case kind_int16:
-    return static_cast<T>(scalar_.int16);
-  case kind_uint16:
-    return static_cast<T>(scalar_.uint16);
-  case kind_int32:
-    return static_cast<T>(scalar_.int32);
-  case kind_uint32:
-    return static_cast<T>(scalar_.uint32);
-  case kind_int64:
-    return static_cast<T>(scalar_.int64);
-  case kind_uint64:
-    return static_cast<T>(scalar_.uint64);
-  case kind_double:
-    return saturate<T>(scalar_.float64);
-  case kind_float:
-    return saturate<T>(scalar_.float32);
-  case kind_date:
-    return saturate<T>(scalar_.date);
-  case kind_bool:
-    return scalar_.boolean ? 1 : 0;
-  default:
-    return 0;
-  }
+  return with_scalar_(
+      [](auto v) -> T {
+        using V = decltype(v);
+        if constexpr (std::is_same_v<V, bool>)
+          return v ? 1 : 0;
+        else if constexpr (std::is_same_v<V, Date_wrapper>)
+          return saturate<T>(v.value);
+        else if constexpr (std::is_floating_point_v<V>)
+          return saturate<T>(v);
+        else
+          return static_cast<T>(v);
+      },
+      [] { return T{0}; });
 }
 
 long long Variant::value_as_int64() const { return integer_value_<long long>(); }

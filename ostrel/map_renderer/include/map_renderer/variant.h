@@ -117,6 +117,11 @@ public:
 private:
   template <class T>
   T integer_value_() const;
+  // f(the held number, truth value or date, as its own type; a date as its
+  // Date_wrapper), or otherwise() for the other kinds: one place says which
+  // member of the scalar a kind is held in.
+  template <class F, class G>
+  auto with_scalar_(F&& f, G&& otherwise) const;
 
   // The one of the two that the kind names holds the value.
   boost::any value_;

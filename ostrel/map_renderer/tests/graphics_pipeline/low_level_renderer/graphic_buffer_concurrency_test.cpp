@@ -41,6 +41,20 @@ public:
   int visited = 0;
 };
 
+// Sequences of one to three quads each; bytes: their vertex bytes together.
+std::vector<std::shared_ptr<Sequence>> quad_sequences(int count, std::int32_t& bytes)
+{
+  std::vector<std::shared_ptr<Sequence>> sequences;
+  for (int i = 0; i < count; ++i) {
+    auto s = Test_sequence::create();
+    for (int q = 0; q <= i % 3; ++q)
+      s->add_quad(q, i);
+    bytes += s->vertices().vertex_bytes();
+    sequences.push_back(s);
+  }
+  return sequences;
+}
+
 }  // namespace
 
 TEST(Graphic_buffer_concurrency, builders_change_sequences_while_the_render_thread_visits)
@@ -150,15 +164,8 @@ TEST(Graphic_buffer_concurrency, fresh_sequences_raced_into_two_buffers_join_one
     auto first = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
     auto second = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
     constexpr int count = 400;
-    std::vector<std::shared_ptr<Sequence>> sequences;
     std::int32_t bytes = 0;
-    for (int i = 0; i < count; ++i) {
-      auto s = Test_sequence::create();
-      for (int q = 0; q <= i % 3; ++q)
-        s->add_quad(q, i);
-      bytes += s->vertices().vertex_bytes();
-      sequences.push_back(s);
-    }
+    const auto sequences = quad_sequences(count, bytes);
     // The second walks the sequences backwards, so that the two meet.
     std::vector<std::shared_ptr<Sequence>> reversed(sequences.rbegin(), sequences.rend());
     std::atomic<int> ready{0};
@@ -218,15 +225,8 @@ TEST(Graphic_buffer_concurrency, sequences_move_out_of_a_buffer_while_it_is_drop
   auto first = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
   auto second = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
   constexpr int count = 400;
-  std::vector<std::shared_ptr<Sequence>> sequences;
   std::int32_t bytes = 0;
-  for (int i = 0; i < count; ++i) {
-    auto s = Test_sequence::create();
-    for (int q = 0; q <= i % 3; ++q)
-      s->add_quad(q, i);
-    bytes += s->vertices().vertex_bytes();
-    sequences.push_back(s);
-  }
+  const auto sequences = quad_sequences(count, bytes);
   Sequence::add_all_to_buffer(sequences, first);
   Counting_visitor visitor;
   first->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
