@@ -401,6 +401,45 @@ void Shortest_path_search::expand_from_cache_(const Element* element, std::int32
   }
 }
 
+inline Shortest_path_search::Element*
+Shortest_path_search::queue_reached_(const Element* element, const Search_record& record,
+                                     double key, bool passed_over, bool grouped)
+{
+  Queue& queue = queues_[index_(current_)];
+  const std::int64_t junction = record.at_junction_eid;
+  Element* reached = passed_over ? queue.push_closed(record, key)
+                     : grouped   ? queue.push_grouped(record, key, static_cast<std::size_t>(junction))
+                                 : queue.push(record, key);
+  if (reached == nullptr)
+    return nullptr;
+  reached->record.predecessor = element;
+  reached->record.cost = record.cost;
+  reached->record.at_junction_eid = junction;
+  reached->record.hierarchy_level = record.hierarchy_level;
+  return reached;
+}
+
+inline void Shortest_path_search::offer_at_other_stop_(Element* reached, const Element* element,
+                                                       const Search_record& record,
+                                                       const View::Edge_range* range)
+{
+  const Direction d = current_;
+  const int other = index_(opposite_(d));
+  // Only an edge of the other side's stop needs the range the state
+  // covers; the cache keeps none.
+  if (stop_on_junction_[other]) {
+    // Most states end elsewhere: asked here, before the call.
+    if (record.at_junction_eid != View::null_eid && is_stop_element_(other, record.at_junction_eid) &&
+        origin_can_access_destination_(reached, {record.edge_eid, 0.0, 1.0}, d))
+      offer_meeting_(reached, d);
+  } else if (is_stop_element_(other, record.edge_eid)) {
+    const View::Edge_range covered =
+        range != nullptr ? *range : adjacency_range_(element, record.edge_eid);
+    if (origin_can_access_destination_(reached, covered, d))
+      offer_meeting_(reached, d);
+  }
+}
+
 void Shortest_path_search::expand_compact_(const Element* element, std::size_t first,
                                            std::size_t count, std::int32_t level,
                                            std::int64_t back)
@@ -457,24 +496,10 @@ void Shortest_path_search::expand_compact_(const Element* element, std::size_t f
         join_(element, record, 0.0, 0.0);
       continue;
     }
-    Element* reached =
-        passed_over ? queue.push_closed(record, key)
-        : grouped   ? queue.push_grouped(record, key, static_cast<std::size_t>(junction))
-                    : queue.push(record, key);
+    Element* reached = queue_reached_(element, record, key, passed_over, grouped);
     if (reached == nullptr)
       continue;
-    reached->record.predecessor = element;
-    reached->record.cost = record.cost;
-    reached->record.at_junction_eid = junction;
-    reached->record.hierarchy_level = level;
-    if (other_on_junction) {
-      if (junction != View::null_eid && is_stop_element_(other, junction) &&
-          origin_can_access_destination_(reached, {edge, 0.0, 1.0}, d))
-        offer_meeting_(reached, d);
-    } else if (is_stop_element_(other, edge)) {
-      if (origin_can_access_destination_(reached, adjacency_range_(element, edge), d))
-        offer_meeting_(reached, d);
-    }
+    offer_at_other_stop_(reached, element, record, nullptr);
     // The access test may end the state inside its edge.
     if (reached->record.at_junction_eid != View::null_eid &&
         other_queue.find(reached->record) != nullptr)
@@ -528,29 +553,10 @@ void Shortest_path_search::reach_state_(const Element* element, const Search_rec
     join_(element, record, t, turn_key);
     return;
   }
-  Element* reached = passed_over ? queue.push_closed(record, key)
-                     : grouped   ? queue.push_grouped(record, key, static_cast<std::size_t>(junction))
-                                 : queue.push(record, key);
+  Element* reached = queue_reached_(element, record, key, passed_over, grouped);
   if (reached == nullptr)
     return;
-  reached->record.predecessor = element;
-  reached->record.cost = record.cost;
-  reached->record.at_junction_eid = junction;
-  reached->record.hierarchy_level = record.hierarchy_level;
-
-  // Only an edge of the other side's stop needs the range the state
-  // covers; the cache keeps none.
-  if (stop_on_junction_[other_side]) {
-    // Most states end elsewhere: asked here, before the call.
-    if (junction != View::null_eid && is_stop_element_(other_side, junction) &&
-        origin_can_access_destination_(reached, {record.edge_eid, 0.0, 1.0}, d))
-      offer_meeting_(reached, d);
-  } else if (is_stop_element_(other_side, record.edge_eid)) {
-    const View::Edge_range covered =
-        range != nullptr ? *range : adjacency_range_(element, record.edge_eid);
-    if (origin_can_access_destination_(reached, covered, d))
-      offer_meeting_(reached, d);
-  }
+  offer_at_other_stop_(reached, element, record, range);
 
   if (!time_dependent_ && reached->record.at_junction_eid != View::null_eid &&
       reached->record.at_turn_boundary())

@@ -383,6 +383,17 @@ private:
   // part of the edge the record covers, or null to ask the view.
   void reach_state_(const Element* element, const Search_record& record, double key, double t,
                     double turn_key, double junction_key, const View::Edge_range* range);
+  // Queues a state reached from element (as passed over, into its
+  // junction's group or plainly) and gives it its predecessor, cost,
+  // junction and road class; null when the queue holds it at a key no
+  // higher.
+  Element* queue_reached_(const Element* element, const Search_record& record, double key,
+                          bool passed_over, bool grouped);
+  // Offers a state just queued as a meeting when it lies on the other
+  // side's stop and may reach it. range: the part of the edge the record
+  // covers, or null to ask the view.
+  void offer_at_other_stop_(Element* reached, const Element* element, const Search_record& record,
+                            const View::Edge_range* range);
   // Joins a state this side reached at a turn boundary with the other
   // side's equal state, if it has one; t and turn_key: the turn into it.
   void join_(const Element* element, const Search_record& record, double t, double turn_key);
