@@ -486,9 +486,7 @@ void Shortest_path_search::expand_compact_(const Element* element, std::size_t f
     // Summed as Expansion_cache::Relaxation::reach sums a full one.
     record.cost = from_cost + 0.0 + relaxation.edge_cost + 0.0;
     const double key = from_key + 0.0 + relaxation.edge_cost + 0.0;
-    const bool grouped = !passed_over && junction != View::null_eid && edge != View::null_eid &&
-                         (other_on_junction || !is_stop_element_(other, edge)) &&
-                         expansions.goes_every_way(view_, record);
+    const bool grouped = !passed_over && joins_junction_(record);
     if ((passed_over ||
          (grouped && queue.group_reached_by(static_cast<std::size_t>(junction), key))) &&
         known == nullptr && !is_stop_element_(other, other_stop_element)) {

@@ -350,7 +350,6 @@ bool Sequence::accept(Sequence_visitor& visitor)
   return accept(visitor, shared_from_this());
 }
 
-
 // Building
 
 void Sequence::set_use_index_buffer(bool use)

@@ -352,7 +352,7 @@ private:
   // beside the control block make_shared puts before the object: a batch
   // reaches every sequence cold, and the fewer lines each costs, the
   // sooner the walk is done.
-  // The buffer of buffer_, compared without locking.
+  // The buffer of link_, compared without locking.
   std::atomic<const Graphic_buffer*> owner_{nullptr};
   std::atomic<std::uint32_t> membership_{0};
   std::atomic<std::int32_t> m_vertex_buffer_start_byte{not_set};
