@@ -429,12 +429,18 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
   oid_given = false;
   bool global_id_given = false;
   object_id = 0;
-  std::vector<std::pair<std::string, int>>& last_names = insert_positions_.last_names;
+  std::vector<Insert_positions_::Named_value>& last_names = insert_positions_.last_names;
+  if (insert_positions_.read_only != read_only_fields_) {
+    last_names.clear();
+    insert_positions_.read_only = read_only_fields_;
+  }
   std::size_t place = 0;
   for (const auto& entry : values) {
     int position = Insert_positions_::skipped_value;
-    if (place < last_names.size() && last_names[place].first == entry.first) {
-      position = last_names[place].second;
+    bool raw_only = false;
+    if (place < last_names.size() && last_names[place].name == entry.first) {
+      position = last_names[place].position;
+      raw_only = last_names[place].raw_only;
     } else {
       // The version dates of a tracked table are the clock's, whatever the
       // row says; they are no field of the definition.
@@ -442,16 +448,17 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
       if (system == system_fields_.end() || (system->second != System_field::from_date_field &&
                                              system->second != System_field::to_date_field))
         position = find_field(positions, entry.first);
+      if (position != Insert_positions_::skipped_value) {
+        const std::string& name = fields[static_cast<std::size_t>(position)].get_name();
+        raw_only = system_fields_.count(name) != 0 || read_only_fields_.count(name) != 0;
+      }
       last_names.resize(place);
-      last_names.emplace_back(entry.first, position);
+      last_names.push_back({entry.first, position, raw_only});
     }
     ++place;
-    if (position == Insert_positions_::skipped_value)
+    if (position == Insert_positions_::skipped_value || (raw_only && !raw))
       continue;
     const Field_definition& field = fields[static_cast<std::size_t>(position)];
-    if (!raw && (system_fields_.count(field.get_name()) != 0 ||
-                 read_only_fields_.count(field.get_name()) != 0))
-      continue;
     const Row_value& value = entry.second;
     // A nullable field stores a null as the update does; the parameter is
     // left unbound.

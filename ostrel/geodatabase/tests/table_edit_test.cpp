@@ -350,6 +350,26 @@ TEST_F(Table_edit, one_table_object_writes_rows_of_changing_names_each_as_given)
                  "coalesce(Depth, 'null') from Wells order by OBJECTID"));
 }
 
+TEST_F(Table_edit, inserts_of_the_same_names_follow_the_read_only_fields_as_they_change)
+{
+  // The table remembers which of the last row's names it leaves out; the
+  // read-only list may change between two rows of the same names, and a
+  // raw row writes every field.
+  db_->set_user("ann");
+  std::shared_ptr<Table> table = wells("Wells", false, true);
+  const Row_values::value_type editor{"Editor", "bob"};
+  table->insert({{"NAME", "a"}, {"Depth", 1.0}, editor});
+  table->get_read_only_fields_().insert("DEPTH");
+  table->insert({{"NAME", "b"}, {"Depth", 2.0}, editor});
+  table->insert({{"NAME", "c"}, {"Depth", 3.0}, editor}, true);
+  table->insert({{"NAME", "d"}, {"Depth", 4.0}, editor});
+  table->get_read_only_fields_().clear();
+  table->insert({{"NAME", "e"}, {"Depth", 5.0}, editor});
+  EXPECT_EQ((std::vector<std::string>{"a|1.0|ann", "b|null|ann", "c|3.0|bob", "d|null|ann", "e|5.0|ann"}),
+            rows("select NAME || '|' || coalesce(Depth, 'null') || '|' || Editor from Wells "
+                 "order by OBJECTID"));
+}
+
 TEST_F(Table_edit, a_field_added_between_inserts_is_written_by_the_next_one)
 {
   std::shared_ptr<Table> table = wells("Wells", false, false);

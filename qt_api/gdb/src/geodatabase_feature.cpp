@@ -26,25 +26,24 @@ bool has_field(const FeatureLayerInfo* info, const QString& name)
   if (!info)
     return false;
   const Feature_layer_info_impl* described = Feature_layer_info_access::impl(*info);
-  // An ASCII name among a few ASCII field names is compared in place,
-  // without a lower-cased copy; other names take the lower-cased index.
-  if (!name.isEmpty() && described->fields.size() <= 16 && is_ascii(name)) {
-    bool all_ascii = true;
-    for (const Field& field : described->fields) {
-      const QString field_name = field.name();
-      if (!is_ascii(field_name)) {
-        all_ascii = false;
-        break;
-      }
-      // Between ASCII texts Qt's comparison without case is that of the
-      // lower-cased copies.
-      if (field_name.compare(name, Qt::CaseInsensitive) == 0)
-        return true;
+  // An ASCII name is lower-cased into this thread's buffer, which keeps its
+  // room from one name to the next: a feature's names are looked up without
+  // a copy made for each.
+  thread_local QString lowered;
+  const QString* key = &name;
+  if (is_ascii(name)) {
+    lowered.resize(name.size());
+    QChar* out = lowered.data();
+    for (const QChar c : name) {
+      const ushort code = c.unicode();
+      *out++ = QChar(code >= 'A' && code <= 'Z' ? static_cast<ushort>(code - 'A' + 'a') : code);
     }
-    if (all_ascii)
-      return false;
+    key = &lowered;
+  } else {
+    lowered = name.toLower();
+    key = &lowered;
   }
-  const auto found = described->field_index.constFind(name.toLower());
+  const auto found = described->field_index.constFind(*key);
   return found != described->field_index.constEnd() && !described->fields.at(found.value()).isEmpty();
 }
 
@@ -75,6 +74,20 @@ bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, c
 
 }  // namespace
 
+SpatialReference Geodatabase_feature_table_impl::feature_spatial_reference() const
+{
+  const auto* source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(data_source_.get());
+  std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core = source ? source->get_spatial_reference() : nullptr;
+  if (!core)
+    return SpatialReference();
+  const std::lock_guard<std::mutex> lock(feature_reference_mutex);
+  if (core != feature_reference_core) {
+    feature_reference = SpatialReference::fromCore(core);
+    feature_reference_core = std::move(core);
+  }
+  return feature_reference;
+}
+
 GeodatabaseFeature::GeodatabaseFeature(QObject* parent) : GeodatabaseFeature(new Geodatabase_feature_impl, parent) {}
 
 GeodatabaseFeature::GeodatabaseFeature(Feature_impl* impl, QObject* parent) : Feature(impl, parent) {}
@@ -86,8 +99,11 @@ GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, Geodatabas
   Geodatabase_feature_impl* d = getImpl();
   d->table = table;
   Container_graphic& graphic = d->ensure_graphic();
-  // The table's reference is made once: each copy is an object of its own.
-  SpatialReference table_sr = table ? table->spatialReference() : SpatialReference();
+  // The table's reference, shared with the table's other new features.
+  SpatialReference table_sr =
+      table ? static_cast<const Geodatabase_feature_table_impl*>(Feature_table_access::impl(*table))
+                  ->feature_spatial_reference()
+            : SpatialReference();
   if (fits(attributes, table, geometry, table_sr)) {
     setAttributes(attributes);
     // The feature takes the table's reference below, not the geometry's.

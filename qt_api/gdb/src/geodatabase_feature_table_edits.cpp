@@ -98,6 +98,10 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
     // of a call mostly set the same fields: their values then go into the
     // last row's map in place, without a map and its names made per row.
     std::vector<std::pair<int, gdb::Row_value>> row;
+    // The last feature's attribute names in their order, and the place
+    // among them of each field's attribute (-1: none).
+    std::vector<std::string> attribute_names;
+    std::vector<int> attribute_of_field(definitions.size(), -1);
     std::vector<int> row_fields;
     std::vector<gdb::Row_value*> places;
     gdb::Row_values values;
@@ -115,11 +119,27 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
         if (geometry && has_api_geometry_class(*geometry) && !geometry->is_empty() && !shape_field.empty())
           row.emplace_back(-1, gdb::Row_value(std::move(geometry)));
         record->read_attributes([&](const Container_graphic::Attributes& attributes) {
+          // The features of a call mostly carry the same names: the place
+          // of each field's attribute is found again only when they differ
+          // from the last feature's.
+          const bool same_names =
+              attributes.size() == attribute_names.size() &&
+              std::equal(attributes.begin(), attributes.end(), attribute_names.cbegin(),
+                         [](const auto& entry, const std::string& name) { return entry.first == name; });
+          if (!same_names) {
+            attribute_names.clear();
+            for (const auto& entry : attributes)
+              attribute_names.push_back(entry.first);
+            for (std::size_t field = 0; field < definitions.size(); ++field) {
+              const auto found = attributes.find(names[field]);
+              attribute_of_field[field] = found == attributes.end() ? -1 : static_cast<int>(found - attributes.begin());
+            }
+          }
           gdb::Row_value value;
           for (std::size_t field = 0; field < definitions.size(); ++field) {
-            const auto found = attributes.find(names[field]);
-            if (found == attributes.end())
+            if (attribute_of_field[field] < 0)
               continue;
+            const auto found = attributes.begin() + attribute_of_field[field];
             const gdb::Field_definition& definition = definitions[field];
             if (!attribute_to_row_value(static_cast<int>(definition.get_type()), found->second, value)) {
               convertible = false;

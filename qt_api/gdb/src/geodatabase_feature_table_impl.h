@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,13 @@ public:
   QSet<QString> known_field_names;
   // The features addFeatures stored, by the id of their row; owned.
   mutable QHash<qint64, Feature*> added_features;
+  // The table's spatial reference as its new features take it: one
+  // implementation (a Qt object) shared by copies, made again only when
+  // the source's reference changes. Features may be made on any thread.
+  SpatialReference feature_spatial_reference() const;
+  mutable std::mutex feature_reference_mutex;
+  mutable std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> feature_reference_core;
+  mutable SpatialReference feature_reference;
   bool known_fields_loaded = false;
   // The table's place in its geodatabase: the layer id of a table that the
   // file does not describe.

@@ -54,6 +54,10 @@ TEST_F(Local_features, construction_keeps_only_what_fits_the_table)
       {"no table", {{"Name", "x"}}, nullptr, Geometry(), false},
       {"unknown attribute", {{"Name", "x"}, {"Nope", 1}}, table_, Geometry(), false},
       {"a field's mere suffix", {{"ame", "x"}}, table_, Geometry(), false},
+      {"names in any case", {{"NAME", "x"}, {"kind", 1}}, table_, inside, true},
+      {"a field's name and more", {{"Names", "x"}}, table_, Geometry(), false},
+      {"a name beyond ASCII", {{QString::fromUtf8("N\xc3\xa4me"), "x"}}, table_, Geometry(), false},
+      {"an empty name", {{"", "x"}}, table_, Geometry(), false},
       {"another spatial reference", {{"Name", "x"}}, table_, Point(12, 22, SpatialReference(3857)), false},
       {"empty geometry", {{"Name", "x"}}, table_, Geometry(), true},
   };

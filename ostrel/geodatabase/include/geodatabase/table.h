@@ -433,7 +433,16 @@ private:
     // name the same fields each time: a name equal to the last one at its
     // place needs no look-up.
     static constexpr int skipped_value = -1;
-    std::vector<std::pair<std::string, int>> last_names;
+    struct Named_value {
+      std::string name;
+      int position;
+      // A system or read-only field: only a raw insert writes it.
+      bool raw_only;
+    };
+    std::vector<Named_value> last_names;
+    // The read-only fields last_names was worked out with: the list may
+    // change between inserts.
+    std::set<std::string, iless> read_only;
     // The parameters of the editor stamps (user and time fields), found on
     // the first insert that stamps; every row stamps the same ones.
     std::vector<std::pair<int, System_field>> stamps;
