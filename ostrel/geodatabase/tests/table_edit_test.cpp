@@ -365,7 +365,8 @@ TEST_F(Table_edit, inserts_of_the_same_names_follow_the_read_only_fields_as_they
   table->insert({{"NAME", "d"}, {"Depth", 4.0}, editor});
   table->get_read_only_fields_().clear();
   table->insert({{"NAME", "e"}, {"Depth", 5.0}, editor});
-  EXPECT_EQ((std::vector<std::string>{"a|1.0|ann", "b|null|ann", "c|3.0|bob", "d|null|ann", "e|5.0|ann"}),
+  EXPECT_EQ((std::vector<std::string>{"a|1.0|ann", "b|null|ann", "c|3.0|bob", "d|null|ann",
+                                      "e|5.0|ann"}),
             rows("select NAME || '|' || coalesce(Depth, 'null') || '|' || Editor from Wells "
                  "order by OBJECTID"));
 }

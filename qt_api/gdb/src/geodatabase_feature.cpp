@@ -76,8 +76,10 @@ bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, c
 
 SpatialReference Geodatabase_feature_table_impl::feature_spatial_reference() const
 {
-  const auto* source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(data_source_.get());
-  std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core = source ? source->get_spatial_reference() : nullptr;
+  using Feature_source = Wexo_ostrel::Map_renderer::Feature_cache::Feature_source;
+  const auto* source = dynamic_cast<const Feature_source*>(data_source_.get());
+  std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core =
+      source ? source->get_spatial_reference() : nullptr;
   if (!core)
     return SpatialReference();
   const std::lock_guard<std::mutex> lock(feature_reference_mutex);

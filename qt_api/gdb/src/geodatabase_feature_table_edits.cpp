@@ -125,14 +125,17 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
           const bool same_names =
               attributes.size() == attribute_names.size() &&
               std::equal(attributes.begin(), attributes.end(), attribute_names.cbegin(),
-                         [](const auto& entry, const std::string& name) { return entry.first == name; });
+                         [](const auto& entry, const std::string& name) {
+                           return entry.first == name;
+                         });
           if (!same_names) {
             attribute_names.clear();
             for (const auto& entry : attributes)
               attribute_names.push_back(entry.first);
             for (std::size_t field = 0; field < definitions.size(); ++field) {
               const auto found = attributes.find(names[field]);
-              attribute_of_field[field] = found == attributes.end() ? -1 : static_cast<int>(found - attributes.begin());
+              attribute_of_field[field] =
+                  found == attributes.end() ? -1 : static_cast<int>(found - attributes.begin());
             }
           }
           gdb::Row_value value;

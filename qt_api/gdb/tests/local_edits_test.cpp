@@ -81,8 +81,8 @@ TEST_F(Local_edits, a_value_the_column_cannot_take_stops_the_adding)
 TEST_F(Local_edits, rows_of_one_call_keep_their_own_values_whatever_fields_each_sets)
 {
   // Fields set, left out and set again from row to row, as many names as
-  // the row before but others: nothing of one row may stay in the next. Each row must store what it stores when
-  // added by a call of its own.
+  // the row before but others: nothing of one row may stay in the next.
+  // Each row must store what it stores when added by a call of its own.
   const QList<QVariantMap> rows{{{"Name", "a"}, {"Kind", 1}, {"Depth", 5.5}},
                                 {{"Name", "b"}},
                                 {{"Depth", 3.5}},
