@@ -358,7 +358,10 @@ void Shortest_path_search::expand_from_cache_(const Element* element, std::int32
   const Search_record& from = element->record;
   const Direction d = current_;
   Expansion_cache& expansions = *expansions_[index_(d)];
-  const Expansion_cache::Span span = expansions.expansion(view_, from, limit);
+  // Most states' relaxations are held: read inline, without the call.
+  Expansion_cache::Span span;
+  if (!expansions.held(from, limit, span))
+    span = expansions.expansion(view_, from, limit);
   if (no_turn_in_progress && span.every_way)
     expanded_junctions_[index_(d)].insert(from.at_junction_eid);
   const Queue& queue = queues_[index_(d)];
@@ -479,17 +482,20 @@ void Shortest_path_search::expand_compact_(const Element* element, std::size_t f
     if (known != nullptr && known->key <= from_key)
       continue;
     const bool passed_over = junction != View::null_eid && expanded.contains(junction);
-    const std::int64_t other_stop_element = other_on_junction ? junction : edge;
-    if (known == nullptr && edge == back && junction >= 0 && passed_over &&
-        !is_stop_element_(other, other_stop_element))
+    const bool on_other_stop = is_stop_element_(other, other_on_junction ? junction : edge);
+    if (known == nullptr && edge == back && junction >= 0 && passed_over && !on_other_stop)
       continue;
     // Summed as Expansion_cache::Relaxation::reach sums a full one.
     record.cost = from_cost + 0.0 + relaxation.edge_cost + 0.0;
     const double key = from_key + 0.0 + relaxation.edge_cost + 0.0;
-    const bool grouped = !passed_over && joins_junction_(record);
+    // joins_junction_ without the call and the tests every compact
+    // relaxation passes (an edge, no turn, neither times nor hierarchy).
+    const bool grouped = !passed_over && junction != View::null_eid &&
+                         (other_on_junction || !on_other_stop) &&
+                         expansions.goes_every_way(view_, record);
     if ((passed_over ||
          (grouped && queue.group_reached_by(static_cast<std::size_t>(junction), key))) &&
-        known == nullptr && !is_stop_element_(other, other_stop_element)) {
+        known == nullptr && !on_other_stop) {
       if (other_queue.find(record) != nullptr)
         join_(element, record, 0.0, 0.0);
       continue;

@@ -368,8 +368,9 @@ private:
   bool initialize_search_(const Stop& first, const Stop& second, const Search_settings& settings,
                           bool time_forward);
   void populate_search_space_(const Stop& stop, Search_direction direction);
-  bool can_terminate_search_(const Element* element) const;
-  void update_hierarchical_filtering_(const Element* element);
+  // Inline: asked on every pop (defined in the search's own file only).
+  inline bool can_terminate_search_(const Element* element) const;
+  inline void update_hierarchical_filtering_(const Element* element);
   void expand_search_(const Element* element);
   void expand_from_cache_(const Element* element, std::int32_t limit, bool no_turn_in_progress);
   // expand_from_cache_ for a compact span (relaxations first to first +
@@ -401,7 +402,7 @@ private:
   // (Priority_queue::push_grouped).
   bool joins_junction_(const Search_record& record);
   View::Edge_range adjacency_range_(const Element* element, std::int64_t edge) const;
-  void adjust_search_direction_();
+  inline void adjust_search_direction_();
   bool origin_can_access_destination_(Element* element, const View::Edge_range& range,
                                       Search_direction direction);
   void offer_meeting_(Element* element, Search_direction direction);
