@@ -458,6 +458,25 @@ bool Graphic_buffer::place_in_draw_order_(const std::shared_ptr<HAL::Device>& de
   return true;
 }
 
+bool Graphic_buffer::order_additions_in_place_(const Pending_work& work,
+                                              std::vector<Draw_order_list::Stretch>& stretches)
+{
+  const auto less = [&work](std::size_t a, std::size_t b) {
+    return Draw_order_list::less(work[a].z, work[a].sequence.get(), work[b].z, work[b].sequence.get());
+  };
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    if (work[i].type == put_remove)
+      return false;
+    if (i > 0 && less(i, i - 1)) {
+      if (starts.size() == Draw_order_list::most_merged_runs)
+        return false;
+      starts.push_back(i);
+    }
+  }
+  return Draw_order_list::plan_runs(work.size(), starts, less, stretches);
+}
+
 bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& device,
                                             Pending_update_type updates)
 {
@@ -512,50 +531,62 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     bool list_changed = false;
     bool dropped = false;
     std::vector<Draw_order_list::Key> keys;
-    keys.reserve(work.size());
-    for (std::size_t i = 0; i < work.size(); ++i) {
-      Pending& entry = work[i];
-      if (entry.type != put_remove) {
-        // Written in place: a key built aside and copied in is read back
-        // wider than it was written, which stalls on every entry.
-        Draw_order_list::Key& key = keys.emplace_back();
-        key.z = entry.z;
-        key.sequence = entry.sequence.get();
-        key.index = static_cast<std::uint32_t>(i);
-        continue;
-      }
-      if (Draw_order_list::Entry* listed = m_draw_order_list.find(entry.sequence.get(), entry.z)) {
-        release_vbo_block_(listed->block);
-        listed->sequence.reset();
-        dropped = true;
-      }
-      entry.sequence->on_removed_from_buffer(*this, entry.membership);
-      list_changed = true;
-    }
-    if (dropped)
-      m_draw_order_list.drop_cleared();
     std::vector<Draw_order_list::Entry> fresh;
-    fresh.reserve(keys.size());
-    const bool none_listed = m_draw_order_list.empty();
-    const auto take = [&](const Draw_order_list::Key& key) {
-      if (none_listed || !m_draw_order_list.find(key.sequence, key.z))
-        fresh.push_back(Draw_order_list::Entry{key.z, std::move(work[key.index].sequence),
-                                               {Sequence::not_set, Sequence::not_set}});
-    };
-    // A repack places everything from the list and reads the keys only
-    // here, once in order: runs of them are read where they lie instead of
-    // being merged into a sorted copy first.
+    // Into an empty list that a repack fills, additions that come in a
+    // few ascending runs (sequences made one after another lie mostly at
+    // rising addresses) become its entries straight from where they lie,
+    // stretch by stretch: no keys to write, check and read back.
     std::vector<Draw_order_list::Stretch> stretches;
-    if ((rebuild || compact) && Draw_order_list::order_stretches(keys, stretches)) {
+    if ((rebuild || compact) && m_draw_order_list.empty() && order_additions_in_place_(work, stretches)) {
+      fresh.reserve(work.size());
       for (const Draw_order_list::Stretch& stretch : stretches)
         for (std::size_t i = stretch.begin; i < stretch.end; ++i)
-          take(keys[i]);
+          fresh.push_back(Draw_order_list::Entry{work[i].z, std::move(work[i].sequence),
+                                                 {Sequence::not_set, Sequence::not_set}});
     } else {
-      // Sorted in place by order_stretches already when it said no.
-      if (!rebuild && !compact)
-        Draw_order_list::sort_keys(keys);
-      for (const Draw_order_list::Key& key : keys)
-        take(key);
+      keys.reserve(work.size());
+      for (std::size_t i = 0; i < work.size(); ++i) {
+        Pending& entry = work[i];
+        if (entry.type != put_remove) {
+          // Written in place: a key built aside and copied in is read back
+          // wider than it was written, which stalls on every entry.
+          Draw_order_list::Key& key = keys.emplace_back();
+          key.z = entry.z;
+          key.sequence = entry.sequence.get();
+          key.index = static_cast<std::uint32_t>(i);
+          continue;
+        }
+        if (Draw_order_list::Entry* listed = m_draw_order_list.find(entry.sequence.get(), entry.z)) {
+          release_vbo_block_(listed->block);
+          listed->sequence.reset();
+          dropped = true;
+        }
+        entry.sequence->on_removed_from_buffer(*this, entry.membership);
+        list_changed = true;
+      }
+      if (dropped)
+        m_draw_order_list.drop_cleared();
+      fresh.reserve(keys.size());
+      const bool none_listed = m_draw_order_list.empty();
+      const auto take = [&](const Draw_order_list::Key& key) {
+        if (none_listed || !m_draw_order_list.find(key.sequence, key.z))
+          fresh.push_back(Draw_order_list::Entry{key.z, std::move(work[key.index].sequence),
+                                                 {Sequence::not_set, Sequence::not_set}});
+      };
+      // A repack places everything from the list and reads the keys only
+      // here, once in order: runs of them are read where they lie instead of
+      // being merged into a sorted copy first.
+      if ((rebuild || compact) && Draw_order_list::order_stretches(keys, stretches)) {
+        for (const Draw_order_list::Stretch& stretch : stretches)
+          for (std::size_t i = stretch.begin; i < stretch.end; ++i)
+            take(keys[i]);
+      } else {
+        // Sorted in place by order_stretches already when it said no.
+        if (!rebuild && !compact)
+          Draw_order_list::sort_keys(keys);
+        for (const Draw_order_list::Key& key : keys)
+          take(key);
+      }
     }
     if (!fresh.empty()) {
       m_draw_order_list.merge_in_order(fresh);
