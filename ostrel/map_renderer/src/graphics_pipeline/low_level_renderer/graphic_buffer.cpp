@@ -458,25 +458,6 @@ bool Graphic_buffer::place_in_draw_order_(const std::shared_ptr<HAL::Device>& de
   return true;
 }
 
-bool Graphic_buffer::order_additions_in_place_(const Pending_work& work,
-                                              std::vector<Draw_order_list::Stretch>& stretches)
-{
-  const auto less = [&work](std::size_t a, std::size_t b) {
-    return Draw_order_list::less(work[a].z, work[a].sequence.get(), work[b].z, work[b].sequence.get());
-  };
-  std::vector<std::size_t> starts{0};
-  for (std::size_t i = 0; i < work.size(); ++i) {
-    if (work[i].type == put_remove)
-      return false;
-    if (i > 0 && less(i, i - 1)) {
-      if (starts.size() == Draw_order_list::most_merged_runs)
-        return false;
-      starts.push_back(i);
-    }
-  }
-  return Draw_order_list::plan_runs(work.size(), starts, less, stretches);
-}
-
 bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& device,
                                             Pending_update_type updates)
 {
@@ -498,6 +479,9 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     // Emptied on every way out, under the draw-list lock as the list's
     // own references go.
     Pending_work& work = apply_work_;
+    // Where the updates turn back in drawing order, when the queue knows.
+    std::vector<std::size_t> run_starts;
+    bool in_runs = false;
     struct Cleared {
       Pending_work& work;
       ~Cleared() { work.clear(); }
@@ -507,7 +491,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
                                 work);
       rebuild = compact = false;
     } else {
-      m_pending_updates.take_all(work);
+      in_runs = m_pending_updates.take_all(work, &run_starts);
     }
     pending.unlock();
 
@@ -532,17 +516,29 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     bool dropped = false;
     std::vector<Draw_order_list::Key> keys;
     std::vector<Draw_order_list::Entry> fresh;
-    // Into an empty list that a repack fills, additions that come in a
-    // few ascending runs (sequences made one after another lie mostly at
+    // Into an empty list that a repack fills, updates that came in a few
+    // ascending runs (sequences made one after another lie mostly at
     // rising addresses) become its entries straight from where they lie,
     // stretch by stretch: no keys to write, check and read back.
+    const auto work_less = [&work](std::size_t a, std::size_t b) {
+      return Draw_order_list::less(work[a].z, work[a].sequence.get(), work[b].z, work[b].sequence.get());
+    };
     std::vector<Draw_order_list::Stretch> stretches;
-    if ((rebuild || compact) && m_draw_order_list.empty() && order_additions_in_place_(work, stretches)) {
+    if ((rebuild || compact) && in_runs && m_draw_order_list.empty() &&
+        Draw_order_list::plan_runs(work.size(), run_starts, work_less, stretches)) {
       fresh.reserve(work.size());
       for (const Draw_order_list::Stretch& stretch : stretches)
-        for (std::size_t i = stretch.begin; i < stretch.end; ++i)
-          fresh.push_back(Draw_order_list::Entry{work[i].z, std::move(work[i].sequence),
+        for (std::size_t i = stretch.begin; i < stretch.end; ++i) {
+          Pending& entry = work[i];
+          // Nothing is listed that a removal could take out.
+          if (entry.type == put_remove) {
+            entry.sequence->on_removed_from_buffer(*this, entry.membership);
+            list_changed = true;
+            continue;
+          }
+          fresh.push_back(Draw_order_list::Entry{entry.z, std::move(entry.sequence),
                                                  {Sequence::not_set, Sequence::not_set}});
+        }
     } else {
       keys.reserve(work.size());
       for (std::size_t i = 0; i < work.size(); ++i) {

@@ -276,10 +276,6 @@ protected:
   std::int32_t vbo_size_for_(std::int64_t data_bytes) const;
   void requeue_as_adds_(const std::vector<std::shared_ptr<Sequence>>& sequences);
   using Pending_work = std::vector<Pending>;
-  // With only additions in `work`, in few enough ascending runs: true
-  // with the stretches of it that give them in drawing order.
-  static bool order_additions_in_place_(const Pending_work& work,
-                                        std::vector<Draw_order_list::Stretch>& stretches);
   // Places and uploads the additions and re-uploads of one apply, in
   // drawing order, so that neighbours in the list take neighbouring blocks.
   // False when space ran out or an upload failed (a repack is then due).
