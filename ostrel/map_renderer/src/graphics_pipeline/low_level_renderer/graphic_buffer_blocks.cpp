@@ -33,6 +33,9 @@ constexpr std::ptrdiff_t prefetch_distance = 32;
 // again: streaming stores skip reading every line of it into the caches
 // first (the driver has just cleared it, and the lines are mostly gone).
 // `out` is 16-byte aligned, `bytes` a whole number of vertices.
+// Only for stores past the caches' size: a small one is better left in
+// them for a driver that draws from memory.
+constexpr std::int64_t streamed_from_bytes = std::int64_t(8) << 20;
 void stream_into_store(const std::uint32_t* from, std::size_t bytes, std::uint8_t* out)
 {
 #if defined(__SSE2__)
@@ -261,7 +264,7 @@ bool Graphic_buffer::pack_into_mapped_store_(const std::shared_ptr<HAL::Device>&
     return false;
   }
   auto* bytes = static_cast<std::uint8_t*>(mapped);
-  const bool streaming = reinterpret_cast<std::uintptr_t>(mapped) % 16 == 0;
+  const bool streaming = limit >= streamed_from_bytes && reinterpret_cast<std::uintptr_t>(mapped) % 16 == 0;
   std::int32_t offset = 0;
   bool fits = true;
   const auto first = m_draw_order_list.begin(), last = m_draw_order_list.end();

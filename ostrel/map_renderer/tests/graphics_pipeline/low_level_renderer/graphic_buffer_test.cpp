@@ -600,7 +600,9 @@ TEST_F(Graphic_buffer_gl, adding_in_one_call_matches_adding_one_by_one)
 // A first visit lists a batch in drawing order and packs it so, whatever
 // order the batch comes in: in drawing order, in a few ascending stretches
 // (as a heap hands out addresses), in runs interleaving one by one, or in
-// none. Sequences away from the world origin are moved to it on the way.
+// none. Sequences away from the world origin are moved to it on the way;
+// the others (some 9 MiB, as large a store as the repack streams into)
+// are copied as they are.
 TEST_F(Graphic_buffer_gl, a_first_visit_packs_a_batch_in_drawing_order_whatever_order_it_comes_in)
 {
   std::vector<std::shared_ptr<Sequence>> pool;
@@ -610,7 +612,7 @@ TEST_F(Graphic_buffer_gl, a_first_visit_packs_a_batch_in_drawing_order_whatever_
     if (i % 7 == 3)
       o.origin = {5.0, -3.0};
     auto s = Test_sequence::create(o);
-    for (int q = 0; q <= i % 3; ++q)
+    for (int q = 0; q < 40 * (1 + i % 3); ++q)
       s->add_quad(q, i);
     pool.push_back(s);
   }
