@@ -505,13 +505,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
         }
     }
 
-    // Removals first: the blocks they free serve the additions. Each gives
-    // back the block this buffer gave, and leaves the sequence alone when
-    // it has meanwhile joined another buffer. The same pass takes the keys
-    // of the rest, which are placed in drawing order, sorted on copies of
-    // the keys: comparing through the sequences would reach into every
-    // object at random many times over. New sequences join the list in
-    // one merge.
+    // New sequences join the list in one merge.
     bool list_changed = false;
     bool dropped = false;
     std::vector<Draw_order_list::Key> keys;
@@ -540,6 +534,12 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
                                                  {Sequence::not_set, Sequence::not_set}});
         }
     } else {
+      // Removals first: the blocks they free serve the additions. Each
+      // gives back the block this buffer gave, and leaves the sequence
+      // alone when it has meanwhile joined another buffer. The same pass
+      // takes the keys of the rest, which are placed in drawing order,
+      // sorted on copies of the keys: comparing through the sequences
+      // would reach into every object at random many times over.
       keys.reserve(work.size());
       for (std::size_t i = 0; i < work.size(); ++i) {
         Pending& entry = work[i];
