@@ -54,72 +54,6 @@ inline std::uint32_t digit_of(const Draw_order_list::Key& key, const Digit& d)
 // 30 bits, take two or three passes.
 constexpr int widest_digit = 12;
 
-// Keys that come in a few ascending stretches (sequences made one after
-// another are mostly laid out at rising addresses, in a few areas of the
-// heap) are merged stretch by stretch instead: each key is moved once.
-constexpr std::size_t most_merged_runs = 64;
-
-// Plans the merge of the ascending runs starting at `starts`: the
-// stretches to copy, in order, each taken from the run with the lowest head
-// up to the next lowest head. False when the runs interleave so finely
-// that the copies would be too short to pay.
-template <typename Less>
-bool plan_merge(const std::vector<Draw_order_list::Key>& keys, const std::vector<std::size_t>& starts,
-                std::vector<Draw_order_list::Stretch>& out, Less less)
-{
-  struct Run {
-    std::size_t begin;
-    std::size_t end;
-  };
-  std::vector<Run> runs;
-  runs.reserve(starts.size());
-  for (std::size_t r = 0; r < starts.size(); ++r)
-    runs.push_back(Run{starts[r], r + 1 < starts.size() ? starts[r + 1] : keys.size()});
-  const std::size_t most_copies = keys.size() / 32 + runs.size();
-  out.clear();
-  out.reserve(std::min<std::size_t>(most_copies, 1024) + 1);
-  while (runs.size() > 1) {
-    if (out.size() >= most_copies)
-      return false;
-    std::size_t lowest = 0, next = 1;
-    if (less(keys[runs[next].begin], keys[runs[lowest].begin]))
-      std::swap(lowest, next);
-    for (std::size_t r = 2; r < runs.size(); ++r) {
-      const auto& head = keys[runs[r].begin];
-      if (less(head, keys[runs[lowest].begin])) {
-        next = lowest;
-        lowest = r;
-      } else if (less(head, keys[runs[next].begin])) {
-        next = r;
-      }
-    }
-    Run& run = runs[lowest];
-    const Draw_order_list::Key& bound = keys[runs[next].begin];
-    // The stretch of this run below the next head: often the whole run,
-    // else found by doubling steps, then halving.
-    std::size_t stop = run.end;
-    if (!less(keys[run.end - 1], bound)) {
-      std::size_t step = 1, low = run.begin;
-      while (low + step < run.end && less(keys[low + step], bound)) {
-        low += step;
-        step *= 2;
-      }
-      const auto first = keys.begin() + static_cast<std::ptrdiff_t>(low + 1);
-      const auto last = keys.begin() + static_cast<std::ptrdiff_t>(std::min(low + step, run.end));
-      stop = static_cast<std::size_t>(
-          std::partition_point(first, last,
-                               [&](const Draw_order_list::Key& k) { return less(k, bound); }) -
-          keys.begin());
-    }
-    out.push_back(Draw_order_list::Stretch{run.begin, stop});
-    run.begin = stop;
-    if (run.begin == run.end)
-      runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(lowest));
-  }
-  out.push_back(Draw_order_list::Stretch{runs.front().begin, runs.front().end});
-  return true;
-}
-
 // The digits covering the bits in which some key differs from the first,
 // lowest first.
 void add_digits(std::uint64_t differing, int part, std::vector<Digit>& digits)
@@ -165,11 +99,9 @@ bool Draw_order_list::order_stretches(std::vector<Key>& keys, std::vector<Stretc
   for (std::size_t i = 1; i < keys.size() && starts.size() <= most_merged_runs; ++i)
     if (key_less(keys[i], keys[i - 1]))
       starts.push_back(i);
-  if (starts.size() == 1) {
-    stretches.push_back(Stretch{0, keys.size()});
-    return true;
-  }
-  if (starts.size() <= most_merged_runs && plan_merge(keys, starts, stretches, key_less))
+  if (starts.size() <= most_merged_runs &&
+      plan_runs(keys.size(), starts, [&keys, &key_less](std::size_t a, std::size_t b) { return key_less(keys[a], keys[b]); },
+                stretches))
     return true;
   stretches.clear();
   radix_sort_keys_(keys);

@@ -13,6 +13,7 @@
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,18 @@ public:
   // the list's entries) thereby saves writing them out merged and reading
   // them back.
   static bool order_stretches(std::vector<Key>& keys, std::vector<Stretch>& stretches);
+  // Ascending runs merged stretch by stretch move each item once; past
+  // this many runs a sort does better.
+  static constexpr std::size_t most_merged_runs = 64;
+  // Plans the merge of `count` items that come in the ascending runs
+  // starting at `starts` (the first at 0), compared by index through
+  // `less(a, b)`: true with the stretches that, read one after another,
+  // give them in order, each taken from the run with the lowest head up to
+  // the next lowest head. False when the runs interleave so finely that the
+  // stretches would be too short to pay.
+  template <typename Less>
+  static bool plan_runs(std::size_t count, const std::vector<std::size_t>& starts, Less less,
+                        std::vector<Stretch>& out);
 
   bool empty() const { return entries_.empty() && tail_.empty(); }
   std::size_t size() const { return entries_.size() + tail_.size(); }
@@ -127,6 +140,66 @@ private:
   std::vector<Entry> entries_;
   std::vector<Entry> tail_;
 };
+
+template <typename Less>
+bool Draw_order_list::plan_runs(std::size_t count, const std::vector<std::size_t>& starts, Less less,
+                                std::vector<Stretch>& out)
+{
+  struct Run {
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<Run> runs;
+  runs.reserve(starts.size());
+  for (std::size_t r = 0; r < starts.size(); ++r)
+    runs.push_back(Run{starts[r], r + 1 < starts.size() ? starts[r + 1] : count});
+  const std::size_t most_copies = count / 32 + runs.size();
+  out.clear();
+  out.reserve(std::min<std::size_t>(most_copies, 1024) + 1);
+  while (runs.size() > 1) {
+    if (out.size() >= most_copies)
+      return false;
+    std::size_t lowest = 0, next = 1;
+    if (less(runs[next].begin, runs[lowest].begin))
+      std::swap(lowest, next);
+    for (std::size_t r = 2; r < runs.size(); ++r) {
+      const std::size_t head = runs[r].begin;
+      if (less(head, runs[lowest].begin)) {
+        next = lowest;
+        lowest = r;
+      } else if (less(head, runs[next].begin)) {
+        next = r;
+      }
+    }
+    Run& run = runs[lowest];
+    const std::size_t bound = runs[next].begin;
+    // The stretch of this run below the next head: often the whole run,
+    // else found by doubling steps, then halving.
+    std::size_t stop = run.end;
+    if (!less(run.end - 1, bound)) {
+      std::size_t step = 1, low = run.begin;
+      while (low + step < run.end && less(low + step, bound)) {
+        low += step;
+        step *= 2;
+      }
+      std::size_t first = low + 1, last = std::min(low + step, run.end);
+      while (first < last) {
+        const std::size_t middle = first + (last - first) / 2;
+        if (less(middle, bound))
+          first = middle + 1;
+        else
+          last = middle;
+      }
+      stop = first;
+    }
+    out.push_back(Stretch{run.begin, stop});
+    run.begin = stop;
+    if (run.begin == run.end)
+      runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(lowest));
+  }
+  out.push_back(Stretch{runs.front().begin, runs.front().end});
+  return true;
+}
 
 }  // namespace Map_renderer
 }  // namespace Wexo_ostrel

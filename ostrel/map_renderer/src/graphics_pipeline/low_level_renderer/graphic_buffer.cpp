@@ -479,6 +479,9 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     // Emptied on every way out, under the draw-list lock as the list's
     // own references go.
     Pending_work& work = apply_work_;
+    // Where the updates turn back in drawing order, when the queue knows.
+    std::vector<std::size_t> run_starts;
+    bool in_runs = false;
     struct Cleared {
       Pending_work& work;
       ~Cleared() { work.clear(); }
@@ -488,7 +491,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
                                 work);
       rebuild = compact = false;
     } else {
-      m_pending_updates.take_all(work);
+      in_runs = m_pending_updates.take_all(work, &run_starts);
     }
     pending.unlock();
 
@@ -502,60 +505,84 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
         }
     }
 
-    // Removals first: the blocks they free serve the additions. Each gives
-    // back the block this buffer gave, and leaves the sequence alone when
-    // it has meanwhile joined another buffer. The same pass takes the keys
-    // of the rest, which are placed in drawing order, sorted on copies of
-    // the keys: comparing through the sequences would reach into every
-    // object at random many times over. New sequences join the list in
-    // one merge.
+    // New sequences join the list in one merge.
     bool list_changed = false;
     bool dropped = false;
     std::vector<Draw_order_list::Key> keys;
-    keys.reserve(work.size());
-    for (std::size_t i = 0; i < work.size(); ++i) {
-      Pending& entry = work[i];
-      if (entry.type != put_remove) {
-        // Written in place: a key built aside and copied in is read back
-        // wider than it was written, which stalls on every entry.
-        Draw_order_list::Key& key = keys.emplace_back();
-        key.z = entry.z;
-        key.sequence = entry.sequence.get();
-        key.index = static_cast<std::uint32_t>(i);
-        continue;
-      }
-      if (Draw_order_list::Entry* listed = m_draw_order_list.find(entry.sequence.get(), entry.z)) {
-        release_vbo_block_(listed->block);
-        listed->sequence.reset();
-        dropped = true;
-      }
-      entry.sequence->on_removed_from_buffer(*this, entry.membership);
-      list_changed = true;
-    }
-    if (dropped)
-      m_draw_order_list.drop_cleared();
     std::vector<Draw_order_list::Entry> fresh;
-    fresh.reserve(keys.size());
-    const bool none_listed = m_draw_order_list.empty();
-    const auto take = [&](const Draw_order_list::Key& key) {
-      if (none_listed || !m_draw_order_list.find(key.sequence, key.z))
-        fresh.push_back(Draw_order_list::Entry{key.z, std::move(work[key.index].sequence),
-                                               {Sequence::not_set, Sequence::not_set}});
+    // Into an empty list that a repack fills, updates that came in a few
+    // ascending runs (sequences made one after another lie mostly at
+    // rising addresses) become its entries straight from where they lie,
+    // stretch by stretch: no keys to write, check and read back.
+    const auto work_less = [&work](std::size_t a, std::size_t b) {
+      return Draw_order_list::less(work[a].z, work[a].sequence.get(), work[b].z, work[b].sequence.get());
     };
-    // A repack places everything from the list and reads the keys only
-    // here, once in order: runs of them are read where they lie instead of
-    // being merged into a sorted copy first.
     std::vector<Draw_order_list::Stretch> stretches;
-    if ((rebuild || compact) && Draw_order_list::order_stretches(keys, stretches)) {
+    if ((rebuild || compact) && in_runs && m_draw_order_list.empty() &&
+        Draw_order_list::plan_runs(work.size(), run_starts, work_less, stretches)) {
+      fresh.reserve(work.size());
       for (const Draw_order_list::Stretch& stretch : stretches)
-        for (std::size_t i = stretch.begin; i < stretch.end; ++i)
-          take(keys[i]);
+        for (std::size_t i = stretch.begin; i < stretch.end; ++i) {
+          Pending& entry = work[i];
+          // Nothing is listed that a removal could take out.
+          if (entry.type == put_remove) {
+            entry.sequence->on_removed_from_buffer(*this, entry.membership);
+            list_changed = true;
+            continue;
+          }
+          fresh.push_back(Draw_order_list::Entry{entry.z, std::move(entry.sequence),
+                                                 {Sequence::not_set, Sequence::not_set}});
+        }
     } else {
-      // Sorted in place by order_stretches already when it said no.
-      if (!rebuild && !compact)
-        Draw_order_list::sort_keys(keys);
-      for (const Draw_order_list::Key& key : keys)
-        take(key);
+      // Removals first: the blocks they free serve the additions. Each
+      // gives back the block this buffer gave, and leaves the sequence
+      // alone when it has meanwhile joined another buffer. The same pass
+      // takes the keys of the rest, which are placed in drawing order,
+      // sorted on copies of the keys: comparing through the sequences
+      // would reach into every object at random many times over.
+      keys.reserve(work.size());
+      for (std::size_t i = 0; i < work.size(); ++i) {
+        Pending& entry = work[i];
+        if (entry.type != put_remove) {
+          // Written in place: a key built aside and copied in is read back
+          // wider than it was written, which stalls on every entry.
+          Draw_order_list::Key& key = keys.emplace_back();
+          key.z = entry.z;
+          key.sequence = entry.sequence.get();
+          key.index = static_cast<std::uint32_t>(i);
+          continue;
+        }
+        if (Draw_order_list::Entry* listed = m_draw_order_list.find(entry.sequence.get(), entry.z)) {
+          release_vbo_block_(listed->block);
+          listed->sequence.reset();
+          dropped = true;
+        }
+        entry.sequence->on_removed_from_buffer(*this, entry.membership);
+        list_changed = true;
+      }
+      if (dropped)
+        m_draw_order_list.drop_cleared();
+      fresh.reserve(keys.size());
+      const bool none_listed = m_draw_order_list.empty();
+      const auto take = [&](const Draw_order_list::Key& key) {
+        if (none_listed || !m_draw_order_list.find(key.sequence, key.z))
+          fresh.push_back(Draw_order_list::Entry{key.z, std::move(work[key.index].sequence),
+                                                 {Sequence::not_set, Sequence::not_set}});
+      };
+      // A repack places everything from the list and reads the keys only
+      // here, once in order: runs of them are read where they lie instead of
+      // being merged into a sorted copy first.
+      if ((rebuild || compact) && Draw_order_list::order_stretches(keys, stretches)) {
+        for (const Draw_order_list::Stretch& stretch : stretches)
+          for (std::size_t i = stretch.begin; i < stretch.end; ++i)
+            take(keys[i]);
+      } else {
+        // Sorted in place by order_stretches already when it said no.
+        if (!rebuild && !compact)
+          Draw_order_list::sort_keys(keys);
+        for (const Draw_order_list::Key& key : keys)
+          take(key);
+      }
     }
     if (!fresh.empty()) {
       m_draw_order_list.merge_in_order(fresh);

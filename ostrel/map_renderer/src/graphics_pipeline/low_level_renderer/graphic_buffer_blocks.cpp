@@ -15,6 +15,10 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
@@ -24,6 +28,29 @@ constexpr std::uint32_t component = Common::component_map_renderer;
 // twice as far for its header): the copy of each takes little time, and
 // words still on their way from memory hold up the whole pass.
 constexpr std::ptrdiff_t prefetch_distance = 32;
+
+// Copies whole vertices into a mapped store, which only the GPU reads
+// again: streaming stores skip reading every line of it into the caches
+// first (the driver has just cleared it, and the lines are mostly gone).
+// `out` is 16-byte aligned, `bytes` a whole number of vertices.
+// Only for stores past the caches' size: a small one is better left in
+// them for a driver that draws from memory.
+constexpr std::int64_t streamed_from_bytes = std::int64_t(8) << 20;
+void stream_into_store(const std::uint32_t* from, std::size_t bytes, std::uint8_t* out)
+{
+#if defined(__SSE2__)
+  const auto* in = reinterpret_cast<const __m128i*>(from);
+  auto* to = reinterpret_cast<__m128i*>(out);
+  for (std::size_t i = 0; i < bytes / sizeof(__m128i); i += 2) {
+    const __m128i a = _mm_loadu_si128(in + i);
+    const __m128i b = _mm_loadu_si128(in + i + 1);
+    _mm_stream_si128(to + i, a);
+    _mm_stream_si128(to + i + 1, b);
+  }
+#else
+  std::memcpy(out, from, bytes);
+#endif
+}
 }  // namespace
 
 std::int32_t Graphic_buffer::vbo_size_for_(std::int64_t data_bytes) const
@@ -237,6 +264,7 @@ bool Graphic_buffer::pack_into_mapped_store_(const std::shared_ptr<HAL::Device>&
     return false;
   }
   auto* bytes = static_cast<std::uint8_t*>(mapped);
+  const bool streaming = limit >= streamed_from_bytes && reinterpret_cast<std::uintptr_t>(mapped) % 16 == 0;
   std::int32_t offset = 0;
   bool fits = true;
   const auto first = m_draw_order_list.begin(), last = m_draw_order_list.end();
@@ -253,14 +281,24 @@ bool Graphic_buffer::pack_into_mapped_store_(const std::shared_ptr<HAL::Device>&
       fits = false;
       break;
     }
-    if (n > 0)
-      copy_relative_to_world_origin_(list, bytes + offset);
+    if (n > 0) {
+      const Geometry::Point_2D& origin = list.origin();
+      if (streaming && origin.x == m_current_world_origin.x && origin.y == m_current_world_origin.y)
+        stream_into_store(list.words().data(), static_cast<std::size_t>(n), bytes + offset);
+      else
+        copy_relative_to_world_origin_(list, bytes + offset);
+    }
     entry.block = n == 0 ? Block{0, 0} : Block{offset, n};
     // While it is at hand; should the list not fit, the packing pass
     // tells every sequence again before the draw-list lock is released.
     entry.sequence->on_moved_in_buffer(*this, entry.block.start, entry.block.size);
     offset += n;
   }
+#if defined(__SSE2__)
+  // The streamed lines reach the store before the driver takes it back.
+  if (streaming)
+    _mm_sfence();
+#endif
   if (!vertex_buffer_->unlock(device) || !graphics_hardware_status_ok_("glUnmapBufferOES"))
     throw Common::Internal_error_exception("Failed to upload VBO", component);
   if (!fits)

@@ -10,8 +10,14 @@
 // addition without looking (`push_new`), and a batch of new sequences
 // added and then applied never touches the table, whose slots lie at
 // random in memory. Not thread-safe: the buffer's pending mutex guards it.
+//
+// While entries only come, the queue notes where they turn back in drawing
+// order, comparing each with the one before it while both are at hand: an
+// apply handed the ascending runs lists a batch from where it lies instead
+// of reading it once more to find them.
 #pragma once
 
+#include "graphics_pipeline/low_level_renderer/draw_order_list.h"
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 
 #include <algorithm>
@@ -43,16 +49,19 @@ public:
   bool empty() const { return live_ == 0; }
   std::size_t size() const { return live_; }
 
+  // An entry found for change may change its keys: the runs are no
+  // longer known.
   Entry* find(const Sequence* sequence)
   {
-    index_();
-    const std::size_t slot = slot_of_(sequence);
-    return slot == npos ? nullptr : &entries_[table_[slot].index];
+    Entry* found = lookup_(sequence);
+    if (found)
+      runs_known_ = false;
+    return found;
   }
-  const Entry* find(const Sequence* sequence) const { return const_cast<Pending_queue*>(this)->find(sequence); }
+  const Entry* find(const Sequence* sequence) const { return const_cast<Pending_queue*>(this)->lookup_(sequence); }
 
   // Queues `entry` unless its sequence has an entry; returns that entry and
-  // whether it is the new one.
+  // whether it is the new one (whose keys are then not to be changed).
   std::pair<Entry*, bool> try_emplace(Entry&& entry)
   {
     if (Entry* found = find(entry.sequence.get()))
@@ -76,6 +85,16 @@ public:
   {
     entries_.push_back(std::move(entry));
     ++live_;
+    if (runs_known_ && entries_.size() > 1) {
+      const Entry& last = entries_.back();
+      const Entry& before = entries_[entries_.size() - 2];
+      if (Draw_order_list::less(last.z, last.sequence.get(), before.z, before.sequence.get())) {
+        if (run_starts_.size() + 1 == Draw_order_list::most_merged_runs)
+          runs_known_ = false;
+        else
+          run_starts_.push_back(entries_.size() - 1);
+      }
+    }
   }
 
   bool erase(const Sequence* sequence)
@@ -87,6 +106,7 @@ public:
     Entry& entry = entries_[table_[slot].index];
     entry.sequence.reset();
     entry.type = Type{};
+    runs_known_ = false;
     remove_slot_(slot);
     --live_;
     // Erased entries are dropped once they outnumber the live ones.
@@ -110,29 +130,40 @@ public:
     }
     entries_.resize(kept);
     live_ = kept;
+    run_starts_.clear();
+    runs_known_ = kept == 0;
     unindex_();
   }
 
   // Moves out every entry, in their order. Into an empty `out` with no
   // entry erased, the arrays change hands: nothing is moved one by one,
-  // and the queue keeps the room `out` had.
-  void take_all(std::vector<Entry>& out)
+  // and the queue keeps the room `out` had. With `run_starts` given, true
+  // when the ascending runs in drawing order the entries make in `out` are
+  // known: where each begins, the first (0) included.
+  bool take_all(std::vector<Entry>& out, std::vector<std::size_t>* run_starts = nullptr)
   {
     if (out.empty() && live_ == entries_.size()) {
+      const bool known = run_starts && runs_known_;
+      if (known) {
+        run_starts->assign(1, 0);
+        run_starts->insert(run_starts->end(), run_starts_.begin(), run_starts_.end());
+      }
       out.swap(entries_);
       clear();
-      return;
+      return known;
     }
     out.reserve(out.size() + live_);
     for (Entry& entry : entries_)
       if (entry.sequence)
         out.push_back(std::move(entry));
     clear();
+    return false;
   }
 
   template <typename Action>
   void for_each(Action&& action)
   {
+    runs_known_ = false;
     for (Entry& entry : entries_)
       if (entry.sequence)
         action(entry);
@@ -142,6 +173,8 @@ public:
   {
     entries_.clear();
     live_ = 0;
+    run_starts_.clear();
+    runs_known_ = true;
     unindex_();
   }
 
@@ -151,6 +184,13 @@ private:
     std::uint32_t index = 0;
   };
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  Entry* lookup_(const Sequence* sequence)
+  {
+    index_();
+    const std::size_t slot = slot_of_(sequence);
+    return slot == npos ? nullptr : &entries_[table_[slot].index];
+  }
 
   std::size_t home_(const Sequence* key) const
   {
@@ -235,6 +275,11 @@ private:
   }
 
   std::vector<Entry> entries_;
+  // Where entries turn back in drawing order (the first run not listed),
+  // while known: only entries added since the queue was last emptied, in
+  // at most Draw_order_list::most_merged_runs runs.
+  std::vector<std::size_t> run_starts_;
+  bool runs_known_ = true;
   std::vector<Slot> table_;
   unsigned shift_ = 64;
   std::size_t live_ = 0;

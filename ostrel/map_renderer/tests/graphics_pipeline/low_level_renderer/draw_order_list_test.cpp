@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <list>
 #include <map>
 #include <random>
@@ -292,6 +293,79 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
     if (entry) {
       EXPECT_EQ(found->second, entry->type);
     }
+  }
+}
+
+// The ascending runs the queue notes as entries come are handed to the
+// apply only while they are exactly where the taken entries turn back in
+// drawing order: not once an entry was erased, taken or found for change,
+// nor past the runs a merge takes.
+TEST(Pending_queue, runs_are_handed_over_only_while_they_hold)
+{
+  enum Type : int { add = 1, move = 4 };
+  using Queue = Pending_queue<Type>;
+  std::vector<std::shared_ptr<Test_sequence>> pool;
+  for (int i = 0; i < 260; ++i)
+    pool.push_back(Test_sequence::create());
+  std::sort(pool.begin(), pool.end());  // drawing order: equal keys, rising addresses
+  const auto stranger = Test_sequence::create();
+  // The pool in `runs` ascending stretches, the last stretch first.
+  auto in_runs = [&](std::size_t runs) {
+    std::vector<std::shared_ptr<Test_sequence>> out;
+    const std::size_t length = pool.size() / runs;
+    for (std::size_t r = runs; r-- > 0;)
+      out.insert(out.end(), pool.begin() + std::ptrdiff_t(r * length),
+                 r + 1 == runs ? pool.end() : pool.begin() + std::ptrdiff_t((r + 1) * length));
+    return out;
+  };
+  const struct Row {
+    const char* name;
+    std::size_t runs;
+    std::function<void(Queue&)> then;
+    bool known;
+  } rows[] = {
+      {"one run", 1, [](Queue&) {}, true},
+      {"three runs", 3, [](Queue&) {}, true},
+      {"as many runs as a merge takes", Draw_order_list::most_merged_runs, [](Queue&) {}, true},
+      {"one run more", Draw_order_list::most_merged_runs + 1, [](Queue&) {}, false},
+      {"a read-only lookup", 3, [&](Queue& q) { EXPECT_NE(nullptr, static_cast<const Queue&>(q).find(pool[5].get())); }, true},
+      {"a lookup for change", 3, [&](Queue& q) { q.find(pool[5].get())->z = {-1, 0, 0}; }, false},
+      {"a lookup that finds nothing", 3, [&](Queue& q) { EXPECT_EQ(nullptr, q.find(stranger.get())); }, true},
+      {"an entry erased", 3, [&](Queue& q) { q.erase(pool[5].get()); }, false},
+      {"an entry added again", 3, [&](Queue& q) { EXPECT_FALSE(q.try_emplace(Queue::Entry{pool[5], move, {}}).second); }, false},
+      {"some taken", 3, [&](Queue& q) {
+         std::vector<Queue::Entry> out;
+         q.take_if([&](const Queue::Entry& e) { return e.sequence == pool[5]; }, out);
+       }, false},
+      {"all taken, then new ones", 3, [&](Queue& q) {
+         std::vector<Queue::Entry> out;
+         q.take_if([](const Queue::Entry&) { return true; }, out);
+         for (std::size_t i = 0; i < 10; ++i)
+           q.push_new(Queue::Entry{pool[(i * 7) % pool.size()], add, {}});
+       }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Queue queue;
+    for (const auto& s : in_runs(row.runs))
+      queue.push_new(Queue::Entry{s, add, {}});
+    row.then(queue);
+    std::vector<Queue::Entry> taken;
+    std::vector<std::size_t> starts;
+    ASSERT_EQ(row.known, queue.take_all(taken, &starts));
+    if (!row.known)
+      continue;
+    std::vector<std::size_t> expected{0};
+    for (std::size_t i = 1; i < taken.size(); ++i)
+      if (Draw_order_list::less(taken[i].z, taken[i].sequence.get(), taken[i - 1].z, taken[i - 1].sequence.get()))
+        expected.push_back(i);
+    EXPECT_EQ(expected, starts);
+    // The emptied queue notes the runs of what comes next afresh.
+    queue.push_new(Queue::Entry{pool[1], add, {}});
+    queue.push_new(Queue::Entry{pool[0], add, {}});
+    taken.clear();
+    ASSERT_TRUE(queue.take_all(taken, &starts));
+    EXPECT_EQ((std::vector<std::size_t>{0, 1}), starts);
   }
 }
 

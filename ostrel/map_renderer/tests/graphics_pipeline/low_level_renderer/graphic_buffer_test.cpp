@@ -4,9 +4,11 @@
 // vertex buffer space.
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 
+#include "graphics_pipeline/low_level_renderer/draw_order_list.h"
 #include "graphics_pipeline/low_level_renderer/sequence_runs.h"
 #include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
 #include "test_sequences.h"
+#include "vertex_buffer_readback.h"
 
 #include "../../fake_clock.h"
 #include "../../gl_host.h"
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 using namespace Wexo_ostrel;
@@ -591,6 +594,73 @@ TEST_F(Graphic_buffer_gl, adding_in_one_call_matches_adding_one_by_one)
       EXPECT_EQ(order_a[i]->z_order(), order_b[i]->z_order()) << i;
       EXPECT_EQ(order_a[i]->vertex_buffer_size(), order_b[i]->vertex_buffer_size()) << i;
     }
+  }
+}
+
+// A first visit lists a batch in drawing order and packs it so, whatever
+// order the batch comes in: in drawing order, in a few ascending stretches
+// (as a heap hands out addresses), in runs interleaving one by one, or in
+// none. Sequences away from the world origin are moved to it on the way;
+// the others (some 9 MiB, as large a store as the repack streams into)
+// are copied as they are.
+TEST_F(Graphic_buffer_gl, a_first_visit_packs_a_batch_in_drawing_order_whatever_order_it_comes_in)
+{
+  std::vector<std::shared_ptr<Sequence>> pool;
+  for (int i = 0; i < 600; ++i) {
+    Test_sequence::Options o;
+    o.z_order = {i % 5 == 0 ? 1 : 0, 0, 0};
+    if (i % 7 == 3)
+      o.origin = {5.0, -3.0};
+    auto s = Test_sequence::create(o);
+    for (int q = 0; q < 40 * (1 + i % 3); ++q)
+      s->add_quad(q, i);
+    pool.push_back(s);
+  }
+  std::vector<std::shared_ptr<Sequence>> drawing = pool;
+  std::sort(drawing.begin(), drawing.end(), [](const auto& a, const auto& b) {
+    return Draw_order_list::less(a->z_order(), a.get(), b->z_order(), b.get());
+  });
+  auto stretches_swapped = [&] {
+    std::vector<std::shared_ptr<Sequence>> out(drawing.begin() + 200, drawing.begin() + 450);
+    out.insert(out.end(), drawing.begin(), drawing.begin() + 200);
+    out.insert(out.end(), drawing.begin() + 450, drawing.end());
+    return out;
+  };
+  auto dealt_one_by_one = [&] {
+    std::vector<std::shared_ptr<Sequence>> out;
+    for (std::size_t i = 0; i < drawing.size(); i += 2)
+      out.push_back(drawing[i]);
+    for (std::size_t i = 1; i < drawing.size(); i += 2)
+      out.push_back(drawing[i]);
+    return out;
+  };
+  auto shuffled = [&] {
+    std::vector<std::shared_ptr<Sequence>> out = drawing;
+    std::shuffle(out.begin(), out.end(), std::mt19937(80));
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::shared_ptr<Sequence>> batch;
+  } cases[] = {{"in drawing order", drawing},
+               {"three stretches swapped", stretches_swapped()},
+               {"two runs dealt one by one", dealt_one_by_one()},
+               {"reversed", std::vector<std::shared_ptr<Sequence>>(drawing.rbegin(), drawing.rend())},
+               {"shuffled", shuffled()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    Sequence::add_all_to_buffer(c.batch, buffer);
+    Recording_visitor visitor;
+    buffer->visit_sequences(device_, visitor, Graphic_buffer::throttling_off);
+    EXPECT_EQ(drawing, visitor.seen);
+    std::int32_t next = 0;
+    for (const auto& s : visitor.seen) {
+      ASSERT_EQ(next, s->vertex_buffer_start_byte());
+      next += s->vertex_buffer_size();
+    }
+    map_renderer_test::expect_blocks_match(device_, *buffer);
+    buffer->clear_buffer();
   }
 }
 
