@@ -274,6 +274,19 @@ bool Sqlite_command::is_on_row() const
   return state_ == State::executing;
 }
 
+// The connection's mutex is recursive: the engine's own calls re-enter it
+// without an atomic operation while it is held. A connection opened
+// without one has none, which the engine's mutex calls take as nothing.
+void Sqlite_command::hold_connection()
+{
+  sqlite3_mutex_enter(sqlite3_db_mutex(connection_->handle()));
+}
+
+void Sqlite_command::release_connection()
+{
+  sqlite3_mutex_leave(sqlite3_db_mutex(connection_->handle()));
+}
+
 bool Sqlite_command::is_null(int column)
 {
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;

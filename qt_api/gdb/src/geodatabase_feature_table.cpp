@@ -7,6 +7,7 @@
 #include "geodatabase_feature_impl.h"
 #include "feature_result_impl.h"
 #include "geodatabase_feature_table_iterator_impl.h"
+#include "row_attributes.h"
 #include "table_description.h"
 
 #include "qt_api/geodatabase.h"
@@ -64,9 +65,18 @@ std::string id_list_where(const std::string& oid_field, QList<qint64>::const_ite
 // Empties block for the rows of reader, keeping its storage.
 void Geodatabase_feature_table_impl::start_block(Read_block& block, const Row_reader& reader)
 {
-  block.names.resize(reader.columns.size());
-  for (std::size_t i = 0; i < reader.columns.size(); ++i)
-    block.names[i] = reader.columns[i].name;
+  // The names of the last block, mostly the same, are kept.
+  const auto same_name = [](const Row_reader::Column& column, const std::string& name) {
+    return column.name == name;
+  };
+  if (!block.names || !std::equal(reader.columns.cbegin(), reader.columns.cend(),
+                                  block.names->cbegin(), block.names->cend(), same_name)) {
+    auto names = std::make_shared<std::vector<std::string>>();
+    names->reserve(reader.columns.size());
+    for (const Row_reader::Column& column : reader.columns)
+      names->push_back(column.name);
+    block.names = std::move(names);
+  }
   block.values.clear();
   block.texts.clear();
   block.spatial_reference = reader.spatial_reference;
@@ -126,6 +136,8 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
       cursor.reset();
       const Row_reader reader = row_reader(cursor, fields, true);
       start_block(block, reader);
+      // The block's many engine calls re-enter the connection's own lock.
+      const auto hold = cursor.hold_connection();
       while (cursor.next()) {
         if (used == block.rows.size())
           block.rows.emplace_back();
@@ -160,6 +172,7 @@ QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& 
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
     const gdb::Bound_row_value& id = cursor[oid_field];
+    const auto hold = cursor.hold_connection();
     while (cursor.next())
       found.append(static_cast<long long>(id));
   } catch (const std::exception&) {
@@ -279,19 +292,14 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
 GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block, Read_row& row) const
 {
   row.taken = true;
-  std::vector<Container_graphic::Attributes::value_type> entries;
-  entries.reserve(block.names.size());
-  for (std::size_t i = 0; i < block.names.size(); ++i)
-    entries.emplace_back(block.names[i], attribute_of(block.values[row.values_at + i], block.texts));
-  Container_graphic::Attributes attributes;
-  attributes.assign_sorted(std::move(entries));
   // The row is the table's own: no check against its fields.
   auto* feature = new GeodatabaseFeature(const_cast<Geodatabase_feature_table_impl*>(this));
   Feature_impl* impl = feature->featureImpl();
   static_cast<Geodatabase_feature_impl*>(impl)->table = block.table;
   impl->id = row.id;
   Container_graphic& graphic = impl->ensure_graphic();
-  graphic.set_attributes(std::move(attributes));
+  graphic.set_pending_attributes(
+      pending_row_attributes(block.names, block.values.data() + row.values_at, block.texts));
   // The shape was decoded for this row alone: the feature takes it as it
   // is. Kinds the API has no geometry class for stay out, as they would
   // through a Geometry.

@@ -191,24 +191,6 @@ void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value
   }
 }
 
-Wexo_ostrel::Map_renderer::Variant attribute_of(const Read_value& value, const std::string& texts)
-{
-  using Variant = Wexo_ostrel::Map_renderer::Variant;
-  switch (value.kind) {
-  case Read_value::int32:
-    return Variant(value.int32_value);
-  case Read_value::int64:
-    return Variant(value.int64_value);
-  case Read_value::float64:
-    return Variant(value.float64_value);
-  case Read_value::text:
-    return Variant(texts.substr(value.text_at, value.text_size));
-  case Read_value::null:
-    break;
-  }
-  return Variant();
-}
-
 gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)
 {
   gdb::Row_value row;

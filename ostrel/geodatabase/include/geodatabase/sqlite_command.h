@@ -93,6 +93,8 @@ public:
   void reset() override;
   bool next() override;
   bool is_on_row() const override;
+  void hold_connection() override;
+  void release_connection() override;
 
   bool is_null(int column) override;
   short get_as_int16(int column) override;
