@@ -36,28 +36,48 @@ namespace {
 const QString not_initialized = QStringLiteral("The feature table is not initialized");
 
 // The rows of the ids: a run of consecutive ids, what an id query mostly
-// hands out, as a range, which SQLite reads without parsing a long list.
-std::string id_list_where(const std::string& oid_field, QList<qint64>::const_iterator begin,
-                          QList<qint64>::const_iterator end)
+// hands out, as a range, which SQLite reads without parsing a long list;
+// its bounds are bound, so that every run's query is the same text and its
+// compiled statement is kept for the next one.
+struct Id_list_where {
+  std::string text;
+  bool range = false;
+  long long first = 0;
+  long long last = 0;
+  // The bounds of a range, after the query is made.
+  void bind(gdb::Cursor& cursor) const
+  {
+    if (!range)
+      return;
+    cursor.bind(1, first);
+    cursor.bind(2, last);
+  }
+};
+
+Id_list_where id_list_where(const std::string& oid_field, QList<qint64>::const_iterator begin,
+                            QList<qint64>::const_iterator end)
 {
+  const auto range = [&oid_field](long long first, long long last) {
+    return Id_list_where{oid_field + " BETWEEN ?1 AND ?2", true, first, last};
+  };
   // A run already in order is read as it stands, without a sorted copy.
   bool consecutive = begin != end;
   for (auto at = begin; consecutive && at + 1 != end; ++at)
     consecutive = *(at + 1) == *at + 1;
   if (consecutive)
-    return oid_field + " BETWEEN " + std::to_string(*begin) + " AND " + std::to_string(*(end - 1));
+    return range(*begin, *(end - 1));
   std::vector<qint64> sorted(begin, end);
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   if (sorted.back() - sorted.front() == static_cast<qint64>(sorted.size()) - 1)
-    return oid_field + " BETWEEN " + std::to_string(sorted.front()) + " AND " + std::to_string(sorted.back());
+    return range(sorted.front(), sorted.back());
   std::string where = oid_field + " IN (";
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     if (i > 0)
       where += ", ";
     where += std::to_string(sorted[i]);
   }
-  return where + ")";
+  return Id_list_where{where + ")"};
 }
 
 }  // namespace
@@ -125,15 +145,16 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
   from = std::max(from, 0);
   count = std::min(count, ids.size() - from);
   if (count > 0 && data_source_) {
-    const std::string where =
+    const Id_list_where where =
         id_list_where(data_source_->get_oid_field_name(), ids.cbegin() + from, ids.cbegin() + from + count);
     try {
       // Every row is read before the lock goes: no statement stays open.
       const auto connection = data_source_->lock_connection();
       gdb::Query_filter filter;
-      filter.set_where_clause(where);
+      filter.set_where_clause(where.text);
       gdb::Cursor cursor = data_source_->query(filter);
       cursor.reset();
+      where.bind(cursor);
       const Row_reader reader = row_reader(cursor, fields, true);
       start_block(block, reader);
       // The block's many engine calls re-enter the connection's own lock.
@@ -168,9 +189,11 @@ QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& 
     const std::string& oid_field = data_source_->get_table()->describe().get_field_name(gdb::Value_type::OID);
     gdb::Query_filter filter;
     filter.set_subfields(oid_field);
-    filter.set_where_clause(id_list_where(data_source_->get_oid_field_name(), wanted.cbegin(), wanted.cend()));
+    const Id_list_where where = id_list_where(data_source_->get_oid_field_name(), wanted.cbegin(), wanted.cend());
+    filter.set_where_clause(where.text);
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
+    where.bind(cursor);
     const gdb::Bound_row_value& id = cursor[oid_field];
     const auto hold = cursor.hold_connection();
     while (cursor.next())
