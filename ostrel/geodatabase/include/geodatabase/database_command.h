@@ -153,6 +153,16 @@ public:
     get_as_text(column, out);
     return true;
   }
+  // As get_as_text_if_set, the text appended to out: rows read into one
+  // buffer copy each text once. False for a NULL column, out unchanged.
+  virtual bool append_text_if_set(int column, std::string& out)
+  {
+    std::string text;
+    if (!get_as_text_if_set(column, text))
+      return false;
+    out += text;
+    return true;
+  }
   // The same for numbers: false for a NULL column, `out` then unspecified.
   virtual bool get_as_int32_if_set(int column, int& out)
   {

@@ -107,6 +107,7 @@ public:
   std::string get_as_text(int column) override;
   void get_as_text(int column, std::string& out) override;
   bool get_as_text_if_set(int column, std::string& out) override;
+  bool append_text_if_set(int column, std::string& out) override;
   bool get_as_int32_if_set(int column, int& out) override;
   bool get_as_int64_if_set(int column, long long& out) override;
   bool get_as_float64_if_set(int column, double& out) override;
