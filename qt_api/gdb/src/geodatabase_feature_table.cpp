@@ -292,8 +292,8 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
   row.shape.reset();
   if (reader.geometry) {
     try {
-      if (!reader.geometry->is_null())
-        row.shape = static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(*reader.geometry);
+      // A NULL shape reads as none: no test of its own.
+      row.shape = static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(*reader.geometry);
     } catch (...) {
       row.shape.reset();
     }
