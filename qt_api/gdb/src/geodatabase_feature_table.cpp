@@ -320,19 +320,19 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
   Feature_impl* impl = feature->featureImpl();
   static_cast<Geodatabase_feature_impl*>(impl)->table = block.table;
   impl->id = row.id;
-  Container_graphic& graphic = impl->ensure_graphic();
-  graphic.set_pending_attributes(
-      pending_row_attributes(block.names, block.values.data() + row.values_at, block.texts));
   // The shape was decoded for this row alone: the feature takes it as it
   // is. Kinds the API has no geometry class for stay out, as they would
   // through a Geometry.
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape;
   if (row.shape && has_api_geometry_class(*row.shape)) {
-    graphic.set_geometry(std::move(row.shape));
+    shape = std::move(row.shape);
     impl->spatial_reference = SpatialReference(block.spatial_reference);
   } else {
     row.shape.reset();
     impl->spatial_reference = SpatialReference();
   }
+  impl->core_graphic = Container_graphic::create(
+      pending_row_attributes(block.names, block.values.data() + row.values_at, block.texts), std::move(shape));
   return feature;
 }
 

@@ -13,6 +13,17 @@ namespace mr = Wexo_ostrel::Map_renderer;
 
 using Lock = std::lock_guard<std::mutex>;
 
+std::shared_ptr<Container_graphic> Container_graphic::create(std::unique_ptr<Pending_attributes> pending,
+                                                             std::shared_ptr<geo::Geometry> geometry)
+{
+  auto record = create();
+  // Nobody else holds it yet, nor observes it.
+  record->revision_ = geometry ? 2 : 1;
+  record->pending_ = std::move(pending);
+  record->geometry_ = std::move(geometry);
+  return record;
+}
+
 int Container_graphic::id() const
 {
   Lock lock(mutex_);

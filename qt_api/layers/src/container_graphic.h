@@ -50,6 +50,11 @@ public:
   };
 
   static std::shared_ptr<Container_graphic> create() { return std::make_shared<Container_graphic>(); }
+  // A new record as set_pending_attributes and then set_geometry (when
+  // there is one) would leave it, without the locks and change calls of
+  // each: a query makes one for every feature.
+  static std::shared_ptr<Container_graphic> create(std::unique_ptr<Pending_attributes> pending,
+                                                   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry);
 
   // −1 until a container adds it.
   int id() const;
