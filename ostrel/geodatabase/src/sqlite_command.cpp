@@ -274,6 +274,19 @@ bool Sqlite_command::is_on_row() const
   return state_ == State::executing;
 }
 
+// The connection's mutex is recursive: the engine's own calls re-enter it
+// without an atomic operation while it is held. A connection opened
+// without one has none, which the engine's mutex calls take as nothing.
+void Sqlite_command::hold_connection()
+{
+  sqlite3_mutex_enter(sqlite3_db_mutex(connection_->handle()));
+}
+
+void Sqlite_command::release_connection()
+{
+  sqlite3_mutex_leave(sqlite3_db_mutex(connection_->handle()));
+}
+
 bool Sqlite_command::is_null(int column)
 {
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
@@ -385,16 +398,23 @@ void Sqlite_command::get_as_text(int column, std::string& out)
 
 bool Sqlite_command::get_as_text_if_set(int column, std::string& out)
 {
+  out.clear();
+  return append_text_if_set(column, out);
+}
+
+bool Sqlite_command::append_text_if_set(int column, std::string& out)
+{
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
   if (text == nullptr) {
     if (is_null(column))
       return false;
     text = "";
   }
-  out.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+  const std::size_t at = out.size();
+  out.append(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
   if ((column == editor_field_index_ || column == creator_field_index_) &&
-      boost::algorithm::iequals(out, std::string(Wexo_Anonymous)))
-    out.clear();
+      boost::algorithm::iequals(out.substr(at), std::string(Wexo_Anonymous)))
+    out.resize(at);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "geodatabase_feature_impl.h"
 #include "feature_result_impl.h"
 #include "geodatabase_feature_table_iterator_impl.h"
+#include "row_attributes.h"
 #include "table_description.h"
 
 #include "qt_api/geodatabase.h"
@@ -35,28 +36,48 @@ namespace {
 const QString not_initialized = QStringLiteral("The feature table is not initialized");
 
 // The rows of the ids: a run of consecutive ids, what an id query mostly
-// hands out, as a range, which SQLite reads without parsing a long list.
-std::string id_list_where(const std::string& oid_field, QList<qint64>::const_iterator begin,
-                          QList<qint64>::const_iterator end)
+// hands out, as a range, which SQLite reads without parsing a long list;
+// its bounds are bound, so that every run's query is the same text and its
+// compiled statement is kept for the next one.
+struct Id_list_where {
+  std::string text;
+  bool range = false;
+  long long first = 0;
+  long long last = 0;
+  // The bounds of a range, after the query is made.
+  void bind(gdb::Cursor& cursor) const
+  {
+    if (!range)
+      return;
+    cursor.bind(1, first);
+    cursor.bind(2, last);
+  }
+};
+
+Id_list_where id_list_where(const std::string& oid_field, QList<qint64>::const_iterator begin,
+                            QList<qint64>::const_iterator end)
 {
+  const auto range = [&oid_field](long long first, long long last) {
+    return Id_list_where{oid_field + " BETWEEN ?1 AND ?2", true, first, last};
+  };
   // A run already in order is read as it stands, without a sorted copy.
   bool consecutive = begin != end;
   for (auto at = begin; consecutive && at + 1 != end; ++at)
     consecutive = *(at + 1) == *at + 1;
   if (consecutive)
-    return oid_field + " BETWEEN " + std::to_string(*begin) + " AND " + std::to_string(*(end - 1));
+    return range(*begin, *(end - 1));
   std::vector<qint64> sorted(begin, end);
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   if (sorted.back() - sorted.front() == static_cast<qint64>(sorted.size()) - 1)
-    return oid_field + " BETWEEN " + std::to_string(sorted.front()) + " AND " + std::to_string(sorted.back());
+    return range(sorted.front(), sorted.back());
   std::string where = oid_field + " IN (";
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     if (i > 0)
       where += ", ";
     where += std::to_string(sorted[i]);
   }
-  return where + ")";
+  return Id_list_where{where + ")"};
 }
 
 }  // namespace
@@ -64,9 +85,18 @@ std::string id_list_where(const std::string& oid_field, QList<qint64>::const_ite
 // Empties block for the rows of reader, keeping its storage.
 void Geodatabase_feature_table_impl::start_block(Read_block& block, const Row_reader& reader)
 {
-  block.names.resize(reader.columns.size());
-  for (std::size_t i = 0; i < reader.columns.size(); ++i)
-    block.names[i] = reader.columns[i].name;
+  // The names of the last block, mostly the same, are kept.
+  const auto same_name = [](const Row_reader::Column& column, const std::string& name) {
+    return column.name == name;
+  };
+  if (!block.names || !std::equal(reader.columns.cbegin(), reader.columns.cend(),
+                                  block.names->cbegin(), block.names->cend(), same_name)) {
+    auto names = std::make_shared<std::vector<std::string>>();
+    names->reserve(reader.columns.size());
+    for (const Row_reader::Column& column : reader.columns)
+      names->push_back(column.name);
+    block.names = std::move(names);
+  }
   block.values.clear();
   block.texts.clear();
   block.spatial_reference = reader.spatial_reference;
@@ -115,17 +145,20 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
   from = std::max(from, 0);
   count = std::min(count, ids.size() - from);
   if (count > 0 && data_source_) {
-    const std::string where =
+    const Id_list_where where =
         id_list_where(data_source_->get_oid_field_name(), ids.cbegin() + from, ids.cbegin() + from + count);
     try {
       // Every row is read before the lock goes: no statement stays open.
       const auto connection = data_source_->lock_connection();
       gdb::Query_filter filter;
-      filter.set_where_clause(where);
+      filter.set_where_clause(where.text);
       gdb::Cursor cursor = data_source_->query(filter);
       cursor.reset();
+      where.bind(cursor);
       const Row_reader reader = row_reader(cursor, fields, true);
       start_block(block, reader);
+      // The block's many engine calls re-enter the connection's own lock.
+      const auto hold = cursor.hold_connection();
       while (cursor.next()) {
         if (used == block.rows.size())
           block.rows.emplace_back();
@@ -156,10 +189,13 @@ QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& 
     const std::string& oid_field = data_source_->get_table()->describe().get_field_name(gdb::Value_type::OID);
     gdb::Query_filter filter;
     filter.set_subfields(oid_field);
-    filter.set_where_clause(id_list_where(data_source_->get_oid_field_name(), wanted.cbegin(), wanted.cend()));
+    const Id_list_where where = id_list_where(data_source_->get_oid_field_name(), wanted.cbegin(), wanted.cend());
+    filter.set_where_clause(where.text);
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
+    where.bind(cursor);
     const gdb::Bound_row_value& id = cursor[oid_field];
+    const auto hold = cursor.hold_connection();
     while (cursor.next())
       found.append(static_cast<long long>(id));
   } catch (const std::exception&) {
@@ -256,8 +292,8 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
   row.shape.reset();
   if (reader.geometry) {
     try {
-      if (!reader.geometry->is_null())
-        row.shape = static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(*reader.geometry);
+      // A NULL shape reads as none: no test of its own.
+      row.shape = static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(*reader.geometry);
     } catch (...) {
       row.shape.reset();
     }
@@ -279,29 +315,24 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
 GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block, Read_row& row) const
 {
   row.taken = true;
-  std::vector<Container_graphic::Attributes::value_type> entries;
-  entries.reserve(block.names.size());
-  for (std::size_t i = 0; i < block.names.size(); ++i)
-    entries.emplace_back(block.names[i], attribute_of(block.values[row.values_at + i], block.texts));
-  Container_graphic::Attributes attributes;
-  attributes.assign_sorted(std::move(entries));
   // The row is the table's own: no check against its fields.
   auto* feature = new GeodatabaseFeature(const_cast<Geodatabase_feature_table_impl*>(this));
   Feature_impl* impl = feature->featureImpl();
   static_cast<Geodatabase_feature_impl*>(impl)->table = block.table;
   impl->id = row.id;
-  Container_graphic& graphic = impl->ensure_graphic();
-  graphic.set_attributes(std::move(attributes));
   // The shape was decoded for this row alone: the feature takes it as it
   // is. Kinds the API has no geometry class for stay out, as they would
   // through a Geometry.
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape;
   if (row.shape && has_api_geometry_class(*row.shape)) {
-    graphic.set_geometry(std::move(row.shape));
+    shape = std::move(row.shape);
     impl->spatial_reference = SpatialReference(block.spatial_reference);
   } else {
     row.shape.reset();
     impl->spatial_reference = SpatialReference();
   }
+  impl->core_graphic = Container_graphic::create(
+      pending_row_attributes(block.names, block.values.data() + row.values_at, block.texts), std::move(shape));
   return feature;
 }
 

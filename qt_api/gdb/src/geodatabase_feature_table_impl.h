@@ -63,7 +63,9 @@ public:
   // the features made of them share.
   struct Read_block {
     std::vector<Read_row> rows;
-    std::vector<std::string> names;
+    // Shared with the features made of the block, which keep their row's
+    // values until their attributes are asked for.
+    std::shared_ptr<const std::vector<std::string>> names;
     std::vector<Read_value> values;
     std::string texts;
     std::shared_ptr<Spatial_reference_impl> spatial_reference;

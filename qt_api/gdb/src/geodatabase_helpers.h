@@ -63,9 +63,6 @@ struct Read_value {
 // The column value as row_value_to_variant gives it, into out, its text
 // appended to texts.
 void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value& out, std::string& texts);
-// The attribute value a feature holds for a value read_row_value read,
-// without the detour through QVariant and QString.
-Wexo_ostrel::Map_renderer::Variant attribute_of(const Read_value& value, const std::string& texts);
 // A null QVariant gives a null row value; a value the column cannot take
 // (a GUID column given anything but GUID text) leaves the row value as
 // constructed.

@@ -150,6 +150,8 @@ QList<qint64> query_local_ids(const Query& query, Data_source& source)
     gdb::Cursor cursor = source.query(*local.filter);
     // The column is looked up once; it reads whatever row the cursor is on.
     const gdb::Bound_row_value& id = cursor[oid_field];
+    // Each row's engine calls re-enter the connection's own lock.
+    const auto hold = cursor.hold_connection();
     while (cursor.next())
       ids.append(static_cast<long long>(id));
   } catch (...) {

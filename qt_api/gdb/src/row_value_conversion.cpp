@@ -122,23 +122,24 @@ QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value)
 
 namespace {
 
-bool is_ascii(const std::string& text)
+bool is_ascii(const char* text, std::size_t size)
 {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(text, text + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
+
+bool is_ascii(const std::string& text) { return is_ascii(text.data(), text.size()); }
 
 }  // namespace
 
 void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value& out, std::string& texts)
 {
-  // One buffer for the text of every value read: reads keep its storage.
-  thread_local std::string text;
   out.kind = Read_value::null;
-  auto keep_text = [&out, &texts](const std::string& kept) {
+  // Texts go straight onto the block's buffer, from where they started.
+  const std::size_t at = texts.size();
+  auto keep_text = [&out, &texts, at] {
     out.kind = Read_value::text;
-    out.text_at = texts.size();
-    out.text_size = kept.size();
-    texts += kept;
+    out.text_at = at;
+    out.text_size = texts.size() - at;
   };
   // Texts and numbers are read with their NULL test in one go: each test
   // is a call into SQLite of its own.
@@ -146,13 +147,17 @@ void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value
   case 0:
   case 8:
   case 14:
-    if (!value.read_text_if_set(text))
+    if (!value.append_text_if_set(texts))
       return;
     // Bytes that are no UTF-8 come out of QString replaced; ASCII, what
-    // nearly every value is, comes out as it went in.
-    if (!is_ascii(text))
-      text = QString::fromStdString(text).toStdString();
-    keep_text(text);
+    // nearly every value is, stays as it went in.
+    if (!is_ascii(texts.data() + at, texts.size() - at)) {
+      const std::string replaced =
+          QString::fromUtf8(texts.data() + at, static_cast<int>(texts.size() - at)).toStdString();
+      texts.resize(at);
+      texts += replaced;
+    }
+    keep_text();
     return;
   case 1:
   case 2:
@@ -166,14 +171,15 @@ void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value
     return;
   case 4:
   case 10:
-    if (!value.read_text_if_set(text))
+    if (!value.append_text_if_set(texts))
       return;
     // Rows mostly hold the text already as uuid_to_text writes it; other
     // spellings go through the GUID and back.
-    if (gdb::is_braced_guid_text(text.data(), text.size()))
-      keep_text(text);
-    else
-      keep_text(uuid_to_text(static_cast<boost::uuids::uuid>(value)).toStdString());
+    if (!gdb::is_braced_guid_text(texts.data() + at, texts.size() - at)) {
+      texts.resize(at);
+      texts += uuid_to_text(static_cast<boost::uuids::uuid>(value)).toStdString();
+    }
+    keep_text();
     return;
   case 5:
   case 6:
@@ -189,24 +195,6 @@ void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value
   default:
     return;
   }
-}
-
-Wexo_ostrel::Map_renderer::Variant attribute_of(const Read_value& value, const std::string& texts)
-{
-  using Variant = Wexo_ostrel::Map_renderer::Variant;
-  switch (value.kind) {
-  case Read_value::int32:
-    return Variant(value.int32_value);
-  case Read_value::int64:
-    return Variant(value.int64_value);
-  case Read_value::float64:
-    return Variant(value.float64_value);
-  case Read_value::text:
-    return Variant(texts.substr(value.text_at, value.text_size));
-  case Read_value::null:
-    break;
-  }
-  return Variant();
 }
 
 gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)

@@ -255,6 +255,50 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
   }
 }
 
+// A feature of a block read ahead keeps its row's values until they are
+// asked for: every way in answers as the made attributes do.
+TEST_F(Local_features, a_read_ahead_feature_answers_alike_before_and_after_its_attributes_are_made)
+{
+  std::unique_ptr<Feature> reference(table_->feature(2));
+  ASSERT_NE(reference, nullptr);
+  const QVariantMap expected = reference->attributes();
+  ASSERT_GE(expected.size(), 4);
+  auto read_ahead = [this] {
+    GeodatabaseFeatureTableIterator listed(table_, {1, 2, 3});
+    listed.next();
+    return std::unique_ptr<Feature>(listed.next());
+  };
+  // One name at a time, in any letter case, the others staying unmade.
+  {
+    std::unique_ptr<Feature> feature = read_ahead();
+    ASSERT_NE(feature, nullptr);
+    for (auto at = expected.cbegin(); at != expected.cend(); ++at) {
+      SCOPED_TRACE(at.key().toStdString());
+      EXPECT_EQ(feature->attributeValue(at.key()), at.value());
+      EXPECT_EQ(feature->attributeValue(at.key().toUpper()).type(), at.value().type());
+    }
+    EXPECT_FALSE(feature->attributeValue("NoSuchField").isValid());
+    EXPECT_EQ(feature->attributes(), expected);
+  }
+  // Changes, copies and the names list start from all of the row's values.
+  std::unique_ptr<Feature> changed = read_ahead();
+  changed->setAttributeValue("Name", QString("changed"));
+  QVariantMap with_name = expected;
+  with_name.insert("Name", QString("changed"));
+  EXPECT_EQ(changed->attributes(), with_name);
+  std::unique_ptr<Feature> removed = read_ahead();
+  removed->removeAttribute("Kind");
+  QVariantMap without_kind = expected;
+  without_kind.remove("Kind");
+  EXPECT_EQ(removed->attributes(), without_kind);
+  std::unique_ptr<Feature> copied(read_ahead()->clone());
+  EXPECT_EQ(copied->attributes(), expected);
+  EXPECT_EQ(read_ahead()->attributeNames(), expected.keys());
+  std::unique_ptr<Feature> replaced = read_ahead();
+  replaced->setAttributes({{"Name", QString("only")}});
+  EXPECT_EQ(replaced->attributes(), (QVariantMap{{"Name", QString("only")}}));
+}
+
 TEST_F(Local_features, the_iterator_projects_into_its_output_spatial_reference)
 {
   // cs2cs -f %.6f +init=epsg:4326 +to +init=epsg:3857 <<< "10 20"

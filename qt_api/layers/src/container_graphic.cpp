@@ -13,6 +13,17 @@ namespace mr = Wexo_ostrel::Map_renderer;
 
 using Lock = std::lock_guard<std::mutex>;
 
+std::shared_ptr<Container_graphic> Container_graphic::create(std::unique_ptr<Pending_attributes> pending,
+                                                             std::shared_ptr<geo::Geometry> geometry)
+{
+  auto record = create();
+  // Nobody else holds it yet, nor observes it.
+  record->revision_ = geometry ? 2 : 1;
+  record->pending_ = std::move(pending);
+  record->geometry_ = std::move(geometry);
+  return record;
+}
+
 int Container_graphic::id() const
 {
   Lock lock(mutex_);
@@ -93,17 +104,40 @@ void Container_graphic::set_selected(bool selected)
   }
   changed_();
 }
+Container_graphic::Attributes& Container_graphic::attributes_locked_() const
+{
+  if (pending_) {
+    std::vector<Attributes::value_type> entries;
+    entries.reserve(pending_->size());
+    for (std::size_t at = 0; at < pending_->size(); ++at)
+      entries.emplace_back(pending_->name(at), pending_->value(at));
+    attributes_.assign_sorted(std::move(entries));
+    pending_.reset();
+  }
+  return attributes_;
+}
 Container_graphic::Attributes Container_graphic::get_attributes() const
 {
   Lock lock(mutex_);
-  return attributes_;
+  return attributes_locked_();
 }
 void Container_graphic::set_attributes(Attributes attributes)
 {
   {
     Lock lock(mutex_);
     ++revision_;
+    pending_.reset();
     attributes_ = std::move(attributes);
+  }
+  changed_();
+}
+void Container_graphic::set_pending_attributes(std::unique_ptr<Pending_attributes> pending)
+{
+  {
+    Lock lock(mutex_);
+    ++revision_;
+    attributes_.clear();
+    pending_ = std::move(pending);
   }
   changed_();
 }
@@ -111,7 +145,7 @@ void Container_graphic::set_attribute(const std::string& name, const mr::Variant
 {
   {
     Lock lock(mutex_);
-    attributes_[name] = value;
+    attributes_locked_()[name] = value;
   }
   changed_();
 }
@@ -119,14 +153,14 @@ void Container_graphic::remove_attribute(const std::string& name)
 {
   {
     Lock lock(mutex_);
-    attributes_.erase(name);
+    attributes_locked_().erase(name);
   }
   changed_();
 }
 bool Container_graphic::has_attribute(const std::string& name) const
 {
   Lock lock(mutex_);
-  return attributes_.count(name) != 0;
+  return attributes_locked_().count(name) != 0;
 }
 
 void Container_graphic::move_to(double x, double y)
@@ -175,7 +209,7 @@ std::shared_ptr<Container_graphic> Container_graphic::clone() const
   copy->draw_index_ = draw_index_;
   copy->visible_ = visible_;
   copy->selected_ = selected_;
-  copy->attributes_ = attributes_;
+  copy->attributes_ = attributes_locked_();
   return copy;
 }
 

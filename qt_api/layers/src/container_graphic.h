@@ -37,7 +37,24 @@ public:
     virtual void record_changed(Container_graphic& record) = 0;
   };
 
+  // Attributes kept in their reader's own form until they are asked for:
+  // a query hands out many features whose attributes are read one by one,
+  // if at all, and making every value of each cost more than reading it.
+  class Pending_attributes {
+  public:
+    virtual ~Pending_attributes() = default;
+    // In the names' byte order, each name once, as the attributes would be.
+    virtual std::size_t size() const = 0;
+    virtual const std::string& name(std::size_t at) const = 0;
+    virtual Wexo_ostrel::Map_renderer::Variant value(std::size_t at) const = 0;
+  };
+
   static std::shared_ptr<Container_graphic> create() { return std::make_shared<Container_graphic>(); }
+  // A new record as set_pending_attributes and then set_geometry (when
+  // there is one) would leave it, without the locks and change calls of
+  // each: a query makes one for every feature.
+  static std::shared_ptr<Container_graphic> create(std::unique_ptr<Pending_attributes> pending,
+                                                   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry);
 
   // −1 until a container adds it.
   int id() const;
@@ -61,9 +78,32 @@ public:
   void read_attributes(Read&& read) const
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    read(attributes_);
+    read(attributes_locked_());
+  }
+  // Calls found with the value of the first attribute, in the names'
+  // order, whose name match takes, under the lock; pending attributes
+  // stay pending. found must not call back into this record.
+  template <typename Match, typename Found>
+  void find_attribute(Match&& match, Found&& found) const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_) {
+      for (std::size_t at = 0; at < pending_->size(); ++at)
+        if (match(pending_->name(at))) {
+          found(pending_->value(at));
+          return;
+        }
+      return;
+    }
+    for (const auto& entry : attributes_)
+      if (match(entry.first)) {
+        found(entry.second);
+        return;
+      }
   }
   void set_attributes(Attributes attributes);
+  // Replaces the attributes with pending ones, made on first need.
+  void set_pending_attributes(std::unique_ptr<Pending_attributes> pending);
   void set_attribute(const std::string& name, const Wexo_ostrel::Map_renderer::Variant& value);
   void remove_attribute(const std::string& name);
   bool has_attribute(const std::string& name) const;
@@ -83,6 +123,8 @@ public:
 
 private:
   void changed_();
+  // Under the lock: the attributes, pending ones made first.
+  Attributes& attributes_locked_() const;
   void move_geometry_(double x, double y);
 
   std::weak_ptr<Observer> observer_;
@@ -93,7 +135,9 @@ private:
   int draw_index_ = 0;
   bool visible_ = true;
   bool selected_ = false;
-  Attributes attributes_;
+  // Made from pending_ when first needed; one of the two holds them.
+  mutable Attributes attributes_;
+  mutable std::unique_ptr<Pending_attributes> pending_;
   std::uint64_t revision_ = 0;
 };
 

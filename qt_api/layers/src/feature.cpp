@@ -230,23 +230,16 @@ QVariant Feature::attributeValue(const QString& name) const
   const std::size_t wanted_size = static_cast<std::size_t>(name.size());
   const bool wanted_ascii = std::all_of(wanted, wanted + wanted_size, [](QChar c) { return c.unicode() < 0x80; });
   QVariant value;
-  impl_->core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
-    for (const auto& entry : attributes) {
-      const std::string& key = entry.first;
-      bool same = false;
-      if (wanted_ascii && is_ascii(key))
-        same = key.size() == wanted_size &&
-               std::equal(key.cbegin(), key.cend(), wanted, [](char a, QChar b) {
-                 return ascii_lower(a) == ascii_lower(static_cast<char>(b.unicode()));
-               });
-      else
-        same = QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
-      if (same) {
-        value = from_core_value(entry.second);
-        return;
-      }
-    }
-  });
+  impl_->core_graphic->find_attribute(
+      [&](const std::string& key) {
+        if (wanted_ascii && is_ascii(key))
+          return key.size() == wanted_size &&
+                 std::equal(key.cbegin(), key.cend(), wanted, [](char a, QChar b) {
+                   return ascii_lower(a) == ascii_lower(static_cast<char>(b.unicode()));
+                 });
+        return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
+      },
+      [&](const Wexo_ostrel::Map_renderer::Variant& found) { value = from_core_value(found); });
   return value;
 }
 

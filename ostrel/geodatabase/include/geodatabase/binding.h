@@ -112,6 +112,22 @@ public:
   }
   // From the first row again, with the same bindings.
   void reset() { command_->reset(); }
+  // Holds the connection's own lock while it lives (see
+  // Database_command::hold_connection); it must go before the cursor.
+  class Connection_hold {
+  public:
+    explicit Connection_hold(Database_command& command) : command_(command)
+    {
+      command_.hold_connection();
+    }
+    ~Connection_hold() { command_.release_connection(); }
+    Connection_hold(const Connection_hold&) = delete;
+    Connection_hold& operator=(const Connection_hold&) = delete;
+
+  private:
+    Database_command& command_;
+  };
+  Connection_hold hold_connection() const { return Connection_hold(*command_); }
   // Something the statement reads and that must go only after it (a
   // temporary table whose holder drops it): released with the cursor,
   // after the statement.

@@ -45,6 +45,7 @@ public:
   // The text into the caller's string, keeping its storage; false for a
   // NULL column.
   bool read_text_if_set(std::string& out) const { return command_->get_as_text_if_set(column_, out); }
+  bool append_text_if_set(std::string& out) const { return command_->append_text_if_set(column_, out); }
   // The number the same way: false for a NULL column.
   bool read_if_set(int& out) const { return command_->get_as_int32_if_set(column_, out); }
   bool read_if_set(long long& out) const { return command_->get_as_int64_if_set(column_, out); }

@@ -122,6 +122,13 @@ public:
   // False at the end, and from then on until reset().
   virtual bool next() = 0;
   virtual bool is_on_row() const = 0;
+  // Takes the connection's own lock until release_connection(); pairs
+  // nest. Each call into the engine takes that lock, and re-entering it
+  // while held costs less than taking it: a loop over many rows holds it
+  // throughout. Only for callers that keep the connection to themselves
+  // for as long anyway; it spares the locking, it protects nothing more.
+  virtual void hold_connection() {}
+  virtual void release_connection() {}
 
   // A NULL column read as a value raises Common::Null_value_exception.
   virtual bool is_null(int column) = 0;
@@ -144,6 +151,16 @@ public:
     if (is_null(column))
       return false;
     get_as_text(column, out);
+    return true;
+  }
+  // As get_as_text_if_set, the text appended to out: rows read into one
+  // buffer copy each text once. False for a NULL column, out unchanged.
+  virtual bool append_text_if_set(int column, std::string& out)
+  {
+    std::string text;
+    if (!get_as_text_if_set(column, text))
+      return false;
+    out += text;
     return true;
   }
   // The same for numbers: false for a NULL column, `out` then unspecified.

@@ -93,6 +93,8 @@ public:
   void reset() override;
   bool next() override;
   bool is_on_row() const override;
+  void hold_connection() override;
+  void release_connection() override;
 
   bool is_null(int column) override;
   short get_as_int16(int column) override;
@@ -105,6 +107,7 @@ public:
   std::string get_as_text(int column) override;
   void get_as_text(int column, std::string& out) override;
   bool get_as_text_if_set(int column, std::string& out) override;
+  bool append_text_if_set(int column, std::string& out) override;
   bool get_as_int32_if_set(int column, int& out) override;
   bool get_as_int64_if_set(int column, long long& out) override;
   bool get_as_float64_if_set(int column, double& out) override;
