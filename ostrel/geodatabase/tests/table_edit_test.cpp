@@ -371,6 +371,27 @@ TEST_F(Table_edit, inserts_of_the_same_names_follow_the_read_only_fields_as_they
                  "order by OBJECTID"));
 }
 
+TEST_F(Table_edit, rows_of_the_same_names_store_their_own_nulls_ids_and_stamps)
+{
+  // The insert statement keeps what the last row bound: a row that binds
+  // less (a null, no id of its own) or stamps for another editor must not
+  // take the last row's values.
+  db_->set_user("ann");
+  std::shared_ptr<Table> table = wells("Wells", false, true);
+  table->insert({{"NAME", "a"}, {"Depth", 1.0}, {"OBJECTID", 10LL}});
+  table->insert({{"NAME", "b"}, {"Depth", Row_value()}, {"OBJECTID", 20LL}});
+  table->insert({{"NAME", Row_value()}, {"Depth", 3.0}});
+  db_->set_user("bob");
+  table->insert({{"NAME", "d"}, {"Depth", 4.0}});
+  table->insert({{"NAME", "e"}, {"Depth", 5.0}});
+  EXPECT_EQ(
+      (std::vector<std::string>{"10|a|1.0|ann|ann", "20|b|null|ann|ann", "21|null|3.0|ann|ann",
+                                "22|d|4.0|bob|bob", "23|e|5.0|bob|bob"}),
+      rows("select OBJECTID || '|' || coalesce(NAME, 'null') || '|' || coalesce(Depth, 'null') || "
+           "'|' || Creator || '|' || Editor from Wells order by OBJECTID"));
+  EXPECT_EQ("5", value("select count(distinct GlobalID) from Wells"));
+}
+
 TEST_F(Table_edit, a_field_added_between_inserts_is_written_by_the_next_one)
 {
   std::shared_ptr<Table> table = wells("Wells", false, false);
