@@ -526,7 +526,8 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
     const bool same = kept && kept->stamped && kept->time == now && kept->editor == editor_name_;
     if (kept) {
       for (const auto& stamp : stamps)
-        kept->now[static_cast<std::size_t>(stamp.first)] = 1;
+        if (stamp.first >= 0)
+          kept->now[static_cast<std::size_t>(stamp.first)] = 1;
       if (same)
         return true;
       kept->stamped = false;

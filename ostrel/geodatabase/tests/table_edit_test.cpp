@@ -22,6 +22,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 using Details::Table_schema;
@@ -383,7 +386,11 @@ TEST_F(Table_edit, rows_of_the_same_names_store_their_own_nulls_ids_and_stamps)
   table->insert({{"NAME", Row_value()}, {"Depth", 3.0}});
   db_->set_user("bob");
   table->insert({{"NAME", "d"}, {"Depth", 4.0}});
+  // The next transaction's clock is later: its row's stamps say so.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   table->insert({{"NAME", "e"}, {"Depth", 5.0}});
+  EXPECT_EQ("1", value("select (select Created from Wells where NAME = 'd') < "
+                       "(select Created from Wells where NAME = 'e')"));
   EXPECT_EQ(
       (std::vector<std::string>{"10|a|1.0|ann|ann", "20|b|null|ann|ann", "21|null|3.0|ann|ann",
                                 "22|d|4.0|bob|bob", "23|e|5.0|bob|bob"}),
