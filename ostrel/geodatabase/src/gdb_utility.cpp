@@ -365,23 +365,28 @@ void append_hex(unsigned char byte, std::string& out)
 
 } // namespace
 
+std::size_t write_guid_text(const boost::uuids::uuid& guid, Guid_option option, char* out)
+{
+  const bool braced = option == Guid_option::braced;
+  std::size_t n = 0;
+  if (braced)
+    out[n++] = '{';
+  for (std::size_t i = 0; i < guid.size(); ++i) {
+    out[n++] = hex_digits[guid.data[i] >> 4];
+    out[n++] = hex_digits[guid.data[i] & 0x0F];
+    if (braced && (i == 3 || i == 5 || i == 7 || i == 9))
+      out[n++] = '-';
+  }
+  if (braced)
+    out[n++] = '}';
+  return n;
+}
+
 void append_guid_text(const boost::uuids::uuid& guid, Guid_option option, std::string& out)
 {
   // Written into a fixed buffer: every savepoint and selection name is one.
-  const bool braced = option == Guid_option::braced;
-  char text[38];
-  std::size_t n = 0;
-  if (braced)
-    text[n++] = '{';
-  for (std::size_t i = 0; i < guid.size(); ++i) {
-    text[n++] = hex_digits[guid.data[i] >> 4];
-    text[n++] = hex_digits[guid.data[i] & 0x0F];
-    if (braced && (i == 3 || i == 5 || i == 7 || i == 9))
-      text[n++] = '-';
-  }
-  if (braced)
-    text[n++] = '}';
-  out.append(text, n);
+  char text[guid_text_size];
+  out.append(text, write_guid_text(guid, option, text));
 }
 
 std::string to_string(const boost::uuids::uuid& guid, Guid_option option)

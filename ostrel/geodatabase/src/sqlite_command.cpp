@@ -167,7 +167,10 @@ void Sqlite_command::bind(int index, long long value)
 
 void Sqlite_command::bind(int index, const boost::uuids::uuid& value)
 {
-  bind(index, to_string(value, Guid_option::braced));
+  // Every row's GlobalID goes through here: its text is made on the stack.
+  char text[guid_text_size];
+  const std::size_t size = write_guid_text(value, Guid_option::braced, text);
+  check_(sqlite3_bind_text64(statement_, index, text, size, SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 void Sqlite_command::bind(int index, float value)

@@ -143,8 +143,9 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
     const auto simple =
         known_simple ? geometry : simplifier_->execute(geometry, spatial_reference_, false, nullptr);
     double z = default_z_ ? *default_z_ : 0.0;
-    buffer = vm_shape_exporter_->execute(simple.get(), srid, precision_(), default_z_ ? &z : nullptr,
-                                         &envelope, nullptr);
+    // Into the command's own bytes: rows of one insert reuse their room.
+    vm_shape_exporter_->execute(simple.get(), srid, precision_(), default_z_ ? &z : nullptr,
+                                &envelope, blob_, nullptr);
     break;
   }
   case Geometry_storage::geopackage: {

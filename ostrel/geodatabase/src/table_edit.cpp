@@ -290,6 +290,9 @@ std::unique_ptr<Database_command> Table::make_insert_command_(const std::string&
   // The parameter of each field, kept with the statements: both insert
   // statements bind the fields in the definition's order.
   insert_positions_ = Insert_positions_();
+  // A new statement holds no bindings, whatever was kept of another at
+  // the same address.
+  kept_insert_ = Kept_insert_();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const int position = static_cast<int>(i);
     insert_positions_.names[unquote_name(fields[i].get_name())] = position;
@@ -418,7 +421,7 @@ long long Table::insert(const Row_values& values, bool raw)
 
 bool Table::bind_insert_(Database_command& command, int offset, const Row_values& values, bool raw,
                          bool generate_id, long long& object_id, bool& oid_given,
-                         Geometry::Envelope& envelope)
+                         Geometry::Envelope& envelope, Kept_insert_* kept)
 {
   const std::vector<Field_definition>& fields = definition_.get_fields_();
   const bool tracked = definition_.get_change_tracked();
@@ -469,6 +472,8 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
     }
     if (!check_data_type_match(value, field))
       throw Data_type_mismatch_exception(field.get_name(), component);
+    if (kept)
+      kept->now[static_cast<std::size_t>(position)] = 1;
     if (field.get_type() == Value_type::geometry) {
       envelope = bind_geometry_value_(command, offset + position + 1, value,
                                       raw && !value.get_spatial_reference_(), field);
@@ -495,9 +500,17 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
     if (*in_replica_)
       object_id = std::min(-object_id, -10LL);
     command.bind(offset + oid_position + 1, object_id);
+    if (kept)
+      kept->now[static_cast<std::size_t>(oid_position)] = 1;
   }
-  if (global_id_position >= 0 && !global_id_given)
+  if (global_id_position >= 0 && !global_id_given) {
     command.bind(offset + global_id_position + 1, db_->create_guid());
+    if (kept)
+      kept->now[static_cast<std::size_t>(global_id_position)] = 1;
+  }
+  // A raw row's values may take the stamps' parameters.
+  if (kept && raw)
+    kept->stamped = false;
   if (!raw && definition_.get_editor_tracking_enabled()) {
     const Common::Date_time now = db_->connection().get_transaction_time();
     std::vector<std::pair<int, System_field>>& stamps = insert_positions_.stamps;
@@ -508,11 +521,27 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
           stamps.emplace_back(find_field(positions, system.first), system.second);
       insert_positions_.stamps_found = true;
     }
+    // Values never take the stamps' parameters of a row that is not raw:
+    // those of the last row are still there.
+    const bool same = kept && kept->stamped && kept->time == now && kept->editor == editor_name_;
+    if (kept) {
+      for (const auto& stamp : stamps)
+        if (stamp.first >= 0)
+          kept->now[static_cast<std::size_t>(stamp.first)] = 1;
+      if (same)
+        return true;
+      kept->stamped = false;
+    }
     for (const auto& stamp : stamps) {
       if (stamp.second == System_field::user_field)
         command.bind(offset + stamp.first + 1, editor_name_);
       else
         command.bind(offset + stamp.first + 1, now, true);
+    }
+    if (kept) {
+      kept->stamped = true;
+      kept->editor = editor_name_;
+      kept->time = now;
     }
   }
   return true;
@@ -599,14 +628,30 @@ long long Table::insert_(const Row_values& values, bool raw, bool waited)
   }
 
   std::unique_ptr<Database_command>& held = direct ? direct_insert_command_ : insert_command_;
-  if (held)
-    held->clear_bindings();
-  else
+  if (!held)
     held = make_insert_command_(std::string());
   Database_command& command = *held;
+  Kept_insert_& kept = kept_insert_;
+  const std::size_t fields = definition_.get_fields_().size();
+  if (kept.command == &command && kept.bound.size() == fields) {
+    command.reset();
+  } else {
+    command.clear_bindings();
+    kept.bound.assign(fields, 0);
+    kept.stamped = false;
+  }
+  // Known again only once this row's bindings are complete.
+  kept.command = nullptr;
+  kept.now.assign(fields, 0);
   Geometry::Envelope envelope;
   bool oid_given = false;
-  bind_insert_(command, 0, values, raw, true, object_id, oid_given, envelope);
+  bind_insert_(command, 0, values, raw, true, object_id, oid_given, envelope, &kept);
+  const std::vector<unsigned char> null;
+  for (std::size_t i = 0; i < fields; ++i)
+    if (kept.bound[i] && !kept.now[i])
+      command.bind(static_cast<int>(i) + 1, null);
+  kept.bound.swap(kept.now);
+  kept.command = &command;
 
   if (!waited)
     wait_past_last_upload_();

@@ -22,6 +22,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 using Details::Table_schema;
@@ -369,6 +372,31 @@ TEST_F(Table_edit, inserts_of_the_same_names_follow_the_read_only_fields_as_they
                                       "e|5.0|ann"}),
             rows("select NAME || '|' || coalesce(Depth, 'null') || '|' || Editor from Wells "
                  "order by OBJECTID"));
+}
+
+TEST_F(Table_edit, rows_of_the_same_names_store_their_own_nulls_ids_and_stamps)
+{
+  // The insert statement keeps what the last row bound: a row that binds
+  // less (a null, no id of its own) or stamps for another editor must not
+  // take the last row's values.
+  db_->set_user("ann");
+  std::shared_ptr<Table> table = wells("Wells", false, true);
+  table->insert({{"NAME", "a"}, {"Depth", 1.0}, {"OBJECTID", 10LL}});
+  table->insert({{"NAME", "b"}, {"Depth", Row_value()}, {"OBJECTID", 20LL}});
+  table->insert({{"NAME", Row_value()}, {"Depth", 3.0}});
+  db_->set_user("bob");
+  table->insert({{"NAME", "d"}, {"Depth", 4.0}});
+  // The next transaction's clock is later: its row's stamps say so.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  table->insert({{"NAME", "e"}, {"Depth", 5.0}});
+  EXPECT_EQ("1", value("select (select Created from Wells where NAME = 'd') < "
+                       "(select Created from Wells where NAME = 'e')"));
+  EXPECT_EQ(
+      (std::vector<std::string>{"10|a|1.0|ann|ann", "20|b|null|ann|ann", "21|null|3.0|ann|ann",
+                                "22|d|4.0|bob|bob", "23|e|5.0|bob|bob"}),
+      rows("select OBJECTID || '|' || coalesce(NAME, 'null') || '|' || coalesce(Depth, 'null') || "
+           "'|' || Creator || '|' || Editor from Wells order by OBJECTID"));
+  EXPECT_EQ("5", value("select count(distinct GlobalID) from Wells"));
 }
 
 TEST_F(Table_edit, a_field_added_between_inserts_is_written_by_the_next_one)

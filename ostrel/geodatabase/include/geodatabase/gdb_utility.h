@@ -94,6 +94,11 @@ unsigned char hex_to_byte(char digit);
 std::string to_string(const boost::uuids::uuid& guid, Guid_option option);
 // The same text appended, for names built over and over in one buffer.
 void append_guid_text(const boost::uuids::uuid& guid, Guid_option option, std::string& out);
+// The longest GUID text, braced with its dashes.
+constexpr std::size_t guid_text_size = 38;
+// The same text written at out, which has room for guid_text_size
+// characters; no terminator. Answers the characters written.
+std::size_t write_guid_text(const boost::uuids::uuid& guid, Guid_option option, char* out);
 std::string to_string(const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> blob_from_string(const std::string& hex);
 boost::uuids::uuid from_string(const std::string& text);

@@ -373,9 +373,12 @@ private:
   // Binds a row's values at the parameters after offset. A row without an
   // object id in a tracked table gets one from the generator, unless
   // generate_id is false: then false, and the caller clears what was bound.
+  // With kept (the single-row insert), the parameters bound are marked in
+  // kept.now and stamps still bound from the last row are not bound again.
+  struct Kept_insert_;
   bool bind_insert_(Database_command& command, int offset, const Row_values& values, bool raw,
                     bool generate_id, long long& object_id, bool& oid_given,
-                    Geometry::Envelope& envelope);
+                    Geometry::Envelope& envelope, Kept_insert_* kept = nullptr);
   // Holds the row for the statement of many rows, storing them once it is
   // full; false for a row without an object id, which is not held.
   bool hold_insert_(const Row_values& values, bool raw, long long& object_id);
@@ -449,6 +452,23 @@ private:
     bool stamps_found = false;
   };
   Insert_positions_ insert_positions_;
+  // What the single-row insert statement last run still holds: rows of one
+  // call bind the same parameters, so the statement is only reset, the
+  // parameters the last row bound and this one does not are set to null,
+  // and the editor stamps, the same for every row of a transaction, stay.
+  struct Kept_insert_ {
+    // The statement the rest describes; null: nothing known, its bindings
+    // are cleared first.
+    const Database_command* command = nullptr;
+    // By field position: bound by the last row, by this one.
+    std::vector<char> bound;
+    std::vector<char> now;
+    // The stamps bound and their values.
+    bool stamped = false;
+    std::string editor;
+    Common::Date_time time;
+  };
+  Kept_insert_ kept_insert_;
   // The last update's statement and the fields it writes.
   std::unique_ptr<Database_command> update_command_;
   std::vector<std::string> update_fields_;

@@ -32,6 +32,16 @@ std::shared_ptr<Byte_buffer> Operator_export_to_vm_shape_local::execute(
   return export_to_vm_shape_function(*geometry, srid, descriptor, default_z, envelope_out);
 }
 
+void Operator_export_to_vm_shape_local::execute(
+    const Geometry* geometry, int srid, const Spatial_reference_precision_descriptor& descriptor,
+    double* default_z, Envelope* envelope_out, std::vector<unsigned char>& out,
+    Progress_tracker*) const
+{
+  if (geometry == nullptr)
+    throw_invalid_argument_exception("Unsupported geometry type");
+  write_vm_shape(*geometry, srid, descriptor, default_z, envelope_out, out);
+}
+
 namespace {
 
 using VD = Vertex_description;
@@ -94,6 +104,13 @@ struct Slots {
   std::vector<int> vertex;
   std::vector<std::int64_t> part_slot_counts;
   std::int64_t path_count = 0;
+  // A point's one slot, vertex 0, is held without the vector: rows of
+  // points are the commonest blobs and allocate nothing for it.
+  bool point = false;
+  static constexpr int point_vertex = 0;
+  std::size_t size() const { return point ? 1 : vertex.size(); }
+  const int* begin() const { return point ? &point_vertex : vertex.data(); }
+  const int* end() const { return begin() + size(); }
 };
 
 Slots slots_of(const Geometry& g)
@@ -101,7 +118,7 @@ Slots slots_of(const Geometry& g)
   Slots s;
   const Geometry::Geometry_type type = g.get_geometry_type();
   if (type == Geometry::enum_point) {
-    s.vertex.push_back(0);
+    s.point = true;
     return s;
   }
   if (type == Geometry::enum_multi_point) {
@@ -171,6 +188,18 @@ std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometr
                                                          const Spatial_reference_precision_descriptor& descriptor,
                                                          double* default_z, Envelope* envelope_out)
 {
+  std::vector<unsigned char> out;
+  write_vm_shape(geometry, srid, descriptor, default_z, envelope_out, out);
+  auto blob = std::make_shared<Byte_buffer>(static_cast<int>(out.size()));
+  std::memcpy(blob->data(), out.data(), out.size());
+  blob->set_native_byte_order();
+  return blob;
+}
+
+void write_vm_shape(const Geometry& geometry, int srid,
+                    const Spatial_reference_precision_descriptor& descriptor, double* default_z,
+                    Envelope* envelope_out, std::vector<unsigned char>& out)
+{
   const Geometry::Geometry_type type = geometry.get_geometry_type();
   int base, entity;
   switch (type) {
@@ -192,24 +221,28 @@ std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometr
   const bool curves = has_curves(geometry);
 
   const Slots slots = slots_of(geometry);
-  const std::int64_t s_count = static_cast<std::int64_t>(slots.vertex.size());
+  const std::int64_t s_count = static_cast<std::int64_t>(slots.size());
   if (slots.path_count >= 2)
     entity |= Vm_shape::multi_part_bit;
   if (s_count > INT32_MAX)
     throw_invalid_argument_exception("too many vertices for a compressed shape");
 
-  std::vector<unsigned char> out;
-  const std::size_t n = slots.vertex.size();
+  out.clear();
+  const std::size_t n = slots.size();
   out.reserve(64 + 16 * n + (z ? 8 * n : 0) + (m ? 8 * n : 0));
-  out.push_back(Vm_shape::magic);
   const std::uint32_t id = static_cast<std::uint32_t>(srid);
-  for (int k = 0; k < 3; ++k)
-    out.push_back(static_cast<unsigned char>(id >> (8 * k)));
   const std::uint32_t s32 = static_cast<std::uint32_t>(s_count);
-  for (int k = 0; k < 4; ++k)
-    out.push_back(static_cast<unsigned char>(s32 >> (8 * k)));
-  out.push_back(static_cast<unsigned char>(base + (z ? 2 : 0) + (m ? 1 : 0)));
-  out.push_back(static_cast<unsigned char>(entity));
+  const unsigned char header[] = {Vm_shape::magic,
+                                  static_cast<unsigned char>(id),
+                                  static_cast<unsigned char>(id >> 8),
+                                  static_cast<unsigned char>(id >> 16),
+                                  static_cast<unsigned char>(s32),
+                                  static_cast<unsigned char>(s32 >> 8),
+                                  static_cast<unsigned char>(s32 >> 16),
+                                  static_cast<unsigned char>(s32 >> 24),
+                                  static_cast<unsigned char>(base + (z ? 2 : 0) + (m ? 1 : 0)),
+                                  static_cast<unsigned char>(entity)};
+  out.insert(out.end(), header, header + sizeof header);
 
   // The envelope on the grid, also handed to the caller.
   Envelope e;
@@ -256,16 +289,17 @@ std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometr
       VLInt64::Compress(slots.part_slot_counts[k], out);
   }
   const std::size_t length_at = out.size();
-  out.insert(out.end(), {0, 0, 0, 0, 0x01});
-  out.push_back(static_cast<unsigned char>((z ? Vm_shape_flag::has_z : 0) | (m ? Vm_shape_flag::has_m : 0) |
-                                           (curves ? Vm_shape_flag::has_curves : 0)));
-  out.insert(out.end(), {0, 0});
+  const auto flags =
+      static_cast<unsigned char>((z ? Vm_shape_flag::has_z : 0) | (m ? Vm_shape_flag::has_m : 0) |
+                                 (curves ? Vm_shape_flag::has_curves : 0));
+  const unsigned char length_field[] = {0, 0, 0, 0, 0x01, flags, 0, 0};
+  out.insert(out.end(), length_field, length_field + sizeof length_field);
   const std::size_t data_at = out.size();
 
   {
     // x and y interleaved, each delta-encoded on its own axis.
     Delta_stream xs(out), ys(out);
-    for (int v : slots.vertex) {
+    for (int v : slots) {
       std::int64_t gx = -1, gy = 0;
       if (v >= 0) {
         const Point_2D p = xy_of(geometry, v);
@@ -291,7 +325,7 @@ std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometr
     }
     Delta_stream values(out);
     const std::int64_t fixed = constant ? axis.grid_attribute(constant_value) : 0;
-    for (int v : slots.vertex) {
+    for (int v : slots) {
       if (v < 0) {
         values.put(separator);
         continue;
@@ -319,16 +353,13 @@ std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometr
   const std::int64_t length = static_cast<std::int64_t>(out.size() - data_at);
   if (length >= max_data_length)
     throw_invalid_argument_exception("compressed shape data of 2^27 bytes or more");
-  std::vector<unsigned char> encoded;
-  VLInt64::Compress(length, encoded);
-  std::memcpy(out.data() + length_at, encoded.data(), encoded.size());
-
-  auto blob = std::make_shared<Byte_buffer>(static_cast<int>(out.size()));
-  std::memcpy(blob->data(), out.data(), out.size());
-  blob->set_native_byte_order();
+  // The length is encoded behind the data and moved into its field.
+  const std::size_t end = out.size();
+  VLInt64::Compress(length, out);
+  std::memcpy(out.data() + length_at, out.data() + end, out.size() - end);
+  out.resize(end);
   if (envelope_out)
     e.copy_to(*envelope_out);
-  return blob;
 }
 
 }  // namespace Geometry

@@ -15,11 +15,19 @@ public:
   std::shared_ptr<Byte_buffer> execute(const Geometry* geometry, int srid,
                                        const Spatial_reference_precision_descriptor& descriptor, double* default_z,
                                        Envelope* envelope_out, Progress_tracker* progress) const override;
+  void execute(const Geometry* geometry, int srid,
+               const Spatial_reference_precision_descriptor& descriptor, double* default_z,
+               Envelope* envelope_out, std::vector<unsigned char>& out,
+               Progress_tracker* progress) const override;
 };
 
 std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometry, int srid,
                                                          const Spatial_reference_precision_descriptor& descriptor,
                                                          double* default_z, Envelope* envelope_out);
+// The blob's bytes into out, its former content replaced.
+void write_vm_shape(const Geometry& geometry, int srid,
+                    const Spatial_reference_precision_descriptor& descriptor, double* default_z,
+                    Envelope* envelope_out, std::vector<unsigned char>& out);
 
 class Operator_import_from_vm_shape_local final : public Operator_import_from_vm_shape {
 public:

@@ -152,6 +152,14 @@ TEST(Vm_shape_format, written_bytes)
   };
   for (const Case& c : cases)
     EXPECT_EQ(write(c.g, c.d, c.srid), c.expected) << c.name;
+  // Into one vector, as a writer of many rows does, longer and shorter
+  // blobs in turn: each replaces the last whole.
+  Bytes reused(64, 0xee);
+  for (const Case& c : cases) {
+    Operator_export_to_vm_shape::local()->execute(&c.g, c.srid, c.d, nullptr, nullptr, reused,
+                                                  nullptr);
+    EXPECT_EQ(reused, c.expected) << c.name << ", into a reused vector";
+  }
 }
 
 TEST(Vm_shape_format, header_envelope_above_ten_slots)
@@ -223,6 +231,10 @@ TEST(Vm_shape_format, curves_travel_as_a_shape_record)
   pl.add_segment(Elliptic_arc(Point_2D(0, 0), Point_2D(10, 0), Point_2D(5, 3)), false);
   const Bytes blob = write(pl);
   EXPECT_EQ(blob[15] & 8, 8);
+  Bytes reused(200, 0xee);
+  Operator_export_to_vm_shape::local()->execute(&pl, 0, Descriptor(), nullptr, nullptr, reused,
+                                                nullptr);
+  EXPECT_EQ(reused, blob);
   auto back = read(blob);
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->equals(pl));
@@ -477,6 +489,8 @@ TEST(Vm_shape_format, random_round_trips_to_the_grid)
   std::mt19937_64 rng(40);
   std::uniform_real_distribution<double> u(-500, 500);
   const Descriptor d = grid(1000, -10000);
+  // Every blob is also written into this one vector: the same bytes.
+  Bytes reused;
   auto snap = [](double v, double origin, double units) {
     if (std::isnan(v))
       return v;
@@ -516,7 +530,10 @@ TEST(Vm_shape_format, random_round_trips_to_the_grid)
       if (m)
         g->set_attribute(VD::enum_m, i, 0, rng() % 7 == 0 ? std::nan("") : u(rng));
     }
-    auto back = read(write(*g, d), d);
+    const Bytes blob = write(*g, d);
+    Operator_export_to_vm_shape::local()->execute(g.get(), 0, d, nullptr, nullptr, reused, nullptr);
+    ASSERT_EQ(reused, blob) << trial;
+    auto back = read(blob, d);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->get_geometry_type(), g->get_geometry_type()) << trial;
     const auto& r = static_cast<const Multi_vertex_geometry&>(*back);

@@ -10,6 +10,7 @@
 #include "geometry/operators/operator_accessors.h"
 
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -31,7 +32,13 @@ public:
                                                const Spatial_reference_precision_descriptor& descriptor,
                                                double* default_z, Envelope* envelope_out,
                                                Progress_tracker* progress) const = 0;
-
+  // The same blob written into out, which keeps its room from one call to
+  // the next: a writer of many rows allocates nothing per row. out holds
+  // the blob's bytes only; on an exception its content is unspecified.
+  virtual void execute(const Geometry* geometry, int srid,
+                       const Spatial_reference_precision_descriptor& descriptor, double* default_z,
+                       Envelope* envelope_out, std::vector<unsigned char>& out,
+                       Progress_tracker* progress) const = 0;
 
 protected:
   using Operator_with_accessors::Operator_with_accessors;
