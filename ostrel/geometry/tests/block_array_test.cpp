@@ -55,6 +55,53 @@ TEST(Dynamic_array, inline_and_heap_storage)
   EXPECT_EQ(a.size(), 40);
 }
 
+namespace {
+
+// Counts the objects alive, so that an element ended twice or never shows.
+struct Counted {
+  static int alive;
+  int value = 0;
+  Counted() { ++alive; }
+  explicit Counted(int v) : value(v) { ++alive; }
+  Counted(const Counted& x) : value(x.value) { ++alive; }
+  Counted(Counted&& x) noexcept : value(x.value) { ++alive; }
+  Counted& operator=(const Counted&) = default;
+  ~Counted() { --alive; }
+};
+int Counted::alive = 0;
+
+}  // namespace
+
+TEST(Dynamic_array, elements_live_once_through_every_change_of_storage)
+{
+  // Growing out of the inline room, growing on the heap, going back inline,
+  // shrinking, copying and moving: each element is ended exactly once.
+  Counted::alive = 0;
+  {
+    Dynamic_array<Counted, 2> a;
+    for (int i = 0; i < 2; ++i)
+      a.add(Counted(i));
+    EXPECT_EQ(Counted::alive, 2);
+    a.add(Counted(2));  // inline to heap
+    EXPECT_FALSE(a.is_inline());
+    EXPECT_EQ(Counted::alive, 3);
+    a.resize(9);  // heap to a larger heap block
+    EXPECT_EQ(Counted::alive, 9);
+    a.resize(2);
+    a.set_capacity(2);  // heap back to inline
+    EXPECT_TRUE(a.is_inline());
+    EXPECT_EQ(Counted::alive, 2);
+    Dynamic_array<Counted, 2> copy(a);
+    Dynamic_array<Counted, 2> moved(std::move(copy));
+    EXPECT_EQ(Counted::alive, 4);
+    a.set_capacity(5);  // inline to heap again, by capacity alone
+    EXPECT_EQ(Counted::alive, 4);
+    EXPECT_EQ(a[1].value, 1);
+    EXPECT_EQ(moved[1].value, 1);
+  }
+  EXPECT_EQ(Counted::alive, 0);
+}
+
 TEST(Dynamic_array, block_list_keeps_inline_blocks_when_growing)
 {
   Dynamic_array<Dynamic_array<int, 4>, 0> list;

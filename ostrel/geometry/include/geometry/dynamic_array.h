@@ -93,10 +93,9 @@ public:
     T* p = static_cast<T*>(std::malloc(static_cast<std::size_t>(n) * sizeof(T)));
     if (p == nullptr)
       throw std::bad_alloc();
+    // The moved-from elements are gone: move_construct_ ended them.
     move_construct_(p, m_data, m_size);
-    if (is_inline())
-      destroy_(m_data, m_size);
-    else
+    if (!is_inline())
       free_heap_(m_data, m_size);
     m_data = p;
     m_capacity = n;
