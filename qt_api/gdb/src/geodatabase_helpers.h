@@ -54,10 +54,13 @@ QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value);
 struct Read_value {
   enum Kind : unsigned char { null, int32, int64, float64, text };
   Kind kind = null;
-  int int32_value = 0;
-  long long int64_value = 0;
-  double float64_value = 0;
-  std::size_t text_at = 0;
+  // The one the kind names.
+  union {
+    int int32_value;
+    long long int64_value = 0;
+    double float64_value;
+    std::size_t text_at;
+  };
   std::size_t text_size = 0;
 };
 // The column value as row_value_to_variant gives it, into out, its text

@@ -21,33 +21,18 @@ public:
     for (std::size_t at = 0; at < count; ++at)
       if (values[at].kind == Read_value::text)
         text_size += values[at].text_size;
-    void* memory = ::operator new(values_offset() + count * sizeof(Kept) + text_size);
+    void* memory = ::operator new(values_offset() + count * sizeof(Read_value) + text_size);
     auto* row = new (memory) Row_attributes(std::move(names));
-    Kept* kept = row->kept_();
+    Read_value* kept = row->kept_();
     char* text = row->texts_();
     for (std::size_t at = 0; at < count; ++at) {
-      const Read_value& value = values[at];
-      Kept& out = *new (kept + at) Kept;
-      out.kind = value.kind;
-      switch (value.kind) {
-      case Read_value::int32:
-        out.int32 = value.int32_value;
-        break;
-      case Read_value::int64:
-        out.int64 = value.int64_value;
-        break;
-      case Read_value::float64:
-        out.float64 = value.float64_value;
-        break;
-      case Read_value::text:
-        out.text_at = static_cast<std::size_t>(text - row->texts_());
-        out.text_size = value.text_size;
-        std::memcpy(text, texts.data() + value.text_at, value.text_size);
-        text += value.text_size;
-        break;
-      case Read_value::null:
-        break;
-      }
+      Read_value& out = *new (kept + at) Read_value(values[at]);
+      if (out.kind != Read_value::text)
+        continue;
+      // The text moves to this row's own texts, after the values.
+      out.text_at = static_cast<std::size_t>(text - row->texts_());
+      std::memcpy(text, texts.data() + values[at].text_at, out.text_size);
+      text += out.text_size;
     }
     return std::unique_ptr<Row_attributes>(row);
   }
@@ -61,14 +46,14 @@ public:
   // through QVariant and QString.
   Variant value(std::size_t at) const override
   {
-    const Kept& kept = kept_()[at];
+    const Read_value& kept = kept_()[at];
     switch (kept.kind) {
     case Read_value::int32:
-      return Variant(kept.int32);
+      return Variant(kept.int32_value);
     case Read_value::int64:
-      return Variant(kept.int64);
+      return Variant(kept.int64_value);
     case Read_value::float64:
-      return Variant(kept.float64);
+      return Variant(kept.float64_value);
     case Read_value::text:
       return Variant(std::string(texts_() + kept.text_at, kept.text_size));
     case Read_value::null:
@@ -78,18 +63,6 @@ public:
   }
 
 private:
-  // A value in place, a text as its range of the texts after the values.
-  struct Kept {
-    Read_value::Kind kind = Read_value::null;
-    union {
-      int int32;
-      long long int64;
-      double float64;
-      std::size_t text_at;
-    };
-    std::size_t text_size = 0;
-  };
-
   explicit Row_attributes(std::shared_ptr<const std::vector<std::string>> names)
       : names_(std::move(names))
   {
@@ -98,12 +71,13 @@ private:
   // The values start at the first place after the object they may take.
   static std::size_t values_offset()
   {
-    return (sizeof(Row_attributes) + alignof(Kept) - 1) / alignof(Kept) * alignof(Kept);
+    return (sizeof(Row_attributes) + alignof(Read_value) - 1) / alignof(Read_value) * alignof(Read_value);
   }
 
-  Kept* kept_() const
+  // The values, each a text's range of the texts after them.
+  Read_value* kept_() const
   {
-    return reinterpret_cast<Kept*>(reinterpret_cast<char*>(const_cast<Row_attributes*>(this)) +
+    return reinterpret_cast<Read_value*>(reinterpret_cast<char*>(const_cast<Row_attributes*>(this)) +
                                    values_offset());
   }
   char* texts_() const { return reinterpret_cast<char*>(kept_() + names_->size()); }
