@@ -7,6 +7,7 @@
 #include "map_renderer/canvas_drawable.h"
 
 #include "common/exception.h"
+#include "common/wait_for_tasks.h"
 #include "map_renderer/clock.h"
 #include "map_renderer/item_queues.h"
 #include "platform/sk_canvas.h"
@@ -72,8 +73,7 @@ void Canvas_drawable::clear_tasks_()
     for (const auto& t : *tasks_)
       running.push_back(t.task);
   }
-  if (!running.empty())
-    pplx::when_all(running.begin(), running.end()).wait();
+  Common::wait_for_all(running);
 }
 
 void Canvas_drawable::run_draw_task_(const std::weak_ptr<Canvas_drawable>& weak,

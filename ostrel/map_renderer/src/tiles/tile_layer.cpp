@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "common/thread.h"
+#include "common/wait_for_tasks.h"
 #include "hal/tex_quad_shader_program.h"
 #include "hal/texture.h"
 #include "map_renderer/display_properties.h"
@@ -585,8 +586,7 @@ void Tile_layer::clear_and_wait_for_tasks_()
       if (!(in_own_task && t.id == own->id))
         running.push_back(t.task);
   }
-  if (!running.empty())
-    pplx::when_all(running.begin(), running.end()).wait();
+  Common::wait_for_all(running);
 }
 
 void Tile_layer::on_map_pause_()
