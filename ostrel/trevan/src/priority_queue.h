@@ -183,12 +183,15 @@ private:
 
 // Outside the queue, so that a record can point to the element of another
 // record before the queue's type is complete.
+// The key and heap position first: most reads of an element away from
+// its pop are of these, and they then share a line with each other
+// however the element lies across lines.
 template <typename Record, typename Key>
 struct Queue_element {
-  Record record;
   Key key;
   // Position in the heap; -1 once popped.
   int heap_index;
+  Record record;
 };
 
 // Records are found through the table only: none has a slot of its own.
@@ -423,7 +426,7 @@ private:
       heap_.reserve(2 * heap_.size() + 64);
     void* memory = pool_.allocate();
     auto* element =
-        new (memory) Element_info{record, key, open ? static_cast<int>(heap_.size()) : -1};
+        new (memory) Element_info{key, open ? static_cast<int>(heap_.size()) : -1, record};
     used.push_back(index);
     if (open) {
       heap_.push_back(key, element);
