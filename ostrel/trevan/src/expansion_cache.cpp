@@ -110,7 +110,7 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
                                      forward_, limit, adjacencies_);
   // Relaxed from a stand-in of the state at no cost: outside time the
   // costs do not depend on what came before.
-  Element origin{from, 0.0, -1};
+  Element origin{0.0, -1, from};
   origin.record.cost = 0.0;
   const std::size_t first = relaxations_.size();
   const std::int64_t back = from.edge_eid == View::null_eid

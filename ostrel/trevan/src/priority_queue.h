@@ -12,6 +12,9 @@
 // table holds element pointers only (the element carries its record), is
 // probed linearly, and is emptied through the list of slots in use, so a
 // search that clears it often pays for what it filled, not for its size.
+// The array by slot number holds 32-bit element numbers (chunk and slot in
+// the chunk), not pointers: it is written at random, and half its size
+// keeps more of it in the cache.
 // Records pushed by group (the states into one junction) enter the heap
 // one per group, the least, whose place a lower one takes.
 #pragma once
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -40,7 +44,8 @@ public:
   static constexpr std::size_t chunk_bytes = 8176;
 
   explicit Memory_pool(std::size_t slot_size)
-      : slot_size_(round_up_(slot_size < sizeof(void*) ? sizeof(void*) : slot_size)) {}
+      : slot_size_(round_up_(slot_size < sizeof(void*) ? sizeof(void*) : slot_size)),
+        number_shift_(number_shift_for_(slots_per_chunk())) {}
   ~Memory_pool() {
     for (const Block& block : blocks_)
       Common::free_huge_page_block(block.memory);
@@ -60,7 +65,20 @@ public:
     // in one by one. Past the chunk's end the prefetch is only wasted.
     __builtin_prefetch(next_slot_ + prefetch_slots_ * slot_size_, 1);
     ++slots_handed_out_;
+    ++next_number_;
     return slot;
+  }
+
+  // The number of the slot the last allocate handed out, valid until
+  // clear: the chunk's place in the order chunks were cut since the last
+  // clear, then the slot's place in its chunk.
+  std::uint32_t last_number() const { return next_number_ - 1; }
+
+  // The slot of a number last_number gave.
+  void* slot(std::uint32_t number) const {
+    return chunk_starts_[number >> number_shift_] +
+           static_cast<std::size_t>(number & ((std::uint32_t{1} << number_shift_) - 1)) *
+               slot_size_;
   }
 
   // Every slot is free again.
@@ -68,6 +86,7 @@ public:
     next_slot_ = chunk_end_ = nullptr;
     block_ = 0;
     chunk_in_block_ = 0;
+    chunks_cut_ = 0;
   }
 
   std::size_t slot_size() const { return slot_size_; }
@@ -95,6 +114,13 @@ private:
   };
 
   static std::size_t round_up_(std::size_t size) { return (size + 7) / 8 * 8; }
+  // Bits enough for a slot's place in its chunk.
+  static unsigned number_shift_for_(std::size_t slots) {
+    unsigned shift = 0;
+    while ((std::size_t{1} << shift) < slots)
+      ++shift;
+    return shift;
+  }
   static constexpr std::size_t prefetch_slots_ = 4;
 
   void add_chunk_() {
@@ -113,7 +139,18 @@ private:
           static_cast<unsigned char*>(Common::allocate_huge_page_block(chunks * chunk_stride_, line_bytes_));
       blocks_.push_back({memory, chunks});
     }
+    // A number holds the chunk's place in 32 - number_shift_ bits: past
+    // that (above a hundred gigabytes of elements) the search
+    // fails rather than mixing elements up.
+    if (chunks_cut_ >= (std::size_t{1} << (32 - number_shift_)))
+      throw std::length_error("Memory_pool: more slots than 32-bit slot numbers reach");
     unsigned char* slots = blocks_[block_].memory + chunk_in_block_ * chunk_stride_;
+    // The blocks are cut in the same order after a clear: a chunk's place
+    // gives the same start again.
+    if (chunks_cut_ == chunk_starts_.size())
+      chunk_starts_.push_back(slots);
+    next_number_ = static_cast<std::uint32_t>(chunks_cut_ << number_shift_);
+    ++chunks_cut_;
     ++chunk_in_block_;
     ++chunks_allocated_;
     // Slots are handed out in address order. Nothing is written into the
@@ -133,18 +170,28 @@ private:
   // none left (or there is none).
   unsigned char* next_slot_ = nullptr;
   unsigned char* chunk_end_ = nullptr;
+  // Slot numbers: the start of every chunk cut since the pool was made,
+  // in the order they are cut after each clear; how many have been cut
+  // since the last one; the number of the next slot handed out.
+  unsigned number_shift_;
+  std::vector<unsigned char*> chunk_starts_;
+  std::size_t chunks_cut_ = 0;
+  std::uint32_t next_number_ = 0;
   std::size_t chunks_allocated_ = 0;
   std::size_t slots_handed_out_ = 0;
 };
 
 // Outside the queue, so that a record can point to the element of another
 // record before the queue's type is complete.
+// The key and heap position first: most reads of an element away from
+// its pop are of these, and they then share a line with each other
+// however the element lies across lines.
 template <typename Record, typename Key>
 struct Queue_element {
-  Record record;
   Key key;
   // Position in the heap; -1 once popped.
   int heap_index;
+  Record record;
 };
 
 // Records are found through the table only: none has a slot of its own.
@@ -282,7 +329,7 @@ public:
   Element_info* find(const Record& record) const {
     const std::size_t dense = dense_index_(record);
     if (dense != No_dense_index::no_index)
-      return dense_held_(dense) ? dense_[dense] : nullptr;
+      return dense_held_(dense) ? dense_element_(dense) : nullptr;
     return slots_[slot_of_(record)];
   }
 
@@ -306,7 +353,7 @@ public:
     // write its (far larger) array again.
     if (!std::is_trivially_destructible<Element_info>::value)
       for (const std::size_t index : dense_used_)
-        dense_[index]->~Element_info();
+        dense_element_(index)->~Element_info();
     clear_bits_(dense_bits_, dense_used_);
     clear_bits_(group_bits_, groups_used_);
     heap_.clear();
@@ -326,7 +373,8 @@ private:
         grow_();
         index = slot_of_(record);
       }
-      return add_(slots_[index], used_, index, record, key, open);
+      slots_[index] = add_(used_, index, record, key, open);
+      return slots_[index];
     }
     return update_(slots_[index], key, force);
   }
@@ -345,15 +393,20 @@ private:
   Element_info* push_dense_(std::size_t index, const Record& record, Key key, bool force,
                             bool open) {
     if (index >= dense_.size()) {
-      dense_.resize(index + 1 > 2 * dense_.size() ? index + 1 : 2 * dense_.size(), nullptr);
+      dense_.resize(index + 1 > 2 * dense_.size() ? index + 1 : 2 * dense_.size(), 0);
       dense_bits_.resize((dense_.size() + 63) / 64, 0);
     }
     if (!dense_held_(index)) {
-      Element_info* element = add_(dense_[index], dense_used_, index, record, key, open);
+      Element_info* element = add_(dense_used_, index, record, key, open);
+      dense_[index] = pool_.last_number();
       dense_bits_[index / 64] |= std::uint64_t{1} << (index % 64);
       return element;
     }
-    return update_(dense_[index], key, force);
+    return update_(dense_element_(index), key, force);
+  }
+
+  Element_info* dense_element_(std::size_t index) const {
+    return static_cast<Element_info*>(pool_.slot(dense_[index]));
   }
 
   // Through the bits first: they fit a cache where the array does not, and
@@ -362,18 +415,18 @@ private:
     return index / 64 < dense_bits_.size() && (dense_bits_[index / 64] >> (index % 64) & 1u) != 0;
   }
 
-  // A new element into an empty slot, its index listed in used. Room
-  // first: nothing can fail once the element is in place.
-  Element_info* add_(Element_info*& slot, std::vector<std::size_t>& used, std::size_t index,
-                     const Record& record, Key key, bool open) {
+  // A new element for an empty slot, its index listed in used; the
+  // caller stores it. Room first: nothing can fail once the element is
+  // in place.
+  Element_info* add_(std::vector<std::size_t>& used, std::size_t index, const Record& record,
+                     Key key, bool open) {
     if (used.size() == used.capacity())
       used.reserve(2 * used.size() + 64);
     if (open && heap_.size() == heap_.capacity())
       heap_.reserve(2 * heap_.size() + 64);
     void* memory = pool_.allocate();
     auto* element =
-        new (memory) Element_info{record, key, open ? static_cast<int>(heap_.size()) : -1};
-    slot = element;
+        new (memory) Element_info{key, open ? static_cast<int>(heap_.size()) : -1, record};
     used.push_back(index);
     if (open) {
       heap_.push_back(key, element);
@@ -538,8 +591,9 @@ private:
   std::vector<Element_info*> slots_;
   std::vector<std::size_t> used_;
   Dense_index dense_index_;
-  // By dense index; an entry is valid only while its bit is set.
-  std::vector<Element_info*> dense_;
+  // By dense index, the element's number in the pool; an entry is valid
+  // only while its bit is set.
+  std::vector<std::uint32_t> dense_;
   std::vector<std::size_t> dense_used_;
   // One bit per dense index, set while its slot holds an element.
   std::vector<std::uint64_t> dense_bits_;

@@ -75,16 +75,19 @@ public:
   struct Search_record;
   using Element = Queue_element<Search_record, double>;
 
+  // Ids in 32 bits, as the view counts its junctions and edges: an
+  // element of 48 bytes rather than 64 lets more of a search's states
+  // stay in the cache.
   struct Search_record {
     // Unscaled impedance from this side's stop to the end of the record.
     double cost = 0.0;
     // -1 when the record ends inside an edge or at a junction that may
     // not be passed.
-    std::int64_t at_junction_eid = View::null_eid;
+    std::int32_t at_junction_eid = View::null_eid;
     // -1 for a stop standing on a junction.
-    std::int64_t edge_eid = View::null_eid;
+    std::int32_t edge_eid = View::null_eid;
     // Where a turn still in progress began; -1 when none.
-    std::int64_t turn_anchor_eid = View::null_eid;
+    std::int32_t turn_anchor_eid = View::null_eid;
     std::int32_t hierarchy_level = INT_MAX;
     const Element* predecessor = nullptr;
 

@@ -217,7 +217,7 @@ TEST_F(Expansion_cache_test, every_form_of_list_gives_the_views_relaxations_fiel
         ++forms[{span.plain, span.compact}];
         view.query_traversable_adjacencies(from.at_junction_eid, from.edge_eid,
                                            from.turn_anchor_eid, forward, INT_MAX, adjacencies);
-        Shortest_path_search::Element origin{from, 0.0, -1};
+        Shortest_path_search::Element origin{0.0, -1, from};
         origin.record.cost = 0.0;
         std::size_t k = span.first;
         for (const View::Adjacency& adjacency : adjacencies) {

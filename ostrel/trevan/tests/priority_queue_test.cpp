@@ -383,4 +383,28 @@ TEST(Priority_queue, a_queue_cleared_and_filled_again_past_its_kept_blocks_keeps
   }
 }
 
+TEST(Priority_queue, records_with_slots_of_their_own_find_their_elements_across_chunks_and_clears) {
+  // The by-slot array holds numbers the pool turns back into elements:
+  // every record must find its own element in any chunk of any block,
+  // after a clear has the kept blocks cut again and new ones follow.
+  Mixed_queue queue(false);
+  const std::size_t per_chunk = queue.pool().slots_per_chunk();
+  for (const std::size_t count : {2 * (40 * per_chunk + 5), std::size_t{6}, 2 * (100 * per_chunk)}) {
+    queue.clear();
+    std::vector<Mixed_queue::Element_info*> pushed;
+    for (std::size_t i = 0; i < count; ++i)
+      pushed.push_back(queue.push(static_cast<int>(i), static_cast<double>(count - i)));
+    for (std::size_t i = 0; i < count; ++i) {
+      const int record = static_cast<int>(i);
+      ASSERT_EQ(queue.find(record), pushed[i]) << "record " << i << " of " << count;
+      ASSERT_EQ(pushed[i]->record, record);
+      // A lowering through the number reaches the same element.
+      ASSERT_EQ(queue.push(record, -static_cast<double>(i)), pushed[i]);
+    }
+    for (std::size_t i = count; i-- > 0;)
+      ASSERT_EQ(queue.pop(), pushed[i]);
+    EXPECT_EQ(queue.find(0), pushed[0]);
+  }
+}
+
 } // namespace
