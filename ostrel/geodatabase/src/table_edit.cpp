@@ -347,12 +347,14 @@ bool Table::begin_new_row_batch(int rows_per_statement)
       new_rows_.command.reset();
       new_rows_.command = make_insert_command_(sql);
       new_rows_.sql = sql;
+      new_rows_.places.clear();
     }
   } catch (const Common::Exception&) {
     // Inserts go one by one, and report whatever keeps SQLite from writing.
     new_rows_.command.reset();
     return false;
   }
+  new_rows_.places.resize(static_cast<std::size_t>(rows));
   new_rows_.rows = rows;
   return true;
 }
@@ -388,23 +390,35 @@ bool Table::hold_new_row_(const Row_values& values, bool raw)
   Database_command& command = *new_rows_.command;
   const int fields = static_cast<int>(definition_.get_fields_().size());
   const int offset = new_rows_.held * fields;
-  if (new_rows_.held == 0)
-    command.clear_bindings();
+  Kept_insert_& kept = new_rows_.places[static_cast<std::size_t>(new_rows_.held)];
+  const std::vector<unsigned char> null;
   // The row's place is taken by the next one: nothing of it may stay.
-  const auto clear_place = [&command, offset, fields]() {
-    const std::vector<unsigned char> null;
+  const auto clear_place = [&command, &kept, &null, offset, fields]() {
     for (int i = 1; i <= fields; ++i)
       command.bind(offset + i, null);
+    kept.bound.assign(static_cast<std::size_t>(fields), 0);
+    kept.stamped = false;
+    kept.command = &command;
   };
+  if (kept.command != &command || kept.bound.size() != static_cast<std::size_t>(fields))
+    clear_place();
+  // Known again only once this row's bindings are complete.
+  kept.command = nullptr;
+  kept.now.assign(static_cast<std::size_t>(fields), 0);
   Geometry::Envelope envelope;
   long long object_id = 0;
   bool oid_given = false;
   try {
-    bind_insert_(command, offset, values, raw, false, object_id, oid_given, envelope);
+    bind_insert_(command, offset, values, raw, false, object_id, oid_given, envelope, &kept);
   } catch (...) {
     clear_place();
     throw;
   }
+  for (int i = 0; i < fields; ++i)
+    if (kept.bound[static_cast<std::size_t>(i)] && !kept.now[static_cast<std::size_t>(i)])
+      command.bind(offset + i + 1, null);
+  kept.bound.swap(kept.now);
+  kept.command = &command;
   if (oid_given) {
     // A row with its own id goes in on its own, after the rows before it:
     // the ids SQLite gives them depend on it.

@@ -496,6 +496,10 @@ private:
     bool last_held = false;
     std::unique_ptr<Database_command> command;
     std::string sql;
+    // What each row's place still holds: rows take their places statement
+    // after statement, the stamps stay, and only what the last row of a
+    // place bound and this one does not is set to null.
+    std::vector<Kept_insert_> places;
     Geometry::Envelope envelope;
     // Ids of the rows stored so far, in the order of their inserts.
     std::vector<long long> ids;
