@@ -60,7 +60,7 @@ private:
 };
 
 // Rows of one statement while a call stores many.
-constexpr int rows_per_statement = 32;
+constexpr int rows_per_statement = 64;
 
 // How storing a call's rows ended: committed, or the row that threw.
 struct Stored_rows {

@@ -313,9 +313,9 @@ Added_rows add_wells(const std::string& file, int count, int refused, bool line,
 
 TEST_F(Local_edits, a_call_of_many_rows_stores_what_one_call_a_row_stores)
 {
-  // Many rows of a call go in many to a statement; SQLite refuses a row
-  // named so only when its statement runs, after the rows before it were
-  // bound.
+  // Many rows of a call go in many (64) to a statement; SQLite refuses a
+  // row named so only when its statement runs, after the rows before it
+  // were bound.
   geodatabase_.reset();
   {
     sqlite3* db = nullptr;
@@ -333,14 +333,14 @@ TEST_F(Local_edits, a_call_of_many_rows_stores_what_one_call_a_row_stores)
     int refused;
     bool line;
   } cases[] = {
-      {"whole statements and a part", 75, -1, false},
-      {"one whole statement", 32, -1, false},
-      {"refused in the first statement", 75, 5, false},
-      {"refused as its statement fills", 75, 31, false},
-      {"refused first in a statement", 75, 32, false},
-      {"refused in the last, partial statement", 75, 70, false},
-      {"refused last", 75, 74, false},
-      {"refused as it is bound", 75, 40, true},
+      {"whole statements and a part", 150, -1, false},
+      {"one whole statement", 64, -1, false},
+      {"refused in the first statement", 150, 5, false},
+      {"refused as its statement fills", 150, 63, false},
+      {"refused first in a statement", 150, 64, false},
+      {"refused in the last, partial statement", 150, 140, false},
+      {"refused last", 150, 149, false},
+      {"refused as it is bound", 150, 100, true},
   };
   const std::string many = file_ + ".many", single = file_ + ".single";
   for (const auto& c : cases) {
