@@ -75,11 +75,16 @@ void order_for_packing_(std::vector<Cell>& cells, std::size_t per_node)
 
 class Writer {
 public:
-  Writer(sqlite3* db, const wchar16* schema, const wchar16* name) : db_(db), schema_(schema), name_(name) {}
+  Writer(sqlite3* db, const wchar16* schema, const wchar16* name, std::size_t boxes)
+      : db_(db), schema_(schema), name_(name)
+  {
+    leaf_of_.reserve(boxes);
+  }
   ~Writer()
   {
     sqlite3_finalize(node_);
     sqlite3_finalize(rowid_);
+    sqlite3_finalize(rowids_);
     sqlite3_finalize(parent_);
   }
 
@@ -119,11 +124,45 @@ public:
     sqlite3_bind_int64(node_, 1, number);
     sqlite3_bind_blob(node_, 2, data.data(), node_size_, SQLITE_STATIC);
     int rc = step_(node_);
-    sqlite3_stmt* link = leaf ? rowid_ : parent_;
+    if (leaf) {
+      for (std::size_t i = 0; i < count; ++i)
+        leaf_of_.emplace_back(cells[i].id, number);
+      return rc;
+    }
     for (std::size_t i = 0; i < count && rc == SQLITE_OK; ++i) {
-      sqlite3_bind_int64(link, 1, cells[i].id);
-      sqlite3_bind_int64(link, 2, number);
-      rc = step_(link);
+      sqlite3_bind_int64(parent_, 1, cells[i].id);
+      sqlite3_bind_int64(parent_, 2, number);
+      rc = step_(parent_);
+    }
+    return rc;
+  }
+
+  // Writes the row-id table: the leaf of every box, in the order of the
+  // row ids, so that each row is appended to the table's last page and
+  // leaves it full, and many rows to a statement run, so that one row
+  // costs an insert and not a statement's start and end.
+  int finish()
+  {
+    std::sort(leaf_of_.begin(), leaf_of_.end());
+    std::size_t done = 0;
+    int rc = SQLITE_OK;
+    if (leaf_of_.size() >= rows_per_insert) {
+      std::string sql = "INSERT INTO \"%U\".\"%U_rowid\" (rowid, nodeno) VALUES (?, ?)";
+      for (std::size_t i = 1; i < rows_per_insert; ++i)
+        sql += ", (?, ?)";
+      rc = prepare_(sql.c_str(), &rowids_);
+      for (; rc == SQLITE_OK && leaf_of_.size() - done >= rows_per_insert; done += rows_per_insert) {
+        for (std::size_t i = 0; i < rows_per_insert; ++i) {
+          sqlite3_bind_int64(rowids_, static_cast<int>(2 * i + 1), leaf_of_[done + i].first);
+          sqlite3_bind_int64(rowids_, static_cast<int>(2 * i + 2), leaf_of_[done + i].second);
+        }
+        rc = step_(rowids_);
+      }
+    }
+    for (; rc == SQLITE_OK && done < leaf_of_.size(); ++done) {
+      sqlite3_bind_int64(rowid_, 1, leaf_of_[done].first);
+      sqlite3_bind_int64(rowid_, 2, leaf_of_[done].second);
+      rc = step_(rowid_);
     }
     return rc;
   }
@@ -193,6 +232,12 @@ private:
   sqlite3_stmt* node_ = nullptr;
   sqlite3_stmt* rowid_ = nullptr;
   sqlite3_stmt* parent_ = nullptr;
+  // Rows of the row-id table a statement of many rows takes: few enough
+  // parameters for any SQLite build.
+  static constexpr std::size_t rows_per_insert = 128;
+  sqlite3_stmt* rowids_ = nullptr;
+  // (row id, leaf node) of every box written so far.
+  std::vector<std::pair<sqlite3_int64, sqlite3_int64>> leaf_of_;
 };
 
 std::uint32_t get_u32_(const unsigned char* p)
@@ -276,7 +321,7 @@ bool db_rtree_can_pack(sqlite3* db, const std::vector<rtree_entry>& entries)
 
 int db_rtree_pack(sqlite3* db, const wchar16* schema, const wchar16* name, std::vector<rtree_entry>& entries)
 {
-  Writer writer(db, schema, name);
+  Writer writer(db, schema, name, entries.size());
   int node_size = 0;
   int rc = writer.open(&node_size);
   if (rc != SQLITE_OK)
@@ -313,7 +358,8 @@ int db_rtree_pack(sqlite3* db, const wchar16* schema, const wchar16* name, std::
     cells.swap(parents);
     ++depth;
   }
-  return writer.node(1, cells.data(), cells.size(), depth, depth == 0);
+  rc = writer.node(1, cells.data(), cells.size(), depth, depth == 0);
+  return rc == SQLITE_OK ? writer.finish() : rc;
 }
 
 }  // namespace Gavlin_spatial_sql

@@ -146,6 +146,32 @@ row_set_command(Database& db, const std::function<std::string(const std::string&
   return command;
 }
 
+// The insert of up to rows new rows into the table itself: row r's value
+// of field i is parameter r * fields + i + 1, and the parameter after the
+// last row's says how many rows the statement takes. SQLite gives the rows
+// their ids in their order; the ids come back as rows.
+std::string new_rows_sql(const Table_definition& definition, int rows)
+{
+  const std::vector<Field_definition>& fields = definition.get_fields_();
+  std::string sql = "insert into " + quote_name(unquote_name(definition.get_name())) + " (";
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    sql += (i == 0 ? "" : ",") + quote_name(unquote_name(fields[i].get_name()));
+  sql += ") select ";
+  // The VALUES rows name their columns column1 (the row), column2, ...
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    sql += (i == 0 ? "column" : ",column") + std::to_string(i + 2);
+  sql += " from (values ";
+  int parameter = 0;
+  for (int row = 0; row < rows; ++row) {
+    sql += (row == 0 ? "(" : ",(") + std::to_string(row + 1);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      sql += ",?" + std::to_string(++parameter);
+    sql += ")";
+  }
+  return sql + ") where column1 <= ?" + std::to_string(parameter + 1) + " returning " +
+         quote_name(unquote_name(definition.get_field_name(Value_type::OID)));
+}
+
 } // namespace
 
 std::string Table::write_target_()
@@ -302,6 +328,144 @@ std::unique_ptr<Database_command> Table::make_insert_command_(const std::string&
       insert_positions_.global_id = position;
   }
   return command;
+}
+
+bool Table::begin_new_row_batch(int rows_per_statement)
+{
+  abandon_new_row_batch();
+  const int fields = static_cast<int>(definition_.get_fields_().size());
+  if (definition_.get_change_tracked() || fields == 0 || db_->get_database_type() != 1 ||
+      !db_->in_transaction() || definition_.get_field_name(Value_type::OID).empty())
+    return false;
+  // SQLite counts at most 999 parameters in older builds.
+  const int rows = std::min(rows_per_statement, (999 - 1) / fields);
+  if (rows < 2)
+    return false;
+  try {
+    const std::string sql = new_rows_sql(definition_, rows);
+    if (!new_rows_.command || new_rows_.sql != sql) {
+      new_rows_.command.reset();
+      new_rows_.command = make_insert_command_(sql);
+      new_rows_.sql = sql;
+      new_rows_.places.clear();
+    }
+  } catch (const Common::Exception&) {
+    // Inserts go one by one, and report whatever keeps SQLite from writing.
+    new_rows_.command.reset();
+    return false;
+  }
+  new_rows_.places.resize(static_cast<std::size_t>(rows));
+  new_rows_.rows = rows;
+  return true;
+}
+
+std::vector<long long> Table::end_new_row_batch()
+{
+  struct Off {
+    Table& table;
+    ~Off() { table.abandon_new_row_batch(); }
+  } off{*this};
+  store_new_rows_();
+  return take_new_row_ids();
+}
+
+void Table::abandon_new_row_batch()
+{
+  new_rows_.rows = 0;
+  new_rows_.held = 0;
+  new_rows_.last_held = false;
+  new_rows_.envelope.set_empty();
+  new_rows_.ids.clear();
+}
+
+std::vector<long long> Table::take_new_row_ids()
+{
+  std::vector<long long> ids;
+  ids.swap(new_rows_.ids);
+  return ids;
+}
+
+bool Table::hold_new_row_(const Row_values& values, bool raw)
+{
+  Database_command& command = *new_rows_.command;
+  const int fields = static_cast<int>(definition_.get_fields_().size());
+  const int offset = new_rows_.held * fields;
+  Kept_insert_& kept = new_rows_.places[static_cast<std::size_t>(new_rows_.held)];
+  const std::vector<unsigned char> null;
+  // The row's place is taken by the next one: nothing of it may stay.
+  const auto clear_place = [&command, &kept, &null, offset, fields]() {
+    for (int i = 1; i <= fields; ++i)
+      command.bind(offset + i, null);
+    kept.bound.assign(static_cast<std::size_t>(fields), 0);
+    kept.stamped = false;
+    kept.command = &command;
+  };
+  if (kept.command != &command || kept.bound.size() != static_cast<std::size_t>(fields))
+    clear_place();
+  // Known again only once this row's bindings are complete.
+  kept.command = nullptr;
+  kept.now.assign(static_cast<std::size_t>(fields), 0);
+  Geometry::Envelope envelope;
+  long long object_id = 0;
+  bool oid_given = false;
+  try {
+    bind_insert_(command, offset, values, raw, false, object_id, oid_given, envelope, &kept);
+  } catch (...) {
+    clear_place();
+    throw;
+  }
+  for (int i = 0; i < fields; ++i)
+    if (kept.bound[static_cast<std::size_t>(i)] && !kept.now[static_cast<std::size_t>(i)])
+      command.bind(offset + i + 1, null);
+  kept.bound.swap(kept.now);
+  kept.command = &command;
+  if (oid_given) {
+    // A row with its own id goes in on its own, after the rows before it:
+    // the ids SQLite gives them depend on it.
+    clear_place();
+    store_new_rows_();
+    return false;
+  }
+  ++new_rows_.held;
+  if (!envelope.is_empty())
+    new_rows_.envelope.merge(envelope);
+  if (new_rows_.held == new_rows_.rows)
+    store_new_rows_();
+  return true;
+}
+
+void Table::store_new_rows_()
+{
+  const int held = new_rows_.held;
+  if (held == 0)
+    return;
+  new_rows_.held = 0;
+  const Geometry::Envelope envelope = new_rows_.envelope;
+  new_rows_.envelope.set_empty();
+  Database_command& command = *new_rows_.command;
+  const int fields = static_cast<int>(definition_.get_fields_().size());
+  command.bind(new_rows_.rows * fields + 1, static_cast<long long>(held));
+  std::vector<long long> ids;
+  ids.reserve(static_cast<std::size_t>(held));
+  try {
+    while (command.next())
+      ids.push_back(command.get_as_int64(0));
+  } catch (...) {
+    command.reset();
+    throw;
+  }
+  command.reset();
+  // Each new row's id is above every id before it, so the ids in order are
+  // the rows' in order; a gap would mean rows of the table came in between.
+  std::sort(ids.begin(), ids.end());
+  if (static_cast<int>(ids.size()) != held || ids.back() - ids.front() != held - 1)
+    throw Common::Internal_error_exception("new rows took unexpected ids", component);
+  new_rows_.ids.insert(new_rows_.ids.end(), ids.begin(), ids.end());
+  if (in_index_batch_)
+    batch_highest_id_ = std::max(batch_highest_id_, std::llabs(ids.back()));
+  else
+    raise_generator_(std::llabs(ids.back()));
+  grow_extent_(envelope);
 }
 
 bool Table::begin_direct_versions(int rows_per_statement)
@@ -618,6 +782,12 @@ long long Table::insert_(const Row_values& values, bool raw, bool waited)
   read_service_definition_();
   const bool tracked = definition_.get_change_tracked();
   const bool direct = direct_versions_ && tracked;
+
+  new_rows_.last_held = false;
+  if (new_rows_.rows > 0 && !tracked && hold_new_row_(values, raw)) {
+    new_rows_.last_held = true;
+    return 0;
+  }
 
   long long object_id = 0;
   if (direct && holding_ && many_insert_rows_ > 1) {

@@ -59,6 +59,9 @@ private:
   bool open_;
 };
 
+// Rows of one statement while a call stores many.
+constexpr int rows_per_statement = 64;
+
 // How storing a call's rows ended: committed, or the row that threw.
 struct Stored_rows {
   bool committed = false;
@@ -88,6 +91,21 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
     // of growing the index row by row. Boxes of rows rolled back are
     // dropped then.
     Index_batch batch(*table);
+    // An unguarded call of many rows stores them many to a statement: a
+    // row's statement start, journal and end are shared by many rows. Any
+    // throw ends this attempt, so rows held then are rolled back with it.
+    const bool many = !guarded && end >= rows_per_statement && source.begin_new_rows_(rows_per_statement);
+    struct New_rows {
+      Feature_table_impl::Data_source& source;
+      bool on;
+      ~New_rows()
+      {
+        if (on)
+          source.abandon_new_rows_();
+      }
+    } new_rows{source, many};
+    // The features whose rows wait for their ids, in order.
+    std::vector<int> held_rows;
     // The attribute name of each field, made once for all the rows, as a
     // feature's attributes spell their names.
     std::vector<std::string> names;
@@ -178,7 +196,12 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
         continue;
       if (!guarded) {
         try {
-          stored.emplace_back(i, source.insert_row_(values, false));
+          bool held = false;
+          const long long id = source.insert_row_(values, false, &held);
+          if (held)
+            held_rows.push_back(i);
+          else
+            stored.emplace_back(i, id);
         } catch (...) {
           result.thrown = i;
           return result;
@@ -197,6 +220,23 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
         // adding as a refused value does.
         break;
       }
+    }
+    if (many) {
+      new_rows.on = false;
+      std::vector<long long> ids;
+      try {
+        ids = source.end_new_rows_();
+      } catch (...) {
+        ids.clear();
+      }
+      // The statement of the last held rows was refused: the row it failed
+      // on is one of them, so the retry goes over every row.
+      if (ids.size() != held_rows.size()) {
+        result.thrown = end;
+        return result;
+      }
+      for (std::size_t k = 0; k < ids.size(); ++k)
+        stored.emplace_back(held_rows[k], ids[k]);
     }
     batch.end();
     // The attempt rolled back before this one widened the table's extent

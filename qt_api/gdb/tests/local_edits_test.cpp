@@ -13,6 +13,11 @@
 #include "qt_api/geometry/polyline.h"
 #include "qt_api/query.h"
 
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <memory>
 
 using namespace Gavlin;
@@ -228,6 +233,141 @@ TEST_F(Local_edits, rows_kept_after_a_refused_one_widen_the_stored_extent)
   ASSERT_NE(table, nullptr);
   EXPECT_GE(table->extent().xMax(), 170);
   EXPECT_GE(table->extent().yMax(), 80);
+}
+
+// What one call of many features leaves in the file and tells the layers,
+// beside the same features added one call each, up to the first refused.
+struct Added_rows {
+  QList<qint64> ids;
+  QStringList stored;  // each stored row's values and GlobalID's form
+  int count = 0;
+  QList<qint64> near_first, near_last;
+  double extent[4] = {};
+  std::vector<Change_recorder::Changes> notifications;
+};
+
+// The refused row is named so (SQLite refuses it as its statement runs) or,
+// with line, a line in the point table (refused as it is bound).
+Added_rows add_wells(const std::string& file, int count, int refused, bool line, bool one_call)
+{
+  Added_rows out;
+  Geodatabase geodatabase(QString::fromStdString(file));
+  GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerId(0);
+  if (table == nullptr)
+    return out;
+  auto recorder = std::make_shared<Change_recorder>();
+  const auto source = geodatabase.getImpl()->feature_cache->get_feature_sources().at(0);
+  source->add_data_changed_callback(recorder);
+  QList<Feature*> features;
+  for (int i = 0; i < count; ++i) {
+    const QString name = i == refused && !line ? QStringLiteral("refused") : QStringLiteral("w%1").arg(i);
+    QVariantMap attributes{{"Name", name}, {"Kind", i % 3}, {"Depth", i * 1.5}};
+    // Rows that leave fields out now and then.
+    if (i % 7 == 3)
+      attributes.remove("Depth");
+    features.append(new GeodatabaseFeature(attributes, table, Point(-60 - i * 0.5, -30 - i * 0.25, SpatialReference(4326))));
+    if (i == refused && line)
+      features.back()->setGeometry(Polyline({{QPointF(-50, -20), QPointF(-50.5, -20.5)}}, SpatialReference(4326)));
+  }
+  if (one_call) {
+    out.ids = table->addFeatures(features);
+  } else {
+    bool stopped = false;
+    for (Feature* feature : features) {
+      out.ids.append(stopped ? -1 : table->addFeature(feature));
+      stopped = stopped || out.ids.back() < 0;
+    }
+  }
+  for (int i = 0; i < count; ++i)
+    if (out.ids.value(i, -1) < 0)
+      delete features.at(i);
+  source->remove_data_changed_callback(recorder);
+  out.notifications = recorder->notifications;
+  const QRegularExpression braced(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"),
+                                  QRegularExpression::CaseInsensitiveOption);
+  for (const qint64 id : out.ids) {
+    if (id < 0)
+      continue;
+    std::unique_ptr<Feature> stored(table->feature(id));
+    if (!stored) {
+      out.stored.append(QStringLiteral("missing"));
+      continue;
+    }
+    const Point at(stored->geometry());
+    out.stored.append(QStringList{stored->attributeValue("Name").toString(), stored->attributeValue("Kind").toString(),
+                                  stored->attributeValue("Depth").toString(), QString::number(at.x()),
+                                  QString::number(at.y()),
+                                  braced.match(stored->attributeValue("GlobalID").toString()).hasMatch() ? "guid" : "no guid"}
+                          .join(','));
+  }
+  out.count = static_cast<int>(table->numberOfFeatures());
+  out.near_first = ids_near(*table, -60, -30);
+  out.near_last = ids_near(*table, -60 - (count - 1) * 0.5, -30 - (count - 1) * 0.25);
+  const Envelope extent = table->extent();
+  out.extent[0] = extent.xMin();
+  out.extent[1] = extent.yMin();
+  out.extent[2] = extent.xMax();
+  out.extent[3] = extent.yMax();
+  return out;
+}
+
+TEST_F(Local_edits, a_call_of_many_rows_stores_what_one_call_a_row_stores)
+{
+  // Many rows of a call go in many (64) to a statement; SQLite refuses a
+  // row named so only when its statement runs, after the rows before it
+  // were bound.
+  geodatabase_.reset();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse_named BEFORE INSERT ON Wells WHEN NEW.Name = 'refused' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const struct {
+    const char* what;
+    int count;
+    int refused;
+    bool line;
+  } cases[] = {
+      {"whole statements and a part", 150, -1, false},
+      {"one whole statement", 64, -1, false},
+      {"refused in the first statement", 150, 5, false},
+      {"refused as its statement fills", 150, 63, false},
+      {"refused first in a statement", 150, 64, false},
+      {"refused in the last, partial statement", 150, 140, false},
+      {"refused last", 150, 149, false},
+      {"refused as it is bound", 150, 100, true},
+  };
+  const std::string many = file_ + ".many", single = file_ + ".single";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::copy_file(file_, many, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(file_, single, std::filesystem::copy_options::overwrite_existing);
+    const Added_rows got = add_wells(many, c.count, c.refused, c.line, true);
+    const Added_rows want = add_wells(single, c.count, c.refused, c.line, false);
+    const int stored = c.refused < 0 ? c.count : c.refused;
+    ASSERT_EQ(got.ids.size(), c.count);
+    EXPECT_EQ(got.ids, want.ids);
+    EXPECT_EQ(got.ids.count(-1), c.count - stored);
+    EXPECT_EQ(got.stored, want.stored);
+    EXPECT_EQ(got.count, 8 + stored);
+    EXPECT_EQ(got.count, want.count);
+    EXPECT_EQ(got.near_first, want.near_first);
+    EXPECT_EQ(got.near_last, want.near_last);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(got.extent[k], want.extent[k]) << k;
+    // The layers hear of the call once, of its rows in their order.
+    ASSERT_EQ(got.notifications.size(), 1u);
+    using Change_type = Wexo_ostrel::Map_renderer::Feature_cache::Data_source::Change_type;
+    Change_recorder::Changes expected;
+    for (int i = 0; i < stored; ++i)
+      expected.emplace_back(got.ids.at(i), Change_type::inserted);
+    EXPECT_EQ(got.notifications.front(), expected);
+  }
 }
 
 TEST_F(Local_edits, updates_write_values_but_never_the_rows_identity)

@@ -270,6 +270,26 @@ public:
   // commit, and a raise per row cost a statement each). A failure leaves
   // the index short of boxes, so the transaction must be rolled back then.
   void end_spatial_index_batch();
+  // From begin to end, within the caller's transaction, a table that is
+  // not tracked takes the rows inserted without an object id into one
+  // statement of many rows, stored once it is full: one statement's start,
+  // journal and end for many rows, where each row paid them. Each row is
+  // checked and bound as it comes; its insert returns 0, and the ids of
+  // those rows come back from end_new_row_batch() in the order of their
+  // inserts, the ids SQLite gives rows inserted one by one. For callers
+  // that roll the transaction back on any throw only: a statement SQLite
+  // refuses stores none of its rows, and rows still held when an insert or
+  // the end throws are never stored. False, and inserts go on as before,
+  // for a tracked table, a GeoPackage, outside a transaction, or with
+  // fewer than two rows a statement.
+  bool begin_new_row_batch(int rows_per_statement);
+  std::vector<long long> end_new_row_batch();
+  // Ends the mode without storing the rows held.
+  void abandon_new_row_batch();
+  // Whether the last insert was held for the statement of many rows, and
+  // the ids of the held rows stored since the last call, in order.
+  bool last_insert_held() const { return new_rows_.last_held; }
+  std::vector<long long> take_new_row_ids();
   // From begin to end, inserts into a tracked table store their versions in
   // the table itself with the very statement the edit view's insert trigger
   // runs, sparing SQLite the trigger program for every row; the rows, their
@@ -469,6 +489,24 @@ private:
     Common::Date_time time;
   };
   Kept_insert_ kept_insert_;
+  // The statement of many new rows and what it holds; rows 0: off.
+  struct New_row_batch_ {
+    int rows = 0;
+    int held = 0;
+    bool last_held = false;
+    std::unique_ptr<Database_command> command;
+    std::string sql;
+    // What each row's place still holds: rows take their places statement
+    // after statement, the stamps stay, and only what the last row of a
+    // place bound and this one does not is set to null.
+    std::vector<Kept_insert_> places;
+    Geometry::Envelope envelope;
+    // Ids of the rows stored so far, in the order of their inserts.
+    std::vector<long long> ids;
+  };
+  New_row_batch_ new_rows_;
+  bool hold_new_row_(const Row_values& values, bool raw);
+  void store_new_rows_();
   // The last update's statement and the fields it writes.
   std::unique_ptr<Database_command> update_command_;
   std::vector<std::string> update_fields_;

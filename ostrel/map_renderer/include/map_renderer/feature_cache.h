@@ -269,7 +269,17 @@ public:
 
   // --- Edits under the service's capabilities.
   static std::int32_t parse_service_capabilities_(const std::string& text);
-  long long insert_row_(const Geodatabase::Row_values& row, bool import);
+  // With held, whether the row waits for the statement of many rows (see
+  // begin_new_rows_); its id is 0 then.
+  long long insert_row_(const Geodatabase::Row_values& row, bool import, bool* held = nullptr);
+  // A call that inserts many rows within its transaction and rolls it back
+  // on any throw: the table stores them many to a statement
+  // (Geodatabase::Table::begin_new_row_batch). end_new_rows_ stores the rows
+  // still held and gives the ids of the held rows in the order of their
+  // inserts; they are told of, in that order, once their ids are known.
+  bool begin_new_rows_(int rows_per_statement);
+  std::vector<long long> end_new_rows_();
+  void abandon_new_rows_();
   void update_row(long long object_id, const Geodatabase::Row_values& row);
   // force: an import's replacement, allowed without the delete capability.
   void delete_rows_(const std::vector<long long>& object_ids, bool force);
@@ -363,6 +373,11 @@ private:
   std::mutex row_count_mutex_;
   long long row_count_ = -1;
   bool has_advanced_drawing_info_ = false;
+  // While rows are held for the statement of many: the area of those not
+  // yet told of.
+  bool new_rows_ = false;
+  Geometry::Envelope new_rows_envelope_;
+  void dispatch_new_rows_(std::vector<long long> ids);
 };
 
 // A data source whose table has a geometry field.

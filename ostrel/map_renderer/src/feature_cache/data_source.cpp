@@ -464,8 +464,10 @@ void Feature_cache::Data_source::check_replica_extent_(const Geometry::Geometry&
     throw gdb::Geometry_outside_replica_extent(message, component_map_renderer);
 }
 
-long long Feature_cache::Data_source::insert_row_(const gdb::Row_values& row, bool import)
+long long Feature_cache::Data_source::insert_row_(const gdb::Row_values& row, bool import, bool* held)
 {
+  if (held)
+    *held = false;
   const auto connection = lock_connection();
   if (!import && (capabilities_ & capability_create) == 0)
     throw gdb::Access_control_denied("The service does not have \"create\" capability.",
@@ -482,8 +484,65 @@ long long Feature_cache::Data_source::insert_row_(const gdb::Row_values& row, bo
     }
   }
   const long long object_id = table_->insert(row, import);
+  if (new_rows_) {
+    if (table_->last_insert_held()) {
+      if (!envelope.is_empty())
+        new_rows_envelope_.merge(envelope);
+      if (held)
+        *held = true;
+      return 0;
+    }
+    // The held rows before this one were stored first: they are told of
+    // first.
+    dispatch_new_rows_(table_->take_new_row_ids());
+  }
   dispatch_data_changed_({{object_id, Change_type::inserted}}, envelope, false);
   return object_id;
+}
+
+bool Feature_cache::Data_source::begin_new_rows_(int rows_per_statement)
+{
+  const auto connection = lock_connection();
+  abandon_new_rows_();
+  new_rows_ = table_ && table_->begin_new_row_batch(rows_per_statement);
+  return new_rows_;
+}
+
+std::vector<long long> Feature_cache::Data_source::end_new_rows_()
+{
+  const auto connection = lock_connection();
+  if (!new_rows_)
+    return {};
+  struct Off {
+    Data_source& source;
+    ~Off() { source.abandon_new_rows_(); }
+  } off{*this};
+  // A throw tells of nothing: the caller rolls the rows back.
+  std::vector<long long> ids = table_->end_new_row_batch();
+  dispatch_new_rows_(ids);
+  return ids;
+}
+
+void Feature_cache::Data_source::abandon_new_rows_()
+{
+  const auto connection = lock_connection();
+  if (new_rows_ && table_)
+    table_->abandon_new_row_batch();
+  new_rows_ = false;
+  new_rows_envelope_.set_empty();
+}
+
+void Feature_cache::Data_source::dispatch_new_rows_(std::vector<long long> ids)
+{
+  if (ids.empty())
+    return;
+  Changes changes;
+  changes.reserve(ids.size());
+  for (const long long id : ids)
+    changes.emplace_back(id, Change_type::inserted);
+  const Geometry::Envelope envelope = new_rows_envelope_;
+  new_rows_envelope_.set_empty();
+  dispatch_data_changed_(changes, envelope, false);
 }
 
 void Feature_cache::Data_source::update_row(long long object_id, const gdb::Row_values& row)
