@@ -376,6 +376,78 @@ TEST_F(Local_features, a_features_query_walks_each_selected_row_once_in_id_order
   }
 }
 
+// The ids of the rows another connection steps for the condition.
+QList<qint64> stepped_ids(sqlite3* db, const std::string& where)
+{
+  QList<qint64> ids;
+  const std::string sql = "SELECT OBJECTID FROM Wells" + (where.empty() ? std::string() : " WHERE " + where);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    ids.append(sqlite3_column_int64(statement, 0));
+  sqlite3_finalize(statement);
+  return ids;
+}
+
+QList<qint64> walked_ids(GeodatabaseFeatureTable& table, const Query& query)
+{
+  QList<qint64> walked;
+  std::unique_ptr<FeatureResult> result = features_of(table, query);
+  if (!result)
+    return {-2};
+  auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+  while (iterator->hasNext()) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    walked.append(feature ? feature->uniqueId() : -2);
+  }
+  return walked;
+}
+
+// A query of every row may take its ids as one run when they have no gap:
+// it must still walk the rows there are, in rising order, once a gap
+// opens, the first or last row goes or rows come after the last; and the
+// id query keeps the order the table hands its ids out in.
+TEST_F(Local_features, every_row_walks_the_rows_the_table_holds_after_each_change)
+{
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  const char* changes[] = {
+      "",
+      "DELETE FROM Wells WHERE OBJECTID = 4",
+      "INSERT INTO Wells (OBJECTID, GlobalID) VALUES (4, '{01111111-2222-4333-8444-555555555599}')",
+      "DELETE FROM Wells WHERE OBJECTID = 1",
+      "DELETE FROM Wells WHERE OBJECTID = (SELECT max(OBJECTID) FROM Wells)",
+      "INSERT INTO Wells (OBJECTID, GlobalID) VALUES (20, '{11111111-2222-4333-8444-555555555598}')",
+      "DELETE FROM Wells",
+  };
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, change, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    for (const std::string where : {"", "1 = 1", " 1=1 ", "Kind = 1 OR 1 = 1", "Kind = 1"}) {
+      SCOPED_TRACE(where);
+      const QList<qint64> stepped = stepped_ids(db, where);
+      QList<qint64> rising = stepped;
+      std::sort(rising.begin(), rising.end());
+      Query query;
+      query.setWhere(QString::fromStdString(where));
+      query.setOutFields({"*"});
+      EXPECT_EQ(table_->queryIdsAndWait(query), stepped);
+      EXPECT_EQ(walked_ids(*table_, query), rising);
+      query.setOrderByFields({{"Name", OrderByFields::Descending}});
+      EXPECT_EQ(walked_ids(*table_, query), rising);
+    }
+    // A limit takes the first rows the table hands out.
+    Query limited;
+    limited.setWhere("1 = 1");
+    limited.setMaxFeatures(2);
+    QList<qint64> first_two = stepped_ids(db, "1 = 1").mid(0, 2);
+    std::sort(first_two.begin(), first_two.end());
+    EXPECT_EQ(walked_ids(*table_, limited), first_two);
+  }
+}
+
 // A block's rows are read to their end before next() returns: between
 // calls no statement holds the file, so another connection can change the
 // schema and commit, at the start, inside and at the end of a block. The
