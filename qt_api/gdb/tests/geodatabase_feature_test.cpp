@@ -200,7 +200,13 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
         "update Wells set GlobalID = '{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeee03}' where OBJECTID = 3;"
         "update Wells set GlobalID = 'AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05' where OBJECTID = 5;"
         "update Wells set Name = '', Kind = 0, Depth = 0 where OBJECTID = 3;"
-        "update Wells set Name = NULL, Kind = NULL where OBJECTID = 4;";
+        "update Wells set Name = NULL, Kind = NULL where OBJECTID = 4;"
+        // Storage other than the column's kind, which SQLite converts when
+        // read: a fraction and a wide number in integer columns, text in
+        // number columns, a number and bytes in a text column, a date.
+        "update Wells set Kind = 2.7, Status = 4294967297, Depth = 'deep', Name = 42,"
+        " Drilled = 2458850.5, Editor = 'Wexo_Anonymous', Creator = 'wexo_anonymous' where OBJECTID = 6;"
+        "update Wells set Kind = 'many', Name = CAST('AB' AS BLOB) where OBJECTID = 8;";
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
     const std::string message = error ? error : "";
@@ -229,9 +235,16 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
       {3, "Depth", 0.0},
       {4, "Name", QVariant()},
       {4, "Kind", QVariant()},
+      {6, "Kind", 2},
+      {6, "Status", 1},
+      {6, "Depth", 0.0},
+      {6, "Name", QString("42")},
+      {6, "Drilled", QVariant(qlonglong(1577923200000))},
+      {8, "Kind", 0},
+      {8, "Name", QString("AB")},
   };
   // Read alone and as part of a list: the two roads build features alike.
-  GeodatabaseFeatureTableIterator listed(table_, {1, 2, 3, 4, 5, 7});
+  GeodatabaseFeatureTableIterator listed(table_, {1, 2, 3, 4, 5, 6, 7, 8});
   QHash<qint64, std::shared_ptr<Feature>> by_list;
   while (listed.hasNext()) {
     std::shared_ptr<Feature> feature(listed.next());
@@ -252,6 +265,13 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
         EXPECT_EQ(got, c.expected);
       }
     }
+  }
+  // Every other value too, the editor columns among them.
+  for (auto at = by_list.cbegin(); at != by_list.cend(); ++at) {
+    SCOPED_TRACE(at.key());
+    std::unique_ptr<Feature> alone(table_->feature(at.key()));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(at.value()->attributes(), alone->attributes());
   }
 }
 
