@@ -176,9 +176,11 @@ bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_
     return false;
   const std::string name = gdb::requoted_name(definition.get_name());
   const std::string oid = gdb::quote_name(oid_field);
-  // One statement: the three come from one snapshot of the table.
+  // One statement: the three come from one snapshot of the table. The rows
+  // are counted on the table's own pages, not an index's: those are the
+  // pages the rows are read from next, and the cache then holds no others.
   gdb::Cursor cursor = table->get_database_()->query(
-      "SELECT (SELECT count(*) FROM " + name + ") AS run_count, (SELECT min(" + oid + ") FROM " + name +
+      "SELECT (SELECT count(*) FROM " + name + " NOT INDEXED) AS run_count, (SELECT min(" + oid + ") FROM " + name +
       ") AS run_first, (SELECT max(" + oid + ") FROM " + name + ") AS run_last");
   if (!cursor.next())
     return false;

@@ -149,10 +149,12 @@ bool read_stored_value(int core_type, const gdb::Stored_value& stored, Read_valu
   case 14:
   case 4:
   case 10: {
-    if (stored.kind != gdb::Stored_value::text || !is_ascii(stored.text_data, stored.text_size))
+    if (stored.kind != gdb::Stored_value::text)
       return false;
-    // GUID text in another spelling goes through the GUID.
-    if ((core_type == 4 || core_type == 10) && !gdb::is_braced_guid_text(stored.text_data, stored.text_size))
+    // GUID text in another spelling goes through the GUID; braced GUID text
+    // is ASCII.
+    if (core_type == 4 || core_type == 10 ? !gdb::is_braced_guid_text(stored.text_data, stored.text_size)
+                                          : !is_ascii(stored.text_data, stored.text_size))
       return false;
     out.kind = Read_value::text;
     out.text_at = texts.size();
