@@ -157,8 +157,9 @@ bool is_always_true(const std::string& where)
 
 // A feature query walks its rows in rising id order, whatever order the
 // ids came in. Of every row of a table, when the ids run without a gap,
-// one statement tells them all: the row count, which SQLite keeps without
-// reading a row, and the first and last id, each found in the id's index.
+// one statement tells them all: the row count, which SQLite takes from the
+// table's pages without reading a row's values, and the first and last
+// id, each found in the id's index.
 // False, ids untouched, when that cannot be told so.
 bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_source& source,
                        QList<qint64>& ids)
@@ -172,7 +173,7 @@ bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_
   const gdb::Table_definition& definition = table->describe();
   const std::string& oid_field = definition.get_field_name(gdb::Value_type::OID);
   // A tracked table's rows are read through its edit view.
-  if (oid_field.empty() || definition.get_change_tracked())
+  if (oid_field.empty() || definition.get_change_tracked() || !table->get_database_())
     return false;
   const std::string name = gdb::requoted_name(definition.get_name());
   const std::string oid = gdb::quote_name(oid_field);
