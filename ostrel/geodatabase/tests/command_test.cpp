@@ -244,6 +244,17 @@ TEST(Command_dates, are_stored_by_the_kind_of_file)
     const Common::Date_time expected =
         c.with_time ? moment : Common::Date_time::from_string("2021-03-04");
     EXPECT_EQ(expected, read->get_as_time(0)) << c.kind;
+    // The stored value tells the same date where the file keeps dates as
+    // numbers; text is left to get_as_time.
+    read->hold_connection();
+    Stored_value stored_value;
+    read->read_stored(0, stored_value);
+    Common::Date_time told;
+    EXPECT_EQ(c.kind == 1, read->time_of_stored(stored_value, told)) << c.kind;
+    if (c.kind == 1) {
+      EXPECT_EQ(expected, told);
+    }
+    read->release_connection();
   }
 }
 
@@ -333,12 +344,15 @@ TEST_F(Command_test, stored_values_are_told_only_while_the_connection_is_held)
     SCOPED_TRACE(c.column);
     command->read_stored(c.column, stored);
     EXPECT_EQ(stored.kind, c.kind);
-    if (c.kind == Stored_value::integer)
+    if (c.kind == Stored_value::integer) {
       EXPECT_EQ(stored.integer_value, c.integer);
-    if (c.kind == Stored_value::real)
+    }
+    if (c.kind == Stored_value::real) {
       EXPECT_EQ(stored.real_value, c.real);
-    if (c.kind == Stored_value::text)
+    }
+    if (c.kind == Stored_value::text) {
       EXPECT_EQ(std::string(stored.text_data, stored.text_size), c.text);
+    }
   }
   command->release_connection();
   command->read_stored(0, stored);

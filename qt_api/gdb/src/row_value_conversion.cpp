@@ -207,9 +207,12 @@ void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value
     return;
   out.kind = Read_value::null;
   if (core_type == 7 && stored.kind != gdb::Stored_value::other) {
-    // Stored and not NULL: read as a date below without another test.
-    out.int64_value =
-        static_cast<long long>(static_cast<Wexo_ostrel::Common::Date_time>(value).to_unix_milliseconds());
+    // Stored and not NULL: the date from the stored number, or read as a
+    // date without another test.
+    Wexo_ostrel::Common::Date_time time;
+    if (!value.time_of_stored(stored, time))
+      time = static_cast<Wexo_ostrel::Common::Date_time>(value);
+    out.int64_value = static_cast<long long>(time.to_unix_milliseconds());
     out.kind = Read_value::int64;
     return;
   }

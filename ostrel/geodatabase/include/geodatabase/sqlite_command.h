@@ -109,6 +109,7 @@ public:
   bool get_as_text_if_set(int column, std::string& out) override;
   bool append_text_if_set(int column, std::string& out) override;
   void read_stored(int column, Stored_value& out) override;
+  bool time_of_stored(const Stored_value& stored, Common::Date_time& out) const override;
   bool get_as_int32_if_set(int column, int& out) override;
   bool get_as_int64_if_set(int column, long long& out) override;
   bool get_as_float64_if_set(int column, double& out) override;
