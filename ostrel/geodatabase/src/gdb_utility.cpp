@@ -10,6 +10,7 @@
 #include <boost/uuid/string_generator.hpp>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <locale>
@@ -467,19 +468,34 @@ boost::uuids::uuid from_string(const char* text, std::size_t size)
   return boost::uuids::string_generator()(text, text + size);
 }
 
+namespace {
+
+// Upper-case hexadecimal digits, as uuid_to_text writes them.
+constexpr std::array<bool, 256> upper_hex_digits()
+{
+  std::array<bool, 256> digits{};
+  for (char c = '0'; c <= '9'; ++c)
+    digits[static_cast<unsigned char>(c)] = true;
+  for (char c = 'A'; c <= 'F'; ++c)
+    digits[static_cast<unsigned char>(c)] = true;
+  return digits;
+}
+
+} // namespace
+
+// Every GUID a block of rows reads goes through here: the hyphens are
+// tested at their places and the digits group by group, by a table.
 bool is_braced_guid_text(const char* text, std::size_t size)
 {
-  if (size != 38 || text[0] != '{' || text[37] != '}')
+  static constexpr std::array<bool, 256> digits = upper_hex_digits();
+  if (size != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' || text[19] != '-' ||
+      text[24] != '-')
     return false;
-  for (std::size_t i = 1; i < 37; ++i) {
-    const char c = text[i];
-    if (i == 9 || i == 14 || i == 19 || i == 24) {
-      if (c != '-')
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (const auto& group : {std::pair<int, int>{1, 9}, {10, 14}, {15, 19}, {20, 24}, {25, 37}})
+    for (int i = group.first; i < group.second; ++i)
+      if (!digits[bytes[i]])
         return false;
-    } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-      return false;
-    }
-  }
   return true;
 }
 

@@ -283,11 +283,50 @@ bool Sqlite_command::is_on_row() const
 void Sqlite_command::hold_connection()
 {
   sqlite3_mutex_enter(sqlite3_db_mutex(connection_->handle()));
+  ++held_;
 }
 
 void Sqlite_command::release_connection()
 {
+  --held_;
   sqlite3_mutex_leave(sqlite3_db_mutex(connection_->handle()));
+}
+
+// A column value SQLite hands out may be read without its call's lock only
+// while the connection's lock is held otherwise: its text may be made in
+// the connection's memory.
+void Sqlite_command::read_stored(int column, Stored_value& out)
+{
+  out.kind = Stored_value::other;
+  // The editor and creator columns read the anonymous user as empty.
+  if (held_ == 0 || state_ != State::executing || column == editor_field_index_ ||
+      column == creator_field_index_)
+    return;
+  sqlite3_value* value = sqlite3_column_value(statement_, column);
+  switch (sqlite3_value_type(value)) {
+  case SQLITE_NULL:
+    out.kind = Stored_value::null;
+    return;
+  case SQLITE_INTEGER:
+    out.kind = Stored_value::integer;
+    out.integer_value = sqlite3_value_int64(value);
+    return;
+  case SQLITE_FLOAT:
+    out.kind = Stored_value::real;
+    out.real_value = sqlite3_value_double(value);
+    return;
+  case SQLITE_TEXT: {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    if (text == nullptr)
+      return;
+    out.kind = Stored_value::text;
+    out.text_data = text;
+    out.text_size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+    return;
+  }
+  default:
+    return;
+  }
 }
 
 bool Sqlite_command::is_null(int column)
@@ -343,6 +382,20 @@ bool Sqlite_command::get_as_float64_if_set(int column, double& out)
 {
   out = sqlite3_column_double(statement_, column);
   return out != 0.0 || !is_null(column);
+}
+
+// Julian days are read as get_as_float64 reads the number.
+bool Sqlite_command::time_of_stored(const Stored_value& stored, Common::Date_time& out) const
+{
+  if (date_format_ != Date_format::julian_day)
+    return false;
+  if (stored.kind == Stored_value::real)
+    out = Common::Date_time::from_julian_date(stored.real_value);
+  else if (stored.kind == Stored_value::integer)
+    out = Common::Date_time::from_julian_date(static_cast<double>(stored.integer_value));
+  else
+    return false;
+  return true;
 }
 
 Common::Date_time Sqlite_command::get_as_time(int column)

@@ -197,10 +197,14 @@ Geometry::Envelope Sqlite_command::bind_map_geometry(int index,
 
 std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(int column)
 {
-  const int size = sqlite3_column_bytes(statement_, column);
+  // While the connection is held, the value is taken in one engine call
+  // (see read_stored).
+  sqlite3_value* value = held_ > 0 ? sqlite3_column_value(statement_, column) : nullptr;
+  const int size = value ? sqlite3_value_bytes(value) : sqlite3_column_bytes(statement_, column);
   if (size <= 0)
     return nullptr;
-  const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
+  const auto* data = static_cast<const unsigned char*>(value ? sqlite3_value_blob(value)
+                                                             : sqlite3_column_blob(statement_, column));
   // Read in place; the importers only read.
   char* bytes = const_cast<char*>(reinterpret_cast<const char*>(data));
   const auto shape_type = static_cast<Geometry::Geometry::Geometry_type>(shape_type_);

@@ -244,6 +244,17 @@ TEST(Command_dates, are_stored_by_the_kind_of_file)
     const Common::Date_time expected =
         c.with_time ? moment : Common::Date_time::from_string("2021-03-04");
     EXPECT_EQ(expected, read->get_as_time(0)) << c.kind;
+    // The stored value tells the same date where the file keeps dates as
+    // numbers; text is left to get_as_time.
+    read->hold_connection();
+    Stored_value stored_value;
+    read->read_stored(0, stored_value);
+    Common::Date_time told;
+    EXPECT_EQ(c.kind == 1, read->time_of_stored(stored_value, told)) << c.kind;
+    if (c.kind == 1) {
+      EXPECT_EQ(expected, told);
+    }
+    read->release_connection();
   }
 }
 
@@ -298,6 +309,54 @@ TEST_F(Command_test, the_anonymous_user_reads_as_no_user_in_the_editor_columns_o
     EXPECT_TRUE(command->get_as_text_if_set(column, into));
     EXPECT_EQ(command->get_as_text(column), into) << column;
   }
+}
+
+// A column as stored is told only while the connection is held, and never
+// for what the typed reads would rewrite (the editor columns) or convert
+// from bytes.
+TEST_F(Command_test, stored_values_are_told_only_while_the_connection_is_held)
+{
+  auto command = db_->create_database_command_();
+  command->set_sql("select 42, -2.5, 'abc', '', NULL, x'01', 'Wexo_Anonymous' as Editor, 9007199254740993");
+  command->set_editor_tracking_fields("editor", "creator");
+  command->prepare(Type::query, nullptr);
+  Stored_value stored;
+  command->read_stored(0, stored);
+  EXPECT_EQ(stored.kind, Stored_value::other) << "before the first row";
+  ASSERT_TRUE(command->next());
+  command->read_stored(0, stored);
+  EXPECT_EQ(stored.kind, Stored_value::other) << "without the connection held";
+  command->hold_connection();
+  struct Case {
+    int column;
+    Stored_value::Kind kind;
+    long long integer;
+    double real;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, Stored_value::integer, 42, 0, ""},   {1, Stored_value::real, 0, -2.5, ""},
+      {2, Stored_value::text, 0, 0, "abc"},    {3, Stored_value::text, 0, 0, ""},
+      {4, Stored_value::null, 0, 0, ""},       {5, Stored_value::other, 0, 0, ""},
+      {6, Stored_value::other, 0, 0, ""},      {7, Stored_value::integer, 9007199254740993LL, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    command->read_stored(c.column, stored);
+    EXPECT_EQ(stored.kind, c.kind);
+    if (c.kind == Stored_value::integer) {
+      EXPECT_EQ(stored.integer_value, c.integer);
+    }
+    if (c.kind == Stored_value::real) {
+      EXPECT_EQ(stored.real_value, c.real);
+    }
+    if (c.kind == Stored_value::text) {
+      EXPECT_EQ(std::string(stored.text_data, stored.text_size), c.text);
+    }
+  }
+  command->release_connection();
+  command->read_stored(0, stored);
+  EXPECT_EQ(stored.kind, Stored_value::other) << "after the hold";
 }
 
 TEST_F(Command_test, the_clock_error_of_a_trigger_is_typed_by_execute_only)

@@ -9,6 +9,7 @@
 #include <boost/uuid/uuid_io.hpp>
 
 #include <clocale>
+#include <cstring>
 
 #include <fstream>
 #include <map>
@@ -266,6 +267,33 @@ std::vector<Hex_fixture_row> hex_fixture()
 }
 
 } // namespace
+
+TEST(Sql_names, braced_guid_text_is_upper_case_hex_in_the_braced_hyphen_layout)
+{
+  const std::pair<const char*, bool> cases[] = {
+      {"{11111111-2222-4333-8444-555555555501}", true},
+      {"{0123ABCD-EF01-2345-6789-ABCDEF012345}", true},
+      {"{0123abcd-ef01-2345-6789-abcdef012345}", false},
+      {"0123ABCD-EF01-2345-6789-ABCDEF012345", false},
+      {"{0123ABCD-EF01-2345-6789-ABCDEF01234}", false},
+      {"{0123ABCD-EF01-2345-6789-ABCDEF0123456}", false},
+      {"{0123ABCD-EF01-2345-6789-ABCDEF012345)", false},
+      {"(0123ABCD-EF01-2345-6789-ABCDEF012345}", false},
+      {"{0123ABCDEEF01-2345-6789-ABCDEF012345}", false},
+      {"{0123ABCD-EF01E2345-6789-ABCDEF012345}", false},
+      {"{0123ABCD-EF01-2345E6789-ABCDEF012345}", false},
+      {"{0123ABCD-EF01-2345-6789EABCDEF012345}", false},
+      {"{0123ABCD-EF01-2345-6789-ABCDEF01234G}", false},
+      {"{G123ABCD-EF01-2345-6789-ABCDEF012345}", false},
+      {"{0123ABCD-EF0G-2345-6789-ABCDEF012345}", false},
+      {"{0123ABCD-EF01-G345-6789-ABCDEF012345}", false},
+      {"{0123ABCD-EF01-2345-678G-ABCDEF012345}", false},
+      {"{0123ABCD-EF01-2345-6789-ABCDEF0123" "\xC3\x9C" "}", false},
+      {"{0123ABCD-EF01-2345-6789-ABCDEF-12345}", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(is_braced_guid_text(c.first, std::strlen(c.first)), c.second) << c.first;
+}
 
 TEST(Sql_names, guid_and_byte_texts_match_pythons)
 {

@@ -435,7 +435,7 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
     } else {
       iterator = new GeodatabaseFeatureTableIterator(
           new Geodatabase_feature_table_iterator_impl(
-              public_table(), Geodatabase_feature_table_iterator_impl::Queried_ids{query_local_ids(query, *source)},
+              public_table(), Geodatabase_feature_table_iterator_impl::Queried_ids{query_local_feature_ids(query, *source)},
               chosen),
           nullptr);
     }

@@ -115,6 +115,9 @@ struct Local_query_filter {
 Local_query_filter query_to_filter(const Data_source& source, const Query& query);
 
 QList<qint64> query_local_ids(const Query& query, Data_source& source);
+// The ids a feature query walks: those of query_local_ids, or, when they
+// would be walked in rising order anyway, the same ids in that order.
+QList<qint64> query_local_feature_ids(const Query& query, Data_source& source);
 // A query that cannot be built or run gives a cursor without rows. The
 // caller holds the source's connection lock while it reads the cursor on
 // another thread.

@@ -4,6 +4,10 @@
 
 #include "feature_result_impl.h"
 
+#include "geodatabase/database.h"
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/table.h"
+
 #include "qt_api/out_statistics.h"
 
 #include <QStringList>
@@ -139,6 +143,63 @@ Local_query_filter query_to_filter(const Data_source& source, const Query& query
   return result;
 }
 
+namespace {
+
+// No condition, or one that holds for every row: "1=1", spaces aside.
+bool is_always_true(const std::string& where)
+{
+  std::string text;
+  for (const char c : where)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+      text += c;
+  return text.empty() || text == "1=1";
+}
+
+// A feature query walks its rows in rising id order, whatever order the
+// ids came in. Of every row of a table, when the ids run without a gap,
+// one statement tells them all: the row count, which SQLite takes from the
+// table's pages without reading a row's values, and the first and last
+// id, each found in the id's index.
+// False, ids untouched, when that cannot be told so.
+bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_source& source,
+                       QList<qint64>& ids)
+{
+  // A limit picks rows in the table's order; a search geometry is checked
+  // row by row beyond what SQL tells.
+  if (!is_always_true(parts.where_clause) || !query.geometry().isEmpty() || parts.limit != -1 ||
+      parts.distinct || !parts.group_by.empty() || !query.outStatistics().isEmpty())
+    return false;
+  const std::shared_ptr<gdb::Table>& table = source.get_table();
+  const gdb::Table_definition& definition = table->describe();
+  const std::string& oid_field = definition.get_field_name(gdb::Value_type::OID);
+  // A tracked table's rows are read through its edit view.
+  if (oid_field.empty() || definition.get_change_tracked() || !table->get_database_())
+    return false;
+  const std::string name = gdb::requoted_name(definition.get_name());
+  const std::string oid = gdb::quote_name(oid_field);
+  // One statement: the three come from one snapshot of the table. The rows
+  // are counted on the table's own pages, not an index's: those are the
+  // pages the rows are read from next, and the cache then holds no others.
+  gdb::Cursor cursor = table->get_database_()->query(
+      "SELECT (SELECT count(*) FROM " + name + " NOT INDEXED) AS run_count, (SELECT min(" + oid + ") FROM " + name +
+      ") AS run_first, (SELECT max(" + oid + ") FROM " + name + ") AS run_last");
+  if (!cursor.next())
+    return false;
+  const long long count = cursor["run_count"];
+  if (count == 0)
+    return false;
+  const long long first = cursor["run_first"];
+  const long long last = cursor["run_last"];
+  if (last - first + 1 != count)
+    return false;
+  ids.reserve(static_cast<int>(count));
+  for (long long id = first; id <= last; ++id)
+    ids.append(id);
+  return true;
+}
+
+}  // namespace
+
 QList<qint64> query_local_ids(const Query& query, Data_source& source)
 {
   QList<qint64> ids;
@@ -158,6 +219,20 @@ QList<qint64> query_local_ids(const Query& query, Data_source& source)
     return {};
   }
   return ids;
+}
+
+QList<qint64> query_local_feature_ids(const Query& query, Data_source& source)
+{
+  try {
+    const auto connection = source.lock_connection();
+    const Local_query_filter local = query_to_filter(source, query);
+    QList<qint64> ids;
+    if (every_id_of_a_run(query, local.parts, source, ids))
+      return ids;
+  } catch (...) {
+    // The ids are stepped as for any other query.
+  }
+  return query_local_ids(query, source);
 }
 
 gdb::Cursor query_local_cursor(const Query& query, Data_source& source)

@@ -131,9 +131,91 @@ bool is_ascii(const std::string& text) { return is_ascii(text.data(), text.size(
 
 }  // namespace
 
+namespace {
+
+// The stored value as read_row_value would read it through the typed
+// reads, when its storage is the column's own kind: false for anything
+// SQLite would convert, which the typed reads then read.
+bool read_stored_value(int core_type, const gdb::Stored_value& stored, Read_value& out, std::string& texts)
+{
+  if (stored.kind == gdb::Stored_value::other)
+    return false;
+  out.kind = Read_value::null;
+  if (stored.kind == gdb::Stored_value::null)
+    return true;
+  switch (core_type) {
+  case 0:
+  case 8:
+  case 14:
+  case 4:
+  case 10: {
+    if (stored.kind != gdb::Stored_value::text)
+      return false;
+    // GUID text in another spelling goes through the GUID; braced GUID text
+    // is ASCII.
+    if (core_type == 4 || core_type == 10 ? !gdb::is_braced_guid_text(stored.text_data, stored.text_size)
+                                          : !is_ascii(stored.text_data, stored.text_size))
+      return false;
+    out.kind = Read_value::text;
+    out.text_at = texts.size();
+    out.text_size = stored.text_size;
+    texts.append(stored.text_data, stored.text_size);
+    return true;
+  }
+  case 1:
+  case 2:
+    if (stored.kind != gdb::Stored_value::integer)
+      return false;
+    // As SQLite narrows it.
+    out.int32_value = static_cast<int>(stored.integer_value);
+    out.kind = Read_value::int32;
+    return true;
+  case 3:
+  case 9:
+    if (stored.kind != gdb::Stored_value::integer)
+      return false;
+    out.int64_value = stored.integer_value;
+    out.kind = Read_value::int64;
+    return true;
+  case 5:
+  case 6:
+    if (stored.kind == gdb::Stored_value::real)
+      out.float64_value = stored.real_value;
+    else if (stored.kind == gdb::Stored_value::integer)
+      out.float64_value = static_cast<double>(stored.integer_value);
+    else
+      return false;
+    out.kind = Read_value::float64;
+    return true;
+  case 7:
+    // A date's storage depends on the file: only a NULL one is told here.
+    return false;
+  default:
+    // Kinds without an attribute form read as null.
+    return true;
+  }
+}
+
+}  // namespace
+
 void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value& out, std::string& texts)
 {
+  // Mostly one engine call for the value and its NULL test together.
+  gdb::Stored_value stored;
+  value.read_stored(stored);
+  if (read_stored_value(core_type, stored, out, texts))
+    return;
   out.kind = Read_value::null;
+  if (core_type == 7 && stored.kind != gdb::Stored_value::other) {
+    // Stored and not NULL: the date from the stored number, or read as a
+    // date without another test.
+    Wexo_ostrel::Common::Date_time time;
+    if (!value.time_of_stored(stored, time))
+      time = static_cast<Wexo_ostrel::Common::Date_time>(value);
+    out.int64_value = static_cast<long long>(time.to_unix_milliseconds());
+    out.kind = Read_value::int64;
+    return;
+  }
   // Texts go straight onto the block's buffer, from where they started.
   const std::size_t at = texts.size();
   auto keep_text = [&out, &texts, at] {

@@ -200,7 +200,13 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
         "update Wells set GlobalID = '{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeee03}' where OBJECTID = 3;"
         "update Wells set GlobalID = 'AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05' where OBJECTID = 5;"
         "update Wells set Name = '', Kind = 0, Depth = 0 where OBJECTID = 3;"
-        "update Wells set Name = NULL, Kind = NULL where OBJECTID = 4;";
+        "update Wells set Name = NULL, Kind = NULL where OBJECTID = 4;"
+        // Storage other than the column's kind, which SQLite converts when
+        // read: a fraction and a wide number in integer columns, text in
+        // number columns, a number and bytes in a text column, a date.
+        "update Wells set Kind = 2.7, Status = 4294967297, Depth = 'deep', Name = 42,"
+        " Drilled = 2458850.5, Editor = 'Wexo_Anonymous', Creator = 'wexo_anonymous' where OBJECTID = 6;"
+        "update Wells set Kind = 'many', Name = CAST('AB' AS BLOB) where OBJECTID = 8;";
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
     const std::string message = error ? error : "";
@@ -229,9 +235,16 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
       {3, "Depth", 0.0},
       {4, "Name", QVariant()},
       {4, "Kind", QVariant()},
+      {6, "Kind", 2},
+      {6, "Status", 1},
+      {6, "Depth", 0.0},
+      {6, "Name", QString("42")},
+      {6, "Drilled", QVariant(qlonglong(1577923200000))},
+      {8, "Kind", 0},
+      {8, "Name", QString("AB")},
   };
   // Read alone and as part of a list: the two roads build features alike.
-  GeodatabaseFeatureTableIterator listed(table_, {1, 2, 3, 4, 5, 7});
+  GeodatabaseFeatureTableIterator listed(table_, {1, 2, 3, 4, 5, 6, 7, 8});
   QHash<qint64, std::shared_ptr<Feature>> by_list;
   while (listed.hasNext()) {
     std::shared_ptr<Feature> feature(listed.next());
@@ -252,6 +265,13 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
         EXPECT_EQ(got, c.expected);
       }
     }
+  }
+  // Every other value too, the editor columns among them.
+  for (auto at = by_list.cbegin(); at != by_list.cend(); ++at) {
+    SCOPED_TRACE(at.key());
+    std::unique_ptr<Feature> alone(table_->feature(at.key()));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(at.value()->attributes(), alone->attributes());
   }
 }
 
@@ -373,6 +393,78 @@ TEST_F(Local_features, a_features_query_walks_each_selected_row_once_in_id_order
       }
     }
     EXPECT_EQ(walked, expected);
+  }
+}
+
+// The ids of the rows another connection steps for the condition.
+QList<qint64> stepped_ids(sqlite3* db, const std::string& where)
+{
+  QList<qint64> ids;
+  const std::string sql = "SELECT OBJECTID FROM Wells" + (where.empty() ? std::string() : " WHERE " + where);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    ids.append(sqlite3_column_int64(statement, 0));
+  sqlite3_finalize(statement);
+  return ids;
+}
+
+QList<qint64> walked_ids(GeodatabaseFeatureTable& table, const Query& query)
+{
+  QList<qint64> walked;
+  std::unique_ptr<FeatureResult> result = features_of(table, query);
+  if (!result)
+    return {-2};
+  auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+  while (iterator->hasNext()) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    walked.append(feature ? feature->uniqueId() : -2);
+  }
+  return walked;
+}
+
+// A query of every row may take its ids as one run when they have no gap:
+// it must still walk the rows there are, in rising order, once a gap
+// opens, the first or last row goes or rows come after the last; and the
+// id query keeps the order the table hands its ids out in.
+TEST_F(Local_features, every_row_walks_the_rows_the_table_holds_after_each_change)
+{
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  const char* changes[] = {
+      "",
+      "DELETE FROM Wells WHERE OBJECTID = 4",
+      "INSERT INTO Wells (OBJECTID, GlobalID) VALUES (4, '{01111111-2222-4333-8444-555555555599}')",
+      "DELETE FROM Wells WHERE OBJECTID = 1",
+      "DELETE FROM Wells WHERE OBJECTID = (SELECT max(OBJECTID) FROM Wells)",
+      "INSERT INTO Wells (OBJECTID, GlobalID) VALUES (20, '{11111111-2222-4333-8444-555555555598}')",
+      "DELETE FROM Wells",
+  };
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, change, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    for (const std::string where : {"", "1 = 1", " 1=1 ", "Kind = 1 OR 1 = 1", "Kind = 1"}) {
+      SCOPED_TRACE(where);
+      const QList<qint64> stepped = stepped_ids(db, where);
+      QList<qint64> rising = stepped;
+      std::sort(rising.begin(), rising.end());
+      Query query;
+      query.setWhere(QString::fromStdString(where));
+      query.setOutFields({"*"});
+      EXPECT_EQ(table_->queryIdsAndWait(query), stepped);
+      EXPECT_EQ(walked_ids(*table_, query), rising);
+      query.setOrderByFields({{"Name", OrderByFields::Descending}});
+      EXPECT_EQ(walked_ids(*table_, query), rising);
+    }
+    // A limit takes the first rows the table hands out.
+    Query limited;
+    limited.setWhere("1 = 1");
+    limited.setMaxFeatures(2);
+    QList<qint64> first_two = stepped_ids(db, "1 = 1").mid(0, 2);
+    std::sort(first_two.begin(), first_two.end());
+    EXPECT_EQ(walked_ids(*table_, limited), first_two);
   }
 }
 

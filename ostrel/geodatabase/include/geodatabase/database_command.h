@@ -38,6 +38,20 @@ class Field_definition;
 class Spatial_ref;
 class Table_definition;
 
+// A column's value as the engine stores it, told in one read: a number in
+// place, a text as a range of the engine's own bytes, valid until the
+// command moves or reads the column otherwise. `other` is what the reader
+// must read through the typed reads instead (a blob, a column whose values
+// the command rewrites, a command that cannot tell).
+struct Stored_value {
+  enum Kind : unsigned char { other, null, integer, real, text };
+  Kind kind = other;
+  long long integer_value = 0;
+  double real_value = 0;
+  const char* text_data = nullptr;
+  std::size_t text_size = 0;
+};
+
 class Database_command {
 public:
   enum class Type : std::uint8_t { query = 0, insert = 1, update = 2, delete_ = 3, plain = 4 };
@@ -176,6 +190,13 @@ public:
   {
     return number_if_set_(column, out, &Database_command::get_as_float64);
   }
+  // The column as stored, one engine call where a typed read and its null
+  // test take two; without the connection held (hold_connection) the
+  // value may come as `other`.
+  virtual void read_stored(int /*column*/, Stored_value& out) { out.kind = Stored_value::other; }
+  // The date a stored value of a date column stands for, as get_as_time
+  // reads it; false when only get_as_time can tell.
+  virtual bool time_of_stored(const Stored_value& /*stored*/, Common::Date_time& /*out*/) const { return false; }
   virtual std::vector<unsigned char> get_as_bytes(int column) = 0;
   virtual std::shared_ptr<Spatial_ref> get_spatial_ref() = 0;
   // Null for a NULL or empty blob.

@@ -108,6 +108,8 @@ public:
   void get_as_text(int column, std::string& out) override;
   bool get_as_text_if_set(int column, std::string& out) override;
   bool append_text_if_set(int column, std::string& out) override;
+  void read_stored(int column, Stored_value& out) override;
+  bool time_of_stored(const Stored_value& stored, Common::Date_time& out) const override;
   bool get_as_int32_if_set(int column, int& out) override;
   bool get_as_int64_if_set(int column, long long& out) override;
   bool get_as_float64_if_set(int column, double& out) override;
@@ -209,6 +211,9 @@ private:
   int global_id_field_index_ = -1;
   int oid_field_index_ = -1;
   int editor_field_index_ = -1;
+  // How deep hold_connection() is nested: the engine's values may be read
+  // in place only while the connection is held.
+  int held_ = 0;
   int creator_field_index_ = -1;
   State state_ = State::ready;
   std::unordered_map<std::string, Bound_row_value> columns_;
