@@ -136,12 +136,15 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
     break;
   }
   case Geometry_storage::compressed_shape: {
-    if (!known_simple && !simplifier_)
+    // The simplify hands a point, or any empty geometry, back as it is:
+    // a table of points skips its cursors for every row.
+    const bool as_is = known_simple || geometry->get_geometry_type() == Geometry::Geometry::enum_point ||
+                       geometry->is_empty();
+    if (!as_is && !simplifier_)
       simplifier_ = Geometry::Operator_simplify::local();
     if (!vm_shape_exporter_)
       vm_shape_exporter_ = Geometry::Operator_export_to_vm_shape::local();
-    const auto simple =
-        known_simple ? geometry : simplifier_->execute(geometry, spatial_reference_, false, nullptr);
+    const auto simple = as_is ? geometry : simplifier_->execute(geometry, spatial_reference_, false, nullptr);
     double z = default_z_ ? *default_z_ : 0.0;
     // Into the command's own bytes: rows of one insert reuse their room.
     vm_shape_exporter_->execute(simple.get(), srid, precision_(), default_z_ ? &z : nullptr,

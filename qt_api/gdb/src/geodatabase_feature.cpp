@@ -10,6 +10,9 @@
 #include "qt_api/geodatabase_feature_table.h"
 #include "geometry/geometry.h"
 
+#include <mutex>
+#include <vector>
+
 namespace Gavlin {
 
 namespace {
@@ -50,13 +53,8 @@ bool has_field(const FeatureLayerInfo* info, const QString& name)
 // Every attribute names a field of the table (a qualified field matching
 // after its "."), and a geometry has the table's type and spatial
 // reference, table_sr.
-bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, const Geometry& geometry,
-          const SpatialReference& table_sr)
+bool names_fit(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, const FeatureLayerInfo* info)
 {
-  if (!table)
-    return false;
-  const FeatureLayerInfo* info =
-      static_cast<const Geodatabase_feature_table_impl*>(Feature_table_access::impl(*table))->layer_info;
   for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
     if (has_field(info, it.key()))
       continue;
@@ -66,6 +64,45 @@ bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, c
                                        [&suffix](const Field& field) { return field.name().endsWith(suffix); });
     if (!qualified)
       return false;
+  }
+  return true;
+}
+
+// Whether the attributes carry just these names, in this order.
+bool same_names(const QVariantMap& attributes, const std::vector<QString>& names)
+{
+  if (static_cast<std::size_t>(attributes.size()) != names.size())
+    return false;
+  auto name = names.cbegin();
+  for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it, ++name) {
+    if (it.key() != *name)
+      return false;
+  }
+  return true;
+}
+
+bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, const Geometry& geometry,
+          const SpatialReference& table_sr)
+{
+  if (!table)
+    return false;
+  const auto* table_impl = static_cast<const Geodatabase_feature_table_impl*>(Feature_table_access::impl(*table));
+  const FeatureLayerInfo* info = table_impl->layer_info;
+  const quint64 version = info ? Feature_layer_info_access::impl(*info)->fields_version : 0;
+  bool known = false;
+  if (info) {
+    const std::lock_guard<std::mutex> lock(table_impl->fitting_names_mutex);
+    known = table_impl->fitting_fields_version == version && same_names(attributes, table_impl->fitting_names);
+  }
+  if (!known) {
+    if (!names_fit(attributes, table, info))
+      return false;
+    if (info) {
+      std::vector<QString> names(attributes.keyBegin(), attributes.keyEnd());
+      const std::lock_guard<std::mutex> lock(table_impl->fitting_names_mutex);
+      table_impl->fitting_names.swap(names);
+      table_impl->fitting_fields_version = version;
+    }
   }
   if (geometry.isEmpty())
     return true;

@@ -185,6 +185,12 @@ public:
   mutable std::mutex feature_reference_mutex;
   mutable std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> feature_reference_core;
   mutable SpatialReference feature_reference;
+  // The attribute names of the last new feature found to fit, with the
+  // version of the fields they fit: a table's new features mostly carry
+  // the same names, which are then compared rather than looked up.
+  mutable std::mutex fitting_names_mutex;
+  mutable std::vector<QString> fitting_names;
+  mutable quint64 fitting_fields_version = 0;
   bool known_fields_loaded = false;
   // The table's place in its geodatabase: the layer id of a table that the
   // file does not describe.

@@ -2,6 +2,8 @@
 // a row, and the iterator over ids.
 #include "gdb_test_fixture.h"
 
+#include "geodatabase_feature_table_impl.h"
+
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature.h"
 #include "qt_api/geodatabase_feature_table.h"
@@ -77,6 +79,39 @@ TEST_F(Local_features, construction_keeps_only_what_fits_the_table)
   ASSERT_NE(local, nullptr);
   EXPECT_EQ(local->table(), table_);
   EXPECT_EQ(copy->attributes(), feature.attributes());
+}
+
+// The table remembers the names of the last feature that fit: a feature
+// whose names differ in any way, or one made after the fields changed, is
+// checked afresh.
+TEST_F(Local_features, names_that_fit_are_checked_again_when_they_or_the_fields_differ)
+{
+  struct Step {
+    const char* name;
+    QVariantMap attributes;
+    bool kept;
+  };
+  const Step steps[] = {
+      {"fitting", {{"Name", "x"}, {"Kind", 1}}, true},
+      {"the same names", {{"Name", "y"}, {"Kind", 2}}, true},
+      {"one name not a field", {{"Name", "x"}, {"Kinds", 1}}, false},
+      {"the fitting names again", {{"Name", "x"}, {"Kind", 1}}, true},
+      {"fewer names", {{"Name", "x"}}, true},
+      {"one name more", {{"Kind", 1}, {"Name", "x"}, {"Zone", 1}}, false},
+      {"the names in another case", {{"NAME", "x"}, {"kind", 1}}, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(GeodatabaseFeature(step.attributes, table_).attributes().isEmpty(), !step.kept);
+  }
+
+  const QVariantMap named{{"Name", "x"}};
+  EXPECT_FALSE(GeodatabaseFeature(named, table_).attributes().isEmpty());
+  auto* table_impl = static_cast<Geodatabase_feature_table_impl*>(Feature_table_access::impl(*table_));
+  ASSERT_NE(table_impl->layer_info, nullptr);
+  table_impl->layer_info->fromJson(R"({"fields": [{"name": "Kind", "type": "wexoFieldTypeInteger"}]})", QString());
+  EXPECT_TRUE(GeodatabaseFeature(named, table_).attributes().isEmpty());
+  EXPECT_FALSE(GeodatabaseFeature({{"Kind", 1}}, table_).attributes().isEmpty());
 }
 
 TEST_F(Local_features, a_row_becomes_a_feature_of_the_described_fields)

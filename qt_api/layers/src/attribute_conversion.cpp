@@ -33,12 +33,19 @@ std::string utf8_of(const QString& text)
   return out;
 }
 
+// The value a variant of type T holds, read in place: the common kinds
+// skip QVariant's conversion machinery.
+template <class T> const T& held(const QVariant& value) { return *static_cast<const T*>(value.constData()); }
+
 }  // namespace
 
 mr::Variant to_core_value(const QVariant& value)
 {
   switch (static_cast<QMetaType::Type>(value.type())) {
   case QMetaType::Int:
+    return mr::Variant(held<int>(value));
+  case QMetaType::Double:
+    return mr::Variant(held<double>(value));
   case QMetaType::Short:
   case QMetaType::Char:
   case QMetaType::SChar:
@@ -51,12 +58,10 @@ mr::Variant to_core_value(const QVariant& value)
     return mr::Variant(static_cast<long long>(value.toLongLong()));
   case QMetaType::ULongLong:
     return mr::Variant(static_cast<unsigned long long>(value.toULongLong()));
-  case QMetaType::Double:
-    return mr::Variant(value.toDouble());
   case QMetaType::QString:
-    return mr::Variant(utf8_of(*static_cast<const QString*>(value.constData())));
+    return mr::Variant(utf8_of(held<QString>(value)));
   case QMetaType::QDateTime:
-    return mr::Variant(mr::Variant::Date_wrapper{static_cast<double>(value.toDateTime().toMSecsSinceEpoch())});
+    return mr::Variant(mr::Variant::Date_wrapper{static_cast<double>(held<QDateTime>(value).toMSecsSinceEpoch())});
   case QMetaType::QUuid: {
     const QByteArray bytes = value.toUuid().toRfc4122();
     boost::uuids::uuid uuid{};

@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <array>
+#include <atomic>
 
 namespace Gavlin {
 
@@ -236,6 +237,12 @@ bool read_values(const QString& json, Layer_values& values)
 
 using namespace layer_description;
 
+quint64 Feature_layer_info_impl::next_fields_version()
+{
+  static std::atomic<quint64> last{0};
+  return ++last;
+}
+
 void Feature_layer_info_impl::read_json(const QString& json, const QString& new_url)
 {
   Layer_values values;
@@ -299,6 +306,7 @@ void Feature_layer_info_impl::read_values_(const Layer_values& value, const QStr
   has_attachments = flag(key_hasAttachments);
 
   fields = value.fields;
+  fields_version = next_fields_version();
   field_index.clear();
   for (int i = 0; i < fields.size(); ++i) {
     const Field& field = fields.at(i);
@@ -386,6 +394,7 @@ Feature_layer_info_impl* Feature_layer_info_impl::clone(QObject* parent) const
   copy->has_attachments = has_attachments;
   copy->fields = fields;
   copy->field_index = field_index;
+  copy->fields_version = fields_version;
   copy->sub_types = sub_types;
   copy->definition_expression = definition_expression;
   copy->templates = templates;

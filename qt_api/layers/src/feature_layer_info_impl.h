@@ -56,6 +56,10 @@ public:
   QList<Field> fields;
   // Lower-cased name to position in fields.
   QHash<QString, int> field_index;
+  // Taken anew whenever fields are set, never given to other fields: what
+  // was checked against one version holds while it stays.
+  quint64 fields_version = next_fields_version();
+  static quint64 next_fields_version();
   QMap<QString, FeatureType> sub_types;
   QString definition_expression;
   QList<FeatureTemplate> templates;
