@@ -3,9 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -36,7 +38,19 @@ bool Demo_host::shoot(const QString& name)
 {
   if (!window_ || !prepare_folder_())
     return false;
-  const QImage picture = window_->grabWindow();
+  QImage picture = window_->grabWindow();
+  // The first view is compared with a reference picture: it is taken once
+  // the window stops changing, so that labels still fading in (placed late
+  // on a loaded machine) are not caught half drawn.
+  for (int wait = 0; first_view_only_ && wait < settle_tries_ && !picture.isNull(); ++wait) {
+    QEventLoop loop;
+    QTimer::singleShot(settle_interval_ms_, &loop, &QEventLoop::quit);
+    loop.exec();
+    QImage again = window_->grabWindow();
+    if (again == picture)
+      break;
+    picture = std::move(again);
+  }
   const QString path = QDir(output_folder_).filePath(name);
   if (picture.isNull() || !picture.save(path))
     return false;

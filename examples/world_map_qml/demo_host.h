@@ -40,7 +40,8 @@ public:
   QStringList written() const { return written_; }
   int status() const { return status_; }
 
-  // Writes the window's picture as <name> in the output folder.
+  // Writes the window's picture as <name> in the output folder; with
+  // --first-view, once two pictures a moment apart are the same.
   Q_INVOKABLE bool shoot(const QString& name);
   // Times the frames from now to endTiming, in the whole and, when given,
   // in the figures of its kind ("pan", "zoom", ...).
@@ -56,6 +57,11 @@ public:
 
 private:
   bool prepare_folder_();
+
+  // How long the first view waits for the window to settle: a label fades
+  // in over a few frames, tiles may come later.
+  static constexpr int settle_interval_ms_ = 200;
+  static constexpr int settle_tries_ = 40;
 
   QString data_path_;
   QString output_folder_;

@@ -206,6 +206,7 @@ Item {
     }
 
     Rectangle {
+        id: hostText
         anchors { left: parent.left; bottom: parent.bottom; margins: 10 }
         width: overlayText.implicitWidth + 16; height: overlayText.implicitHeight + 10
         radius: 4; color: "#d0ffffff"
@@ -302,11 +303,15 @@ Item {
     // the map puts each point of demo.pointsPath ("name longitude latitude"
     // lines, # for comments), one "point name x y" line each, then the
     // labels the label engine placed, one "label x y width height text"
-    // line each (screen pixels).
+    // line each (screen pixels), and the box of this window's own text,
+    // "host x y width height", drawn in the platform's font and so not
+    // part of the map's picture.
     function writeChecks() {
         var e = map.extent
+        var box = hostText.mapToItem(null, 0, 0)
         var lines = ["extent " + e.xMin + " " + e.yMin + " " + e.xMax + " " + e.yMax,
-                     "size " + map.width + " " + map.height]
+                     "size " + map.width + " " + map.height,
+                     "host " + box.x + " " + box.y + " " + hostText.width + " " + hostText.height]
         var labels = map.placedLabels()
         for (var k = 0; k < labels.length; ++k) {
             var l = labels[k]

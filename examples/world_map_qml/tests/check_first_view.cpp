@@ -1,7 +1,9 @@
 // Checks the world map's first view against what it must show:
 //   check_first_view <output-dir> <reference.png> <country_points.txt>
 // - the screenshot matches the reference picture: a pixel differs when a
-//   colour channel is off by more than 48, and at most 0.5 % may differ;
+//   colour channel is off by more than 48, and at most 0.5 % may differ
+//   (the window's own text box, drawn in whatever font the platform has,
+//   is left out);
 // - every country's point, projected to Web Mercator by PROJ (the fixture)
 //   and put on screen by the view's extent, lies within 2 pixels of where
 //   the map put it;
@@ -13,6 +15,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSet>
 #include <QString>
@@ -48,7 +51,18 @@ QStringList lines_of(const QString& path)
   return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-void compare_pictures(const QString& shown_path, const QString& reference_path)
+// The "host x y width height" box of the report, empty when it has none.
+QRect host_box(const QString& report_path)
+{
+  for (const QString& line : lines_of(report_path)) {
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.size() == 5 && w[0] == QLatin1String("host"))
+      return QRectF(w[1].toDouble(), w[2].toDouble(), w[3].toDouble(), w[4].toDouble()).toAlignedRect();
+  }
+  return QRect();
+}
+
+void compare_pictures(const QString& shown_path, const QString& reference_path, const QRect& left_out)
 {
   const QImage shown = QImage(shown_path).convertToFormat(QImage::Format_RGB32);
   const QImage reference = QImage(reference_path).convertToFormat(QImage::Format_RGB32);
@@ -62,17 +76,21 @@ void compare_pictures(const QString& shown_path, const QString& reference_path)
     return;
   }
   long differing = 0;
+  long compared = 0;
   for (int y = 0; y < shown.height(); ++y) {
     const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
     const auto* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
     for (int x = 0; x < shown.width(); ++x) {
+      if (left_out.contains(x, y))
+        continue;
+      ++compared;
       if (std::abs(qRed(a[x]) - qRed(b[x])) > channel_tolerance ||
           std::abs(qGreen(a[x]) - qGreen(b[x])) > channel_tolerance ||
           std::abs(qBlue(a[x]) - qBlue(b[x])) > channel_tolerance)
         ++differing;
     }
   }
-  const double share = static_cast<double>(differing) / (static_cast<double>(shown.width()) * shown.height());
+  const double share = compared > 0 ? static_cast<double>(differing) / static_cast<double>(compared) : 1.0;
   std::printf("%ld pixels (%.3f %%) differ from the reference\n", differing, share * 100);
   if (share > differing_share)
     fail(QStringLiteral("%1 %% of the pixels differ from the reference").arg(share * 100, 0, 'f', 3));
@@ -166,7 +184,8 @@ int main(int argc, char** argv)
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
-  compare_pictures(out + QStringLiteral("/view1_world.png"), QString::fromLocal8Bit(argv[2]));
+  compare_pictures(out + QStringLiteral("/view1_world.png"), QString::fromLocal8Bit(argv[2]),
+                   host_box(out + QStringLiteral("/first_view.txt")));
   compare_points(out + QStringLiteral("/first_view.txt"), QString::fromLocal8Bit(argv[3]));
   check_labels(out + QStringLiteral("/first_view.txt"));
   return failures ? 1 : 0;
