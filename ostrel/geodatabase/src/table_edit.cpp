@@ -385,6 +385,23 @@ std::vector<long long> Table::take_new_row_ids()
   return ids;
 }
 
+void Table::bind_over_kept_(Database_command& command, int offset, const Row_values& values, bool raw,
+                            bool generate_id, Kept_insert_& kept, long long& object_id, bool& oid_given,
+                            Geometry::Envelope& envelope)
+{
+  const std::size_t fields = kept.bound.size();
+  // Known again only once this row's bindings are complete.
+  kept.command = nullptr;
+  kept.now.assign(fields, 0);
+  bind_insert_(command, offset, values, raw, generate_id, object_id, oid_given, envelope, &kept);
+  const std::vector<unsigned char> null;
+  for (std::size_t i = 0; i < fields; ++i)
+    if (kept.bound[i] && !kept.now[i])
+      command.bind(offset + static_cast<int>(i) + 1, null);
+  kept.bound.swap(kept.now);
+  kept.command = &command;
+}
+
 bool Table::hold_new_row_(const Row_values& values, bool raw)
 {
   Database_command& command = *new_rows_.command;
@@ -402,23 +419,15 @@ bool Table::hold_new_row_(const Row_values& values, bool raw)
   };
   if (kept.command != &command || kept.bound.size() != static_cast<std::size_t>(fields))
     clear_place();
-  // Known again only once this row's bindings are complete.
-  kept.command = nullptr;
-  kept.now.assign(static_cast<std::size_t>(fields), 0);
   Geometry::Envelope envelope;
   long long object_id = 0;
   bool oid_given = false;
   try {
-    bind_insert_(command, offset, values, raw, false, object_id, oid_given, envelope, &kept);
+    bind_over_kept_(command, offset, values, raw, false, kept, object_id, oid_given, envelope);
   } catch (...) {
     clear_place();
     throw;
   }
-  for (int i = 0; i < fields; ++i)
-    if (kept.bound[static_cast<std::size_t>(i)] && !kept.now[static_cast<std::size_t>(i)])
-      command.bind(offset + i + 1, null);
-  kept.bound.swap(kept.now);
-  kept.command = &command;
   if (oid_given) {
     // A row with its own id goes in on its own, after the rows before it:
     // the ids SQLite gives them depend on it.
@@ -810,18 +819,9 @@ long long Table::insert_(const Row_values& values, bool raw, bool waited)
     kept.bound.assign(fields, 0);
     kept.stamped = false;
   }
-  // Known again only once this row's bindings are complete.
-  kept.command = nullptr;
-  kept.now.assign(fields, 0);
   Geometry::Envelope envelope;
   bool oid_given = false;
-  bind_insert_(command, 0, values, raw, true, object_id, oid_given, envelope, &kept);
-  const std::vector<unsigned char> null;
-  for (std::size_t i = 0; i < fields; ++i)
-    if (kept.bound[i] && !kept.now[i])
-      command.bind(static_cast<int>(i) + 1, null);
-  kept.bound.swap(kept.now);
-  kept.command = &command;
+  bind_over_kept_(command, 0, values, raw, true, kept, object_id, oid_given, envelope);
 
   if (!waited)
     wait_past_last_upload_();

@@ -200,39 +200,54 @@ bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_
 
 }  // namespace
 
-QList<qint64> query_local_ids(const Query& query, Data_source& source)
+namespace {
+
+// The ids of the filter's rows, stepped in the order SQLite hands them out.
+// The caller holds the source's connection lock.
+QList<qint64> stepped_ids(Local_query_filter& local, Data_source& source)
 {
   QList<qint64> ids;
+  const std::string& oid_field = source.get_table()->describe().get_field_name(gdb::Value_type::OID);
+  local.filter->set_subfields(oid_field);
+  gdb::Cursor cursor = source.query(*local.filter);
+  // The column is looked up once; it reads whatever row the cursor is on.
+  const gdb::Bound_row_value& id = cursor[oid_field];
+  // Each row's engine calls re-enter the connection's own lock.
+  const auto hold = cursor.hold_connection();
+  while (cursor.next())
+    ids.append(static_cast<long long>(id));
+  return ids;
+}
+
+}  // namespace
+
+QList<qint64> query_local_ids(const Query& query, Data_source& source)
+{
   try {
     const auto connection = source.lock_connection();
     Local_query_filter local = query_to_filter(source, query);
-    const std::string& oid_field = source.get_table()->describe().get_field_name(gdb::Value_type::OID);
-    local.filter->set_subfields(oid_field);
-    gdb::Cursor cursor = source.query(*local.filter);
-    // The column is looked up once; it reads whatever row the cursor is on.
-    const gdb::Bound_row_value& id = cursor[oid_field];
-    // Each row's engine calls re-enter the connection's own lock.
-    const auto hold = cursor.hold_connection();
-    while (cursor.next())
-      ids.append(static_cast<long long>(id));
+    return stepped_ids(local, source);
   } catch (...) {
     return {};
   }
-  return ids;
 }
 
 QList<qint64> query_local_feature_ids(const Query& query, Data_source& source)
 {
   try {
     const auto connection = source.lock_connection();
-    const Local_query_filter local = query_to_filter(source, query);
+    Local_query_filter local = query_to_filter(source, query);
     QList<qint64> ids;
-    if (every_id_of_a_run(query, local.parts, source, ids))
-      return ids;
+    try {
+      if (every_id_of_a_run(query, local.parts, source, ids))
+        return ids;
+    } catch (...) {
+      // The ids are stepped as for any other query.
+    }
+    return stepped_ids(local, source);
   } catch (...) {
-    // The ids are stepped as for any other query.
+    return {};
   }
-  return query_local_ids(query, source);
 }
 
 gdb::Cursor query_local_cursor(const Query& query, Data_source& source)

@@ -399,6 +399,12 @@ private:
   bool bind_insert_(Database_command& command, int offset, const Row_values& values, bool raw,
                     bool generate_id, long long& object_id, bool& oid_given,
                     Geometry::Envelope& envelope, Kept_insert_* kept = nullptr);
+  // Binds a row at offset over what the last row of the same place bound
+  // (kept describes command with as many fields as the table's): only
+  // what that row bound and this one does not is set to null.
+  void bind_over_kept_(Database_command& command, int offset, const Row_values& values, bool raw,
+                       bool generate_id, Kept_insert_& kept, long long& object_id, bool& oid_given,
+                       Geometry::Envelope& envelope);
   // Holds the row for the statement of many rows, storing them once it is
   // full; false for a row without an object id, which is not held.
   bool hold_insert_(const Row_values& values, bool raw, long long& object_id);
