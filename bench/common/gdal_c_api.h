@@ -95,6 +95,8 @@ int OGR_F_SetGeometry(OGRFeatureH feature, OGRGeometryH geometry);
 typedef void (*CPLErrorHandler)(int error_class, int error_number, const char* message);
 CPLErrorHandler CPLSetErrorHandler(CPLErrorHandler handler);
 void CPLQuietErrorHandler(int error_class, int error_number, const char* message);
+// Driver settings such as OGR_SQLITE_SYNCHRONOUS; a null value clears one.
+void CPLSetConfigOption(const char* key, const char* value);
 }
 constexpr int oft_date_time = 11;
 constexpr int oft_integer = 0;

@@ -2,7 +2,9 @@
 // attributes, iterated to the end, beside GDAL's SQLite driver reading the
 // same table with OGR_L_GetNextFeature; and 10,000 wells added to a local
 // table beside GDAL inserting the same wells into a GeoPackage in one
-// transaction, each timed until its file is closed. Beside each, the floor
+// transaction (as GDAL comes, which syncs nothing to the disk, and told to
+// sync as SQLite does by itself and a local table does), each timed until
+// its file is closed. Beside each, the floor
 // the file and the public API leave: SQLite alone stepping the same rows
 // while one public feature object per row is made and released; and SQLite
 // alone storing the same rows with the table's stored insert, its triggers
@@ -349,9 +351,12 @@ void BM_gdal_sqlite_features_iterated(benchmark::State& state)
 }
 BENCHMARK(BM_gdal_sqlite_features_iterated)->Unit(benchmark::kMillisecond);
 
-void BM_gdal_geopackage_insert(benchmark::State& state)
+// GDAL inserting the wells; synchronous, when not null, is the SQLite sync
+// level its driver is told to use (OGR_SQLITE_SYNCHRONOUS).
+void gdal_geopackage_insert(benchmark::State& state, const char* synchronous)
 {
   GDALAllRegister();
+  CPLSetConfigOption("OGR_SQLITE_SYNCHRONOUS", synchronous);
   GDALDriverH driver = GDALGetDriverByName("GPKG");
   const std::string path = local_wells::bench_folder() + "/wells_added.gpkg";
   for (auto _ : state) {
@@ -395,10 +400,26 @@ void BM_gdal_geopackage_insert(benchmark::State& state)
     if (failed)
       state.SkipWithError("GDAL did not insert every well");
   }
+  CPLSetConfigOption("OGR_SQLITE_SYNCHRONOUS", nullptr);
   restore_spatial_sql_extension();
   state.SetItemsProcessed(state.iterations() * added_count);
 }
+
+// As GDAL comes: its GeoPackage driver then syncs nothing to the disk, so a
+// power loss soon after the commit can take the wells with it.
+void BM_gdal_geopackage_insert(benchmark::State& state)
+{
+  gdal_geopackage_insert(state, nullptr);
+}
 BENCHMARK(BM_gdal_geopackage_insert)->Unit(benchmark::kMillisecond);
+
+// With SQLite's own sync level, which a local table keeps: the commit and
+// the close wait until the rows are on the disk, as ours do.
+void BM_gdal_geopackage_insert_synced(benchmark::State& state)
+{
+  gdal_geopackage_insert(state, "FULL");
+}
+BENCHMARK(BM_gdal_geopackage_insert_synced)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
