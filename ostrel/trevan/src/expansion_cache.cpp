@@ -39,6 +39,7 @@ void Expansion_cache::clear()
   plain_.clear();
   compact_.clear();
   compact_level_set_ = false;
+  gaps_ = 0;
   keys_not_lowered_.clear();
 }
 
@@ -76,8 +77,12 @@ void Expansion_cache::prefetch(const Search_record& record) const
       dense.count * (dense.compact ? sizeof(Compact_relaxation)
                      : dense.plain ? sizeof(Plain_relaxation)
                                    : sizeof(Relaxation));
-  for (std::size_t offset = 0; offset < bytes; offset += 64)
-    __builtin_prefetch(first + offset);
+  // Every line the list touches, the last one too where it starts inside
+  // a line.
+  const auto start = reinterpret_cast<std::uintptr_t>(first) & ~std::uintptr_t{63};
+  const auto end = reinterpret_cast<std::uintptr_t>(first) + bytes;
+  for (std::uintptr_t line = start; line < end; line += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_record& from,
@@ -166,7 +171,7 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   if (compact) {
     compact_level_ = relaxations_[first].hierarchy_level;
     compact_level_set_ = true;
-    span.first = compact_.size();
+    span.first = start_on_lines_(compact_, span.count);
     span.plain = span.compact = true;
     span.level = compact_level_;
     for (std::size_t k = first; k < relaxations_.size(); ++k)
@@ -175,7 +180,7 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
                              relaxations_[k].edge_cost});
     relaxations_.resize(first);
   } else if (plain) {
-    span.first = plain_.size();
+    span.first = start_on_lines_(plain_, span.count);
     span.plain = true;
     for (std::size_t k = first; k < relaxations_.size(); ++k) {
       const Relaxation& r = relaxations_[k];
@@ -203,6 +208,21 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
     ++slot_count_;
   }
   return span;
+}
+
+template <typename List>
+std::size_t Expansion_cache::start_on_lines_(List& list, std::size_t count)
+{
+  // The lists start on a line (their allocator's alignment).
+  constexpr std::size_t per_line = 64 / sizeof(typename List::value_type);
+  static_assert(per_line * sizeof(typename List::value_type) == 64, "entries tile a line");
+  const std::size_t into_line = list.size() % per_line;
+  const std::size_t lines = (count + per_line - 1) / per_line;
+  if (into_line != 0 && (into_line + count + per_line - 1) / per_line > lines) {
+    gaps_ += per_line - into_line;
+    list.resize(list.size() + per_line - into_line);
+  }
+  return list.size();
 }
 
 bool Expansion_cache::works_out_every_way_(const View& view, const Search_record& record)

@@ -177,7 +177,12 @@ public:
   {
     return held_every_way(record.edge_eid) || works_out_every_way_(view, record);
   }
-  std::size_t size() const { return relaxations_.size() + plain_.size() + compact_.size(); }
+  // The relaxations kept, not counting the gaps that keep lists on as few
+  // lines as they need.
+  std::size_t size() const
+  {
+    return relaxations_.size() + plain_.size() + compact_.size() - gaps_;
+  }
 
 private:
   struct Key {
@@ -228,6 +233,12 @@ private:
   // The road class of the compact lists, set by the first one kept.
   std::int32_t compact_level_ = 0;
   bool compact_level_set_ = false;
+  // Entries left unused in plain_ and compact_ before a list, so that
+  // none spans a line more than its size needs: an expansion then waits
+  // for one line, not two, where a junction's ways fit in one.
+  std::size_t gaps_ = 0;
+  template <typename List>
+  std::size_t start_on_lines_(List& list, std::size_t count);
   // goes_every_way for a state not held as going every way on.
   bool works_out_every_way_(const View& view, const Search_record& record);
   // Whether relaxation k, just made, can be kept plain.

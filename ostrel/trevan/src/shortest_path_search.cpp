@@ -503,7 +503,9 @@ void Shortest_path_search::expand_compact_(const Element* element, std::size_t f
     Element* reached = queue_reached_(element, record, key, passed_over, grouped);
     if (reached == nullptr)
       continue;
-    offer_at_other_stop_(reached, element, record, nullptr);
+    // Off the other stop, there is nothing to offer.
+    if (on_other_stop)
+      offer_at_other_stop_(reached, element, record, nullptr);
     // The access test may end the state inside its edge.
     if (reached->record.at_junction_eid != View::null_eid &&
         other_queue.find(reached->record) != nullptr)

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <stdexcept>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -447,12 +448,34 @@ private:
   Queue queues_[2] = {Queue(false), Queue(false)};
   std::unordered_set<std::int64_t> lifted_junctions_;
   // A stop lies on one junction or on the directions of one edge: a
-  // couple of ids, looked up on every state a side reaches.
-  std::vector<std::int64_t> stop_elements_[2];
+  // couple of ids, looked up on every state a side reaches, by two
+  // comparisons rather than a search of a list.
+  class Stop_elements {
+  public:
+    bool empty() const { return count_ == 0; }
+    void clear()
+    {
+      ids_[0] = ids_[1] = none_;
+      count_ = 0;
+    }
+    void push_back(std::int64_t id)
+    {
+      if (count_ == 2)
+        throw std::logic_error("Shortest_path_search: a stop lies on at most two elements");
+      ids_[count_++] = id;
+    }
+    bool contains(std::int64_t id) const { return (id == ids_[0]) | (id == ids_[1]); }
+
+  private:
+    // No element has this id.
+    static constexpr std::int64_t none_ = View::null_eid - 1;
+    std::int64_t ids_[2] = {none_, none_};
+    int count_ = 0;
+  };
+  Stop_elements stop_elements_[2];
   bool is_stop_element_(int side, std::int64_t eid) const
   {
-    const auto& elements = stop_elements_[side];
-    return std::find(elements.begin(), elements.end(), eid) != elements.end();
+    return stop_elements_[side].contains(eid);
   }
   bool stop_on_junction_[2] = {false, false};
   double stop_position_[2] = {0.0, 0.0};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -254,6 +255,39 @@ TEST_F(Expansion_cache_test, every_form_of_list_gives_the_views_relaxations_fiel
     EXPECT_GT((forms[{true, false}]), 0);
     EXPECT_GT((forms[{false, false}]), 0);
   });
+}
+
+// An expansion waits for the lines of its list: a compact list (four to a
+// line) takes no more lines than its length needs, wherever the lists
+// before it ended.
+TEST_F(Expansion_cache_test, a_compact_list_takes_no_more_lines_than_its_length_needs)
+{
+  // Lists of two ways or more seen starting inside a line, where the fault
+  // would show (the grid keeps most lists compact where U-turns are
+  // allowed).
+  int inside = 0;
+  on_grid60_views([&](const View& view, std::int32_t minutes, int, bool forward) {
+    const std::int64_t edges = view.get_element_count(View::Element_type::edge);
+    Expansion_cache cache(forward, std::size_t{1} << 20);
+    cache.use_cost_attribute(minutes);
+    for (std::int64_t edge = 1; edge <= edges; ++edge) {
+      const Search_record from = entering(view, edge, forward);
+      if (from.at_junction_eid == View::null_eid)
+        continue;
+      const Expansion_cache::Span span = cache.expansion(view, from, INT_MAX);
+      if (!span.compact || span.count == 0)
+        continue;
+      const auto first = reinterpret_cast<std::uintptr_t>(&cache.compact(span.first));
+      const auto last = reinterpret_cast<std::uintptr_t>(&cache.compact(span.first + span.count - 1));
+      const std::size_t bytes = span.count * sizeof(Expansion_cache::Compact_relaxation);
+      EXPECT_EQ(last / 64 - first / 64 + 1, (bytes + 63) / 64)
+          << "a list of " << span.count << " at " << first % 64 << " into its line";
+      inside += span.count > 1 && first % 64 != 0;
+      if (HasFailure())
+        return;
+    }
+  });
+  EXPECT_GT(inside, 0);
 }
 
 TEST_F(Expansion_cache_test, another_cost_attribute_drops_the_held_costs)
