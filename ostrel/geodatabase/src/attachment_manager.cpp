@@ -70,6 +70,16 @@ Attachment_manager::Attachment_manager(std::shared_ptr<Database> db, std::string
   attachment_table_ = db_->open<Table>(relationship_class_->describe().get_destination_table());
 }
 
+// Attachment records keep their manager, and so its tables' kept
+// statements, for as long as their holders like and on any thread: the
+// statements go back under the connection's lock.
+Attachment_manager::~Attachment_manager()
+{
+  const std::lock_guard<Connection_mutex> lock(*db_->connection().mutex());
+  attachment_table_.reset();
+  relationship_class_.reset();
+}
+
 void Attachment_manager::enable_attachments(std::shared_ptr<Database> db, Table_definition& base)
 {
   const std::string origin = base.get_name();
@@ -280,10 +290,14 @@ void Attachment_manager::delete_attachment(long long parent_id, const Attachment
     no_attachments_.insert(parent_id);
 }
 
+// An attachment record asks for its bytes whenever its holder wants them,
+// long after the query that read it and on any thread: these two reads
+// take the connection's lock themselves (held already, it only counts).
 bool Attachment_manager::has_data(long long attachment_id)
 {
   if (!attachment_table_)
     return false;
+  const std::lock_guard<Connection_mutex> lock(*db_->connection().mutex());
   Query_filter filter;
   filter.set_subfields("1");
   filter.set_where_clause("ATTACHMENTID = ? AND DATA IS NOT NULL");
@@ -296,6 +310,7 @@ std::vector<unsigned char> Attachment_manager::get_data(long long attachment_id)
 {
   if (!attachment_table_)
     return {};
+  const std::lock_guard<Connection_mutex> lock(*db_->connection().mutex());
   Query_filter filter;
   filter.set_subfields("DATA");
   filter.set_where_clause("ATTACHMENTID = ?");

@@ -56,6 +56,7 @@ void close_held(Database_cache& cache, const std::string& path)
   if (!held)
     return;
   cache.remove_database(held);
+  const std::lock_guard<Connection_mutex> lock(*held->connection().mutex());
   held->connection().close();
 }
 
@@ -123,7 +124,8 @@ void write_new_file(const std::string& path, const std::vector<unsigned char>& b
 }
 
 std::shared_ptr<Database> create_registered(Database_cache& cache, const std::string& path,
-                                            bool delete_on_close, int page_size)
+                                            bool delete_on_close, int page_size,
+                                            Connection_locking locking)
 {
   // A new file starts as the image of the catalog tables; only its first
   // items and dates are written to it. Made table by table, the same
@@ -132,7 +134,8 @@ std::shared_ptr<Database> create_registered(Database_cache& cache, const std::st
   write_new_file(path, *image);
   std::shared_ptr<Database> db;
   try {
-    db = Sqlite::create_database(path, delete_on_close, page_size);
+    db = Sqlite::create_database(path, delete_on_close, page_size, locking);
+    const std::lock_guard<Connection_mutex> lock(*db->connection().mutex());
     // The new file is synced once, with its whole catalog.
     auto* connection = dynamic_cast<Sqlite_database*>(&db->connection());
     if (connection != nullptr)
@@ -154,13 +157,13 @@ std::shared_ptr<Database> create_registered(Database_cache& cache, const std::st
 } // namespace
 
 std::shared_ptr<Database> create_database(const std::string& path, Create_option option,
-                                          int page_size)
+                                          int page_size, Connection_locking locking)
 {
   Database_cache cache;
   if (Sqlite::database_exists(path)) {
     switch (option) {
     case Create_option::open_existing:
-      return open_database(path);
+      return open_database(path, locking);
     case Create_option::overwrite_existing:
       close_held(cache, path);
       Sqlite::delete_if_exists(path);
@@ -169,7 +172,7 @@ std::shared_ptr<Database> create_database(const std::string& path, Create_option
       throw Database_already_exists_exception(path, Common::component_geodatabase);
     }
   }
-  return create_registered(cache, path, false, page_size);
+  return create_registered(cache, path, false, page_size, locking);
 }
 
 std::shared_ptr<Database> create_temp_database(bool in_memory)
@@ -179,35 +182,39 @@ std::shared_ptr<Database> create_temp_database(bool in_memory)
   return db;
 }
 
-std::shared_ptr<Database> create_temp_database(const std::string& path, int page_size)
+std::shared_ptr<Database> create_temp_database(const std::string& path, int page_size,
+                                               Connection_locking locking)
 {
   if (path.empty()) {
-    std::shared_ptr<Database> db = Sqlite::create_temp_database(false, page_size);
+    std::shared_ptr<Database> db = Sqlite::create_temp_database(false, page_size, locking);
+    const std::lock_guard<Connection_mutex> lock(*db->connection().mutex());
     add_new_catalog(db);
     return db;
   }
   Database_cache cache;
   close_held(cache, path);
   Sqlite::delete_if_exists(path);
-  return create_registered(cache, path, true, page_size);
+  return create_registered(cache, path, true, page_size, locking);
 }
 
-std::shared_ptr<Database> create_memory_database(int page_size)
+std::shared_ptr<Database> create_memory_database(int page_size, Connection_locking locking)
 {
-  std::shared_ptr<Database> db = Sqlite::create_temp_database(true, page_size);
+  std::shared_ptr<Database> db = Sqlite::create_temp_database(true, page_size, locking);
+  const std::lock_guard<Connection_mutex> lock(*db->connection().mutex());
   add_new_catalog(db);
   return db;
 }
 
-std::shared_ptr<Database> open_database(const std::string& path)
+std::shared_ptr<Database> open_database(const std::string& path, Connection_locking locking)
 {
   Database_cache cache;
   if (std::shared_ptr<Database> held = held_database(cache, path))
     return held;
-  std::shared_ptr<Database> db = Sqlite::open_database(path);
+  std::shared_ptr<Database> db = Sqlite::open_database(path, locking);
   // The same file reached through a spelling the cache had not seen.
   if (std::shared_ptr<Database> held = held_database(cache, db->get_file()))
     return held;
+  const std::lock_guard<Connection_mutex> lock(*db->connection().mutex());
   std::unique_ptr<Catalog_dataset_base> catalog;
   if (Catalog_dataset_base::is_gdb(*db))
     catalog = std::make_unique<Catalog_dataset>();
@@ -240,6 +247,7 @@ void close(std::shared_ptr<Database>& db)
 {
   Database_cache cache;
   cache.remove_database(db);
+  const std::lock_guard<Connection_mutex> lock(*db->connection().mutex());
   db->connection().close();
 }
 

@@ -42,6 +42,8 @@ Sqlite_command::Sqlite_command(std::shared_ptr<Database>& database, Sqlite_datab
 
 Sqlite_command::~Sqlite_command()
 {
+  if (statement_ != nullptr || selection_)
+    connection_->check_lock_();
   if (reuse_statement_)
     connection_->return_statement(sql_, statement_, table_statement_, kept_bytes_);
   else
@@ -85,6 +87,7 @@ void Sqlite_command::set_fields_to_write(const std::vector<std::string>& fields)
 
 std::string Sqlite_command::setup_bind_rows()
 {
+  connection_->check_lock_();
   if (selection_)
     connection_->return_selection(selection_);
   selection_ = connection_->checkout_selection();
@@ -129,6 +132,7 @@ std::string Sqlite_command::generate_sql_(Type type)
 
 void Sqlite_command::prepare(Type type, const Table_definition* table)
 {
+  connection_->check_lock_();
   assert(statement_ == nullptr && "a command is prepared once");
   type_ = type;
   if (type == Type::query && table != nullptr) {
@@ -152,21 +156,25 @@ void Sqlite_command::check_(int result_code) const
 
 void Sqlite_command::bind(int index, short value)
 {
+  connection_->check_lock_();
   check_(sqlite3_bind_int(statement_, index, value));
 }
 
 void Sqlite_command::bind(int index, int value)
 {
+  connection_->check_lock_();
   check_(sqlite3_bind_int(statement_, index, value));
 }
 
 void Sqlite_command::bind(int index, long long value)
 {
+  connection_->check_lock_();
   check_(sqlite3_bind_int64(statement_, index, value));
 }
 
 void Sqlite_command::bind(int index, const boost::uuids::uuid& value)
 {
+  connection_->check_lock_();
   // Every row's GlobalID goes through here: its text is made on the stack.
   char text[guid_text_size];
   const std::size_t size = write_guid_text(value, Guid_option::braced, text);
@@ -175,22 +183,26 @@ void Sqlite_command::bind(int index, const boost::uuids::uuid& value)
 
 void Sqlite_command::bind(int index, float value)
 {
+  connection_->check_lock_();
   check_(sqlite3_bind_double(statement_, index, static_cast<double>(value)));
 }
 
 void Sqlite_command::bind(int index, double value)
 {
+  connection_->check_lock_();
   check_(sqlite3_bind_double(statement_, index, value));
 }
 
 void Sqlite_command::bind(int index, const std::string& value)
 {
+  connection_->check_lock_();
   check_(sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT,
                              SQLITE_UTF8));
 }
 
 void Sqlite_command::bind(int index, const std::vector<unsigned char>& value)
 {
+  connection_->check_lock_();
   if (value.empty())
     check_(sqlite3_bind_null(statement_, index));
   else
@@ -221,6 +233,7 @@ void Sqlite_command::bind(int index, const Common::Date_time& value, bool with_t
 
 void Sqlite_command::bind_rows(const std::vector<long long>& ids)
 {
+  connection_->check_lock_();
   if (!selection_)
     throw Invalid_argument_exception("row ids are bound after setup_bind_rows()", component);
   selection_->bind_rows(std::vector<std::int64_t>(ids.begin(), ids.end()));
@@ -228,6 +241,7 @@ void Sqlite_command::bind_rows(const std::vector<long long>& ids)
 
 void Sqlite_command::clear_bindings()
 {
+  connection_->check_lock_();
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
   search_geometry_.reset();
@@ -237,6 +251,7 @@ void Sqlite_command::clear_bindings()
 
 void Sqlite_command::execute()
 {
+  connection_->check_lock_();
   const int rc = sqlite3_step(statement_);
   if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
     state_ = State::finished;
@@ -249,6 +264,7 @@ void Sqlite_command::execute()
 
 void Sqlite_command::reset()
 {
+  connection_->check_lock_();
   sqlite3_reset(statement_);
   row_geometry_.reset();
   state_ = State::ready;
@@ -256,6 +272,7 @@ void Sqlite_command::reset()
 
 bool Sqlite_command::next()
 {
+  connection_->check_lock_();
   if (state_ == State::finished)
     return false;
   row_geometry_.reset();
@@ -277,26 +294,37 @@ bool Sqlite_command::is_on_row() const
   return state_ == State::executing;
 }
 
-// The connection's mutex is recursive: the engine's own calls re-enter it
-// without an atomic operation while it is held. A connection opened
-// without one has none, which the engine's mutex calls take as nothing.
+// Both locks are recursive: SQLite's own calls re-enter its mutex without
+// an atomic operation while it is held, and a connection without one is
+// held by its user already, so taking its lock again costs a count. A
+// connection without SQLite's mutex has none, which the engine's mutex
+// calls take as nothing.
 void Sqlite_command::hold_connection()
 {
-  sqlite3_mutex_enter(sqlite3_db_mutex(connection_->handle()));
+  connection_->check_lock_();
+  if (connection_->has_engine_mutex())
+    sqlite3_mutex_enter(sqlite3_db_mutex(connection_->handle()));
+  else
+    connection_->mutex()->lock();
   ++held_;
 }
 
 void Sqlite_command::release_connection()
 {
   --held_;
-  sqlite3_mutex_leave(sqlite3_db_mutex(connection_->handle()));
+  if (connection_->has_engine_mutex())
+    sqlite3_mutex_leave(sqlite3_db_mutex(connection_->handle()));
+  else
+    connection_->mutex()->unlock();
 }
 
 // A column value SQLite hands out may be read without its call's lock only
-// while the connection's lock is held otherwise: its text may be made in
-// the connection's memory.
+// while the connection is held otherwise (SQLite's mutex, or our lock where
+// the connection has no mutex of SQLite's): its text may be made in the
+// connection's memory, which another thread's call could change.
 void Sqlite_command::read_stored(int column, Stored_value& out)
 {
+  connection_->check_lock_();
   out.kind = Stored_value::other;
   // The editor and creator columns read the anonymous user as empty.
   if (held_ == 0 || state_ != State::executing || column == editor_field_index_ ||
@@ -331,6 +359,7 @@ void Sqlite_command::read_stored(int column, Stored_value& out)
 
 bool Sqlite_command::is_null(int column)
 {
+  connection_->check_lock_();
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
@@ -350,6 +379,7 @@ short Sqlite_command::get_as_int16(int column)
 
 int Sqlite_command::get_as_int32(int column)
 {
+  connection_->check_lock_();
   const int value = sqlite3_column_int(statement_, column);
   if (value == 0)
     require_value_(column);
@@ -358,6 +388,7 @@ int Sqlite_command::get_as_int32(int column)
 
 long long Sqlite_command::get_as_int64(int column)
 {
+  connection_->check_lock_();
   const long long value = sqlite3_column_int64(statement_, column);
   if (value == 0)
     require_value_(column);
@@ -368,18 +399,21 @@ long long Sqlite_command::get_as_int64(int column)
 // stand for NULL.
 bool Sqlite_command::get_as_int32_if_set(int column, int& out)
 {
+  connection_->check_lock_();
   out = sqlite3_column_int(statement_, column);
   return out != 0 || !is_null(column);
 }
 
 bool Sqlite_command::get_as_int64_if_set(int column, long long& out)
 {
+  connection_->check_lock_();
   out = sqlite3_column_int64(statement_, column);
   return out != 0 || !is_null(column);
 }
 
 bool Sqlite_command::get_as_float64_if_set(int column, double& out)
 {
+  connection_->check_lock_();
   out = sqlite3_column_double(statement_, column);
   return out != 0.0 || !is_null(column);
 }
@@ -413,6 +447,7 @@ Common::Date_time Sqlite_command::get_as_time(int column)
 
 boost::uuids::uuid Sqlite_command::get_as_guid(int column)
 {
+  connection_->check_lock_();
   if (state_ != State::executing)
     throw Cursor_not_on_row_exception("", component);
   // The braced form this system writes is read from the column's own
@@ -433,6 +468,7 @@ float Sqlite_command::get_as_float32(int column)
 
 double Sqlite_command::get_as_float64(int column)
 {
+  connection_->check_lock_();
   const double value = sqlite3_column_double(statement_, column);
   if (value == 0.0)
     require_value_(column);
@@ -460,6 +496,7 @@ bool Sqlite_command::get_as_text_if_set(int column, std::string& out)
 
 bool Sqlite_command::append_text_if_set(int column, std::string& out)
 {
+  connection_->check_lock_();
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
   if (text == nullptr) {
     if (is_null(column))
@@ -476,6 +513,7 @@ bool Sqlite_command::append_text_if_set(int column, std::string& out)
 
 std::vector<unsigned char> Sqlite_command::get_as_bytes(int column)
 {
+  connection_->check_lock_();
   const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
   if (bytes == nullptr) {
     require_value_(column);
@@ -502,6 +540,7 @@ long long Sqlite_command::get_row_id()
 
 std::string Sqlite_command::column_name_(int column) const
 {
+  connection_->check_lock_();
   const char* name = sqlite3_column_name(statement_, column);
   std::string text = name != nullptr ? name : "";
   return is_placeholder(text) ? read_placeholder(text) : text;
@@ -509,6 +548,7 @@ std::string Sqlite_command::column_name_(int column) const
 
 void Sqlite_command::build_column_map_()
 {
+  connection_->check_lock_();
   const int count = sqlite3_column_count(statement_);
   for (int i = 0; i < count; ++i) {
     const std::string name = column_name_(i);
@@ -532,6 +572,7 @@ void Sqlite_command::build_column_map_()
 
 Value_type Sqlite_command::get_column_type(int column)
 {
+  connection_->check_lock_();
   if (column == oid_field_index_)
     return Value_type::OID;
   if (column == global_id_field_index_)
@@ -601,6 +642,7 @@ Bound_row_value& Sqlite_command::operator[](const std::string& name)
 
 std::vector<Field_definition> Sqlite_command::describe()
 {
+  connection_->check_lock_();
   std::vector<Field_definition> fields;
   const int count = sqlite3_column_count(statement_);
   fields.reserve(static_cast<std::size_t>(count));
@@ -611,6 +653,7 @@ std::vector<Field_definition> Sqlite_command::describe()
 
 long long Sqlite_command::get_inserted_rowid()
 {
+  connection_->check_lock_();
   return sqlite3_last_insert_rowid(connection_->handle());
 }
 

@@ -8,6 +8,7 @@
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/geometry_convert.h"
 #include "geodatabase/geopackage_blob.h"
+#include "geodatabase/sqlite_database.h"
 
 #include "geometry/byte_buffer.h"
 #include "geometry/operators/operator_project.h"
@@ -181,6 +182,7 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
   }
   const void* data = buffer ? static_cast<const void*>(buffer->data()) : blob_.data();
   const auto size = buffer ? static_cast<sqlite3_uint64>(buffer->size()) : blob_.size();
+  connection_->check_lock_();
   check_(sqlite3_bind_blob64(statement_, index, data, size, SQLITE_TRANSIENT));
   return envelope;
 }
@@ -202,6 +204,7 @@ std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(in
 {
   // While the connection is held, the value is taken in one engine call
   // (see read_stored).
+  connection_->check_lock_();
   sqlite3_value* value = held_ > 0 ? sqlite3_column_value(statement_, column) : nullptr;
   const int size = value ? sqlite3_value_bytes(value) : sqlite3_column_bytes(statement_, column);
   if (size <= 0)

@@ -137,8 +137,9 @@ Sqlite_database::Sqlite_database() = default;
 
 Sqlite_database::~Sqlite_database()
 {
+  // The last owner is going: no other thread can reach the connection.
   try {
-    close();
+    close_();
   } catch (...) {
     // A delete-on-close file that cannot be removed: nothing to tell anyone.
   }
@@ -155,13 +156,18 @@ void Sqlite_database::throw_last_error_(int result_code) const
   Common::throw_sqlite_exception(result_code, db_ != nullptr ? sqlite3_errmsg(db_) : "", component);
 }
 
-void Sqlite_database::open_(const std::string& path, int flags)
+void Sqlite_database::open_(const std::string& path, int flags, Connection_locking locking)
 {
-  int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  // SQLite's per-call mutex goes only where every use holds our lock. The
+  // shared cache keeps its own mutex between connections either way.
+  const int mutex_flag =
+      locking == Connection_locking::connection_lock ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
+  engine_mutex_ = locking != Connection_locking::connection_lock;
+  int rc = sqlite3_open_v2(path.c_str(), &db_, flags | mutex_flag, nullptr);
   if (rc == SQLITE_CANTOPEN && (flags & SQLITE_OPEN_CREATE) == 0) {
     sqlite3_close(db_);
     db_ = nullptr;
-    rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | mutex_flag, nullptr);
   }
   if (rc != SQLITE_OK) {
     sqlite3_close(db_);
@@ -182,15 +188,16 @@ void Sqlite_database::opened_()
   sqlite3_exec(db_, page_cache_pragma, nullptr, nullptr, nullptr);
 }
 
-void Sqlite_database::open(const std::string& path)
+void Sqlite_database::open(const std::string& path, Connection_locking locking)
 {
-  open_(path, SQLITE_OPEN_READWRITE);
+  open_(path, SQLITE_OPEN_READWRITE, locking);
   opened_();
 }
 
-void Sqlite_database::create(const std::string& path, bool delete_on_close)
+void Sqlite_database::create(const std::string& path, bool delete_on_close,
+                             Connection_locking locking)
 {
-  open_(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  open_(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, locking);
   delete_on_close_ = delete_on_close;
   opened_();
 }
@@ -211,6 +218,7 @@ std::string pragma_value(sqlite3* db, const char* sql)
 
 void Sqlite_database::begin_unsynced_writes_()
 {
+  check_lock_();
   kept_journal_mode_ = pragma_value(db_, "PRAGMA journal_mode");
   kept_synchronous_ = pragma_value(db_, "PRAGMA synchronous");
   execute_sql("PRAGMA journal_mode = MEMORY");
@@ -219,6 +227,7 @@ void Sqlite_database::begin_unsynced_writes_()
 
 void Sqlite_database::end_unsynced_writes_()
 {
+  check_lock_();
   if (!kept_synchronous_.empty())
     execute_sql("PRAGMA synchronous = " + kept_synchronous_);
   if (!kept_journal_mode_.empty())
@@ -234,14 +243,15 @@ void Sqlite_database::end_unsynced_writes_()
     throw_last_error_(rc);
 }
 
-void Sqlite_database::create_temp(bool in_memory)
+void Sqlite_database::create_temp(bool in_memory, Connection_locking locking)
 {
-  open_(in_memory ? ":memory:" : "", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  open_(in_memory ? ":memory:" : "", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, locking);
   opened_();
 }
 
 void Sqlite_database::create_function(void (*callback)(sqlite3_context*, int, sqlite3_value**))
 {
+  check_lock_();
   const int rc = sqlite3_create_function(db_, transaction_time_function_name, 0, SQLITE_ANY, this,
                                          callback, nullptr, nullptr);
   if (rc != SQLITE_OK)
@@ -250,6 +260,7 @@ void Sqlite_database::create_function(void (*callback)(sqlite3_context*, int, sq
 
 sqlite3_stmt* Sqlite_database::prepare(const std::string& sql) const
 {
+  check_lock_();
   sqlite3_stmt* statement = nullptr;
   const char* tail = nullptr;
   const int rc =
@@ -313,6 +324,7 @@ void Sqlite_database::Statement_store::clear()
 sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql, bool table_statement,
                                                   std::size_t* bytes)
 {
+  check_lock_();
   std::size_t kept_bytes = 0;
   // Taken out while in use: a second command of the same text compiles its
   // own, so no two cursors ever share one.
@@ -330,6 +342,7 @@ void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* sta
 {
   if (statement == nullptr)
     return;
+  check_lock_();
   // Reset reports the last step's error again; the command already did.
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
@@ -383,6 +396,7 @@ std::string ascii_lower(std::string text)
 
 bool Sqlite_database::is_virtual_table(const std::string& name)
 {
+  check_lock_();
   static const std::string version_sql = "pragma schema_version";
   sqlite3_stmt* version = checkout_statement(version_sql);
   const int stepped = sqlite3_step(version);
@@ -407,6 +421,7 @@ bool Sqlite_database::is_virtual_table(const std::string& name)
 
 std::unique_ptr<Sqlite_selection> Sqlite_database::checkout_selection()
 {
+  check_lock_();
   while (!selection_pool_.empty()) {
     std::unique_ptr<Sqlite_selection> selection = std::move(selection_pool_.back());
     selection_pool_.pop_back();
@@ -424,6 +439,7 @@ void Sqlite_database::return_selection(std::unique_ptr<Sqlite_selection>& select
 {
   if (!selection)
     return;
+  check_lock_();
   selection->unbind();
   selection_pool_.push_back(std::move(selection));
 }
@@ -441,6 +457,7 @@ Sqlite_database::create_database_command(std::shared_ptr<Database>& db)
 
 int Sqlite_database::get_rows_affected_by_last_command()
 {
+  check_lock_();
   return sqlite3_changes(db_);
 }
 
@@ -451,6 +468,12 @@ std::string Sqlite_database::get_file() const
 }
 
 void Sqlite_database::close()
+{
+  check_lock_();
+  close_();
+}
+
+void Sqlite_database::close_()
 {
   if (db_ == nullptr)
     return;
@@ -482,6 +505,7 @@ void Sqlite_database::execute_sql(const std::string& sql)
   // without a word.
   if (sql.find('\0') != std::string::npos)
     throw Invalid_argument_exception("", component);
+  check_lock_();
   const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
     throw_last_error_(rc);
@@ -548,6 +572,7 @@ void Sqlite_database::clear_transaction_time(bool keep)
 int Sqlite_database::register_virtual_table_module(const std::string& module_name,
                                                    const sqlite3_module* module, void* client_data)
 {
+  check_lock_();
   return sqlite3_create_module(db_, module_name.c_str(), module, client_data);
 }
 
@@ -588,6 +613,7 @@ void Sqlite_database::learn_last_write_time_()
 
 Common::Date_time Sqlite_database::get_transaction_time()
 {
+  check_lock_();
   const Common::Date_time unset;
   if (last_write_time_ == unset) {
     learn_last_write_time_();

@@ -29,27 +29,31 @@ std::shared_ptr<Database> wrap(std::unique_ptr<Sqlite_database> connection)
 
 } // namespace
 
-std::shared_ptr<Database> open_database(std::string path)
+std::shared_ptr<Database> open_database(std::string path, Connection_locking locking)
 {
   auto connection = std::make_unique<Sqlite_database>();
-  connection->open(path);
+  const std::lock_guard<Connection_mutex> lock(*connection->mutex());
+  connection->open(path, locking);
   return wrap(std::move(connection));
 }
 
 std::shared_ptr<Database> create_database(const std::string& path, bool delete_on_close,
-                                          int page_size)
+                                          int page_size, Connection_locking locking)
 {
   auto connection = std::make_unique<Sqlite_database>();
-  connection->create(path, delete_on_close);
+  const std::lock_guard<Connection_mutex> lock(*connection->mutex());
+  connection->create(path, delete_on_close, locking);
   std::shared_ptr<Database> db = wrap(std::move(connection));
   db->set_page_size(page_size);
   return db;
 }
 
-std::shared_ptr<Database> create_temp_database(bool in_memory, int page_size)
+std::shared_ptr<Database> create_temp_database(bool in_memory, int page_size,
+                                               Connection_locking locking)
 {
   auto connection = std::make_unique<Sqlite_database>();
-  connection->create_temp(in_memory);
+  const std::lock_guard<Connection_mutex> lock(*connection->mutex());
+  connection->create_temp(in_memory, locking);
   std::shared_ptr<Database> db = wrap(std::move(connection));
   db->set_page_size(page_size);
   return db;

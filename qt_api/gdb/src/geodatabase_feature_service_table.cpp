@@ -142,10 +142,15 @@ QString Geodatabase_feature_service_table_impl::initialize_and_wait()
         Wexo_ostrel::Map_renderer::Feature_cache::create(path.toStdString(), true);
     cache_path = path;
     cache_holder_ = cache;
-    const std::shared_ptr<Wexo_ostrel::Geodatabase::Database>& database = cache->get_database();
-    database->set_user(credentials_given && credentials ? credentials->userName().toStdString()
-                                                        : std::string());
-    database->set_realm(info->editFieldInfo().realm().toStdString());
+    {
+      // The cache's connection is used only under its lock, this worker's
+      // first writes included.
+      const auto connection = cache->lock_connection();
+      const std::shared_ptr<Wexo_ostrel::Geodatabase::Database>& database = cache->get_database();
+      database->set_user(credentials_given && credentials ? credentials->userName().toStdString()
+                                                          : std::string());
+      database->set_realm(info->editFieldInfo().realm().toStdString());
+    }
 
     auto* owner = new Geodatabase(new Geodatabase_impl(cache, path), nullptr);
     owner->moveToThread(thread());

@@ -57,9 +57,9 @@ Geodatabase_feature_table_iterator_impl::Cursor_state::Cursor_state(Wexo_ostrel:
     source = impl->data_source();
 }
 
-std::unique_lock<std::recursive_mutex> Geodatabase_feature_table_iterator_impl::Cursor_state::lock_connection() const
+Wexo_ostrel::Map_renderer::Connection_lock Geodatabase_feature_table_iterator_impl::Cursor_state::lock_connection() const
 {
-  return source ? source->lock_connection() : std::unique_lock<std::recursive_mutex>();
+  return source ? source->lock_connection() : Wexo_ostrel::Map_renderer::Connection_lock();
 }
 
 Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl(

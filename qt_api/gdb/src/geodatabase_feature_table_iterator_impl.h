@@ -62,7 +62,7 @@ private:
   struct Cursor_state {
     Cursor_state(Wexo_ostrel::Geodatabase::Cursor rows, FeatureTable* owner);
     // Locks the source's connection while it lives; nothing without one.
-    std::unique_lock<std::recursive_mutex> lock_connection() const;
+    Wexo_ostrel::Map_renderer::Connection_lock lock_connection() const;
     // The statement is the source's: it goes before the source.
     std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache::Data_source> source;
     // Guarded: the result may outlive the table.

@@ -92,6 +92,8 @@ bool Replica_file::acknowledge_upload(QString* error)
   if (!cache)
     return true;
   try {
+    // The sync's worker thread shares the connection with the owner's edits.
+    const auto connection = cache->lock_connection();
     cache->get_database()->acknowledge_upload();
     return true;
   } catch (const std::exception& e) {

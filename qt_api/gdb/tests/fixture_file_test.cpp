@@ -209,6 +209,7 @@ TEST_F(Wells_replica_file, feature_set_json_matches_gdals_json_of_the_table)
   {
     Query every;
     every.setWhere("1 = 1");
+    const auto connection = wells_->lock_connection();
     gdb::Cursor cursor = query_local_cursor(every, *wells_);
     json = cursor_to_feature_set_json(cursor, true, "SHAPE", "wexoGeometryPoint", true, SpatialReference(4326));
   }

@@ -184,6 +184,7 @@ TEST_F(Local_query, statistics_and_distinct_values_equal_sqlite)
   statistics.setOrderByFields({{"Kind", OrderByFields::Ascending}});
   QStringList rows;
   {
+    const auto connection = wells_->lock_connection();
     gdb::Cursor cursor = query_local_cursor(statistics, *wells_);
     while (cursor.next())
       rows.append(QString::number(static_cast<int>(cursor["Kind"])) + QLatin1Char(',') +
@@ -201,6 +202,7 @@ TEST_F(Local_query, statistics_and_distinct_values_equal_sqlite)
   distinct.setReturnDistinctValues(true);
   int count = 0;
   {
+    const auto connection = wells_->lock_connection();
     gdb::Cursor cursor = query_local_cursor(distinct, *wells_);
     while (cursor.next())
       ++count;
@@ -215,6 +217,7 @@ TEST_F(Local_query, failures_give_empty_answers)
   EXPECT_TRUE(query_local_ids(broken, *wells_).isEmpty());
   EXPECT_EQ(query_local_feature_result(broken, *wells_, nullptr), nullptr);
   // Not every row: the caller asked for a filter that could not run.
+  const auto connection = wells_->lock_connection();
   gdb::Cursor cursor = query_local_cursor(broken, *wells_);
   EXPECT_FALSE(cursor.next());
 }

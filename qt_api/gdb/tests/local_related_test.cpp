@@ -127,6 +127,8 @@ protected:
     if (HasFatalFailure())
       return;
     namespace gdb = Wexo_ostrel::Geodatabase;
+    // The fixture writes the cache's file itself, under its lock.
+    auto connection = cache_->lock_connection();
     std::shared_ptr<gdb::Database> db = cache_->get_database();
     gdb::Relationship_class_definition definition;
     definition.set_name("WellsInspections");
@@ -161,6 +163,7 @@ protected:
                              .replace(QLatin1Char('\''), QStringLiteral("''"));
     db->execute_sql_("update GDB_ServiceItems set ItemInfo = '" + text.toStdString() +
                      "' where DatasetName = 'Wells'");
+    connection.unlock();
 
     wells_.reset();
     cache_.reset();

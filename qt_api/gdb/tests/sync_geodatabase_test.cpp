@@ -342,8 +342,12 @@ TEST_F(Sync_geodatabase, resumes_from_each_recorded_step)
     ASSERT_TRUE(write_bytes(folder + "/SyncParameters", parameters.toJson().toUtf8()));
     const QString delta = QFileInfo(path_).canonicalPath() + "/client_delta_1.geodatabase";
     // Exported as the sync exports it: the core waits for its acknowledgement.
-    geodatabase_->getImpl()->feature_cache->get_database()->create_delta_database(
-        delta.toStdString(), Wexo_ostrel::Geodatabase::Create_option::fail_existing, false);
+    {
+      const auto& cache = geodatabase_->getImpl()->feature_cache;
+      const auto connection = cache->lock_connection();
+      cache->get_database()->create_delta_database(
+          delta.toStdString(), Wexo_ostrel::Geodatabase::Create_option::fail_existing, false);
+    }
     {
       Sync_recovery_record record(folder + "/SyncProcessRecoveryInfo");
       record.mark_created(delta);

@@ -66,9 +66,14 @@ inline void make_wells_replica(Feature_cache& cache, Feature_cache::Feature_sour
   dataset.dataset_type = gdb::dataset_type_feature_class;
   dataset.layer_id = layer_id;
   replica.sync_datasets.push_back(dataset);
-  auto& catalog = cache.get_database()->get_catalog_dataset_();
-  catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
-  catalog.update_replica_definition(replica);
+  {
+    // The test writes the cache's catalog itself: one more user of the
+    // connection, which has no mutex of SQLite's.
+    const auto connection = cache.lock_connection();
+    auto& catalog = cache.get_database()->get_catalog_dataset_();
+    catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
+    catalog.update_replica_definition(replica);
+  }
   wells.enable_change_tracking(true, "", gdb::Sync_model::per_layer);
 }
 

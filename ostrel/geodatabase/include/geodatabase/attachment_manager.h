@@ -50,6 +50,9 @@ public:
   // Opens the base table's attachment relationship class and attachment
   // table when the catalog has them.
   Attachment_manager(std::shared_ptr<Database> db, std::string table);
+  ~Attachment_manager();
+  Attachment_manager(const Attachment_manager&) = delete;
+  Attachment_manager& operator=(const Attachment_manager&) = delete;
 
   // Creates the attachment table (tracked when the base table is) and its
   // relationship class.

@@ -3,8 +3,11 @@
 // above holds a Database_ and never an SQLite handle.
 #pragma once
 
+#include "geodatabase/connection_mutex.h"
+
 #include "common/date_time.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,9 +20,19 @@ class Database;
 class Database_command;
 class Transaction;
 
+// Who keeps two threads out of one connection at once: SQLite's own mutex
+// around every call, or only the connection's lock, which every user of
+// the connection holds (no mutex per call, each column read included).
+enum class Connection_locking : std::int32_t { engine_mutex = 0, connection_lock = 1 };
+
 class Database_ {
 public:
   virtual ~Database_();
+
+  // Held by every use of a connection opened with
+  // Connection_locking::connection_lock; one opened with SQLite's mutex
+  // has it too, for the owners that share the connection.
+  const std::shared_ptr<Connection_mutex>& mutex() const { return mutex_; }
 
   // Transactions and commands keep the Database alive while they exist.
   virtual std::unique_ptr<Transaction> create_transaction(std::shared_ptr<Database>& db) = 0;
@@ -45,6 +58,9 @@ public:
                                     const std::string& argument) = 0;
 
   virtual Common::Date_time get_transaction_time() = 0;
+
+private:
+  std::shared_ptr<Connection_mutex> mutex_ = std::make_shared<Connection_mutex>();
 };
 
 } // namespace Geodatabase

@@ -7,7 +7,8 @@
 // name it had to search for.
 //
 // The command keeps its Database alive; the connection is the Database's
-// and so outlives it. One thread at a time; no locks.
+// and so outlives it. One thread at a time, holding the connection's lock
+// where the connection has no mutex of SQLite's (debug builds check it).
 #pragma once
 
 #include "geodatabase/bound_row_value.h"

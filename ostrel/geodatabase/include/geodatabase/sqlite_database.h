@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <deque>
 #include <list>
 #include <memory>
@@ -34,11 +35,27 @@ public:
 
   // An existing database; read-write, or read-only when SQLite cannot open
   // it for writing.
-  void open(const std::string& path);
+  void open(const std::string& path,
+            Connection_locking locking = Connection_locking::engine_mutex);
   // Opens or creates the file.
-  void create(const std::string& path, bool delete_on_close);
+  void create(const std::string& path, bool delete_on_close,
+              Connection_locking locking = Connection_locking::engine_mutex);
   // In memory, or a private temporary file SQLite deletes itself.
-  void create_temp(bool in_memory);
+  void create_temp(bool in_memory, Connection_locking locking = Connection_locking::engine_mutex);
+
+  // Whether SQLite's own mutex guards the connection; without it every
+  // use holds mutex() (see Connection_locking).
+  bool has_engine_mutex() const { return engine_mutex_; }
+  // Debug builds stop a use of a connection without SQLite's mutex by a
+  // thread that does not hold its lock: such a use races now and then,
+  // and this way fails every time.
+  void check_lock_() const
+  {
+#ifndef NDEBUG
+    assert((engine_mutex_ || db_ == nullptr || mutex()->held_by_this_thread()) &&
+           "a connection without SQLite's mutex is used only under its lock");
+#endif
+  }
 
   // While a new file receives its first contents: the rollback journal
   // is kept in memory and nothing is synced, as a file still being created
@@ -129,13 +146,15 @@ public:
   bool is_virtual_table(const std::string& name);
 
 private:
-  void open_(const std::string& path, int flags);
+  void open_(const std::string& path, int flags, Connection_locking locking);
+  void close_();
   void opened_();
   [[noreturn]] void throw_last_error_(int result_code) const;
   void learn_last_write_time_();
 
   sqlite3* db_ = nullptr;
   bool open_flag_ = false;
+  bool engine_mutex_ = true;
   bool delete_on_close_ = false;
   bool pinned_ = false;
   bool handed_out_ = false;
@@ -193,10 +212,15 @@ bool file_exists(const std::string& path);
 
 namespace Sqlite {
 
-std::shared_ptr<Database> open_database(std::string path);
+// A connection opened with Connection_locking::connection_lock comes back
+// unlocked; the factory holds its lock only while it sets it up.
+std::shared_ptr<Database> open_database(std::string path,
+                                        Connection_locking locking = Connection_locking::engine_mutex);
 std::shared_ptr<Database> create_database(const std::string& path, bool delete_on_close,
-                                          int page_size);
-std::shared_ptr<Database> create_temp_database(bool in_memory, int page_size);
+                                          int page_size,
+                                          Connection_locking locking = Connection_locking::engine_mutex);
+std::shared_ptr<Database> create_temp_database(bool in_memory, int page_size,
+                                               Connection_locking locking = Connection_locking::engine_mutex);
 void delete_database(const std::string& path);
 void delete_if_exists(const std::string& path);
 bool database_exists(const std::string& path);

@@ -8,17 +8,24 @@
 // open and the insert operations. A data source guards its listener list,
 // its list of open bulk-change logs and its cached row count with mutexes
 // of its own. Use of the cache's one database connection is serialised by
-// the cache's connection lock (a second connection would not help: the
+// the connection's lock (a second connection would not help: the
 // process's connections share one SQLite cache, whose table locks refuse a
 // reader while another connection writes). Every operation of a source
 // takes the lock while it runs, a bulk Transaction holds it from start to
 // end, and a caller that reads a cursor of query() on a thread of its own
-// holds lock_connection() from the query to the cursor's end. Lock order:
-// the connection lock before a source's listener and row-count mutexes.
+// holds lock_connection() from the query to the cursor's end, the cursor's
+// destruction included. The cache opens its connection without SQLite's
+// own mutex, so that lock is all that keeps two threads apart: every use
+// of the database, its tables, cursors and rows holds it (debug builds
+// stop a use that does not). The lock is the connection's, so caches that
+// share one connection (a thread opening a file twice gets one) share it.
+// Lock order: the connection lock before a source's listener and
+// row-count mutexes.
 #pragma once
 
 #include "map_renderer/feature_cache_tables.h"
 
+#include "geodatabase/connection_mutex.h"
 #include "geodatabase/database.h"
 #include "geodatabase/query_filter.h"
 #include "geodatabase/row_value.h"
@@ -57,6 +64,9 @@ class Renderer;
 // a null value; a number that does not fit the type is refused.
 Geodatabase::Row_value get_row_value(Geodatabase::Value_type type,
                                      const Common::JSON_value_ptr& value);
+
+// The held connection lock (see the top of this file).
+using Connection_lock = std::unique_lock<Geodatabase::Connection_mutex>;
 
 class Feature_cache : public Feature_cache_tables,
                       public std::enable_shared_from_this<Feature_cache> {
@@ -122,11 +132,11 @@ public:
   const std::shared_ptr<Geodatabase::Database>& get_database() const { return db_; }
   const std::string& get_service_description() const { return service_description_; }
   // Held while the database is used (see the top of this file).
-  std::unique_lock<std::recursive_mutex> lock_connection() const
+  Connection_lock lock_connection() const { return Connection_lock(*connection_mutex_); }
+  const std::shared_ptr<Geodatabase::Connection_mutex>& get_connection_mutex_() const
   {
-    return std::unique_lock<std::recursive_mutex>(*connection_mutex_);
+    return connection_mutex_;
   }
-  const std::shared_ptr<std::recursive_mutex>& get_connection_mutex_() const { return connection_mutex_; }
 
   // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case digits.
   static std::string guid_to_string(const boost::uuids::uuid& guid);
@@ -168,7 +178,7 @@ private:
   std::vector<std::shared_ptr<Feature_source>> feature_sources_;
   std::shared_ptr<Geodatabase::Database> db_;
   std::string service_description_;
-  std::shared_ptr<std::recursive_mutex> connection_mutex_ = std::make_shared<std::recursive_mutex>();
+  std::shared_ptr<Geodatabase::Connection_mutex> connection_mutex_;
 };
 
 // The local copy of one service layer or table: its table, the names of
@@ -310,10 +320,7 @@ public:
   const std::shared_ptr<Geodatabase::Table>& get_table() const { return table_; }
   std::shared_ptr<Feature_cache> get_cache() const { return cache_.lock(); }
   // The cache's connection lock (see the top of this file).
-  std::unique_lock<std::recursive_mutex> lock_connection() const
-  {
-    return std::unique_lock<std::recursive_mutex>(*connection_mutex_);
-  }
+  Connection_lock lock_connection() const { return Connection_lock(*connection_mutex_); }
 
 protected:
   // Builds or opens the table from the description; fills the names, the
@@ -363,7 +370,7 @@ private:
   std::shared_ptr<Geodatabase::Table> table_;
   std::shared_ptr<Geodatabase::Table> attachment_table_;
   std::shared_ptr<Geodatabase::Database> db_;
-  std::shared_ptr<std::recursive_mutex> connection_mutex_;
+  std::shared_ptr<Geodatabase::Connection_mutex> connection_mutex_;
   std::mutex listener_mutex_;
   std::list<std::weak_ptr<Data_changed_callback>> listeners_;
   // Newest first. Guarded: a commit on one thread and edits on another
@@ -435,7 +442,7 @@ public:
   void commit();
 
 private:
-  std::unique_lock<std::recursive_mutex> connection_;
+  Connection_lock connection_;
   std::shared_ptr<Geodatabase::Transaction> transaction_;
   std::vector<std::shared_ptr<Data_source::Change_log>> logs_;
 };

@@ -100,7 +100,14 @@ Feature_cache::Data_source::Data_source(const std::shared_ptr<Feature_cache>& ca
 {
 }
 
-Feature_cache::Data_source::~Data_source() = default;
+Feature_cache::Data_source::~Data_source()
+{
+  // The tables' kept statements go back to the connection, which other
+  // sources of the cache may be using on other threads right now.
+  const auto connection = lock_connection();
+  table_.reset();
+  attachment_table_.reset();
+}
 
 std::shared_ptr<Feature_cache::Data_source>
 Feature_cache::Data_source::Feature_cache_access::create(const std::shared_ptr<Feature_cache>& cache,
@@ -269,6 +276,8 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
 long long Feature_cache::Data_source::import_row(const std::shared_ptr<Common::JSON_object>& feature,
                                                  bool replace)
 {
+  // The lookups' statements go under the lock too.
+  const auto connection = lock_connection();
   Import_lookups_ lookups;
   return import_row_(feature, replace, lookups);
 }

@@ -26,6 +26,9 @@ using Common::component_map_renderer;
 namespace {
 
 constexpr const char* k_older_service_table = "GDB_ServiceLayerInfo";
+// Every use of the cache's connection holds its lock, so SQLite's own
+// mutex around each call would only add cost.
+constexpr auto only_our_lock = gdb::Connection_locking::connection_lock;
 
 // Words SQLite gives a meaning of their own; a field of such a name must be
 // quoted to be a name at all.
@@ -137,7 +140,10 @@ void Feature_cache::Service_info::store(std::shared_ptr<gdb::Database>& db) cons
 
 // --- The cache
 
-Feature_cache::Feature_cache(Private_key, std::shared_ptr<gdb::Database> db) : db_(std::move(db)) {}
+Feature_cache::Feature_cache(Private_key, std::shared_ptr<gdb::Database> db)
+    : db_(std::move(db)), connection_mutex_(db_->connection().mutex())
+{
+}
 
 Feature_cache::~Feature_cache() = default;
 
@@ -150,10 +156,12 @@ std::shared_ptr<Feature_cache> Feature_cache::create(const std::string& path, bo
 {
   Data_sources::register_shape_file_as_database_extension();
   std::shared_ptr<gdb::Database> db =
-      temporary ? gdb::create_temp_database(path, gdb::default_page_size)
-                : gdb::create_database(path, gdb::Create_option::fail_existing, gdb::default_page_size);
+      temporary ? gdb::create_temp_database(path, gdb::default_page_size, only_our_lock)
+                : gdb::create_database(path, gdb::Create_option::fail_existing,
+                                       gdb::default_page_size, only_our_lock);
   try {
     auto cache = make_(db);
+    const auto connection = cache->lock_connection();
     cache->set_journal_mode_(!temporary);
     cache->initialize_();
     return cache;
@@ -168,7 +176,8 @@ std::shared_ptr<Feature_cache> Feature_cache::create(const std::string& path, bo
 std::shared_ptr<Feature_cache> Feature_cache::create()
 {
   Data_sources::register_shape_file_as_database_extension();
-  auto cache = make_(gdb::create_memory_database(gdb::default_page_size));
+  auto cache = make_(gdb::create_memory_database(gdb::default_page_size, only_our_lock));
+  const auto connection = cache->lock_connection();
   cache->initialize_();
   return cache;
 }
@@ -176,7 +185,8 @@ std::shared_ptr<Feature_cache> Feature_cache::create()
 std::shared_ptr<Feature_cache> Feature_cache::open(const std::string& path, bool advanced_drawing)
 {
   Data_sources::register_shape_file_as_database_extension();
-  auto cache = make_(gdb::open_database(path));
+  auto cache = make_(gdb::open_database(path, only_our_lock));
+  const auto connection = cache->lock_connection();
   cache->rehydrate_(advanced_drawing);
   // A GeoPackage is read, never written: opening it leaves the file as it is.
   if (cache->db_->get_database_type() != 2)

@@ -131,9 +131,11 @@ protected:
       dataset.set_name("Wells");
       dataset.dataset_type = gdb::dataset_type_feature_class;
       replica.sync_datasets.push_back(dataset);
-      auto& catalog = cache->get_database()->get_catalog_dataset_();
-      catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
-      catalog.update_replica_definition(replica);
+      locked(*cache, [&] {
+        auto& catalog = cache->get_database()->get_catalog_dataset_();
+        catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
+        catalog.update_replica_definition(replica);
+      });
       cache->get_feature_sources().at(0)->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
       auto db = cache->get_database();
       cache.reset();

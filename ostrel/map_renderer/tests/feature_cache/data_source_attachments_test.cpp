@@ -49,6 +49,7 @@ protected:
   }
   std::vector<gdb::Attachment> attachments_of(long long id)
   {
+    const auto connection = wells_->lock_connection();
     gdb::Cursor cursor = wells_->query(std::vector<long long>{id});
     EXPECT_TRUE(cursor.next());
     return cursor.get_attachments();
@@ -89,12 +90,15 @@ TEST_F(Data_source_attachments, an_empty_list_marks_the_row_and_a_page_without_o
 {
   import_infos(2, "{\"attachmentInfos\": []}");
   import_infos(3, "{\"other\": [1, 2]}");
-  gdb::Cursor marked = wells_->query(std::vector<long long>{2});
-  ASSERT_TRUE(marked.next());
-  EXPECT_TRUE(marked.has_no_attachments());
-  gdb::Cursor unmarked = wells_->query(std::vector<long long>{3});
-  ASSERT_TRUE(unmarked.next());
-  EXPECT_FALSE(unmarked.has_no_attachments());
+  {
+    const auto connection = wells_->lock_connection();
+    gdb::Cursor marked = wells_->query(std::vector<long long>{2});
+    ASSERT_TRUE(marked.next());
+    EXPECT_TRUE(marked.has_no_attachments());
+    gdb::Cursor unmarked = wells_->query(std::vector<long long>{3});
+    ASSERT_TRUE(unmarked.next());
+    EXPECT_FALSE(unmarked.has_no_attachments());
+  }
   EXPECT_EQ(message_of([&] { import_infos(2, "{\"attachmentInfos\": {}}"); }), "Invalid JSON.");
   EXPECT_EQ(message_of([&] { import_infos(2, "[]"); }), "Invalid JSON.");
 }

@@ -79,6 +79,7 @@ protected:
     dataset.set_name("Wells");
     dataset.dataset_type = gdb::dataset_type_feature_class;
     replica.sync_datasets.push_back(dataset);
+    const auto connection = cache.lock_connection();
     auto& catalog = cache.get_database()->get_catalog_dataset_();
     catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
     catalog.update_replica_definition(replica);
@@ -91,6 +92,7 @@ protected:
   std::vector<long long> ids(Data_source& source)
   {
     std::vector<long long> all;
+    const auto connection = source.lock_connection();
     gdb::Query_filter filter;
     gdb::Cursor cursor = source.query(filter);
     while (cursor.next())
@@ -216,6 +218,7 @@ TEST_F(Data_source_rows, a_replacing_page_inserts_new_rows_and_replaces_stored_o
     gdb::Query_filter filter;
     filter.set_search_envelope(std::make_shared<Geometry::Envelope>(xmin, ymin, xmax, ymax));
     std::vector<long long> found;
+    const auto connection = wells_->lock_connection();
     gdb::Cursor cursor = wells_->query(filter);
     while (cursor.next())
       found.push_back(cursor.get_id());
@@ -321,6 +324,7 @@ TEST_F(Data_source_rows, a_page_in_a_bulk_transaction_stores_what_row_by_row_imp
   filter.set_search_envelope(std::make_shared<Geometry::Envelope>(20, 30, 40, 50));
   std::vector<long long> found;
   {
+    const auto connection = wells_->lock_connection();
     gdb::Cursor cursor = wells_->query(filter);
     while (cursor.next())
       found.push_back(cursor.get_id());
@@ -363,6 +367,7 @@ TEST_F(Data_source_rows, a_page_failing_in_a_bulk_transaction_leaves_the_earlier
   filter.set_search_envelope(std::make_shared<Geometry::Envelope>(0, 0, 100, 100));
   std::vector<long long> found;
   {
+    const auto connection = wells_->lock_connection();
     gdb::Cursor cursor = wells_->query(filter);
     while (cursor.next())
       found.push_back(cursor.get_id());
@@ -417,7 +422,9 @@ TEST_F(Data_source_rows, features_without_an_id_get_one_and_a_null_description_r
   EXPECT_THROW(wells_->import_row(std::make_shared<Common::JSON_object>("{\"geometry\":{\"x\":1,\"y\":1}}"), false),
                std::exception);
 
-  cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = NULL WHERE ItemId = 1");
+  locked(*cache_, [&] {
+    cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = NULL WHERE ItemId = 1");
+  });
   std::string info = "untouched", advanced;
   EXPECT_TRUE(inspections_->query_schema_info(info, advanced));
   EXPECT_EQ(info, "untouched");
@@ -494,7 +501,7 @@ TEST_F(Data_source_rows, counts_follow_inserts_and_deletes_and_an_empty_notifica
   EXPECT_EQ(recorder_->seen().size(), 3u);
 
   wells_->dispatch_data_changed_({}, Geometry::Envelope(), false);
-  wells_->get_table()->insert({{"Name", "behind the cache's back"}});
+  locked(*wells_, [&] { wells_->get_table()->insert({{"Name", "behind the cache's back"}}); });
   EXPECT_EQ(wells_->get_row_count(), 10);
 }
 
@@ -503,6 +510,7 @@ TEST_F(Data_source_rows, where_clauses_of_ids)
   EXPECT_EQ(wells_->get_row_id_where_clause({3, 7}), "OBJECTID in (3, 7)");
   EXPECT_EQ(wells_->get_row_id_where_clause({}), "OBJECTID in ()");
   import_page(*wells_, read_fixture("wells_page.json"));
+  const auto connection = wells_->lock_connection();
   gdb::Cursor none = wells_->query(std::vector<long long>{});
   EXPECT_FALSE(none.next());
   gdb::Cursor two = wells_->query(std::vector<long long>{3, 1});
@@ -518,7 +526,7 @@ TEST_F(Data_source_rows, delete_all_rows_keeps_local_edits_and_names_only_the_re
   wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
   // Turning it on again changes nothing, and the downloaded replica stays.
   wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
-  EXPECT_EQ(cache_->get_database()->get_sync_replica_info().replica_id,
+  EXPECT_EQ(locked(*cache_, [&] { return cache_->get_database()->get_sync_replica_info().replica_id; }),
             boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}"));
   import_page(*wells_, read_fixture("wells_page.json"));
   wells_->update_row(2, {{"Name", "edited"}});
@@ -538,6 +546,8 @@ TEST_F(Data_source_rows, delete_all_rows_keeps_local_edits_and_names_only_the_re
 
 TEST_F(Data_source_rows, tracking_a_cache_without_a_replica_makes_one_local_replica_for_all_sources)
 {
+  // The test reads the catalog between the sources' own operations.
+  const auto connection = cache_->lock_connection();
   auto db = cache_->get_database();
   ASSERT_TRUE(db->get_sync_replica_info().replica_id.is_nil());
   wells_->enable_change_tracking(true, "Wells service", gdb::Sync_model::per_layer);
@@ -696,6 +706,55 @@ TEST_F(Data_source_concurrency, a_reader_sees_whole_pages_while_another_thread_i
   EXPECT_EQ(wells_->get_row_count(), 200);
 }
 
+// A thread that opens a file twice gets one connection, which goes without
+// SQLite's mutex: the second cache must take the first one's lock, or a
+// reader through it and an importer through the first would use the
+// connection at once.
+TEST_F(Data_source_concurrency, a_second_cache_on_the_file_shares_the_connection_and_its_lock)
+{
+  const std::shared_ptr<Feature_cache> again = Feature_cache::open(file_, false);
+  ASSERT_EQ(again->get_database(), cache_->get_database());
+  ASSERT_EQ(again->get_connection_mutex_(), cache_->get_connection_mutex_());
+  const std::shared_ptr<Feature_cache::Feature_source> wells = again->get_feature_sources().at(0);
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::string failure;
+  std::thread reader([&] {
+    try {
+      while (!done) {
+        const auto connection = wells->lock_connection();
+        gdb::Query_filter filter;
+        gdb::Cursor cursor = wells->query(filter);
+        int rows = 0;
+        while (cursor.next())
+          ++rows;
+        if (rows % 5 != 0)
+          throw std::runtime_error("a page read half imported: " + std::to_string(rows));
+        ++reads;
+      }
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  });
+  for (int page = 0; page < 10; ++page) {
+    Feature_cache::Transaction bulk(cache_);
+    std::string text = "{\"features\":[";
+    for (int i = 0; i < 5; ++i)
+      text += std::string(i ? "," : "") + "{\"attributes\":{\"Name\":\"q" + std::to_string(page) +
+              "\"},\"geometry\":{\"x\":" + std::to_string(i) + ",\"y\":2}}";
+    import_page(*wells_, text + "]}");
+    bulk.commit();
+    std::this_thread::yield();
+  }
+  while (reads.load() == 0 && failure.empty())
+    std::this_thread::yield();
+  done = true;
+  reader.join();
+  EXPECT_EQ(failure, "");
+  const auto connection = wells->lock_connection();
+  EXPECT_EQ(wells->get_row_count(), 50);
+}
+
 }  // namespace
 
 TEST_F(Data_source_rows, the_same_page_imported_again_and_again_keeps_one_version_per_row)
@@ -709,7 +768,7 @@ TEST_F(Data_source_rows, the_same_page_imported_again_and_again_keeps_one_versio
     import_page(*wells_, read_fixture("wells_page.json"), true);
     bulk.commit();
   }
-  EXPECT_FALSE(wells_->get_table()->is_edited(1));
+  EXPECT_FALSE(locked(*wells_, [&] { return wells_->get_table()->is_edited(1); }));
   close();
   EXPECT_EQ(rows_of(file_, "select OBJECTID, count(*) from Wells group by OBJECTID"),
             (std::vector<std::string>{"1|1", "2|1", "3|1"}));

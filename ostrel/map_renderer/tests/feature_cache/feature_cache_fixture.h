@@ -149,6 +149,22 @@ std::string message_of(F&& action)
   return "no exception";
 }
 
+// The call's answer, made under the connection lock of the cache or source:
+// a test that reads or writes the cache's database itself is one more user
+// of the connection, which has no mutex of SQLite's.
+template <typename Owner, typename F>
+auto locked(const Owner& owner, F&& call)
+{
+  const auto connection = owner.lock_connection();
+  return call();
+}
+template <typename F>
+auto locked(const std::shared_ptr<Wexo_ostrel::Geodatabase::Database>& db, F&& call)
+{
+  const std::lock_guard<Wexo_ostrel::Geodatabase::Connection_mutex> lock(*db->connection().mutex());
+  return call();
+}
+
 class Cache_test : public ::testing::Test {
 protected:
   void SetUp() override

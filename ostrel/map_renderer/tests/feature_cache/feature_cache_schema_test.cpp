@@ -101,6 +101,7 @@ TEST_F(Feature_cache_schema, the_wells_description_becomes_its_table)
 
   // A range of three elements keeps the first two.
   auto db = cache_->get_database();
+  const auto connection = cache_->lock_connection();
   const auto depth = gdb::Details::Range_domain_schema::describe(db, "DepthRange");
   EXPECT_EQ(static_cast<double>(depth->get_min_value()), 0.0);
   EXPECT_EQ(static_cast<double>(depth->get_max_value()), 5000.0);

@@ -7,6 +7,7 @@
 
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/row_value.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
 
@@ -69,6 +70,7 @@ TEST_F(Feature_cache_db, an_open_cache_is_in_wal_mode_with_an_empty_service_item
   // A file that outlives the process waits for the disk at every commit
   // (2 = FULL), also when reopened.
   const auto synchronous_of = [](Feature_cache& opened) {
+    const auto connection = opened.lock_connection();
     gdb::Cursor synchronous = opened.get_database()->query("PRAGMA synchronous");
     return synchronous.next() ? static_cast<int>(synchronous["synchronous"]) : -1;
   };
@@ -141,18 +143,17 @@ TEST_F(Feature_cache_db, description_rows_with_a_negative_id_or_no_info)
   const std::string file = path("described.geodatabase");
   auto cache = Feature_cache::create(file, false);
   cache->insert_data_source(json_fixture("inspections_table.json"), 0);
-  auto table = cache->get_database()->open<gdb::Table>("GDB_ServiceItems");
-  table->insert({{"ItemType", 1}, {"ItemId", -1}, {"DatasetName", ""}, {"ItemInfo", "{\"service\":1}"}});
-  table.reset();
+  const auto add_description = [&](const gdb::Row_values& row) {
+    locked(*cache, [&] { cache->get_database()->open<gdb::Table>("GDB_ServiceItems")->insert(row); });
+  };
+  add_description({{"ItemType", 1}, {"ItemId", -1}, {"DatasetName", ""}, {"ItemInfo", "{\"service\":1}"}});
   close_cache(cache);
 
   cache = Feature_cache::open(file, false);
   EXPECT_EQ(cache->get_data_sources().size(), 1u);
   EXPECT_TRUE(cache->get_feature_sources().empty());
   EXPECT_EQ(cache->get_service_description(), "{\"service\":1}");
-  table = cache->get_database()->open<gdb::Table>("GDB_ServiceItems");
-  table->insert({{"ItemType", 1}, {"ItemId", 7}, {"DatasetName", "Inspections"}, {"ItemInfo", ""}});
-  table.reset();
+  add_description({{"ItemType", 1}, {"ItemId", 7}, {"DatasetName", "Inspections"}, {"ItemInfo", ""}});
   close_cache(cache);
 
   EXPECT_EQ(message_of([&] { Feature_cache::open(file, false); }), "Unknown service type.");
@@ -164,11 +165,13 @@ TEST_F(Feature_cache_db, the_older_description_table_is_read_when_the_current_on
   auto cache = Feature_cache::create(file, false);
   cache->insert_data_source(json_fixture("inspections_table.json"), 0);
   auto db = cache->get_database();
-  db->execute_sql_(
-      "CREATE TABLE GDB_ServiceLayerInfo (OBJECTID INTEGER PRIMARY KEY, LayerId INTEGER, DatasetName TEXT, "
-      "LayerInfo TEXT, AdvancedDrawingInfo TEXT);"
-      "INSERT INTO GDB_ServiceLayerInfo (LayerId, DatasetName, LayerInfo, AdvancedDrawingInfo) "
-      "SELECT ItemId, DatasetName, ItemInfo, AdvancedDrawingInfo FROM GDB_ServiceItems;");
+  locked(db, [&] {
+    db->execute_sql_(
+        "CREATE TABLE GDB_ServiceLayerInfo (OBJECTID INTEGER PRIMARY KEY, LayerId INTEGER, DatasetName TEXT, "
+        "LayerInfo TEXT, AdvancedDrawingInfo TEXT);"
+        "INSERT INTO GDB_ServiceLayerInfo (LayerId, DatasetName, LayerInfo, AdvancedDrawingInfo) "
+        "SELECT ItemId, DatasetName, ItemInfo, AdvancedDrawingInfo FROM GDB_ServiceItems;");
+  });
   cache.reset();
   db.reset();
   {
@@ -192,7 +195,7 @@ TEST_F(Feature_cache_db, a_database_without_descriptions_gives_one_source_per_ta
   cache->insert_data_source(json_fixture("inspections_table.json"), 0);
   auto db = cache->get_database();
   cache.reset();
-  gdb::Details::Table_schema::delete_item(db, "GDB_ServiceItems");
+  locked(db, [&] { gdb::Details::Table_schema::delete_item(db, "GDB_ServiceItems"); });
   gdb::close(db);
 
   cache = Feature_cache::open(file, false);
@@ -217,9 +220,11 @@ TEST_F(Feature_cache_db, advanced_drawing_info_is_read_only_when_asked)
   const std::string file = path("drawing.geodatabase");
   auto cache = Feature_cache::create(file, false);
   cache->insert_feature_source(json_fixture("wells_layer.json"), 0, nullptr);
-  cache->get_database()->execute_sql_(
-      "UPDATE GDB_ServiceItems SET AdvancedDrawingInfo = "
-      "'{\"drawingInfo\":{\"renderer\":{\"type\":\"simple\",\"label\":\"advanced\"}}}'");
+  locked(*cache, [&] {
+    cache->get_database()->execute_sql_(
+        "UPDATE GDB_ServiceItems SET AdvancedDrawingInfo = "
+        "'{\"drawingInfo\":{\"renderer\":{\"type\":\"simple\",\"label\":\"advanced\"}}}'");
+  });
   close_cache(cache);
   for (const bool asked : {false, true}) {
     cache = Feature_cache::open(file, asked);

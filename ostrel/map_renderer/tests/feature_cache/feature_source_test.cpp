@@ -56,7 +56,9 @@ protected:
   }
   void set_advanced(const std::string& text)
   {
-    cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET AdvancedDrawingInfo = '" + text + "'");
+    locked(*cache_, [&] {
+      cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET AdvancedDrawingInfo = '" + text + "'");
+    });
   }
   std::string file_;
   std::shared_ptr<Feature_cache> cache_;
@@ -107,7 +109,9 @@ TEST_F(Feature_source_test, a_reopened_source_reads_its_geometry_type_from_the_t
   std::string escaped;
   for (char c : text)
     escaped += c == '\'' ? std::string("''") : std::string(1, c);
-  cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = '" + escaped + "'");
+  locked(*cache_, [&] {
+    cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = '" + escaped + "'");
+  });
   reopen(false);
   const auto& source = cache_->get_feature_sources().at(0);
   EXPECT_EQ(source->get_geometry_type(), Geometry::Geometry::enum_point);
@@ -121,7 +125,9 @@ TEST_F(Feature_source_test, a_reopened_source_reads_its_geometry_type_from_the_t
   escaped.clear();
   for (char c : text)
     escaped += c == '\'' ? std::string("''") : std::string(1, c);
-  cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = '" + escaped + "'");
+  locked(*cache_, [&] {
+    cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = '" + escaped + "'");
+  });
   close();
   EXPECT_EQ(message_of([&] { Feature_cache::open(file_, false); }),
             "Geometry type does not match the geometry field.");
@@ -149,9 +155,11 @@ TEST_F(Feature_source_test, geometries_outside_the_replica_extent_are_refused)
   dataset.set_name("Wells");
   dataset.dataset_type = gdb::dataset_type_feature_class;
   replica.sync_datasets.push_back(dataset);
-  auto& catalog = cache_->get_database()->get_catalog_dataset_();
-  catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
-  catalog.update_replica_definition(replica);
+  locked(*cache_, [&] {
+    auto& catalog = cache_->get_database()->get_catalog_dataset_();
+    catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
+    catalog.update_replica_definition(replica);
+  });
   // A newly inserted source has no replica extent; a reopened one has.
   EXPECT_FALSE(cache_->get_feature_sources().at(0)->get_replica_geometry());
   reopen(false);
@@ -189,6 +197,7 @@ TEST_F(Feature_source_test, an_attached_shape_file_is_a_source_without_descripti
   shapes->load_renderer_();
   EXPECT_FALSE(shapes->get_renderer());
   gdb::Query_filter filter;
+  const auto connection = shapes->lock_connection();
   gdb::Cursor cursor = shapes->query(filter);
   EXPECT_TRUE(cursor.next());
 }

@@ -323,7 +323,10 @@ TEST_P(Projected_regions, hit_tests_at_projected_places_answer_the_source_ids)
 TEST_P(Projected_regions, bounds_and_redrawn_areas_are_in_map_coordinates)
 {
   // The selection's bounds hold the projected region (and its outline).
-  const geo::Envelope_2D bounds = m.layer->get_bounds_(nullptr, {europe}, false);
+  const geo::Envelope_2D bounds = [&] {
+    const auto connection = m.source->lock_connection();
+    return m.layer->get_bounds_(nullptr, {europe}, false);
+  }();
   EXPECT_TRUE(bounds.contains(m.envelope_of(europe))) << bounds.xmin << " " << bounds.ymin;
   EXPECT_LT(bounds.get_width(), m.envelope_of(europe).get_width() * 1.1);
 

@@ -26,7 +26,14 @@ geo::Envelope_2D united(geo::Envelope_2D a, const geo::Envelope_2D& b)
 // Rows 1 to 3 at (100n, 100n); row 9 without geometry.
 struct Selection_map : Layer_on_map {
   Selection_map() : Layer_on_map({{1, 100, 100, ""}, {2, 200, 200, ""}, {3, 300, 300, ""}, {9, NAN, NAN, ""}}) {}
-  geo::Envelope_2D bounds(std::vector<std::int64_t> ids) { return layer->get_bounds_(nullptr, ids, true); }
+  // The bounds' caller holds the source's connection lock, as the layer's
+  // selection calls do.
+  geo::Envelope_2D bounds(std::vector<std::int64_t> ids, bool margin = true,
+                          std::vector<std::int64_t>* found = nullptr)
+  {
+    const auto connection = places.source->lock_connection();
+    return layer->get_bounds_(found, ids, margin);
+  }
 };
 
 TEST(Feature_source_layer_selection, select_rows_replaces_or_adds)
@@ -114,7 +121,7 @@ TEST(Feature_source_layer_selection, bounds_of_turned_markers_and_the_margin)
     for (double y : ys)
       turned.merge(4 + y, -(x - 4));
   std::vector<std::int64_t> found;
-  const geo::Envelope_2D b = m.layer->get_bounds_(&found, {1, 9, 42}, false);
+  const geo::Envelope_2D b = m.bounds({1, 9, 42}, false, &found);
   EXPECT_EQ(found, std::vector<std::int64_t>{1});
   EXPECT_NEAR(b.xmin, 100 + turned.xmin, 1e-9);
   EXPECT_NEAR(b.ymin, 100 + turned.ymin, 1e-9);
@@ -122,15 +129,15 @@ TEST(Feature_source_layer_selection, bounds_of_turned_markers_and_the_margin)
   EXPECT_NEAR(b.ymax, 100 + turned.ymax, 1e-9);
 
   // Row 2 is not turned; the margin is the map's selection size.
-  const geo::Envelope_2D plain = m.layer->get_bounds_(nullptr, {2}, false);
+  const geo::Envelope_2D plain = m.bounds({2}, false);
   EXPECT_NEAR(plain.xmin, 200 + inflate.xmin * f, 1e-9);
   geo::Envelope_2D margin = plain;
   margin.inflate(mr::Map::selection_size() * f, mr::Map::selection_size() * f);
-  EXPECT_EQ(m.layer->get_bounds_(nullptr, {2}, true), margin);
+  EXPECT_EQ(m.bounds({2}), margin);
 
   // Unbound: no margin.
   m.running.map->remove_layer(m.running.map->layer_count() - 1);
-  EXPECT_EQ(m.layer->get_bounds_(nullptr, {2}, true), m.layer->get_bounds_(nullptr, {2}, false));
+  EXPECT_EQ(m.bounds({2}), m.bounds({2}, false));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ protected:
   {
     gdb::Query_filter filter;
     filter.set_where_clause("OBJECTID = " + std::to_string(id));
+    const auto connection = source_->lock_connection();
     gdb::Cursor cursor = source_->query(filter);
     EXPECT_TRUE(cursor.next());
     M::Variant out;
@@ -97,6 +98,7 @@ TEST_F(Label_field_values_test, one_value_refilled_row_after_row_keeps_nothing_o
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field) + (c.coded ? " coded" : ""));
     gdb::Query_filter filter;
+    const auto connection = source_->lock_connection();
     gdb::Cursor cursor = source_->query(filter);
     // Start from a value of another kind than the first row's.
     M::Variant out(3.5);
