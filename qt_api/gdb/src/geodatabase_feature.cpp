@@ -10,12 +10,20 @@
 #include "qt_api/geodatabase_feature_table.h"
 #include "geometry/geometry.h"
 
+#include <QThread>
+
 #include <mutex>
 #include <vector>
 
 namespace Gavlin {
 
 namespace {
+
+// The switch of the child events an object's parent is sent lives in the
+// object data QObject's public header declares, which a subclass reaches.
+struct Object_data : QObject {
+  static QObjectData& of(QObject& object) { return *(object.*&Object_data::d_ptr); }
+};
 
 bool is_ascii(const QString& text)
 {
@@ -159,7 +167,26 @@ GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, Geodatabas
 {
 }
 
-GeodatabaseFeature::~GeodatabaseFeature() = default;
+GeodatabaseFeature::~GeodatabaseFeature()
+{
+  // Still in a table's keeping, the feature leaves it as quietly as it came.
+  if (qobject_cast<Geodatabase_feature_table_impl*>(parent()))
+    Object_data::of(*this).sendChildEvents = false;
+}
+
+GeodatabaseFeature* new_table_feature(QObject* owner)
+{
+  // On another thread than the owner's, Qt refuses the parent and says so,
+  // as it always has for these features.
+  if (!owner || owner->thread() != QThread::currentThread())
+    return new GeodatabaseFeature(owner);
+  auto* feature = new GeodatabaseFeature(nullptr);
+  QObjectData& data = Object_data::of(*feature);
+  data.sendChildEvents = false;
+  feature->setParent(owner);
+  data.sendChildEvents = true;
+  return feature;
+}
 
 FeatureTable* GeodatabaseFeature::table() const
 {
