@@ -12,7 +12,9 @@
 
 #include <QThread>
 
+#include <cstddef>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace Gavlin {
@@ -180,7 +182,22 @@ GeodatabaseFeature* new_table_feature(QObject* owner)
   // as it always has for these features.
   if (!owner || owner->thread() != QThread::currentThread())
     return new GeodatabaseFeature(owner);
-  auto* feature = new GeodatabaseFeature(nullptr);
+  // The private part follows the feature in the block.
+  constexpr std::size_t impl_at = (sizeof(GeodatabaseFeature) + alignof(Geodatabase_feature_impl) - 1) /
+                                  alignof(Geodatabase_feature_impl) * alignof(Geodatabase_feature_impl);
+  void* memory = ::operator new(impl_at + sizeof(Geodatabase_feature_impl));
+  Geodatabase_feature_impl* impl = nullptr;
+  GeodatabaseFeature* feature = nullptr;
+  try {
+    impl = new (static_cast<char*>(memory) + impl_at) Geodatabase_feature_impl();
+    impl->in_feature_block = true;
+    feature = ::new (memory) GeodatabaseFeature(impl, nullptr);
+  } catch (...) {
+    if (impl)
+      impl->~Geodatabase_feature_impl();
+    ::operator delete(memory);
+    throw;
+  }
   QObjectData& data = Object_data::of(*feature);
   data.sendChildEvents = false;
   feature->setParent(owner);
