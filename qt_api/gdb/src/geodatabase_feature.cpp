@@ -10,12 +10,22 @@
 #include "qt_api/geodatabase_feature_table.h"
 #include "geometry/geometry.h"
 
+#include <QThread>
+
+#include <cstddef>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace Gavlin {
 
 namespace {
+
+// The switch of the child events an object's parent is sent lives in the
+// object data QObject's public header declares, which a subclass reaches.
+struct Object_data : QObject {
+  static QObjectData& of(QObject& object) { return *(object.*&Object_data::d_ptr); }
+};
 
 bool is_ascii(const QString& text)
 {
@@ -159,7 +169,41 @@ GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, Geodatabas
 {
 }
 
-GeodatabaseFeature::~GeodatabaseFeature() = default;
+GeodatabaseFeature::~GeodatabaseFeature()
+{
+  // Still in a table's keeping, the feature leaves it as quietly as it came.
+  if (qobject_cast<Geodatabase_feature_table_impl*>(parent()))
+    Object_data::of(*this).sendChildEvents = false;
+}
+
+GeodatabaseFeature* new_table_feature(QObject* owner)
+{
+  // On another thread than the owner's, Qt refuses the parent and says so,
+  // as it always has for these features.
+  if (!owner || owner->thread() != QThread::currentThread())
+    return new GeodatabaseFeature(owner);
+  // The private part follows the feature in the block.
+  constexpr std::size_t impl_at = (sizeof(GeodatabaseFeature) + alignof(Geodatabase_feature_impl) - 1) /
+                                  alignof(Geodatabase_feature_impl) * alignof(Geodatabase_feature_impl);
+  void* memory = ::operator new(impl_at + sizeof(Geodatabase_feature_impl));
+  Geodatabase_feature_impl* impl = nullptr;
+  GeodatabaseFeature* feature = nullptr;
+  try {
+    impl = new (static_cast<char*>(memory) + impl_at) Geodatabase_feature_impl();
+    impl->in_feature_block = true;
+    feature = ::new (memory) GeodatabaseFeature(impl, nullptr);
+  } catch (...) {
+    if (impl)
+      impl->~Geodatabase_feature_impl();
+    ::operator delete(memory);
+    throw;
+  }
+  QObjectData& data = Object_data::of(*feature);
+  data.sendChildEvents = false;
+  feature->setParent(owner);
+  data.sendChildEvents = true;
+  return feature;
+}
 
 FeatureTable* GeodatabaseFeature::table() const
 {

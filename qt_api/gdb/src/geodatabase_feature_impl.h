@@ -7,6 +7,7 @@
 
 namespace Gavlin {
 
+class GeodatabaseFeature;
 class GeodatabaseFeatureTable;
 
 class Geodatabase_feature_impl : public Feature_impl {
@@ -25,5 +26,12 @@ public:
   // Not owned; guarded, the table may go first.
   QPointer<GeodatabaseFeatureTable> table;
 };
+
+// A new feature for a table to hand out, a child of owner, the table's
+// private object, made with its private part in one allocation. Qt's child
+// events for it are not sent to owner, which has no use for them and would
+// be sent two per feature of a query; a feature moved to another parent is
+// announced there as any object is.
+GeodatabaseFeature* new_table_feature(QObject* owner);
 
 }  // namespace Gavlin

@@ -316,7 +316,7 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
 {
   row.taken = true;
   // The row is the table's own: no check against its fields.
-  auto* feature = new GeodatabaseFeature(const_cast<Geodatabase_feature_table_impl*>(this));
+  auto* feature = new_table_feature(const_cast<Geodatabase_feature_table_impl*>(this));
   Feature_impl* impl = feature->featureImpl();
   static_cast<Geodatabase_feature_impl*>(impl)->table = block.table;
   impl->id = row.id;

@@ -15,12 +15,17 @@
 #include "qt_api/query.h"
 
 #include <QCoreApplication>
+#include <QChildEvent>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <thread>
 
 using namespace Gavlin;
 
@@ -627,6 +632,107 @@ TEST_F(Local_features, distinct_values_are_walked_row_by_row)
   rows->toFront();
   EXPECT_FALSE(rows->hasPrevious());
   EXPECT_EQ(name(rows->next()), "north");
+}
+
+// Records the child events an object is sent, in order.
+class Child_events : public QObject {
+public:
+  QList<QPair<QEvent::Type, QObject*>> seen;
+
+protected:
+  void childEvent(QChildEvent* event) override { seen.append({event->type(), event->child()}); }
+};
+
+// A feature a query hands out is a child of the table's private object, on
+// its thread, until it is moved or deleted; the table's going takes those it
+// still holds. One read on another thread has no parent there.
+TEST_F(Local_features, a_handed_out_feature_is_the_tables_until_it_is_moved)
+{
+  Query every;
+  every.setWhere("1 = 1");
+  std::unique_ptr<FeatureResult> result = features_of(*table_, every);
+  ASSERT_NE(result, nullptr);
+  auto* features = static_cast<FeatureQueryIterator*>(result->iterator());
+  QPointer<Feature> kept(features->next());
+  QPointer<Feature> moved(features->next());
+  ASSERT_TRUE(kept && moved);
+  QObject* owner = Feature_table_access::impl(*table_);
+  for (Feature* feature : {kept.data(), moved.data()}) {
+    EXPECT_EQ(feature->parent(), owner);
+    EXPECT_EQ(feature->thread(), owner->thread());
+    EXPECT_EQ(owner->children().count(feature), 1);
+  }
+  Child_events elsewhere;
+  moved->setParent(&elsewhere);
+  EXPECT_EQ(owner->children().count(moved.data()), 0);
+
+  QObject* parent_there = owner;
+  bool own_thread = false;
+  std::thread([&] {
+    std::unique_ptr<Feature> there(features->next());
+    if (!there)
+      return;
+    parent_there = there->parent();
+    own_thread = there->thread() == QThread::currentThread();
+  }).join();
+  EXPECT_EQ(parent_there, nullptr);
+  EXPECT_TRUE(own_thread);
+
+  result.reset();
+  geodatabase_.reset();
+  EXPECT_TRUE(kept.isNull());
+  ASSERT_FALSE(moved.isNull());
+  EXPECT_EQ(moved->parent(), &elsewhere);
+}
+
+// An object of the application that holds a local feature, whichever way
+// the feature came to it, is told when the feature arrives and leaves.
+TEST_F(Local_features, an_applications_object_is_told_of_the_features_it_holds)
+{
+  Query every;
+  every.setWhere("1 = 1");
+  std::unique_ptr<FeatureResult> result = features_of(*table_, every);
+  ASSERT_NE(result, nullptr);
+  auto* features = static_cast<FeatureQueryIterator*>(result->iterator());
+  struct Case {
+    const char* name;
+    std::function<Feature*(QObject* parent)> make;
+  };
+  const Case cases[] = {
+      {"a queried feature moved there",
+       [&](QObject* parent) {
+         Feature* feature = features->next();
+         if (feature)
+           feature->setParent(parent);
+         return feature;
+       }},
+      {"a feature made there", [&](QObject* parent) { return new GeodatabaseFeature({{"Kind", 1}}, table_, parent); }},
+      {"a queried feature cloned there",
+       [&](QObject* parent) {
+         std::unique_ptr<Feature> queried(features->next());
+         return queried ? static_cast<GeodatabaseFeature*>(queried.get())->clone(parent) : nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Child_events holder;
+    Feature* feature = c.make(&holder);
+    ASSERT_NE(feature, nullptr);
+    EXPECT_EQ(feature->parent(), &holder);
+    delete feature;
+    const QList<QPair<QEvent::Type, QObject*>> expected{{QEvent::ChildAdded, feature},
+                                                         {QEvent::ChildRemoved, feature}};
+    EXPECT_EQ(holder.seen, expected);
+  }
+  // Moved out again, before its deletion.
+  Child_events holder;
+  Feature* feature = features->next();
+  ASSERT_NE(feature, nullptr);
+  feature->setParent(&holder);
+  feature->setParent(nullptr);
+  delete feature;
+  EXPECT_EQ(holder.seen.size(), 2);
+  EXPECT_EQ(holder.seen.value(1).first, QEvent::ChildRemoved);
 }
 
 // Queries on Qt's global thread pool, reported on the table's thread.

@@ -121,7 +121,8 @@ Geometry::Geometry(std::shared_ptr<core::Geometry> core, const SpatialReference&
 {
 }
 
-Geometry::Geometry(Geometry_impl* impl) : block_(impl ? new Geometry_use_count() : nullptr), impl_(impl) {}
+// A new implementation's own count starts at one: this handle's.
+Geometry::Geometry(Geometry_impl* impl) : block_(impl), impl_(impl) {}
 
 Geometry::Geometry(Geometry&& other) noexcept : block_(other.block_), impl_(other.impl_)
 {
@@ -163,15 +164,15 @@ void Geometry::release_() noexcept
 
 void Geometry::destroy_() noexcept
 {
+  // The count lives in the implementation and goes with it.
   delete impl_;
-  delete block_;
 }
 
 Geometry_impl* Geometry::detachShared_()
 {
   Geometry_impl* clone = impl_->clone();
   release_();
-  block_ = new Geometry_use_count();
+  block_ = clone;
   impl_ = clone;
   return impl_;
 }

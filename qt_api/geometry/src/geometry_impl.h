@@ -1,7 +1,7 @@
 // The private side of the public geometry values: one implementation class
-// per kind over a shared core geometry and a spatial reference, and the
-// use-count block that the handles sharing an implementation have in
-// common (declared with the handle).
+// per kind over a shared core geometry and a spatial reference. Each
+// implementation carries the use count of the handles sharing it (declared
+// with the handle), so a handle costs one allocation, not two.
 #pragma once
 
 #include "qt_api/geometry/envelope.h"
@@ -17,7 +17,7 @@ class Multi_path;
 
 namespace Gavlin {
 
-class Geometry_impl {
+class Geometry_impl : public Geometry_use_count {
 public:
   Geometry_impl() = default;
   Geometry_impl(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr)

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +219,32 @@ TEST(GeometryHandle, ChangingOneCopyLeavesTheOtherForEveryChangingOperation)
     SCOPED_TRACE(r.name);
     r.run();
   }
+}
+
+// A copy that took its own implementation on a change is shared and
+// detached again like any other: each generation keeps its own values, and
+// the last holder of each goes on working after the others are gone.
+TEST(GeometryHandle, ADetachedCopySharesAndDetachesAgain)
+{
+  Point first(1, 2, SpatialReference(3857));
+  auto second = std::make_unique<Point>(first);
+  second->setXY(3, 4);
+  Point third = *second;
+  EXPECT_EQ(third.core(), second->core());
+  third.setXY(5, 6);
+  EXPECT_NE(third.core(), second->core());
+  Point fourth = third;
+  second.reset();
+  fourth.setXY(7, 8);
+  third.setXY(9, 10);
+  const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> alone = third.core();
+  third.setXY(11, 12);
+  EXPECT_EQ(third.core(), alone) << "a handle alone changes its implementation in place";
+  EXPECT_EQ(first.x(), 1.0);
+  EXPECT_EQ(fourth.x(), 7.0);
+  EXPECT_EQ(third.x(), 11.0);
+  for (const Point* p : {&first, &third, &fourth})
+    EXPECT_EQ(p->spatialReference().wkid(), 3857);
 }
 
 TEST(GeometryHandle, ClearOnOneCopyKeepsTheOtherAndItsSpatialReference)

@@ -183,7 +183,13 @@ Feature::Feature(const Geometry& geometry, const QVariantMap& attributes, QObjec
   setAttributes(attributes);
 }
 
-Feature::~Feature() { delete impl_; }
+Feature::~Feature()
+{
+  if (impl_->in_feature_block)
+    impl_->~Feature_impl();
+  else
+    delete impl_;
+}
 
 qint64 Feature::uniqueId() const { return impl_->unique_id(); }
 

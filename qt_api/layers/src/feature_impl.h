@@ -71,6 +71,9 @@ public:
   std::shared_ptr<Container_graphic> core_graphic;
   qint64 id = -1;
   SpatialReference spatial_reference;
+  // Made in its feature's own allocation: the feature destroys it in place
+  // and frees the two together.
+  bool in_feature_block = false;
 
 protected:
   void copy_into(Feature_impl& copy) const;

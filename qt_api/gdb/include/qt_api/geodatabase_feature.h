@@ -5,6 +5,9 @@
 
 #include <QVariantMap>
 
+#include <cstddef>
+#include <new>
+
 #include "qt_api/feature.h"
 #include "qt_api/geometry/geometry.h"
 #include "qt_api/symbols/symbols.h"
@@ -35,6 +38,11 @@ public:
   Feature* clone(QObject* parent = nullptr) const;
 
   Geodatabase_feature_impl* getImpl() const;
+
+  // The features a table hands out share one allocation with their private
+  // part; any feature goes back whole, unsized.
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(void* memory) { ::operator delete(memory); }
 };
 
 }  // namespace Gavlin

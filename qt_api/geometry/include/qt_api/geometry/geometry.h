@@ -22,9 +22,9 @@ namespace Gavlin {
 class Envelope;
 class Geometry_impl;
 
-// The count of the handles that share one implementation. Copying and
-// releasing are single atomic steps, kept inline: handles are copied as
-// often as shared pointers.
+// The count of the handles that share one implementation; a geometry's
+// implementation carries its own. Copying and releasing are single atomic
+// steps, kept inline: handles are copied as often as shared pointers.
 struct Geometry_use_count {
   std::atomic<int> count{1};
 };
