@@ -189,6 +189,11 @@ void Sqlite_command::bind(int index, const std::string& value)
                              SQLITE_UTF8));
 }
 
+void Sqlite_command::bind_kept_text(int index, const char* data, std::size_t size)
+{
+  check_(sqlite3_bind_text64(statement_, index, data, size, SQLITE_STATIC, SQLITE_UTF8));
+}
+
 void Sqlite_command::bind(int index, const std::vector<unsigned char>& value)
 {
   if (value.empty())

@@ -52,6 +52,10 @@ std::string table_key(const std::string& name)
   return key;
 }
 
+// Texts up to this size are bound from the row's place (bind_kept_text);
+// longer ones are copied by SQLite, not held by every place.
+constexpr std::size_t kept_text_limit = 1024;
+
 bool is_date_only(const Field_definition& field)
 {
   return field.get_type() == Value_type::date && field.get_width() == 10;
@@ -149,7 +153,10 @@ row_set_command(Database& db, const std::function<std::string(const std::string&
 // The insert of up to rows new rows into the table itself: row r's value
 // of field i is parameter r * fields + i + 1, and the parameter after the
 // last row's says how many rows the statement takes. SQLite gives the rows
-// their ids in their order; the ids come back as rows.
+// their ids in their order; the ids come back as rows. The parameters are
+// numbered by their order in the text: SQLite looks a numbered one up
+// among those before it, which made compiling the statement more than
+// twice as dear.
 std::string new_rows_sql(const Table_definition& definition, int rows)
 {
   const std::vector<Field_definition>& fields = definition.get_fields_();
@@ -161,14 +168,13 @@ std::string new_rows_sql(const Table_definition& definition, int rows)
   for (std::size_t i = 0; i < fields.size(); ++i)
     sql += (i == 0 ? "column" : ",column") + std::to_string(i + 2);
   sql += " from (values ";
-  int parameter = 0;
   for (int row = 0; row < rows; ++row) {
     sql += (row == 0 ? "(" : ",(") + std::to_string(row + 1);
     for (std::size_t i = 0; i < fields.size(); ++i)
-      sql += ",?" + std::to_string(++parameter);
+      sql += ",?";
     sql += ")";
   }
-  return sql + ") where column1 <= ?" + std::to_string(parameter + 1) + " returning " +
+  return sql + ") where column1 <= ? returning " +
          quote_name(unquote_name(definition.get_field_name(Value_type::OID)));
 }
 
@@ -199,7 +205,8 @@ void Table::wait_past_last_upload_()
 
 Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int index,
                                                const Row_value& value, bool known_simple,
-                                               const Field_definition& field)
+                                               const Field_definition& field,
+                                               std::vector<unsigned char>* room)
 {
   using Semantics = Geometry::Vertex_description::Semantics;
   std::shared_ptr<Geometry::Geometry> geometry = value.get_geometry_();
@@ -218,6 +225,15 @@ Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int in
       field.get_has_z() && !geometry->has_attribute(Semantics::enum_z) && get_z_default_();
   command.set_default_z(default_z ? z_default_ : boost::none);
   validate_geometry_properties_(*geometry, field);
+  // The room is the caller's for this bind only.
+  struct Room {
+    Database_command& command;
+    explicit Room(Database_command& command, std::vector<unsigned char>* room) : command(command)
+    {
+      command.set_geometry_room(room);
+    }
+    ~Room() { command.set_geometry_room(nullptr); }
+  } in_room(command, room);
   if (const std::shared_ptr<Geometry::Spatial_reference>& reference =
           value.get_spatial_reference_())
     return command.bind_map_geometry(index, Geometry::Map_geometry(geometry, reference),
@@ -393,6 +409,7 @@ void Table::bind_over_kept_(Database_command& command, int offset, const Row_val
   // Known again only once this row's bindings are complete.
   kept.command = nullptr;
   kept.now.assign(fields, 0);
+  kept.texts.resize(fields);
   bind_insert_(command, offset, values, raw, generate_id, object_id, oid_given, envelope, &kept);
   const std::vector<unsigned char> null;
   for (std::size_t i = 0; i < fields; ++i)
@@ -649,7 +666,18 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
       kept->now[static_cast<std::size_t>(position)] = 1;
     if (field.get_type() == Value_type::geometry) {
       envelope = bind_geometry_value_(command, offset + position + 1, value,
-                                      raw && !value.get_spatial_reference_(), field);
+                                      raw && !value.get_spatial_reference_(), field,
+                                      kept ? &kept->shape : nullptr);
+      continue;
+    }
+    if (kept && value.get_type() == Value_type::text &&
+        (field.get_type() == Value_type::text || field.get_type() == Value_type::XML) &&
+        value.get_text_().size() <= kept_text_limit) {
+      // Held until the place's next row, which binds this parameter again
+      // or sets it to null.
+      std::string& text = kept->texts[static_cast<std::size_t>(position)];
+      text.assign(value.get_text_());
+      command.bind_kept_text(offset + position + 1, text.data(), text.size());
       continue;
     }
     bind_value(command, offset + position + 1, value, field.get_type(), is_date_only(field), true);
@@ -677,9 +705,14 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
       kept->now[static_cast<std::size_t>(oid_position)] = 1;
   }
   if (global_id_position >= 0 && !global_id_given) {
-    command.bind(offset + global_id_position + 1, db_->create_guid());
-    if (kept)
+    if (kept) {
+      // Written where the place keeps it, as bind() writes a GUID.
+      const std::size_t size = write_guid_text(db_->create_guid(), Guid_option::braced, kept->global_id.data());
+      command.bind_kept_text(offset + global_id_position + 1, kept->global_id.data(), size);
       kept->now[static_cast<std::size_t>(global_id_position)] = 1;
+    } else {
+      command.bind(offset + global_id_position + 1, db_->create_guid());
+    }
   }
   // A raw row's values may take the stamps' parameters.
   if (kept && raw)

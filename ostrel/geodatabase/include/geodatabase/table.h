@@ -414,7 +414,8 @@ private:
   // of what was stored comes back.
   Geometry::Envelope bind_geometry_value_(Database_command& command, int index,
                                           const Row_value& value, bool known_simple,
-                                          const Field_definition& field);
+                                          const Field_definition& field,
+                                          std::vector<unsigned char>* room = nullptr);
   void grow_extent_(const Geometry::Envelope& envelope);
   // Raises the generator past object_id (SQLite files only).
   void raise_generator_(long long object_id);
@@ -493,6 +494,12 @@ private:
     bool stamped = false;
     std::string editor;
     Common::Date_time time;
+    // The bytes the row binds where they lie, until the place's next row:
+    // its short texts by field, its new GlobalID and its shape. SQLite
+    // makes no copy of its own then.
+    std::vector<std::string> texts;
+    std::array<char, guid_text_size> global_id{};
+    std::vector<unsigned char> shape;
   };
   Kept_insert_ kept_insert_;
   // The statement of many new rows and what it holds; rows 0: off.
