@@ -619,6 +619,11 @@ long long Sqlite_command::get_inserted_rowid()
   return sqlite3_last_insert_rowid(connection_->handle());
 }
 
+long long Sqlite_command::get_changed_rows()
+{
+  return sqlite3_changes(connection_->handle());
+}
+
 std::shared_ptr<Database> Sqlite_command::get_database()
 {
   return database_;

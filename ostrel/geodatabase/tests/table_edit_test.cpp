@@ -462,6 +462,61 @@ TEST_F(Table_edit, rows_held_for_a_statement_of_many_store_what_single_inserts_s
                            "and length(GlobalID) = 38 and GlobalID = upper(GlobalID)) from Many"));
 }
 
+// The statement of many rows gives back no ids: they are read from the
+// table, above its highest id before the statement. Rows of the table that
+// come in between (here a trigger's) must fail the statement, not be taken
+// for the caller's.
+TEST_F(Table_edit, a_statement_of_many_rows_answers_the_ids_its_rows_took)
+{
+  const struct {
+    const char* what;
+    std::vector<long long> before;  // ids of rows there already
+    bool echo;                      // the second row's trigger adds a row
+  } cases[] = {
+      {"an empty table", {}, false},
+      {"after a high id", {7, 1000}, false},
+      {"after negative ids only", {-20, -5}, false},
+      {"a row of the table in between", {}, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Wells" + std::to_string(n++);
+    std::shared_ptr<Table> table = wells(name, false, false);
+    for (const long long id : c.before)
+      table->insert({{"OBJECTID", id}});
+    if (c.echo)
+      db_->execute_sql_("create trigger echo_" + name + " after insert on " + name +
+                        " when NEW.NAME = 'echo' begin insert into " + name +
+                        " (NAME, GlobalID) values ('echoed', '{00000000-0000-4000-8000-000000000001}'); end");
+    std::unique_ptr<Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    ASSERT_TRUE(table->begin_new_row_batch(4));
+    std::vector<long long> ids;
+    bool failed = false;
+    try {
+      for (int i = 0; i < 5; ++i)
+        table->insert({{"NAME", i == 1 ? "echo" : "r" + std::to_string(i)}});
+      ids = table->end_new_row_batch();
+    } catch (const Common::Internal_error_exception&) {
+      failed = true;
+      table->abandon_new_row_batch();
+    }
+    // The ids of the rows as the table holds them, in their order.
+    std::vector<long long> stored;
+    for (const std::string& id : rows("select OBJECTID from " + name + " where coalesce(NAME, '') <> 'echoed' order by OBJECTID"))
+      stored.push_back(std::stoll(id));
+    const std::size_t there = c.before.size();
+    transaction->abort();
+    EXPECT_EQ(c.echo, failed);
+    if (!failed) {
+      ASSERT_EQ(there + 5, stored.size());
+      EXPECT_EQ(std::vector<long long>(stored.begin() + static_cast<std::ptrdiff_t>(there), stored.end()), ids);
+      EXPECT_GT(ids.front(), c.before.empty() ? 0 : c.before.back());
+    }
+  }
+}
+
 TEST_F(Table_edit, a_field_added_between_inserts_is_written_by_the_next_one)
 {
   std::shared_ptr<Table> table = wells("Wells", false, false);

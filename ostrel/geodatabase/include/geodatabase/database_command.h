@@ -222,6 +222,9 @@ public:
   virtual Bound_row_value& operator[](const std::string& name) = 0;
   virtual std::vector<Field_definition> describe() = 0;
   virtual long long get_inserted_rowid() = 0;
+  // The rows the last statement of the connection inserted, updated or
+  // deleted, those of its triggers left out.
+  virtual long long get_changed_rows() = 0;
   virtual std::shared_ptr<Database> get_database() = 0;
 
 private:

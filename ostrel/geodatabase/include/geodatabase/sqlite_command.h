@@ -129,6 +129,7 @@ public:
   Bound_row_value& operator[](const std::string& name) override;
   std::vector<Field_definition> describe() override;
   long long get_inserted_rowid() override;
+  long long get_changed_rows() override;
   std::shared_ptr<Database> get_database() override;
 
   const std::string& sql() const { return sql_; }

@@ -509,6 +509,10 @@ private:
     bool last_held = false;
     std::unique_ptr<Database_command> command;
     std::string sql;
+    // The table's highest id, and the count and the lowest of the ids
+    // above a given one: the ids the statement gave its rows.
+    std::unique_ptr<Database_command> highest;
+    std::unique_ptr<Database_command> above;
     // What each row's place still holds: rows take their places statement
     // after statement, the stamps stay, and only what the last row of a
     // place bound and this one does not is set to null.
