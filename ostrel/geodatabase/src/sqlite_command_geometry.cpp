@@ -188,7 +188,7 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
   }
   // A caller's room is kept for its next row: one that grew past what a
   // row of many usually needs is copied and given back, not held on to.
-  constexpr std::size_t kept_blob_limit = 64 * 1024;
+  constexpr std::size_t kept_blob_limit = 16 * 1024;
   const bool kept = geometry_room_ && room.size() <= kept_blob_limit;
   check_(sqlite3_bind_blob64(statement_, index, room.data(), room.size(), kept ? SQLITE_STATIC : SQLITE_TRANSIENT));
   if (geometry_room_ && !kept)
