@@ -100,8 +100,10 @@ void order_along_curve_(std::vector<rtree_entry>& entries)
 // The last box given for each row whose row the table still has, by id.
 int current_entries_(sqlite3* db, const db_index_batch& batch, std::vector<rtree_entry>& entries)
 {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const rtree_entry& a, const rtree_entry& b) { return a.id < b.id; });
+  // New rows come in the order of their ids: mostly nothing to sort.
+  const auto by_id = [](const rtree_entry& a, const rtree_entry& b) { return a.id < b.id; };
+  if (!std::is_sorted(entries.begin(), entries.end(), by_id))
+    std::stable_sort(entries.begin(), entries.end(), by_id);
   std::size_t last = 0;
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (i + 1 == entries.size() || entries[i + 1].id != entries[i].id)
