@@ -100,8 +100,10 @@ void order_along_curve_(std::vector<rtree_entry>& entries)
 // The last box given for each row whose row the table still has, by id.
 int current_entries_(sqlite3* db, const db_index_batch& batch, std::vector<rtree_entry>& entries)
 {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const rtree_entry& a, const rtree_entry& b) { return a.id < b.id; });
+  // New rows come in the order of their ids: mostly nothing to sort.
+  const auto by_id = [](const rtree_entry& a, const rtree_entry& b) { return a.id < b.id; };
+  if (!std::is_sorted(entries.begin(), entries.end(), by_id))
+    std::stable_sort(entries.begin(), entries.end(), by_id);
   std::size_t last = 0;
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (i + 1 == entries.size() || entries[i + 1].id != entries[i].id)
@@ -115,6 +117,22 @@ int current_entries_(sqlite3* db, const db_index_batch& batch, std::vector<rtree
   const sqlite3_int64 first_id = entries.front().id;
   const sqlite3_int64 last_id = entries.back().id;
   const bool walk = static_cast<double>(last_id) - static_cast<double>(first_id) < 4.0 * static_cast<double>(entries.size());
+  // Boxes of every id of their range, as a batch of new rows gives them:
+  // when the table has as many rows in the range, each still stands, and
+  // SQLite counts them without handing each row over.
+  if (walk && static_cast<double>(last_id) - static_cast<double>(first_id) + 1 == static_cast<double>(entries.size())) {
+    Statement counter(db, sqlite3_mprintf("SELECT count(*) FROM \"%w\" WHERE _ROWID_ BETWEEN ?1 AND ?2",
+                                          batch.table.c_str()));
+    if (counter.rc() != SQLITE_OK)
+      return counter.rc();
+    sqlite3_bind_int64(counter.get(), 1, first_id);
+    sqlite3_bind_int64(counter.get(), 2, last_id);
+    const int rc = sqlite3_step(counter.get());
+    if (rc != SQLITE_ROW)
+      return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    if (static_cast<std::size_t>(sqlite3_column_int64(counter.get(), 0)) == entries.size())
+      return SQLITE_OK;
+  }
   Statement probe(db, walk ? sqlite3_mprintf("SELECT _ROWID_ FROM \"%w\" WHERE _ROWID_ BETWEEN ?1 AND ?2 ORDER BY _ROWID_",
                                              batch.table.c_str())
                            : sqlite3_mprintf("SELECT _ROWID_ FROM \"%w\" WHERE _ROWID_ = ?1", batch.table.c_str()));

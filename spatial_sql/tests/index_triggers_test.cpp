@@ -349,6 +349,8 @@ TEST_F(Index_entry_batch, the_index_ends_as_the_single_inserts_leave_it)
       {"a smaller index is packed with the new boxes", 40, mixed},
       {"a larger index takes the boxes one by one", 3000, mixed},
       {"rows side by side", 0, side_by_side},
+      {"rows side by side, every one standing", 0, many_points(1200, 1)},
+      {"rows side by side after stored ones", 40, many_points(900, 100041)},
       {"a single box", 0, {{Edit::insert, 1, 5, 6}}},
       {"only boxes whose rows went", 10, {{Edit::failing_insert, 1, 5, 6}, {Edit::remove, 100002, 0, 0}}},
   };

@@ -200,6 +200,12 @@ void Sqlite_command::bind(int index, const std::string& value)
                              SQLITE_UTF8));
 }
 
+void Sqlite_command::bind_kept_text(int index, const char* data, std::size_t size)
+{
+  connection_->check_lock_();
+  check_(sqlite3_bind_text64(statement_, index, data, size, SQLITE_STATIC, SQLITE_UTF8));
+}
+
 void Sqlite_command::bind(int index, const std::vector<unsigned char>& value)
 {
   connection_->check_lock_();
@@ -655,6 +661,12 @@ long long Sqlite_command::get_inserted_rowid()
 {
   connection_->check_lock_();
   return sqlite3_last_insert_rowid(connection_->handle());
+}
+
+long long Sqlite_command::get_changed_rows()
+{
+  connection_->check_lock_();
+  return sqlite3_changes(connection_->handle());
 }
 
 std::shared_ptr<Database> Sqlite_command::get_database()

@@ -108,13 +108,14 @@ const Geometry::Spatial_reference_precision_descriptor& Sqlite_command::precisio
   return *precision_descriptor_;
 }
 
-unsigned char* Sqlite_command::geopackage_room_(int srid, const Geometry::Envelope& envelope,
-                                                bool empty, std::size_t wkb_size)
+unsigned char* Sqlite_command::geopackage_room_(std::vector<unsigned char>& room, int srid,
+                                                const Geometry::Envelope& envelope, bool empty,
+                                                std::size_t wkb_size)
 {
   const std::size_t header = geopackage_header_size(wkb_size);
-  blob_.resize(header + wkb_size);
-  write_geopackage_header(blob_.data(), srid, envelope, empty, wkb_size);
-  return blob_.data() + header;
+  room.resize(header + wkb_size);
+  write_geopackage_header(room.data(), srid, envelope, empty, wkb_size);
+  return room.data() + header;
 }
 
 Geometry::Envelope
@@ -128,6 +129,7 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
   const int srid = spatial_ref_->get_srid();
   Geometry::Envelope envelope;
   std::shared_ptr<Geometry::Byte_buffer> buffer;
+  std::vector<unsigned char>& room = geometry_room_ ? *geometry_room_ : blob_;
   switch (geometry_storage_) {
   case Geometry_storage::shape_record: {
     const auto simple =
@@ -149,7 +151,7 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
     double z = default_z_ ? *default_z_ : 0.0;
     // Into the command's own bytes: rows of one insert reuse their room.
     vm_shape_exporter_->execute(simple.get(), srid, precision_(), default_z_ ? &z : nullptr,
-                                &envelope, blob_, nullptr);
+                                &envelope, room, nullptr);
     break;
   }
   case Geometry_storage::geopackage: {
@@ -161,7 +163,7 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
       envelope = envelope_of(*geometry);
       const int wkb_size = simple_polygon_wkb_->size();
       Geometry::Byte_buffer wkb(wkb_size, reinterpret_cast<char*>(geopackage_room_(
-                                              srid, envelope, false, static_cast<std::size_t>(wkb_size))));
+                                              room, srid, envelope, false, static_cast<std::size_t>(wkb_size))));
       simple_polygon_wkb_->write(wkb);
       break;
     }
@@ -172,7 +174,7 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
     const auto exporter = Geometry::Operator_export_to_WKB::local();
     const int wkb_size = exporter->execute(0, *simple, nullptr, nullptr);
     Geometry::Byte_buffer wkb(wkb_size, reinterpret_cast<char*>(geopackage_room_(
-                                            srid, envelope, simple->is_empty(),
+                                            room, srid, envelope, simple->is_empty(),
                                             static_cast<std::size_t>(wkb_size))));
     exporter->execute(0, *simple, &wkb, nullptr);
     break;
@@ -180,10 +182,19 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
   default:
     throw Invalid_argument_exception("unknown geometry storage", component);
   }
-  const void* data = buffer ? static_cast<const void*>(buffer->data()) : blob_.data();
-  const auto size = buffer ? static_cast<sqlite3_uint64>(buffer->size()) : blob_.size();
   connection_->check_lock_();
-  check_(sqlite3_bind_blob64(statement_, index, data, size, SQLITE_TRANSIENT));
+  if (buffer) {
+    check_(sqlite3_bind_blob64(statement_, index, buffer->data(), static_cast<sqlite3_uint64>(buffer->size()),
+                               SQLITE_TRANSIENT));
+    return envelope;
+  }
+  // A caller's room is kept for its next row: one that grew past what a
+  // row of many usually needs is copied and given back, not held on to.
+  constexpr std::size_t kept_blob_limit = 16 * 1024;
+  const bool kept = geometry_room_ && room.size() <= kept_blob_limit;
+  check_(sqlite3_bind_blob64(statement_, index, room.data(), room.size(), kept ? SQLITE_STATIC : SQLITE_TRANSIENT));
+  if (geometry_room_ && !kept)
+    std::vector<unsigned char>().swap(room);
   return envelope;
 }
 

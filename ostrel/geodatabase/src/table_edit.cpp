@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <thread>
 
 namespace Wexo_ostrel {
@@ -51,6 +52,10 @@ std::string table_key(const std::string& name)
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return key;
 }
+
+// Texts up to this size are bound from the row's place (bind_kept_text);
+// longer ones are copied by SQLite, not held by every place.
+constexpr std::size_t kept_text_limit = 1024;
 
 bool is_date_only(const Field_definition& field)
 {
@@ -149,7 +154,12 @@ row_set_command(Database& db, const std::function<std::string(const std::string&
 // The insert of up to rows new rows into the table itself: row r's value
 // of field i is parameter r * fields + i + 1, and the parameter after the
 // last row's says how many rows the statement takes. SQLite gives the rows
-// their ids in their order; the ids come back as rows.
+// their ids in their order, each above every id before it. The statement
+// returns none of them: SQLite would hold the returned rows in a table of
+// their own first; Table::store_new_rows_ reads the ids off the table.
+// The parameters are numbered by their order in the text: SQLite looks a
+// numbered one up among those before it, which made compiling the
+// statement more than twice as dear.
 std::string new_rows_sql(const Table_definition& definition, int rows)
 {
   const std::vector<Field_definition>& fields = definition.get_fields_();
@@ -161,15 +171,22 @@ std::string new_rows_sql(const Table_definition& definition, int rows)
   for (std::size_t i = 0; i < fields.size(); ++i)
     sql += (i == 0 ? "column" : ",column") + std::to_string(i + 2);
   sql += " from (values ";
-  int parameter = 0;
   for (int row = 0; row < rows; ++row) {
     sql += (row == 0 ? "(" : ",(") + std::to_string(row + 1);
     for (std::size_t i = 0; i < fields.size(); ++i)
-      sql += ",?" + std::to_string(++parameter);
+      sql += ",?";
     sql += ")";
   }
-  return sql + ") where column1 <= ?" + std::to_string(parameter + 1) + " returning " +
-         quote_name(unquote_name(definition.get_field_name(Value_type::OID)));
+  return sql + ") where column1 <= ?";
+}
+
+// A query of the table, prepared once for many runs.
+std::unique_ptr<Database_command> table_query(Database& db, const std::string& sql)
+{
+  std::unique_ptr<Database_command> command = db.create_database_command_();
+  command->set_sql(sql);
+  command->prepare(Database_command::Type::query, nullptr);
+  return command;
 }
 
 } // namespace
@@ -199,7 +216,8 @@ void Table::wait_past_last_upload_()
 
 Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int index,
                                                const Row_value& value, bool known_simple,
-                                               const Field_definition& field)
+                                               const Field_definition& field,
+                                               std::vector<unsigned char>* room)
 {
   using Semantics = Geometry::Vertex_description::Semantics;
   std::shared_ptr<Geometry::Geometry> geometry = value.get_geometry_();
@@ -218,6 +236,15 @@ Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int in
       field.get_has_z() && !geometry->has_attribute(Semantics::enum_z) && get_z_default_();
   command.set_default_z(default_z ? z_default_ : boost::none);
   validate_geometry_properties_(*geometry, field);
+  // The room is the caller's for this bind only.
+  struct Room {
+    Database_command& command;
+    explicit Room(Database_command& command, std::vector<unsigned char>* room) : command(command)
+    {
+      command.set_geometry_room(room);
+    }
+    ~Room() { command.set_geometry_room(nullptr); }
+  } in_room(command, room);
   if (const std::shared_ptr<Geometry::Spatial_reference>& reference =
           value.get_spatial_reference_())
     return command.bind_map_geometry(index, Geometry::Map_geometry(geometry, reference),
@@ -348,6 +375,11 @@ bool Table::begin_new_row_batch(int rows_per_statement)
       new_rows_.command = make_insert_command_(sql);
       new_rows_.sql = sql;
       new_rows_.places.clear();
+      const std::string table = quote_name(unquote_name(definition_.get_name()));
+      const std::string oid = quote_name(unquote_name(definition_.get_field_name(Value_type::OID)));
+      new_rows_.highest = table_query(*db_, "select max(" + oid + ") from " + table);
+      new_rows_.above =
+          table_query(*db_, "select count(*), min(" + oid + ") from " + table + " where " + oid + " > ?");
     }
   } catch (const Common::Exception&) {
     // Inserts go one by one, and report whatever keeps SQLite from writing.
@@ -393,6 +425,7 @@ void Table::bind_over_kept_(Database_command& command, int offset, const Row_val
   // Known again only once this row's bindings are complete.
   kept.command = nullptr;
   kept.now.assign(fields, 0);
+  kept.texts.resize(fields);
   bind_insert_(command, offset, values, raw, generate_id, object_id, oid_given, envelope, &kept);
   const std::vector<unsigned char> null;
   for (std::size_t i = 0; i < fields; ++i)
@@ -453,27 +486,49 @@ void Table::store_new_rows_()
   new_rows_.envelope.set_empty();
   Database_command& command = *new_rows_.command;
   const int fields = static_cast<int>(definition_.get_fields_().size());
+  // A one-row query, run again and again.
+  const auto row_of = [](Database_command& query, int columns) {
+    struct Reset {
+      Database_command& query;
+      ~Reset() { query.reset(); }
+    } reset{query};
+    if (!query.next())
+      throw Common::Internal_error_exception("a table query gave no row", component);
+    // A null (no rows) is below every id.
+    std::pair<long long, long long> row{std::numeric_limits<long long>::min(), 0};
+    if (!query.is_null(0))
+      row.first = query.get_as_int64(0);
+    if (columns > 1 && !query.is_null(1))
+      row.second = query.get_as_int64(1);
+    return row;
+  };
+  // Every id the rows take is above the highest before them.
+  const long long before = row_of(*new_rows_.highest, 1).first;
   command.bind(new_rows_.rows * fields + 1, static_cast<long long>(held));
-  std::vector<long long> ids;
-  ids.reserve(static_cast<std::size_t>(held));
+  long long last = 0;
+  long long changed = 0;
   try {
-    while (command.next())
-      ids.push_back(command.get_as_int64(0));
+    command.execute();
+    last = command.get_inserted_rowid();
+    changed = command.get_changed_rows();
   } catch (...) {
     command.reset();
     throw;
   }
   command.reset();
-  // Each new row's id is above every id before it, so the ids in order are
-  // the rows' in order; a gap would mean rows of the table came in between.
-  std::sort(ids.begin(), ids.end());
-  if (static_cast<int>(ids.size()) != held || ids.back() - ids.front() != held - 1)
+  // The rows above the old highest id are the statement's, and its only
+  // unless rows of the table came in between (a trigger's); each took an
+  // id above all before it, so their ids in order are the rows' in order.
+  new_rows_.above->bind(1, before);
+  const auto above = row_of(*new_rows_.above, 2);
+  if (changed != held || above.first != held || above.second != last - held + 1)
     throw Common::Internal_error_exception("new rows took unexpected ids", component);
-  new_rows_.ids.insert(new_rows_.ids.end(), ids.begin(), ids.end());
+  for (long long id = above.second; id <= last; ++id)
+    new_rows_.ids.push_back(id);
   if (in_index_batch_)
-    batch_highest_id_ = std::max(batch_highest_id_, std::llabs(ids.back()));
+    batch_highest_id_ = std::max(batch_highest_id_, std::llabs(last));
   else
-    raise_generator_(std::llabs(ids.back()));
+    raise_generator_(std::llabs(last));
   grow_extent_(envelope);
 }
 
@@ -649,7 +704,18 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
       kept->now[static_cast<std::size_t>(position)] = 1;
     if (field.get_type() == Value_type::geometry) {
       envelope = bind_geometry_value_(command, offset + position + 1, value,
-                                      raw && !value.get_spatial_reference_(), field);
+                                      raw && !value.get_spatial_reference_(), field,
+                                      kept ? &kept->shape : nullptr);
+      continue;
+    }
+    if (kept && value.get_type() == Value_type::text &&
+        (field.get_type() == Value_type::text || field.get_type() == Value_type::XML) &&
+        value.get_text_().size() <= kept_text_limit) {
+      // Held until the place's next row, which binds this parameter again
+      // or sets it to null.
+      std::string& text = kept->texts[static_cast<std::size_t>(position)];
+      text.assign(value.get_text_());
+      command.bind_kept_text(offset + position + 1, text.data(), text.size());
       continue;
     }
     bind_value(command, offset + position + 1, value, field.get_type(), is_date_only(field), true);
@@ -677,9 +743,14 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
       kept->now[static_cast<std::size_t>(oid_position)] = 1;
   }
   if (global_id_position >= 0 && !global_id_given) {
-    command.bind(offset + global_id_position + 1, db_->create_guid());
-    if (kept)
+    if (kept) {
+      // Written where the place keeps it, as bind() writes a GUID.
+      const std::size_t size = write_guid_text(db_->create_guid(), Guid_option::braced, kept->global_id.data());
+      command.bind_kept_text(offset + global_id_position + 1, kept->global_id.data(), size);
       kept->now[static_cast<std::size_t>(global_id_position)] = 1;
+    } else {
+      command.bind(offset + global_id_position + 1, db_->create_guid());
+    }
   }
   // A raw row's values may take the stamps' parameters.
   if (kept && raw)

@@ -14,6 +14,7 @@
 #include "geodatabase/table_schema.h"
 
 #include "geometry/point.h"
+#include "geometry/polyline.h"
 #include "geometry/vertex_description.h"
 
 #include <boost/uuid/string_generator.hpp>
@@ -397,6 +398,123 @@ TEST_F(Table_edit, rows_of_the_same_names_store_their_own_nulls_ids_and_stamps)
       rows("select OBJECTID || '|' || coalesce(NAME, 'null') || '|' || coalesce(Depth, 'null') || "
            "'|' || Creator || '|' || Editor from Wells order by OBJECTID"));
   EXPECT_EQ("5", value("select count(distinct GlobalID) from Wells"));
+}
+
+// Rows held for a statement of many bind their texts, GlobalIDs and shapes
+// where their place keeps them until its next row: each row must still
+// store its own bytes, the long texts and the large shapes that are copied
+// instead included, exactly as rows inserted one at a time store them.
+TEST_F(Table_edit, rows_held_for_a_statement_of_many_store_what_single_inserts_store)
+{
+  const auto lines = [this](const std::string& name) {
+    Table_definition definition;
+    definition.set_name(name);
+    definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0), Create_option::fail_existing);
+    definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 4000),
+                         Create_option::fail_existing);
+    definition.add_field(Field_definition("GlobalID", Value_type::globalID, 0), Create_option::fail_existing);
+    definition.add_field(Field_definition("SHAPE", Geometry::Geometry::enum_polyline, 4326),
+                         Create_option::fail_existing);
+    return Table_schema::create(db_, definition, Create_option::fail_existing);
+  };
+  // Texts in the string's own room, on the heap and past what a place
+  // keeps; lines of a few bytes and of more than a place keeps.
+  const auto row = [](int i) {
+    const std::string texts[] = {"r", "row of forty characters or so, more or l", std::string(3000, 'x')};
+    Row_values values{{"NAME", texts[i % 3] + std::to_string(i)}};
+    if (i % 5 == 4)
+      values["NAME"] = Row_value();
+    auto line = std::make_shared<Geometry::Polyline>();
+    line->start_path(i, -i * 0.5);
+    const int vertices = i % 4 == 1 ? 20000 : 2 + i % 3;
+    for (int k = 1; k < vertices; ++k)
+      line->line_to(i + k * 0.001 + (k % 7) * 0.013, -i * 0.5 + (k % 11) * 0.017);
+    values["SHAPE"] = Row_value(std::shared_ptr<Geometry::Geometry>(line));
+    return values;
+  };
+  const int count = 21;
+  std::shared_ptr<Table> single = lines("Single");
+  for (int i = 0; i < count; ++i)
+    single->insert(row(i));
+  std::shared_ptr<Table> many = lines("Many");
+  std::vector<long long> ids;
+  {
+    std::unique_ptr<Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    // Eight rows a statement: two whole ones and a part.
+    ASSERT_TRUE(many->begin_new_row_batch(8));
+    for (int i = 0; i < count; ++i) {
+      many->insert(row(i));
+      ASSERT_TRUE(many->last_insert_held()) << i;
+    }
+    ids = many->end_new_row_batch();
+    transaction->commit();
+  }
+  std::vector<long long> expected(count);
+  for (int i = 0; i < count; ++i)
+    expected[static_cast<std::size_t>(i)] = i + 1;
+  EXPECT_EQ(expected, ids);
+  const std::string stored = " OBJECTID || '|' || coalesce(NAME, 'null') || '|' || hex(SHAPE) from ";
+  const std::vector<std::string> want = rows("select" + stored + "Single order by OBJECTID");
+  ASSERT_EQ(static_cast<std::size_t>(count), want.size());
+  EXPECT_EQ(want, rows("select" + stored + "Many order by OBJECTID"));
+  EXPECT_EQ("21|21", value("select count(distinct GlobalID) || '|' || sum(GlobalID glob '{[0-9A-F]*-*-*-*-*[0-9A-F]}' "
+                           "and length(GlobalID) = 38 and GlobalID = upper(GlobalID)) from Many"));
+}
+
+// The statement of many rows gives back no ids: they are read from the
+// table, above its highest id before the statement. Rows of the table that
+// come in between (here a trigger's) must fail the statement, not be taken
+// for the caller's.
+TEST_F(Table_edit, a_statement_of_many_rows_answers_the_ids_its_rows_took)
+{
+  const struct {
+    const char* what;
+    std::vector<long long> before;  // ids of rows there already
+    bool echo;                      // the second row's trigger adds a row
+  } cases[] = {
+      {"an empty table", {}, false},
+      {"after a high id", {7, 1000}, false},
+      {"after negative ids only", {-20, -5}, false},
+      {"a row of the table in between", {}, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Wells" + std::to_string(n++);
+    std::shared_ptr<Table> table = wells(name, false, false);
+    for (const long long id : c.before)
+      table->insert({{"OBJECTID", id}});
+    if (c.echo)
+      db_->execute_sql_("create trigger echo_" + name + " after insert on " + name +
+                        " when NEW.NAME = 'echo' begin insert into " + name +
+                        " (NAME, GlobalID) values ('echoed', '{00000000-0000-4000-8000-000000000001}'); end");
+    std::unique_ptr<Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    ASSERT_TRUE(table->begin_new_row_batch(4));
+    std::vector<long long> ids;
+    bool failed = false;
+    try {
+      for (int i = 0; i < 5; ++i)
+        table->insert({{"NAME", i == 1 ? "echo" : "r" + std::to_string(i)}});
+      ids = table->end_new_row_batch();
+    } catch (const Common::Internal_error_exception&) {
+      failed = true;
+      table->abandon_new_row_batch();
+    }
+    // The ids of the rows as the table holds them, in their order.
+    std::vector<long long> stored;
+    for (const std::string& id : rows("select OBJECTID from " + name + " where coalesce(NAME, '') <> 'echoed' order by OBJECTID"))
+      stored.push_back(std::stoll(id));
+    const std::size_t there = c.before.size();
+    transaction->abort();
+    EXPECT_EQ(c.echo, failed);
+    if (!failed) {
+      ASSERT_EQ(there + 5, stored.size());
+      EXPECT_EQ(std::vector<long long>(stored.begin() + static_cast<std::ptrdiff_t>(there), stored.end()), ids);
+      EXPECT_GT(ids.front(), c.before.empty() ? 0 : c.before.back());
+    }
+  }
 }
 
 TEST_F(Table_edit, a_field_added_between_inserts_is_written_by_the_next_one)

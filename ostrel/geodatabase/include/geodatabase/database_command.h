@@ -117,6 +117,15 @@ public:
   // A day number in a geodatabase, ISO text in a GeoPackage (the date alone
   // unless with_time).
   virtual void bind(int index, const Common::Date_time& value, bool with_time) = 0;
+  // Text the caller keeps as it is, at the same address, until the
+  // parameter is bound again, the bindings are cleared or the command
+  // goes: bound where it lies, without the copy bind() makes.
+  virtual void bind_kept_text(int index, const char* data, std::size_t size) = 0;
+  // Where the geometry binds write their blobs from now on, bound where
+  // they lie as bind_kept_text binds; null: the command's own room, whose
+  // bytes are copied. A blob too large to be kept is copied all the same
+  // and its room emptied.
+  virtual void set_geometry_room(std::vector<unsigned char>* room) = 0;
   // Stores the geometry in the column's blob format, simplified first
   // (compressed shapes known to be simple excepted); the envelope of what
   // was stored comes back.
@@ -213,6 +222,9 @@ public:
   virtual Bound_row_value& operator[](const std::string& name) = 0;
   virtual std::vector<Field_definition> describe() = 0;
   virtual long long get_inserted_rowid() = 0;
+  // The rows the last statement of the connection inserted, updated or
+  // deleted, those of its triggers left out.
+  virtual long long get_changed_rows() = 0;
   virtual std::shared_ptr<Database> get_database() = 0;
 
 private:

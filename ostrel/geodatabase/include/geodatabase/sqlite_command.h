@@ -83,6 +83,8 @@ public:
   void bind(int index, const std::string& value) override;
   void bind(int index, const std::vector<unsigned char>& value) override;
   void bind(int index, const Common::Date_time& value, bool with_time) override;
+  void bind_kept_text(int index, const char* data, std::size_t size) override;
+  void set_geometry_room(std::vector<unsigned char>* room) override { geometry_room_ = room; }
   Geometry::Envelope bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry,
                                    bool known_simple) override;
   Geometry::Envelope bind_map_geometry(int index, const Geometry::Map_geometry& geometry,
@@ -128,6 +130,7 @@ public:
   Bound_row_value& operator[](const std::string& name) override;
   std::vector<Field_definition> describe() override;
   long long get_inserted_rowid() override;
+  long long get_changed_rows() override;
   std::shared_ptr<Database> get_database() override;
 
   const std::string& sql() const { return sql_; }
@@ -146,10 +149,11 @@ private:
   std::string column_name_(int column) const;
   void build_column_map_();
   const Geometry::Spatial_reference_precision_descriptor& precision_();
-  // blob_ sized for a GeoPackage header and a WKB record of wkb_size
-  // bytes, the header written; where the record goes.
-  unsigned char* geopackage_room_(int srid, const Geometry::Envelope& envelope, bool empty,
-                                  std::size_t wkb_size);
+  // room sized for a GeoPackage header and a WKB record of wkb_size bytes,
+  // the header written; where the record goes.
+  static unsigned char* geopackage_room_(std::vector<unsigned char>& room, int srid,
+                                         const Geometry::Envelope& envelope, bool empty,
+                                         std::size_t wkb_size);
   // The geometry in the other reference; unchanged when the two are equal.
   static std::shared_ptr<Geometry::Geometry>
   projected_(const std::shared_ptr<Geometry::Geometry>& geometry,
@@ -202,6 +206,8 @@ private:
   // The GeoPackage blob of the last geometry bound; SQLite copies it, and
   // the next bind reuses its room.
   std::vector<unsigned char> blob_;
+  // The caller's room for the blobs instead, bound without a copy.
+  std::vector<unsigned char>* geometry_room_ = nullptr;
   // Writes the WKB of small polygons that are simple already without the
   // simplified copy; made on the first GeoPackage bind.
   std::unique_ptr<Geometry::Simple_polygon_WKB> simple_polygon_wkb_;

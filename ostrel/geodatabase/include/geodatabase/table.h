@@ -414,7 +414,8 @@ private:
   // of what was stored comes back.
   Geometry::Envelope bind_geometry_value_(Database_command& command, int index,
                                           const Row_value& value, bool known_simple,
-                                          const Field_definition& field);
+                                          const Field_definition& field,
+                                          std::vector<unsigned char>* room = nullptr);
   void grow_extent_(const Geometry::Envelope& envelope);
   // Raises the generator past object_id (SQLite files only).
   void raise_generator_(long long object_id);
@@ -493,6 +494,12 @@ private:
     bool stamped = false;
     std::string editor;
     Common::Date_time time;
+    // The bytes the row binds where they lie, until the place's next row:
+    // its short texts by field, its new GlobalID and its shape. SQLite
+    // makes no copy of its own then.
+    std::vector<std::string> texts;
+    std::array<char, guid_text_size> global_id{};
+    std::vector<unsigned char> shape;
   };
   Kept_insert_ kept_insert_;
   // The statement of many new rows and what it holds; rows 0: off.
@@ -502,6 +509,10 @@ private:
     bool last_held = false;
     std::unique_ptr<Database_command> command;
     std::string sql;
+    // The table's highest id, and the count and the lowest of the ids
+    // above a given one: the ids the statement gave its rows.
+    std::unique_ptr<Database_command> highest;
+    std::unique_ptr<Database_command> above;
     // What each row's place still holds: rows take their places statement
     // after statement, the stamps stay, and only what the last row of a
     // place bound and this one does not is set to null.
