@@ -6,6 +6,8 @@
 #include "wells_file.h"
 
 #include "common/json_parser.h"
+#include "qt_api/geodatabase.h"
+#include "qt_api/geodatabase_feature_table.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -42,6 +44,25 @@ protected:
   std::string file_;
   std::shared_ptr<Feature_cache> cache_;
   std::shared_ptr<Feature_cache::Feature_source> wells_;
+};
+
+// The same file opened as an application opens it, the core's cache let
+// go first: the public geodatabase and its wells table.
+class Wells_public_geodatabase : public Wells_geodatabase {
+protected:
+  void SetUp() override
+  {
+    Wells_geodatabase::SetUp();
+    if (HasFatalFailure())
+      return;
+    wells_.reset();
+    cache_.reset();
+    geodatabase_ = std::make_unique<Gavlin::Geodatabase>(QString::fromStdString(file_));
+    table_ = geodatabase_->geodatabaseFeatureTableByLayerId(0);
+    ASSERT_NE(table_, nullptr);
+  }
+  std::unique_ptr<Gavlin::Geodatabase> geodatabase_;
+  Gavlin::GeodatabaseFeatureTable* table_ = nullptr;
 };
 
 }  // namespace gdb_test

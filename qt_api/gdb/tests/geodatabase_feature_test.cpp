@@ -31,20 +31,7 @@ using namespace Gavlin;
 
 namespace {
 
-class Local_features : public gdb_test::Wells_geodatabase {
-protected:
-  void SetUp() override
-  {
-    gdb_test::Wells_geodatabase::SetUp();
-    wells_.reset();
-    cache_.reset();
-    geodatabase_ = std::make_unique<Geodatabase>(QString::fromStdString(file_));
-    table_ = geodatabase_->geodatabaseFeatureTableByLayerId(0);
-    ASSERT_NE(table_, nullptr);
-  }
-  std::unique_ptr<Geodatabase> geodatabase_;
-  GeodatabaseFeatureTable* table_ = nullptr;
-};
+class Local_features : public gdb_test::Wells_public_geodatabase {};
 
 TEST_F(Local_features, construction_keeps_only_what_fits_the_table)
 {

@@ -21,20 +21,7 @@ using namespace Gavlin;
 
 namespace {
 
-class Local_edits_concurrency : public gdb_test::Wells_geodatabase {
-protected:
-  void SetUp() override
-  {
-    gdb_test::Wells_geodatabase::SetUp();
-    wells_.reset();
-    cache_.reset();
-    geodatabase_ = std::make_unique<Geodatabase>(QString::fromStdString(file_));
-    table_ = geodatabase_->geodatabaseFeatureTableByLayerId(0);
-    ASSERT_NE(table_, nullptr);
-  }
-  std::unique_ptr<Geodatabase> geodatabase_;
-  GeodatabaseFeatureTable* table_ = nullptr;
-};
+class Local_edits_concurrency : public gdb_test::Wells_public_geodatabase {};
 
 // Only the features added here have kind 7. Each round starts a query of
 // the ids and one of the features, then adds one feature and deletes the

@@ -24,25 +24,12 @@ using namespace Gavlin;
 
 namespace {
 
-class Local_edits_base : public gdb_test::Wells_geodatabase {
+class Local_edits_base : public gdb_test::Wells_public_geodatabase {
 protected:
-  void SetUp() override
-  {
-    gdb_test::Wells_geodatabase::SetUp();
-    if (HasFatalFailure())
-      return;
-    wells_.reset();
-    cache_.reset();
-    geodatabase_ = std::make_unique<Geodatabase>(QString::fromStdString(file_));
-    table_ = geodatabase_->geodatabaseFeatureTableByLayerId(0);
-    ASSERT_NE(table_, nullptr);
-  }
   GeodatabaseFeature* well(const QString& name, double x = 40, double y = 40)
   {
     return new GeodatabaseFeature({{"Name", name}, {"Kind", 1}}, table_, Point(x, y, SpatialReference(4326)));
   }
-  std::unique_ptr<Geodatabase> geodatabase_;
-  GeodatabaseFeatureTable* table_ = nullptr;
 };
 
 class Local_edits : public Local_edits_base {};

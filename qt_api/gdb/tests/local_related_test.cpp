@@ -72,22 +72,7 @@ QueryRelatedRecordsParameters parameters_for(int relationship_id, const QList<qi
   return parameters;
 }
 
-class Local_related : public gdb_test::Wells_geodatabase {
-protected:
-  void SetUp() override
-  {
-    gdb_test::Wells_geodatabase::SetUp();
-    if (HasFatalFailure())
-      return;
-    wells_.reset();
-    cache_.reset();
-    geodatabase_ = std::make_unique<Geodatabase>(QString::fromStdString(file_));
-    table_ = geodatabase_->geodatabaseFeatureTableByLayerId(0);
-    ASSERT_NE(table_, nullptr);
-  }
-  std::unique_ptr<Geodatabase> geodatabase_;
-  GeodatabaseFeatureTable* table_ = nullptr;
-};
+class Local_related : public gdb_test::Wells_public_geodatabase {};
 
 TEST_F(Local_related, a_relationship_the_layer_does_not_have_gives_errors_then_an_empty_map)
 {
