@@ -120,7 +120,7 @@ int current_entries_(sqlite3* db, const db_index_batch& batch, std::vector<rtree
   // Boxes of every id of their range, as a batch of new rows gives them:
   // when the table has as many rows in the range, each still stands, and
   // SQLite counts them without handing each row over.
-  if (walk && static_cast<double>(last_id) - static_cast<double>(first_id) + 1 == static_cast<double>(entries.size())) {
+  if (static_cast<double>(last_id) - static_cast<double>(first_id) + 1 == static_cast<double>(entries.size())) {
     Statement counter(db, sqlite3_mprintf("SELECT count(*) FROM \"%w\" WHERE _ROWID_ BETWEEN ?1 AND ?2",
                                           batch.table.c_str()));
     if (counter.rc() != SQLITE_OK)

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace Wexo_ostrel {
@@ -22,41 +23,42 @@ namespace Sqlite {
 
 namespace {
 
-std::shared_ptr<Database> wrap(std::unique_ptr<Sqlite_database> connection)
+// A new connection, opened by open under its lock and wrapped, with the
+// page size given (an opened file keeps its own). The mutex is held here
+// too: a throw once the connection is wrapped frees the connection, and
+// its hold on the mutex, before the lock ends.
+template <typename Open>
+std::shared_ptr<Database> made(Open open, std::optional<int> page_size)
 {
-  return std::make_shared<Database>(std::move(connection));
+  auto connection = std::make_unique<Sqlite_database>();
+  const std::shared_ptr<Connection_mutex> mutex = connection->mutex();
+  const std::lock_guard<Connection_mutex> lock(*mutex);
+  open(*connection);
+  std::shared_ptr<Database> db = std::make_shared<Database>(std::move(connection));
+  if (page_size)
+    db->set_page_size(*page_size);
+  return db;
 }
 
 } // namespace
 
 std::shared_ptr<Database> open_database(std::string path, Connection_locking locking)
 {
-  auto connection = std::make_unique<Sqlite_database>();
-  const std::lock_guard<Connection_mutex> lock(*connection->mutex());
-  connection->open(path, locking);
-  return wrap(std::move(connection));
+  return made([&](Sqlite_database& connection) { connection.open(path, locking); }, std::nullopt);
 }
 
 std::shared_ptr<Database> create_database(const std::string& path, bool delete_on_close,
                                           int page_size, Connection_locking locking)
 {
-  auto connection = std::make_unique<Sqlite_database>();
-  const std::lock_guard<Connection_mutex> lock(*connection->mutex());
-  connection->create(path, delete_on_close, locking);
-  std::shared_ptr<Database> db = wrap(std::move(connection));
-  db->set_page_size(page_size);
-  return db;
+  return made([&](Sqlite_database& connection) { connection.create(path, delete_on_close, locking); },
+              page_size);
 }
 
 std::shared_ptr<Database> create_temp_database(bool in_memory, int page_size,
                                                Connection_locking locking)
 {
-  auto connection = std::make_unique<Sqlite_database>();
-  const std::lock_guard<Connection_mutex> lock(*connection->mutex());
-  connection->create_temp(in_memory, locking);
-  std::shared_ptr<Database> db = wrap(std::move(connection));
-  db->set_page_size(page_size);
-  return db;
+  return made([&](Sqlite_database& connection) { connection.create_temp(in_memory, locking); },
+              page_size);
 }
 
 void delete_database(const std::string& path)
