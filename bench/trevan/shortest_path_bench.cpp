@@ -6,8 +6,9 @@
 // and popped from the search's Priority_queue, beside a mutable 4-ary
 // boost::heap::d_ary_heap with an std::unordered_map from record to
 // handle. Both graphs are built once. The search alone and Boost.Graph
-// also report how many states (directed edges, for the search; junctions,
-// for Boost.Graph) each takes from its queue per pair.
+// also report how many states (junctions, for Boost.Graph and for the
+// search on this grid, whose states into a junction go on alike) each
+// takes from its queue per pair.
 //
 //   taskset -c 11 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter='Shortest_path|Search_queue' --benchmark_repetitions=5

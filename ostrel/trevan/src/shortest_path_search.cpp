@@ -78,8 +78,20 @@ bool Shortest_path_search::search(const Stop& first, const Stop& second,
   if (settings.time_dependent && settings.start_times.empty())
     throw std::invalid_argument("Shortest_path_search: start_times is empty");
 
+  held_junction_states_ = false;
   if (!initialize_search_(first, second, settings, time_forward))
     return false;
+  if (junction_states_apply_()) {
+    Junction_runs& runs = junction_runs_for_(impedance_);
+    if (junction_search_()) {
+      ++runs.done;
+      return meeting_[0] != nullptr || meeting_[1] != nullptr;
+    }
+    // Over edge states, from the start.
+    ++runs.refused;
+    if (!initialize_search_(first, second, settings, time_forward))
+      return false;
+  }
   while (!queues_[index_(current_)].empty()) {
     Element* element = queues_[index_(current_)].pop();
     if (can_terminate_search_(element))

@@ -1,6 +1,8 @@
 // The least-cost path between two located stops: Dijkstra from both ends
 // at once over directed-edge states (an edge entered, possibly in the
 // middle of a turn over several edges), meeting where the two sides touch.
+// Where the states into a junction go on alike (no turns, costs that do
+// not depend on time, no hierarchy), over one state per junction instead.
 //
 // Costs may be evaluated at the time each element is reached (on the side
 // whose time is known only), minor roads are dropped as each side grows
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -126,6 +129,22 @@ public:
   };
   using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double,
                                Search_record_dense_index>;
+  // Where every state into a junction goes on alike (see
+  // shortest_path_junction_search.cpp), a state is its junction: the
+  // junction's id is its slot. Nothing else is queued there.
+  // Start states keep to the table, apart from the junction's state as
+  // the search reaches it (both or neither predecessor).
+  struct Junction_dense_index {
+    std::size_t operator()(const Search_record& record) const
+    {
+      return record.turn_anchor_eid == View::null_eid && record.at_junction_eid >= 0 &&
+                     record.predecessor != nullptr
+                 ? static_cast<std::size_t>(record.at_junction_eid)
+                 : No_dense_index::no_index;
+    }
+  };
+  using Junction_queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal,
+                                        double, Junction_dense_index>;
 
   // The cost rules every network search of a solve shares. The cost
   // callables evaluate an element given the cost reached before it, so
@@ -355,6 +374,12 @@ public:
     return meeting_[index_(direction)];
   }
   std::int32_t total_pops() const { return total_pops_; }
+  // Whether a search may keep one state per junction where every state
+  // into it goes on alike (on by default). Off, every directed edge
+  // entered is a state of its own; the costs and paths found are the same.
+  void use_junction_states(bool use) { junction_states_ = use; }
+  // Whether the last search kept one state per junction to its end.
+  bool held_junction_states() const { return held_junction_states_; }
   // The elements one side took from its queue in the last search.
   std::int32_t side_pops(Search_direction direction) const
   {
@@ -371,6 +396,17 @@ private:
 
   bool initialize_search_(const Stop& first, const Stop& second, const Search_settings& settings,
                           bool time_forward);
+  // The search over junction states (shortest_path_junction_search.cpp),
+  // from the start states initialize_search_ queued: whether it may run,
+  // then the run itself, false when it meets a state that goes on by more
+  // than its way in allows every other (a turn, a factor below zero):
+  // nothing it found is then kept.
+  bool junction_states_apply_();
+  bool junction_search_();
+  bool expand_junction_(Element* element);
+  // Joins the two sides' states at one junction where the forward one may
+  // go on by the backward one's edge; false as junction_search_.
+  bool join_junction_(Element* forward, Element* backward);
   void populate_search_space_(const Stop& stop, Search_direction direction);
   // Inline: asked on every pop (defined in the search's own file only).
   inline bool can_terminate_search_(const Element* element) const;
@@ -465,6 +501,10 @@ private:
       ids_[count_++] = id;
     }
     bool contains(std::int64_t id) const { return (id == ids_[0]) | (id == ids_[1]); }
+    bool shares_with(const Stop_elements& other) const
+    {
+      return (count_ > 0 && other.contains(ids_[0])) || (count_ > 1 && other.contains(ids_[1]));
+    }
 
   private:
     // No element has this id.
@@ -497,6 +537,28 @@ private:
   // Per side, the junctions from which every continuation has been
   // relaxed by a state with no turn in progress.
   Id_flags expanded_junctions_[2];
+  // Per side, the junction states (junction_search_).
+  Junction_queue junction_queues_[2] = {Junction_queue(false), Junction_queue(false)};
+  // Per side, its start states at junctions (at most two), which the
+  // junctions' slots do not hold.
+  Element* junction_starts_[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  bool junction_states_ = true;
+  bool held_junction_states_ = false;
+  // Per cost attribute, how many junction searches ran to the end and
+  // how many met a state that does not go on alike. Where such states are
+  // everywhere (turns at every junction) most searches meet one early,
+  // and the search keeps to edge states once they are most.
+  struct Junction_runs {
+    std::int32_t impedance = -1;
+    std::int32_t done = 0;
+    std::int32_t refused = 0;
+  };
+  std::vector<Junction_runs> junction_runs_;
+  static constexpr std::int32_t refusals_let_pass_ = 4;
+  Junction_runs& junction_runs_for_(std::int32_t impedance);
+  // Joins met while a side's relaxations are read (the cache's lists stay
+  // put until they are done), as (forward, backward) pairs.
+  std::vector<std::pair<Element*, Element*>> junction_joins_;
   const std::unordered_set<std::int64_t> junctions_;
 };
 

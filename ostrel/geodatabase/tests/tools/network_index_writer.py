@@ -13,6 +13,7 @@ byte first, eids of one list stored relative to the list's largest.
     network_index_writer.py city OUT_DIR [SIZE] # the grid city as a network dataset (SIZE x SIZE)
     network_index_writer.py town OUT_DIR        # the city with restrictions, for solves
     network_index_writer.py turns OUT_DIR       # the town with turn features
+    network_index_writer.py plain OUT_DIR       # the town with no edge taking part in a turn
     network_index_writer.py grid60 OUT_DIR      # the same on 60 x 60, and its edge list
     network_index_writer.py deadends OUT_DIR    # the same on 20 x 20 with dead ends
     network_index_writer.py empty OUT_DIR       # the town's schema with no elements
@@ -750,6 +751,15 @@ def main(argv):
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         network['weight_columns'] = columns
+        write(network, argv[2], with_answers=False)
+    elif len(argv) == 3 and argv[1] == 'plain':
+        # The town with no edge taking part in a turn: every state into a
+        # junction goes on alike there.
+        network = town()
+        network['name'] = 'Plain_ND'
+        for e in network['edges']:
+            e['turn_participation'] = 0
+        os.makedirs(argv[2], exist_ok=True)
         write(network, argv[2], with_answers=False)
     elif len(argv) == 3 and argv[1] == 'grid60':
         network = turns(60, long_turns=0, major_every=6)
