@@ -8,20 +8,24 @@
 // factors of its edges are the same from every way in. Only the way back
 // along its own edge may differ, where U-turns are refused: that way
 // leads to the junction the state came from, which the search reached
-// more cheaply already, so the least state into a junction stands for
-// all of them. Such a network is searched as Dijkstra over its junctions
-// from both ends: a state is found by one read of its junction's slot,
-// and the sides join at the junctions they both reach where the forward
-// state may go on by the backward state's edge. The elements hold the
-// records the edge states would (the edge entered last, the junction,
-// the cost, the predecessor), so the path is written out as theirs is.
+// more cheaply already, by a state that goes on every way a state
+// turning back there could, or that came in a line from one that did.
+// So the least state into a junction stands for all of them. Such a
+// network is searched as Dijkstra over its junctions from both ends: a
+// state is found by one read of its junction's slot, and the sides join
+// at the junctions they both reach where the forward state may go on by
+// the backward state's edge. The elements hold the records the edge
+// states would (the edge entered last, the junction, the cost, the
+// predecessor), so the path is written out as theirs is.
 //
-// A start state is not reached from the junction behind it, and may be
-// barred from turning back there: it keeps to a slot of its own, apart
-// from its junction's. The first state met that does not go on alike (a
-// turn, a factor below zero) ends the search, which starts again over
-// edge states; once such meetings outnumber the searches run to the end
-// over a cost attribute, it keeps to edge states for that attribute.
+// A start state stands for nothing but itself: it keeps to a slot of its
+// own, apart from its junction's. A start that may not turn back, with
+// states that may not either in an unbroken line from it, leaves junction
+// states to the edge states, for that search. So does the first state met
+// that goes on otherwise than the other states into its junction (a turn,
+// a factor below zero); once such meetings outnumber the searches run to
+// the end over a cost attribute, the search keeps to edge states for that
+// attribute.
 #include "shortest_path_search.h"
 
 #include "expansion_cache.h"
@@ -62,6 +66,14 @@ Shortest_path_search::Junction_runs& Shortest_path_search::junction_runs_for_(st
   return junction_runs_.back();
 }
 
+bool Shortest_path_search::start_every_way_line_(int side, const Element* start) const
+{
+  for (int k = 0; k < 2; ++k)
+    if (junction_starts_[side][k] == start)
+      return start_lines_[side][k];
+  return false;
+}
+
 bool Shortest_path_search::junction_states_apply_()
 {
   if (!junction_states_ || time_dependent_ || use_hierarchy_)
@@ -78,11 +90,13 @@ bool Shortest_path_search::junction_states_apply_()
            stop_elements_[0].shares_with(stop_elements_[1]));
 }
 
-bool Shortest_path_search::junction_search_()
+Shortest_path_search::Junction_run Shortest_path_search::junction_search_()
 {
   for (auto& queue : junction_queues_)
     queue.clear();
   junction_joins_.clear();
+  for (auto& lines : every_way_lines_)
+    lines.clear();
   const int fw = index_(Direction::forward);
   const int bw = index_(Direction::backward);
 
@@ -90,12 +104,13 @@ bool Shortest_path_search::junction_search_()
   for (int d = 0; d < 2; ++d) {
     Element** starts = junction_starts_[d];
     starts[0] = starts[1] = nullptr;
+    start_lines_[d][0] = start_lines_[d][1] = false;
     int count = 0;
     while (Element* start = queues_[d].pop()) {
       const Search_record& record = start->record;
       // A turn may begin on the stop's edge.
       if (record.turn_anchor_eid != View::null_eid)
-        return false;
+        return Junction_run::refused;
       // Ending inside its edge, it leads nowhere.
       if (record.at_junction_eid == View::null_eid)
         continue;
@@ -112,7 +127,7 @@ bool Shortest_path_search::junction_search_()
       if (forward != nullptr && backward != nullptr &&
           forward->record.at_junction_eid == backward->record.at_junction_eid &&
           !join_junction_(forward, backward))
-        return false;
+        return Junction_run::refused;
 
   while (!junction_queues_[index_(current_)].empty()) {
     const int side = index_(current_);
@@ -135,15 +150,16 @@ bool Shortest_path_search::junction_search_()
     const std::size_t children = std::min<std::size_t>(other_queue.size(), 5);
     for (std::size_t k = 1; k < children; ++k)
       expansions_[other]->prefetch_listing(other_queue.at(k)->record);
-    if (!expand_junction_(element))
-      return false;
+    const Junction_run run = expand_junction_(element);
+    if (run != Junction_run::done)
+      return run;
     current_ = opposite_(current_);
   }
   held_junction_states_ = true;
-  return true;
+  return Junction_run::done;
 }
 
-bool Shortest_path_search::expand_junction_(Element* element)
+Shortest_path_search::Junction_run Shortest_path_search::expand_junction_(Element* element)
 {
   const Direction d = current_;
   const int side = index_(d);
@@ -153,6 +169,29 @@ bool Shortest_path_search::expand_junction_(Element* element)
   Expansion_cache::Span span;
   if (!expansions.held(from, INT_MAX, span))
     span = expansions.expansion(view_, from, INT_MAX);
+  // A state that may not turn back stands for the states into its
+  // junction only where one it came from could: the way back then leads
+  // to a state reached more cheaply that goes on every way a state
+  // turning back there could. A start that may not turn back, and the
+  // states that may not either in an unbroken line from it, have none
+  // such. A start stands for nothing but itself.
+  const Element* predecessor = from.predecessor;
+  bool every_way_line = span.every_way;
+  if (predecessor != nullptr) {
+    const bool line_before =
+        predecessor->record.predecessor == nullptr
+            ? start_every_way_line_(side, predecessor)
+            : every_way_lines_[side].contains(predecessor->record.at_junction_eid);
+    if (!span.every_way && !line_before)
+      return Junction_run::left;
+    every_way_line = every_way_line || line_before;
+    if (every_way_line)
+      every_way_lines_[side].insert(from.at_junction_eid);
+  } else {
+    for (int k = 0; k < 2; ++k)
+      if (junction_starts_[side][k] == element)
+        start_lines_[side][k] = every_way_line;
+  }
 
   Junction_queue& queue = junction_queues_[side];
   const Junction_queue& other_queue = junction_queues_[other];
@@ -200,7 +239,7 @@ bool Shortest_path_search::expand_junction_(Element* element)
     for (std::size_t k = span.first; k < span.first + span.count; ++k) {
       const Expansion_cache::Relaxation relaxation = expansions.relaxation(span, k);
       if (!goes_on_alike(expansions, span, k))
-        return false;
+        return Junction_run::refused;
       if (relaxation.junction_eid == View::null_eid)
         continue;
       Search_record record;
@@ -214,9 +253,9 @@ bool Shortest_path_search::expand_junction_(Element* element)
   // may drop the lists just read: after them.
   for (const auto& [forward_state, backward_state] : junction_joins_)
     if (!join_junction_(forward_state, backward_state))
-      return false;
+      return Junction_run::refused;
   junction_joins_.clear();
-  return true;
+  return Junction_run::done;
 }
 
 bool Shortest_path_search::join_junction_(Element* forward, Element* backward)

@@ -82,13 +82,17 @@ bool Shortest_path_search::search(const Stop& first, const Stop& second,
   if (!initialize_search_(first, second, settings, time_forward))
     return false;
   if (junction_states_apply_()) {
+    const Junction_run run = junction_search_();
     Junction_runs& runs = junction_runs_for_(impedance_);
-    if (junction_search_()) {
+    if (run == Junction_run::done) {
       ++runs.done;
       return meeting_[0] != nullptr || meeting_[1] != nullptr;
     }
-    // Over edge states, from the start.
-    ++runs.refused;
+    // Over edge states, from the start. A line of states that may not
+    // turn back leaves early, at its start: only turns and the like count
+    // against junction states for the network.
+    if (run == Junction_run::refused)
+      ++runs.refused;
     if (!initialize_search_(first, second, settings, time_forward))
       return false;
   }

@@ -129,11 +129,11 @@ public:
   };
   using Queue = Priority_queue<Search_record, Search_record_hash, Search_record_equal, double,
                                Search_record_dense_index>;
-  // Where every state into a junction goes on alike (see
-  // shortest_path_junction_search.cpp), a state is its junction: the
-  // junction's id is its slot. Nothing else is queued there.
-  // Start states keep to the table, apart from the junction's state as
-  // the search reaches it (both or neither predecessor).
+  // Where the states into a junction go on alike (see
+  // shortest_path_junction_search.cpp), a state reached from another is
+  // its junction: the junction's id is its slot. Start states keep to the
+  // table, apart from the state the search reaches their junction with
+  // (both or neither predecessor).
   struct Junction_dense_index {
     std::size_t operator()(const Search_record& record) const
     {
@@ -398,12 +398,15 @@ private:
                           bool time_forward);
   // The search over junction states (shortest_path_junction_search.cpp),
   // from the start states initialize_search_ queued: whether it may run,
-  // then the run itself, false when it meets a state that goes on by more
-  // than its way in allows every other (a turn, a factor below zero):
-  // nothing it found is then kept.
+  // then the run itself. Unless done, nothing it found is kept: refused,
+  // a state goes on otherwise than the other states into its junction (a
+  // turn, a factor below zero); left, a state that may not turn back
+  // comes in an unbroken line of such from a start.
+  enum class Junction_run { done, refused, left };
   bool junction_states_apply_();
-  bool junction_search_();
-  bool expand_junction_(Element* element);
+  Junction_run junction_search_();
+  Junction_run expand_junction_(Element* element);
+  bool start_every_way_line_(int side, const Element* start) const;
   // Joins the two sides' states at one junction where the forward one may
   // go on by the backward one's edge; false as junction_search_.
   bool join_junction_(Element* forward, Element* backward);
@@ -542,6 +545,10 @@ private:
   // Per side, its start states at junctions (at most two), which the
   // junctions' slots do not hold.
   Element* junction_starts_[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  // Per side, whether a start, and the state expanded at a junction, may
+  // turn back there or came in a line from one that could.
+  bool start_lines_[2][2] = {{false, false}, {false, false}};
+  Id_flags every_way_lines_[2];
   bool junction_states_ = true;
   bool held_junction_states_ = false;
   // Per cost attribute, how many junction searches ran to the end and

@@ -3,9 +3,10 @@
 // town with no edge taking part in a turn (its junction costs, closed
 // junctions, one-way streets and hierarchy kept): the same stops found or
 // not, the same costs and paths written out alike, under every U-turn
-// policy, for stops on junctions and inside edges with each curb approach. Where the network has turns the search keeps to
-// edge states, and a start that may not turn back at its junction runs
-// over edge states for that search only.
+// policy, for stops on junctions and inside edges with each curb approach;
+// a stop inside a street that may not turn back at its junction searches
+// over edge states. Where the network has turns the search keeps to
+// edge states.
 #include "route_network_fixture.h"
 #include "shortest_path_search.h"
 #include "traversal_result.h"
@@ -141,6 +142,13 @@ TEST_F(Junction_states_test, find_what_edge_states_find_under_every_u_turn_polic
       held += junction_states.held_junction_states();
       if (!expected)
         continue;
+      // Two stops on junctions of their own: whatever the U-turn policy,
+      // a search from a junction goes every way on from it.
+      if (stops[0].m_network_location.source_index == junctions &&
+          stops[1].m_network_location.source_index == junctions &&
+          stops[0].m_network_location.object_id != stops[1].m_network_location.object_id) {
+        EXPECT_TRUE(junction_states.held_junction_states());
+      }
       ++found;
       EXPECT_NEAR(junction_states.best_cost(), edge_states.best_cost(),
                   1e-9 * std::max(1.0, edge_states.best_cost()));
@@ -150,9 +158,10 @@ TEST_F(Junction_states_test, find_what_edge_states_find_under_every_u_turn_polic
       EXPECT_EQ(our_conditions.size(), their_conditions.size());
     }
     EXPECT_GT(found, 100);
-    // Most searches run over junction states to the end, under every
-    // policy: only a start that may not turn back leaves them.
-    EXPECT_GT(held, 50);
+    // Where U-turns are allowed at intersections, most searches run over
+    // junction states to the end; without, a stop inside a street leaves
+    // them for edge states at once.
+    EXPECT_GT(held, policy >= 2 ? 75 : 5);
   }
 }
 
