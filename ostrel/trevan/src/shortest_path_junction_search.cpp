@@ -95,8 +95,6 @@ Shortest_path_search::Junction_run Shortest_path_search::junction_search_()
   for (auto& queue : junction_queues_)
     queue.clear();
   junction_joins_.clear();
-  for (auto& lines : every_way_lines_)
-    lines.clear();
   const int fw = index_(Direction::forward);
   const int bw = index_(Direction::backward);
 
@@ -170,27 +168,20 @@ Shortest_path_search::Junction_run Shortest_path_search::expand_junction_(Elemen
   if (!expansions.held(from, INT_MAX, span))
     span = expansions.expansion(view_, from, INT_MAX);
   // A state that may not turn back stands for the states into its
-  // junction only where one it came from could: the way back then leads
-  // to a state reached more cheaply that goes on every way a state
-  // turning back there could. A start that may not turn back, and the
-  // states that may not either in an unbroken line from it, have none
-  // such. A start stands for nothing but itself.
+  // junction only where it came in a line from one that could: the way
+  // back then leads to a state reached more cheaply that goes on every
+  // way a state turning back there could. Every state expanded here came
+  // in such a line but a start, which stands for nothing but itself: a
+  // state that may not turn back, come from a start that may not either,
+  // leaves the search to edge states.
   const Element* predecessor = from.predecessor;
-  bool every_way_line = span.every_way;
-  if (predecessor != nullptr) {
-    const bool line_before =
-        predecessor->record.predecessor == nullptr
-            ? start_every_way_line_(side, predecessor)
-            : every_way_lines_[side].contains(predecessor->record.at_junction_eid);
-    if (!span.every_way && !line_before)
-      return Junction_run::left;
-    every_way_line = every_way_line || line_before;
-    if (every_way_line)
-      every_way_lines_[side].insert(from.at_junction_eid);
-  } else {
+  if (predecessor == nullptr) {
     for (int k = 0; k < 2; ++k)
       if (junction_starts_[side][k] == element)
-        start_lines_[side][k] = every_way_line;
+        start_lines_[side][k] = span.every_way;
+  } else if (!span.every_way && predecessor->record.predecessor == nullptr &&
+             !start_every_way_line_(side, predecessor)) {
+    return Junction_run::left;
   }
 
   Junction_queue& queue = junction_queues_[side];

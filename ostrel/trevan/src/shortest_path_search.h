@@ -545,10 +545,8 @@ private:
   // Per side, its start states at junctions (at most two), which the
   // junctions' slots do not hold.
   Element* junction_starts_[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
-  // Per side, whether a start, and the state expanded at a junction, may
-  // turn back there or came in a line from one that could.
+  // Per side, whether a start may turn back at its junction.
   bool start_lines_[2][2] = {{false, false}, {false, false}};
-  Id_flags every_way_lines_[2];
   bool junction_states_ = true;
   bool held_junction_states_ = false;
   // Per cost attribute, how many junction searches ran to the end and
