@@ -40,19 +40,15 @@ using Direction = Shortest_path_search::Search_direction;
 
 namespace {
 
-// Whether relaxation k of a span leads on as it would from every other
-// way into its junction. Compact relaxations start no turn and lower no
-// key. Others: no turn, none starting on the edge entered, no factor below
-// zero; a junction's cost and the factors of its edges are the same from
-// every way in.
-bool goes_on_alike(const Expansion_cache& expansions, const Expansion_cache::Span& span,
-                   std::size_t k)
+// Whether a relaxation of a list that is not compact leads on as it would
+// from every other way into its junction: no turn, none starting on the
+// edge entered, no factor below zero (keys_not_lowered). A junction's cost
+// and the factors of its edges are the same from every way in. Compact
+// relaxations always do.
+bool goes_on_alike(const Expansion_cache::Relaxation& relaxation, bool keys_not_lowered)
 {
-  if (span.compact)
-    return true;
-  const Expansion_cache::Relaxation relaxation = expansions.relaxation(span, k);
   return relaxation.turn_anchor_eid == View::null_eid && relaxation.turn_cost == 0.0 &&
-         relaxation.turn_key == 0.0 && expansions.keys_not_lowered(span, k);
+         relaxation.turn_key == 0.0 && keys_not_lowered;
 }
 
 } // namespace
@@ -64,14 +60,6 @@ Shortest_path_search::Junction_runs& Shortest_path_search::junction_runs_for_(st
       return runs;
   junction_runs_.push_back(Junction_runs{impedance, 0, 0});
   return junction_runs_.back();
-}
-
-bool Shortest_path_search::start_every_way_line_(int side, const Element* start) const
-{
-  for (int k = 0; k < 2; ++k)
-    if (junction_starts_[side][k] == start)
-      return start_lines_[side][k];
-  return false;
 }
 
 bool Shortest_path_search::junction_states_apply_()
@@ -102,7 +90,6 @@ Shortest_path_search::Junction_run Shortest_path_search::junction_search_()
   for (int d = 0; d < 2; ++d) {
     Element** starts = junction_starts_[d];
     starts[0] = starts[1] = nullptr;
-    start_lines_[d][0] = start_lines_[d][1] = false;
     int count = 0;
     while (Element* start = queues_[d].pop()) {
       const Search_record& record = start->record;
@@ -174,15 +161,12 @@ Shortest_path_search::Junction_run Shortest_path_search::expand_junction_(Elemen
   // in such a line but a start, which stands for nothing but itself: a
   // state that may not turn back, come from a start that may not either,
   // leaves the search to edge states.
+  // (Asking the cache of the start adds to its lists, if anything; the
+  // span read below stays valid.)
   const Element* predecessor = from.predecessor;
-  if (predecessor == nullptr) {
-    for (int k = 0; k < 2; ++k)
-      if (junction_starts_[side][k] == element)
-        start_lines_[side][k] = span.every_way;
-  } else if (!span.every_way && predecessor->record.predecessor == nullptr &&
-             !start_every_way_line_(side, predecessor)) {
+  if (!span.every_way && predecessor != nullptr && predecessor->record.predecessor == nullptr &&
+      !expansions.goes_every_way(view_, predecessor->record))
     return Junction_run::left;
-  }
 
   Junction_queue& queue = junction_queues_[side];
   const Junction_queue& other_queue = junction_queues_[other];
@@ -229,7 +213,7 @@ Shortest_path_search::Junction_run Shortest_path_search::expand_junction_(Elemen
   } else {
     for (std::size_t k = span.first; k < span.first + span.count; ++k) {
       const Expansion_cache::Relaxation relaxation = expansions.relaxation(span, k);
-      if (!goes_on_alike(expansions, span, k))
+      if (!goes_on_alike(relaxation, expansions.keys_not_lowered(span, k)))
         return Junction_run::refused;
       if (relaxation.junction_eid == View::null_eid)
         continue;
@@ -261,9 +245,10 @@ bool Shortest_path_search::join_junction_(Element* forward, Element* backward)
   const std::int64_t edge = backward->record.edge_eid;
   bool goes_on = edge == View::null_eid;
   for (std::size_t k = span.first; k < span.first + span.count; ++k) {
-    if (!goes_on_alike(expansions, span, k))
+    const Expansion_cache::Relaxation relaxation = expansions.relaxation(span, k);
+    if (!span.compact && !goes_on_alike(relaxation, expansions.keys_not_lowered(span, k)))
       return false;
-    goes_on = goes_on || expansions.relaxation(span, k).edge_eid == edge;
+    goes_on = goes_on || relaxation.edge_eid == edge;
   }
   if (!goes_on)
     return true;

@@ -406,7 +406,6 @@ private:
   bool junction_states_apply_();
   Junction_run junction_search_();
   Junction_run expand_junction_(Element* element);
-  bool start_every_way_line_(int side, const Element* start) const;
   // Joins the two sides' states at one junction where the forward one may
   // go on by the backward one's edge; false as junction_search_.
   bool join_junction_(Element* forward, Element* backward);
@@ -545,8 +544,6 @@ private:
   // Per side, its start states at junctions (at most two), which the
   // junctions' slots do not hold.
   Element* junction_starts_[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
-  // Per side, whether a start may turn back at its junction.
-  bool start_lines_[2][2] = {{false, false}, {false, false}};
   bool junction_states_ = true;
   bool held_junction_states_ = false;
   // Per cost attribute, how many junction searches ran to the end and
