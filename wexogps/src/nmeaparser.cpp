@@ -1,0 +1,638 @@
+// The NMEA 0183 parser. Chunks are joined with the unfinished end of the
+// previous one and cut into lines; each complete line is checked and handed
+// to the handler of its sentence type, which reads its fields in order into
+// fixed buffers and stores what changed. A handler that meets a missing field
+// stops there; one that meets a number it must have and cannot read abandons
+// the sentence, leaving what it had not stored yet as it was.
+#include "nmeaparser.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "wexogps/logger.h"
+
+namespace Wexogps {
+
+namespace {
+
+constexpr std::size_t field_size = 256;
+constexpr std::size_t short_field_size = 20;
+constexpr std::size_t satellite_field_size = 10;
+constexpr int satellites_per_gsa = 12;
+constexpr int satellites_per_gsv = 4;
+constexpr double radians_per_degree = 0.0174532925;
+constexpr double miles_per_hour_per_knot = 1.1507794480235425;
+constexpr const char* field_delimiters = ",*";
+constexpr const char* blanks = " \n\r\t";
+
+struct Talker {
+  const char* name;
+  std::int32_t value;
+};
+
+// Looked up in this order; the first match wins.
+constexpr Talker talkers[] = {{"GL", 1}, {"GN", 3}, {"GP", 2},  {"LC", 4},
+                              {"II", 8}, {"IN", 16}, {"EC", 32}, {"CD", 64}};
+
+bool is_blank(char c)
+{
+  return c != '\0' && std::strchr(blanks, c) != nullptr;
+}
+
+int hex_value(char c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  return -1;
+}
+
+std::int32_t read_whole_number(const char* lpszText)
+{
+  return static_cast<std::int32_t>(std::strtol(lpszText, nullptr, 10));
+}
+
+// Reads the next field; false when there is none (or it did not fit).
+bool read_field(CNMEATokenizer& tokenizer, char* szBuffer, std::size_t nSize = field_size)
+{
+  return tokenizer.ReadToken(szBuffer, nSize);
+}
+
+} // namespace
+
+CNMEAParser::CNMEAParser()
+{
+  if (!PlatformCreateCriticalSection(&m_csParser))
+    m_csParser.reset();
+  m_szCarryOver[0] = '\0';
+  const std::lconv* pConventions = std::localeconv();
+  if (pConventions && pConventions->decimal_point && pConventions->decimal_point[0])
+    m_cDecimalPoint = pConventions->decimal_point[0];
+}
+
+CNMEAParser::~CNMEAParser()
+{
+  delete[] m_lpszLineBuffer;
+}
+
+char* CNMEAParser::AllocateLineBuffer(std::size_t nSize)
+{
+  return new char[nSize];
+}
+
+bool CNMEAParser::Start()
+{
+  CCriticalSectionGuard guard(m_csParser.get());
+  WEXOGPS_REQUIRE(!m_bStarted);
+  m_bNewSentences = false;
+  m_nChangedMask = 0;
+  m_nStatus = GPS_STATUS_OK;
+  m_bInChecksumFailures = false;
+  m_locationInfo = GPSLocationInfo{};
+  m_locationInfo.time = PlatformGetCurrentTime();
+  m_locationInfo.timeType = GPS_TIME_CLOCK;
+  m_satellitesInView.time = PlatformGetCurrentTime();
+  m_satellitesInView.timeType = GPS_TIME_CLOCK;
+  m_satellitesAssembly = m_satellitesInView;
+  m_bStarted = true;
+  return true;
+}
+
+void CNMEAParser::Stop()
+{
+  CCriticalSectionGuard guard(m_csParser.get());
+  WEXOGPS_REQUIRE(m_bStarted);
+  m_strWorking.clear();
+  m_szCarryOver[0] = '\0';
+  m_bStarted = false;
+}
+
+bool CNMEAParser::ProcessData(const char* lpcszString)
+{
+  WEXOGPS_REQUIRE((lpcszString) != NULL);
+  CCriticalSectionGuard guard(m_csParser.get());
+  WEXOGPS_REQUIRE(m_bStarted);
+  m_bNewSentences = false;
+  m_nChangedMask = 0;
+  m_sentences.clear();
+  bool bResult = false;
+  try {
+    m_strWorking.assign(m_szCarryOver);
+    m_strWorking.append(lpcszString);
+    CNMEATokenizer lines;
+    lines.Init(m_strWorking.c_str(), "\n");
+    std::size_t nStart = 0;
+    std::size_t nLength = 0;
+    bool bDelimited = false;
+    while (lines.NextToken(&nStart, &nLength, &bDelimited)) {
+      EnsureLineBuffer(nLength, &m_lpszLineBuffer);
+      std::memcpy(m_lpszLineBuffer, m_strWorking.data() + nStart, nLength);
+      m_lpszLineBuffer[nLength] = '\0';
+      if (!bDelimited) {
+        SaveRemainder(m_lpszLineBuffer);
+      } else if (ParseLine(m_lpszLineBuffer)) {
+        const char* pBegin = m_lpszLineBuffer;
+        const char* pEnd = m_lpszLineBuffer + nLength;
+        while (pBegin < pEnd && is_blank(*pBegin))
+          ++pBegin;
+        while (pEnd > pBegin && is_blank(pEnd[-1]))
+          --pEnd;
+        m_sentences.emplace_back(pBegin, pEnd);
+        m_bNewSentences = true;
+        m_nStatus = GPS_STATUS_OK;
+      }
+    }
+    bResult = true;
+  } catch (...) {
+    GetLogger()->Log("Parser error\n");
+    m_nStatus = GPS_STATUS_PARSE_ERROR;
+    m_bNewSentences = true;
+  }
+  return bResult;
+}
+
+void CNMEAParser::EnsureLineBuffer(std::size_t nSize, char** plpszBuffer)
+{
+  if (*plpszBuffer && m_nLineBufferSize >= nSize + 1)
+    return;
+  char* pBuffer = AllocateLineBuffer(nSize + 1);
+  if (!pBuffer)
+    throw std::bad_alloc();
+  delete[] *plpszBuffer;
+  *plpszBuffer = pBuffer;
+  m_nLineBufferSize = nSize + 1;
+}
+
+void CNMEAParser::SaveRemainder(const char* lpcszString)
+{
+  const std::size_t nLength = std::strlen(lpcszString);
+  const char* pKept = nLength > CARRY_OVER_SIZE ? lpcszString + (nLength - CARRY_OVER_SIZE)
+                                                : lpcszString;
+  const std::size_t nKept = nLength > CARRY_OVER_SIZE ? CARRY_OVER_SIZE : nLength;
+  std::memcpy(m_szCarryOver, pKept, nKept);
+  m_szCarryOver[nKept] = '\0';
+}
+
+std::int32_t CNMEAParser::GetTalker(const char* lpcszMessage)
+{
+  for (const Talker& talker : talkers)
+    if (lpcszMessage[0] == talker.name[0] && lpcszMessage[1] == talker.name[1])
+      return talker.value;
+  return 0;
+}
+
+bool CNMEAParser::HasValidChecksum(const char* lpcszLine)
+{
+  const char* pMark = std::strchr(lpcszLine, '*');
+  if (!pMark)
+    return true;
+  unsigned nSum = 0;
+  for (const char* p = lpcszLine + 1; p < pMark; ++p)
+    nSum ^= static_cast<unsigned char>(*p);
+  const int nHigh = hex_value(pMark[1]);
+  const int nLow = nHigh < 0 ? -1 : hex_value(pMark[2]);
+  if (nLow >= 0 && static_cast<unsigned>(nHigh * 16 + nLow) == nSum) {
+    m_bInChecksumFailures = false;
+    return true;
+  }
+  if (!m_bInChecksumFailures)
+    LogFormat(GetLogger(), "Checksum mismatch, line ignored: %s\n", lpcszLine);
+  m_bInChecksumFailures = true;
+  return false;
+}
+
+bool CNMEAParser::ParseLine(const char* lpcszLine)
+{
+  WEXOGPS_REQUIRE((lpcszLine) != NULL);
+  if (std::strlen(lpcszLine) < 6 || lpcszLine[0] != '$' || lpcszLine[1] == 'P')
+    return false;
+  if (!HasValidChecksum(lpcszLine)) {
+    m_bLastSentenceGSA = false;
+    return false;
+  }
+  const std::int32_t nTalker = GetTalker(lpcszLine + 1);
+  const char* lpcszMessage = lpcszLine + 3;
+  using Handler = void (CNMEAParser::*)(std::int32_t, const char*);
+  struct Dispatch {
+    const char* type;
+    Handler handler;
+  };
+  static const Dispatch handlers[] = {{"GGA", &CNMEAParser::ParseGGA},
+                                      {"GSV", &CNMEAParser::ParseGSV},
+                                      {"RMC", &CNMEAParser::ParseRMC},
+                                      {"GSA", &CNMEAParser::ParseGSA},
+                                      {"VTG", &CNMEAParser::ParseVTG}};
+  for (const Dispatch& entry : handlers) {
+    if (std::strncmp(lpcszMessage, entry.type, 3) != 0)
+      continue;
+    try {
+      (this->*entry.handler)(nTalker, lpcszMessage);
+    } catch (const std::exception&) {
+      LogFormat(GetLogger(), "Exception on parsing: %s\n", lpcszLine);
+      return false;
+    }
+    m_bLastSentenceGSA = entry.handler == &CNMEAParser::ParseGSA;
+    return true;
+  }
+  m_bLastSentenceGSA = false;
+  return false;
+}
+
+bool CNMEAParser::ReadNumber(char* szText, double* pfValue) const
+{
+  if (szText[0] == '\0') {
+    *pfValue = 0;
+    return true;
+  }
+  if (char* pPoint = std::strchr(szText, '.'))
+    *pPoint = m_cDecimalPoint;
+  char* pEnd = nullptr;
+  const double fValue = std::strtod(szText, &pEnd);
+  if (pEnd == szText || (*pEnd != '\0' && !is_blank(*pEnd)))
+    return false;
+  *pfValue = fValue;
+  return true;
+}
+
+double CNMEAParser::ReadAngle(char* lpszAngle, const char* lpszType) const
+{
+  double fValue = 0;
+  CheckOrThrow(ReadNumber(lpszAngle, &fValue));
+  const double q = fValue / 100;
+  const double fDegrees = std::trunc(q);
+  const double fMinutes = (q - fDegrees) * 100;
+  const double fAngle = fMinutes / 60 + fDegrees;
+  const bool bPositive = std::strcmp(lpszType, "N") == 0 || std::strcmp(lpszType, "E") == 0;
+  return bPositive ? fAngle : -fAngle;
+}
+
+void CNMEAParser::ReadCoordinates(CNMEATokenizer& tokenizer, double* pptCoordsX,
+                                  double* pptCoordsY, bool* pbCoordRead,
+                                  bool* pbCoordPresent) const
+{
+  char szLatitude[short_field_size];
+  char szLatitudeType[short_field_size];
+  char szLongitude[short_field_size];
+  char szLongitudeType[short_field_size];
+  *pbCoordRead = false;
+  *pbCoordPresent = false;
+  if (!read_field(tokenizer, szLatitude, short_field_size) ||
+      !read_field(tokenizer, szLatitudeType, short_field_size) ||
+      !read_field(tokenizer, szLongitude, short_field_size) ||
+      !read_field(tokenizer, szLongitudeType, short_field_size))
+    return;
+  *pbCoordRead = true;
+  // A receiver without a fix sends empty fields: that is no position, not
+  // 0 degrees north and east.
+  if (szLatitude[0] == '\0' || szLongitude[0] == '\0')
+    return;
+  *pptCoordsY = ReadAngle(szLatitude, szLatitudeType);
+  *pptCoordsX = ReadAngle(szLongitude, szLongitudeType);
+  *pbCoordPresent = true;
+}
+
+double CNMEAParser::ReadCourse(char* lpszCourse) const
+{
+  double fValue = 0;
+  CheckOrThrow(ReadNumber(lpszCourse, &fValue));
+  return fValue * radians_per_degree;
+}
+
+double CNMEAParser::ReadSpeed(char* lpszSpeed) const
+{
+  double fValue = 0;
+  CheckOrThrow(ReadNumber(lpszSpeed, &fValue));
+  return fValue * miles_per_hour_per_knot;
+}
+
+std::int32_t CNMEAParser::ReadFixIndicator(const char* lpcszPFI)
+{
+  if (lpcszPFI[0] == '\0')
+    return 0;
+  const std::int32_t nFix = read_whole_number(lpcszPFI);
+  return nFix >= 0 && nFix <= 8 ? nFix : 1;
+}
+
+bool CNMEAParser::IsValid(const char* lpcszValid)
+{
+  return lpcszValid[0] == 'A';
+}
+
+void CNMEAParser::ReadTimeOfDay(const char* lpszUTC, int* pnHour, int* pnMinute,
+                                int* pnSecond) const
+{
+  static constexpr int limits[] = {24, 60, 60};
+  int* const values[] = {pnHour, pnMinute, pnSecond};
+  for (int i = 0; i < 3; ++i) {
+    char szPair[3] = {lpszUTC[2 * i], lpszUTC[2 * i + 1], '\0'};
+    double fValue = 0;
+    CheckOrThrow(ReadNumber(szPair, &fValue));
+    CheckOrThrow(fValue >= 0 && fValue < limits[i]);
+    *values[i] = static_cast<int>(fValue);
+  }
+}
+
+std::int64_t CNMEAParser::ReadUTC(const char* lpszUTC, std::int32_t* peType) const
+{
+  if (std::strlen(lpszUTC) < 6) {
+    *peType = GPS_TIME_CLOCK;
+    return PlatformGetCurrentTime();
+  }
+  int nHour = 0;
+  int nMinute = 0;
+  int nSecond = 0;
+  ReadTimeOfDay(lpszUTC, &nHour, &nMinute, &nSecond);
+  *peType = GPS_TIME_TIME_OF_DAY;
+  return PlatformMakeTimeToday(nHour, nMinute, nSecond);
+}
+
+std::int64_t CNMEAParser::ReadDateTime(const char* lpszUTC, const char* lpszDate,
+                                       std::int32_t* peType) const
+{
+  if (std::strlen(lpszDate) < 6)
+    return ReadUTC(lpszUTC, peType);
+  CheckOrThrow(std::strlen(lpszUTC) >= 6);
+  int nHour = 0;
+  int nMinute = 0;
+  int nSecond = 0;
+  ReadTimeOfDay(lpszUTC, &nHour, &nMinute, &nSecond);
+  // ddmmyy; a day or month of 0 is as wrong as one above the calendar's.
+  static constexpr int lowest[] = {1, 1, 0};
+  static constexpr int highest[] = {31, 12, 99};
+  int date[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    char szPair[3] = {lpszDate[2 * i], lpszDate[2 * i + 1], '\0'};
+    double fValue = 0;
+    CheckOrThrow(ReadNumber(szPair, &fValue));
+    CheckOrThrow(fValue >= lowest[i] && fValue <= highest[i]);
+    date[i] = static_cast<int>(fValue);
+  }
+  const int nYear = date[2] <= 70 ? 2000 + date[2] : 1900 + date[2];
+  *peType = GPS_TIME_DATE_AND_TIME;
+  return PlatformMakeTime(nYear, date[1], date[0], nHour, nMinute, nSecond);
+}
+
+void CNMEAParser::SetTime(std::int64_t tTime, std::int32_t eType)
+{
+  if (eType == GPS_TIME_TIME_OF_DAY && m_locationInfo.timeType == GPS_TIME_DATE_AND_TIME) {
+    m_locationInfo.time = PlatformCombineDateTime(m_locationInfo.time, tTime);
+    return;
+  }
+  m_locationInfo.time = tTime;
+  m_locationInfo.timeType = eType;
+}
+
+void CNMEAParser::StoreIfChanged(double* pfStored, double fValue, std::int32_t nChangedBit)
+{
+  if (*pfStored != fValue) {
+    *pfStored = fValue;
+    m_nChangedMask |= nChangedBit;
+  }
+}
+
+void CNMEAParser::ParseGGA(std::int32_t /*nTalker*/, const char* lpcszMessageLine)
+{
+  CNMEATokenizer tokenizer;
+  tokenizer.Init(lpcszMessageLine, field_delimiters);
+  char szField[field_size];
+  if (!read_field(tokenizer, szField) || !read_field(tokenizer, szField))
+    return;
+  std::int32_t eTimeType = GPS_TIME_CLOCK;
+  const std::int64_t tTime = ReadUTC(szField, &eTimeType);
+  double x = 0;
+  double y = 0;
+  bool bCoordRead = false;
+  bool bCoordPresent = false;
+  ReadCoordinates(tokenizer, &x, &y, &bCoordRead, &bCoordPresent);
+  if (!bCoordRead || !read_field(tokenizer, szField))
+    return;
+  const std::int32_t nFix = ReadFixIndicator(szField);
+
+  // Satellites in use, HDOP, altitude, (unit), geoid separation.
+  double values[4] = {0, 0, 0, 0};
+  bool present[4] = {false, false, false, false};
+  for (int i = 0; i < 4; ++i) {
+    if (i == 3 && !read_field(tokenizer, szField))
+      return;
+    if (!read_field(tokenizer, szField))
+      return;
+    present[i] = szField[0] != '\0';
+    CheckOrThrow(ReadNumber(szField, &values[i]));
+  }
+  const std::int32_t nSatellites = static_cast<std::int32_t>(values[0]);
+
+  GPSLocationInfo& info = m_locationInfo;
+  if (info.fixQuality != nFix) {
+    info.fixQuality = nFix;
+    m_nChangedMask |= GPS_CHANGED_FIX;
+  }
+  if (info.satellitesUsed != nSatellites) {
+    info.satellitesUsed = nSatellites;
+    m_nChangedMask |= GPS_CHANGED_PRECISION;
+  }
+  if (bCoordPresent && (info.x != x || info.y != y)) {
+    info.x = x;
+    info.y = y;
+    m_nChangedMask |= GPS_CHANGED_POSITION;
+  }
+  if (info.altitude != values[2] || info.geoidHeight != values[3]) {
+    info.altitude = values[2];
+    info.geoidHeight = values[3];
+    m_nChangedMask |= GPS_CHANGED_ALTITUDE;
+  }
+  StoreIfChanged(&info.hdop, values[1], GPS_CHANGED_PRECISION);
+  if (bCoordPresent)
+    info.validFields |= GPS_VALID_X | GPS_VALID_Y;
+  static constexpr std::int32_t valid_bits[] = {GPS_VALID_SATELLITES_USED, GPS_VALID_HDOP,
+                                                GPS_VALID_ALTITUDE, GPS_VALID_GEOID_HEIGHT};
+  for (int i = 0; i < 4; ++i)
+    if (present[i])
+      info.validFields |= valid_bits[i];
+  SetTime(tTime, eTimeType);
+}
+
+void CNMEAParser::ParseRMC(std::int32_t /*nTalker*/, const char* lpcszMessageLine)
+{
+  CNMEATokenizer tokenizer;
+  tokenizer.Init(lpcszMessageLine, field_delimiters);
+  char szField[field_size];
+  char szTime[short_field_size];
+  if (!read_field(tokenizer, szField) || !read_field(tokenizer, szTime, short_field_size) ||
+      !read_field(tokenizer, szField))
+    return;
+  GPSLocationInfo& info = m_locationInfo;
+  const std::int32_t nFix = IsValid(szField) ? (info.fixQuality != 0 ? info.fixQuality : 1) : 0;
+  double x = 0;
+  double y = 0;
+  bool bCoordRead = false;
+  bool bCoordPresent = false;
+  ReadCoordinates(tokenizer, &x, &y, &bCoordRead, &bCoordPresent);
+  if (!bCoordRead || !read_field(tokenizer, szField))
+    return;
+  const bool bSpeedPresent = szField[0] != '\0';
+  const double fSpeed = ReadSpeed(szField);
+  if (!read_field(tokenizer, szField))
+    return;
+  const bool bCoursePresent = szField[0] != '\0';
+  const double fCourse = ReadCourse(szField);
+  char szDate[short_field_size];
+  if (!read_field(tokenizer, szDate, short_field_size))
+    return;
+  std::int32_t eTimeType = GPS_TIME_CLOCK;
+  const std::int64_t tTime = ReadDateTime(szTime, szDate, &eTimeType);
+
+  if (info.fixQuality != nFix) {
+    info.fixQuality = nFix;
+    m_nChangedMask |= GPS_CHANGED_FIX;
+  }
+  if (bCoordPresent && (info.x != x || info.y != y)) {
+    info.x = x;
+    info.y = y;
+    m_nChangedMask |= GPS_CHANGED_POSITION;
+  }
+  if (info.speed != fSpeed || info.course != fCourse) {
+    info.speed = fSpeed;
+    info.course = fCourse;
+    m_nChangedMask |= GPS_CHANGED_VELOCITY;
+  }
+  SetTime(tTime, eTimeType);
+  if (bCoordPresent)
+    info.validFields |= GPS_VALID_X | GPS_VALID_Y;
+  if (bSpeedPresent)
+    info.validFields |= GPS_VALID_SPEED;
+  if (bCoursePresent)
+    info.validFields |= GPS_VALID_COURSE;
+}
+
+void CNMEAParser::ParseVTG(std::int32_t /*nTalker*/, const char* lpcszMessageLine)
+{
+  CNMEATokenizer tokenizer;
+  tokenizer.Init(lpcszMessageLine, field_delimiters);
+  char szField[field_size];
+  // Fields in pairs: the value, then its marker (T, M, N); the first of the
+  // line is the type.
+  double values[3] = {0, 0, 0};
+  bool present[3] = {false, false, false};
+  for (int i = 0; i < 3; ++i) {
+    if (!read_field(tokenizer, szField) || !read_field(tokenizer, szField))
+      return;
+    present[i] = szField[0] != '\0';
+    values[i] = i == 2 ? ReadSpeed(szField) : (present[i] ? ReadCourse(szField) : 0);
+  }
+  GPSLocationInfo& info = m_locationInfo;
+  if (info.course != values[0] || info.magneticCourse != values[1] || info.speed != values[2]) {
+    info.course = values[0];
+    info.magneticCourse = values[1];
+    info.speed = values[2];
+    m_nChangedMask |= GPS_CHANGED_VELOCITY;
+  }
+  static constexpr std::int32_t valid_bits[] = {GPS_VALID_COURSE, GPS_VALID_MAGNETIC_COURSE,
+                                                GPS_VALID_SPEED};
+  for (int i = 0; i < 3; ++i)
+    if (present[i])
+      info.validFields |= valid_bits[i];
+}
+
+void CNMEAParser::ParseGSA(std::int32_t /*nTalker*/, const char* lpcszMessageLine)
+{
+  CNMEATokenizer tokenizer;
+  tokenizer.Init(lpcszMessageLine, field_delimiters);
+  char szField[field_size];
+  // The type, the selection mode and the fix mode.
+  for (int i = 0; i < 3; ++i)
+    if (!read_field(tokenizer, szField))
+      return;
+  // One list over a run of GSA lines, one per satellite system.
+  if (!m_bLastSentenceGSA)
+    m_satellitesUsed.clear();
+  for (int i = 0; i < satellites_per_gsa; ++i) {
+    if (!read_field(tokenizer, szField, satellite_field_size))
+      return;
+    if (szField[0] != '\0')
+      m_satellitesUsed.push_back(read_whole_number(szField));
+  }
+  double values[3] = {0, 0, 0}; // PDOP, HDOP, VDOP
+  for (double& fValue : values) {
+    if (!read_field(tokenizer, szField))
+      return;
+    if (!ReadNumber(szField, &fValue))
+      fValue = 0;
+  }
+  GPSLocationInfo& info = m_locationInfo;
+  struct Target {
+    double* pfStored;
+    double fValue;
+    std::int32_t nValidBit;
+  };
+  const Target targets[] = {{&info.pdop, values[0], GPS_VALID_PDOP},
+                            {&info.vdop, values[2], GPS_VALID_VDOP},
+                            {&info.hdop, values[1], GPS_VALID_HDOP}};
+  for (const Target& target : targets) {
+    if (*target.pfStored == target.fValue)
+      continue;
+    *target.pfStored = target.fValue;
+    m_nChangedMask |= GPS_CHANGED_PRECISION;
+    info.validFields |= target.nValidBit;
+  }
+}
+
+void CNMEAParser::ReadSatellite(CNMEATokenizer& tokenizer, std::int32_t /*nTalker*/,
+                                SGPSSatellite* pSatellite, bool* pbSatelliteRead) const
+{
+  char szFields[4][satellite_field_size];
+  *pbSatelliteRead = false;
+  for (auto& szField : szFields)
+    if (!read_field(tokenizer, szField, satellite_field_size))
+      return;
+  if (szFields[0][0] == '\0')
+    return;
+  pSatellite->id = read_whole_number(szFields[0]);
+  pSatellite->elevation =
+      static_cast<double>(std::strtoul(szFields[1], nullptr, 10)) * radians_per_degree;
+  pSatellite->azimuth =
+      static_cast<double>(std::strtoul(szFields[2], nullptr, 10)) * radians_per_degree;
+  pSatellite->snr = read_whole_number(szFields[3]);
+  *pbSatelliteRead = true;
+}
+
+void CNMEAParser::ParseGSV(std::int32_t nTalker, const char* lpcszMessageLine)
+{
+  CNMEATokenizer tokenizer;
+  tokenizer.Init(lpcszMessageLine, field_delimiters);
+  char szField[field_size];
+  if (!read_field(tokenizer, szField) || !read_field(tokenizer, szField))
+    return;
+  const std::int32_t nTotal = read_whole_number(szField);
+  if (!read_field(tokenizer, szField))
+    return;
+  const std::int32_t nMessage = read_whole_number(szField);
+  const GPSTalkerClass eClass = TalkerClassOf(nTalker);
+  if (nMessage == 1)
+    m_satellitesAssembly.Clear(eClass);
+  if (!read_field(tokenizer, szField))
+    return;
+  for (int i = 0; i < satellites_per_gsv; ++i) {
+    SGPSSatellite satellite{};
+    bool bRead = false;
+    ReadSatellite(tokenizer, nTalker, &satellite, &bRead);
+    if (!bRead)
+      break;
+    m_satellitesAssembly.Append(eClass, satellite);
+  }
+  if (nMessage != nTotal)
+    return;
+  m_satellitesAssembly.time = PlatformGetCurrentTime();
+  m_satellitesAssembly.timeType = GPS_TIME_CLOCK;
+  m_satellitesInView.CopyClass(m_satellitesAssembly, eClass);
+  m_nChangedMask |=
+      eClass == GPSTalkerClass::Glonass ? GPS_CHANGED_GLONASS_SATELLITES : GPS_CHANGED_SATELLITES;
+  m_satellitesAssembly.Clear(eClass);
+}
+
+} // namespace Wexogps
