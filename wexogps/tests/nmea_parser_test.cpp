@@ -1,0 +1,477 @@
+// The NMEA parser sentence by sentence: what each handler reads and stores,
+// which lines it rejects, how times and dates combine, how satellites are
+// assembled, and the faults it must not have (unchecked checksums, empty
+// positions taken for 0 degrees, cut fields read as values, a line buffer
+// that cannot grow).
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "log_capture.h"
+#include "nmea_test_support.h"
+#include "wexogps/platform.h"
+
+namespace {
+
+using namespace Wexogps;
+using wexogps_test::nmea;
+using wexogps_test::same_location;
+using wexogps_test::Started_parser;
+
+const std::string example_gga =
+    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+
+std::int64_t time_of_day(std::int64_t seconds)
+{
+  return ((seconds % 86400) + 86400) % 86400;
+}
+
+TEST(Nmea_parser, the_gga_example_gives_the_position_and_its_change_bits)
+{
+  Started_parser parser;
+  ASSERT_TRUE(parser.ProcessData(example_gga.c_str()));
+  const GPSLocationInfo& info = parser.GetLocationInfo();
+  EXPECT_DOUBLE_EQ(info.y, 48.1173);
+  EXPECT_DOUBLE_EQ(info.x, 11.0 + 31.0 / 60);
+  EXPECT_EQ(info.fixQuality, 1);
+  EXPECT_EQ(info.satellitesUsed, 8);
+  EXPECT_DOUBLE_EQ(info.hdop, 0.9);
+  EXPECT_DOUBLE_EQ(info.altitude, 545.4);
+  EXPECT_DOUBLE_EQ(info.geoidHeight, 46.9);
+  EXPECT_EQ(info.timeType, GPS_TIME_TIME_OF_DAY);
+  EXPECT_EQ(time_of_day(info.time), 12 * 3600 + 35 * 60 + 19);
+  EXPECT_EQ(info.time, PlatformMakeTimeToday(12, 35, 19));
+  EXPECT_EQ(parser.GetChangedMask(),
+            GPS_CHANGED_POSITION | GPS_CHANGED_ALTITUDE | GPS_CHANGED_PRECISION | GPS_CHANGED_FIX);
+  EXPECT_EQ(info.validFields, GPS_VALID_X | GPS_VALID_Y | GPS_VALID_SATELLITES_USED |
+                                  GPS_VALID_ALTITUDE | GPS_VALID_HDOP | GPS_VALID_GEOID_HEIGHT);
+  EXPECT_EQ(parser.GetSentences(),
+            std::vector<std::string>{example_gga.substr(0, example_gga.size() - 2)});
+  EXPECT_TRUE(parser.HasNewSentences());
+  EXPECT_EQ(parser.GetStatus(), GPS_STATUS_OK);
+
+  // The same line again changes nothing.
+  ASSERT_TRUE(parser.ProcessData(example_gga.c_str()));
+  EXPECT_EQ(parser.GetChangedMask(), 0);
+}
+
+TEST(Nmea_parser, a_line_split_anywhere_gives_the_whole_lines_result_on_the_second_call)
+{
+  Started_parser whole;
+  whole.ProcessData(example_gga.c_str());
+  for (std::size_t cut = 1; cut < example_gga.size(); ++cut) {
+    Started_parser parser;
+    const GPSLocationInfo before = parser.GetLocationInfo();
+    ASSERT_TRUE(parser.ProcessData(example_gga.substr(0, cut).c_str()));
+    EXPECT_TRUE(parser.GetSentences().empty()) << cut;
+    EXPECT_FALSE(parser.HasNewSentences()) << cut;
+    EXPECT_EQ(parser.GetChangedMask(), 0) << cut;
+    EXPECT_TRUE(same_location(parser.GetLocationInfo(), before)) << cut;
+    ASSERT_TRUE(parser.ProcessData(example_gga.substr(cut).c_str()));
+    EXPECT_TRUE(same_location(parser.GetLocationInfo(), whole.GetLocationInfo())) << cut;
+    EXPECT_EQ(parser.GetChangedMask(), whole.GetChangedMask()) << cut;
+    EXPECT_EQ(parser.GetSentences(), whole.GetSentences()) << cut;
+  }
+}
+
+TEST(Nmea_parser, rejected_lines_change_nothing_and_only_known_kinds_keep_the_gsa_run)
+{
+  const std::string gsa = nmea("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1");
+  struct Case {
+    std::string line;
+    bool keeps_gsa_run;
+  };
+  const Case cases[] = {
+      {"$GPG\r\n", true}, // shorter than 6
+      {"GPGGA,123519,4807.038,N,01131.000,E,1\r\n", true}, // no "$"
+      {nmea("PGRME,15.0,M,45.0,M,25.0,M"), true},    // proprietary
+      {nmea("GPGLL,4916.45,N,12311.12,W,225444,A"), false}, // not a kind the parser reads
+      {nmea("GPXYZ,1,2,3"), false},
+  };
+  for (const Case& c : cases) {
+    Started_parser parser;
+    parser.ProcessData(gsa.c_str());
+    ASSERT_TRUE(parser.IsLastSentenceGSA());
+    const GPSLocationInfo before = parser.GetLocationInfo();
+    ASSERT_TRUE(parser.ProcessData(c.line.c_str()));
+    EXPECT_TRUE(parser.GetSentences().empty()) << c.line;
+    EXPECT_FALSE(parser.HasNewSentences()) << c.line;
+    EXPECT_EQ(parser.GetChangedMask(), 0) << c.line;
+    EXPECT_TRUE(same_location(parser.GetLocationInfo(), before)) << c.line;
+    EXPECT_EQ(parser.IsLastSentenceGSA(), c.keeps_gsa_run) << c.line;
+  }
+}
+
+TEST(Nmea_parser, lines_with_a_checksum_that_does_not_match_are_ignored)
+{
+  const std::string body = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
+  struct Case {
+    std::string line;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"$" + body + "*47\r\n", true},
+      {"$" + body + "*47\n", true},
+      {"$" + body + "\r\n", true}, // many logs have no checksums
+      {"$" + body + "*48\r\n", false},
+      {"$" + body + "*4G\r\n", false},
+      {"$" + body + "*4\r\n", false},
+      {"$" + body + "*\r\n", false},
+      // One changed digit of the position: the sum gives it away.
+      {"$GPGGA,123519,4807.039,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n", false},
+  };
+  for (const Case& c : cases) {
+    wexogps_test::Log_capture log;
+    Started_parser parser;
+    ASSERT_TRUE(parser.ProcessData(c.line.c_str()));
+    EXPECT_EQ(parser.GetSentences().size(), c.accepted ? 1u : 0u) << c.line;
+    EXPECT_EQ((parser.GetLocationInfo().validFields & GPS_VALID_X) != 0, c.accepted) << c.line;
+    EXPECT_EQ(log.messages().size(), c.accepted ? 0u : 1u) << c.line;
+  }
+}
+
+TEST(Nmea_parser, a_run_of_bad_checksums_is_logged_once)
+{
+  wexogps_test::Log_capture log;
+  Started_parser parser;
+  const std::string bad = "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*00\r\n";
+  parser.ProcessData((bad + bad + bad).c_str());
+  EXPECT_EQ(log.messages().size(), 1u);
+  parser.ProcessData((example_gga + bad).c_str());
+  ASSERT_EQ(log.messages().size(), 2u) << "a good line ends the run";
+  EXPECT_EQ(log.messages()[1].rfind("Checksum mismatch", 0), 0u) << log.messages()[1];
+}
+
+TEST(Nmea_parser, a_gga_without_a_position_is_no_position_at_0_degrees)
+{
+  Started_parser parser;
+  parser.ProcessData(example_gga.c_str());
+  const GPSLocationInfo fix = parser.GetLocationInfo();
+  for (const char* body : {"GPGGA,123520,,,,,0,00,,,M,,M,,", "GPGGA,123520,,N,,E,0,00,,,M,,M,,",
+                           "GPGGA,123520,4807.038,N,,,0,00,,,M,,M,,"}) {
+    ASSERT_TRUE(parser.ProcessData(nmea(body).c_str()));
+    const GPSLocationInfo& info = parser.GetLocationInfo();
+    EXPECT_EQ(parser.GetChangedMask() & GPS_CHANGED_POSITION, 0) << body;
+    EXPECT_EQ(info.x, fix.x) << body;
+    EXPECT_EQ(info.y, fix.y) << body;
+    EXPECT_EQ(info.fixQuality, 0) << body;
+    EXPECT_EQ(parser.GetSentences().size(), 1u) << body;
+  }
+  EXPECT_EQ(parser.GetLocationInfo().satellitesUsed, 0);
+
+  Started_parser fresh;
+  fresh.ProcessData(nmea("GPGGA,123520,,,,,0,00,,,M,,M,,").c_str());
+  EXPECT_EQ(fresh.GetLocationInfo().validFields & (GPS_VALID_X | GPS_VALID_Y), 0);
+  EXPECT_EQ(fresh.GetChangedMask() & GPS_CHANGED_POSITION, 0);
+  fresh.ProcessData(nmea("GPRMC,123520,V,,,,,,,050314,,,N").c_str());
+  EXPECT_EQ(fresh.GetLocationInfo().validFields & (GPS_VALID_X | GPS_VALID_Y), 0);
+  EXPECT_EQ(fresh.GetChangedMask() & GPS_CHANGED_POSITION, 0);
+}
+
+TEST(Nmea_parser, rmc_status_decides_the_fix)
+{
+  struct Case {
+    const char* gga_fix; // GGA before the RMC, or null
+    const char* status;
+    int expected_fix;
+  };
+  const Case cases[] = {{"2", "A", 2}, {"0", "A", 1}, {nullptr, "A", 1},
+                        {"2", "V", 0}, {"1", "X", 0}, {"2", "", 0}};
+  for (const Case& c : cases) {
+    Started_parser parser;
+    if (c.gga_fix)
+      parser.ProcessData(nmea(std::string("GPGGA,123519,4807.038,N,01131.000,E,") + c.gga_fix +
+                              ",08,0.9,545.4,M,46.9,M,,")
+                             .c_str());
+    parser.ProcessData(nmea(std::string("GPRMC,123520,") + c.status +
+                            ",4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")
+                           .c_str());
+    EXPECT_EQ(parser.GetLocationInfo().fixQuality, c.expected_fix)
+        << (c.gga_fix ? c.gga_fix : "-") << " " << c.status;
+  }
+}
+
+TEST(Nmea_parser, a_dated_rmc_sets_date_and_time_and_a_later_gga_only_the_time_of_day)
+{
+  Started_parser parser;
+  parser.ProcessData(example_gga.c_str());
+  parser.ProcessData(
+      nmea("GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,050314,020.3,E").c_str());
+  const GPSLocationInfo& info = parser.GetLocationInfo();
+  EXPECT_EQ(info.timeType, GPS_TIME_DATE_AND_TIME);
+  EXPECT_EQ(info.time, PlatformMakeTime(2014, 3, 5, 22, 54, 46));
+  EXPECT_DOUBLE_EQ(info.y, 49 + 16.45 / 60);
+  EXPECT_DOUBLE_EQ(info.x, -(123 + 11.12 / 60));
+  EXPECT_DOUBLE_EQ(info.speed, 0.5 * 1.1507794480235425);
+  EXPECT_DOUBLE_EQ(info.course, 54.7 * 0.0174532925);
+  EXPECT_EQ(parser.GetChangedMask(), GPS_CHANGED_POSITION | GPS_CHANGED_VELOCITY);
+  EXPECT_TRUE(info.validFields & GPS_VALID_SPEED);
+  EXPECT_TRUE(info.validFields & GPS_VALID_COURSE);
+
+  parser.ProcessData(nmea("GPGGA,230001,4916.46,N,12311.12,W,1,08,0.9,545.4,M,46.9,M,,").c_str());
+  EXPECT_EQ(parser.GetLocationInfo().timeType, GPS_TIME_DATE_AND_TIME);
+  EXPECT_EQ(parser.GetLocationInfo().time, PlatformMakeTime(2014, 3, 5, 23, 0, 1));
+}
+
+TEST(Nmea_parser, two_digit_years_up_to_70_are_this_century)
+{
+  struct Case {
+    const char* yy;
+    int year;
+  };
+  for (const Case c : {Case{"70", 2070}, Case{"71", 1971}, Case{"00", 2000}, Case{"99", 1999},
+                       Case{"14", 2014}}) {
+    Started_parser parser;
+    parser.ProcessData(nmea(std::string("GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,1309") +
+                            c.yy + ",011.3,E")
+                           .c_str());
+    EXPECT_EQ(parser.GetLocationInfo().time, PlatformMakeTime(c.year, 9, 13, 8, 18, 36)) << c.yy;
+  }
+}
+
+TEST(Nmea_parser, times_and_dates_out_of_range_abandon_the_sentence)
+{
+  const char* const lines[] = {
+      "GPGGA,240000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,126000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,123560,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,12a519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,123519,48x7.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,320314,003.1,W",
+      "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,051314,003.1,W",
+      "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,000314,003.1,W",
+      "GPRMC,1235,A,4807.038,N,01131.000,E,022.4,084.4,050314,003.1,W",
+      "GPVTG,054.7,T,034.4,M,5.5knots,N,010.2,K",
+  };
+  for (const char* body : lines) {
+    wexogps_test::Log_capture log;
+    Started_parser parser;
+    parser.ProcessData(nmea("GPGGA,101010,1000.000,S,02000.000,W,2,05,1.5,10.0,M,1.0,M,,").c_str());
+    const GPSLocationInfo before = parser.GetLocationInfo();
+    const std::string line = nmea(body);
+    ASSERT_TRUE(parser.ProcessData(line.c_str()));
+    EXPECT_TRUE(parser.GetSentences().empty()) << body;
+    EXPECT_EQ(parser.GetChangedMask(), 0) << body;
+    EXPECT_TRUE(same_location(parser.GetLocationInfo(), before)) << body;
+    ASSERT_EQ(log.messages().size(), 1u) << body;
+    EXPECT_EQ(log.messages()[0], "Exception on parsing: " + line.substr(0, line.size() - 1) + "\n");
+  }
+}
+
+TEST(Nmea_parser, consecutive_gsa_lines_build_one_list_of_satellites_used)
+{
+  Started_parser parser;
+  const std::string gps = nmea("GNGSA,A,3,02,05,09,,,,,,,,,,1.8,1.0,1.5");
+  const std::string glonass = nmea("GNGSA,A,3,65,72,,,,,,,,,,,1.8,1.0,1.5");
+  parser.ProcessData((gps + glonass).c_str());
+  EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{2, 5, 9, 65, 72}));
+  const GPSLocationInfo& info = parser.GetLocationInfo();
+  EXPECT_DOUBLE_EQ(info.pdop, 1.8);
+  EXPECT_DOUBLE_EQ(info.hdop, 1.0);
+  EXPECT_DOUBLE_EQ(info.vdop, 1.5);
+  EXPECT_EQ(parser.GetChangedMask(), GPS_CHANGED_PRECISION);
+  EXPECT_EQ(info.validFields, GPS_VALID_PDOP | GPS_VALID_HDOP | GPS_VALID_VDOP);
+
+  parser.ProcessData(nmea("GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")
+                         .c_str());
+  parser.ProcessData(glonass.c_str());
+  EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{65, 72}));
+  EXPECT_EQ(parser.GetChangedMask(), 0) << "the same precision values";
+}
+
+std::vector<std::int32_t> ids(const std::vector<SGPSSatellite>& satellites)
+{
+  std::vector<std::int32_t> result;
+  for (const SGPSSatellite& satellite : satellites)
+    result.push_back(satellite.id);
+  return result;
+}
+
+TEST(Nmea_parser, a_gsv_sequence_is_taken_over_with_its_last_message)
+{
+  struct Case {
+    const char* talker;
+    GPSTalkerClass filled;
+    std::int32_t bit;
+  };
+  const Case cases[] = {{"GP", GPSTalkerClass::Other, GPS_CHANGED_SATELLITES},
+                        {"GL", GPSTalkerClass::Glonass, GPS_CHANGED_GLONASS_SATELLITES},
+                        {"GN", GPSTalkerClass::Other, GPS_CHANGED_SATELLITES},
+                        {"GA", GPSTalkerClass::Other, GPS_CHANGED_SATELLITES}};
+  for (const Case& c : cases) {
+    const std::string t = c.talker;
+    const std::string messages[] = {
+        nmea(t + "GSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00"),
+        nmea(t + "GSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00"),
+        nmea(t + "GSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,"),
+    };
+    Started_parser parser;
+    const GPSTalkerClass other =
+        c.filled == GPSTalkerClass::Other ? GPSTalkerClass::Glonass : GPSTalkerClass::Other;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(parser.ProcessData(messages[i].c_str()));
+      EXPECT_EQ(parser.GetChangedMask(), i == 2 ? c.bit : 0) << t << " message " << i + 1;
+    }
+    const GPSSatellitesState& state = parser.GetSatellitesState();
+    EXPECT_EQ(ids(state.Satellites(c.filled)),
+              (std::vector<std::int32_t>{3, 4, 6, 13, 14, 16, 18, 19, 22, 24, 27}))
+        << t;
+    EXPECT_TRUE(state.Satellites(other).empty()) << t;
+    const SGPSSatellite& sixteen = state.Satellites(c.filled)[5];
+    EXPECT_EQ(sixteen.snr, 39);
+    EXPECT_DOUBLE_EQ(sixteen.elevation, 57 * 0.0174532925);
+    EXPECT_DOUBLE_EQ(sixteen.azimuth, 208 * 0.0174532925);
+    EXPECT_EQ(state.Satellites(c.filled).back().snr, 0) << "empty signal-to-noise field";
+    EXPECT_EQ(state.timeType, GPS_TIME_CLOCK);
+  }
+}
+
+TEST(Nmea_parser, a_satellite_that_cannot_be_read_ends_its_message)
+{
+  struct Case {
+    const char* body;
+    std::vector<std::int32_t> expected;
+  };
+  const Case cases[] = {
+      {"GPGSV,1,1,04,03,03,111,00,,15,270,00,06,01,010,00", {3}},
+      // Longer than a satellite field: never read as a number.
+      {"GPGSV,1,1,04,03,03,111,00,12345678901,15,270,00,06,01,010,00", {3}},
+      {"GPGSV,1,1,04,03,03,111,00,04,15,1234567890,00,06,01,010,00", {3}},
+      {"GPGSV,1,1,02,03,03,111,00,04,15,270,00", {3, 4}},
+  };
+  for (const Case& c : cases) {
+    Started_parser parser;
+    parser.ProcessData(nmea(c.body).c_str());
+    EXPECT_EQ(parser.GetChangedMask(), GPS_CHANGED_SATELLITES) << c.body;
+    EXPECT_EQ(ids(parser.GetSatellitesState().Satellites(GPSTalkerClass::Other)), c.expected)
+        << c.body;
+  }
+}
+
+TEST(Nmea_parser, a_field_longer_than_its_buffer_is_not_read)
+{
+  Started_parser parser;
+  parser.ProcessData(example_gga.c_str());
+  const GPSLocationInfo before = parser.GetLocationInfo();
+  // A geoid separation of 300 digits: cut to 255 it would read as 1e254.
+  const std::string long_field(300, '1');
+  const std::string line =
+      nmea("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M," + long_field + ",M,,");
+  ASSERT_TRUE(parser.ProcessData(line.c_str()));
+  EXPECT_TRUE(same_location(parser.GetLocationInfo(), before));
+  EXPECT_EQ(parser.GetSentences().size(), 1u) << "still a GGA line";
+}
+
+TEST(Nmea_parser, vtg_gives_courses_in_radians_and_speed_in_miles_per_hour)
+{
+  Started_parser parser;
+  parser.ProcessData("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n");
+  const GPSLocationInfo& info = parser.GetLocationInfo();
+  EXPECT_DOUBLE_EQ(info.course, 54.7 * 0.0174532925);
+  EXPECT_DOUBLE_EQ(info.magneticCourse, 34.4 * 0.0174532925);
+  EXPECT_DOUBLE_EQ(info.speed, 5.5 * 1.1507794480235425);
+  EXPECT_EQ(parser.GetChangedMask(), GPS_CHANGED_VELOCITY);
+  EXPECT_EQ(info.validFields, GPS_VALID_COURSE | GPS_VALID_MAGNETIC_COURSE | GPS_VALID_SPEED);
+
+  parser.ProcessData(nmea("GPVTG,054.7,T,,M,005.5,N,010.2,K").c_str());
+  EXPECT_EQ(parser.GetLocationInfo().magneticCourse, 0);
+  EXPECT_EQ(parser.GetChangedMask(), GPS_CHANGED_VELOCITY);
+}
+
+TEST(Nmea_parser, unfinished_text_is_carried_over_up_to_512_characters)
+{
+  // 600 characters without a line feed: the last 512 are kept. They begin
+  // with a sentence, so the line the next line feed completes is accepted
+  // only when exactly those 512 were kept.
+  std::string sentence = example_gga.substr(0, example_gga.size() - 2);
+  sentence += std::string(512 - sentence.size(), ' ');
+  const std::string chunk = std::string(88, 'x') + sentence;
+  ASSERT_EQ(chunk.size(), 600u);
+  Started_parser parser;
+  ASSERT_TRUE(parser.ProcessData(chunk.c_str()));
+  EXPECT_TRUE(parser.GetSentences().empty());
+  ASSERT_TRUE(parser.ProcessData("\r\n"));
+  EXPECT_EQ(parser.GetSentences(),
+            std::vector<std::string>{example_gga.substr(0, example_gga.size() - 2)});
+
+  // A chunk that ends with a line feed leaves nothing behind.
+  parser.ProcessData("garbage\n");
+  parser.ProcessData("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n");
+  EXPECT_EQ(parser.GetSentences().size(), 1u);
+  // Stop drops what was unfinished.
+  parser.ProcessData("$GPVTG,054.7,T,");
+  parser.Stop();
+  parser.Start();
+  parser.ProcessData("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48\r\n");
+  EXPECT_EQ(parser.GetSentences().size(), 1u);
+}
+
+TEST(Nmea_parser, numbers_read_the_same_under_a_decimal_comma_locale)
+{
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "package locales-all";
+  {
+    Started_parser parser;
+    parser.ProcessData(example_gga.c_str());
+    EXPECT_DOUBLE_EQ(parser.GetLocationInfo().altitude, 545.4);
+    EXPECT_DOUBLE_EQ(parser.GetLocationInfo().y, 48.1173);
+  }
+  std::setlocale(LC_NUMERIC, before.c_str());
+}
+
+// A parser whose line buffer cannot grow once armed.
+class Starved_parser : public Started_parser {
+public:
+  bool starve = false;
+
+protected:
+  char* AllocateLineBuffer(std::size_t size) override
+  {
+    if (starve)
+      throw std::bad_alloc();
+    return Started_parser::AllocateLineBuffer(size);
+  }
+};
+
+TEST(Nmea_parser, a_line_buffer_that_cannot_grow_breaks_off_the_chunk)
+{
+  wexogps_test::Log_capture log;
+  Starved_parser parser;
+  ASSERT_TRUE(parser.ProcessData("$GPGGA,1235"));
+  parser.starve = true;
+  const std::string long_line = "$GPTXT," + std::string(400, 'a') + "\r\n";
+  EXPECT_FALSE(parser.ProcessData(long_line.c_str()));
+  EXPECT_EQ(parser.GetStatus(), GPS_STATUS_PARSE_ERROR);
+  EXPECT_TRUE(parser.HasNewSentences());
+  EXPECT_EQ(log.messages(), std::vector<std::string>{"Parser error\n"});
+  // The carry-over kept its content: the interrupted line can still end.
+  parser.starve = false;
+  ASSERT_TRUE(parser.ProcessData(example_gga.substr(11).c_str()));
+  EXPECT_EQ(parser.GetSentences().size(), 1u);
+  EXPECT_EQ(parser.GetStatus(), GPS_STATUS_OK);
+}
+
+TEST(Nmea_parser, start_clears_the_record_and_calls_out_of_order_break_the_contract)
+{
+  Started_parser parser;
+  parser.ProcessData(example_gga.c_str());
+  parser.Stop();
+  parser.Start();
+  const GPSLocationInfo& info = parser.GetLocationInfo();
+  EXPECT_EQ(info.validFields, 0);
+  EXPECT_EQ(info.x, 0);
+  EXPECT_EQ(info.timeType, GPS_TIME_CLOCK);
+  EXPECT_LE(std::llabs(info.time - PlatformGetCurrentTime()), 2);
+
+  EXPECT_DEATH(parser.Start(), "!m_bStarted");
+  EXPECT_DEATH(parser.ProcessData(nullptr), "\\(lpcszString\\) ?!= ?NULL");
+  CNMEAParser stopped;
+  EXPECT_DEATH(stopped.ProcessData(""), "m_bStarted");
+  EXPECT_DEATH(stopped.Stop(), "m_bStarted");
+}
+
+} // namespace
