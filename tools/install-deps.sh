@@ -49,8 +49,9 @@ packages=(
   libpcre2-dev
   # definition documents: libxml2's reader and writer, for the benchmark only
   libxml2-dev
-  # locale-independence tests need a decimal-comma locale
-  locales-all
+  # locale-independence tests need a decimal-comma locale; the GPS library's
+  # calendar tests run in a far-off time zone
+  locales-all tzdata
   # map core tests: the test host fetches from its in-process HTTP server
   # with libcurl (plain HTTP only, so either TLS flavour serves)
   libcurl4-gnutls-dev
@@ -72,7 +73,9 @@ if [[ "${1:-}" == "--oracles" ]]; then
     # xmllint: the definition document fixtures are checked with it
     libxml2-utils
     # the address town generator's edit distances
-    python3-levenshtein)
+    python3-levenshtein
+    # the GPS library's NMEA logs are decoded by gpsd's gpsdecode
+    gpsd-clients)
 fi
 
 missing=()
