@@ -3,7 +3,6 @@
 // platformim.h for why a body that does not return is detached, not killed.
 #include "posix/platformim.h"
 
-#include <atomic>
 #include <chrono>
 #include <system_error>
 
@@ -162,10 +161,13 @@ bool CPosixCriticalSection::Lock()
   return true;
 }
 
+// A recursive lock with a time-out, built on a plain mutex and a condition
+// variable: the standard timed mutexes wait in a call the thread sanitizer
+// does not see, and its reports of them would be false.
 struct CMutex::Impl {
-  std::recursive_timed_mutex mutex;
-  // Written only by the holder; read by others to refuse their Unlock.
-  std::atomic<std::thread::id> owner{};
+  std::mutex mutex;
+  std::condition_variable released;
+  std::thread::id owner;
   int nDepth = 0;
 };
 
@@ -180,11 +182,13 @@ CMutex::~CMutex() = default;
 
 bool CMutex::Lock(std::uint32_t nTimeout)
 {
-  if (nTimeout == PLATFORM_INFINITE)
-    m_pImpl->mutex.lock();
-  else if (!m_pImpl->mutex.try_lock_for(std::chrono::milliseconds(nTimeout)))
+  std::unique_lock<std::mutex> lock(m_pImpl->mutex);
+  const std::thread::id self = std::this_thread::get_id();
+  if (m_pImpl->owner != self &&
+      !wait_with_timeout(m_pImpl->released, lock, nTimeout,
+                         [this] { return m_pImpl->owner == std::thread::id(); }))
     return false;
-  m_pImpl->owner.store(std::this_thread::get_id());
+  m_pImpl->owner = self;
   ++m_pImpl->nDepth;
   return true;
 }
@@ -196,11 +200,13 @@ bool CMutex::Unlock(long /*nCount*/, long* /*pnPrevCount*/)
 
 bool CMutex::Unlock()
 {
-  if (m_pImpl->owner.load() != std::this_thread::get_id())
+  std::lock_guard<std::mutex> lock(m_pImpl->mutex);
+  if (m_pImpl->owner != std::this_thread::get_id())
     return false;
-  if (--m_pImpl->nDepth == 0)
-    m_pImpl->owner.store(std::thread::id());
-  m_pImpl->mutex.unlock();
+  if (--m_pImpl->nDepth == 0) {
+    m_pImpl->owner = std::thread::id();
+    m_pImpl->released.notify_one();
+  }
   return true;
 }
 
