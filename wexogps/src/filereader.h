@@ -1,0 +1,47 @@
+// Reads a log file line by line in 4096-byte blocks for the playback
+// connection. Only a carriage return and line feed pair ends a line (and
+// becomes one line feed); a file with bare line feeds comes out in pieces
+// as large as the caller's buffer, which the parser cuts into lines itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace Wexogps {
+
+class CFileReader {
+public:
+  static constexpr std::uint32_t BLOCK_SIZE = 4096;
+
+  // Takes the open file over; closes it at destruction.
+  explicit CFileReader(std::FILE* file);
+  ~CFileReader();
+  CFileReader(const CFileReader&) = delete;
+  CFileReader& operator=(const CFileReader&) = delete;
+
+  // The next byte; false at the end of the file and after a read error (a
+  // later call tries the file again after an error).
+  bool ReadChar(char* pChar);
+  // Up to nSize - 1 characters and a terminator; false when nothing was
+  // left to read.
+  bool ReadLine(char* lpszString, std::size_t nSize);
+  // Back to the start of the file; throws std::exception when the file
+  // cannot be moved.
+  void Rewind();
+  void Close();
+  bool _IsOpened() const { return m_bOpened; }
+
+private:
+  void ClearBlock();
+
+  bool m_bOpened = true;
+  std::FILE* m_file;
+  char m_block[BLOCK_SIZE];
+  std::uint32_t m_nPosition = 0;
+  std::uint32_t m_nBlockSize = 0;
+  bool m_bEndOfFile = false;
+  char m_cPending = 0;
+};
+
+} // namespace Wexogps
