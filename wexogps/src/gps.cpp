@@ -2,6 +2,7 @@
 #include "wexogps/gps.h"
 
 #include "filegpsconnection.h"
+#include "gpsdetector.h"
 
 namespace Wexogps {
 
@@ -19,6 +20,26 @@ bool CreateFileGPSConnection(std::FILE* file, std::uint32_t nUpdateInterval, boo
     *pControl = std::make_unique<CFileGPSConnection::CFileGPSConnectionControl>(connection.get());
     *pConnection = std::move(connection);
     return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool DetectGPSPort(GPSPortInfo* pPort, bool* pbFound, int nMaxPorts)
+{
+  WEXOGPS_REQUIRE(pPort);
+  try {
+    return CGPSDetector::Detect(nMaxPorts, pPort, pbFound);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool IsGPSPort(const GPSPortInfo& port, bool* pbIsGPSPort)
+{
+  WEXOGPS_REQUIRE(pbIsGPSPort);
+  try {
+    return CGPSDetector::CheckPort(port, pbIsGPSPort);
   } catch (...) {
     return false;
   }

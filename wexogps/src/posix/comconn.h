@@ -1,0 +1,39 @@
+// A receiver on a serial port: the port opened without becoming the
+// process's controlling terminal and without blocking, held exclusively
+// (an advisory lock another program's probe respects, and TIOCEXCL), set to
+// raw mode at the record's line settings; reads wait with poll for the
+// first byte for at most 700 ms and return what has arrived.
+//
+// Threading: the device's stream thread reads; the thread that deletes the
+// connection closes it, waiting at most 2000 ms for a read in progress.
+#pragma once
+
+#include <cstdint>
+
+#include "wexogps/comports.h"
+#include "wexogps/gps.h"
+#include "wexogps/gps_interfaces.h"
+#include "wexogps/platform.h"
+
+namespace Wexogps {
+
+class CComConnection : public CCharStreamI {
+public:
+  static constexpr std::uint32_t CLOSE_TIMEOUT = 2000;
+  static constexpr int READ_WAIT_MS = 700;
+
+  CComConnection() = default;
+  ~CComConnection() override;
+  CComConnection(const CComConnection&) = delete;
+  CComConnection& operator=(const CComConnection&) = delete;
+
+  bool Open(const GPSPortInfo& port);
+  bool Read(char* lpszBuffer, std::uint32_t nBufferSize, std::uint32_t* pnCharsRead) override;
+
+private:
+  bool m_bOpen = false;
+  int m_hFile = -1;
+  CMutex m_csFile{false, nullptr, nullptr};
+};
+
+} // namespace Wexogps
