@@ -31,9 +31,12 @@ public:
     EXPECT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
     path_ = name;
     // Raw from the start: no echo back into the master, no line editing.
+    // At 9600 baud, a rate no probe tries.
     termios tio{};
     tcgetattr(slave_, &tio);
     cfmakeraw(&tio);
+    cfsetispeed(&tio, B9600);
+    cfsetospeed(&tio, B9600);
     tcsetattr(slave_, TCSANOW, &tio);
   }
   ~Pseudo_terminal()

@@ -72,8 +72,14 @@ bool CComConnection::Open(const GPSPortInfo& port)
     settings.nParity = ParityToSystem(port.parity);
     settings.nStopBits = StopBitsToSystem(port.stopBits);
     pLogger->Log("Trying to setup communication parameters...\n");
-    pLogger->Log(WriteSerialSettings(m_hFile, settings) ? "Communication parameters setup succeeded\n"
-                                                        : "Communication parameters setup failed\n");
+    const bool bSet = WriteSerialSettings(m_hFile, settings);
+    pLogger->Log(bSet ? "Communication parameters setup succeeded\n"
+                      : "Communication parameters setup failed\n");
+    // Bytes that came before the line had these settings were received at
+    // another rate: they are dropped, so that a probe at this rate does not
+    // judge the port by them.
+    if (bSet)
+      tcflush(m_hFile, TCIFLUSH);
     // The 700 ms wait for a first byte is poll's, in Read.
     pLogger->Log("Trying to setup port timeouts\n");
     pLogger->Log("Timeouts setup succeeded\n");
