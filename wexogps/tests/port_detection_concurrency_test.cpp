@@ -57,6 +57,11 @@ TEST(Port_detection_concurrency, a_sentence_split_across_two_reads_is_found)
 {
   Pseudo_terminal line;
   std::thread writer([&] {
+    // Once the probe has set the line up (bytes before that are dropped).
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (line.speed() != B4800 && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     line.write_text("$G");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     line.write_text("PTXT,01,01,01,hello*00\r\n");
