@@ -2,7 +2,6 @@
 #include "filegpsconnection.h"
 
 #include <exception>
-#include <string>
 
 namespace Wexogps {
 
@@ -47,11 +46,12 @@ bool CFileGPSConnection::Read(char* lpszBuffer, std::uint32_t nBufferSize,
       nStringCountForRead = MIN_LINES_PER_STEP;
     std::uint32_t nCount = 0;
     for (std::uint32_t i = 0; i < nStringCountForRead; ++i) {
-      if (m_bEnd || !m_reader.ReadLine(lpszBuffer + nCount, nBufferSize - nCount)) {
+      std::size_t nLength = 0;
+      if (m_bEnd || !m_reader.ReadLine(lpszBuffer + nCount, nBufferSize - nCount, &nLength)) {
         m_bEnd = true;
         break;
       }
-      nCount += static_cast<std::uint32_t>(std::char_traits<char>::length(lpszBuffer + nCount));
+      nCount += static_cast<std::uint32_t>(nLength);
       if (nCount >= nBufferSize - 1)
         break;
     }

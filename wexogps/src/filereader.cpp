@@ -2,6 +2,9 @@
 // carriage return and line feed pairs.
 #include "filereader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "wexogps/check.h"
 #include "wexogps/logger.h"
 
@@ -25,62 +28,81 @@ void CFileReader::ClearBlock()
   m_cPending = 0;
 }
 
+bool CFileReader::FillBlock()
+{
+  if (m_bEndOfFile)
+    return false;
+  if (m_nPosition < m_nBlockSize)
+    return true;
+  m_nPosition = 0;
+  m_nBlockSize = 0;
+  const std::size_t nRead = std::fread(m_block, 1, BLOCK_SIZE, m_file);
+  if (nRead == 0) {
+    // A read error leaves the end unset, so that a later call tries again.
+    if (std::ferror(m_file))
+      std::clearerr(m_file);
+    else
+      m_bEndOfFile = true;
+    return false;
+  }
+  m_nBlockSize = static_cast<std::uint32_t>(nRead);
+  return true;
+}
+
 bool CFileReader::ReadChar(char* pChar)
 {
   WEXOGPS_REQUIRE(_IsOpened());
-  if (m_bEndOfFile)
+  if (!FillBlock())
     return false;
-  if (m_nPosition >= m_nBlockSize) {
-    m_nPosition = 0;
-    m_nBlockSize = 0;
-    const std::size_t nRead = std::fread(m_block, 1, BLOCK_SIZE, m_file);
-    if (nRead == 0) {
-      if (std::ferror(m_file)) {
-        std::clearerr(m_file);
-        return false;
-      }
-      m_bEndOfFile = true;
-      return false;
-    }
-    m_nBlockSize = static_cast<std::uint32_t>(nRead);
-  }
   *pChar = m_block[m_nPosition++];
   return true;
 }
 
-bool CFileReader::ReadLine(char* lpszString, std::size_t nSize)
+bool CFileReader::ReadLine(char* lpszString, std::size_t nSize, std::size_t* pnLength)
 {
   WEXOGPS_REQUIRE((lpszString) != NULL);
-  if (nSize == 0)
-    return true;
   std::size_t nPlaced = 0;
+  auto finish = [&](bool bResult) {
+    lpszString[nPlaced] = '\0';
+    if (pnLength)
+      *pnLength = nPlaced;
+    return bResult;
+  };
+  if (nSize == 0) {
+    if (pnLength)
+      *pnLength = 0;
+    return true;
+  }
   if (m_cPending != 0 && nSize > 1) {
     lpszString[nPlaced++] = m_cPending;
     m_cPending = 0;
   }
   while (nPlaced < nSize - 1) {
-    char c = 0;
-    if (!ReadChar(&c)) {
-      lpszString[nPlaced] = '\0';
-      return nPlaced > 0;
-    }
-    if (c != '\r') {
-      lpszString[nPlaced++] = c;
+    if (!FillBlock())
+      return finish(nPlaced > 0);
+    // Everything up to the next carriage return goes over as it is.
+    const char* pFrom = m_block + m_nPosition;
+    const std::size_t nSpan =
+        std::min<std::size_t>(m_nBlockSize - m_nPosition, nSize - 1 - nPlaced);
+    const char* pReturn = static_cast<const char*>(std::memchr(pFrom, '\r', nSpan));
+    const std::size_t nRun = pReturn ? static_cast<std::size_t>(pReturn - pFrom) : nSpan;
+    std::memcpy(lpszString + nPlaced, pFrom, nRun);
+    nPlaced += nRun;
+    m_nPosition += static_cast<std::uint32_t>(nRun);
+    if (!pReturn)
       continue;
-    }
+    ++m_nPosition;
     char next = 0;
     if (!ReadChar(&next)) {
       // A carriage return at the very end of the file stays.
-      lpszString[nPlaced++] = c;
-      lpszString[nPlaced] = '\0';
-      return true;
+      lpszString[nPlaced++] = '\r';
+      return finish(true);
     }
     if (next == '\n') {
       lpszString[nPlaced++] = '\n';
-      lpszString[nPlaced] = '\0';
-      return true;
+      return finish(true);
     }
-    lpszString[nPlaced++] = c;
+    lpszString[nPlaced++] = '\r';
     if (nPlaced < nSize - 1) {
       lpszString[nPlaced++] = next;
     } else {
@@ -88,8 +110,7 @@ bool CFileReader::ReadLine(char* lpszString, std::size_t nSize)
       break;
     }
   }
-  lpszString[nPlaced] = '\0';
-  return true;
+  return finish(true);
 }
 
 void CFileReader::Rewind()

@@ -23,9 +23,9 @@ public:
   // The next byte; false at the end of the file and after a read error (a
   // later call tries the file again after an error).
   bool ReadChar(char* pChar);
-  // Up to nSize - 1 characters and a terminator; false when nothing was
-  // left to read.
-  bool ReadLine(char* lpszString, std::size_t nSize);
+  // Up to nSize - 1 characters and a terminator (their number in
+  // *pnLength when asked for); false when nothing was left to read.
+  bool ReadLine(char* lpszString, std::size_t nSize, std::size_t* pnLength = nullptr);
   // Back to the start of the file; throws std::exception when the file
   // cannot be moved.
   void Rewind();
@@ -34,6 +34,9 @@ public:
 
 private:
   void ClearBlock();
+  // Makes sure the block has a byte left to hand out; false at the end of
+  // the file and after a read error.
+  bool FillBlock();
 
   bool m_bOpened = true;
   std::FILE* m_file;
