@@ -85,8 +85,16 @@ bool CGPSDevice::CGPSStreamThread::Start(CCharStreamI* pGPSConnection, CConditio
 
 void CGPSDevice::CGPSStreamThread::Stop()
 {
-  if (m_thread && !m_thread->Stop())
+  if (!m_thread)
+    return;
+  // A connection that can cut its wait short is asked to, so that stopping
+  // takes no longer than the driver call in progress.
+  m_bStopping.store(true);
+  if (auto* pInterruptible = dynamic_cast<CInterruptibleStreamI*>(m_pConnection))
+    pInterruptible->InterruptRead();
+  if (!m_thread->Stop())
     LogFormat(GetLogger(), "GPS stream thread did not stop\n");
+  m_bStopping.store(false);
 }
 
 void CGPSDevice::CGPSStreamThread::Run()
@@ -94,13 +102,16 @@ void CGPSDevice::CGPSStreamThread::Run()
   CScopeTracer trace("GPS Thread started");
   char buffer[READ_SIZE + 1];
   std::uint32_t nCharsRead = 0;
-  while (!m_thread->IsTerminating()) {
+  while (!m_thread->IsTerminating() && !m_bStopping.load()) {
     PlatformSleep(PAUSE_BEFORE_READ_MS);
+    if (m_bStopping.load())
+      break;
     nCharsRead = 0;
     const bool bRead = m_pConnection->Read(buffer, READ_SIZE, &nCharsRead);
     const bool bSignalled = m_pSignal->Singal();
     WEXOGPS_REQUIRE(bSignalled);
-    if (!m_pTarget)
+    // A read cut short by Stop tells the driver nothing.
+    if (!m_pTarget || m_bStopping.load())
       continue;
     if (!bRead) {
       m_pTarget->OnError(GPS_STATUS_NOT_STARTED);

@@ -58,6 +58,7 @@ private:
     CGPSDeviceMsgI* m_pTarget = nullptr;
     CCharStreamI* m_pConnection = nullptr;
     CConditionVarI* m_pSignal = nullptr;
+    std::atomic<bool> m_bStopping{false};
   };
 
   class CMonitorThread : public CThreadCallbackI {

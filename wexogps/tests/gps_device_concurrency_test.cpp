@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "gpsdevice.h"
+#include "pseudo_terminal.h"
+#include "wexogps/gps.h"
 #include "wexogps/gps_types.h"
 
 namespace {
@@ -189,6 +191,28 @@ TEST(Gps_device_concurrency, stop_waits_for_the_pending_read_and_start_runs_agai
         device->Start(&target);
       },
       "!m_bStarted");
+}
+
+TEST(Gps_device_concurrency, stopping_cuts_a_serial_read_short)
+{
+  wexogps_test::Pseudo_terminal line;
+  std::unique_ptr<CCharStreamI> connection;
+  ASSERT_TRUE(CreateComConnection(GPSPortInfo(line.path().c_str(), 4800, 0, 8, 0), &connection));
+  std::unique_ptr<CGPSDeviceI> device;
+  ASSERT_TRUE(CreateGPSDevice(connection, &device));
+  Recording_target target;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(device->Start(&target));
+    // Into the silent line's 700 ms wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 + 150 * round));
+    const std::size_t before = target.size();
+    const auto start = Clock::now();
+    device->Stop();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+              400)
+        << "not the rest of the read's wait";
+    EXPECT_LE(target.size(), before + 1);
+  }
 }
 
 } // namespace

@@ -17,6 +17,14 @@ public:
   virtual bool Read(char* lpszBuffer, std::uint32_t nBufferSize, std::uint32_t* pnCharsRead) = 0;
 };
 
+// A connection whose waiting Read can be cut short from another thread:
+// the Read in progress (or the next one) returns true with nothing read.
+class CInterruptibleStreamI {
+public:
+  virtual ~CInterruptibleStreamI() = default;
+  virtual void InterruptRead() = 0;
+};
+
 // Pause and resume of a playback.
 class CStreamControlI {
 public:

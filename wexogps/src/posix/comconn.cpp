@@ -46,6 +46,12 @@ bool CComConnection::Open(const GPSPortInfo& port)
       m_hFile = -1;
       m_bOpen = false;
     }
+    if (m_wakeRead < 0) {
+      int fds[2];
+      CheckOrThrow(pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0);
+      m_wakeRead = fds[0];
+      m_wakeWrite = fds[1];
+    }
     LogFormat(pLogger, "COM port name before correction: %s\n", port.name);
     char szDevice[20];
     CheckOrThrow(MakeDeviceName(port.name, szDevice, sizeof szDevice));
@@ -103,9 +109,16 @@ bool CComConnection::Read(char* lpszBuffer, std::uint32_t nBufferSize, std::uint
   int nError = EBADF;
   bool bResult = false;
   if (m_bOpen) {
-    pollfd wait{m_hFile, POLLIN, 0};
-    const int nReady = poll(&wait, 1, READ_WAIT_MS);
-    if (nReady == 0 || (nReady < 0 && errno == EINTR)) {
+    pollfd waits[2] = {{m_hFile, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
+    const pollfd& wait = waits[0];
+    const int nReady = poll(waits, 2, READ_WAIT_MS);
+    if (nReady > 0 && (waits[1].revents & POLLIN)) {
+      // Interrupted: the wake-up bytes are used up, nothing is read.
+      char drained[16];
+      while (read(m_wakeRead, drained, sizeof drained) > 0) {
+      }
+      bResult = true;
+    } else if (nReady == 0 || (nReady < 0 && errno == EINTR)) {
       bResult = true;
     } else if (nReady < 0 || (wait.revents & POLLNVAL)) {
       nError = errno;
@@ -130,6 +143,16 @@ bool CComConnection::Read(char* lpszBuffer, std::uint32_t nBufferSize, std::uint
   return bResult;
 }
 
+void CComConnection::InterruptRead()
+{
+  if (m_wakeWrite >= 0) {
+    const char wake = 1;
+    // A full pipe already wakes the reader.
+    if (write(m_wakeWrite, &wake, 1) < 0 && errno != EAGAIN)
+      LogFormat(GetLogger(), "Interrupting the read failed %i\n", errno);
+  }
+}
+
 CComConnection::~CComConnection()
 {
   CScopeTracer trace("Closing connection");
@@ -143,6 +166,11 @@ CComConnection::~CComConnection()
       LogFormat(GetLogger(), "Handle close error: %d\n", errno);
   }
   m_hFile = -1;
+  for (int* pFd : {&m_wakeRead, &m_wakeWrite})
+    if (*pFd >= 0) {
+      close(*pFd);
+      *pFd = -1;
+    }
   if (bLocked)
     m_csFile.Unlock();
 }

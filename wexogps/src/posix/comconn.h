@@ -4,8 +4,9 @@
 // raw mode at the record's line settings; reads wait with poll for the
 // first byte for at most 700 ms and return what has arrived.
 //
-// Threading: the device's stream thread reads; the thread that deletes the
-// connection closes it, waiting at most 2000 ms for a read in progress.
+// Threading: the device's stream thread reads; any thread may interrupt a
+// read; the thread that deletes the connection closes it, waiting at most
+// 2000 ms for a read in progress.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 namespace Wexogps {
 
-class CComConnection : public CCharStreamI {
+class CComConnection : public CCharStreamI, public CInterruptibleStreamI {
 public:
   static constexpr std::uint32_t CLOSE_TIMEOUT = 2000;
   static constexpr int READ_WAIT_MS = 700;
@@ -29,10 +30,14 @@ public:
 
   bool Open(const GPSPortInfo& port);
   bool Read(char* lpszBuffer, std::uint32_t nBufferSize, std::uint32_t* pnCharsRead) override;
+  // Wakes the wait of a Read through a pipe polled beside the port.
+  void InterruptRead() override;
 
 private:
   bool m_bOpen = false;
   int m_hFile = -1;
+  int m_wakeRead = -1;
+  int m_wakeWrite = -1;
   CMutex m_csFile{false, nullptr, nullptr};
 };
 
