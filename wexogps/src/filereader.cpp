@@ -28,12 +28,10 @@ void CFileReader::ClearBlock()
   m_cPending = 0;
 }
 
-bool CFileReader::FillBlock()
+bool CFileReader::ReadNextBlock()
 {
   if (m_bEndOfFile)
     return false;
-  if (m_nPosition < m_nBlockSize)
-    return true;
   m_nPosition = 0;
   m_nBlockSize = 0;
   const std::size_t nRead = std::fread(m_block, 1, BLOCK_SIZE, m_file);
@@ -93,11 +91,12 @@ bool CFileReader::ReadLine(char* lpszString, std::size_t nSize, std::size_t* pnL
       continue;
     ++m_nPosition;
     char next = 0;
-    if (!ReadChar(&next)) {
+    if (!FillBlock()) {
       // A carriage return at the very end of the file stays.
       lpszString[nPlaced++] = '\r';
       return finish(true);
     }
+    next = m_block[m_nPosition++];
     if (next == '\n') {
       lpszString[nPlaced++] = '\n';
       return finish(true);

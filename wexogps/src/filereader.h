@@ -36,7 +36,8 @@ private:
   void ClearBlock();
   // Makes sure the block has a byte left to hand out; false at the end of
   // the file and after a read error.
-  bool FillBlock();
+  bool FillBlock() { return m_nPosition < m_nBlockSize || ReadNextBlock(); }
+  bool ReadNextBlock();
 
   bool m_bOpened = true;
   std::FILE* m_file;
