@@ -14,21 +14,18 @@
 #include <thread>
 #include <vector>
 
+#include "elapsed.h"
 #include "wexogps/gps.h"
 #include "wexogps/platform.h"
 
 namespace {
 
 using namespace Wexogps;
-using Clock = std::chrono::steady_clock;
+using wexogps_test::Clock;
+using wexogps_test::ms_since;
 
 constexpr std::uint32_t interval_ms = 50;
 
-std::uint32_t elapsed_ms(Clock::time_point since)
-{
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
 
 // A file with the given bytes in a temporary folder, removed at the end.
 class Temporary_file {
@@ -92,7 +89,7 @@ TEST(File_playback, ten_lines_come_four_at_a_time_then_the_end)
     Playback playback = play(file.open(), loop);
     const auto start = Clock::now();
     const Read_result first = read_once(*playback.connection);
-    EXPECT_GE(elapsed_ms(start), interval_ms - 5) << "the first step waits one interval";
+    EXPECT_GE(ms_since(start), static_cast<long>(interval_ms) - 5) << "the first step waits one interval";
     EXPECT_TRUE(first.ok);
     EXPECT_EQ(first.text, numbered_lines(1, 4, "\n"));
     EXPECT_EQ(read_once(*playback.connection).text, numbered_lines(5, 8, "\n"));
@@ -127,7 +124,7 @@ TEST(File_playback, after_a_stall_one_read_catches_up_one_line_per_interval)
     const auto start = Clock::now();
     const Read_result result = read_once(*playback.connection, c.buffer_size);
     PlatformSetTickSource(nullptr);
-    EXPECT_LT(elapsed_ms(start), 500u) << "no wait: ten intervals are over";
+    EXPECT_LT(ms_since(start), 500) << "no wait: ten intervals are over";
     EXPECT_EQ(result.text, c.expected) << c.buffer_size;
   }
 }
@@ -143,12 +140,12 @@ TEST(File_playback, paused_reads_bring_nothing_and_resume_waits_a_full_interval)
     EXPECT_TRUE(paused.ok);
     EXPECT_EQ(paused.text, "");
   }
-  EXPECT_LT(elapsed_ms(start), 150u) << "paused reads do not wait";
+  EXPECT_LT(ms_since(start), 150) << "paused reads do not wait";
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   ASSERT_TRUE(playback.control->Resume());
   const auto resumed = Clock::now();
   EXPECT_EQ(read_once(*playback.connection).text, numbered_lines(1, 4, "\n"));
-  EXPECT_GE(elapsed_ms(resumed), 190u) << "paced from the resume, not from before the pause";
+  EXPECT_GE(ms_since(resumed), 190) << "paced from the resume, not from before the pause";
 }
 
 TEST(File_playback, bare_line_feeds_come_in_pieces_as_large_as_the_buffer)

@@ -9,22 +9,19 @@
 #include <memory>
 #include <thread>
 
+#include "elapsed.h"
 #include "log_capture.h"
 #include "wexogps/platform.h"
 
 namespace {
 
 using namespace Wexogps;
-using Clock = std::chrono::steady_clock;
+using wexogps_test::Clock;
+using wexogps_test::ms_since;
 
 // Waits for another thread are bounded by this.
 constexpr std::uint32_t generous_ms = 60000;
 
-std::uint32_t elapsed_ms(Clock::time_point since)
-{
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
 
 std::unique_ptr<CConditionVarI> make_event(bool auto_reset)
 {
@@ -72,7 +69,7 @@ TEST(Platform_threads_concurrency, stop_asks_a_polling_body_to_return_and_clears
     EXPECT_FALSE(thread->Wait(0)) << "still running";
     const auto before = Clock::now();
     EXPECT_TRUE(thread->Stop());
-    EXPECT_LT(elapsed_ms(before), 4000u) << "ended by itself, not by the grace time";
+    EXPECT_LT(ms_since(before), 4000) << "ended by itself, not by the grace time";
     EXPECT_EQ(body.runs.load(), round + 1);
     EXPECT_FALSE(thread->IsTerminating()) << "only while stopping";
     body.started->Reset();
@@ -88,7 +85,7 @@ TEST(Platform_threads_concurrency, stop_of_a_finished_thread_returns_at_once)
   ASSERT_TRUE(thread->Wait(generous_ms));
   const auto before = Clock::now();
   EXPECT_TRUE(thread->Stop());
-  EXPECT_LT(elapsed_ms(before), 1000u);
+  EXPECT_LT(ms_since(before), 1000);
   EXPECT_EQ(body.runs.load(), 1);
   EXPECT_TRUE(thread->Stop()) << "nothing left to stop";
 }
@@ -127,7 +124,7 @@ TEST(Platform_threads_concurrency, a_body_that_never_polls_is_abandoned_after_th
   ASSERT_TRUE(body.started->Wait(generous_ms));
   const auto before = Clock::now();
   EXPECT_FALSE(thread->Stop());
-  EXPECT_GE(elapsed_ms(before), 5000u);
+  EXPECT_GE(ms_since(before), 5000);
   bool logged = false;
   for (const std::string& message : log.messages())
     logged = logged || message.find("left running") != std::string::npos;
@@ -168,7 +165,7 @@ TEST(Platform_events_concurrency, is_signaled_never_blocks_and_a_signal_wakes_a_
     const auto before = Clock::now();
     for (int i = 0; i < 100; ++i)
       EXPECT_FALSE(event->IsSignaled());
-    EXPECT_LT(elapsed_ms(before), 1000u);
+    EXPECT_LT(ms_since(before), 1000);
 
     std::promise<bool> woke;
     std::thread waiter([&] { woke.set_value(event->Wait(PLATFORM_INFINITE)); });

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "elapsed.h"
 #include "gpsdetector.h"
 #include "log_capture.h"
 #include "pseudo_terminal.h"
@@ -23,13 +24,9 @@ using wexogps_test::Port_directory;
 using wexogps_test::Pseudo_terminal;
 using wexogps_test::Receiver;
 using wexogps_test::Receiver_simulator;
-using Clock = std::chrono::steady_clock;
+using wexogps_test::Clock;
+using wexogps_test::ms_since;
 
-long ms_since(Clock::time_point start)
-{
-  return static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 std::size_t count_logged(const Log_capture& log, const std::string& text)
 {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "elapsed.h"
 #include "log_capture.h"
 #include "posix/serial_settings.h"
 #include "pseudo_terminal.h"
@@ -25,13 +26,9 @@ using namespace Wexogps;
 using wexogps_test::Log_capture;
 using wexogps_test::Port_directory;
 using wexogps_test::Pseudo_terminal;
-using Clock = std::chrono::steady_clock;
+using wexogps_test::Clock;
+using wexogps_test::ms_since;
 
-long ms_since(Clock::time_point start)
-{
-  return static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
 
 bool logged(const Log_capture& log, const std::string& text)
 {
