@@ -18,36 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "million_line_log.h"
 #include "nmeaparser.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr std::size_t log_lines = 1000000;
 constexpr std::size_t chunk_size = 4096;
-
-// The tests' drive repeated to a million lines.
-const std::string& million_line_log()
-{
-  static const std::string log = [] {
-    std::ifstream file(WEXOGPS_BENCH_LOG, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    const std::string drive = content.str();
-    std::size_t lines_per_copy = 0;
-    for (char c : drive)
-      lines_per_copy += c == '\n';
-    std::string text;
-    if (lines_per_copy == 0)
-      return text;
-    text.reserve(drive.size() * (log_lines / lines_per_copy + 1));
-    for (std::size_t lines = 0; lines < log_lines; lines += lines_per_copy)
-      text += drive;
-    return text;
-  }();
-  return log;
-}
+using wexogps_bench::million_line_log;
 
 // Sentences of the five kinds the parser reads, with matching checksums:
 // what every side must count.

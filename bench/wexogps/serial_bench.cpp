@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "million_line_log.h"
 #include "nmeaparser.h"
 #include "wexogps/gps.h"
 #include "wexogps/gps_driver.h"
@@ -79,6 +80,11 @@ public:
   }
   void OnStatusChanged() override {}
   void OnNMEASentence(const char*) override {}
+  long current()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    return count;
+  }
   bool wait_for(long target)
   {
     std::unique_lock<std::mutex> lock(mutex);
@@ -92,6 +98,25 @@ public:
 // Waits between sentences are not timed: a receiver sends once a second,
 // so the reader is waiting in poll when a sentence comes, not pausing.
 constexpr auto between_sentences = std::chrono::milliseconds(60);
+
+// Writes one new sentence at a time into the line and times it until the
+// notification it causes.
+void time_notifications(benchmark::State& state, const Pty& pty, Notified& notified)
+{
+  int i = 0;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(between_sentences);
+    const std::string line = sentence(++i);
+    const long target = notified.current() + 1;
+    const auto start = Clock::now();
+    if (write(pty.master, line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
+        !notified.wait_for(target)) {
+      state.SkipWithError("no notification");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
 
 void BM_pty_to_driver_notification(benchmark::State& state)
 {
@@ -108,21 +133,9 @@ void BM_pty_to_driver_notification(benchmark::State& state)
   driver->AddTarget(&notified);
   driver->SetUpdateInterval(0);
   driver->Start();
-  int i = 0;
-  for (auto _ : state) {
-    std::this_thread::sleep_for(between_sentences);
-    const std::string line = sentence(++i);
-    const long target = notified.count + 1;
-    const auto start = Clock::now();
-    if (write(pty.master, line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
-        !notified.wait_for(target)) {
-      state.SkipWithError("no notification");
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
+  time_notifications(state, pty, notified);
   driver->Stop();
-  state.counters["notifications"] = static_cast<double>(notified.count);
+  state.counters["notifications"] = static_cast<double>(notified.current());
 }
 
 void BM_pty_bare_poll_read_and_parse(benchmark::State& state)
@@ -149,42 +162,20 @@ void BM_pty_bare_poll_read_and_parse(benchmark::State& state)
     }
     parser.Stop();
   });
-  int i = 0;
-  for (auto _ : state) {
-    std::this_thread::sleep_for(between_sentences);
-    const std::string line = sentence(++i);
-    const long target = notified.count + 1;
-    const auto start = Clock::now();
-    if (write(pty.master, line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
-        !notified.wait_for(target)) {
-      state.SkipWithError("no notification");
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
+  time_notifications(state, pty, notified);
   stop = true;
   reader.join();
   close(fd);
-  state.counters["notifications"] = static_cast<double>(notified.count);
+  state.counters["notifications"] = static_cast<double>(notified.current());
 }
 
-constexpr std::size_t log_lines = 1000000;
-
-// The tests' drive repeated to a million lines, written once.
+// The benchmarks' log as a file, written once.
 const std::string& million_line_file()
 {
   static const std::string path = [] {
-    std::ifstream drive_file(WEXOGPS_BENCH_LOG, std::ios::binary);
-    std::stringstream content;
-    content << drive_file.rdbuf();
-    const std::string drive = content.str();
-    std::size_t per_copy = 0;
-    for (char c : drive)
-      per_copy += c == '\n';
     const std::string name = "/tmp/wexogps_bench_playback_" + std::to_string(getpid()) + ".nmea";
     std::ofstream out(name, std::ios::binary);
-    for (std::size_t lines = 0; per_copy && lines < log_lines; lines += per_copy)
-      out << drive;
+    out << wexogps_bench::million_line_log();
     return name;
   }();
   return path;
