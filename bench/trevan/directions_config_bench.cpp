@@ -28,15 +28,14 @@ namespace {
 using namespace Wexo_ostrel::Trevan;
 using namespace Wexo_ostrel::Trevan::Directions_configuration;
 
-// A style with every section a built-in style has, its lists long enough
-// for the document to reach target characters.
+// A style with every section a built-in style has, its lists just long
+// enough for the document to reach target characters.
 std::string make_style_document(std::size_t target)
 {
   const char* maneuvers[] = {"wexoDMTStraight", "wexoDMTBearRight", "wexoDMTTurnRight",
                              "wexoDMTSharpRight", "wexoDMTSharpLeft", "wexoDMTTurnLeft",
                              "wexoDMTBearLeft", "wexoDMTStraight"};
   const char* units[] = {"Mile", "Kilometer", "Meter", "Foot", "Yard", "NauticalMile"};
-  std::string best;
   for (int scale = 1;; ++scale) {
     std::ostringstream d;
     d << "{\n \"directions\": {\n  \"settings\": {\n   \"styles\": [\n    {\n"
@@ -106,9 +105,8 @@ std::string make_style_document(std::size_t target)
          "     \"landmarks\": [{\"type\": \"eLRTPassage\", \"params\": [{\"name\": "
          "\"distanceThreshold\", \"value\": \"0.0012\"}], \"resources\": [{\"stringId\": "
          "\"Passage\"}]}]\n    }\n   ]\n  }\n }\n}\n";
-    if (d.str().size() > target)
-      return best.empty() ? d.str() : best;
-    best = d.str();
+    if (d.str().size() >= target)
+      return d.str();
   }
 }
 
@@ -287,7 +285,11 @@ private:
     case sector: sector_ = Sector(); break;
     case token_case: case_ = Case(); break;
     case token_resource: token_key_ = Token_resource_key::Empty; break;
-    case unit: unit_ = Unit(); break;
+    case unit:
+      unit_ = Unit();
+      unit_id_.clear();
+      unit_base_.clear();
+      break;
     case group:
       group_ = std::make_unique<Group>();
       group_id_.clear();
@@ -385,8 +387,8 @@ private:
       else if (k == "stringId") b_ = text;
       break;
     case unit:
-      if (is_string && k == "id") a_ = text;
-      else if (is_string && k == "baseUnit") b_ = text;
+      if (is_string && k == "id") unit_id_ = text;
+      else if (is_string && k == "baseUnit") unit_base_ = text;
       else if (k == "ratio") unit_.ratio = number_of(text);
       break;
     case group:
@@ -454,8 +456,8 @@ private:
     case token: end_token(); break;
     case unit_resource: unit_.resources.emplace_back(named<Unit_style_type>(a_), b_); break;
     case unit:
-      unit_.id = named<Attribute_units>(a_);
-      unit_.base_unit = named<Attribute_units>(b_);
+      unit_.id = named<Attribute_units>(unit_id_);
+      unit_.base_unit = named<Attribute_units>(unit_base_);
       style_->formatting.units.push_back(std::move(unit_));
       break;
     case group_resource:
@@ -501,7 +503,7 @@ private:
   std::vector<Section> stack_;
   std::string key_;
   Style* style_ = nullptr;
-  std::string a_, b_, c_, type_name_, group_id_;
+  std::string a_, b_, c_, type_name_, group_id_, unit_id_, unit_base_;
   Plugin plugin_;
   Recognizer recognizer_{"", Recognizer_type::eRTStop, "", {}};
   Evaluator evaluator_{"", Evaluator_type::eETSingle, {}};

@@ -1,15 +1,17 @@
 // The name tables of the directions enumerations and the lookups over them.
 //
-// A table is a short list scanned in order (32 entries at most): where two
-// names share a value, the first is the value's name. Lengths and last
-// letters are compared before the bytes, since many names share a prefix.
+// A table is a short list in a fixed order (32 entries at most): where two
+// names share a value, the first is the value's name.
 #include "enums_converter.h"
 
 #include "directions_configuration.h"
 #include "recognition_data.h"
 #include "recognition_result.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 #include <string>
 #include <utility>
@@ -21,34 +23,75 @@ namespace {
 
 namespace Config = Directions_configuration;
 
-template <class E> using Table = std::vector<std::pair<std::string, E>>;
+// A name table in table order, with a small open-addressing index over
+// its names: a name is found by a hash of its length and three of its
+// letters and one comparison, which costs less than hashing the whole
+// name. A name met twice is indexed at its first entry, so the first
+// entry of a name wins as in a scan; values are looked up by a scan.
+template <class E> class Table {
+public:
+  using Entry = std::pair<std::string, E>;
 
-bool same_name(const std::string& entry, const std::string& name)
-{
-  const std::size_t size = entry.size();
-  if (size != name.size())
-    return false;
-  if (size == 0)
-    return true;
-  const char* a = entry.data();
-  const char* b = name.data();
-  return a[size - 1] == b[size - 1] && std::memcmp(a, b, size - 1) == 0;
-}
+  Table(std::initializer_list<Entry> entries) : entries_(entries)
+  {
+    static_assert(slot_count > 2 * 32, "the index stays sparse for the largest table");
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      std::size_t slot = hash_(entries_[i].first);
+      for (; slots_[slot] != 0; slot = (slot + 1) & (slot_count - 1))
+        if (entries_[slots_[slot] - 1].first == entries_[i].first)
+          break;
+      if (slots_[slot] == 0)
+        slots_[slot] = static_cast<std::uint8_t>(i + 1);
+    }
+  }
+
+  const Entry* find(const std::string& name) const
+  {
+    for (std::size_t slot = hash_(name); slots_[slot] != 0; slot = (slot + 1) & (slot_count - 1)) {
+      const Entry& entry = entries_[slots_[slot] - 1];
+      if (entry.first.size() == name.size() &&
+          std::memcmp(entry.first.data(), name.data(), name.size()) == 0)
+        return &entry;
+    }
+    return nullptr;
+  }
+
+  const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+  static constexpr std::size_t slot_count = 128;
+
+  // Many names share a prefix ("wexoDMT..."): the length, the last letter
+  // and two inner letters tell them apart.
+  static std::size_t hash_(const std::string& name)
+  {
+    const std::size_t size = name.size();
+    std::size_t h = size;
+    if (size != 0) {
+      const auto* text = reinterpret_cast<const unsigned char*>(name.data());
+      h = h * 131 + text[size - 1];
+      h = h * 131 + text[size / 2];
+      h = h * 131 + text[(size * 3) / 4];
+    }
+    return (h ^ (h >> 7)) & (slot_count - 1);
+  }
+
+  std::vector<Entry> entries_;
+  std::array<std::uint8_t, slot_count> slots_{};
+};
 
 template <class E> bool find_value(const Table<E>& table, const std::string& name, E& value)
 {
-  for (const auto& entry : table) {
-    if (same_name(entry.first, name)) {
-      value = entry.second;
-      return true;
-    }
-  }
-  return false;
+  const auto* entry = table.find(name);
+  if (entry == nullptr)
+    return false;
+  value = entry->second;
+  return true;
 }
 
 template <class E> bool find_name(const Table<E>& table, E value, std::string& name)
 {
-  for (const auto& entry : table) {
+  for (const auto& entry : table.entries()) {
     if (entry.second == value) {
       name = entry.first;
       return true;
