@@ -28,86 +28,94 @@ namespace {
 using namespace Wexo_ostrel::Trevan;
 using namespace Wexo_ostrel::Trevan::Directions_configuration;
 
-// A style with every section a built-in style has, its lists just long
-// enough for the document to reach target characters.
-std::string make_style_document(std::size_t target)
+// A style with every section a built-in style has, its lists scaled and
+// then its facts lengthened until the document reaches target characters.
+std::string make_style_document(int scale, int extra_facts)
 {
   const char* maneuvers[] = {"wexoDMTStraight", "wexoDMTBearRight", "wexoDMTTurnRight",
                              "wexoDMTSharpRight", "wexoDMTSharpLeft", "wexoDMTTurnLeft",
                              "wexoDMTBearLeft", "wexoDMTStraight"};
   const char* units[] = {"Mile", "Kilometer", "Meter", "Foot", "Yard", "NauticalMile"};
-  for (int scale = 1;; ++scale) {
-    std::ostringstream d;
-    d << "{\n \"directions\": {\n  \"settings\": {\n   \"styles\": [\n    {\n"
-      << "     \"id\": \"TN Bench\",\n     \"default\": \"yes\",\n     \"facts\": [\n";
-    for (int i = 0; i < 4 * scale; ++i)
-      d << (i ? ",\n" : "") << "      {\"id\": \"Fact" << i
-        << "\", \"rule\": \"@NameChanged Or (checkValue(ROADGROUP, wexoRCHighway) And Not @F" << i
-        << ")\"}";
-    d << "\n     ],\n     \"network\": {\n      \"attributes\": [\n";
-    for (int i = 0; i < 2 * scale; ++i)
-      d << (i ? ",\n" : "") << "       {\"name\": \"ATTR" << i
-        << "\", \"default\": \"-1\", \"origin\": \"source.Field" << i << "\"}";
-    d << "\n      ],\n      \"plugins\": [{\"id\": \"FixUnnamed\", \"sensitivity\": 0.5}]\n     },\n"
-      << "     \"recognition\": [\n";
-    for (int i = 0; i < 3 * scale; ++i)
-      d << (i ? ",\n" : "") << "      {\"id\": \"Recognizer" << i
-        << "\", \"type\": \"eRTSimple\", \"rule\": \"@Intersection And checkRange(TURNANGLE, 30, "
-           "330)\", \"params\": [{\"name\": \"DistanceThreshold\", \"value\": \"0.04\"}, "
-           "{\"name\": \"FactIntersection\", \"value\": \"Intersection\"}, {\"name\": "
-           "\"RoundaboutThreshold\", \"value\": 0.25}]}";
-    d << "\n     ],\n     \"evaluators\": [\n";
-    for (int i = 0; i < 3 * scale; ++i)
-      d << (i ? ",\n" : "") << "      {\"recognizerId\": \"Recognizer" << i
-        << "\", \"type\": \"eETSingle\", \"instruction\": [{\"type\": \"eITTurn\", \"rule\": "
-           "\"checkValue(ROADGROUP, wexoRCRamp)\", \"resource\": [{\"stringId\": \"ManeuverTurn"
-        << i << "\"}, {\"key\": \"drive\", \"stringId\": \"ManeuverDrive" << i
-        << "\"}]}, {\"type\": \"eITRamp\", \"resource\": [{\"stringId\": \"Ramp" << i << "\"}]}]}";
-    d << "\n     ],\n     \"conflictResolver\": [\n";
-    for (int i = 0; i < 3 * scale; ++i)
-      d << (i ? ",\n" : "") << "      {\"primary\": \"Recognizer" << i
-        << "\", \"secondary\": \"Recognizer" << i + 1
-        << "\", \"action\": \"eCATMerge\", \"priority\": " << i
-        << ", \"result\": \"Merged\", \"origin\": \"RoundaboutEnd\"}";
-    d << "\n     ],\n     \"tokens\": [\n";
-    for (int i = 0; i < scale; ++i) {
-      d << (i ? ",\n" : "") << "      {\"id\": \"Turn" << i
-        << "\", \"type\": \"eTTSector\", \"feedType\": \"eTFTTurnAngle\", \"sectors\": [";
-      for (int s = 0; s < 8; ++s)
-        d << "{\"spanType\": \"eSSTRange\", \"from\": " << s * 45 << ", \"to\": " << s * 45 + 45
-          << ", \"maneuverType\": \"" << maneuvers[s] << "\", \"resources\": [{\"stringId\": \"Sector"
-          << s << "\"}]}, ";
-      d << "{\"spanType\": \"eSSTNone\", \"resources\": [{\"stringId\": \"NoTurn\"}]}]},\n"
-        << "      {\"id\": \"Fork" << i
-        << "\", \"type\": \"eTTSelect\", \"feedType\": \"eTFTForkSide\", \"cases\": [{\"value\": "
-           "\"eCVTForkSideLeft\", \"maneuverType\": \"wexoDMTForkLeft\", \"resources\": "
-           "[{\"stringId\": \"ForkLeft\"}]}, {\"value\": \"eCVTForkSideRight\", \"resources\": "
-           "[{\"stringId\": \"ForkRight\"}]}]},\n"
-        << "      {\"id\": \"ItemLength" << i
-        << "\", \"type\": \"eTTSystem\", \"params\": [{\"name\": \"Threshold\", \"value\": "
-           "\"0.1\"}], \"resources\": [{\"key\": \"BelowThreshold\", \"stringId\": \"Short\"}, "
-           "{\"key\": \"Standard\", \"stringId\": \"Long\"}]},\n"
-        << "      {\"id\": \"Second" << i
-        << "\", \"type\": \"eTTPosition\", \"params\": [{\"name\": \"Origin\", \"value\": "
-           "\"SecondSimpleTurn\"}, {\"name\": \"Position\", \"value\": \"ePTCurrent\"}]}";
-    }
-    d << "\n     ],\n     \"formatting\": {\n      \"unit\": [\n";
-    for (int i = 0; i < 6; ++i)
-      d << (i ? ",\n" : "") << "       {\"id\": \"" << units[i]
-        << "\", \"baseUnit\": \"Mile\", \"ratio\": 1.60934, \"resources\": [{\"key\": "
-           "\"Singular\", \"stringId\": \"S"
-        << i << "\"}, {\"key\": \"Plural\", \"stringId\": \"P" << i
-        << "\"}, {\"key\": \"Neutral\", \"stringId\": \"N" << i << "\"}]}";
-    d << "\n      ],\n      \"group\": [\n       {\"id\": \"Stop\", \"resources\": [{\"stringId\": "
-         "\"StopTimeWindow\"}, {\"key\": \"Length\", \"stringId\": \"StopLength\"}]},\n"
-         "       {\"id\": \"Maneuver\", \"resources\": [{\"key\": \"Drive\", \"stringId\": "
-         "\"Drive\"}, {\"key\": \"Time\", \"stringId\": \"Time\"}]}\n      ]\n     },\n"
-         "     \"landmarks\": [{\"type\": \"eLRTPassage\", \"params\": [{\"name\": "
-         "\"distanceThreshold\", \"value\": \"0.0012\"}], \"resources\": [{\"stringId\": "
-         "\"Passage\"}]}]\n    }\n   ]\n  }\n }\n}\n";
-    if (d.str().size() >= target)
-      return d.str();
+  std::ostringstream d;
+  d << "{\n \"directions\": {\n  \"settings\": {\n   \"styles\": [\n    {\n"
+    << "     \"id\": \"TN Bench\",\n     \"default\": \"yes\",\n     \"facts\": [\n";
+  for (int i = 0; i < 4 * scale + extra_facts; ++i)
+    d << (i ? ",\n" : "") << "      {\"id\": \"Fact" << i
+      << "\", \"rule\": \"@NameChanged Or (checkValue(ROADGROUP, wexoRCHighway) And Not @F" << i
+      << ")\"}";
+  d << "\n     ],\n     \"network\": {\n      \"attributes\": [\n";
+  for (int i = 0; i < 2 * scale; ++i)
+    d << (i ? ",\n" : "") << "       {\"name\": \"ATTR" << i
+      << "\", \"default\": \"-1\", \"origin\": \"source.Field" << i << "\"}";
+  d << "\n      ],\n      \"plugins\": [{\"id\": \"FixUnnamed\", \"sensitivity\": 0.5}]\n     },\n"
+    << "     \"recognition\": [\n";
+  for (int i = 0; i < 3 * scale; ++i)
+    d << (i ? ",\n" : "") << "      {\"id\": \"Recognizer" << i
+      << "\", \"type\": \"eRTSimple\", \"rule\": \"@Intersection And checkRange(TURNANGLE, 30, "
+         "330)\", \"params\": [{\"name\": \"DistanceThreshold\", \"value\": \"0.04\"}, "
+         "{\"name\": \"FactIntersection\", \"value\": \"Intersection\"}, {\"name\": "
+         "\"RoundaboutThreshold\", \"value\": 0.25}]}";
+  d << "\n     ],\n     \"evaluators\": [\n";
+  for (int i = 0; i < 3 * scale; ++i)
+    d << (i ? ",\n" : "") << "      {\"recognizerId\": \"Recognizer" << i
+      << "\", \"type\": \"eETSingle\", \"instruction\": [{\"type\": \"eITTurn\", \"rule\": "
+         "\"checkValue(ROADGROUP, wexoRCRamp)\", \"resource\": [{\"stringId\": \"ManeuverTurn"
+      << i << "\"}, {\"key\": \"drive\", \"stringId\": \"ManeuverDrive" << i
+      << "\"}]}, {\"type\": \"eITRamp\", \"resource\": [{\"stringId\": \"Ramp" << i << "\"}]}]}";
+  d << "\n     ],\n     \"conflictResolver\": [\n";
+  for (int i = 0; i < 3 * scale; ++i)
+    d << (i ? ",\n" : "") << "      {\"primary\": \"Recognizer" << i
+      << "\", \"secondary\": \"Recognizer" << i + 1
+      << "\", \"action\": \"eCATMerge\", \"priority\": " << i
+      << ", \"result\": \"Merged\", \"origin\": \"RoundaboutEnd\"}";
+  d << "\n     ],\n     \"tokens\": [\n";
+  for (int i = 0; i < scale; ++i) {
+    d << (i ? ",\n" : "") << "      {\"id\": \"Turn" << i
+      << "\", \"type\": \"eTTSector\", \"feedType\": \"eTFTTurnAngle\", \"sectors\": [";
+    for (int s = 0; s < 8; ++s)
+      d << "{\"spanType\": \"eSSTRange\", \"from\": " << s * 45 << ", \"to\": " << s * 45 + 45
+        << ", \"maneuverType\": \"" << maneuvers[s] << "\", \"resources\": [{\"stringId\": \"Sector"
+        << s << "\"}]}, ";
+    d << "{\"spanType\": \"eSSTNone\", \"resources\": [{\"stringId\": \"NoTurn\"}]}]},\n"
+      << "      {\"id\": \"Fork" << i
+      << "\", \"type\": \"eTTSelect\", \"feedType\": \"eTFTForkSide\", \"cases\": [{\"value\": "
+         "\"eCVTForkSideLeft\", \"maneuverType\": \"wexoDMTForkLeft\", \"resources\": "
+         "[{\"stringId\": \"ForkLeft\"}]}, {\"value\": \"eCVTForkSideRight\", \"resources\": "
+         "[{\"stringId\": \"ForkRight\"}]}]},\n"
+      << "      {\"id\": \"ItemLength" << i
+      << "\", \"type\": \"eTTSystem\", \"params\": [{\"name\": \"Threshold\", \"value\": "
+         "\"0.1\"}], \"resources\": [{\"key\": \"BelowThreshold\", \"stringId\": \"Short\"}, "
+         "{\"key\": \"Standard\", \"stringId\": \"Long\"}]},\n"
+      << "      {\"id\": \"Second" << i
+      << "\", \"type\": \"eTTPosition\", \"params\": [{\"name\": \"Origin\", \"value\": "
+         "\"SecondSimpleTurn\"}, {\"name\": \"Position\", \"value\": \"ePTCurrent\"}]}";
   }
+  d << "\n     ],\n     \"formatting\": {\n      \"unit\": [\n";
+  for (int i = 0; i < 6; ++i)
+    d << (i ? ",\n" : "") << "       {\"id\": \"" << units[i]
+      << "\", \"baseUnit\": \"Mile\", \"ratio\": 1.60934, \"resources\": [{\"key\": "
+         "\"Singular\", \"stringId\": \"S"
+      << i << "\"}, {\"key\": \"Plural\", \"stringId\": \"P" << i
+      << "\"}, {\"key\": \"Neutral\", \"stringId\": \"N" << i << "\"}]}";
+  d << "\n      ],\n      \"group\": [\n       {\"id\": \"Stop\", \"resources\": [{\"stringId\": "
+       "\"StopTimeWindow\"}, {\"key\": \"Length\", \"stringId\": \"StopLength\"}]},\n"
+       "       {\"id\": \"Maneuver\", \"resources\": [{\"key\": \"Drive\", \"stringId\": "
+       "\"Drive\"}, {\"key\": \"Time\", \"stringId\": \"Time\"}]}\n      ]\n     },\n"
+       "     \"landmarks\": [{\"type\": \"eLRTPassage\", \"params\": [{\"name\": "
+       "\"distanceThreshold\", \"value\": \"0.0012\"}], \"resources\": [{\"stringId\": "
+       "\"Passage\"}]}]\n    }\n   ]\n  }\n }\n}\n";
+  return d.str();
+}
+
+std::string make_style_document(std::size_t target)
+{
+  int scale = 1;
+  while (make_style_document(scale + 1, 0).size() <= target)
+    ++scale;
+  int extra_facts = 0;
+  while (make_style_document(scale, extra_facts).size() < target)
+    ++extra_facts;
+  return make_style_document(scale, extra_facts);
 }
 
 const std::string& style_document()
