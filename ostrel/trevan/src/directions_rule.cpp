@@ -242,13 +242,15 @@ Node value_function(Function_tokenizer& call, const Evaluators& evaluators, Make
   }
 }
 
-Node check_value_init(Function_tokenizer& call, const Evaluators& evaluators)
+// checkValue, changedFrom and changedTo: an evaluator name and one value.
+template <template <class> class Check>
+Node one_value_init(Function_tokenizer& call, const Evaluators& evaluators)
 {
   return value_function(call, evaluators, [](auto access, auto read) -> Node {
     const auto value = read();
     if (!value)
       return nullptr;
-    return std::make_unique<Check_value_evaluator<decltype(access)>>(access, *value);
+    return std::make_unique<Check<decltype(access)>>(access, *value);
   });
 }
 
@@ -262,26 +264,6 @@ Node check_range_init(Function_tokenizer& call, const Evaluators& evaluators)
     if (!maximum)
       return nullptr;
     return std::make_unique<Check_range_evaluator<decltype(access)>>(access, *minimum, *maximum);
-  });
-}
-
-Node changed_from_init(Function_tokenizer& call, const Evaluators& evaluators)
-{
-  return value_function(call, evaluators, [](auto access, auto read) -> Node {
-    const auto value = read();
-    if (!value)
-      return nullptr;
-    return std::make_unique<Changed_from_evaluator<decltype(access)>>(access, *value);
-  });
-}
-
-Node changed_to_init(Function_tokenizer& call, const Evaluators& evaluators)
-{
-  return value_function(call, evaluators, [](auto access, auto read) -> Node {
-    const auto value = read();
-    if (!value)
-      return nullptr;
-    return std::make_unique<Changed_to_evaluator<decltype(access)>>(access, *value);
   });
 }
 
@@ -365,11 +347,11 @@ const std::vector<std::pair<std::string, Initializer>>& functions()
 {
   static const std::vector<std::pair<std::string, Initializer>> table{
       {"changed", &changed_init},
-      {"changedTo", &changed_to_init},
-      {"changedFrom", &changed_from_init},
+      {"changedTo", &one_value_init<Changed_to_evaluator>},
+      {"changedFrom", &one_value_init<Changed_from_evaluator>},
       {"checkKey", &check_key_init},
       {"checkRange", &check_range_init},
-      {"checkValue", &check_value_init},
+      {"checkValue", &one_value_init<Check_value_evaluator>},
       {"checkFact", &check_fact_init},
       {"checkTurnAngle", &check_turn_angle_evaluator_init},
       {"checkSource", &check_source_evaluator_init}};
