@@ -246,6 +246,7 @@ const Case document_cases[] = {
     {"unit_without_id", "error: Required item is empty: unit.id"},
     {"unit_bad_resource_key", "error: Failed enum-conversion: Dual"},
     {"unit_resource_without_key", "error: Failed enum-conversion: "},
+    {"unit_resource_without_string_id", "error: Required item is empty: resources.stringId"},
     {"unit_id_unknown", "error: Failed enum-conversion: Inch"},
     {"unit_base_unknown", "error: Failed enum-conversion: Hour"},
     {"unit_without_ratio", "error: Required item is empty: unit.ratio"},
