@@ -95,18 +95,40 @@ std::string Dictionary_data_provider::database_version() const
   return version_;
 }
 
+std::shared_ptr<Database::Statement> Dictionary_data_provider::prepared_(const std::string& sql, bool cache)
+{
+  auto statement = database_->prepare_statement(sql, cache);
+  // A cached statement keeps the values of its last run until rebound.
+  if (statement)
+    sqlite3_clear_bindings(statement->handle());
+  return statement;
+}
+
 std::shared_ptr<Database::Statement> Dictionary_data_provider::bound_(const std::string& sql, bool cache,
                                                                       const Sql_parameters& parameters)
 {
-  auto statement = database_->prepare_statement(sql, cache);
-  if (!statement)
-    return nullptr;
-  // A cached statement keeps the values of its last run until rebound.
-  sqlite3_clear_bindings(statement->handle());
+  auto statement = prepared_(sql, cache);
   for (const auto& parameter : parameters)
-    if (!Database::bind_text(statement->handle(), parameter.first, parameter.second))
+    if (statement && !Database::bind_text(statement->handle(), parameter.first, parameter.second))
       return nullptr;
   return statement;
+}
+
+std::shared_ptr<Database::Statement> Dictionary_data_provider::bound_(const std::string& sql, const char* parameter,
+                                                                      const std::string& value)
+{
+  auto statement = prepared_(sql, true);
+  if (statement && !Database::bind_text(statement->handle(), parameter, value))
+    return nullptr;
+  return statement;
+}
+
+const std::string& Dictionary_data_provider::sql_text_(std::initializer_list<std::string_view> parts)
+{
+  sql_text_buffer_.clear();
+  for (const auto part : parts)
+    sql_text_buffer_.append(part);
+  return sql_text_buffer_;
 }
 
 std::string Dictionary_data_provider::get_scalar_value(const std::string& sql)
@@ -123,9 +145,9 @@ std::string Dictionary_data_provider::get_field_for_symbol(const std::string& va
   if (value.empty() || key_column.empty() || selected_column.empty())
     return std::string();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const auto statement = bound_("SELECT " + selected_column + " FROM " + tables::items + " WHERE " + key_column +
-                                    " = :value",
-                                true, {{":value", value}});
+  const auto statement =
+      bound_(sql_text_({"SELECT ", selected_column, " FROM ", tables::items, " WHERE ", key_column, " = :value"}),
+             ":value", value);
   std::string field;
   if (statement)
     database_->execute_scalar_query(field, statement->handle(), 0);
@@ -139,9 +161,9 @@ std::vector<std::string> Dictionary_data_provider::get_fields_for_symbol(const s
   if (value.empty() || key_column.empty() || selected_columns.empty())
     return {};
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const auto statement = bound_("SELECT " + selected_columns + " FROM " + tables::items + " WHERE " + key_column +
-                                    " == :value",
-                                true, {{":value", value}});
+  const auto statement =
+      bound_(sql_text_({"SELECT ", selected_columns, " FROM ", tables::items, " WHERE ", key_column, " == :value"}),
+             ":value", value);
   std::vector<std::vector<std::string>> rows;
   if (!statement || !database_->execute_query(rows, statement->handle()) || rows.empty())
     return {};
@@ -154,22 +176,23 @@ std::string Dictionary_data_provider::get_content(const std::string& selected_co
   if (selected_column.empty() || table.empty())
     return std::string();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const auto statement = bound_("SELECT " + selected_column + " FROM " + table + " WHERE " + key_column +
-                                    " = :filter_value",
-                                true, {{":filter_value", value}});
-  std::vector<std::string> values;
-  if (!statement || !database_->execute_vector_query(values, statement->handle(), 0) || values.empty())
-    return std::string();
-  return std::move(values.front());
+  const auto statement =
+      bound_(sql_text_({"SELECT ", selected_column, " FROM ", table, " WHERE ", key_column, " = :filter_value"}),
+             ":filter_value", value);
+  // The first row's value is all that is kept of the rows.
+  std::string content;
+  if (statement)
+    database_->execute_scalar_query(content, statement->handle(), 0);
+  return content;
 }
 
 std::vector<std::string> Dictionary_data_provider::get_label_tuple(const std::string& label_id)
 {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const auto statement = bound_(std::string("SELECT ") + tables::label_symbol + ", " + tables::label_expression +
-                                    ", " + tables::label_placement + " FROM " + tables::label_rules + " WHERE " +
-                                    tables::id + " = :label_id",
-                                true, {{":label_id", label_id}});
+  const auto statement = bound_(sql_text_({"SELECT ", tables::label_symbol, ", ", tables::label_expression, ", ",
+                                           tables::label_placement, " FROM ", tables::label_rules, " WHERE ",
+                                           tables::id, " = :label_id"}),
+                                ":label_id", label_id);
   std::vector<std::vector<std::string>> rows;
   if (!statement || !database_->execute_query(rows, statement->handle()) || rows.size() != 1)
     return {};

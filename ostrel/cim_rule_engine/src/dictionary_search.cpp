@@ -8,7 +8,7 @@
 #include "cim_rule_engine/dictionary_tables.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace Wexo_ostrel {
@@ -40,11 +40,7 @@ std::string like_condition(const char* column, const std::string& text, Sql_cond
   return std::string(column) + " LIKE " + condition.bind(contains_pattern(text)) + " ESCAPE '\\'";
 }
 
-std::string strip_leading(const std::string& text)
-{
-  const std::size_t first = text.find_first_not_of(white_space);
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
+void strip_leading(std::string& text) { text.erase(0, std::min(text.find_first_not_of(white_space), text.size())); }
 
 std::string trim(const std::string& text)
 {
@@ -237,7 +233,7 @@ void Dictionary_search::get_top_keywords_()
     const std::size_t first = tokens.size();
     split_(value, ';', tokens);
     for (std::size_t i = first; i < tokens.size(); ++i)
-      tokens[i] = strip_leading(tokens[i]);
+      strip_leading(tokens[i]);
   }
   top_keywords_ = quash_like_lucene_(tokens);
 }
@@ -246,13 +242,14 @@ std::vector<std::string> Dictionary_search::quash_like_lucene_(const std::vector
 {
   if (tokens.size() < 2)
     return tokens;
-  std::map<std::string, std::size_t> counts; // byte order, kept by the stable sort for equal counts
+  std::unordered_map<std::string, std::size_t> counts;
   for (const auto& token : tokens)
     if (!token.empty())
       ++counts[token];
   std::vector<std::pair<std::string, std::size_t>> ranked(counts.begin(), counts.end());
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
   std::vector<std::string> ordered;
   ordered.reserve(ranked.size());
   for (auto& entry : ranked)
@@ -276,8 +273,10 @@ const std::vector<std::string>& Dictionary_search::all_available_keywords()
       continue;
     // The last part of a tags text is not offered as a keyword.
     tokens.pop_back();
-    for (const auto& token : tokens)
-      keywords.insert(strip_leading(token));
+    for (auto& token : tokens) {
+      strip_leading(token);
+      keywords.insert(std::move(token));
+    }
   }
   keywords.erase(std::string());
   all_keywords_.assign(keywords.begin(), keywords.end());

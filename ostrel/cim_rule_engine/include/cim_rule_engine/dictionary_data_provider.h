@@ -22,7 +22,9 @@
 
 #include <memory>
 #include <mutex>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,15 +98,23 @@ public:
   Dictionary_database& database() { return *database_; }
 
 private:
-  // A cached statement of the text with the values bound; empty when it
-  // does not prepare or a value does not bind.
+  // The statement of the text, its old values cleared; empty when it does
+  // not prepare.
+  std::shared_ptr<Database::Statement> prepared_(const std::string& sql, bool cache);
+  // The statement with the values bound; empty when it does not prepare or
+  // a value does not bind. The one-value form is the cached lookups'.
   std::shared_ptr<Database::Statement> bound_(const std::string& sql, bool cache, const Sql_parameters& parameters);
+  std::shared_ptr<Database::Statement> bound_(const std::string& sql, const char* parameter, const std::string& value);
+  // The parts joined in one buffer kept for the lookups that run most, so
+  // a lookup builds its text without allocating; valid until the next call.
+  const std::string& sql_text_(std::initializer_list<std::string_view> parts);
 
   std::string source_;
   std::string file_name_;
   std::string version_;
   std::shared_ptr<Dictionary_database> database_;
   bool opened_ = false;
+  std::string sql_text_buffer_;
   mutable std::recursive_mutex mutex_;
 };
 
