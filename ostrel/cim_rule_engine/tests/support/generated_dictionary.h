@@ -77,19 +77,6 @@ struct Generated_expected {
   std::vector<std::string> classes;
 };
 
-inline std::vector<std::string> tab_fields(const std::string& line)
-{
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = line.find('\t', start);
-    fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos)
-      return fields;
-    start = end + 1;
-  }
-}
-
 inline Generated_expected generated_expected()
 {
   Generated_expected result;
@@ -98,7 +85,7 @@ inline Generated_expected generated_expected()
   while (std::getline(lines, line)) {
     if (line.empty() || line[0] == '#')
       continue;
-    const auto f = tab_fields(line);
+    const auto f = split_list(line, '\t');
     if (f.size() == 2) {
       auto& target = f[0] == "all" ? result.all_keywords : f[0] == "CATEGORY" ? result.categories : result.classes;
       target = split_list(f[1]);
