@@ -8,6 +8,7 @@
 #include "cim_rule_engine/dictionary_tables.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -41,6 +42,63 @@ std::string like_condition(const char* column, const std::string& text, Sql_cond
 }
 
 void strip_leading(std::string& text) { text.erase(0, std::min(text.find_first_not_of(white_space), text.size())); }
+
+std::string_view stripped_leading(std::string_view text)
+{
+  return text.substr(std::min(text.find_first_not_of(white_space), text.size()));
+}
+
+// Calls the sink with each token as a line reader cuts lines at the
+// delimiter: repeated delimiters give empty tokens, a delimiter at the end
+// gives no token.
+template <class Sink>
+void for_each_token(std::string_view text, char delimiter, Sink sink)
+{
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find(delimiter, start);
+    if (end == std::string_view::npos) {
+      sink(text.substr(start));
+      return;
+    }
+    sink(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// Tokens counted as they come, ranked the most frequent first, equal
+// counts in byte order; empty tokens are not ranked, and fewer than two
+// tokens come back as they are.
+class Token_ranking {
+public:
+  void add(std::string_view token)
+  {
+    if (++total_ == 1)
+      first_.assign(token);
+    if (!token.empty())
+      ++counts_[std::string(token)];
+  }
+
+  std::vector<std::string> ranked()
+  {
+    if (total_ < 2)
+      return total_ == 0 ? std::vector<std::string>() : std::vector<std::string>{first_};
+    std::vector<std::pair<std::string, std::size_t>> ranked(counts_.begin(), counts_.end());
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    std::vector<std::string> ordered;
+    ordered.reserve(ranked.size());
+    for (auto& entry : ranked)
+      ordered.push_back(std::move(entry.first));
+    return ordered;
+  }
+
+private:
+  std::unordered_map<std::string, std::size_t> counts_;
+  std::size_t total_ = 0;
+  std::string first_;
+};
 
 std::string trim(const std::string& text)
 {
@@ -228,33 +286,18 @@ void Dictionary_search::get_top_keywords_()
   const Sql_condition condition = applied_.get_where_clause();
   std::vector<std::string> tags;
   provider_->get_unique_attribute_list(tags_query(condition.text), tags, condition.parameters);
-  std::vector<std::string> tokens;
-  for (const auto& value : tags) {
-    const std::size_t first = tokens.size();
-    split_(value, ';', tokens);
-    for (std::size_t i = first; i < tokens.size(); ++i)
-      strip_leading(tokens[i]);
-  }
-  top_keywords_ = quash_like_lucene_(tokens);
+  Token_ranking ranking;
+  for (const auto& value : tags)
+    for_each_token(value, ';', [&](std::string_view token) { ranking.add(stripped_leading(token)); });
+  top_keywords_ = ranking.ranked();
 }
 
 std::vector<std::string> Dictionary_search::quash_like_lucene_(const std::vector<std::string>& tokens)
 {
-  if (tokens.size() < 2)
-    return tokens;
-  std::unordered_map<std::string, std::size_t> counts;
+  Token_ranking ranking;
   for (const auto& token : tokens)
-    if (!token.empty())
-      ++counts[token];
-  std::vector<std::pair<std::string, std::size_t>> ranked(counts.begin(), counts.end());
-  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second > b.second : a.first < b.first;
-  });
-  std::vector<std::string> ordered;
-  ordered.reserve(ranked.size());
-  for (auto& entry : ranked)
-    ordered.push_back(std::move(entry.first));
-  return ordered;
+    ranking.add(token);
+  return ranking.ranked();
 }
 
 const std::vector<std::string>& Dictionary_search::all_available_keywords()
@@ -301,16 +344,7 @@ void Dictionary_search::remove_keyword(const std::string& keyword)
 
 void Dictionary_search::split_(const std::string& text, char delimiter, std::vector<std::string>& out)
 {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find(delimiter, start);
-    if (end == std::string::npos) {
-      out.push_back(text.substr(start));
-      return;
-    }
-    out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  for_each_token(text, delimiter, [&out](std::string_view token) { out.emplace_back(token); });
 }
 
 std::vector<std::string> Dictionary_search::split(const std::string& text, char delimiter)
