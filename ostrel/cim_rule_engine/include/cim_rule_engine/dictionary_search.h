@@ -36,10 +36,9 @@ struct Search_parameters {
   std::map<std::string, std::vector<std::string>> filters;
   std::set<std::string> keywords;
 
-  // The condition of every filter and keyword: the values of one filter
-  // are alternatives, filters and keywords must all hold. Empty without
-  // any. Its parameters continue the condition's own.
-  void get_where_clause(Sql_condition& condition) const;
+  // The condition of every filter and keyword, with its parameters
+  // ":v1", ":v2"...: the values of one filter are alternatives, filters
+  // (by ascending name) and keywords must all hold. Empty without any.
   Sql_condition get_where_clause() const;
   // The condition of one filter value, bound to the condition's next
   // parameter; empty for an empty value and for a filter name that is no
