@@ -1,20 +1,17 @@
-// The dictionary file's connection: opened read-only and checked to be a
-// database at once, so a file that is not one gives no dictionary instead
-// of failing at the first search.
+// The dictionary file's connection and its statement cache. A statement is
+// handed out at its start: every run resets it when done, and callers bind
+// their values afresh before each run.
 #include "cim_rule_engine/dictionary_database.h"
-
-#include "common/sqlite_exception.h"
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstddef>
 
 namespace Wexo_ostrel {
 namespace Cim_rule_engine {
 
 namespace {
-
-constexpr std::size_t max_cached_statements = 64;
 
 // A column of the current row as text; an SQL NULL is the empty text.
 std::string column_text(sqlite3_stmt* statement, int column)
@@ -24,120 +21,163 @@ std::string column_text(sqlite3_stmt* statement, int column)
   return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
 }
 
-// Steps the statement, bound afresh, and hands each row (the statement
-// standing on it) to the sink until it has had `limit` rows (0: all). The statement is
-// reset and its bindings cleared whatever happens, so the next caller
-// starts clean.
-template <class Sink>
-int run(sqlite3_stmt* statement, const std::vector<std::string>& parameters, std::size_t limit, Sink sink)
+bool column_in_range(sqlite3_stmt* statement, int column)
 {
-  struct Reset {
-    sqlite3_stmt* statement;
-    ~Reset()
-    {
-      sqlite3_reset(statement);
-      sqlite3_clear_bindings(statement);
-    }
-  } reset{statement};
-  for (std::size_t i = 0; i < parameters.size(); ++i) {
-    const int bound = sqlite3_bind_text(statement, static_cast<int>(i + 1), parameters[i].data(),
-                                        static_cast<int>(parameters[i].size()), SQLITE_TRANSIENT);
-    if (bound != SQLITE_OK)
-      return bound;
-  }
-  std::size_t rows = 0;
-  for (;;) {
-    const int stepped = sqlite3_step(statement);
-    if (stepped == SQLITE_DONE)
-      return SQLITE_OK;
-    if (stepped != SQLITE_ROW)
-      return stepped;
+  return statement && column >= 0 && column < sqlite3_column_count(statement);
+}
+
+// What follows the first statement of a text may only be white space: one
+// text never runs as two statements.
+bool blank(const char* tail)
+{
+  for (; tail && *tail; ++tail)
+    if (!std::isspace(static_cast<unsigned char>(*tail)))
+      return false;
+  return true;
+}
+
+// Calls the sink with the statement standing on each row until the rows
+// end, then resets the statement.
+template <class Sink>
+void for_each_row(sqlite3_stmt* statement, Sink sink)
+{
+  while (sqlite3_step(statement) == SQLITE_ROW)
     sink(statement);
-    if (limit != 0 && ++rows == limit)
-      return SQLITE_OK;
-  }
+  sqlite3_reset(statement);
 }
 
 } // namespace
 
-std::shared_ptr<Dictionary_database> Dictionary_database::open(const std::string& path)
+std::shared_ptr<Database::Statement> Database::Statement::create(sqlite3_stmt* handle)
 {
-  sqlite3* connection = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(connection);
-    return nullptr;
-  }
-  // Reading the schema is what tells a database from any other file.
-  if (sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    sqlite3_close(connection);
-    return nullptr;
-  }
-  return std::make_shared<Dictionary_database>(Private_key{}, connection);
+  return handle ? std::make_shared<Statement>(Private_key{}, handle) : nullptr;
 }
 
-Dictionary_database::Dictionary_database(Private_key, sqlite3* connection) : connection_(connection) {}
+Database::Statement::~Statement() { sqlite3_finalize(handle_); }
 
-Dictionary_database::~Dictionary_database()
+bool Database::bind_text(sqlite3_stmt* statement, const std::string& parameter, const std::string& value)
 {
-  for (auto& entry : statements_)
-    sqlite3_finalize(entry.second);
-  sqlite3_close(connection_);
+  if (!statement)
+    return false;
+  const int index = sqlite3_bind_parameter_index(statement, parameter.c_str());
+  if (index <= 0)
+    return false;
+  return sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) ==
+         SQLITE_OK;
 }
 
-sqlite3_stmt* Dictionary_database::statement_(const std::string& sql) const
+Dictionary_database::Dictionary_database(const char* path)
 {
-  const auto cached = statements_.find(sql);
-  if (cached != statements_.end())
-    return cached->second;
-  sqlite3_stmt* statement = nullptr;
-  const int prepared = sqlite3_prepare_v2(connection_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
-  if (prepared != SQLITE_OK) {
-    sqlite3_finalize(statement);
-    fail_(prepared);
+  if (path)
+    open(path);
+}
+
+Dictionary_database::~Dictionary_database() { statement_cache_.clear(); }
+
+bool Dictionary_database::open(const std::string& path)
+{
+  if (connection_)
+    return false;
+  if (sqlite3_open_v2(path.c_str(), &connection_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    close(); // SQLite may hand back a connection even when the open fails
+  return connection_ != nullptr;
+}
+
+int Dictionary_database::close()
+{
+  statement_cache_.clear();
+  if (!connection_)
+    return 0;
+  // A statement still held outside the cache keeps the connection until
+  // it is let go of, instead of leaving it open for good.
+  const int result = sqlite3_close_v2(connection_);
+  connection_ = nullptr;
+  return result;
+}
+
+std::shared_ptr<Database::Statement> Dictionary_database::prepare_statement(const std::string& sql, bool cache)
+{
+  if (cache) {
+    const auto cached = statement_cache_.find(sql);
+    if (cached != statement_cache_.end())
+      return cached->second;
   }
-  // Searches differ in their number of values only, so few forms recur; a
-  // caller inventing ever new forms empties the cache now and then.
-  if (statements_.size() >= max_cached_statements) {
-    for (auto& entry : statements_)
-      sqlite3_finalize(entry.second);
-    statements_.clear();
+  if (!connection_)
+    return nullptr;
+  sqlite3_stmt* handle = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(connection_, sql.c_str(), -1, &handle, &tail) != SQLITE_OK || !blank(tail)) {
+    sqlite3_finalize(handle);
+    return nullptr;
   }
-  statements_.emplace(sql, statement);
+  auto statement = Database::Statement::create(handle);
+  if (cache && statement)
+    statement_cache_.emplace(sql, statement);
   return statement;
 }
 
-void Dictionary_database::fail_(int result_code) const
+bool Dictionary_database::execute_scalar_query(std::string& value, sqlite3_stmt* statement, int column)
 {
-  Common::throw_sqlite_exception(result_code, sqlite3_errmsg(connection_), Common::component_common);
+  if (!column_in_range(statement, column))
+    return false;
+  if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, column))
+    value = column_text(statement, column);
+  sqlite3_reset(statement);
+  return true;
 }
 
-std::vector<std::string> Dictionary_database::column(const std::string& sql,
-                                                     const std::vector<std::string>& parameters) const
+bool Dictionary_database::execute_vector_query(std::vector<std::string>& values, sqlite3_stmt* statement, int column)
 {
-  std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<std::string> values;
-  const int result = run(statement_(sql), parameters, 0,
-                         [&values](sqlite3_stmt* row) { values.push_back(column_text(row, 0)); });
-  if (result != SQLITE_OK)
-    fail_(result);
-  return values;
+  if (!column_in_range(statement, column))
+    return false;
+  for_each_row(statement, [&](sqlite3_stmt* row) { values.push_back(column_text(row, column)); });
+  return true;
 }
 
-bool Dictionary_database::first_row(const std::string& sql, const std::vector<std::string>& parameters,
-                                    std::vector<std::string>& values) const
+bool Dictionary_database::execute_query(std::vector<std::vector<std::string>>& rows, sqlite3_stmt* statement)
 {
-  std::lock_guard<std::mutex> lock(mutex_);
-  bool found = false;
-  const int result = run(statement_(sql), parameters, 1, [&](sqlite3_stmt* row) {
-    values.clear();
-    const int columns = sqlite3_column_count(row);
+  if (!statement)
+    return false;
+  const int columns = sqlite3_column_count(statement);
+  for_each_row(statement, [&](sqlite3_stmt* row) {
+    std::vector<std::string> values;
+    values.reserve(static_cast<std::size_t>(columns));
     for (int i = 0; i < columns; ++i)
       values.push_back(column_text(row, i));
-    found = true;
+    rows.push_back(std::move(values));
   });
-  if (result != SQLITE_OK)
-    fail_(result);
-  return found;
+  return true;
+}
+
+bool Dictionary_database::execute_scalar_query(std::string& value, const std::string& sql, int column)
+{
+  const auto statement = prepare_statement(sql, false);
+  return statement && execute_scalar_query(value, statement->handle(), column);
+}
+
+bool Dictionary_database::execute_vector_query(std::vector<std::string>& values, const std::string& sql, int column)
+{
+  const auto statement = prepare_statement(sql, false);
+  return statement && execute_vector_query(values, statement->handle(), column);
+}
+
+bool Dictionary_database::execute_query(std::vector<std::vector<std::string>>& rows, const std::string& sql)
+{
+  const auto statement = prepare_statement(sql, false);
+  return statement && execute_query(rows, statement->handle());
+}
+
+bool Dictionary_database::get_column_names(std::vector<std::string>& names, const std::string& table)
+{
+  const auto statement = prepare_statement("SELECT * from " + table, false);
+  if (!statement)
+    return false;
+  const int columns = sqlite3_column_count(statement->handle());
+  for (int i = 0; i < columns; ++i) {
+    const char* name = sqlite3_column_name(statement->handle(), i);
+    names.push_back(name ? name : "");
+  }
+  return columns > 0;
 }
 
 } // namespace Cim_rule_engine

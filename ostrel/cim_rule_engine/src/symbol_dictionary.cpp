@@ -2,6 +2,8 @@
 // class-wide mutex, and the refusal of names that are not plain names.
 #include "cim_rule_engine/symbol_dictionary.h"
 
+#include "cim_rule_engine/dictionary_tables.h"
+
 #include "common/file_stream.h"
 #include "common/runtime_environment.h"
 
@@ -92,14 +94,14 @@ std::shared_ptr<Symbol_dictionary> Symbol_dictionary::get_instance_by_name(const
   const std::string file = folder.empty() ? name + ".dat" : Common::File_stream::combine_path(folder, name + ".dat");
   if (!readable_file(file))
     return nullptr;
-  auto database = Dictionary_database::open(file);
-  if (!database)
+  auto provider = std::make_shared<Dictionary_data_provider>();
+  if (!provider->set_database_source(file))
     return nullptr;
   auto engine = factory->second();
   if (!engine || !engine->open(file))
     return nullptr;
   auto dictionary =
-      std::make_shared<Symbol_dictionary>(Private_key{}, name, file, std::move(engine), std::move(database));
+      std::make_shared<Symbol_dictionary>(Private_key{}, name, file, std::move(engine), std::move(provider));
   active()[name] = dictionary;
   return dictionary;
 }
@@ -120,11 +122,12 @@ std::vector<std::string> Symbol_dictionary::get_available_rule_engines()
 }
 
 Symbol_dictionary::Symbol_dictionary(Private_key, std::string name, std::string database_path,
-                                     std::shared_ptr<Rule_engine> engine, std::shared_ptr<Dictionary_database> database)
+                                     std::shared_ptr<Rule_engine> engine,
+                                     std::shared_ptr<Dictionary_data_provider> provider)
     : name_(std::move(name)),
       database_path_(std::move(database_path)),
       engine_(std::move(engine)),
-      database_(std::move(database))
+      provider_(std::move(provider))
 {
 }
 
@@ -173,19 +176,23 @@ bool Symbol_dictionary::get_symbol_attributes(const std::string& symbol_name, co
       return false;
     }
   }
-  std::string sql = "SELECT " + columns + " FROM " + tables::items;
-  if (with_class)
-    sql += std::string(" JOIN ") + tables::classes + " ON " + tables::items + "." + tables::class_id + " = " +
-           tables::classes + "." + tables::id;
-  sql += std::string(" WHERE ") + tables::items + "." + tables::name + " = ?";
-  if (!database_->first_row(sql, {symbol_name}, values))
-    values.clear();
+  const std::string name_column = std::string(tables::items) + "." + tables::name;
+  if (!with_class) {
+    values = provider_->get_fields_for_symbol(symbol_name, name_column, columns);
+    return !values.empty();
+  }
+  const std::string sql = "SELECT " + columns + " FROM " + tables::items + " JOIN " + tables::classes + " ON " +
+                          tables::items + "." + tables::class_id + " = " + tables::classes + "." + tables::id +
+                          " WHERE " + name_column + " = :value";
+  auto rows = provider_->custom_query(sql, {{":value", symbol_name}});
+  if (!rows.empty())
+    values = std::move(rows.front());
   return !values.empty();
 }
 
 std::shared_ptr<Dictionary_search> Symbol_dictionary::create_search() const
 {
-  return std::make_shared<Dictionary_search>(database_);
+  return std::make_shared<Dictionary_search>(provider_);
 }
 
 } // namespace Cim_rule_engine

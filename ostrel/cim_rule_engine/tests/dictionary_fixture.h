@@ -48,14 +48,15 @@ inline void write_dictionary(const std::string& path)
     throw std::runtime_error("dictionary.sql: " + message);
 }
 
-inline std::vector<std::string> split_list(const std::string& text)
+// The parts of a list joined by the separator; an empty text has none.
+inline std::vector<std::string> split_list(const std::string& text, char separator = '|')
 {
   std::vector<std::string> parts;
   if (text.empty())
     return parts;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t end = text.find('|', start);
+    const std::size_t end = text.find(separator, start);
     parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos)
       return parts;
@@ -86,15 +87,7 @@ inline Expected expected()
   while (std::getline(lines, line)) {
     if (line.empty() || line[0] == '#')
       continue;
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t end = line.find('\t', start);
-      fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-      if (end == std::string::npos)
-        break;
-      start = end + 1;
-    }
+    const std::vector<std::string> fields = split_list(line, '\t');
     if (fields.size() == 2) {
       auto& target = fields[0] == "keywords" ? result.keywords
                      : fields[0] == "CATEGORY" ? result.categories

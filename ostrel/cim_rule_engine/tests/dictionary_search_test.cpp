@@ -1,11 +1,11 @@
-// Searches and attribute reads over the test dictionary file: the committed
-// expected names of each keyword, filter and text condition, literal
-// matching of "%", "_" and quotes, the filter values and keywords offered,
-// and the attributes of one symbol's row.
+// Searches and attribute reads over the hand-written test dictionary: the
+// committed expected names of each keyword, filter and text condition,
+// literal matching of "%", "_" and quotes, the filters a search takes, the
+// filter values and keywords offered, and the attributes of one symbol's
+// row.
 #include "cim_rule_engine/dictionary_search.h"
 #include "cim_rule_engine/symbol_dictionary.h"
 
-#include "common/sqlite_exception.h"
 #include "dictionary_fixture.h"
 
 #include <gtest/gtest.h>
@@ -78,20 +78,46 @@ TEST_F(Dictionary_search_test, each_condition_finds_the_names_the_script_derived
   EXPECT_EQ(names, expected.searches.front().names);
 }
 
-TEST_F(Dictionary_search_test, conditions_the_dictionary_cannot_meet_find_nothing)
+TEST_F(Dictionary_search_test, filters_take_only_their_names_and_the_values_on_offer)
 {
   const auto search = dictionary_->create_search();
+  const auto everything = dictionary_test::expected().searches.front().names;
   std::vector<std::string> names;
-  search->add_filter("COLOUR", "Red"); // no such filter: not a column name to trust either
-  search->search("", names);
-  EXPECT_TRUE(names.empty());
-
-  search->clear();
+  // Neither a column of a statement nor a condition: applied as nothing.
+  search->add_filter("COLOUR", "Red");
+  search->add_filter("Category", "Air");
+  search->add_filter("CATEGORY", "Nope");
+  search->add_filter("CATEGORY", "");
   search->add_keyword(""); // adds no condition
+  EXPECT_TRUE(search->applied_filters().filters.empty());
+  EXPECT_TRUE(search->applied_keywords().empty());
+  search->search("", names);
+  EXPECT_EQ(names, everything);
+
   search->add_filter("CATEGORY", "Air");
-  search->add_filter("CATEGORY", "Air"); // a value twice is still one alternative
+  search->add_filter("CATEGORY", "Air"); // kept twice, still one alternative
+  EXPECT_EQ(search->applied_filters().filters.at("CATEGORY"), (std::vector<std::string>{"Air", "Air"}));
   search->search("", names);
   EXPECT_EQ(names, (std::vector<std::string>{"Fighter", "Bomber", "Helicopter"}));
+  search->remove_filter("COLOUR", "");         // no such filter: nothing happens
+  search->remove_filter("CATEGORY", "Air");    // every occurrence, and with them the filter
+  EXPECT_TRUE(search->applied_filters().filters.empty());
+  search->search("", names);
+  EXPECT_EQ(names, everything);
+
+  search->add_filter("CLASS", "Line Symbol");
+  search->add_filter("CLASS", "Polygon Symbol");
+  search->remove_filter("CLASS", "Line Symbol");
+  EXPECT_EQ(search->applied_filters().filters.at("CLASS"), (std::vector<std::string>{"Polygon Symbol"}));
+  search->remove_filter("CLASS", ""); // the whole filter
+  EXPECT_TRUE(search->applied_filters().filters.empty());
+
+  search->add_keyword("Air");
+  search->add_keyword("Air");
+  EXPECT_EQ(search->applied_keywords(), (std::set<std::string>{"Air"}));
+  search->remove_keyword("Air");
+  search->remove_keyword("absent");
+  EXPECT_TRUE(search->applied_keywords().empty());
 }
 
 TEST_F(Dictionary_search_test, filters_values_and_keywords_on_offer)
@@ -170,22 +196,29 @@ TEST_F(Dictionary_search_test, several_attributes_of_a_symbols_row_in_one_read)
   }
 }
 
-TEST_F(Dictionary_search_test, files_that_are_no_dictionary)
+TEST_F(Dictionary_search_test, files_that_are_no_dictionary_answer_empty)
 {
-  // Not a database at all: nothing opens.
-  EXPECT_EQ(rule::Symbol_dictionary::get_instance_by_name("notadb", folder_.string()), nullptr);
-  // A database without the tables opens, and its searches fail loudly
-  // instead of finding nothing.
-  const auto tableless = rule::Symbol_dictionary::get_instance_by_name("tableless", folder_.string());
-  ASSERT_TRUE(tableless);
-  std::vector<std::string> names;
-  EXPECT_THROW(tableless->create_search()->search("", names), Wexo_ostrel::Common::Sqlite_error_exception);
-  std::string value;
-  EXPECT_THROW(tableless->get_symbol_attribute("a", rule::Symbol_dictionary::Key, value),
-               Wexo_ostrel::Common::Sqlite_exception);
-  std::vector<std::string> values;
-  EXPECT_THROW(tableless->get_symbol_attributes("a", {rule::Symbol_dictionary::Class}, values),
-               Wexo_ostrel::Common::Sqlite_exception);
+  // A file that is no database and one without the tables both open: the
+  // file gives no version, and every search and read finds nothing.
+  for (const char* name : {"notadb", "tableless"}) {
+    SCOPED_TRACE(name);
+    const auto dictionary = rule::Symbol_dictionary::get_instance_by_name(name, folder_.string());
+    ASSERT_TRUE(dictionary);
+    EXPECT_EQ(dictionary->data_provider()->database_version(), "0000000000");
+    const auto search = dictionary->create_search();
+    std::vector<std::string> names{"left over"};
+    search->search("", names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(search->search("", 0, 10, names));
+    EXPECT_TRUE(search->all_available_keywords().empty());
+    EXPECT_TRUE(search->available_keywords(0, 10).empty());
+    std::string value = "stale";
+    EXPECT_FALSE(dictionary->get_symbol_attribute("a", rule::Symbol_dictionary::Key, value));
+    EXPECT_EQ(value, "");
+    std::vector<std::string> values{"stale"};
+    EXPECT_FALSE(dictionary->get_symbol_attributes("a", {rule::Symbol_dictionary::Class}, values));
+    EXPECT_TRUE(values.empty());
+  }
 }
 
 TEST(Dictionary_tags, split_on_semicolons_trimmed_keeping_empty_parts)

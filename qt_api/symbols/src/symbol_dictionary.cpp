@@ -144,8 +144,11 @@ QImage Symbol_dictionary_impl::image(const QString& name, int width, int height)
   if (!adapter || width <= 0 || height <= 0 || width > max_image_side || height > max_image_side)
     return QImage();
   try {
+    // A name the dictionary cannot answer for has no identifier to draw:
+    // the dictionary reports that as absence, not as an exception.
     std::string key;
-    adapter->get_symbol_attribute(utf8(name), rule::Symbol_dictionary::Key, key);
+    if (!adapter->get_symbol_attribute(utf8(name), rule::Symbol_dictionary::Key, key))
+      return QImage();
     const auto picture = adapter->get_symbol_image({{"sic", key}}, width, height);
     const auto bitmap = picture ? picture->sk_bitmap() : nullptr;
     if (!bitmap || !bitmap->getPixels() || bitmap->width() <= 0 || bitmap->height() <= 0)

@@ -1,15 +1,21 @@
-// The SQLite file behind a military symbol dictionary, opened read-only,
-// and the names of its tables and columns. Statements are built from those
-// names only; every value a caller gives travels as a bound parameter.
-// Prepared statements are kept per SQL text for the life of the
-// connection, so a dictionary searched again and again compiles each form
-// of query once. One mutex serialises the statements: a dictionary is
-// shared by every user in the process, whatever their thread.
+// The SQLite connection under a dictionary's data provider: the file opened
+// read-only, prepared statements kept per exact SQL text, and operations
+// that run a statement and collect its values as text. Nothing here throws:
+// a text that cannot be prepared gives an empty statement and the run
+// operations false, so the callers answer with empty results.
+//
+// Statements are texts built inside this module from its own table and
+// column names (dictionary_tables.h); every value travels as a bound
+// parameter (Database::bind_text). A text that holds more than one
+// statement is refused at preparing, so no text can carry a second one.
+//
+// Threading: no lock is taken here. A cached statement is shared by every
+// caller of its text, so the database is used by one thread at a time; the
+// data provider that owns it serialises its users.
 #pragma once
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,50 +25,88 @@ struct sqlite3_stmt;
 namespace Wexo_ostrel {
 namespace Cim_rule_engine {
 
-namespace Dictionary_tables {
-constexpr const char* items = "ITEMS";
-constexpr const char* classes = "CLASSES";
-// Columns of the symbol table.
-constexpr const char* name = "NAME";
-constexpr const char* key = "Key"; // the symbol identifier
-constexpr const char* category = "CATEGORY";
-constexpr const char* class_id = "CLASS"; // an ID of the class table
-constexpr const char* tags = "TAGS";     // keywords separated by ";"
-// Columns of the class table.
-constexpr const char* id = "ID";
-constexpr const char* class_name = "NAME";
-} // namespace Dictionary_tables
+class Database {
+public:
+  Database() = delete;
+
+  // The owner of one prepared statement: finalized when the last holder
+  // lets go of it.
+  class Statement {
+    struct Private_key {};
+
+  public:
+    // Empty for a null handle.
+    static std::shared_ptr<Statement> create(sqlite3_stmt* handle);
+
+    Statement(Private_key, sqlite3_stmt* handle) : handle_(handle) {}
+    virtual ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* handle() const { return handle_; }
+
+  private:
+    sqlite3_stmt* handle_;
+  };
+
+  // Binds the value, copied by SQLite, to the parameter of that name
+  // (":value"); false for a name the statement does not hold or a failed
+  // bind.
+  static bool bind_text(sqlite3_stmt* statement, const std::string& parameter, const std::string& value);
+};
 
 class Dictionary_database {
-  struct Private_key {};
-
 public:
-  // Empty when the file is missing or is no SQLite database. An empty
-  // file is a database without tables: it opens, and its queries fail.
-  static std::shared_ptr<Dictionary_database> open(const std::string& path);
-
-  Dictionary_database(Private_key, sqlite3* connection);
-  ~Dictionary_database();
+  // Closed; opens the path when one is given.
+  explicit Dictionary_database(const char* path = nullptr);
+  // Drops the statement cache; the connection is the owner's to close.
+  virtual ~Dictionary_database();
   Dictionary_database(const Dictionary_database&) = delete;
   Dictionary_database& operator=(const Dictionary_database&) = delete;
 
-  // The first column of every row, as text (an SQL NULL as an empty
-  // text), with the parameters bound in order as text. A statement that
-  // does not prepare or a failing step throws the SQLite exception of its
-  // result code with SQLite's message.
-  std::vector<std::string> column(const std::string& sql, const std::vector<std::string>& parameters = {}) const;
-  // Every column of the first row, in order; false, and the output
-  // untouched, without a row.
-  bool first_row(const std::string& sql, const std::vector<std::string>& parameters,
-                 std::vector<std::string>& values) const;
+  // Opens the file read-only, never creating it. False, changing nothing,
+  // while a connection is open; false, and closed, when the file cannot be
+  // opened.
+  bool open(const std::string& path);
+  // Finalizes the cached statements, then closes the connection and
+  // returns SQLite's result (0 when none was open).
+  int close();
+  bool is_open() const { return connection_ != nullptr; }
+
+  // With caching, one statement per exact text for the life of the
+  // connection; without, a new statement each call. Empty when the text
+  // does not prepare, or when anything but blanks follows its first
+  // statement.
+  std::shared_ptr<Database::Statement> prepare_statement(const std::string& sql, bool cache);
+
+  // The run operations reset the statement when they finish. A failing
+  // step ends the rows as the end of the result does. A null value reads
+  // as the empty text.
+  //
+  // The column's value of the first row; true also without a row (the
+  // output then unchanged); false for a column index out of range.
+  bool execute_scalar_query(std::string& value, sqlite3_stmt* statement, int column);
+  // The column of every row, appended; false for a column out of range.
+  bool execute_vector_query(std::vector<std::string>& values, sqlite3_stmt* statement, int column);
+  // Every column of every row, appended.
+  bool execute_query(std::vector<std::vector<std::string>>& rows, sqlite3_stmt* statement);
+  // The same over a text prepared without caching; false when it does not
+  // prepare.
+  bool execute_scalar_query(std::string& value, const std::string& sql, int column);
+  bool execute_vector_query(std::vector<std::string>& values, const std::string& sql, int column);
+  bool execute_query(std::vector<std::vector<std::string>>& rows, const std::string& sql);
+
+  // Appends the names of the table's columns, in table order, without
+  // reading a row; false for a table that does not exist.
+  bool get_column_names(std::vector<std::string>& names, const std::string& table);
+
+  // The open connection, for tools that watch its statements; null while
+  // closed.
+  sqlite3* connection() const { return connection_; }
 
 private:
-  sqlite3_stmt* statement_(const std::string& sql) const;
-  [[noreturn]] void fail_(int result_code) const;
-
-  sqlite3* connection_;
-  mutable std::mutex mutex_;
-  mutable std::map<std::string, sqlite3_stmt*> statements_;
+  sqlite3* connection_ = nullptr;
+  std::map<std::string, std::shared_ptr<Database::Statement>> statement_cache_;
 };
 
 } // namespace Cim_rule_engine

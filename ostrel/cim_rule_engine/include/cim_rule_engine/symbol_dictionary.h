@@ -9,8 +9,9 @@
 // could steer the file path is refused.
 #pragma once
 
-#include "cim_rule_engine/dictionary_database.h"
+#include "cim_rule_engine/dictionary_data_provider.h"
 #include "cim_rule_engine/dictionary_search.h"
+#include "cim_rule_engine/rule_symbol.h"
 
 #include "geometry/geometry.h"
 #include "geometry/multi_point.h"
@@ -30,30 +31,6 @@ namespace Cim_rule_engine {
 
 // Attribute name to value, as graphics carry them.
 using Symbol_attributes = std::map<std::string, boost::any>;
-
-// One piece of a symbol as the rule engine builds it.
-class Cim_rule_symbol {
-public:
-  struct Label {
-    std::string id;               // decimal integer as text
-    std::string text_symbol_json; // layered JSON of the label's text symbol
-    std::string expression;       // the label's text expression
-    std::string placement_json;   // JSON of the label's placement properties
-    std::string text;             // the text evaluated from the attributes
-  };
-
-  Cim_rule_symbol(std::string main_symbol, std::vector<Label> labels)
-      : main_symbol_(std::move(main_symbol)), labels_(std::move(labels))
-  {
-  }
-
-  const std::string& main_symbol_str() const { return main_symbol_; }
-  const std::vector<Label>& labels() const { return labels_; }
-
-private:
-  std::string main_symbol_;
-  std::vector<Label> labels_;
-};
 
 // Symbol name to piece, main piece first.
 using Symbol_pieces = std::vector<std::pair<std::string, std::shared_ptr<Cim_rule_symbol>>>;
@@ -122,11 +99,13 @@ public:
   static std::string rule_engine_name(const std::string& dictionary_name);
 
   Symbol_dictionary(Private_key, std::string name, std::string database_path, std::shared_ptr<Rule_engine> engine,
-                    std::shared_ptr<Dictionary_database> database);
+                    std::shared_ptr<Dictionary_data_provider> provider);
 
   const std::string& name() const { return name_; }
   std::string version() const { return engine_->version(); }
   const std::string& dictionary_database_path() const { return database_path_; }
+  // The reader of the dictionary's file, shared with its searches.
+  const std::shared_ptr<Dictionary_data_provider>& data_provider() const { return provider_; }
 
   // Point 513, polyline 25607 or polygon 27656.
   Geometry::Geometry::Geometry_type symbol_attributes_to_geometry_type(const Symbol_attributes& attributes) const
@@ -151,13 +130,14 @@ public:
   }
 
   // One column of the symbol's row (the class's name for Class); false
-  // and an empty value when the symbol has no row or the value is empty.
-  // Failures of the file throw the SQLite exception of their result code.
+  // and an empty value when the symbol has no row, the value is empty or
+  // the file cannot answer.
   bool get_symbol_attribute(const std::string& symbol_name, Database_field field, std::string& value) const;
   // Several columns of the symbol's row in one read, in the order of the
   // fields (Class joins the class's name; a class without a row gives no
   // row at all). False and an empty output without fields, with a field
-  // of no known kind, or when the symbol has no row.
+  // of no known kind, when the symbol has no row or the file cannot
+  // answer.
   bool get_symbol_attributes(const std::string& symbol_name, const std::vector<Database_field>& fields,
                              std::vector<std::string>& values) const;
   // A new search over the dictionary's symbols.
@@ -171,7 +151,7 @@ private:
   std::string name_;
   std::string database_path_;
   std::shared_ptr<Rule_engine> engine_;
-  std::shared_ptr<Dictionary_database> database_;
+  std::shared_ptr<Dictionary_data_provider> provider_;
 };
 
 } // namespace Cim_rule_engine

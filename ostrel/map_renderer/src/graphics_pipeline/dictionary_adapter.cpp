@@ -29,7 +29,7 @@ std::string piece_key(const std::string& name, const rule::Cim_rule_symbol& piec
   std::string key = name;
   for (const auto& label : piece.labels()) {
     key += '\x1f';
-    key += label.id;
+    key += label.label_id;
   }
   return key;
 }
@@ -184,18 +184,18 @@ void Dictionary_adapter::add_label_layers_(cim::Symbol& symbol, const rule::Cim_
   for (const auto& label : piece.labels()) {
     std::int32_t id = 0;
     // A label without a number has no key that keeps it apart from others.
-    if (!parse_label_id(label.id, id))
+    if (!parse_label_id(label.label_id, id))
       continue;
     if (const auto* cached = label_layer_cache_.find(id)) {
       if (*cached)
         symbol.add_layer(*cached);
       continue;
     }
-    const auto text_symbol = cim::import_symbol_from_JSON(label.text_symbol_json);
+    const auto text_symbol = cim::import_symbol_from_JSON(label.symbol_json);
     const auto placement = cim::import_quorin_text_placement_from_JSON(label.placement_json);
     std::shared_ptr<cim::Symbol_layer> layer;
     if (text_symbol && placement)
-      layer = build_label_layer_(label.id, text_symbol, label.expression, placement);
+      layer = build_label_layer_(label.label_id, text_symbol, label.expression, placement);
     if (layer)
       symbol.add_layer(layer);
     label_layer_cache_.insert(id, layer);
@@ -233,7 +233,7 @@ bool Dictionary_adapter::construct_cim_symbol(const Attributes& attributes, cons
       continue;
     auto overrides = std::make_shared<cim::Overrides>();
     for (const auto& label : entry.second->labels())
-      overrides->add(label.id, -1, std::make_unique<cim::Property_val<std::string>>(label.text));
+      overrides->add(label.label_id, -1, std::make_unique<cim::Property_val<std::string>>(label.text));
     CIM_symbol::Symbol_part part;
     part.id = entry.first + "_" + dictionary_->name();
     part.symbol = symbol;

@@ -10,7 +10,6 @@
 
 #include "cim_rasterizer/text_layer.h"
 #include "common/exception.h"
-#include "common/sqlite_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/polygon.h"
 #include "hal/image_argb_32.h"
@@ -78,7 +77,7 @@ TEST(Dictionary_adapter, names_that_could_reach_other_files_are_refused_before_a
   EXPECT_EQ(mr::Dictionary_adapter::create("unserved", folder.path()), nullptr);
 }
 
-TEST(Dictionary_adapter, symbol_attributes_come_from_the_dictionary_and_its_errors_pass_through)
+TEST(Dictionary_adapter, symbol_attributes_of_a_file_that_cannot_answer_are_none)
 {
   using F = Wexo_ostrel::Cim_rule_engine::Symbol_dictionary;
   Dictionary_folder folder({"mil2525c"});
@@ -87,11 +86,14 @@ TEST(Dictionary_adapter, symbol_attributes_come_from_the_dictionary_and_its_erro
   std::vector<std::string> values{"stale"};
   EXPECT_FALSE(adapter->get_symbol_attributes("Armour Friend", {}, values));
   EXPECT_TRUE(values.empty());
-  // The folder's file is an empty database: the read fails loudly instead
-  // of answering that the symbol has no attributes.
-  EXPECT_THROW(adapter->get_symbol_attributes("Armour Friend", {F::Key, F::Class}, values), cm::Sqlite_exception);
-  std::string value;
-  EXPECT_THROW(adapter->get_symbol_attribute("Armour Friend", F::Key, value), cm::Sqlite_exception);
+  // The folder's file is an empty database: the dictionary reports
+  // absence, never an exception.
+  values = {"stale"};
+  EXPECT_FALSE(adapter->get_symbol_attributes("Armour Friend", {F::Key, F::Class}, values));
+  EXPECT_TRUE(values.empty());
+  std::string value = "stale";
+  EXPECT_FALSE(adapter->get_symbol_attribute("Armour Friend", F::Key, value));
+  EXPECT_TRUE(value.empty());
 }
 
 TEST(Dictionary_adapter, compatibility_is_the_lower_case_name_of_a_registered_engine)

@@ -5,12 +5,15 @@
 // areas with 2 (a "Shape" of "arc" makes lines kind 3); points carry none.
 // Control points read back from a geometry are its vertices (a ring closed
 // again), with the same stamp. A symbol id starting with "NONE" has no
-// geometry. Its dictionaries are empty files, and the engine is registered
+// geometry. Its dictionaries hold only a version (a file without one is
+// logged as corrupt when it opens), and the engine is registered
 // again by each test, since other tests register their own under the same
 // names.
 #pragma once
 
-#include <fstream>
+#include <sqlite3.h>
+
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -38,7 +41,13 @@ public:
   // The dictionary file the engine opens, in the folder.
   static void write_dictionary(const std::string& folder, const std::string& name)
   {
-    std::ofstream(folder + "/" + name + ".dat") << "";
+    const std::string path = folder + "/" + name + ".dat";
+    std::remove(path.c_str());
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+      sqlite3_exec(db, "CREATE TABLE DatabaseVersion (Version TEXT); INSERT INTO DatabaseVersion VALUES ('1')",
+                   nullptr, nullptr, nullptr);
+    sqlite3_close(db);
   }
 
   bool open(const std::string&) override { return true; }

@@ -102,8 +102,8 @@ public:
   // A new search over the dictionary's symbols; empty without a dictionary.
   std::shared_ptr<Cim_rule_engine::Dictionary_search> create_search() const;
   // One column of the named symbol's row; false and an empty value
-  // without a dictionary, a row or a value. Failures of the dictionary's
-  // file pass through.
+  // without a dictionary, a row or a value, or when the dictionary's file
+  // cannot answer.
   bool get_symbol_attribute(const std::string& symbol_name, Cim_rule_engine::Symbol_dictionary::Database_field field,
                             std::string& value) const;
   // Several columns of the named symbol's row, in the order of the fields;
