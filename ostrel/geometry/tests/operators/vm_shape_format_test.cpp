@@ -480,8 +480,9 @@ TEST(Vm_shape_format, first_value_of_minus_two_cells_is_kept)
 
 // From 2^51 cells on, a cell read as a coordinate and multiplied out again
 // may round to its neighbour: a blob read and written back gave another
-// blob, and drifted a cell at every rewrite. The writer takes the cell that
-// reads back as the value, so the blob is written as it was read.
+// blob, and drifted a cell at every rewrite. The writer takes a cell that
+// reads back as the value, so the first rewrite settles, on the cell that
+// was read wherever the doubles tell it from its neighbours.
 TEST(Vm_shape_format, blobs_of_cells_near_two_to_the_53_rewrite_unchanged)
 {
   for (const std::int64_t cell : {std::int64_t(4503599627366529), std::int64_t(4503599627366534),
@@ -489,8 +490,16 @@ TEST(Vm_shape_format, blobs_of_cells_near_two_to_the_53_rewrite_unchanged)
                                   -std::int64_t(8992269947913719), (std::int64_t(1) << 51) + 3}) {
     // The blob holds the cell itself; its bytes do not depend on the grid.
     const Bytes blob = write(Point(static_cast<double>(cell), 1), grid(1));
-    for (const double units : {1000.0, 1e9, 0.001})
-      EXPECT_EQ(write(*read(blob, grid(units)), grid(units)), blob) << units << " " << cell;
+    for (const double units : {1000.0, 1e9, 0.001}) {
+      const Bytes once = write(*read(blob, grid(units)), grid(units));
+      EXPECT_EQ(write(*read(once, grid(units)), grid(units)), once) << units << " " << cell;
+      // Where the doubles tell the cell from its neighbours, it is the
+      // cell that was read.
+      const auto at = [units](std::int64_t c) { return static_cast<double>(c) / units; };
+      if (at(cell - 1) != at(cell) && at(cell + 1) != at(cell)) {
+        EXPECT_EQ(once, blob) << units << " " << cell;
+      }
+    }
   }
 }
 
