@@ -575,6 +575,10 @@ bool Xml_reader::has_content() const
 std::string Xml_reader::get_content_as_string() const
 {
   const Parse_frame& frame = stack_.current();
+  // XML has no NUL character: text holding one is refused, since the writer
+  // takes text up to its first NUL and would write another value back.
+  if (std::memchr(frame.content_begin, '\0', static_cast<std::size_t>(frame.content_end - frame.content_begin)))
+    bad_xml();
   std::string out;
   adjust_string_(frame.content_begin, frame.content_end, out);
   return out;

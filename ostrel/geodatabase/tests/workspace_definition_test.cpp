@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -134,6 +137,32 @@ TEST(Workspace_definition, a_document_that_does_not_fit_changes_nothing)
   typens.replace(0, std::string("<DEWorkspace").size(), "<typens:DEWorkspace");
   typens.replace(typens.rfind("</DEWorkspace>"), 14, "</typens:DEWorkspace>");
   EXPECT_EQ("r", read_document<Workspace_definition>(typens).get_realm());
+}
+
+// A realm holding NUL bytes (found by fuzzing the reader) was read whole,
+// written up to its first NUL as an empty element, and read back as no
+// realm: each write gave another document. XML has no NUL, so the reader
+// refuses such text and the definition keeps what it had.
+TEST(Workspace_definition, text_holding_nul_bytes_is_refused)
+{
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/round_trips/workspace_realm_with_nul_bytes.xml",
+                   std::ios::binary);
+  const std::string fuzzed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(fuzzed.find(std::string("<Realm>\0", 8)), std::string::npos);
+  const std::string user_with_nul = std::string(workspace_head) + "<Realm>r</Realm><User>a" + '\0' +
+                                    "b</User></DEWorkspace>";
+  for (const std::string& document : {fuzzed, user_with_nul}) {
+    Workspace_definition workspace = locked_workspace();
+    Xml_reader reader;
+    reader.load(document.data(), static_cast<int>(document.size()));
+    EXPECT_THROW(workspace.read_(reader), Bad_xml_exception);
+    EXPECT_EQ(locked_workspace(), workspace);
+  }
+  // Without the NUL bytes the same document reads, and its rewrites settle.
+  std::string cleaned = fuzzed;
+  cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '\0'), cleaned.end());
+  const std::string first = stored_document(read_document<Workspace_definition>(cleaned));
+  EXPECT_EQ(stored_document(read_document<Workspace_definition>(first)), first);
 }
 
 TEST(Workspace_definition, assignment_takes_the_values_and_keeps_the_base)

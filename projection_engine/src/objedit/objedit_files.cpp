@@ -252,7 +252,11 @@ bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
     std::snprintf(label, sizeof label, "%s: %d", base, first);
     std::memset(elem, 0, PE_DB_FF_DATA_HEADER + PE_DB_REC_DATA_SIZE);
     // A cut record could be accepted with wrong fields: refuse it whole.
-    if (too_long || token_count(rec) > PE_OBJEDIT_TOKEN_MAX || pe_str_tokenize(list, rec.c_str(), ",", 0) < 0) {
+    // That includes a record holding a NUL byte, which the fields would end
+    // at: the save could not write back what follows it, and the file keeps
+    // the line as the user wrote it (the table's .bak).
+    if (too_long || rec.find('\0') != std::string::npos || token_count(rec) > PE_OBJEDIT_TOKEN_MAX ||
+        pe_str_tokenize(list, rec.c_str(), ",", 0) < 0) {
       pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, 103, label, 'd', token_count(rec) - 1);
       t->dropped |= static_cast<uint32_t>(rectype);
       continue;

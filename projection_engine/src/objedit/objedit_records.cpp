@@ -66,18 +66,20 @@ class Record {
     out = pe_atod(field(i));
     return std::isfinite(out);
   }
-  // Names are written between double quotes, which the format cannot
-  // escape: a name token that kept its quotes (text after the closing
-  // quote) loses them here, so that the cut name, written again, reads back.
-  void name(pe_db_ff_data_t *e, int i) const {
+  // Names and texts are written between double quotes, which the format
+  // cannot escape: a token that kept its quotes (text after the closing
+  // quote, or an opening quote never closed) loses them here, so that the
+  // text, written again, reads back.
+  std::string unquoted(int i) const {
     std::string text;
     for (const char *p = field(i); *p; ++p)
       if (*p != '"') text += *p;
-    pe_strncpy(e->name, text.c_str(), PE_NAME_LEN);
+    return text;
   }
+  void name(pe_db_ff_data_t *e, int i) const { pe_strncpy(e->name, unquoted(i).c_str(), PE_NAME_LEN); }
   // A UTF-8 text field into a UTF-16 buffer of size units (terminator
   // included); an absent field is empty.
-  void text(int i, pe_uchar *out, int size) const { pe_str_utf8_to_uni(out, field(i), size); }
+  void text(int i, pe_uchar *out, int size) const { pe_str_utf8_to_uni(out, unquoted(i).c_str(), size); }
   // The code-range types of field i (0 for unknown names and codes <= 0).
   int types(int i) const {
     int t = 0;
@@ -134,15 +136,15 @@ std::string number_text(double v) {
   if (pe_atod(buf) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
   return buf;
 }
-std::string quoted(const char *s) { return std::string("\"") + s + "\""; }
-// A name given through the engine may hold double quotes, which would end
-// the written name early: they are left out, as the reader leaves them out.
-std::string quoted_name(const void *e) {
-  std::string text;
-  for (const char *p = static_cast<const pe_db_ff_data_t *>(e)->name; *p; ++p)
+// A text given through the engine may hold double quotes, which would end
+// the written text early: they are left out, as the reader leaves them out.
+std::string quoted(const char *s) {
+  std::string text = "\"";
+  for (const char *p = s; *p; ++p)
     if (*p != '"') text += *p;
-  return quoted(text.c_str());
+  return text + "\"";
 }
+std::string quoted_name(const void *e) { return quoted(static_cast<const pe_db_ff_data_t *>(e)->name); }
 
 // Prints a record: the keyword unless "noname", the fields separated by ", "
 // or, with "ml", each later field on a continuation line and a blank line
@@ -672,7 +674,11 @@ int pe_db_objedit_load_deprecated(pe_db_ff_data_t *e, int type, const pe_token_l
 }
 void pe_db_objedit_save_deprecated(FILE *f, const void *e, int type, int options) {
   const auto &d = *static_cast<const pe_db_deprecated_t *>(e);
-  put(f, type, options, {code_text(type, d.code, options), pe_status_to_string(d.status)}, true);
+  // The reader takes any status by number too; one without a word is
+  // written as its number, so that it reads back.
+  const char *word = pe_status_to_string(d.status);
+  put(f, type, options, {code_text(type, d.code, options), *word ? std::string(word) : std::to_string(d.status)},
+      true);
 }
 
 int pe_db_objedit_load_synonym(pe_db_ff_data_t *e, int type, const pe_token_list_t *t, const char *label,
@@ -681,17 +687,18 @@ int pe_db_objedit_load_synonym(pe_db_ff_data_t *e, int type, const pe_token_list
   if (!r.count_ok(r.count() >= 3)) return -1;
   auto *d = part<pe_db_synonym_t>(e);
   bool ok = true;
+  const std::string names[] = {r.unquoted(0), r.unquoted(1)};
   for (int i = 0; i < 2; ++i)
-    if (std::strlen(r.field(i)) >= PE_DB_SYN_NAME_LEN) ok = false, r.report_s(133, r.field(i));
-  const char *context = r.count() > 3 ? r.field(3) : "";
-  if (std::strlen(context) >= PE_DB_SYN_CONTEXT_LEN) {
-    r.report_s(133, context);
+    if (names[i].size() >= PE_DB_SYN_NAME_LEN) ok = false, r.report_s(133, r.field(i));
+  const std::string context = r.count() > 3 ? r.unquoted(3) : "";
+  if (context.size() >= PE_DB_SYN_CONTEXT_LEN) {
+    r.report_s(133, r.field(3));
     return -1;
   }
   if (!ok) return -1;
-  pe_strncpy(d->synonym, r.field(0), PE_DB_SYN_NAME_LEN);
-  pe_strncpy(d->name, r.field(1), PE_DB_SYN_NAME_LEN);
-  pe_strncpy(d->context, context, PE_DB_SYN_CONTEXT_LEN);
+  pe_strncpy(d->synonym, names[0].c_str(), PE_DB_SYN_NAME_LEN);
+  pe_strncpy(d->name, names[1].c_str(), PE_DB_SYN_NAME_LEN);
+  pe_strncpy(d->context, context.c_str(), PE_DB_SYN_CONTEXT_LEN);
   d->flag = (r.field(2)[0] == 't' || r.field(2)[0] == 'T') ? 1 : 0;
   return 0;
 }

@@ -256,6 +256,65 @@ TEST_F(PeObjeditFiles, LongQuotedNamesReadBack) {
   }
 }
 
+// Files on which a save once lost records or changed them, found by fuzzing
+// the load and save (tests/data/objedit_round_trips): the save keeps every
+// record the load read, the same on loading again, and a file the load
+// could not read whole stays as the user wrote it, beside the rewrite or in
+// its .bak.
+TEST_F(PeObjeditFiles, SavesKeepEveryRecordTheLoadRead) {
+  const struct {
+    const char *fixture, *file;
+  } cases[] = {
+      // A quoted area path with text after its closing quote.
+      {"inf_quoted_path_with_text_after.txt", "inf.txt"},
+      // A deprecation whose status is a number without a word.
+      {"gcs_dep_status_by_number.txt", "gcs_dep.txt"},
+      // A record holding NUL bytes, which would end its fields early.
+      {"inf_line_with_nul_bytes.txt", "inf.txt"},
+  };
+  // Every element of every table, data records without their file line.
+  auto tables = [](Objedit_db &d) {
+    std::vector<std::string> out;
+    for (pe_db_ff_obj_tbl_t *t = d.tables(); t; t = t->next)
+      for (pe_vector_t *v : {t->data, t->chg, t->dep, t->syn})
+        for (int i = 0; v && i < pe_vector_length(v); ++i) {
+          const char *e = static_cast<const char *>(pe_vector_get_ptr(v, i));
+          const size_t skip = v == t->data ? sizeof(int32_t) : 0;
+          out.push_back(std::to_string(t->type) + ":" +
+                        std::string(e + skip, static_cast<size_t>(pe_vector_elemsize(v)) - skip));
+        }
+    return out;
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Objedit_db d;
+    const std::string original = slurp(fs::path(GAVLIN_TEST_DATA_DIR) / "objedit_round_trips" / c.fixture);
+    ASSERT_FALSE(original.empty());
+    spit(d.dir / c.file, original);
+    d.load();
+    const std::vector<std::string> loaded = tables(d);
+    bool dropped = false;
+    for (pe_db_ff_obj_tbl_t *t = d.tables(); t; t = t->next) dropped |= t->dropped != 0;
+    d.mark_all_changed();
+    ASSERT_EQ(pe_db_objedit_save(&d.db, 0, 0, &d.err), 0);
+    if (dropped) {
+      const fs::path bak = d.dir / (std::string(c.file) + ".bak");
+      EXPECT_EQ(fs::exists(bak) ? slurp(bak) : slurp(d.dir / c.file), original);
+    }
+    d.load();
+    EXPECT_EQ(tables(d), loaded);
+  }
+
+  // The NUL record is refused at loading, not cut.
+  Objedit_db d;
+  const char with_nul[] = "4326, \"GCS_WGS_1984\", 6326, 8901, 9102\n4269, \"GCS_N\0AD\", 6269, 8901, 9102\n";
+  spit(d.dir / "gcs.txt", std::string(with_nul, sizeof with_nul - 1));
+  d.load(PE_TYPE_GEOGCS);
+  EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), (std::vector<std::string>{"4326 GCS_WGS_1984"}));
+  EXPECT_EQ(d.err.number, 103);
+  EXPECT_STREQ(d.err.function, "gcs.txt: 2");
+}
+
 TEST_F(PeObjeditFiles, UnreadableFileIsNeverOverwritten) {
   Objedit_db d;
   // Tests run as root, where no permission makes an existing file fail to

@@ -6,6 +6,8 @@
 
 #include <QVariantList>
 
+#include <cmath>
+
 namespace Gavlin {
 
 namespace {
@@ -36,6 +38,24 @@ QDateTime time_of(const QVariantMap& map, const QString& key)
 }
 
 qint64 millis_of(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
+
+// A replica's server generation counts up from 0. A reply without one reads
+// as 0; so does one whose value is no whole number in that range (a
+// negative one, a fraction, one past 64 bits), which the writer, leaving
+// negative generations out, would otherwise turn into that 0 only on the
+// second round.
+qint64 generation_of(const QVariant& value)
+{
+  if (!value.isValid())
+    return 0;
+  if (value.type() == QVariant::Double) {
+    const double d = value.toDouble();
+    return d >= 0 && d < 9223372036854775808.0 && d == std::floor(d) ? static_cast<qint64>(d) : 0;
+  }
+  bool ok = false;
+  const qint64 generation = value.toLongLong(&ok);
+  return ok && generation >= 0 ? generation : 0;
+}
 
 }  // namespace
 
@@ -81,7 +101,7 @@ void GeodatabaseSyncStatusInfo::fromJson(const QString& json)
   Geodatabase_sync_status_info_impl& d = impl_.write();
   d.geodatabase_name = map.value(QStringLiteral("replicaName")).toString();
   d.replica_id = map.value(QStringLiteral("replicaID")).toString();
-  d.replica_server_generation = map.value(QStringLiteral("replicaServerGen")).toLongLong();
+  d.replica_server_generation = generation_of(map.value(QStringLiteral("replicaServerGen")));
   d.layer_server_generations.clear();
   for (const QVariant& entry : map.value(QStringLiteral("layerServerGens")).toList()) {
     const QVariantMap layer = entry.toMap();

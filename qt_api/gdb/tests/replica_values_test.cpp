@@ -7,6 +7,8 @@
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/json_conversion.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace Gavlin;
@@ -127,6 +129,37 @@ TEST(Replica_values, status_read_from_a_job_reply)
   GeodatabaseSyncStatusInfo copy = info;
   copy.setJobId("x");
   EXPECT_TRUE(info.isEmpty()) << "copies are independent";
+}
+
+// A saved or replied status written back and read again writes the same
+// text: a generation that is no whole number from 0 up reads as a reply
+// without one does (0), instead of turning into that 0 only on the second
+// round. The committed reply was found by fuzzing the reader.
+TEST(Replica_values, status_rewrites_settle)
+{
+  QFile file(QStringLiteral(GDB_TEST_DATA_DIR "/round_trips/sync_status_generation_past_64_bits.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString fuzzed = QString::fromUtf8(file.readAll());
+  const struct {
+    QString json;
+    qint64 generation;
+  } rows[] = {
+      {fuzzed, 0},
+      {R"({"status": "InProgress", "replicaServerGen": -5})", 0},
+      {R"({"replicaServerGen": 2.5})", 0},
+      {R"({"replicaServerGen": 1e30})", 0},
+      {R"({"replicaServerGen": "17"})", 17},
+      {R"({"replicaServerGen": 9007199254740993})", 9007199254740993},
+  };
+  for (const auto& row : rows) {
+    GeodatabaseSyncStatusInfo first;
+    first.fromJson(row.json);
+    EXPECT_EQ(first.replicaServerGen(), row.generation) << row.json.toStdString();
+    const QString written = first.toJson();
+    GeodatabaseSyncStatusInfo second;
+    second.fromJson(written);
+    EXPECT_EQ(second.toJson(), written) << row.json.toStdString();
+  }
 }
 
 TEST(Replica_values, generate_request_fields)

@@ -151,7 +151,8 @@ public:
   bool is_element_name_equals(const char* name) const;
   bool has_content() const;
   // Entities decoded, whitespace kept; an element with children gives their
-  // markup as text.
+  // markup as text. Content holding a NUL byte, which no XML text may hold,
+  // raises Bad_xml_exception.
   std::string get_content_as_string() const;
   std::string get_current_xml() const { return get_content_as_string(); }
   // The content exactly as it stands in the document, entities and markup

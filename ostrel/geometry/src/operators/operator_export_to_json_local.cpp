@@ -74,7 +74,10 @@ void OperatorExportToJSONCursor::export_point_to_json(int flags, const Point& p,
 {
   const bool z = writes_z(flags, p), m = writes_m(flags, p);
   const int digits = digits_of(flags);
-  if (p.is_empty()) {
+  // JSON has no infinity: an infinite x or y would be written as null, which
+  // the reader takes as a point without a place. Written as that empty
+  // point at once, the text reads back to itself.
+  if (p.is_empty() || !std::isfinite(p.get_x()) || !std::isfinite(p.get_y())) {
     w.add_pair_null("x");
     w.add_pair_null("y");
     if (z)
@@ -101,7 +104,10 @@ void OperatorExportToJSONCursor::export_envelope_to_json(int flags, const Envelo
 {
   const bool z = writes_z(flags, e), m = writes_m(flags, e);
   const int digits = digits_of(flags);
-  const bool empty = e.is_empty();
+  // An infinite bound would be written as null, which empties the
+  // envelope on reading: it is written as the empty envelope at once.
+  const bool empty = e.is_empty() || !std::isfinite(e.get_xmin()) || !std::isfinite(e.get_ymin()) ||
+                     !std::isfinite(e.get_xmax()) || !std::isfinite(e.get_ymax());
   auto pair = [&](const char* name, double v) {
     if (empty) {
       w.add_pair_null(name);

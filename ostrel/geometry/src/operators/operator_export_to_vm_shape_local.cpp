@@ -63,9 +63,28 @@ struct Axis {
     t = t >= 0.0 ? t + 0.5 : t - 0.5;
     if (!(t > -max_exact_cells && t < max_exact_cells))
       throw_invalid_argument_exception("coordinate outside the precision grid");
-    return static_cast<std::int64_t>(t);
+    const std::int64_t cell = static_cast<std::int64_t>(t);
+    return cell > -rounding_cells && cell < rounding_cells ? cell : cell_reading_back(v, cell);
   }
   static constexpr double max_exact_cells = 9007199254740992.0;  // 2^53
+  // From 2^51 cells on, the division of the reading and the product above
+  // may together miss a cell by one or two, so a value read from a blob
+  // would be written as a neighbouring cell, and drift a cell at every
+  // rewrite.
+  static constexpr std::int64_t rounding_cells = std::int64_t(1) << 51;
+  // The cell near the rounded one that reads back as v exactly, where there
+  // is one: a value read from a blob is then written as the cell it came
+  // from (or one that reads the same), and rewrites settle.
+  std::int64_t cell_reading_back(double v, std::int64_t cell) const
+  {
+    constexpr std::int64_t max_cell = (std::int64_t(1) << 53) - 1;
+    for (std::int64_t step : {0, -1, 1, -2, 2}) {
+      const std::int64_t c = cell + step;
+      if (c >= -max_cell && c <= max_cell && origin + static_cast<double>(c) / units == v)
+        return c;
+    }
+    return cell;
+  }
   // A z or m value: -1 is reserved for NaN, so a real value there moves to
   // the nearer neighbouring cell, an error of at most one grid step.
   std::int64_t grid_attribute(double v) const
@@ -325,17 +344,23 @@ void write_vm_shape(const Geometry& geometry, int srid,
     }
     Delta_stream values(out);
     const std::int64_t fixed = constant ? axis.grid_attribute(constant_value) : 0;
+    const std::size_t first_at = out.size();
     for (int v : slots) {
-      if (v < 0) {
+      if (v < 0)
         values.put(separator);
-        continue;
-      }
-      if (constant) {
+      else if (constant)
         values.put(fixed);
-        continue;
+      else {
+        const double value = attribute_of(geometry, s, v);
+        values.put(std::isnan(value) ? -1 : axis.grid_attribute(value));
       }
-      const double value = attribute_of(geometry, s, v);
-      values.put(std::isnan(value) ? -1 : axis.grid_attribute(value));
+      // A first value of -2 is encoded as the "no values" byte: it goes in
+      // the two-byte form of the same number, which the reader takes as a
+      // value.
+      if (out.size() == first_at + 1 && out[first_at] == Vm_shape::no_values) {
+        out[first_at] |= 0x80;
+        out.push_back(0x00);
+      }
     }
   };
   if (z)

@@ -405,8 +405,12 @@ private:
           continue;
         walk.next(slot);
       }
-      const double value = running == -1 ? nan : convert(running);
-      values[static_cast<std::size_t>(slot.index)] = value;
+      values[static_cast<std::size_t>(slot.index)] = running == -1 ? nan : convert(running);
+    }
+    // Taken from the values as they stand: a slot that a damaged part table
+    // makes two pairs fall on keeps only the second, and a range holding
+    // the first would say the geometry has a value it does not have.
+    for (const double value : values) {
       if (!VD::is_default_value(semantics, value))
         all_default = false;
       if (!std::isnan(value))

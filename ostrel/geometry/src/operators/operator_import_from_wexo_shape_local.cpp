@@ -9,6 +9,7 @@
 #include "encodings/byte_order_scope.h"
 #include "common/exception.h"
 #include "curves/curve_segment_helper.h"
+#include "geometry/elliptic_arc.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
@@ -354,6 +355,32 @@ bool same_point(const Point_2D& a, const Point_2D& b)
   return same_coordinate(a.x, b.x) && same_coordinate(a.y, b.y);
 }
 
+// One stored arc between the vertices a and b. Stored parameters that
+// disagree with the ends (a center off their bisector, angles or turn flags
+// that do not fit them) give an arc whose own parameters, as the writer
+// stores them, read as another arc, and every rewrite would change it
+// again. So an arc whose written form differs from the stored one is read
+// once more from that form: the record settles on the first reading.
+bool read_arc(Elliptic_arc& arc, std::int32_t type, const Point_2D& a, const Point_2D& b, const Byte_buffer& stored,
+              int at, int size)
+{
+  const auto construct = [&](const Byte_buffer& data, int offset) {
+    return type == Wexo_shape::circular_arc
+               ? Curve_segment_helper::construct_circular_arc_from_shape_data(arc, a, b, data, offset)
+               : Curve_segment_helper::construct_elliptic_arc_from_shape_data(arc, a, b, data, offset);
+  };
+  if (!construct(stored, at))
+    return false;
+  if (Curve_segment_helper::export_to_shape_data_size(arc) != size)
+    return true;
+  Byte_buffer written(size);
+  written.set_byte_order(stored.is_native_byte_order());
+  Curve_segment_helper::export_to_shape_data(arc, written, 0);
+  if (std::equal(written.data(), written.data() + size, stored.data() + at))
+    return true;
+  return construct(written, 0);
+}
+
 // The record's curve section, read after the point sections: the segments
 // to install, by vertex. Curve starts outside the record's points, or on a
 // point that is not a vertex with a following vertex, are corrupt.
@@ -476,11 +503,7 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
         segment = std::move(bezier);
       } else {
         auto arc = std::make_unique<Elliptic_arc>();
-        built = type == Wexo_shape::circular_arc
-                    ? Curve_segment_helper::construct_circular_arc_from_shape_data(*arc, a, b, in.buffer(),
-                                                                                   static_cast<int>(data_at))
-                    : Curve_segment_helper::construct_elliptic_arc_from_shape_data(*arc, a, b, in.buffer(),
-                                                                                   static_cast<int>(data_at));
+        built = read_arc(*arc, type, a, b, in.buffer(), static_cast<int>(data_at), size);
         segment = std::move(arc);
       }
       // Curve data that builds no valid segment leaves a straight line.

@@ -10,6 +10,7 @@
 #include "model/multi_vertex_geometry_impl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -74,6 +75,15 @@ void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts, const std:
   for (std::size_t r = 0; r < starts.size(); ++r) {
     const int start = starts[r];
     const int end = r + 1 < starts.size() ? starts[r + 1] : v.size();
+    // An infinite coordinate gives a ring no orientation: the exact test
+    // cannot take it, and the quick one decides by the order the vertices
+    // come in, so the ring written back would read as another one. Such a
+    // ring is refused on every reading alike.
+    for (int i = start; i < end; ++i) {
+      const Point_2D& p = v.xy[static_cast<std::size_t>(i)];
+      if (std::isinf(p.x) || std::isinf(p.y))
+        throw_invalid_argument_exception("infinite coordinate in a polygon ring");
+    }
     // The writers' test, so that a ring read back keeps the role it was
     // written with.
     const bool clockwise = Internal_utils::is_clockwise_ring(

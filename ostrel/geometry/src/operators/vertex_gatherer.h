@@ -161,7 +161,8 @@ std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer&
                                             bool has_z, bool has_m);
 // Reverses, in the gathered arrays, every exterior ring that is not
 // clockwise and every hole that is, each keeping its first vertex, so that
-// the polygon made from them stores rings as the engine expects.
+// the polygon made from them stores rings as the engine expects. A ring with
+// an infinite x or y is refused (Invalid_argument_exception).
 void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts, const std::vector<bool>& exterior);
 // The simplicity mark of an imported polygon: simple at tolerance 0 unless
 // the import flags leave it unknown.

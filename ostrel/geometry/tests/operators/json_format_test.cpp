@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,6 +106,11 @@ TEST(JSON_format, writer_texts)
   mp.add(4, 5, 6);
   Envelope env(0, 1, 2, 3);
   Envelope empty_env;
+  // JSON has no infinity: such a coordinate would be written as null, and
+  // the reader takes a point or an envelope missing one as empty.
+  const double inf = std::numeric_limits<double>::infinity();
+  Point infinite_y(10, inf, 30);
+  Envelope infinite_xmax(0, 0, inf, 1);
 
   struct Case {
     const G* g;
@@ -126,6 +132,8 @@ TEST(JSON_format, writer_texts)
       {&mp, 2, nullptr, R"({"points":[[1,2],[4,5]]})"},
       {&env, 0, nullptr, R"({"xmin":0,"ymin":1,"xmax":2,"ymax":3})"},
       {&empty_env, 0, nullptr, R"({"xmin":null,"ymin":null,"xmax":null,"ymax":null})"},
+      {&infinite_y, 0, nullptr, R"({"x":null,"y":null,"z":null})"},
+      {&infinite_xmax, 0, nullptr, R"({"xmin":null,"ymin":null,"xmax":null,"ymax":null})"},
       {nullptr, 0, sr.get(), R"({"spatialReference":{"wkid":4326}})"},
   };
   for (const Case& c : cases)

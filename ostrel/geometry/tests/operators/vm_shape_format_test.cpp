@@ -451,6 +451,58 @@ TEST(Vm_shape_format, nan_values_survive_rewrites)
   }
 }
 
+// A section's first value of -2 cells encodes as the byte that says "no
+// values": written so, z or m read back as NaN and the values were lost.
+TEST(Vm_shape_format, first_value_of_minus_two_cells_is_kept)
+{
+  Polyline m_line = two_paths();
+  m_line.add_attribute(VD::enum_m);
+  for (int i = 0; i < m_line.get_point_count(); ++i)
+    m_line.set_attribute(VD::enum_m, i, 0, i == 0 ? -2.0 : 8.0);
+  Point z_point(1, 2, -2.0);
+  Point m_point(1, 2);
+  m_point.set_m(-2.0);
+  const struct {
+    const Geometry* g;
+    VD::Semantics semantics;
+  } cases[] = {{&m_line, VD::enum_m}, {&z_point, VD::enum_z}, {&m_point, VD::enum_m}};
+  for (const auto& c : cases) {
+    const Bytes blob = write(*c.g, grid(1));
+    auto back = read(blob, grid(1));
+    const double first = back->get_geometry_type() == Geometry::enum_point
+                             ? static_cast<const Point&>(*back).get_attribute_as_dbl(c.semantics, 0)
+                             : static_cast<const Multi_vertex_geometry&>(*back).get_attribute_as_dbl(c.semantics, 0, 0);
+    EXPECT_EQ(first, -2.0) << c.g->get_geometry_type();
+    EXPECT_TRUE(back->equals(*c.g)) << c.g->get_geometry_type();
+    EXPECT_EQ(write(*back, grid(1)), blob) << c.g->get_geometry_type();
+  }
+}
+
+// From 2^51 cells on, a cell read as a coordinate and multiplied out again
+// may round to its neighbour: a blob read and written back gave another
+// blob, and drifted a cell at every rewrite. The writer takes a cell that
+// reads back as the value, so the first rewrite settles, on the cell that
+// was read wherever the doubles tell it from its neighbours.
+TEST(Vm_shape_format, blobs_of_cells_near_two_to_the_53_rewrite_unchanged)
+{
+  for (const std::int64_t cell : {std::int64_t(4503599627366529), std::int64_t(4503599627366534),
+                                  std::int64_t(4503599627366556), std::int64_t(8992269947913719),
+                                  -std::int64_t(8992269947913719), (std::int64_t(1) << 51) + 3}) {
+    // The blob holds the cell itself; its bytes do not depend on the grid.
+    const Bytes blob = write(Point(static_cast<double>(cell), 1), grid(1));
+    for (const double units : {1000.0, 1e9, 0.001}) {
+      const Bytes once = write(*read(blob, grid(units)), grid(units));
+      EXPECT_EQ(write(*read(once, grid(units)), grid(units)), once) << units << " " << cell;
+      // Where the doubles tell the cell from its neighbours, it is the
+      // cell that was read.
+      const auto at = [units](std::int64_t c) { return static_cast<double>(c) / units; };
+      if (at(cell - 1) != at(cell) && at(cell + 1) != at(cell)) {
+        EXPECT_EQ(once, blob) << units << " " << cell;
+      }
+    }
+  }
+}
+
 // Blobs the reader refuses: each with the corruption message.
 TEST(Vm_shape_format, corrupt_blobs_refused)
 {

@@ -12,6 +12,7 @@
 #include "encodings/wkt_parser.h"
 
 #include "format_fixtures.h"
+#include "../thrown_message.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,15 @@ TEST(WKT_format, grammar_faults_are_invalid_arguments)
   };
   for (const char* text : faults)
     EXPECT_THROW(read(text), Common::Invalid_argument_exception) << text;
+
+  // A ring with an infinite coordinate has no orientation to give it its
+  // role: refused, however the infinity is spelt. Points and lines keep
+  // theirs.
+  for (const char* text : {"POLYGON ((0 0, 0 inf, 1 1, 0 0))",
+                           "POLYGON ((0 0, 0 1, 1 1, 0 0), (0.2 0.2, 1e400 0.5, 0.5 0.5, 0.2 0.2))",
+                           "MULTIPOLYGON (((0 0, 0 1, -INF 1, 0 0)))"})
+    EXPECT_EQ(thrown_message([&] { read(text); }), "infinite coordinate in a polygon ring") << text;
+  EXPECT_EQ(read("LINESTRING (0 0, 1 inf)")->get_geometry_type(), G::enum_polyline);
 }
 
 TEST(WKT_format, parser_tokens)
