@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -341,6 +342,21 @@ TEST(Network_index_files, schemas_that_do_not_fit_their_files_are_corrupt)
   add(
       "record bytes beyond the records", [](Index_files& f) { f.max_adjacency_record_bytes = 41; },
       0, "Network_index::read_schema_file_");
+  // Counts the sections cannot hold: a view would size its flags by them
+  // and take ids past every record.
+  add(
+      "edges beyond their records",
+      [](Index_files& f) { f.max_edge_eid = std::numeric_limits<std::int32_t>::max(); }, 0,
+      "Network_index::read_schema_file_");
+  add(
+      "junctions beyond their records", [](Index_files& f) { f.max_junction_eid = 5; }, 0,
+      "Network_index::read_schema_file_");
+  add(
+      "turns beyond their handles", [](Index_files& f) { f.max_turn_eid = 2; }, 0,
+      "Network_index::read_schema_file_");
+  add(
+      "negative edge count", [](Index_files& f) { f.max_edge_eid = -1; }, 0,
+      "Network_index::read_schema_file_");
   add(
       "old table of sixteen",
       [](Index_files& f) {
