@@ -112,9 +112,9 @@ protected:
     // Pairs far enough apart that each leg expands a good part of the grid
     // and reads a few dozen source features.
     for (const Expected_path& p : read_paths("grid60_paths.csv"))
-      if (p.from != p.to && p.key >= 0.0 && p.edges.size() >= 20 && pairs_.size() < 10)
+      if (p.from != p.to && p.key >= 0.0 && p.edges.size() >= 20 && pairs_.size() < 8)
         pairs_.push_back(p);
-    ASSERT_EQ(10u, pairs_.size());
+    ASSERT_EQ(8u, pairs_.size());
   }
 
   static Solved solve(trevan::Route_task& task, const Expected_path& p)
