@@ -45,9 +45,11 @@ const char* const data_suffixes[5] = {"_adjacencies", "_weight_values", "_histor
 constexpr int section_file[section_count] = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 4, 4, 4};
 
 // Whether the sections hold what the element counts say they hold: the
-// weight records of every element, and of the sections kept per element
-// (present only when the network has their data) one entry per element.
-// Computed in 64 bits, as a lying count may be near the largest int32.
+// weight records of every element, and of the int32 sections kept per
+// element (present only when the network has their data) one entry per
+// element. The traffic sections are left to their reader: the older table
+// gives them one rounded length together. Computed in 64 bits, as a lying
+// count may be near the largest int32.
 bool counts_fit_sections(const Schema& schema, const Section_lengths& lengths)
 {
   const std::int64_t junctions = schema.max_junction_eid;
@@ -63,8 +65,7 @@ bool counts_fit_sections(const Schema& schema, const Section_lengths& lengths)
   };
   return holds(2, junctions * schema.junction_record_bytes) &&
          holds(3, edges * schema.edge_record_bytes) && holds(4, turns * schema.turn_record_bytes) &&
-         holds_if_present(1, (junctions + 1) * 4) && holds_if_present(6, (edges + 7) / 8 * 4) &&
-         holds_if_present(7, edges * 2) && holds_if_present(9, edges * 4) &&
+         holds_if_present(1, (junctions + 1) * 4) && holds_if_present(9, edges * 4) &&
          holds_if_present(10, junctions * 4) && holds_if_present(13, turns * 4);
 }
 

@@ -96,7 +96,9 @@ TEST(Network_index_files, the_older_table_splits_and_moves_sections)
   files.version = 0;
   files.section_count_field = 15;
   files.max_edge_eid = 20; // 3 blocks of 8 edges: section 6 of 12 bytes
-  files.elements = {40, 6, 8, 8, 0, 32, 3, 4, 48, 4, 4, 4, 4, 2, 2, 2};
+  // The weight records and chain offsets of the twenty edges, in whole
+  // units of 8 bytes as the older table keeps them.
+  files.elements = {40, 6, 8, 24, 0, 32, 3, 4, 48, 20, 4, 4, 4, 2, 2, 2};
   // Lengths stored unrounded read as multiples of 8.
   files.length_adjustment[0] = -3;
   write_files(dir.base(), files);
