@@ -5,6 +5,8 @@
 // takes each step, route totals along a straight street, and the settings
 // it refuses.
 #include "grid_oracle_paths.h"
+#include "matrix.h"
+#include "od_search.h"
 #include "route_network_fixture.h"
 #include "shortest_path_search.h"
 #include "traversal_result.h"
@@ -974,6 +976,37 @@ TEST_F(Hierarchy_cut_test, a_pair_joined_only_by_minor_roads_is_found)
   EXPECT_FALSE(unreachable.search(located_stop(junctions, junction(3, 1), 0.0),
                                   located_stop(junctions, junction(40, 58), 0.0), hierarchical,
                                   true));
+}
+
+// The same under the cost matrix: every pair across the cut gets a cost,
+// none below the exact one, and the pairs the hierarchy joined keep its
+// answer.
+TEST_F(Hierarchy_cut_test, matrix_pairs_joined_only_by_minor_roads_are_found)
+{
+  const View view(grid_, 3, nullptr, nullptr, &cut_);
+  const trevan::Route_cancel cancel;
+  std::vector<trevan::Stop> west, east;
+  for (std::int64_t r : {3, 20, 44})
+    west.push_back(located_stop(junctions, junction(r, 1), 0.0));
+  for (std::int64_t r : {5, 33, 58})
+    east.push_back(located_stop(junctions, junction(r, 57), 0.0));
+  Wexo_ostrel::Trevan::Details::OD_search::Search_settings exact;
+  exact.cost_attribute_index = settings_.cost_attribute_indices.front();
+  exact.time_factor = 60.0;
+  auto hierarchical = exact;
+  hierarchical.use_hierarchy = true;
+  using Matrix = Wexo_ostrel::Trevan::Details::Dense_matrix<double>;
+  Matrix least(3, 3, DBL_MAX), found(3, 3, DBL_MAX);
+  Wexo_ostrel::Trevan::Details::OD_search search(view, cancel);
+  search.populate_matrix(west, east, exact, {}, least);
+  search.populate_matrix(west, east, hierarchical, {}, found);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      SCOPED_TRACE(std::to_string(i) + ", " + std::to_string(j));
+      ASSERT_LT(least.get_value(i, j), DBL_MAX);
+      EXPECT_LT(found.get_value(i, j), DBL_MAX);
+      EXPECT_GE(found.get_value(i, j), least.get_value(i, j) * (1 - 1e-9));
+    }
 }
 
 } // namespace
