@@ -44,6 +44,31 @@ const char* const data_suffixes[5] = {"_adjacencies", "_weight_values", "_histor
 // The data file (index into data_suffixes) of each section.
 constexpr int section_file[section_count] = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 4, 4, 4};
 
+// Whether the sections hold what the element counts say they hold: the
+// weight records of every element, and of the int32 sections kept per
+// element (present only when the network has their data) one entry per
+// element. The traffic sections are left to their reader: the older table
+// gives them one rounded length together. Computed in 64 bits, as a lying
+// count may be near the largest int32.
+bool counts_fit_sections(const Schema& schema, const Section_lengths& lengths)
+{
+  const std::int64_t junctions = schema.max_junction_eid;
+  const std::int64_t edges = schema.max_edge_eid;
+  const std::int64_t turns = schema.max_turn_eid;
+  if (junctions < 0 || edges < 0 || turns < 0)
+    return false;
+  const auto holds = [&](std::size_t section, std::int64_t bytes) {
+    return lengths[section] >= bytes;
+  };
+  const auto holds_if_present = [&](std::size_t section, std::int64_t bytes) {
+    return lengths[section] == 0 || lengths[section] >= bytes;
+  };
+  return holds(2, junctions * schema.junction_record_bytes) &&
+         holds(3, edges * schema.edge_record_bytes) && holds(4, turns * schema.turn_record_bytes) &&
+         holds_if_present(1, (junctions + 1) * 4) && holds_if_present(9, edges * 4) &&
+         holds_if_present(10, junctions * 4) && holds_if_present(13, turns * 4);
+}
+
 // Calls f(section number, section) for the sixteen sections in order.
 template <typename Sections, typename F>
 void for_each_section(Sections& s, F f)
@@ -285,6 +310,10 @@ void Network_index::open(const std::string& base_path, Schema& schema, File_sect
   // Sizes that reserve memory per query must fit the records they bound.
   if (schema.max_valence > lengths[0] ||
       (schema.version >= 2 && schema.max_adjacency_record_bytes > lengths[0]))
+    corrupt("Network_index::read_schema_file_");
+  // The element counts size every view's flags and bound every id a query
+  // takes: counts the sections cannot hold would read past them.
+  if (!counts_fit_sections(schema, lengths))
     corrupt("Network_index::read_schema_file_");
   open_file_sections_(base_path, schema, lengths, sections);
 }

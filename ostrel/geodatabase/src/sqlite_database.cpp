@@ -16,6 +16,8 @@
 
 #include <chrono>
 #include <locale>
+#include <mutex>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -303,13 +305,13 @@ sqlite3_stmt* Sqlite_database::Statement_store::take(const std::string& sql,
   return statement;
 }
 
-void Sqlite_database::Statement_store::drop_oldest()
+sqlite3_stmt* Sqlite_database::Statement_store::drop_oldest()
 {
   const Idle_statement oldest = idle.back();
-  sqlite3_finalize(oldest.statement);
   bytes -= oldest.bytes;
   idle.pop_back();
   by_text.erase(*oldest.sql);
+  return oldest.statement;
 }
 
 void Sqlite_database::Statement_store::clear()
@@ -328,8 +330,11 @@ sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql, bool t
   std::size_t kept_bytes = 0;
   // Taken out while in use: a second command of the same text compiles its
   // own, so no two cursors ever share one.
-  sqlite3_stmt* statement =
-      (table_statement ? table_statements_ : other_statements_).take(sql, kept_bytes);
+  sqlite3_stmt* statement = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(stores_mutex_);
+    statement = (table_statement ? table_statements_ : other_statements_).take(sql, kept_bytes);
+  }
   if (statement == nullptr)
     statement = prepare(sql);
   if (bytes != nullptr)
@@ -350,7 +355,6 @@ void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* sta
     sqlite3_finalize(statement);
     return;
   }
-  Statement_store& store = table_statement ? table_statements_ : other_statements_;
   if (bytes == 0)
     bytes = static_cast<std::size_t>(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0)) +
             2 * sql.size();
@@ -363,23 +367,33 @@ void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* sta
     sqlite3_finalize(statement);
     return;
   }
-  const auto entry = store.by_text.try_emplace(sql);
-  if (!entry.second) {
-    // Another command of the text returned its statement first.
-    sqlite3_finalize(statement);
-    return;
+  // What the store lets go is finalized after the store's lock is given
+  // back: SQLite takes the connection's own mutex there, which a thread
+  // stepping a cursor holds while it may be waiting for the store.
+  std::vector<sqlite3_stmt*> dropped;
+  {
+    const std::lock_guard<std::mutex> lock(stores_mutex_);
+    Statement_store& store = table_statement ? table_statements_ : other_statements_;
+    const auto entry = store.by_text.try_emplace(sql);
+    if (!entry.second) {
+      // Another command of the text returned its statement first.
+      dropped.push_back(statement);
+    } else {
+      if (table_statement) {
+        while (store.bytes + bytes > table_statement_budget)
+          dropped.push_back(store.drop_oldest());
+      } else if (store.idle.size() >= statement_count_limit) {
+        // Queries carry the caller's where clause in their text, so one-off
+        // texts come and go; the texts in steady use stay.
+        dropped.push_back(store.drop_oldest());
+      }
+      store.idle.push_front({&entry.first->first, statement, bytes});
+      entry.first->second = store.idle.begin();
+      store.bytes += bytes;
+    }
   }
-  if (table_statement) {
-    while (store.bytes + bytes > table_statement_budget)
-      store.drop_oldest();
-  } else if (store.idle.size() >= statement_count_limit) {
-    // Queries carry the caller's where clause in their text, so one-off
-    // texts come and go; the texts in steady use stay.
-    store.drop_oldest();
-  }
-  store.idle.push_front({&entry.first->first, statement, bytes});
-  entry.first->second = store.idle.begin();
-  store.bytes += bytes;
+  for (sqlite3_stmt* gone : dropped)
+    sqlite3_finalize(gone);
 }
 
 namespace {
@@ -422,9 +436,15 @@ bool Sqlite_database::is_virtual_table(const std::string& name)
 std::unique_ptr<Sqlite_selection> Sqlite_database::checkout_selection()
 {
   check_lock_();
-  while (!selection_pool_.empty()) {
-    std::unique_ptr<Sqlite_selection> selection = std::move(selection_pool_.back());
-    selection_pool_.pop_back();
+  for (;;) {
+    std::unique_ptr<Sqlite_selection> selection;
+    {
+      const std::lock_guard<std::mutex> lock(stores_mutex_);
+      if (selection_pool_.empty())
+        break;
+      selection = std::move(selection_pool_.back());
+      selection_pool_.pop_back();
+    }
     // Its table is gone when the transaction that created it rolled back.
     const std::string probe = "select 1 from temp." + quote_name(selection->name());
     if (sqlite3_exec(db_, probe.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
@@ -441,6 +461,7 @@ void Sqlite_database::return_selection(std::unique_ptr<Sqlite_selection>& select
     return;
   check_lock_();
   selection->unbind();
+  const std::lock_guard<std::mutex> lock(stores_mutex_);
   selection_pool_.push_back(std::move(selection));
 }
 

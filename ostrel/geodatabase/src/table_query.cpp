@@ -12,6 +12,8 @@
 
 #include "geometry/envelope.h"
 
+#include <utility>
+
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
@@ -106,7 +108,9 @@ Cursor Table::prepare_query_(const Query_filter& filter, std::unique_ptr<Databas
 {
   const std::string geometry = definition_.get_field_name(Value_type::geometry);
   const std::string oid = definition_.get_field_name(Value_type::OID);
-  for (const Field_definition& field : definition_.get_fields_()) {
+  // Read through the const overload: the other drops the definition's
+  // name index, and queries of one table may run on several threads.
+  for (const Field_definition& field : std::as_const(definition_).get_fields_()) {
     if (field.get_type() == Value_type::geometry && item_names_equal(field.get_name(), geometry)) {
       command->set_spatial_ref(field.get_spatial_ref());
       command->set_geometry_storage(field.get_geometry_storage());

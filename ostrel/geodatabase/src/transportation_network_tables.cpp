@@ -180,6 +180,7 @@ std::shared_ptr<Table> Transportation_network::get_table_for_source(int source_i
 {
   constexpr const char* operation = "Transportation_network::get_table_for_source";
   check_source_index_(source_index, operation);
+  const std::lock_guard<std::mutex> lock(tables_mutex_);
   std::shared_ptr<Table>& table = source_tables_[static_cast<std::size_t>(source_index)];
   if (!table)
     table =
@@ -192,6 +193,7 @@ long long Transportation_network::get_table_id_for_source(int source_index)
 {
   constexpr const char* operation = "Transportation_network::get_table_id_for_source";
   check_source_index_(source_index, operation);
+  const std::lock_guard<std::mutex> lock(tables_mutex_);
   long long& id = source_table_ids_[static_cast<std::size_t>(source_index)];
   if (id >= 0)
     return id;

@@ -41,7 +41,7 @@ Transportation_network_view::Transportation_network_view(
   m_index = std::make_unique<Memory_mapped_network_index::Network_index>(
       schema, m_network->get_index_sections_());
   m_junction_count = schema.max_junction_eid;
-  m_edge_count = 2 * schema.max_edge_eid;
+  m_edge_count = 2 * static_cast<std::int64_t>(schema.max_edge_eid);
   m_turn_count = schema.max_turn_eid;
 
   const Transportation_network_definition& definition = m_network->get_definition();

@@ -201,6 +201,14 @@ bool Transportation_network_view::is_adjacent_junction_traversable_(std::int64_t
   return !flagged_(m_junction_flags, junction_eid, has_barrier);
 }
 
+bool Transportation_network_view::is_turn_prohibited_(std::int64_t turn_eid) const
+{
+  for (const std::int32_t c : m_turn_view_prohibitions)
+    if (is_turn_restricted_(turn_eid, c))
+      return true;
+  return false;
+}
+
 void Transportation_network_view::query_traversable_adjacencies(
     std::int64_t junction_eid, std::int64_t from_edge_eid, std::int64_t turn_start_edge_eid,
     bool forward, std::int32_t max_hierarchy_value, std::vector<Adjacency>& out) const
@@ -231,8 +239,13 @@ void Transportation_network_view::query_traversable_adjacencies(
   const bool soft_turns = !m_turn_soft_restrictions.empty();
   const bool edge_prohibitions = !m_edge_view_prohibitions.empty();
   const bool junction_prohibitions = !m_junction_view_prohibitions.empty();
+  const bool turn_prohibitions = !m_turn_view_prohibitions.empty();
   for (std::int32_t k = 0; k < count; ++k) {
     const auto& adjacency = first[k];
+    // A turn prohibited by a restriction its records do not carry: the
+    // index took the turn, the view refuses the continuation itself.
+    if (turn_prohibitions && adjacency.turn_eid > 0 && is_turn_prohibited_(adjacency.turn_eid))
+      continue;
     const std::int64_t e = 2 * static_cast<std::int64_t>(adjacency.adjacent_edge_eid) - 1 +
                            (adjacency.is_along ? 0 : 1);
     const Traversable_edge_range range =

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -95,7 +96,9 @@ TEST(Network_index_files, the_older_table_splits_and_moves_sections)
   files.version = 0;
   files.section_count_field = 15;
   files.max_edge_eid = 20; // 3 blocks of 8 edges: section 6 of 12 bytes
-  files.elements = {40, 6, 8, 8, 0, 32, 3, 4, 48, 4, 4, 4, 4, 2, 2, 2};
+  // The weight records and chain offsets of the twenty edges, in whole
+  // units of 8 bytes as the older table keeps them.
+  files.elements = {40, 6, 8, 24, 0, 32, 3, 4, 48, 20, 4, 4, 4, 2, 2, 2};
   // Lengths stored unrounded read as multiples of 8.
   files.length_adjustment[0] = -3;
   write_files(dir.base(), files);
@@ -341,6 +344,21 @@ TEST(Network_index_files, schemas_that_do_not_fit_their_files_are_corrupt)
   add(
       "record bytes beyond the records", [](Index_files& f) { f.max_adjacency_record_bytes = 41; },
       0, "Network_index::read_schema_file_");
+  // Counts the sections cannot hold: a view would size its flags by them
+  // and take ids past every record.
+  add(
+      "edges beyond their records",
+      [](Index_files& f) { f.max_edge_eid = std::numeric_limits<std::int32_t>::max(); }, 0,
+      "Network_index::read_schema_file_");
+  add(
+      "junctions beyond their records", [](Index_files& f) { f.max_junction_eid = 5; }, 0,
+      "Network_index::read_schema_file_");
+  add(
+      "turns beyond their handles", [](Index_files& f) { f.max_turn_eid = 2; }, 0,
+      "Network_index::read_schema_file_");
+  add(
+      "negative edge count", [](Index_files& f) { f.max_edge_eid = -1; }, 0,
+      "Network_index::read_schema_file_");
   add(
       "old table of sixteen",
       [](Index_files& f) {

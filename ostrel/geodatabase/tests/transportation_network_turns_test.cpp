@@ -5,7 +5,8 @@
 // for every junction and edge: the turn a continuation takes, its soft
 // factor, and the turns whose prohibition removes a continuation. Which
 // restrictions are in use and their usage values decide the refusals and
-// factors; a prohibition the turn records do not carry refuses nothing.
+// factors; a prohibition the turn records do not carry (Closed, or
+// AvoidAvenues made prohibiting) refuses its turns as a carried one does.
 #include "transportation_network_town.h"
 
 #include "geodatabase/geodatabase_exception.h"
@@ -187,7 +188,7 @@ TEST_F(View_turns, continuations_take_the_turns_their_start_edge_begins)
       {"all in use", all_restrictions, {}},
       {"none in use: no refusals, every factor 1", {}, {}},
       {"soft Oneway refuses nothing, scales by 1.5", all_restrictions, {usage(oneway, 1.5)}},
-      {"prohibiting AvoidAvenues is not carried by the turns",
+      {"prohibiting AvoidAvenues, which the turn records do not carry",
        all_restrictions,
        {usage(avoid_avenues, -1.0), usage(avoid_north, 1.0)}},
       {"Oneway alone", {oneway}, {}},
@@ -237,7 +238,7 @@ TEST_F(View_turns, continuations_take_the_turns_their_start_edge_begins)
             if (!turn->restricted.at(r))
               continue;
             if (factor[r] < 0)
-              prohibited = prohibited || r == oneway;
+              prohibited = true;
             else
               turn_factor *= factor[r];
           }
@@ -259,12 +260,11 @@ TEST_F(View_turns, continuations_take_the_turns_their_start_edge_begins)
                                << " from " << start;
     }
     // The description's turns are met: most turn, some are refused when
-    // Oneway prohibits.
+    // a restriction in use prohibits.
     EXPECT_GT(turned, 150) << c.label;
-    const bool oneway_prohibits =
-        std::find(c.in_use.begin(), c.in_use.end(), oneway) != c.in_use.end() &&
-        factor[oneway] < 0;
-    EXPECT_EQ(oneway_prohibits, refused > 0) << c.label;
+    const bool prohibits = std::any_of(c.in_use.begin(), c.in_use.end(),
+                                       [&](std::int32_t r) { return factor[r] < 0; });
+    EXPECT_EQ(prohibits, refused > 0) << c.label;
   }
 }
 

@@ -136,6 +136,35 @@ void OD_search::populate_matrix(const std::vector<Stop>& origins,
   }
   queue_.clear();
   clear_expanders_();
+  if (use_hierarchy_)
+    widen_unconnected_cells_(origins, destinations, settings, junctions, matrix);
+}
+
+void OD_search::widen_unconnected_cells_(const std::vector<Stop>& origins,
+                                         const std::vector<Stop>& destinations,
+                                         const Search_settings& settings,
+                                         const std::unordered_set<std::int64_t>& junctions,
+                                         Matrix<double>& matrix)
+{
+  const int rows = matrix.get_row_count();
+  const int columns = matrix.get_column_count();
+  bool unconnected = false;
+  for (int i = 0; i < rows && !unconnected; ++i)
+    for (int j = 0; j < columns && !unconnected; ++j)
+      unconnected = matrix.get_value(i, j) == DBL_MAX;
+  if (!unconnected)
+    return;
+  // The classes the hierarchy dropped may be all that joins a pair: the
+  // pairs it left unconnected take their costs from every class. The
+  // cells it did connect keep the hierarchy's answer.
+  Search_settings every_class = settings;
+  every_class.use_hierarchy = false;
+  Dense_matrix<double> wide(rows, columns, DBL_MAX);
+  populate_matrix(origins, destinations, every_class, junctions, wide);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j)
+      if (matrix.get_value(i, j) == DBL_MAX)
+        matrix.set_value(i, j, wide.get_value(i, j));
 }
 
 void OD_search::initialize_solve_(const Search_settings& settings,

@@ -53,7 +53,9 @@ public:
   OD_search(const View& view, const Route_cancel& cancel);
 
   // Row i is origin i, column j destination j; pairs that nothing
-  // connects keep the matrix's default. junctions: where the origin
+  // connects keep the matrix's default. Under the hierarchy, pairs left at
+  // the largest double (no path) are searched again over every road
+  // class. junctions: where the origin
   // searches may use every road class again (the barrier preparation's
   // lifted junctions). Throws std::runtime_error, the matrix untouched,
   // when its dimensions do not match the stops, and the cancellation
@@ -68,6 +70,11 @@ public:
   std::size_t marker_count() const { return markers_.size(); }
 
 private:
+  void widen_unconnected_cells_(const std::vector<Stop>& origins,
+                                const std::vector<Stop>& destinations,
+                                const Search_settings& settings,
+                                const std::unordered_set<std::int64_t>& junctions,
+                                Matrix<double>& matrix);
   void initialize_solve_(const Search_settings& settings,
                          const std::unordered_set<std::int64_t>& junctions, int destinations);
   void initialize_hierarchy_filter_();

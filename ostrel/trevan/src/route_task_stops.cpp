@@ -7,7 +7,11 @@
 
 #include "geometry/spatial_reference.h"
 
+#include "common/exception.h"
+
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -73,6 +77,31 @@ Reach reach_of_stop(Source_object_lookup& elements, const Stop& stop)
   return soft ? Reach::soft : Reach::yes;
 }
 
+// A stop the caller gave as located carries a network location the view
+// refuses: the view names only its own operation, so the failure is told
+// again with the stop and the part of its location that is wrong.
+[[noreturn]] void refuse_location(const View& view, const Stop& stop, std::size_t index)
+{
+  const Network_location& location = stop.m_network_location;
+  const auto& sources = view.get_network()->get_definition().get_sources();
+  const auto count = static_cast<std::int32_t>(sources.size());
+  std::string what = "stop " + std::to_string(index) + " (\"" + stop.m_name + "\"): ";
+  if (location.source_index < 0 || location.source_index >= count) {
+    what += "network location source index " + std::to_string(location.source_index) +
+            " out of range [0, " + std::to_string(count) + ")";
+  } else if (sources[static_cast<std::size_t>(location.source_index)].element_type ==
+                 Definition::Element_type::edge &&
+             !(location.position >= 0.0 && location.position <= 1.0)) {
+    std::ostringstream position;
+    position << location.position;
+    what += "network location position " + position.str() + " out of range [0, 1]";
+  } else {
+    what += "network location object id " + std::to_string(location.object_id) +
+            " is no feature of source " + std::to_string(location.source_index);
+  }
+  throw Common::Invalid_argument_exception(what, component_network_analysis);
+}
+
 } // namespace
 
 void initialize_stops_(Route_settings& settings, Source_object_lookup& elements,
@@ -112,7 +141,12 @@ void initialize_stops_(Route_settings& settings, Source_object_lookup& elements,
       unlocated.push_back(index);
       continue;
     }
-    const Reach reach = reach_of_stop(elements, stop);
+    Reach reach = Reach::no;
+    try {
+      reach = reach_of_stop(elements, stop);
+    } catch (const Common::Invalid_argument_exception&) {
+      refuse_location(view, stop, i);
+    }
     if (reach == Reach::no)
       unreachable.push_back(index);
     else if (reach == Reach::soft)

@@ -122,7 +122,15 @@ bool Shortest_path_search::search(const Stop& first, const Stop& second,
     expand_search_(element);
     adjust_search_direction_();
   }
-  return meeting_[0] != nullptr || meeting_[1] != nullptr;
+  const bool found = meeting_[0] != nullptr || meeting_[1] != nullptr;
+  if (found || !use_hierarchy_ || (level_[0] >= max_hierarchy_ && level_[1] >= max_hierarchy_))
+    return found;
+  // The classes the hierarchy dropped may be all that joins the stops
+  // (ferries, ramps classed too low, the major roads closed): before the
+  // stops count as unconnected, they are searched again over every class.
+  Search_settings every_class = settings;
+  every_class.use_hierarchy = false;
+  return search(first, second, every_class, time_forward);
 }
 
 bool Shortest_path_search::initialize_search_(const Stop& first, const Stop& second,

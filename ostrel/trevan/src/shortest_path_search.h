@@ -346,7 +346,9 @@ public:
 
   // Time forward: first to second, the start times are departures at
   // first. Otherwise second to first, arriving at first at the start
-  // times. False when a stop has no start record or nothing connects them.
+  // times. False when a stop has no start record or nothing connects them
+  // over any road class: a hierarchical search that runs dry after it
+  // dropped classes searches again over all of them.
   bool search(const Stop& first, const Stop& second, const Search_settings& settings,
               bool time_forward);
 

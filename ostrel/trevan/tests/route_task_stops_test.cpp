@@ -4,6 +4,11 @@
 
 #include "route_task_steps.h"
 
+#include "common/exception.h"
+
+#include <cmath>
+#include <string>
+
 namespace {
 
 using namespace route_test;
@@ -113,6 +118,42 @@ TEST_F(Route_task_stops, nothing_is_located_without_a_usable_impedance)
   run(town, settings, {}, errors, warnings);
   EXPECT_EQ((Conditions{{Solve_code::insufficient_number_of_stops, {}}}), errors);
   EXPECT_EQ(Conditions{}, warnings);
+}
+
+// A stop given as located whose location the network does not have is
+// refused naming the stop and what of its location is wrong, before any
+// search.
+TEST_F(Route_task_stops, a_bad_located_stop_is_named_with_its_field)
+{
+  const auto town = open_town();
+  trevan::Route_task task(town);
+  const struct {
+    std::int32_t source;
+    std::int64_t object_id;
+    double position;
+    const char* message;
+  } cases[] = {
+      {9, 20, 0.5, "stop 1 (\"B\"): network location source index 9 out of range [0, 3)"},
+      {-1, 20, 0.5, "stop 1 (\"B\"): network location source index -1 out of range [0, 3)"},
+      {streets, 20, 1.5, "stop 1 (\"B\"): network location position 1.5"},
+      {streets, 20, std::nan(""), "stop 1 (\"B\"): network location position nan"},
+      {streets, 99999, 0.5,
+       "stop 1 (\"B\"): network location object id 99999 is no feature of source 1"},
+      {junctions, 99999, 0.0,
+       "stop 1 (\"B\"): network location object id 99999 is no feature of source 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Route_settings settings = Route_network_test::town_settings();
+    settings.m_stops[1] = located_stop(c.source, c.object_id, c.position);
+    settings.m_stops[1].m_name = "B";
+    try {
+      task.solve(settings, trevan::Route_cancel());
+      ADD_FAILURE() << "solved";
+    } catch (const Wexo_ostrel::Common::Invalid_argument_exception& e) {
+      EXPECT_EQ(0, std::string(e.message()).rfind(c.message, 0)) << e.message();
+    }
+  }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // takes each step, route totals along a straight street, and the settings
 // it refuses.
 #include "grid_oracle_paths.h"
+#include "matrix.h"
+#include "od_search.h"
 #include "route_network_fixture.h"
 #include "shortest_path_search.h"
 #include "traversal_result.h"
@@ -899,6 +901,112 @@ TEST_F(Shortest_path_turns_test, costs_take_the_turns_and_leave_the_refused_ones
     }
     EXPECT_GT(with_turns, 10);
   }
+}
+
+} // namespace
+
+namespace {
+
+// The 60 x 60 grid with its major streets (class 1, every sixth row) cut
+// where they cross from column 29 to 30: east and west are joined only
+// by minor streets (class 3), while the major avenues and the other
+// avenues (classes 1 and 2) run north and south on either side.
+class Hierarchy_cut_test : public Route_network_test {
+protected:
+  static constexpr std::int64_t size = 60;
+  static std::int64_t junction(std::int64_t r, std::int64_t c) { return r * size + c + 1; }
+
+  void SetUp() override
+  {
+    Route_network_test::SetUp();
+    grid_ = open_grid60();
+    const auto& definition = grid_->get_definition();
+    settings_.cost_attribute_names = {"Minutes"};
+    settings_.cost_attribute_indices = {definition.find_attribute("Minutes")};
+    settings_.time_factors = {60.0};
+    // The directed edges between (r, 29) and (r, 30), both ways, of the
+    // streets of class 1.
+    const View whole(grid_, 3);
+    std::vector<View::Adjacency> adjacencies;
+    for (std::int64_t r = 0; r < size; ++r)
+      for (const auto& [from, to] : {std::pair{junction(r, 29), junction(r, 30)},
+                                     std::pair{junction(r, 30), junction(r, 29)}}) {
+        whole.query_traversable_adjacencies(from, View::null_eid, View::null_eid, true, INT_MAX,
+                                            adjacencies);
+        for (const View::Adjacency& a : adjacencies)
+          if (a.junction_eid == to && a.edge_hierarchy_value == 1)
+            cut_.edge_eids.push_back(a.edge_range.eid);
+      }
+    ASSERT_EQ(2u * 10u, cut_.edge_eids.size());
+  }
+
+  std::shared_ptr<Network> grid_;
+  Search_settings settings_;
+  View::Network_barriers cut_;
+};
+
+// A hierarchical search whose upper classes run dry searches every class
+// before it gives the pair up, and finds no less than the exact cost; a
+// pair that no class joins still has no path.
+TEST_F(Hierarchy_cut_test, a_pair_joined_only_by_minor_roads_is_found)
+{
+  const View view(grid_, 3, nullptr, nullptr, &cut_);
+  Shortest_path_search search(view, {});
+  Search_settings hierarchical = settings_;
+  hierarchical.use_hierarchy = true;
+  for (const auto& [from, to] :
+       std::vector<std::pair<std::int64_t, std::int64_t>>{{junction(3, 1), junction(40, 58)},
+                                                          {junction(57, 55), junction(10, 2)},
+                                                          {junction(30, 0), junction(30, 59)}}) {
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0), located_stop(junctions, to, 0.0),
+                              settings_, true));
+    const double exact = search.best_cost();
+    ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0), located_stop(junctions, to, 0.0),
+                              hierarchical, true));
+    EXPECT_GE(search.best_cost(), exact - 1e-9 * exact);
+  }
+  // Columns 29 and 30 closed whole: no class joins the two halves.
+  View::Network_barriers island = cut_;
+  for (std::int64_t r = 0; r < size; ++r)
+    for (std::int64_t c : {29, 30})
+      island.junction_eids.push_back(junction(r, c));
+  const View cut_off(grid_, 3, nullptr, nullptr, &island);
+  Shortest_path_search unreachable(cut_off, {});
+  EXPECT_FALSE(unreachable.search(located_stop(junctions, junction(3, 1), 0.0),
+                                  located_stop(junctions, junction(40, 58), 0.0), hierarchical,
+                                  true));
+}
+
+// The same under the cost matrix: every pair across the cut gets a cost,
+// none below the exact one, and the pairs the hierarchy joined keep its
+// answer.
+TEST_F(Hierarchy_cut_test, matrix_pairs_joined_only_by_minor_roads_are_found)
+{
+  const View view(grid_, 3, nullptr, nullptr, &cut_);
+  const trevan::Route_cancel cancel;
+  std::vector<trevan::Stop> west, east;
+  for (std::int64_t r : {3, 20, 44})
+    west.push_back(located_stop(junctions, junction(r, 1), 0.0));
+  for (std::int64_t r : {5, 33, 58})
+    east.push_back(located_stop(junctions, junction(r, 57), 0.0));
+  Wexo_ostrel::Trevan::Details::OD_search::Search_settings exact;
+  exact.cost_attribute_index = settings_.cost_attribute_indices.front();
+  exact.time_factor = 60.0;
+  auto hierarchical = exact;
+  hierarchical.use_hierarchy = true;
+  using Matrix = Wexo_ostrel::Trevan::Details::Dense_matrix<double>;
+  Matrix least(3, 3, DBL_MAX), found(3, 3, DBL_MAX);
+  Wexo_ostrel::Trevan::Details::OD_search search(view, cancel);
+  search.populate_matrix(west, east, exact, {}, least);
+  search.populate_matrix(west, east, hierarchical, {}, found);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      SCOPED_TRACE(std::to_string(i) + ", " + std::to_string(j));
+      ASSERT_LT(least.get_value(i, j), DBL_MAX);
+      EXPECT_LT(found.get_value(i, j), DBL_MAX);
+      EXPECT_GE(found.get_value(i, j), least.get_value(i, j) * (1 - 1e-9));
+    }
 }
 
 } // namespace

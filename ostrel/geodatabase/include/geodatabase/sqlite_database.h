@@ -17,6 +17,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -70,7 +71,9 @@ public:
   sqlite3_stmt* prepare(const std::string& sql) const;
 
   // Compiled statements kept by their text for queries run again and
-  // again: a returned statement is reset and unbound, and checked out
+  // again (checkout and return may be called from several threads at once
+  // on a connection with SQLite's mutex): a returned statement is reset and
+  // unbound, and checked out
   // again (or prepared anew) by the next command of that text. Close
   // finalizes them. Two stores, each making room by dropping the one
   // returned longest ago: the texts fixed for each table (table_statement)
@@ -179,9 +182,16 @@ private:
     // The statement, taken out of the store, and what it holds; null
     // when it has none.
     sqlite3_stmt* take(const std::string& sql, std::size_t& bytes);
-    void drop_oldest();
+    // Takes the oldest out of the store and hands it over to be finalized.
+    sqlite3_stmt* drop_oldest();
     void clear();
   };
+  // Guards the two stores and the selection pool: a connection with
+  // SQLite's mutex may serve several threads at once (route solves read
+  // one network's source tables from many), and SQLite's mutex guards its
+  // own calls only. Held for the containers alone, never across a call
+  // into SQLite, whose mutex a thread stepping a cursor holds.
+  std::mutex stores_mutex_;
   Statement_store table_statements_;
   Statement_store other_statements_;
   // What begin_unsynced_writes_ found, empty outside.

@@ -11,12 +11,15 @@
 // alive until close_ drops it; the index files stay open until the network
 // itself goes.
 //
-// Threading: the database layer hands each thread a database of its own,
-// and a network with its database serves one thread at a time (the cache,
-// the source tables and their ids are filled lazily without locks). The
-// time conversions and get_raw_historical_travel_seconds_at_time_ read only
-// what the constructor fixed and may be called from any thread; several
-// query views on several threads may read the index files at once.
+// Threading: the database layer hands each thread a database of its own;
+// a network opened on one may still serve route solves on several threads
+// at once, which read its index, open its source tables and query them
+// through that one database. The source tables and their ids are filled
+// lazily under the network's lock, and the database keeps its compiled
+// statements under its own. The time conversions and
+// get_raw_historical_travel_seconds_at_time_ read only what the
+// constructor fixed; several query views on several threads may read the
+// index files at once. Closing and editing stay with one thread.
 #pragma once
 
 #include "geodatabase/catalog_types.h"
@@ -27,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,9 @@ private:
 
   std::shared_ptr<Database> db_;
   Transportation_network_definition definition_;
+  // Guards the two lists below, filled on first use by whichever solve
+  // asks first.
+  mutable std::mutex tables_mutex_;
   std::vector<std::shared_ptr<Table>> source_tables_;
   std::vector<long long> source_table_ids_;
   std::unique_ptr<Memory_mapped_network_index::Schema> schema_;

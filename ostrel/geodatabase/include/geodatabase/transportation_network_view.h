@@ -328,6 +328,9 @@ private:
   double get_edge_soft_restriction_penalty_factor_(std::int64_t eid) const;
   double get_turn_soft_restriction_penalty_factor_(std::int64_t eid) const;
   bool is_adjacent_junction_traversable_(std::int64_t junction_eid) const;
+  // Whether a prohibition in use that the turn records do not carry
+  // restricts the turn.
+  bool is_turn_prohibited_(std::int64_t turn_eid) const;
   Traversable_edge_range
   traversable_edge_range_(const Edge_position& position,
                           const std::vector<std::int32_t>& prohibitions) const;
@@ -370,9 +373,10 @@ private:
   std::shared_ptr<Transportation_network> m_network;
   std::int32_t m_source_count = -1;
   std::unique_ptr<Memory_mapped_network_index::Network_index> m_index;
-  std::int32_t m_junction_count = 0;
-  std::int32_t m_edge_count = 0;
-  std::int32_t m_turn_count = 0;
+  // In 64 bits: an edge count is twice the index's largest edge id.
+  std::int64_t m_junction_count = 0;
+  std::int64_t m_edge_count = 0;
+  std::int64_t m_turn_count = 0;
   std::array<std::int32_t, 8> m_builtin_weights{};
   std::int32_t m_time_zone_weight = -1;
 
@@ -394,6 +398,8 @@ private:
   std::vector<std::int32_t> m_edge_view_prohibitions;
   std::vector<std::int32_t> m_turn_soft_restrictions;
   std::vector<std::int32_t> m_turn_prohibitions;
+  // Refused by the view in its continuations, as their records do not
+  // carry them.
   std::vector<std::int32_t> m_turn_view_prohibitions;
 
   // Junction barriers are flags in m_junction_flags. Disjoint, not touching, ordered by position.
