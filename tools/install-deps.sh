@@ -72,7 +72,9 @@ if [[ "${1:-}" == "--oracles" ]]; then
     # xmllint: the definition document fixtures are checked with it
     libxml2-utils
     # the address town generator's edit distances
-    python3-levenshtein)
+    python3-levenshtein
+    # loads every core while the threaded tests run, to show their waits hold
+    stress-ng)
 fi
 
 missing=()

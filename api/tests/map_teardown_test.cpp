@@ -60,7 +60,7 @@ protected:
     if (!map)
       return nullptr;
     EXPECT_TRUE(wait_ready(map));
-    EXPECT_TRUE(wait_for([this] { return near_colour(frame().pixelColor(256, 256), Qt::red, 8); }, 10000))
+    EXPECT_TRUE(wait_for([this] { return near_colour(frame().pixelColor(256, 256), Qt::red, 8); }))
         << "the square was never drawn";
     return map;
   }
@@ -136,7 +136,7 @@ TEST_F(Quenfel_map_teardown, a_new_map_after_a_reset_draws_its_graphics) {
   map = root->findChild<QmlMap*>();
   ASSERT_NE(map, nullptr);
   ASSERT_TRUE(wait_ready(map));
-  EXPECT_TRUE(wait_for([this] { return near_colour(frame().pixelColor(256, 256), Qt::red, 8); }, 10000))
+  EXPECT_TRUE(wait_for([this] { return near_colour(frame().pixelColor(256, 256), Qt::red, 8); }))
       << "the second map never drew its square";
   EXPECT_TRUE(leaks().empty()) << joined(leaks());
 }

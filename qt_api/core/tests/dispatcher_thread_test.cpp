@@ -1,6 +1,7 @@
 // The dispatcher thread: requests cross to its own thread by queued
 // signals, one network manager serves them all, cancels are dropped.
 #include "local_service.h"
+#include "qt_wait_until.h"
 
 #include "qt_api/dispatcher_thread.h"
 #include "qt_api/identity_manager.h"
@@ -80,8 +81,8 @@ TEST(Dispatcher_thread_concurrency, one_manager_serves_tiles_and_connect_message
   for (int i = 0; i < 5; ++i)
     emit layer.signal_tile_request(tile_of(service.url("/MapServer"), i, 1));
   emit layer.signal_tile_request(tile_of(service.url("/MapServer"), 99, 5));  // a cancel
-  for (int i = 0; i < 1200 && (layer.tiles.size() < 5 || layer.connects.isEmpty()); ++i)
-    QTest::qWait(20);
+  ASSERT_TRUE(gavlin_test::wait_with_events("five tiles and the connect answer",
+                                            [&] { return layer.tiles.size() >= 5 && !layer.connects.isEmpty(); }));
   ASSERT_EQ(layer.tiles.size(), 5);
   ASSERT_EQ(layer.connects.size(), 1);
   EXPECT_EQ(layer.connects[0].status, 4);
@@ -107,8 +108,7 @@ TEST(Dispatcher_thread_concurrency, destroying_it_with_requests_on_the_wire_answ
   wire(layer, *dispatcher);
   for (int i = 0; i < 3; ++i)
     emit layer.signal_tile_request(tile_of(service.url("/MapServer"), i, 1));
-  for (int i = 0; i < 600 && service.log().size() < 3; ++i)
-    QTest::qWait(20);
+  ASSERT_TRUE(gavlin_test::wait_with_events("three requests on the wire", [&] { return service.log().size() >= 3; }));
   dispatcher.reset();
   QTest::qWait(100);
   EXPECT_TRUE(layer.tiles.isEmpty());
@@ -134,8 +134,7 @@ TEST(Dispatcher_thread_concurrency, the_application_decides_about_ssl_errors_bef
   auto dispatcher = std::make_unique<Dispatcher_thread>();
   wire(layer, *dispatcher);
   emit layer.signal_connect_message(Connect_message(1, QUrl(service.url("/MapServer")), nullptr, 1, {}, {}));
-  for (int i = 0; i < 1500 && layer.connects.isEmpty(); ++i)
-    QTest::qWait(20);
+  EXPECT_TRUE(gavlin_test::wait_with_events("the connect answer", [&] { return !layer.connects.isEmpty(); }));
   QObject::disconnect(c);
   ASSERT_EQ(layer.connects.size(), 1);
   EXPECT_EQ(layer.connects[0].status, 4);

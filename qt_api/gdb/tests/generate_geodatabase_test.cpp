@@ -192,7 +192,7 @@ TEST_F(Generate_geodatabase, cancelled_during_the_download)
   GeodatabaseSyncStatusInfo job;
   job.setJobId("J1");
   task->cancelJob(job);
-  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }, 2500)) << "the transfer stops at once";
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; })) << "the transfer stops at once";
   EXPECT_EQ(complete.at(0).at(0).toString(), "");
   ASSERT_FALSE(statuses.isEmpty());
   EXPECT_EQ(statuses_of(statuses).last(), GeodatabaseStatus::Cancelled);
@@ -263,7 +263,7 @@ TEST_F(Generate_geodatabase, polls_are_five_seconds_apart_by_default)
   Gavlin::GeodatabaseSyncTask fresh;
   EXPECT_EQ(fresh.getImpl()->poll_interval_ms, 5000);
   task->generateGeodatabase(parameters(), target(), false);
-  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }, 12000));
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
   EXPECT_GE(timer.elapsed(), 5000);
   EXPECT_LT(timer.elapsed(), 9000);
   EXPECT_EQ(service_.count("/FS/jobs/J1"), 2);

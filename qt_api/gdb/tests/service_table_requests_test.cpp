@@ -4,6 +4,7 @@
 // query in flight), refreshes and explicit service queries, each checked
 // against what the local service received and what the cache file holds.
 #include "service_table_fixture.h"
+#include "wait_until.h"
 
 #include "feature_table_impl.h"
 #include "geodatabase_feature_service_table_impl.h"
@@ -45,14 +46,13 @@ Geodatabase_feature_service_table_impl* impl_of(GeodatabaseFeatureServiceTable& 
       Gavlin::Feature_table_access::impl(table));
 }
 
-// Runs the event loop until the condition holds, at most ten seconds.
-bool settle(const std::function<bool()>& done)
+// Runs the event loop until the condition holds.
+testing::AssertionResult settle(const std::function<bool()>& done)
 {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 10000)
+  return gavlin_test::wait_until("the table's requests to settle", done, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+    gavlin_test::nap();
+  });
 }
 
 // --- Clauses and extents, from the layer description alone.

@@ -110,7 +110,7 @@ TEST_F(Sync_geodatabase_concurrency, closed_while_the_sync_polls)
   task->syncGeodatabase(parameters, geodatabase_.get());
   ASSERT_TRUE(wait_for([&] { return polls() >= 2; }));
   geodatabase_.reset();
-  ASSERT_TRUE(wait_for([&] { return !errors.isEmpty(); }, 3000))
+  ASSERT_TRUE(wait_for([&] { return !errors.isEmpty(); }))
       << "the sync ends instead of polling on";
   const ServiceError error = errors.at(0).at(0).value<ServiceError>();
   EXPECT_EQ(error.code(), -1);
