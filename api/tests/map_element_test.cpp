@@ -336,7 +336,8 @@ TEST_F(Quenfel_map_element, keyboard_handling_follows_the_key_handlers) {
   EXPECT_TRUE(map->keyboardEnabled());
   auto second = QObject::connect(map, &QmlMap::keyReleased, [](QmlKeyEvent*) {});
   QObject::disconnect(first);
-  QTest::qWait(20);
+  // The map asks again in a queued call: once it ran, the answer stands.
+  QCoreApplication::sendPostedEvents(map);
   EXPECT_TRUE(map->keyboardEnabled()) << "a key handler is still connected";
   QObject::disconnect(second);
   EXPECT_TRUE(wait_for([map] { return !map->keyboardEnabled(); }));

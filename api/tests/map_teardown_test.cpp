@@ -112,8 +112,7 @@ TEST_F(Quenfel_map_teardown, a_map_of_graphics_leaves_no_gpu_buffer_behind) {
     }
     }
     // The core map of a reset goes on a later turn of the event loop.
-    QTest::qWait(100);
-    EXPECT_TRUE(leaks().empty()) << joined(leaks());
+    EXPECT_TRUE(wait_for([&] { return leaks().empty(); })) << joined(leaks());
     view.reset();
     EXPECT_TRUE(leaks().empty()) << "at the window's end: " << joined(leaks());
     std::lock_guard<std::mutex> lock(mutex_);

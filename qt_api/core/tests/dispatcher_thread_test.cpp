@@ -88,7 +88,9 @@ TEST(Dispatcher_thread_concurrency, one_manager_serves_tiles_and_connect_message
   EXPECT_EQ(layer.connects[0].status, 4);
   EXPECT_TRUE(layer.answered_on_own_thread);
   EXPECT_EQ(dispatcher->managers_made(), 1);
-  QTest::qWait(100);
+  // A request after the cancel, answered: the cancel went through before it.
+  emit layer.signal_tile_request(tile_of(service.url("/MapServer"), 6, 1));
+  ASSERT_TRUE(gavlin_test::wait_with_events("the tile asked after the cancel", [&] { return layer.tiles.size() >= 6; }));
   EXPECT_EQ(service.count("/MapServer/tile/0/0/99"), 0);
   for (const auto& t : layer.tiles)
     EXPECT_EQ(t.bytes, "img");
@@ -110,7 +112,8 @@ TEST(Dispatcher_thread_concurrency, destroying_it_with_requests_on_the_wire_answ
     emit layer.signal_tile_request(tile_of(service.url("/MapServer"), i, 1));
   ASSERT_TRUE(gavlin_test::wait_with_events("three requests on the wire", [&] { return service.log().size() >= 3; }));
   dispatcher.reset();
-  QTest::qWait(100);
+  // The dispatcher's thread is gone: whatever it sent is posted already.
+  QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(layer.tiles.isEmpty());
   service.stop();
 }

@@ -60,6 +60,17 @@ protected:
     return tiles;
   }
 
+  // A connect message to the service through the manager, answered: both
+  // have gone round their loops since whatever was asked before it.
+  void round_trip(Local_service& service)
+  {
+    service.route("/round-trip", Http_response::json(R"({"ok":true})"));
+    QSignalSpy answers(&manager_, &Network_manager::signal_connect_response);
+    manager_.start_connect_message(Connect_message(999, QUrl(service.url("/round-trip")), nullptr, 1, {}, {}));
+    EXPECT_TRUE(gavlin_test::wait_until("a round trip through the manager", [&] { return !answers.isEmpty(); },
+                                        [&] { answers.wait(100); }));
+  }
+
   Local_service http_{false};
   Local_service https_{true};
   Network_manager manager_;
@@ -163,7 +174,7 @@ TEST_F(Network, a_failed_refresh_answers_the_waiting_tiles_with_its_error_once)
     EXPECT_EQ(t.status, 4);
     EXPECT_TRUE(t.bytes.contains("error"));
   }
-  QTest::qWait(200);
+  round_trip(https_);
   EXPECT_EQ(https_.count("/svc/tokens/generateToken"), 1);  // no endless refreshing
 }
 
@@ -200,7 +211,7 @@ TEST_F(Network, queries_of_one_id_keep_one_on_the_wire_and_the_newest_follows)
   EXPECT_EQ(tiles[0].first_envelope, Envelope(1, 0, 11, 10));
   EXPECT_EQ(tiles[1].second_envelope, Envelope(0, 3, 5, 8));
   EXPECT_TRUE(std::isnan(Tile_request_message().first_envelope.xMin()));
-  QTest::qWait(100);
+  round_trip(http_);
   EXPECT_EQ(http_.count("/MapServer/export"), 2);
 }
 
@@ -326,6 +337,6 @@ TEST_F(Network, a_manager_destroyed_with_requests_on_the_wire_answers_nothing)
   manager->request_tile(tile(http_.url("/silent"), 2, 0, 0, 0), false);
   ASSERT_TRUE(gavlin_test::wait_with_events("both requests on the wire", [&] { return http_.log().size() >= 2; }));
   manager.reset();
-  QTest::qWait(50);
-  EXPECT_EQ(http_.log().size(), 2);
+  round_trip(http_);
+  EXPECT_EQ(http_.log().size() - http_.count("/round-trip"), 2);
 }

@@ -407,8 +407,11 @@ TEST_F(Service_table_requests_concurrency, every_drawing_layer_of_the_table_is_a
   second->on_request_data({1, 2}, Envelope_2D(200, 200, 250, 250), 5000);
   EXPECT_TRUE(
       settle([&] { return queries().size() == 3 && !impl_of(*table)->requests.in_flight(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Nothing in flight and nothing held once the posted calls have run: no
+  // further query can start.
   QCoreApplication::processEvents();
+  EXPECT_FALSE(impl_of(*table)->requests.in_flight());
+  EXPECT_FALSE(impl_of(*table)->requests.holds_pending());
   EXPECT_EQ(queries().size(), 3);
 }
 
@@ -435,8 +438,11 @@ TEST_F(Service_table_requests_concurrency,
   table->refreshFeatures(true);
   EXPECT_TRUE(impl_of(*table)->requests.holds_pending());
   ASSERT_TRUE(settle([&] { return !impl_of(*table)->requests.in_flight(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Nothing in flight and nothing held once the posted calls have run: the
+  // held refresh was dropped, not sent.
   QCoreApplication::processEvents();
+  EXPECT_FALSE(impl_of(*table)->requests.in_flight());
+  EXPECT_FALSE(impl_of(*table)->requests.holds_pending());
   EXPECT_EQ(queries().size(), 3);
 }
 

@@ -8,6 +8,7 @@
 #include "feature_table_impl.h"
 #include "layers_test_data.h"
 #include "table_layer_hits.h"
+#include "qt_wait_until.h"
 #include "map_window.h"
 #include "renderer_impl.h"
 
@@ -584,7 +585,7 @@ TEST_F(Table_feature_layer_in_map,
   EXPECT_EQ(layer->status(), LayerStatusInitializing);
   EXPECT_TRUE(table.scripted()->starts.isEmpty());
   ASSERT_TRUE(wait_ready());
-  QTest::qWait(50);
+  ASSERT_TRUE(gavlin_test::wait_with_events("the table to start", [&] { return !table.scripted()->starts.isEmpty(); }));
   ASSERT_EQ(table.scripted()->starts.size(), 1);
   EXPECT_EQ(table.scripted()->starts.first().wkid(), 3857);
 

@@ -212,7 +212,7 @@ TEST_F(Tiled_service_in_map, a_layer_deleted_with_requests_open_leaves_the_map_f
   EXPECT_EQ(map->layerCount(), 0);
   EXPECT_FALSE(QFile::exists(cache));
   // The map goes on drawing without it.
-  QTest::qWait(100);
+  (void)frame();
   EXPECT_TRUE(map->isReady());
 }
 

@@ -391,7 +391,8 @@ TEST_F(Feature_layer, a_collection_shows_its_graphics_by_their_visible_attribute
   EXPECT_EQ(layer_error.count(), 1);
   EXPECT_EQ(query_error.first().first().value<Gavlin::ServiceError>().message(),
             "Feature Collections do not support querying.");
-  QTest::qWait(50);
+  // Refused at once: no worker started that could still complete it.
+  QCoreApplication::processEvents();
   EXPECT_EQ(complete.count(), 0);
 }
 
@@ -413,7 +414,9 @@ TEST_F(Feature_layer, a_failed_query_or_selection_answers_with_its_service_error
   ASSERT_TRUE(wait_for([&] { return query_error.count() == 1 && select_error.count() == 1; }));
   EXPECT_EQ(query_error.first().first().value<Gavlin::ServiceError>().code(), 400);
   EXPECT_EQ(select_error.first().first().value<Gavlin::ServiceError>().code(), 400);
-  QTest::qWait(50);
+  // The workers that reported the errors are done, and what they posted ran.
+  impl_of(layer)->wait_for_background_tasks();
+  QCoreApplication::processEvents();
   EXPECT_EQ(complete.count(), 0);
   EXPECT_EQ(selected.count(), 0);
 }
@@ -998,7 +1001,10 @@ TEST_F(Feature_layer_concurrency, only_the_newest_fetch_reaches_the_graphics)
   EXPECT_EQ(impl->tracked_request_count(), 0);
   impl->fetch_extent(Gavlin::Envelope(0, 0, 100, 100, Gavlin::SpatialReference(3857)));
   ASSERT_TRUE(wait_for([&] { return layer.numberOfGraphics() == 3; }));
-  QTest::qWait(700);
+  // The cancelled fetch's worker has had its late answer too, and what it
+  // posted ran.
+  impl->wait_for_background_tasks();
+  QCoreApplication::processEvents();
   EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({7, 8, 9}));
 }
 

@@ -20,6 +20,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "graphics_canvas_support.h"
+#include "wait_until.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 #include "map_renderer/pick_helper.h"
@@ -214,7 +215,7 @@ struct Completion {
       done.set_value();
     };
   }
-  bool wait() { return future.wait_for(std::chrono::seconds(10)) == std::future_status::ready; }
+  bool wait() { return future.wait_for(gavlin_test::wait_limit) == std::future_status::ready; }
   std::promise<void> done;
   std::future<void> future = done.get_future();
   Ids results;

@@ -60,7 +60,7 @@ struct Answer {
   bool ready() const { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
   Ids get()
   {
-    if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+    if (future.wait_for(gavlin_test::wait_limit) != std::future_status::ready)
       return {-1};
     return future.get();
   }

@@ -300,7 +300,7 @@ TEST(Graphics_layer_bound, hiding_the_layer_completes_waiting_hit_tests_with_not
                     0);
   b.layer->set_visible(false);
   auto answer = done.get_future();
-  ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(answer.wait_for(gavlin_test::wait_limit), std::future_status::ready);
   EXPECT_EQ(answer.get(), 0u);
 }
 
