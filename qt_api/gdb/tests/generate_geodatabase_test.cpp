@@ -137,8 +137,10 @@ TEST_F(Generate_geodatabase, cancelled_while_polling_keeps_the_folder_and_resume
   task->generateGeodatabase(parameters(), target(), false);
   ASSERT_TRUE(wait_for([&] { return statuses.count() >= 2; }));
   task->cancelJob(GeodatabaseSyncStatusInfo());  // no job id: nothing happens
-  QThread::msleep(50);
-  EXPECT_NE(statuses_of(statuses).last(), GeodatabaseStatus::Cancelled);
+  // Two more polls reported: the job went on past the cancel.
+  const int reported = statuses.count();
+  ASSERT_TRUE(wait_for([&] { return statuses.count() >= reported + 2; }));
+  EXPECT_FALSE(statuses_of(statuses).contains(GeodatabaseStatus::Cancelled));
   task->cancelJob(statuses.at(0).at(0).value<GeodatabaseSyncStatusInfo>());
   ASSERT_TRUE(wait_for([&] { return statuses_of(statuses).contains(GeodatabaseStatus::Cancelled); }));
   EXPECT_EQ(statuses_of(statuses).last(), GeodatabaseStatus::Cancelled);

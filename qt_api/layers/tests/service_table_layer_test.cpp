@@ -179,14 +179,19 @@ protected:
   {
     return service.log_of(table_path + QStringLiteral("/query"));
   }
-  // Waits until no query came for a while (at most half a minute).
+  // Waits until no query came for a while.
   int settled_query_count()
   {
     int count = -1;
-    for (int round = 0; round < 75 && count != queries().size(); ++round) {
-      count = queries().size();
-      QTest::qWait(400);
-    }
+    EXPECT_TRUE(gavlin_test::wait_until(
+        "the queries to stop coming",
+        [&] {
+          const int now = queries().size();
+          const bool same = now == count;
+          count = now;
+          return same;
+        },
+        [] { QTest::qWait(400); }));
     return count;
   }
   // Moves the view and lets the layer ask for it.

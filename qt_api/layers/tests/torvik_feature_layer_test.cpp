@@ -3,6 +3,7 @@
 // the edit rules, out fields, feature collections, the where clause and
 // fields sent with queries, selections, and fetches racing each other.
 #include "image_answers.h"
+#include "qt_wait_until.h"
 
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/json_conversion.h"
@@ -885,10 +886,15 @@ protected:
   int settled_query_count()
   {
     int count = -1;
-    while (count != queries().size()) {
-      count = queries().size();
-      QTest::qWait(300);
-    }
+    EXPECT_TRUE(gavlin_test::wait_until(
+        "the fetches to stop coming",
+        [&] {
+          const int now = queries().size();
+          const bool same = now == count;
+          count = now;
+          return same;
+        },
+        [] { QTest::qWait(300); }));
     return count;
   }
 
@@ -917,10 +923,7 @@ TEST_F(Feature_layer_in_map, an_on_demand_layer_fetches_only_when_the_view_leave
   EXPECT_EQ(settled_query_count(), first);
 
   // Navigation may animate: the view comes to rest first.
-  for (Gavlin::Envelope last; std::abs(last.xMin() - map->extent().xMin()) > 1e-9 || last.isEmpty();) {
-    last = map->extent();
-    QTest::qWait(300);
-  }
+  EXPECT_TRUE(gavlin_test::wait_with_events("the view to come to rest", [&] { return !impl->core_map()->animating(); }));
   EXPECT_EQ(settled_query_count(), first);
   // A requery fetches the small view; zooming out beyond it fetches once.
   layer->requery();
