@@ -121,9 +121,10 @@ struct Bound_group {
   ~Bound_group()
   {
     for (const auto& layer : group->get_layers())
-      if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer))
+      if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer)) {
         EXPECT_TRUE(gavlin_test::wait_until("the group's graphics layers to finish their sequences",
                                             [&] { return !graphics->processing_(); }));
+      }
   }
   Running_map running;
   std::shared_ptr<mr::Group_layer_2D> group = mr::Group_layer_2D::create(nullptr);

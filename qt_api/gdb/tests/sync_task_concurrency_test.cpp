@@ -116,12 +116,13 @@ TEST_F(Sync_geodatabase_concurrency, closed_while_the_sync_polls)
   EXPECT_EQ(error.code(), -1);
   EXPECT_EQ(error.message(), closed_text);
   const int polled = polls();
-  QThread::msleep(100);
   QCoreApplication::processEvents();
-  EXPECT_EQ(polls(), polled);
   EXPECT_EQ(complete.count(), 0);
   EXPECT_EQ(errors.count(), 1);
+  // The task's end waits for its workers: a poll after the error would
+  // have reached the service by then.
   task.reset();
+  EXPECT_EQ(polls(), polled);
   EXPECT_TRUE(record().value("syncComplete").toBool());
   EXPECT_FALSE(record().value("acknowledgedUpload").toBool());
   EXPECT_EQ(record().value("uploadId").toString(), "U1");

@@ -54,8 +54,9 @@ TEST(Message_group_processor, the_core_processor_draws_in_the_layers_the_public_
   EXPECT_TRUE(units->has_graphic(graphic));
   EXPECT_TRUE(processor->get_graphic("a"));
   for (const auto& layer : core_group->get_layers())
-    if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer))
+    if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer)) {
       EXPECT_TRUE(gavlin_test::wait_until("the layer's queued work", [&] { return !graphics->processing_(); }));
+    }
 }
 
 } // namespace

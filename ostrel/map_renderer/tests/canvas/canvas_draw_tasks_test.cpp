@@ -144,10 +144,11 @@ TEST_F(Canvas_draw_tasks_concurrency, a_long_drawing_shows_its_progress_only_in_
     d->prepare(unused, view);
     ASSERT_TRUE(held.wait_for_arrivals(1)) << progressive;
     // The stream is still open: progress shows only in progressive mode.
-    if (progressive)
+    if (progressive) {
       EXPECT_TRUE(gavlin_test::wait_until("the drawing's progress to show", [&] { return !d->chunks().empty(); }));
-    else
+    } else {
       EXPECT_TRUE(d->chunks().empty());
+    }
     held.open();
     EXPECT_TRUE(gavlin_test::wait_until("the drawing to finish", [&] { return !d->processing_(); }));
     EXPECT_FALSE(d->chunks().empty()) << "the finished drawing shows either way";
