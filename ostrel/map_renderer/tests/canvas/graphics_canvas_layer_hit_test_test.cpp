@@ -20,11 +20,11 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "graphics_canvas_support.h"
-#include "wait_until.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 #include "map_renderer/pick_helper.h"
 #include "map_renderer/renderer_settings.h"
+#include "wait_until.h"
 
 namespace {
 
