@@ -7,6 +7,7 @@
 #include "layers_test_data.h"
 #include "map_window.h"
 #include "qt_wait_until.h"
+#include "settled_count.h"
 #include "service_table_fixture.h"
 #include "table_layer_hits.h"
 
@@ -182,17 +183,7 @@ protected:
   // Waits until no query came for a while.
   int settled_query_count()
   {
-    int count = -1;
-    EXPECT_TRUE(gavlin_test::wait_until(
-        "the queries to stop coming",
-        [&] {
-          const int now = queries().size();
-          const bool same = now == count;
-          count = now;
-          return same;
-        },
-        [] { QTest::qWait(400); }));
-    return count;
+    return layers_test::settled_count("the queries to stop coming", [this] { return queries().size(); }, 400);
   }
   // Moves the view and lets the layer ask for it.
   void show_extent(const Envelope& extent)

@@ -4,6 +4,7 @@
 // fields sent with queries, selections, and fetches racing each other.
 #include "image_answers.h"
 #include "qt_wait_until.h"
+#include "settled_count.h"
 
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/json_conversion.h"
@@ -885,17 +886,7 @@ protected:
   // Waits until the fetches stop coming.
   int settled_query_count()
   {
-    int count = -1;
-    EXPECT_TRUE(gavlin_test::wait_until(
-        "the fetches to stop coming",
-        [&] {
-          const int now = queries().size();
-          const bool same = now == count;
-          count = now;
-          return same;
-        },
-        [] { QTest::qWait(300); }));
-    return count;
+    return layers_test::settled_count("the fetches to stop coming", [this] { return queries().size(); }, 300);
   }
 
   Gavlin_test::Local_service http{false};
