@@ -16,6 +16,8 @@
 #       name ends in "_concurrency" (threads, queues, locks, schedulers,
 #       races on shared state) carry the CTest label "concurrency", which
 #       the ThreadSanitizer run selects (ctest --preset tsan -L concurrency).
+#       Every test executable links gavlin_test_waits, the waiting helper
+#       (ostrel/common/tests/support/wait_until.h).
 #
 #   gavlin_qt_tests(<target> SOURCES ... LIBS ... [ENVIRONMENT VAR=value...])
 #       gavlin_tests for code that needs a running QCoreApplication: links
@@ -66,7 +68,7 @@ function(gavlin_tests target)
     # Test discovery reads the launcher when it is declared, so it is set first.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
   endif()
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} gavlin_test_waits GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()

@@ -75,7 +75,9 @@ if [[ "${1:-}" == "--oracles" ]]; then
     # the address town generator's edit distances
     python3-levenshtein
     # the GPS library's NMEA logs are decoded by gpsd's gpsdecode
-    gpsd-clients)
+    gpsd-clients
+    # loads every core while the threaded tests run, to show their waits hold
+    stress-ng)
 fi
 
 missing=()

@@ -45,7 +45,7 @@ TEST_F(Quenfel_dynamic_layers, the_map_services_lists_are_empty_until_it_initial
   auto* layer = map->findChild<QmlTorvikDynamicMapServiceLayer*>(QStringLiteral("service"));
   ASSERT_NE(layer, nullptr);
   Gavlin::TorvikDynamicMapServiceLayer* rt = layer->rtTorvikDynamicMapServiceLayer();
-  ASSERT_TRUE(wait_for([rt] { return rt->status() == Gavlin::LayerStatusInitialized; }, 10000))
+  ASSERT_TRUE(wait_for([rt] { return rt->status() == Gavlin::LayerStatusInitialized; }))
       << static_cast<int>(rt->status());
 
   QQmlListReference infos(layer, "dynamicLayerInfos");

@@ -104,8 +104,7 @@ TEST_F(Quenfel_feature_layer, a_declared_layer_over_a_local_table_loads_and_draw
       [&] {
         shown = frame(100);
         return red(shown.pixelColor(center.toPoint()));
-      },
-      10000))
+      }))
       << "pixel (" << center.x() << ", " << center.y() << ") shows "
       << shown.pixelColor(center.toPoint()).name().toStdString();
   EXPECT_FALSE(red(shown.pixelColor(empty.toPoint())));
@@ -118,7 +117,7 @@ TEST_F(Quenfel_feature_layer, a_declared_layer_over_a_local_table_loads_and_draw
   layer->setFeatureVisible(QStringLiteral("5"), false);
   EXPECT_FALSE(layer->featureVisible(QStringLiteral("5")));
   EXPECT_TRUE(layer->findFeatures(center.x(), center.y(), 3, 10).isEmpty());
-  EXPECT_TRUE(wait_for([&] { return !red(frame(100).pixelColor(center.toPoint())); }, 10000));
+  EXPECT_TRUE(wait_for([&] { return !red(frame(100).pixelColor(center.toPoint())); }));
 }
 
 TEST_F(Quenfel_feature_layer, selections_by_id_and_iterator_answer_in_text_and_keep_their_features) {
@@ -171,11 +170,11 @@ TEST_F(Quenfel_feature_layer_concurrency, a_query_selection_replaces_the_selecti
   QSignalSpy changed(layer, &QmlFeatureLayer::selectionChanged);
 
   layer->selectFeaturesByQuery(QVariantMap{{"where", "Kind = 2"}});
-  ASSERT_TRUE(wait_for([&] { return changed.count() >= 1; }, 10000));
+  ASSERT_TRUE(wait_for([&] { return changed.count() >= 1; }));
   EXPECT_EQ(sorted(layer->selectionIds()), (QStringList{"2", "4", "7"})) << "New replaced row 1";
 
   layer->selectFeaturesByQuery(QVariantMap{{"where", "Kind = 3"}}, QmlEnums::SelectionMethodAdd);
-  ASSERT_TRUE(wait_for([&] { return changed.count() >= 2; }, 10000));
+  ASSERT_TRUE(wait_for([&] { return changed.count() >= 2; }));
   EXPECT_EQ(sorted(layer->selectionIds()), (QStringList{"2", "4", "6", "7"}));
 }
 
@@ -240,7 +239,7 @@ TEST_F(Quenfel_feature_layer, a_table_assigned_later_builds_a_new_layer_in_the_o
 
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(old.isNull()) << "the wrapper's old layer is deleted";
-  EXPECT_TRUE(wait_for([&] { return later->status() == QmlEnums::LayerStatusInitialized; }, 10000));
+  EXPECT_TRUE(wait_for([&] { return later->status() == QmlEnums::LayerStatusInitialized; }));
   EXPECT_EQ(layer->renderer()->toJson(), old_renderer);
 
   // A named layer rebuilt over its own table keeps its name and place.
@@ -329,7 +328,7 @@ TEST_F(Quenfel_feature_layer, declared_label_classes_reach_the_layer_and_follow_
   ASSERT_EQ(classes.count(), 1);
   // The bindings of the declared class are set by the time the list goes
   // over: the public layer's copy reads the field.
-  ASSERT_TRUE(wait_for([&] { return layer->rtFeatureLayer()->labelingInfo().size() == 1; }, 5000));
+  ASSERT_TRUE(wait_for([&] { return layer->rtFeatureLayer()->labelingInfo().size() == 1; }));
   EXPECT_EQ(layer->rtFeatureLayer()->labelingInfo().at(0)->labelExpression(), QStringLiteral("[Name]"));
   // Every well in view is named once ("north" twice: two wells).
   QStringList texts;
@@ -338,8 +337,7 @@ TEST_F(Quenfel_feature_layer, declared_label_classes_reach_the_layer_and_follow_
         frame(100);
         texts = placed_texts(map_);
         return texts.size() >= 5;
-      },
-      10000))
+      }))
       << texts.join(QLatin1Char(' ')).toStdString();
   for (const QString& text : texts)
     EXPECT_TRUE(QStringList({"north", "south", "east", "west", "center", "far"}).contains(text)) << text.toStdString();
@@ -351,7 +349,7 @@ TEST_F(Quenfel_feature_layer, declared_label_classes_reach_the_layer_and_follow_
   ASSERT_TRUE(wait_for([&] {
     const auto now = layer->rtFeatureLayer()->labelingInfo();
     return now.size() == 1 && now.at(0)->labelExpression() == QStringLiteral("[Kind]");
-  }, 5000));
+  }));
   EXPECT_TRUE(wait_for(
       [&] {
         frame(100);
@@ -359,8 +357,7 @@ TEST_F(Quenfel_feature_layer, declared_label_classes_reach_the_layer_and_follow_
         return !texts.isEmpty() && std::all_of(texts.begin(), texts.end(), [](const QString& t) {
           return QStringList({"1", "2", "3"}).contains(t);
         });
-      },
-      10000))
+      }))
       << texts.join(QLatin1Char(' ')).toStdString();
 }
 
@@ -369,7 +366,7 @@ TEST_F(Quenfel_feature_layer, a_label_class_the_table_cannot_serve_is_the_layers
       "  enableLabels: true\n"
       "  labelingInfo: [LabelingInfo { json: {\"labelExpression\": \"[Depthh]\"} }]\n"));
   ASSERT_NE(layer, nullptr);
-  ASSERT_TRUE(wait_for([&] { return !layer->error().isEmpty(); }, 5000));
+  ASSERT_TRUE(wait_for([&] { return !layer->error().isEmpty(); }));
   // The class as declared, not as it stood before its bindings were set.
   EXPECT_EQ(layer->error(), QStringLiteral("Label class 1: Label class reads fields the layer lacks: \"Depthh\"."));
   EXPECT_EQ(layer->status(), QmlEnums::LayerStatusInitialized) << "the layer still draws its rows";

@@ -6,6 +6,7 @@
 // features are new and the QML engine's, and the factory wraps the layer.
 #include "local_service.h"
 #include "quenfel_test_support.h"
+#include "qt_wait_until.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_relationship.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
@@ -53,10 +54,8 @@ const QByteArray two_parks = R"({"objectIdFieldName":"OBJECTID","geometryType":"
   "features":[{"attributes":{"OBJECTID":1},"geometry":{"x":1,"y":1}},
               {"attributes":{"OBJECTID":4294967296},"geometry":{"x":2,"y":2}}]})";
 
-bool wait_for(const std::function<bool()>& done, int ms = 10000) {
-  for (int waited = 0; waited < ms && !done(); waited += 10)
-    QTest::qWait(10);
-  return done();
+testing::AssertionResult wait_for(const std::function<bool()>& done) {
+  return gavlin_test::wait_with_events("the test's condition", done);
 }
 
 class Quenfel_feature_service_layer_concurrency : public testing::Test {

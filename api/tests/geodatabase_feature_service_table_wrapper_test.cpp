@@ -4,6 +4,7 @@
 // service tables.
 #include "quenfel_test_support.h"
 #include "service_table_fixture.h"
+#include "wait_until.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_query.h>
 #include <TorvikRuntimeLib/Features/qml_feature_result.h>
@@ -46,8 +47,10 @@ protected:
     table->setUrl(QUrl(layer_url()));
     QSignalSpy status(table.get(), &QmlFeatureTable::featureTableStatusChanged);
     table->initialize();
-    for (int i = 0; i < 100 && table->featureTableStatus() != QmlEnums::FeatureTableStatusInitialized; ++i)
-      status.wait(100);
+    EXPECT_TRUE(gavlin_test::wait_until(
+        "the table to initialise",
+        [&] { return table->featureTableStatus() == QmlEnums::FeatureTableStatusInitialized; },
+        [&] { status.wait(100); }));
     EXPECT_EQ(table->featureTableStatus(), QmlEnums::FeatureTableStatusInitialized)
         << table->initializationError().toStdString();
     return table;
@@ -269,8 +272,9 @@ TEST_F(Quenfel_service_table_concurrency, qml_declares_and_initializes_a_service
   auto* table = qobject_cast<QmlGeodatabaseFeatureServiceTable*>(object.get());
   ASSERT_NE(table, nullptr);
   QSignalSpy status(table, &QmlFeatureTable::featureTableStatusChanged);
-  for (int i = 0; i < 100 && table->featureTableStatus() != QmlEnums::FeatureTableStatusInitialized; ++i)
-    status.wait(100);
+  EXPECT_TRUE(gavlin_test::wait_until(
+      "the table to initialise", [&] { return table->featureTableStatus() == QmlEnums::FeatureTableStatusInitialized; },
+      [&] { status.wait(100); }));
   EXPECT_EQ(table->featureTableStatus(), QmlEnums::FeatureTableStatusInitialized);
   EXPECT_TRUE(evaluate(*engine, object.get(), QStringLiteral("valid")).toBool());
 }

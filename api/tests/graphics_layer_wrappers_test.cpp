@@ -90,20 +90,20 @@ TEST_F(Quenfel_graphics_layer, declared_graphics_are_added_in_order_and_drawn_wh
       if (!near_colour(shown.pixelColor(p.x, p.y), Qt::red, 8))
         return false;
     return true;
-  }, 10000)) << "pixel (256, 256) shows " << shown.pixelColor(256, 256).name().toStdString();
+  })) << "pixel (256, 256) shows " << shown.pixelColor(256, 256).name().toStdString();
   EXPECT_FALSE(near_colour(shown.pixelColor(306, 306), Qt::red, 8)) << "nothing between the markers";
 
   // A hit test at the second marker answers its id, by signal only.
   QSignalSpy found(layer, &QmlGraphicsLayer::findGraphicsComplete);
   layer->findGraphic(356, 256, 4);
   EXPECT_EQ(found.count(), 0);
-  ASSERT_TRUE(wait_for([&] { return found.count() == 1; }, 5000));
+  ASSERT_TRUE(wait_for([&] { return found.count() == 1; }));
   EXPECT_EQ(found.at(0).at(0).toStringList(), QStringList{second_graphic->uniqueIdText()});
 
   // Hiding it through the graphic's own property goes to the layer.
   second_graphic->setVisible(false);
   EXPECT_FALSE(layer->isGraphicVisible(second_graphic->uniqueIdText()));
-  EXPECT_TRUE(wait_for([&] { return !near_colour(frame().pixelColor(356, 256), Qt::red, 8); }, 5000));
+  EXPECT_TRUE(wait_for([&] { return !near_colour(frame().pixelColor(356, 256), Qt::red, 8); }));
 
   // Fixed once the layer is in a map.
   Log_capture log;

@@ -88,7 +88,7 @@ TEST_F(Quenfel_layer_wrappers, status_progress_and_errors_come_from_the_public_l
   // reason.
   status.clear();
   layer.setPath(QStringLiteral("/nonexistent/cache"));
-  ASSERT_TRUE(wait_for([&] { return layer.status() == QmlEnums::LayerStatusErrored; }, 5000)) << layer.status();
+  ASSERT_TRUE(wait_for([&] { return layer.status() == QmlEnums::LayerStatusErrored; })) << layer.status();
   EXPECT_FALSE(layer.error().isEmpty());
   EXPECT_EQ(layer.statusString(), "LayerStatusErrored");
   EXPECT_GE(status.count(), 1);
@@ -192,7 +192,7 @@ TEST_F(Quenfel_layer_wrappers, credentials_given_while_initialising_are_applied_
   layer.setCredentials(&credentials);
   EXPECT_EQ(changed.count(), 0) << "nothing yet while initialising";
   ASSERT_TRUE(wait_for([&] { return layer.status() == QmlEnums::LayerStatusInitialized; })) << layer.status();
-  EXPECT_TRUE(wait_for([&] { return changed.count() == 1; }, 2000)) << "kept and announced at the end";
+  EXPECT_TRUE(wait_for([&] { return changed.count() == 1; })) << "kept and announced at the end";
 
   // Uninitialised: set at once.
   QmlTorvikTiledMapServiceLayer fresh;
@@ -257,7 +257,7 @@ TEST_F(Quenfel_layer_wrappers, tiled_layer_rules_for_urls_schemes_and_settings) 
   EXPECT_EQ(osm.attributionText(), attribution);
   EXPECT_EQ(min_zoom.count(), 1);
   osm.initialize();
-  ASSERT_TRUE(wait_for([&] { return osm.status() == QmlEnums::LayerStatusInitialized; }, 5000));
+  ASSERT_TRUE(wait_for([&] { return osm.status() == QmlEnums::LayerStatusInitialized; }));
   osm.setMinZoomLevel(5);
   EXPECT_EQ(osm.minZoomLevel(), 3);
   EXPECT_EQ(min_zoom.count(), 1);

@@ -336,10 +336,11 @@ TEST_F(Quenfel_map_element, keyboard_handling_follows_the_key_handlers) {
   EXPECT_TRUE(map->keyboardEnabled());
   auto second = QObject::connect(map, &QmlMap::keyReleased, [](QmlKeyEvent*) {});
   QObject::disconnect(first);
-  QTest::qWait(20);
+  // The map asks again in a queued call: once it ran, the answer stands.
+  QCoreApplication::sendPostedEvents(map);
   EXPECT_TRUE(map->keyboardEnabled()) << "a key handler is still connected";
   QObject::disconnect(second);
-  EXPECT_TRUE(wait_for([map] { return !map->keyboardEnabled(); }, 2000));
+  EXPECT_TRUE(wait_for([map] { return !map->keyboardEnabled(); }));
   // A QML handler does the same.
   QmlMap* declared = load(QStringLiteral("Map { keyboardEnabled: false; onKeyPressed: {} }"));
   ASSERT_NE(declared, nullptr);
@@ -410,7 +411,7 @@ TEST_F(Quenfel_ready_map_element, navigation_reaches_the_map_and_empty_points_do
   QSignalSpy extent(map, &QmlMap::extentChanged);
   evaluate(*view, map, "zoom(0.5, toMapPoint(256, 256))");
   EXPECT_NEAR(map->mapScale(), scale / 2, scale * 1e-6);
-  EXPECT_TRUE(wait_for([&] { return extent.count() >= 1; }, 3000));
+  EXPECT_TRUE(wait_for([&] { return extent.count() >= 1; }));
   map->zoomToScale(scale);
   EXPECT_NEAR(map->mapScale(), scale, scale * 1e-6);
   QSignalSpy rotation(map, &QmlMap::mapRotationChanged);

@@ -118,7 +118,18 @@ TEST_F(Quenfel_map_input, a_handler_that_accepts_stops_that_navigation_step) {
     const Gavlin::Envelope before = map->rtMap()->extent();
     const double scale = map->mapScale();
     c.input(view.get());
-    QTest::qWait(100);
+    // The element's signal first; then what moves or zooms does so by the
+    // next frames, and what does not has had its chance.
+    EXPECT_TRUE(wait_for([&] { return seen().contains(c.signal); })) << c.what;
+    if (c.moves || c.zooms) {
+      EXPECT_TRUE(wait_for([&] {
+        const Gavlin::Point centre = map->rtMap()->extent().center();
+        return std::hypot(centre.x() - before.center().x(), centre.y() - before.center().y()) > before.width() * 1e-6 ||
+               std::abs(map->mapScale() - scale) > scale * 1e-6;
+      })) << c.what;
+    } else {
+      (void)frame();
+    }
     const Gavlin::Envelope after = map->rtMap()->extent();
     EXPECT_TRUE(seen().contains(c.signal)) << c.what << ": " << seen().join(',').toStdString();
     const double moved = std::hypot(after.center().x() - before.center().x(), after.center().y() - before.center().y());

@@ -37,7 +37,7 @@ protected:
     if (!animated)
       map->setAnimationMode(QmlEnums::AnimationModeNoAnimation);
     EXPECT_TRUE(wait_ready(map));
-    EXPECT_TRUE(wait_for([this] { return near_colour(frame().pixelColor(356, 256), Qt::red, 8); }, 10000))
+    EXPECT_TRUE(wait_for([this] { return near_colour(frame().pixelColor(356, 256), Qt::red, 8); }))
         << "the marker east of the centre was never drawn";
     return map;
   }
@@ -49,7 +49,7 @@ TEST_F(Quenfel_map_rotation, the_map_turns_counter_clockwise_about_the_given_poi
     QmlMap* map = drawn_map(animated);
     ASSERT_NE(map, nullptr);
     map->setMapRotation(30, 256, 256);
-    EXPECT_TRUE(wait_for([map] { return std::fabs(map->mapRotation() - 30) < 1e-6; }, 10000))
+    EXPECT_TRUE(wait_for([map] { return std::fabs(map->mapRotation() - 30) < 1e-6; }))
         << "the rotation stopped at " << map->mapRotation();
     // 100 pixels east of the centre, turned by 30 degrees: up and left.
     const int x = 256 + static_cast<int>(std::lround(100 * std::cos(M_PI / 6)));
@@ -58,7 +58,7 @@ TEST_F(Quenfel_map_rotation, the_map_turns_counter_clockwise_about_the_given_poi
     EXPECT_TRUE(wait_for([&] {
       shown = frame();
       return near_colour(shown.pixelColor(x, y), Qt::red, 8);
-    }, 10000)) << "pixel (" << x << ", " << y << ") shows " << shown.pixelColor(x, y).name().toStdString();
+    })) << "pixel (" << x << ", " << y << ") shows " << shown.pixelColor(x, y).name().toStdString();
     EXPECT_FALSE(near_colour(shown.pixelColor(356, 256), Qt::red, 8)) << "the marker is still where it was";
     EXPECT_TRUE(near_colour(shown.pixelColor(256, 256), Qt::blue, 8)) << "the point turned about moved";
     // QML reads the same angle.

@@ -60,7 +60,7 @@ protected:
     if (!map)
       return nullptr;
     EXPECT_TRUE(wait_ready(map));
-    EXPECT_TRUE(wait_for([this] { return near_colour(frame().pixelColor(256, 256), Qt::red, 8); }, 10000))
+    EXPECT_TRUE(wait_for([this] { return near_colour(frame().pixelColor(256, 256), Qt::red, 8); }))
         << "the square was never drawn";
     return map;
   }
@@ -112,8 +112,7 @@ TEST_F(Quenfel_map_teardown, a_map_of_graphics_leaves_no_gpu_buffer_behind) {
     }
     }
     // The core map of a reset goes on a later turn of the event loop.
-    QTest::qWait(100);
-    EXPECT_TRUE(leaks().empty()) << joined(leaks());
+    EXPECT_TRUE(wait_for([&] { return leaks().empty(); })) << joined(leaks());
     view.reset();
     EXPECT_TRUE(leaks().empty()) << "at the window's end: " << joined(leaks());
     std::lock_guard<std::mutex> lock(mutex_);
@@ -136,7 +135,7 @@ TEST_F(Quenfel_map_teardown, a_new_map_after_a_reset_draws_its_graphics) {
   map = root->findChild<QmlMap*>();
   ASSERT_NE(map, nullptr);
   ASSERT_TRUE(wait_ready(map));
-  EXPECT_TRUE(wait_for([this] { return near_colour(frame().pixelColor(256, 256), Qt::red, 8); }, 10000))
+  EXPECT_TRUE(wait_for([this] { return near_colour(frame().pixelColor(256, 256), Qt::red, 8); }))
       << "the second map never drew its square";
   EXPECT_TRUE(leaks().empty()) << joined(leaks());
 }

@@ -15,16 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_wait_until.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
 
 namespace Quenfel_test {
 
-inline bool wait_for(const std::function<bool()>& done, int ms = 15000) {
-  for (int waited = 0; waited < ms && !done(); waited += 20)
-    QTest::qWait(20);
-  return done();
+inline testing::AssertionResult wait_for(const std::function<bool()>& done) {
+  return gavlin_test::wait_with_events("the test's condition", done);
 }
 
 inline bool near_colour(const QColor& got, const QColor& want, int tolerance = 2) {

@@ -34,7 +34,7 @@ protected:
         if (!near_colour(shown.pixelColor(q.x, q.y), layers_test::tile_colour(1, q.row, q.col)))
           return false;
       return true;
-    }, 10000);
+    });
   }
 
   void expect_tiles() {

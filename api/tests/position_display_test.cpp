@@ -223,7 +223,7 @@ TEST_F(Quenfel_position_display, activation_applies_the_switches_that_are_on_and
   rt->setShowPosition(false);
   // The QML source starts on its next event-loop turn.
   source->setProperty("active", true);
-  ASSERT_TRUE(wait_for([&] { return rt->showAccuracy(); }, 5000));
+  ASSERT_TRUE(wait_for([&] { return rt->showAccuracy(); }));
   EXPECT_TRUE(rt->showPosition());
   EXPECT_FALSE(rt->showPing());
 
@@ -273,7 +273,7 @@ TEST_F(Quenfel_position_display, the_last_fix_is_one_point_in_degrees_and_one_in
   // Both fixes of the log, then their points against the projection oracle.
   QSignalSpy moved(display, &QmlPositionDisplay::geoPointChanged);
   source->setProperty("active", true);
-  ASSERT_TRUE(wait_for([&] { return moved.count() >= 2; }, 10000)) << moved.count();
+  ASSERT_TRUE(wait_for([&] { return moved.count() >= 2; })) << moved.count();
 
   QFile csv(QStringLiteral(QUENFEL_TEST_DATA_DIR "/positions/fixes_web_mercator.csv"));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

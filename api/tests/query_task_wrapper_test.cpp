@@ -92,7 +92,8 @@ TEST_F(Quenfel_query_task, a_second_start_while_running_is_refused_and_one_answe
             1);
   ASSERT_TRUE(status.wait(5000));
   EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusCompleted);
-  QTest::qWait(150);
+  // The one query is answered: only what it posted can still come.
+  QCoreApplication::processEvents();
   EXPECT_EQ(status.count(), 2);
   EXPECT_EQ(http_.count(QStringLiteral("/layer/query")), 1);
   EXPECT_EQ(eval(task.get(), "queryResult.count").toInt(), 3);
@@ -188,7 +189,9 @@ TEST_F(Quenfel_query_task, replacing_the_task_ends_a_running_query_so_the_next_o
   task->execute(QVariantMap{{"where", "1=1"}});
   EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusInProgress);
   ASSERT_TRUE(status.wait(5000));
-  QTest::qWait(150);
+  // The replaced task waited for its worker when it went: only what the
+  // second one posted can still come.
+  QCoreApplication::processEvents();
   // Only the second task's answer arrived.
   EXPECT_EQ(status.count(), 4);
   EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusCompleted);

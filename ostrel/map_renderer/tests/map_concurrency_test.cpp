@@ -16,6 +16,7 @@
 #include "map_renderer/tile_layer_2d.h"
 #include "test_tile_provider.h"
 #include "map_test_support.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -33,15 +34,9 @@ constexpr int host_operations = 10000;
 #endif
 
 template <typename Predicate>
-bool eventually(Predicate p)
+testing::AssertionResult eventually(Predicate p)
 {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!p()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return gavlin_test::wait_until("the pulse thread's state", p);
 }
 
 std::shared_ptr<Drawing_layer> base_layer()
@@ -57,14 +52,16 @@ TEST(Map_concurrency, PulseThreadRunsOnlyBetweenUnPauseAndPause)
   auto layer = base_layer();
   map->add_layer(layer);
   map->set_size(64, 48);
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // No loop runs before un_pause: nothing could prepare meanwhile.
   EXPECT_EQ(layer->prepares, 0);
   map->un_pause(nullptr);
   layer->needs_redraw = true;
   ASSERT_TRUE(eventually([&] { return layer->prepares > 2; }));
   map->pause_(nullptr, false);
   const int after_pause = layer->prepares;
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // pause_ returns once the loop has ended: any pulse after it would be one
+  // of a loop that goes on.
+  EXPECT_TRUE(map->is_paused());
   EXPECT_EQ(layer->prepares, after_pause);
   map->un_pause(nullptr);
   EXPECT_TRUE(eventually([&] { return layer->prepares > after_pause; }));
@@ -97,7 +94,9 @@ TEST(Map_concurrency, PauseFromThePulseThreadStopsWithoutWaitingForItself)
   // The pulse that paused finishes its prepare, then the loop ends.
   ASSERT_TRUE(eventually([&] { return map->is_paused() && layer->prepares == 1; }));
   const int prepares = layer->prepares;
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // A pause from the host waits for the loop's end, which the pulse's own
+  // stop has already brought about: no pulse comes in between.
+  map->pause_(nullptr, false);
   EXPECT_EQ(layer->prepares, prepares);
   // The stopped loop can be started again.
   layer->needs_redraw = true;

@@ -29,6 +29,7 @@
 #include "map_test_support.h"
 #include "message_rule_engine.h"
 #include "scratch_dir.h"
+#include "wait_until.h"
 
 namespace map_renderer_test {
 
@@ -120,9 +121,10 @@ struct Bound_group {
   ~Bound_group()
   {
     for (const auto& layer : group->get_layers())
-      if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer))
-        for (int i = 0; i < 30000 && graphics->processing_(); ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer)) {
+        EXPECT_TRUE(gavlin_test::wait_until("the group's graphics layers to finish their sequences",
+                                            [&] { return !graphics->processing_(); }));
+      }
   }
   Running_map running;
   std::shared_ptr<mr::Group_layer_2D> group = mr::Group_layer_2D::create(nullptr);

@@ -15,6 +15,7 @@
 
 #include "common/exception.h"
 #include "curl_fetcher.h"
+#include "wait_until.h"
 #include "map_renderer/map.h"
 #include "map_renderer/vector_pipeline.h"
 #include "map_test_support.h"
@@ -42,7 +43,7 @@ struct Log {
   std::vector<std::string> wait_for(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex);
-    if (!cv.wait_for(lock, std::chrono::seconds(30), [&] { return entries.size() >= n; }))
+    if (!cv.wait_for(lock, gavlin_test::wait_limit, [&] { return entries.size() >= n; }))
       throw std::runtime_error("heard " + std::to_string(entries.size()) + " answers, expected " +
                                std::to_string(n));
     return entries;

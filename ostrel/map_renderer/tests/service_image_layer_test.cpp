@@ -25,6 +25,7 @@
 #include "platform/sk_bitmap.h"
 #include "test_http_server.h"
 #include "test_map_service.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ public:
   void wait_for(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!cv_.wait_for(lock, std::chrono::seconds(30), [&] { return asked_.size() >= n; }))
+    if (!cv_.wait_for(lock, gavlin_test::wait_limit, [&] { return asked_.size() >= n; }))
       throw std::runtime_error("asked " + std::to_string(asked_.size()) + " times, expected " + std::to_string(n));
     lock.unlock();
     if (fetcher)
@@ -361,11 +362,8 @@ TEST_F(Service_image_served_concurrency, AnswersWithoutAnImageEndTheRequestToo)
   d->set_view_changed(false);
   pulse(d);
   host->wait_for(4);
-  // The failed fetch is handed back on the host's thread: wait for it by
-  // time, not by a count of yields (too short under ThreadSanitizer).
-  for (int i = 0; i < 5000 && !layer->request_pending(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_TRUE(layer->request_pending());
+  // The failed fetch is handed back on the host's thread.
+  EXPECT_TRUE(gavlin_test::wait_until("the failed fetch to be handed back", [&] { return layer->request_pending(); }));
   EXPECT_FALSE(layer->processing_());
   host->throw_now = false;
   pulse(d);

@@ -2,6 +2,7 @@
 // secured services, cached tokens, token answers, challenges, OAuth codes,
 // time-outs and the replies no state expects.
 #include "network_test_support.h"
+#include "qt_wait_until.h"
 
 #include "qt_api/connect_message_sm.h"
 #include "qt_api/identity_manager.h"
@@ -249,8 +250,7 @@ TEST_F(State_machine, oauth_codes_reach_only_the_machine_that_asked)
   QSignalSpy done(&manager_, &Network_manager::signal_connect_response);
   manager_.start_connect_message(message(https_.url("/svc/rest/services/A/MapServer"), &first));
   manager_.start_connect_message(message(https_.url("/svc/rest/services/B/MapServer"), &second));
-  for (int i = 0; i < 600 && asked.size() < 2; ++i)
-    QTest::qWait(50);
+  ASSERT_TRUE(gavlin_test::wait_with_events("both machines to ask for a code", [&] { return asked.size() >= 2; }));
   ASSERT_EQ(asked.size(), 2);
   QObject::disconnect(c);
   const QString for_first = asked.filter("client-a").value(0);

@@ -1,6 +1,7 @@
 // The dispatcher thread: requests cross to its own thread by queued
 // signals, one network manager serves them all, cancels are dropped.
 #include "local_service.h"
+#include "qt_wait_until.h"
 
 #include "qt_api/dispatcher_thread.h"
 #include "qt_api/identity_manager.h"
@@ -80,14 +81,16 @@ TEST(Dispatcher_thread_concurrency, one_manager_serves_tiles_and_connect_message
   for (int i = 0; i < 5; ++i)
     emit layer.signal_tile_request(tile_of(service.url("/MapServer"), i, 1));
   emit layer.signal_tile_request(tile_of(service.url("/MapServer"), 99, 5));  // a cancel
-  for (int i = 0; i < 1200 && (layer.tiles.size() < 5 || layer.connects.isEmpty()); ++i)
-    QTest::qWait(20);
+  ASSERT_TRUE(gavlin_test::wait_with_events("five tiles and the connect answer",
+                                            [&] { return layer.tiles.size() >= 5 && !layer.connects.isEmpty(); }));
   ASSERT_EQ(layer.tiles.size(), 5);
   ASSERT_EQ(layer.connects.size(), 1);
   EXPECT_EQ(layer.connects[0].status, 4);
   EXPECT_TRUE(layer.answered_on_own_thread);
   EXPECT_EQ(dispatcher->managers_made(), 1);
-  QTest::qWait(100);
+  // A request after the cancel, answered: the cancel went through before it.
+  emit layer.signal_tile_request(tile_of(service.url("/MapServer"), 6, 1));
+  ASSERT_TRUE(gavlin_test::wait_with_events("the tile asked after the cancel", [&] { return layer.tiles.size() >= 6; }));
   EXPECT_EQ(service.count("/MapServer/tile/0/0/99"), 0);
   for (const auto& t : layer.tiles)
     EXPECT_EQ(t.bytes, "img");
@@ -107,10 +110,10 @@ TEST(Dispatcher_thread_concurrency, destroying_it_with_requests_on_the_wire_answ
   wire(layer, *dispatcher);
   for (int i = 0; i < 3; ++i)
     emit layer.signal_tile_request(tile_of(service.url("/MapServer"), i, 1));
-  for (int i = 0; i < 600 && service.log().size() < 3; ++i)
-    QTest::qWait(20);
+  ASSERT_TRUE(gavlin_test::wait_with_events("three requests on the wire", [&] { return service.log().size() >= 3; }));
   dispatcher.reset();
-  QTest::qWait(100);
+  // The dispatcher's thread is gone: whatever it sent is posted already.
+  QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(layer.tiles.isEmpty());
   service.stop();
 }
@@ -134,8 +137,7 @@ TEST(Dispatcher_thread_concurrency, the_application_decides_about_ssl_errors_bef
   auto dispatcher = std::make_unique<Dispatcher_thread>();
   wire(layer, *dispatcher);
   emit layer.signal_connect_message(Connect_message(1, QUrl(service.url("/MapServer")), nullptr, 1, {}, {}));
-  for (int i = 0; i < 1500 && layer.connects.isEmpty(); ++i)
-    QTest::qWait(20);
+  EXPECT_TRUE(gavlin_test::wait_with_events("the connect answer", [&] { return !layer.connects.isEmpty(); }));
   QObject::disconnect(c);
   ASSERT_EQ(layer.connects.size(), 1);
   EXPECT_EQ(layer.connects[0].status, 4);

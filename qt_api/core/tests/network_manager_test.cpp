@@ -2,6 +2,7 @@
 // authentication and redirects of the network manager, against the local
 // service.
 #include "network_test_support.h"
+#include "qt_wait_until.h"
 
 #include "qt_api/identity_manager.h"
 #include "qt_api/network_reply.h"
@@ -51,12 +52,23 @@ protected:
 
   QList<Tile_request_message> wait_for_tiles(QSignalSpy& spy, int count)
   {
-    for (int i = 0; i < 600 && spy.count() < count; ++i)
-      spy.wait(100);
+    EXPECT_TRUE(gavlin_test::wait_until(std::to_string(count) + " tile answers", [&] { return spy.count() >= count; },
+                                        [&] { spy.wait(100); }));
     QList<Tile_request_message> tiles;
     for (const QList<QVariant>& args : spy)
       tiles.append(args.at(0).value<Tile_request_message>());
     return tiles;
+  }
+
+  // A connect message to the service through the manager, answered: both
+  // have gone round their loops since whatever was asked before it.
+  void round_trip(Local_service& service)
+  {
+    service.route("/round-trip", Http_response::json(R"({"ok":true})"));
+    QSignalSpy answers(&manager_, &Network_manager::signal_connect_response);
+    manager_.start_connect_message(Connect_message(999, QUrl(service.url("/round-trip")), nullptr, 1, {}, {}));
+    EXPECT_TRUE(gavlin_test::wait_until("a round trip through the manager", [&] { return !answers.isEmpty(); },
+                                        [&] { answers.wait(100); }));
   }
 
   Local_service http_{false};
@@ -162,7 +174,7 @@ TEST_F(Network, a_failed_refresh_answers_the_waiting_tiles_with_its_error_once)
     EXPECT_EQ(t.status, 4);
     EXPECT_TRUE(t.bytes.contains("error"));
   }
-  QTest::qWait(200);
+  round_trip(https_);
   EXPECT_EQ(https_.count("/svc/tokens/generateToken"), 1);  // no endless refreshing
 }
 
@@ -199,7 +211,7 @@ TEST_F(Network, queries_of_one_id_keep_one_on_the_wire_and_the_newest_follows)
   EXPECT_EQ(tiles[0].first_envelope, Envelope(1, 0, 11, 10));
   EXPECT_EQ(tiles[1].second_envelope, Envelope(0, 3, 5, 8));
   EXPECT_TRUE(std::isnan(Tile_request_message().first_envelope.xMin()));
-  QTest::qWait(100);
+  round_trip(http_);
   EXPECT_EQ(http_.count("/MapServer/export"), 2);
 }
 
@@ -300,12 +312,12 @@ TEST_F(Network, a_request_ending_during_a_token_refresh_still_gets_its_answer)
   QSignalSpy tiles(&manager_, &Network_manager::signal_tile_response);
   QSignalSpy answers(&manager_, &Network_manager::signal_connect_response);
   manager_.request_tile(tile(https_.url("/svc/rest/services/A/MapServer"), 1, 1, 1, 1, &credentials), false);
-  for (int i = 0; i < 300 && https_.count("/svc/tokens/generateToken") == 0; ++i)
-    QTest::qWait(20);  // the refresh is now waiting for its token
+  // The refresh is then waiting for its token.
+  ASSERT_TRUE(gavlin_test::wait_with_events("the token refresh to reach the service",
+                                            [&] { return https_.count("/svc/tokens/generateToken") > 0; }));
   manager_.start_connect_message(Connect_message(5, QUrl(http_.url("/open")), nullptr, 1, {}, {}));
   ASSERT_EQ(wait_for_tiles(tiles, 1).size(), 1);
-  for (int i = 0; i < 300 && answers.isEmpty(); ++i)
-    answers.wait(50);
+  ASSERT_TRUE(gavlin_test::wait_until("the connect answer", [&] { return !answers.isEmpty(); }, [&] { answers.wait(50); }));
   ASSERT_EQ(answers.size(), 1);
   const Connect_message answer = answers.first().at(0).value<Connect_message>();
   EXPECT_EQ(answer.id, 5);
@@ -323,9 +335,8 @@ TEST_F(Network, a_manager_destroyed_with_requests_on_the_wire_answers_nothing)
   manager->initialize();
   manager->start_connect_message(Connect_message(1, QUrl(http_.url("/silent")), nullptr, 1, {}, {}));
   manager->request_tile(tile(http_.url("/silent"), 2, 0, 0, 0), false);
-  for (int i = 0; i < 300 && http_.log().size() < 2; ++i)
-    QTest::qWait(20);
+  ASSERT_TRUE(gavlin_test::wait_with_events("both requests on the wire", [&] { return http_.log().size() >= 2; }));
   manager.reset();
-  QTest::qWait(50);
-  EXPECT_EQ(http_.log().size(), 2);
+  round_trip(http_);
+  EXPECT_EQ(http_.log().size() - http_.count("/round-trip"), 2);
 }

@@ -137,8 +137,10 @@ TEST_F(Generate_geodatabase, cancelled_while_polling_keeps_the_folder_and_resume
   task->generateGeodatabase(parameters(), target(), false);
   ASSERT_TRUE(wait_for([&] { return statuses.count() >= 2; }));
   task->cancelJob(GeodatabaseSyncStatusInfo());  // no job id: nothing happens
-  QThread::msleep(50);
-  EXPECT_NE(statuses_of(statuses).last(), GeodatabaseStatus::Cancelled);
+  // Two more polls reported: the job went on past the cancel.
+  const int reported = statuses.count();
+  ASSERT_TRUE(wait_for([&] { return statuses.count() >= reported + 2; }));
+  EXPECT_FALSE(statuses_of(statuses).contains(GeodatabaseStatus::Cancelled));
   task->cancelJob(statuses.at(0).at(0).value<GeodatabaseSyncStatusInfo>());
   ASSERT_TRUE(wait_for([&] { return statuses_of(statuses).contains(GeodatabaseStatus::Cancelled); }));
   EXPECT_EQ(statuses_of(statuses).last(), GeodatabaseStatus::Cancelled);
@@ -192,7 +194,7 @@ TEST_F(Generate_geodatabase, cancelled_during_the_download)
   GeodatabaseSyncStatusInfo job;
   job.setJobId("J1");
   task->cancelJob(job);
-  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }, 2500)) << "the transfer stops at once";
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; })) << "the transfer stops at once";
   EXPECT_EQ(complete.at(0).at(0).toString(), "");
   ASSERT_FALSE(statuses.isEmpty());
   EXPECT_EQ(statuses_of(statuses).last(), GeodatabaseStatus::Cancelled);
@@ -263,7 +265,7 @@ TEST_F(Generate_geodatabase, polls_are_five_seconds_apart_by_default)
   Gavlin::GeodatabaseSyncTask fresh;
   EXPECT_EQ(fresh.getImpl()->poll_interval_ms, 5000);
   task->generateGeodatabase(parameters(), target(), false);
-  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }, 12000));
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
   EXPECT_GE(timer.elapsed(), 5000);
   EXPECT_LT(timer.elapsed(), 9000);
   EXPECT_EQ(service_.count("/FS/jobs/J1"), 2);

@@ -1,6 +1,7 @@
 // The local feature service of the service-table tests and the SQL look
 // into the cache file.
 #include "service_table_fixture.h"
+#include "wait_until.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -101,9 +102,9 @@ QStringList Service_table::rows(const QString& path, const QString& sql) const
 
 bool wait_for(QSignalSpy& spy, int count)
 {
-  for (int i = 0; i < 100 && spy.count() < count; ++i)
-    spy.wait(100);
-  return spy.count() >= count;
+  return gavlin_test::wait_until(
+      std::to_string(count) + " emissions of " + spy.signal().toStdString(), [&] { return spy.count() >= count; },
+      [&] { spy.wait(100); });
 }
 
 } // namespace service_table_test

@@ -4,6 +4,7 @@
 // query in flight), refreshes and explicit service queries, each checked
 // against what the local service received and what the cache file holds.
 #include "service_table_fixture.h"
+#include "wait_until.h"
 
 #include "feature_table_impl.h"
 #include "geodatabase_feature_service_table_impl.h"
@@ -45,14 +46,13 @@ Geodatabase_feature_service_table_impl* impl_of(GeodatabaseFeatureServiceTable& 
       Gavlin::Feature_table_access::impl(table));
 }
 
-// Runs the event loop until the condition holds, at most ten seconds.
-bool settle(const std::function<bool()>& done)
+// Runs the event loop until the condition holds.
+testing::AssertionResult settle(const std::function<bool()>& done)
 {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 10000)
+  return gavlin_test::wait_until("the table's requests to settle", done, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+    gavlin_test::nap();
+  });
 }
 
 // --- Clauses and extents, from the layer description alone.
@@ -407,8 +407,11 @@ TEST_F(Service_table_requests_concurrency, every_drawing_layer_of_the_table_is_a
   second->on_request_data({1, 2}, Envelope_2D(200, 200, 250, 250), 5000);
   EXPECT_TRUE(
       settle([&] { return queries().size() == 3 && !impl_of(*table)->requests.in_flight(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Nothing in flight and nothing held once the posted calls have run: no
+  // further query can start.
   QCoreApplication::processEvents();
+  EXPECT_FALSE(impl_of(*table)->requests.in_flight());
+  EXPECT_FALSE(impl_of(*table)->requests.holds_pending());
   EXPECT_EQ(queries().size(), 3);
 }
 
@@ -435,8 +438,11 @@ TEST_F(Service_table_requests_concurrency,
   table->refreshFeatures(true);
   EXPECT_TRUE(impl_of(*table)->requests.holds_pending());
   ASSERT_TRUE(settle([&] { return !impl_of(*table)->requests.in_flight(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Nothing in flight and nothing held once the posted calls have run: the
+  // held refresh was dropped, not sent.
   QCoreApplication::processEvents();
+  EXPECT_FALSE(impl_of(*table)->requests.in_flight());
+  EXPECT_FALSE(impl_of(*table)->requests.holds_pending());
   EXPECT_EQ(queries().size(), 3);
 }
 

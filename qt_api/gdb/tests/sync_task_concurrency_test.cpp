@@ -110,18 +110,19 @@ TEST_F(Sync_geodatabase_concurrency, closed_while_the_sync_polls)
   task->syncGeodatabase(parameters, geodatabase_.get());
   ASSERT_TRUE(wait_for([&] { return polls() >= 2; }));
   geodatabase_.reset();
-  ASSERT_TRUE(wait_for([&] { return !errors.isEmpty(); }, 3000))
+  ASSERT_TRUE(wait_for([&] { return !errors.isEmpty(); }))
       << "the sync ends instead of polling on";
   const ServiceError error = errors.at(0).at(0).value<ServiceError>();
   EXPECT_EQ(error.code(), -1);
   EXPECT_EQ(error.message(), closed_text);
   const int polled = polls();
-  QThread::msleep(100);
   QCoreApplication::processEvents();
-  EXPECT_EQ(polls(), polled);
   EXPECT_EQ(complete.count(), 0);
   EXPECT_EQ(errors.count(), 1);
+  // The task's end waits for its workers: a poll after the error would
+  // have reached the service by then.
   task.reset();
+  EXPECT_EQ(polls(), polled);
   EXPECT_TRUE(record().value("syncComplete").toBool());
   EXPECT_FALSE(record().value("acknowledgedUpload").toBool());
   EXPECT_EQ(record().value("uploadId").toString(), "U1");

@@ -6,6 +6,7 @@
 
 #include "gdb_test_fixture.h"
 #include "local_service.h"
+#include "wait_until.h"
 
 #include "qt_api/geodatabase_sync_task.h"
 #include "geodatabase_sync_task_impl.h"
@@ -27,13 +28,12 @@ using Gavlin_test::Http_request;
 using Gavlin_test::Http_response;
 using Gavlin_test::Local_service;
 
-inline bool wait_for(const std::function<bool()>& done, int ms = 15000)
+inline testing::AssertionResult wait_for(const std::function<bool()>& done)
 {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms)
+  return gavlin_test::wait_until("the test's condition", done, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
+    gavlin_test::nap();
+  });
 }
 
 // Printable in test failures.

@@ -9,6 +9,7 @@
 #include "qt_api/geometry/point.h"
 
 #include "local_service.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,12 @@ QStringList item_names(const Http_request& r)
   return names;
 }
 
-bool wait_for(const std::function<bool()>& done, int ms = 10000)
+testing::AssertionResult wait_for(const std::function<bool()>& done)
 {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms)
+  return gavlin_test::wait_until("the test's condition", done, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+    gavlin_test::nap();
+  });
 }
 
 QByteArray job_reply(const char* status, int messages)

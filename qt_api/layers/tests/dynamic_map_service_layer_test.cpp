@@ -113,8 +113,7 @@ TEST_F(Dynamic_service_in_map, shows_the_image_of_the_newest_export)
         shown = frame(50);
         return close_to(shown.pixelColor(200, 150),
                         colour_of_bbox(exports().last().query_item("bbox")));
-      },
-      8000))
+      }))
       << shown.pixelColor(200, 150).name().toStdString() << " want " << want.name().toStdString();
 
   // Overrides go with the next export, hidden sub-layers left out.
@@ -165,8 +164,7 @@ TEST_F(Dynamic_service_in_map, a_view_across_the_antimeridian_is_recentred)
       [&] {
         return close_to(frame(50).pixelColor(200, 150),
                         colour_of_bbox(exports().last().query_item("bbox")));
-      },
-      8000));
+      }));
 }
 
 TEST_F(Dynamic_service_in_map, initialisation_faults_leave_the_layer_errored)

@@ -5,6 +5,7 @@
 // pan, follow a new list of classes, and classes the table cannot serve
 // are named through the layer's error while the others still label.
 #include "map_window.h"
+#include "qt_wait_until.h"
 
 #include "qt_api/feature_layer.h"
 #include "qt_api/geodatabase.h"
@@ -118,14 +119,14 @@ protected:
     }
     return out;
   }
-  // Frames until the placed labels are the same twice running (labelling
-  // and fading done), at most about ten seconds.
+  // Frames until the placed labels are the same three times running
+  // (labelling and fading done).
   std::vector<Placed> settled()
   {
     QSet<QString> last;
     int same = 0;
     std::vector<Placed> placed;
-    for (int i = 0; i < 60 && same < 3; ++i) {
+    EXPECT_TRUE(gavlin_test::wait_with_events("the placed labels to settle", [&] {
       frame(150);
       placed = read(map->placedLabels());
       QSet<QString> now;
@@ -133,7 +134,8 @@ protected:
         now.insert(p.text);
       same = (!now.isEmpty() && now == last) ? same + 1 : 0;
       last = now;
-    }
+      return same >= 3;
+    }));
     return placed;
   }
   static QSet<QString> texts(const std::vector<Placed>& placed)
@@ -218,9 +220,10 @@ TEST_F(Feature_layer_labels_in_map, a_new_list_of_classes_replaces_the_old_one)
   // An empty list leaves the layer without classes: nothing is placed.
   set_classes(layer, {});
   EXPECT_TRUE(layer->labelingInfo().isEmpty());
-  for (int i = 0; i < 40 && !map->placedLabels().isEmpty(); ++i)
+  EXPECT_TRUE(gavlin_test::wait_with_events("the placed labels to go", [&] {
     frame(150);
-  EXPECT_TRUE(map->placedLabels().isEmpty());
+    return map->placedLabels().isEmpty();
+  }));
 }
 
 TEST_F(Feature_layer_labels_in_map, classes_the_table_cannot_serve_are_named_and_the_others_label)

@@ -6,6 +6,7 @@
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
 #include "test_layers.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -263,13 +264,12 @@ TEST(Group_layer_concurrency, a_request_from_the_processors_thread_returns_once_
     size_on_return = group.size();
   });
   // The group's thread serves the request while the processor waits.
-  QElapsedTimer waited;
-  waited.start();
-  while (size_on_return < 0 && waited.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  ASSERT_GE(size_on_return, 0) << "the request was never served";
+  const testing::AssertionResult served = gavlin_test::wait_until("the processor's request to be served", [&] { return size_on_return >= 0; },
+                                              [] {
+                                                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                                                gavlin_test::nap();
+                                              });
+  ASSERT_TRUE(served) << "the request was never served";
   processor.join();
   EXPECT_EQ(size_on_return, 1);
   ASSERT_EQ(group.size(), 1);

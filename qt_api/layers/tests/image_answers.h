@@ -7,16 +7,16 @@
 #include <QString>
 #include <QTest>
 
+#include "qt_wait_until.h"
+
 #include <cstdlib>
 #include <functional>
 
 namespace layers_test {
 
-inline bool wait_for(const std::function<bool()>& done, int ms = 15000)
+inline testing::AssertionResult wait_for(const std::function<bool()>& done)
 {
-  for (int waited = 0; waited < ms && !done(); waited += 20)
-    QTest::qWait(20);
-  return done();
+  return gavlin_test::wait_with_events("the test's condition", done);
 }
 
 inline QColor colour_of_bbox(const QString& bbox)

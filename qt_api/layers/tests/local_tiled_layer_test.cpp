@@ -4,6 +4,7 @@
 #include "qt_api/torvik_local_tiled_layer.h"
 
 #include "map_window.h"
+#include "qt_wait_until.h"
 #include "torvik_local_tiled_layer_impl.h"
 
 #include "map_renderer/cache_tile_layer.h"
@@ -110,9 +111,10 @@ TEST_F(Local_tiled_in_map, the_cache_answers_the_tiles_of_the_view)
   ASSERT_TRUE(wait_ready());
   EXPECT_EQ(map->resolutionList()->size(), layer->resolutionList().size());
   const auto core = static_cast<Gavlin::Torvik_local_tiled_layer_impl*>(layer->getImpl())->cache_layer();
-  for (int i = 0; i < 200 && core->render_tile_count() == 0; ++i)
+  EXPECT_TRUE(gavlin_test::wait_with_events("a tile to be drawn", [&] {
     frame(20);
-  EXPECT_GT(core->render_tile_count(), 0u);
+    return core->render_tile_count() > 0;
+  }));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/message_processor_keys.h"
 #include "military_message_test_support.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ TEST(Message_group_processor, the_core_processor_draws_in_the_layers_the_public_
   EXPECT_TRUE(units->has_graphic(graphic));
   EXPECT_TRUE(processor->get_graphic("a"));
   for (const auto& layer : core_group->get_layers())
-    if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer))
-      for (int i = 0; i < 30000 && graphics->processing_(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer)) {
+      EXPECT_TRUE(gavlin_test::wait_until("the layer's queued work", [&] { return !graphics->processing_(); }));
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "image_answers.h"
 #include "layers_test_data.h"
 #include "map_window.h"
+#include "qt_wait_until.h"
+#include "settled_count.h"
 #include "service_table_fixture.h"
 #include "table_layer_hits.h"
 
@@ -178,15 +180,10 @@ protected:
   {
     return service.log_of(table_path + QStringLiteral("/query"));
   }
-  // Waits until no query came for a while (at most half a minute).
+  // Waits until no query came for a while.
   int settled_query_count()
   {
-    int count = -1;
-    for (int round = 0; round < 75 && count != queries().size(); ++round) {
-      count = queries().size();
-      QTest::qWait(400);
-    }
-    return count;
+    return layers_test::settled_count("the queries to stop coming", [this] { return queries().size(); }, 400);
   }
   // Moves the view and lets the layer ask for it.
   void show_extent(const Envelope& extent)
@@ -250,8 +247,10 @@ TEST_F(Service_table_layer_in_map_concurrency,
   EXPECT_EQ(first.item(QStringLiteral("outSR")), QStringLiteral("3857"));
   expect_fetched_around_view(first);
   QImage image;
-  for (int i = 0; i < 40 && !(red(image, 40, 40) && red(image, 180, 130)); ++i)
+  EXPECT_TRUE(gavlin_test::wait_with_events("both parcels drawn", [&] {
     image = frame(100);
+    return red(image, 40, 40) && red(image, 180, 130);
+  }));
   EXPECT_TRUE(red(image, 40, 40));
   EXPECT_TRUE(red(image, 180, 130));
   EXPECT_FALSE(red(image, 100, 20));
@@ -282,9 +281,10 @@ TEST_F(Service_table_layer_in_map_concurrency,
   settled_query_count();
   EXPECT_EQ(queries().last().item(QStringLiteral("where")), QStringLiteral("1=1"));
   expect_fetched_around_view(queries().last());
-  for (int i = 0; i < 40 && !red(image, 100, 75); ++i)
+  EXPECT_TRUE(gavlin_test::wait_with_events("the new parcel drawn", [&] {
     image = frame(100);
-  EXPECT_TRUE(red(image, 100, 75));
+    return red(image, 100, 75);
+  }));
   EXPECT_EQ(parcels_layer->featureIds(100, 75, 3, -1), QList<qint64>{5});
   EXPECT_TRUE(parcels_layer->featureIds(40, 40, 3, -1).isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "feature_table_impl.h"
 #include "layers_test_data.h"
 #include "table_layer_hits.h"
+#include "qt_wait_until.h"
 #include "map_window.h"
 #include "renderer_impl.h"
 
@@ -556,17 +557,20 @@ TEST_F(Table_feature_layer_in_map, the_layer_draws_its_rows_with_the_renderer_se
     return c.red() > 180 && c.green() < 80 && c.blue() < 80;
   };
   QImage image;
-  for (int i = 0; i < 40 && !(red(image, 40, 40) && red(image, 180, 130)); ++i)
+  EXPECT_TRUE(gavlin_test::wait_with_events("both rows drawn", [&] {
     image = frame(100);
+    return red(image, 40, 40) && red(image, 180, 130);
+  }));
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(red(image, 40, 40));
   EXPECT_TRUE(red(image, 180, 130));
   EXPECT_FALSE(red(image, 100, 20));
   // A hidden row is no longer drawn.
   layer->setFeatureVisible(17, false);
-  for (int i = 0; i < 40 && red(image, 180, 130); ++i)
+  EXPECT_TRUE(gavlin_test::wait_with_events("the hidden row to go", [&] {
     image = frame(100);
-  EXPECT_FALSE(red(image, 180, 130));
+    return !red(image, 180, 130);
+  }));
   EXPECT_TRUE(red(image, 40, 40));
 }
 
@@ -584,7 +588,7 @@ TEST_F(Table_feature_layer_in_map,
   EXPECT_EQ(layer->status(), LayerStatusInitializing);
   EXPECT_TRUE(table.scripted()->starts.isEmpty());
   ASSERT_TRUE(wait_ready());
-  QTest::qWait(50);
+  ASSERT_TRUE(gavlin_test::wait_with_events("the table to start", [&] { return !table.scripted()->starts.isEmpty(); }));
   ASSERT_EQ(table.scripted()->starts.size(), 1);
   EXPECT_EQ(table.scripted()->starts.first().wkid(), 3857);
 
@@ -671,8 +675,10 @@ TEST_P(Geopackage_layer_in_map, the_countries_are_drawn)
     return colour.red() > 180 && colour.green() < 80 && colour.blue() < 80;
   };
   QImage image;
-  for (int i = 0; i < 40 && !red(image, 133.9, -23.7); ++i)
+  EXPECT_TRUE(gavlin_test::wait_with_events("Australia drawn", [&] {
     image = frame(100);
+    return red(image, 133.9, -23.7);
+  }));
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(red(image, 133.9, -23.7));
   EXPECT_FALSE(red(image, 104, -40));

@@ -1,6 +1,7 @@
 // The tile relay's bookkeeping against scripted answers: what is sent to
 // the network thread, what reaches the core, and the progress it reports.
 #include "torvik_tiled_map_service_layer_impl.h"
+#include "qt_wait_until.h"
 
 #include "qt_api/torvik_tiled_map_service_layer.h"
 
@@ -197,9 +198,8 @@ TEST(Tile_relay_concurrency, core_requests_travel_through_the_pool_to_the_servic
   impl->on_request_tile(2, 5, 7);
   impl->on_request_tile(2, 5, 7);
   impl->wait_for_background_tasks();
-  for (int i = 0; i < 100 && sent.count() < 1; ++i)
-    QTest::qWait(10);
-  QTest::qWait(20);
+  // Both asks are through: the first message stands for the two.
+  ASSERT_TRUE(gavlin_test::wait_for_signals(sent, 1, "the tile request message"));
   ASSERT_EQ(sent.count(), 1);
   const auto message = sent.at(0).at(0).value<Gavlin::Tile_request_message>();
   EXPECT_EQ(message.level, 2);

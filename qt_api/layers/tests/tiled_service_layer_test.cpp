@@ -4,6 +4,7 @@
 // answers and faults.
 #include "tile_service.h"
 #include "test_layers.h"
+#include "qt_wait_until.h"
 
 #include "qt_api/graphics_layer.h"
 #include "qt_api/symbols/symbols.h"
@@ -33,11 +34,9 @@ namespace {
 
 using layers_test::Tile_service;
 
-bool wait_for(const std::function<bool()>& done, int ms = 15000)
+testing::AssertionResult wait_for(const std::function<bool()>& done)
 {
-  for (int waited = 0; waited < ms && !done(); waited += 20)
-    QTest::qWait(20);
-  return done();
+  return gavlin_test::wait_with_events("the test's condition", done);
 }
 
 class Tiled_service_in_map : public map_test::Map_window {
@@ -89,7 +88,7 @@ TEST_F(Tiled_service_in_map, shows_the_service_tiles_where_they_belong)
   // Every tile fetched reached the core and was decoded into a tile it
   // renders.
   auto core = static_cast<Gavlin::Tiled_map_service_layer_impl*>(layer->getImpl())->service_layer();
-  ASSERT_TRUE(wait_for([&] { return core->render_tile_count() >= static_cast<std::size_t>(paths.size()); }, 8000))
+  ASSERT_TRUE(wait_for([&] { return core->render_tile_count() >= static_cast<std::size_t>(paths.size()); }))
       << core->render_tile_count() << " of " << paths.size();
   EXPECT_EQ(core->pending_count(), 0u);
   for (int p : progress)
@@ -112,7 +111,7 @@ TEST_F(Tiled_service_in_map, shows_the_service_tiles_where_they_belong)
       if (!matches(q.x, q.y, layers_test::tile_colour(1, q.row, q.col)))
         return false;
     return true;
-  }, 8000);
+  });
   for (const auto& q : quarters)
     EXPECT_TRUE(matches(q.x, q.y, layers_test::tile_colour(1, q.row, q.col)))
         << "tile " << q.row << "," << q.col << " shows " << shown.pixelColor(q.x, q.y).name().toStdString()
@@ -148,7 +147,7 @@ TEST_F(Tiled_service_in_map, dynamic_graphics_are_drawn_over_the_service_tiles)
     shown = frame(50);
     return near(cx, cy, QColor(255, 0, 0)) && near(128, 128, layers_test::tile_colour(1, 0, 0)) &&
            near(384, 384, layers_test::tile_colour(1, 1, 1));
-  }, 8000);
+  });
   EXPECT_TRUE(drawn);
   EXPECT_NEAR(cx, 256, 1);
   EXPECT_NEAR(cy, 256, 1);
@@ -177,7 +176,7 @@ TEST_F(Tiled_service_in_map, failing_tiles_are_logged_once_per_kind)
   QSignalSpy complete(layer, &Gavlin::Layer::layerCreateComplete);
   ASSERT_TRUE(map->addLayer(layer));
   const bool created = wait_for([&] { return complete.count() == 1; });
-  const bool failed_several = wait_for([&] { return service.tile_paths().size() >= 3; }, 8000);
+  const bool failed_several = wait_for([&] { return service.tile_paths().size() >= 3; });
   QTest::qWait(300);
   qInstallMessageHandler(previous);
   ASSERT_TRUE(created);
@@ -205,7 +204,7 @@ TEST_F(Tiled_service_in_map, a_layer_deleted_with_requests_open_leaves_the_map_f
   ASSERT_TRUE(wait_for([&] { return complete.count() == 1; })) << layer->status();
   ASSERT_TRUE(wait_ready());
   auto* impl = static_cast<Gavlin::Tiled_map_service_layer_impl*>(layer->getImpl());
-  ASSERT_TRUE(wait_for([&] { return impl->pending_count() > 0; }, 5000));
+  ASSERT_TRUE(wait_for([&] { return impl->pending_count() > 0; }));
   const QString cache = impl->cache_path();
   EXPECT_TRUE(QFile::exists(cache));
 
@@ -213,7 +212,7 @@ TEST_F(Tiled_service_in_map, a_layer_deleted_with_requests_open_leaves_the_map_f
   EXPECT_EQ(map->layerCount(), 0);
   EXPECT_FALSE(QFile::exists(cache));
   // The map goes on drawing without it.
-  QTest::qWait(100);
+  (void)frame();
   EXPECT_TRUE(map->isReady());
 }
 
@@ -308,7 +307,7 @@ TEST(Tiled_service_layer, initialisation_errors_name_what_the_service_lacks)
     QObject::connect(&layer, &Gavlin::Layer::layerCreateError, [&errors](const QString& e) { errors.append(e); });
     layer.initialize();
     EXPECT_EQ(layer.status(), Gavlin::LayerStatusInitializing);
-    ASSERT_TRUE(wait_for([&] { return layer.status() == Gavlin::LayerStatusErrored && errors.size() == row.errors.size(); }, 10000))
+    ASSERT_TRUE(wait_for([&] { return layer.status() == Gavlin::LayerStatusErrored && errors.size() == row.errors.size(); }))
         << row.errors.join(' ').toStdString();
     EXPECT_EQ(errors, row.errors);
     layer.initialize();

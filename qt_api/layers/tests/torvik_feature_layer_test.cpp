@@ -3,6 +3,8 @@
 // the edit rules, out fields, feature collections, the where clause and
 // fields sent with queries, selections, and fetches racing each other.
 #include "image_answers.h"
+#include "qt_wait_until.h"
+#include "settled_count.h"
 
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/json_conversion.h"
@@ -391,7 +393,8 @@ TEST_F(Feature_layer, a_collection_shows_its_graphics_by_their_visible_attribute
   EXPECT_EQ(layer_error.count(), 1);
   EXPECT_EQ(query_error.first().first().value<Gavlin::ServiceError>().message(),
             "Feature Collections do not support querying.");
-  QTest::qWait(50);
+  // Refused at once: no worker started that could still complete it.
+  QCoreApplication::processEvents();
   EXPECT_EQ(complete.count(), 0);
 }
 
@@ -413,7 +416,9 @@ TEST_F(Feature_layer, a_failed_query_or_selection_answers_with_its_service_error
   ASSERT_TRUE(wait_for([&] { return query_error.count() == 1 && select_error.count() == 1; }));
   EXPECT_EQ(query_error.first().first().value<Gavlin::ServiceError>().code(), 400);
   EXPECT_EQ(select_error.first().first().value<Gavlin::ServiceError>().code(), 400);
-  QTest::qWait(50);
+  // The workers that reported the errors are done, and what they posted ran.
+  impl_of(layer)->wait_for_background_tasks();
+  QCoreApplication::processEvents();
   EXPECT_EQ(complete.count(), 0);
   EXPECT_EQ(selected.count(), 0);
 }
@@ -881,12 +886,7 @@ protected:
   // Waits until the fetches stop coming.
   int settled_query_count()
   {
-    int count = -1;
-    while (count != queries().size()) {
-      count = queries().size();
-      QTest::qWait(300);
-    }
-    return count;
+    return layers_test::settled_count("the fetches to stop coming", [this] { return queries().size(); }, 300);
   }
 
   Gavlin_test::Local_service http{false};
@@ -914,10 +914,7 @@ TEST_F(Feature_layer_in_map, an_on_demand_layer_fetches_only_when_the_view_leave
   EXPECT_EQ(settled_query_count(), first);
 
   // Navigation may animate: the view comes to rest first.
-  for (Gavlin::Envelope last; std::abs(last.xMin() - map->extent().xMin()) > 1e-9 || last.isEmpty();) {
-    last = map->extent();
-    QTest::qWait(300);
-  }
+  EXPECT_TRUE(gavlin_test::wait_with_events("the view to come to rest", [&] { return !impl->core_map()->animating(); }));
   EXPECT_EQ(settled_query_count(), first);
   // A requery fetches the small view; zooming out beyond it fetches once.
   layer->requery();
@@ -998,7 +995,10 @@ TEST_F(Feature_layer_concurrency, only_the_newest_fetch_reaches_the_graphics)
   EXPECT_EQ(impl->tracked_request_count(), 0);
   impl->fetch_extent(Gavlin::Envelope(0, 0, 100, 100, Gavlin::SpatialReference(3857)));
   ASSERT_TRUE(wait_for([&] { return layer.numberOfGraphics() == 3; }));
-  QTest::qWait(700);
+  // The cancelled fetch's worker has had its late answer too, and what it
+  // posted ran.
+  impl->wait_for_background_tasks();
+  QCoreApplication::processEvents();
   EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({7, 8, 9}));
 }
 

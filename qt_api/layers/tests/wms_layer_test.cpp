@@ -93,8 +93,7 @@ TEST_F(Wms_in_map, shows_the_layers_in_document_order)
       [&] {
         shown = frame(50).pixelColor(100, 75);
         return close_to(shown, colour_of_bbox(requests("GetMap").last().query_item("BBOX")));
-      },
-      8000))
+      }))
       << shown.name().toStdString();
 
   const Gavlin::LayerLegendInfoCollection legend = layer->legend();

@@ -1,6 +1,7 @@
 // The drawing loop for real under Xvfb: frames are grabbed from the window
 // and compared pixel by pixel.
 #include "map_window.h"
+#include "qt_wait_until.h"
 
 #include <QColor>
 
@@ -18,12 +19,14 @@ QRgb centre(const QImage& image)
 TEST_F(Map_window, nothing_is_drawn_before_the_map_is_ready_but_the_pulse_starts)
 {
   auto* quick = static_cast<Gavlin::Map_quick_item_impl*>(item);
-  QTest::qWait(100);
+  const QTimer* pulse = quick->findChild<QTimer*>();
+  ASSERT_NE(pulse, nullptr);
+  // A few pulses have passed: a frame, had one been drawn, would be made.
+  QSignalSpy pulses(pulse, &QTimer::timeout);
+  ASSERT_TRUE(gavlin_test::wait_for_signals(pulses, 3, "three pulses"));
   EXPECT_FALSE(map->isReady());
   EXPECT_EQ(quick->frame_buffers_made(), 0);
   EXPECT_TRUE(map->extent().isEmpty());
-  const QTimer* pulse = quick->findChild<QTimer*>();
-  ASSERT_NE(pulse, nullptr);
   EXPECT_TRUE(pulse->isActive());
   EXPECT_EQ(pulse->interval(), 15);
 }
@@ -75,8 +78,7 @@ TEST_F(Map_window, a_throwing_draw_drops_that_frame_and_the_next_draws_again)
   map->refresh();
   // The failed frame disposed of its node: the next frame makes a new one
   // and draws normally.
-  QTest::qWait(150);
-  EXPECT_FALSE(layer->throws);
+  EXPECT_TRUE(gavlin_test::wait_with_events("the throwing draw", [&] { return !layer->throws; }));
   item->update();
   const QImage image = frame();
   EXPECT_EQ(centre(image), 0xFFEEEEEEu);

@@ -1,6 +1,7 @@
 // Touch gestures synthesised with QTest on a registered touch device; each
 // row checks the core map's state once its animations have ended.
 #include "map_window.h"
+#include "qt_wait_until.h"
 
 #include <QStyleHints>
 #include <QTouchDevice>
@@ -39,8 +40,7 @@ protected:
   void settle()
   {
     QTest::qWait(60);
-    for (int i = 0; i < 200 && impl->core_map()->animating(); ++i)
-      QTest::qWait(20);
+    EXPECT_TRUE(gavlin_test::wait_with_events("the animation to end", [this] { return !impl->core_map()->animating(); }));
     QTest::qWait(60);
   }
 };

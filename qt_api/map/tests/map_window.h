@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_wait_until.h"
+
 namespace map_test {
 
 namespace mr = Wexo_ostrel::Map_renderer;
@@ -109,8 +111,9 @@ protected:
     QTest::qWait(wait_ms);
     // A loaded machine may need longer for the first drawn frame.
     auto* quick = static_cast<Gavlin::Map_quick_item_impl*>(item);
-    for (int i = 0; i < 100 && map && map->isReady() && quick->frame_size().isEmpty(); ++i)
-      QTest::qWait(50);
+    EXPECT_TRUE(gavlin_test::wait_with_events("a drawn frame", [&] {
+      return !map || !map->isReady() || !quick->frame_size().isEmpty();
+    }));
     return window->grabWindow();
   }
 

@@ -4,6 +4,7 @@
 // sources or compasses deleted under it. Fixes come from a source the test
 // drives; headings from a compass backend registered by the test.
 #include "map_window.h"
+#include "qt_wait_until.h"
 
 #include "position_display_impl.h"
 #include "symbol_impl.h"
@@ -116,6 +117,13 @@ protected:
   }
   // Lets a zoom animation of up to a second run out.
   void settle() { QTest::qWait(1400); }
+  // Until the zoom animation has brought the map to the scale.
+  testing::AssertionResult zoomed_to(double scale)
+  {
+    return gavlin_test::wait_with_events("the zoom to scale " + std::to_string(scale), [&] {
+      return std::abs(map->scale() - scale) <= 10 && !impl->core_map()->animating();
+    });
+  }
 
   Test_position_source source;
   Gavlin::PositionDisplay* display = nullptr;
@@ -272,7 +280,7 @@ TEST_F(Position_display_map, first_fix_zooms_in_once_per_mode)
 
   display->setMode(AutoPanMode::Default);
   source.send(fix(10.001, 20, 1));
-  settle();
+  EXPECT_TRUE(zoomed_to(10000));
   EXPECT_NEAR(map->scale(), 10000, 10);
 
   map->setScale(50000);
@@ -283,7 +291,7 @@ TEST_F(Position_display_map, first_fix_zooms_in_once_per_mode)
   display->setMode(AutoPanMode::Off);
   display->setMode(AutoPanMode::Default);
   source.send(fix(10.003, 20, 3));
-  settle();
+  EXPECT_TRUE(zoomed_to(10000));
   EXPECT_NEAR(map->scale(), 10000, 10);
 
   // Already closer than the zoom scale: left alone.

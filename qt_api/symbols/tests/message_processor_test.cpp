@@ -14,6 +14,7 @@
 
 #include "map_renderer/graphics_layer.h"
 #include "military_message_test_support.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ void wait_for_layers(const std::shared_ptr<mr::Group_layer_2D>& core_group)
   for (const auto& layer : core_group->get_layers())
     if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer)) {
       waited = true;
-      for (int i = 0; i < 30000 && graphics->processing_(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_TRUE(gavlin_test::wait_until("the layer's queued work", [&] { return !graphics->processing_(); }));
     }
   if (waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

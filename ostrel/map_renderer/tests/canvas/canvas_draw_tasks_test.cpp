@@ -4,6 +4,7 @@
 #include "canvas_drawable_support.h"
 
 #include "../fake_clock.h"
+#include "wait_until.h"
 
 #include <algorithm>
 
@@ -35,7 +36,10 @@ TEST_F(Canvas_draw_tasks_concurrency, ten_layers_on_two_tasks_wait_in_order)
   }
   start(view_at(0, 0, 1));
   ASSERT_TRUE(gate.wait_for_arrivals(2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Every request handed over, the eight beyond the limit queued: a third
+  // task would have started by now.
+  ASSERT_TRUE(gavlin_test::wait_until("eight requests waiting for a task",
+                                      [&] { return drawable->waiting_requests() == 8u; }));
   EXPECT_EQ(gate.arrived(), 2);
   EXPECT_EQ(drawable->running_tasks(), 2u);
   EXPECT_EQ(drawable->waiting_requests(), 8u);
@@ -139,15 +143,14 @@ TEST_F(Canvas_draw_tasks_concurrency, a_long_drawing_shows_its_progress_only_in_
     d->prepare(unused, view);
     d->prepare(unused, view);
     ASSERT_TRUE(held.wait_for_arrivals(1)) << progressive;
-    bool shown = false;
-    for (int i = 0; i < 40 && !shown; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      shown = !d->chunks().empty();
+    // The stream is still open: progress shows only in progressive mode.
+    if (progressive) {
+      EXPECT_TRUE(gavlin_test::wait_until("the drawing's progress to show", [&] { return !d->chunks().empty(); }));
+    } else {
+      EXPECT_TRUE(d->chunks().empty());
     }
-    EXPECT_EQ(shown, progressive);
     held.open();
-    for (int i = 0; i < 400 && d->processing_(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(gavlin_test::wait_until("the drawing to finish", [&] { return !d->processing_(); }));
     EXPECT_FALSE(d->chunks().empty()) << "the finished drawing shows either way";
     d->unbind_drawable_from_map_();
   }

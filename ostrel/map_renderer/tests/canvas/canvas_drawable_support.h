@@ -8,6 +8,7 @@
 
 #include "../map_test_support.h"
 #include "canvas_test_support.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ public:
   bool wait_for_arrivals(int n)
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return arrived_ >= n; });
+    return cv_.wait_for(lock, gavlin_test::wait_limit, [&] { return arrived_ >= n; });
   }
   int arrived()
   {
@@ -186,14 +187,11 @@ protected:
     prepare(view);
   }
   // Until no drawing is waiting or being drawn and no task runs.
-  bool settle()
+  testing::AssertionResult settle()
   {
-    for (int i = 0; i < 2000; ++i) {
-      if (!drawable->processing_() && drawable->running_tasks() == 0)
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return gavlin_test::wait_until("the drawable to settle", [this] {
+      return !drawable->processing_() && drawable->running_tasks() == 0;
+    });
   }
 
   Gate gate;

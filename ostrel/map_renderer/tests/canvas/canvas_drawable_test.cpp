@@ -209,11 +209,10 @@ TEST_F(Drawable_on_map, prepare_reports_a_changed_image_once)
   // loaded machine the finished task may hand its image over a moment
   // after the task count dropped), and by no later one.
   int reported = 0;
-  for (int i = 0; i < 400 && reported == 0; ++i) {
+  ASSERT_TRUE(gavlin_test::wait_until("a pulse to report the drawing's change", [&] {
     reported += drawable->prepare(unused, unmoved);
-    if (reported == 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return reported > 0;
+  }));
   for (int i = 0; i < 4; ++i)
     reported += drawable->prepare(unused, unmoved);
   EXPECT_EQ(reported, 1);
@@ -260,8 +259,7 @@ TEST_F(Drawable_on_map, draw_image_returns_when_the_loader_throws)
   layer->on_load = [] { throw std::runtime_error("disk gone"); };
   auto bitmap = std::make_shared<SkBitmap>(make_bitmap(64, 64));
   EXPECT_FALSE(drawable->draw_image(bitmap, layer, view_at(0, 0, 1, 64)));
-  for (int i = 0; i < 200 && logged == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(gavlin_test::wait_until("the loader's exception to be logged", [&] { return logged > 0; }));
   set_log_hook(nullptr);
   EXPECT_EQ(logged, 1);
   EXPECT_EQ(count_alpha(*bitmap), 0);

@@ -37,15 +37,16 @@ TEST(Canvas_frame, a_canvas_layer_shows_in_the_map_frame)
     const Rgb red{255, 0, 0};
     Rgb left{}, right{};
     // Pulses until the drawing is in and faded in (a quarter second).
-    for (int i = 0; i < 500 && left != red; ++i) {
+    const auto frame = [&] {
       r.map->on_pulse_();
       glViewport(0, 0, 64, 48);
       glDisable(GL_SCISSOR_TEST);
       r.map->draw(device);
       left = read_pixel(16, 24);
       right = read_pixel(48, 24);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+      return left == red;
+    };
+    EXPECT_TRUE(gavlin_test::wait_until("the box drawn and faded in", frame));
     EXPECT_EQ(left, red);
     EXPECT_NE(right, red);
   }

@@ -14,6 +14,7 @@
 #include "map_renderer/canvas_renderer.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 #include "map_renderer/graphics_pipeline/temporal_renderer.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ TEST(Graphics_canvas_layer_concurrency, hit_tests_from_four_threads_while_graphi
     t.join();
   changer.join();
   // Requests queued after the last pulse took the queue wait for one more.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (completed < queued && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(gavlin_test::wait_until("every queued request to complete", [&] { return completed >= queued; }));
   stop = true;
   pulses.join();
   drawer.join();

@@ -24,6 +24,7 @@
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 #include "map_renderer/pick_helper.h"
 #include "map_renderer/renderer_settings.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ struct Completion {
       done.set_value();
     };
   }
-  bool wait() { return future.wait_for(std::chrono::seconds(10)) == std::future_status::ready; }
+  bool wait() { return future.wait_for(gavlin_test::wait_limit) == std::future_status::ready; }
   std::promise<void> done;
   std::future<void> future = done.get_future();
   Ids results;

@@ -5,6 +5,7 @@
 #include "map_renderer/item_queues.h"
 
 #include "canvas_test_support.h"
+#include "wait_until.h"
 
 #include "cim_rasterizer/stroke_layer.h"
 #include "cim_rasterizer/symbol.h"
@@ -51,13 +52,18 @@ TEST(Item_queue_concurrency, the_21st_request_waits_for_a_returned_item_or_auto_
     std::vector<std::shared_ptr<Item>> out;
     for (int i = 0; i < Item_queue::pool_size; ++i)
       out.push_back(queue.get_next_available_item());
+    // One posted item, held back until the loader's wait sends it on: its
+    // arrival says the loader has come to the wait.
+    out[0]->geometry = std::make_shared<Geometry::Point>(0.0, 0.0);
+    queue.post_item(out[0]);
     std::atomic<bool> got{false};
     std::shared_ptr<Item> late;
     std::thread loader([&] {
       late = queue.get_next_available_item();
       got = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(gavlin_test::wait_until("the loader's wait to send the held item on",
+                                        [&] { return bool(queue.messages.get_message(false)); }));
     EXPECT_FALSE(got.load()) << "the loader waits while every item is out";
     if (by_auto_grow)
       queue.cache.set_auto_grow(true);
@@ -150,14 +156,12 @@ TEST(Item_queue_concurrency, held_back_items_go_out_before_the_loader_waits_for_
   std::shared_ptr<Item> late;
   std::thread loader([&] { late = queue.get_next_available_item(); });
   std::vector<std::shared_ptr<Item>> received;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (received.size() < 3 && std::chrono::steady_clock::now() < deadline) {
-    if (auto message = queue.messages.get_message(false))
+  const bool all_arrived = gavlin_test::wait_until("the three held items", [&] {
+    while (auto message = queue.messages.get_message(false))
       received.push_back(std::static_pointer_cast<Item>(message));
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (received.size() < 3) {
+    return received.size() >= 3;
+  });
+  if (!all_arrived) {
     queue.cache.set_auto_grow(true); // lets the loader go before failing
     loader.join();
     FAIL() << "only " << received.size() << " of the held items arrived";

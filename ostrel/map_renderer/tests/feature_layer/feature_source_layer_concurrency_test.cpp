@@ -7,6 +7,7 @@
 #include "feature_layer_support.h"
 
 #include "map_renderer/hit_testable.h"
+#include "wait_until.h"
 
 #include <atomic>
 #include <chrono>
@@ -86,8 +87,7 @@ TEST(Feature_source_layer_concurrency, pulses_edits_selection_and_labels_do_not_
     run.get();
   }
   m.running.map->on_pulse_();
-  for (int i = 0; i < 100 && completed < rounds; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(gavlin_test::wait_until("every queued hit test to complete", [&] { return completed >= rounds; }));
   EXPECT_EQ(completed.load(), rounds);
 }
 

@@ -3,6 +3,7 @@
 // forms, their order and limits, hidden rows, world copies, and queued
 // tests completed when the layer cannot run them.
 #include "feature_layer_support.h"
+#include "wait_until.h"
 
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/map.h"
@@ -40,7 +41,7 @@ public:
   std::vector<std::vector<std::int64_t>> wait_for(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(5), [&] { return results_.size() >= n; });
+    changed_.wait_for(lock, gavlin_test::wait_limit, [&] { return results_.size() >= n; });
     return results_;
   }
 

@@ -1,6 +1,7 @@
 // When the feature source layer asks the application for rows: a table of
 // view sequences with the callbacks and pending flags each step must give.
 #include "feature_layer_support.h"
+#include "wait_until.h"
 
 #include "map_renderer/display_properties.h"
 
@@ -29,7 +30,7 @@ public:
     changed_.notify_all();
   }
   // The calls once there are n of them (or after the time).
-  std::vector<Call> wait_for(std::size_t n, std::chrono::milliseconds time = std::chrono::seconds(5))
+  std::vector<Call> wait_for(std::size_t n, std::chrono::milliseconds time = gavlin_test::wait_limit)
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait_for(lock, time, [&] { return calls_.size() >= n; });

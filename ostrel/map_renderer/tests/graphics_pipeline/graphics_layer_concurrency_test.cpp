@@ -15,6 +15,7 @@
 
 #include "../gl_host.h"
 #include "../map_test_support.h"
+#include "wait_until.h"
 #include "common/exception.h"
 #include "geometry/point.h"
 #include "geometry/polyline.h"
@@ -107,12 +108,12 @@ TEST(Graphics_layer_concurrency, changes_from_four_threads_while_the_map_pulses_
   joiner.join();
   rebinder.join();
 
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (layer->processing_() && std::chrono::steady_clock::now() < give_up) {
-    running.map->on_pulse_();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_FALSE(layer->processing_());
+  ASSERT_TRUE(gavlin_test::wait_until(
+      "the layer's updates to finish", [&] { return !layer->processing_(); },
+      [&] {
+        running.map->on_pulse_();
+        gavlin_test::nap();
+      }));
   EXPECT_EQ(layer->pending_sequence_updates(), 0u);
   EXPECT_TRUE(layer->graphic_buffer());
   // Every graphic still stored has its sequences.

@@ -14,6 +14,7 @@
 
 #include "../gl_host.h"
 #include "../map_test_support.h"
+#include "wait_until.h"
 #include "geometry/polygon.h"
 #include "map_renderer/symbol.h"
 
@@ -51,9 +52,7 @@ protected:
     auto fill = mr::Simple_fill_symbol::create();
     fill->set_color({255, 255, 255, 255});
     layer_->add_graphic(mr::Graphic_2D::create(fill, box));
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (layer_->processing_() && std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(gavlin_test::wait_until("the layer's builds", [this] { return !layer_->processing_(); }));
   }
   void TearDown() override
   {

@@ -21,6 +21,7 @@
 
 #include "../gl_host.h"
 #include "../map_test_support.h"
+#include "wait_until.h"
 #include "common/exception.h"
 #include "common/pplx_extensions.h"
 
@@ -59,7 +60,7 @@ struct Answer {
   bool ready() const { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
   Ids get()
   {
-    if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+    if (future.wait_for(gavlin_test::wait_limit) != std::future_status::ready)
       return {-1};
     return future.get();
   }
@@ -101,9 +102,7 @@ protected:
   // Waits for the layer's builds, then pulses and draws a frame.
   void frame()
   {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (layer_->processing_() && std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(gavlin_test::wait_until("the layer's builds", [this] { return !layer_->processing_(); }));
     for (int i = 0; i < 3; ++i)
       running_.map->on_pulse_();
     running_.map->draw(device_);
@@ -508,12 +507,13 @@ TEST_F(Graphics_layer_hit_test_concurrency, requests_from_many_threads_while_gra
       t.join();
     workers_done = true;
   });
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while ((!workers_done || completed < issued) && std::chrono::steady_clock::now() < give_up) {
-    running_.map->on_pulse_();
-    running_.map->draw(device_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(gavlin_test::wait_until(
+      "the workers' hit tests to complete", [&] { return workers_done && completed >= issued; },
+      [&] {
+        running_.map->on_pulse_();
+        running_.map->draw(device_);
+        gavlin_test::nap();
+      }));
   joiner.join();
   EXPECT_EQ(completed.load(), issued.load());
   EXPECT_EQ(twice.load(), 0);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../map_test_support.h"
+#include "wait_until.h"
 #include "geometry/point.h"
 #include "label_test_support.h"
 #include "map_renderer/graphics_canvas_layer.h"
@@ -43,9 +44,7 @@ protected:
   void TearDown() override { wait_for_sequences(); }
   void wait_for_sequences()
   {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (layer->processing_() && std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(gavlin_test::wait_until("the layer's sequences", [this] { return !layer->processing_(); }));
   }
   bool prepare_at(double scale)
   {
@@ -142,9 +141,7 @@ TYPED_TEST(Graphics_layers_label_source, registers_while_enabled_and_bound_with_
   // Unbinding ends the registration. (An unbind asked for while the GPU
   // layer's update task holds the binding runs when the task lets go.)
   f.running.map->remove_layer(f.running.map->layer_count() - 1);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (layer.is_bound() && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(gavlin_test::wait_until("the layer to be unbound", [&] { return !layer.is_bound(); }));
   f.engine->update_labels();
   EXPECT_EQ(f.engine->applied.back(), "remove_source 1");
   layer.add_graphic(text_graphic());

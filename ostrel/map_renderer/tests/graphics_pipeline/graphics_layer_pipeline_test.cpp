@@ -25,6 +25,7 @@
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/symbol.h"
 #include "../map_test_support.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -62,15 +63,9 @@ std::shared_ptr<mr::Graphic_2D> line_across(double y)
                                 line);
 }
 
-bool wait_until_built(mr::Graphics_layer& layer)
+testing::AssertionResult wait_until_built(mr::Graphics_layer& layer)
 {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (layer.processing_()) {
-    if (std::chrono::steady_clock::now() > give_up)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return gavlin_test::wait_until("the layer's builds", [&] { return !layer.processing_(); });
 }
 
 struct Bound_layer {
@@ -85,10 +80,7 @@ struct Bound_layer {
   void unbind()
   {
     running.map->remove_layer(1);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (layer->is_bound() && std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_FALSE(layer->is_bound());
+    EXPECT_TRUE(gavlin_test::wait_until("the layer to be unbound", [this] { return !layer->is_bound(); }));
   }
   std::uint64_t full() const { return layer->build_counts().full; }
   std::uint64_t refreshed() const { return layer->build_counts().scale_dependent; }
@@ -250,12 +242,10 @@ TEST(Graphics_layer_bound, a_late_picture_rebuilds_exactly_the_graphics_waiting_
   ASSERT_EQ(built, 4u);
 
   b.layer->bind_to_symbol(a, nullptr);
-  // The rebuild is queued from a task of its own.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (b.full() == built && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // The rebuild is queued from a task of its own: once the two graphics of
+  // the picture are rebuilt and the layer is idle, nothing more may follow.
+  ASSERT_TRUE(gavlin_test::wait_until("the picture's graphics rebuilt", [&] { return b.full() >= built + 2; }));
   ASSERT_TRUE(wait_until_built(*b.layer));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(b.full(), built + 2);
 }
 
@@ -310,7 +300,7 @@ TEST(Graphics_layer_bound, hiding_the_layer_completes_waiting_hit_tests_with_not
                     0);
   b.layer->set_visible(false);
   auto answer = done.get_future();
-  ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(answer.wait_for(gavlin_test::wait_limit), std::future_status::ready);
   EXPECT_EQ(answer.get(), 0u);
 }
 

@@ -16,6 +16,7 @@
 
 #include "../fake_clock.h"
 #include "../map_test_support.h"
+#include "wait_until.h"
 #include "geometry/point.h"
 #include "label_test_support.h"
 #include "map_renderer/display_properties.h"
@@ -517,8 +518,7 @@ TEST_F(Label_layer_test, a_cancelled_step_stops_before_its_next_label_and_the_re
       if (!armed.exchange(false))
         return;
       pausing = std::thread([this] { layer->on_map_pause_(); });
-      for (int n = 0; n < 10000 && !layer->stopping(); ++n)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_TRUE(gavlin_test::wait_until("the pause to reach the layer", [this] { return layer->stopping(); }));
     };
     ids.push_back(layer->add_graphic(g));
   }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "../map_test_support.h"
+#include "wait_until.h"
 #include "geometry/point.h"
 #include "label_test_support.h"
 #include "map_renderer/graphics_canvas_layer.h"
@@ -100,15 +101,18 @@ TEST(Labels_concurrency, graphics_change_on_four_threads_while_labels_are_placed
 
   // Let the engine and the animation finish (on the real clock, slow
   // under the race detector).
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (int quiet = 0; quiet < 50 && std::chrono::steady_clock::now() < give_up;) {
-    map->on_pulse_();
-    labels->wait_for_tasks();
-    const bool settled = labels->labelling_done() && labels->animated_ids().empty() &&
-                         !map->label_engine()->has_pending_events();
-    quiet = settled ? quiet + 1 : 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  int quiet = 0;
+  EXPECT_TRUE(gavlin_test::wait_until(
+      "the labels to stay settled for 50 pulses in a row",
+      [&] {
+        map->on_pulse_();
+        labels->wait_for_tasks();
+        const bool settled = labels->labelling_done() && labels->animated_ids().empty() &&
+                             !map->label_engine()->has_pending_events();
+        quiet = settled ? quiet + 1 : 0;
+        return quiet >= 50;
+      },
+      [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }));
   std::set<std::string> names;
   for (auto* layer : containers)
     for (const int id : layer->get_graphics_ids())

@@ -3,6 +3,7 @@
 // the first change; a refresh racing with binding and unbinding; layers
 // destroyed while a refresh waits or runs.
 #include "labelable_fakes.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(Labelable_concurrency, a_burst_of_changes_gives_one_refresh_of_every_class)
     layer.on_label_source_change_(i % 2 ? Change::visibility_changed : Change::opacity_changed);
   }
   layer.on_label_source_change_(Change::scale_range_changed);
-  ASSERT_TRUE(engine->wait_for_scheduled(before + 2, 5s));
+  ASSERT_TRUE(engine->wait_for_scheduled(before + 2, gavlin_test::wait_limit));
   const auto at = engine->scheduled_at();
   EXPECT_GE(at[before] - first, 100ms);
   // Nothing more comes within another delay.
@@ -157,7 +158,7 @@ TEST(Labelable_concurrency, a_layer_destroyed_while_its_refresh_runs)
   layer->on_label_source_change_(Change::visibility_changed);
   {
     std::unique_lock<std::mutex> lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return in_refresh; }));
+    ASSERT_TRUE(changed.wait_for(lock, gavlin_test::wait_limit, [&] { return in_refresh; }));
   }
   std::thread releaser([&] {
     std::this_thread::sleep_for(50ms);

@@ -5,6 +5,7 @@
 #include "map_renderer/timer_event.h"
 
 #include "common/exception.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,18 @@ struct Gate {
   }
 };
 
+// Whether `runs` saw more than `n` actions once a witness timer of its own
+// has run after `delay`: a further action due within that delay would have
+// come before the witness.
+bool more_runs_after(Runs& runs, int n, std::chrono::milliseconds delay)
+{
+  Runs witnessed;
+  Timer_event witness;
+  witness.set(delay, [&witnessed] { witnessed.run(0); });
+  EXPECT_TRUE(witnessed.wait_for(1, gavlin_test::wait_limit)) << "the witness timer never ran";
+  return runs.wait_for(n + 1, std::chrono::milliseconds(0));
+}
+
 } // namespace
 
 TEST(Timer_event_concurrency, a_burst_runs_the_first_action_once)
@@ -81,10 +94,10 @@ TEST(Timer_event_concurrency, a_burst_runs_the_first_action_once)
   for (int i = 0; i < 10; ++i)
     timer.set(100ms, [&runs, i] { runs.run(i); });
   EXPECT_TRUE(timer.is_pending());
-  ASSERT_TRUE(runs.wait_for(1, 5s));
+  ASSERT_TRUE(runs.wait_for(1, gavlin_test::wait_limit));
   EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
   // A second run would come within another delay; none may.
-  EXPECT_FALSE(runs.wait_for(2, 300ms));
+  EXPECT_FALSE(more_runs_after(runs, 1, 300ms));
   std::lock_guard<std::mutex> lock(runs.mutex);
   EXPECT_EQ(runs.which, std::vector<int>{0});
   EXPECT_FALSE(timer.is_pending());
@@ -99,13 +112,13 @@ TEST(Timer_event_concurrency, a_request_during_the_action_waits_a_full_delay)
     gate.enter_and_wait();
     runs.run(0);
   });
-  ASSERT_TRUE(gate.wait_entered(5s));
+  ASSERT_TRUE(gate.wait_entered(gavlin_test::wait_limit));
   EXPECT_FALSE(timer.is_pending()) << "the mark is cleared before the action";
   const auto second_set = std::chrono::steady_clock::now();
   timer.set(100ms, [&] { runs.run(1); });
   EXPECT_TRUE(timer.is_pending());
   gate.release();
-  ASSERT_TRUE(runs.wait_for(2, 5s));
+  ASSERT_TRUE(runs.wait_for(2, gavlin_test::wait_limit));
   EXPECT_GE(std::chrono::steady_clock::now() - second_set, 100ms);
   std::lock_guard<std::mutex> lock(runs.mutex);
   EXPECT_EQ(runs.which, (std::vector<int>{0, 1}));
@@ -127,8 +140,8 @@ TEST(Timer_event_concurrency, many_threads_start_one_delay)
   go = true;
   for (auto& th : threads)
     th.join();
-  ASSERT_TRUE(runs.wait_for(1, 5s));
-  EXPECT_FALSE(runs.wait_for(2, 300ms));
+  ASSERT_TRUE(runs.wait_for(1, gavlin_test::wait_limit));
+  EXPECT_FALSE(more_runs_after(runs, 1, 300ms));
 }
 
 TEST(Timer_event_concurrency, a_timer_destroyed_during_the_delay_never_runs_its_action)
@@ -147,7 +160,7 @@ TEST(Timer_event_concurrency, a_timer_destroyed_during_the_delay_never_runs_its_
   Runs later;
   Timer_event witness;
   witness.set(400ms, [&] { later.run(0); });
-  ASSERT_TRUE(later.wait_for(1, 5s));
+  ASSERT_TRUE(later.wait_for(1, gavlin_test::wait_limit));
   EXPECT_FALSE(flag->load());
 }
 
@@ -160,7 +173,7 @@ TEST(Timer_event_concurrency, destruction_waits_for_a_running_action)
     gate.enter_and_wait();
     finished = true;
   });
-  ASSERT_TRUE(gate.wait_entered(5s));
+  ASSERT_TRUE(gate.wait_entered(gavlin_test::wait_limit));
   std::thread releaser([&] {
     std::this_thread::sleep_for(50ms);
     gate.release();
@@ -178,7 +191,7 @@ TEST(Timer_event_concurrency, an_action_may_destroy_its_own_timer)
     delete timer;
     runs.run(0);
   });
-  EXPECT_TRUE(runs.wait_for(1, 5s));
+  EXPECT_TRUE(runs.wait_for(1, gavlin_test::wait_limit));
 }
 
 TEST(Timer_event_concurrency, empty_actions_and_cancelled_timers_start_nothing)

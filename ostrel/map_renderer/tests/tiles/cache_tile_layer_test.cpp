@@ -19,6 +19,7 @@
 #include "platform/sk_bitmap.h"
 #include "tile_cache_fixtures.h"
 #include "tile_gl_fixture.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -238,10 +239,15 @@ protected:
     map->set_units_per_pixel(resolution);
     map->set_map_anchor(x, y);
     // The layer asks at the first pulse.
-    for (int i = 0; i < 400 && (i == 0 || layer->process_count() < tiles || layer->running_task_count() > 0); ++i) {
-      map->on_pulse_();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    map->on_pulse_();
+    EXPECT_TRUE(gavlin_test::wait_until(
+        "the layer's tiles to be read",
+        [&] { return layer->process_count() >= tiles && layer->running_task_count() == 0; },
+        [&] {
+          gavlin_test::nap();
+          map->on_pulse_();
+        }))
+        << path;
     EXPECT_EQ(layer->process_count(), tiles) << path;
     for (int i = 0; i < 20 && layer->process_count() > 0; ++i)
       map->draw(device_);

@@ -23,6 +23,7 @@
 #include "service_tile_host.h"
 #include "test_http_server.h"
 #include "test_map_service.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -478,13 +479,13 @@ protected:
   // failed stays in the layer's fetch list, so that is not waited for.
   void settle()
   {
-    for (int i = 0; i < 200; ++i) {
+    const bool answered = gavlin_test::wait_until("the layer's requests to be answered", [this] {
       host->wait_idle();
       map->on_pulse_();
-      if (layer->running_task_count() == 0 && layer->pending_count() == 0)
-        return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+      return layer->running_task_count() == 0 && layer->pending_count() == 0;
+    });
+    if (answered)
+      return;
     FAIL() << "requests still open: " << layer->fetch_count() << " fetching, " << layer->running_task_count()
            << " tasks, " << layer->pending_count() << " with the host";
   }

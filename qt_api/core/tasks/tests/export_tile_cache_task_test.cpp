@@ -9,6 +9,7 @@
 #include "qt_api/user_credentials.h"
 
 #include "local_service.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -86,13 +87,12 @@ bool same_bytes(const QString& path, const QByteArray& served)
   return QProcess::execute(QStringLiteral("cmp"), {QStringLiteral("-s"), expected.fileName(), path}) == 0;
 }
 
-bool wait_for(const std::function<bool()>& done, int ms = 15000)
+testing::AssertionResult wait_for(const std::function<bool()>& done)
 {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms)
+  return gavlin_test::wait_until("the test's condition", done, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+    gavlin_test::nap();
+  });
 }
 
 QByteArray status_reply(const char* status, const QByteArray& messages = "[]")
@@ -229,7 +229,7 @@ TEST_F(Export_service_concurrency, default_interval_is_five_seconds)
   EXPECT_EQ(task.getImpl()->poll_interval_ms, 5000);
   QSignalSpy errors(&task, &ExportTileCacheTask::exportTileCacheError);
   task.exportTileCache(levels_1_to_3(), dir.filePath("x.tpk"));
-  ASSERT_TRUE(wait_for([&] { return errors.count() > 0; }, 20000));
+  ASSERT_TRUE(wait_for([&] { return errors.count() > 0; }));
   std::lock_guard<std::mutex> lock(statuses->mutex);
   ASSERT_EQ(statuses->times.size(), 2);
   EXPECT_GE(statuses->times[1] - statuses->times[0], 5000);
@@ -367,7 +367,7 @@ TEST_F(Export_service_concurrency, a_broken_download_is_an_error_and_leaves_no_f
   QSignalSpy errors(task.get(), &ExportTileCacheTask::exportTileCacheError);
   const QString path = dir.filePath("cache.tpk");
   task->exportTileCache(levels_1_to_3(), path);
-  ASSERT_TRUE(wait_for([&] { return errors.count() > 0; }, 60000));
+  ASSERT_TRUE(wait_for([&] { return errors.count() > 0; }));
   task.reset();
   EXPECT_EQ(complete.count(), 0) << "a failed download is no success";
   EXPECT_FALSE(QFileInfo::exists(path));

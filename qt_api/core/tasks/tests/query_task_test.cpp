@@ -6,6 +6,7 @@
 #include "qt_api/related_record_set.h"
 
 #include "local_service.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -197,8 +198,7 @@ TEST(Query_task_concurrency, destroying_the_task_waits_for_a_worker_on_its_reply
   {
     auto task = std::make_unique<QueryTask>(service.url("/slow"));
     task->execute(Query());
-    while (!answered)
-      QThread::msleep(5);
+    ASSERT_TRUE(gavlin_test::wait_until("the service to take the query", [&] { return answered.load(); }));
     timer.start();
   }
   EXPECT_GE(timer.elapsed(), 200) << "the destructor did not wait for the worker";

@@ -5,6 +5,7 @@
 #include "qt_api/feature_layer_info.h"
 
 #include "local_service.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,12 @@ using Gavlin_test::Local_service;
 
 namespace {
 
-bool wait_for(const std::function<bool()>& done, int ms = 10000)
+testing::AssertionResult wait_for(const std::function<bool()>& done)
 {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms)
+  return gavlin_test::wait_until("the test's condition", done, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
+    gavlin_test::nap();
+  });
 }
 
 class Service_info_concurrency : public ::testing::Test {

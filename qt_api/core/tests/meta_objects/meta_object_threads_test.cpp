@@ -2,6 +2,7 @@
 // slot runs on its receiver's thread, and a request record crosses a queued
 // connection whole.
 #include "local_service.h"
+#include "qt_wait_until.h"
 
 #include "qt_api/dispatcher_thread.h"
 #include "qt_api/map.h"
@@ -59,7 +60,7 @@ TEST(Meta_object_concurrency, a_dispatcher_answer_reaches_the_layer_on_the_layer
   sent.request_type = 3;
   sent.parameters = {{QStringLiteral("layer"), 2}};
   emit layer.signal_connect_message(sent);
-  ASSERT_TRUE(QTest::qWaitFor([&layer] { return layer.answer_thread.load() != nullptr; }, 10000));
+  ASSERT_TRUE(gavlin_test::wait_with_events("the connect answer", [&layer] { return layer.answer_thread.load() != nullptr; }));
   EXPECT_EQ(layer.answer_thread.load(), QThread::currentThread());
   EXPECT_EQ(layer.answer.id, 17);
   EXPECT_EQ(layer.answer.status, 4);
@@ -95,7 +96,7 @@ TEST(Meta_object_concurrency, a_core_draw_request_reaches_the_map_on_the_map_thr
     static_cast<Wexo_ostrel::Map_renderer::Map::Draw_request_callback*>(adapter)->request_draw();
   });
   core.join();
-  ASSERT_TRUE(QTest::qWaitFor([&view] { return view.draw_thread.load() != nullptr; }, 5000));
+  ASSERT_TRUE(gavlin_test::wait_with_events("the draw request", [&view] { return view.draw_thread.load() != nullptr; }));
   EXPECT_EQ(view.draw_thread.load(), QThread::currentThread());
   map.impl()->forget_view(&view);
 }
