@@ -23,7 +23,7 @@ namespace {
 
 using namespace Gavlin;
 
-TEST(Dictionary_renderer, a_new_renderer_has_the_defaults_and_no_json)
+TEST(Dictionary_renderer, a_new_renderer_has_the_defaults_and_writes_them)
 {
   DictionaryRenderer renderer;
   EXPECT_EQ(renderer.rendererType(), RendererType::Dictionary);
@@ -32,7 +32,8 @@ TEST(Dictionary_renderer, a_new_renderer_has_the_defaults_and_no_json)
   EXPECT_EQ(renderer.labelMinScale(), 0.0);
   EXPECT_EQ(renderer.labelMaxScale(), 0.0);
   EXPECT_EQ(renderer.symbolScaleFactor(), 1.0);
-  EXPECT_EQ(renderer.toJson(), "");
+  EXPECT_EQ(renderer.toJson(), R"({"type":"dictionary","symbolScaleFactor":1,"labelsVisible":true,)"
+                               R"("minLabelScale":0,"maxLabelScale":0})");
   EXPECT_TRUE(renderer.symbol(nullptr).isNull());
   Feature feature;
   EXPECT_TRUE(renderer.symbol(&feature).isNull());

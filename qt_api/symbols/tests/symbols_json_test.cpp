@@ -86,6 +86,8 @@ TEST(Renderer_json, every_kind_is_read_written_and_read_again)
       {R"({"type":"UniqueValue","field1":"kind"})", Gavlin::RendererType::UniqueValue},
       {R"({"type":"classBreaks","field":"pop","minValue":0,"classBreakInfos":[{"classMaxValue":10}]})",
        Gavlin::RendererType::ClassBreak},
+      // Naming no dictionary, it still writes its settings.
+      {R"({"type":"Dictionary"})", Gavlin::RendererType::Dictionary},
   };
   for (const auto& c : cases) {
     Gavlin::Renderer* renderer = Gavlin::Renderer::createFromJson(c.json, &owner);
@@ -93,7 +95,10 @@ TEST(Renderer_json, every_kind_is_read_written_and_read_again)
     EXPECT_EQ(renderer->rendererType(), c.type);
     const QString written = renderer->toJson();
     EXPECT_TRUE(QJsonDocument::fromJson(written.toUtf8()).isObject()) << written.toStdString();
-    EXPECT_EQ(Gavlin::Renderer::createFromJson(written, &owner)->toJson(), written);
+    const Gavlin::Renderer* again = Gavlin::Renderer::createFromJson(written, &owner);
+    ASSERT_NE(again, nullptr) << written.toStdString();
+    EXPECT_EQ(again->rendererType(), c.type);
+    EXPECT_EQ(again->toJson(), written);
     std::unique_ptr<Gavlin::Renderer> copy(renderer->clone());
     EXPECT_EQ(copy->rendererType(), c.type);
     EXPECT_EQ(copy->toJson(), written);

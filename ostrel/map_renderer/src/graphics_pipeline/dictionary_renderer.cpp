@@ -32,6 +32,7 @@ Dictionary_renderer::Dictionary_renderer(const Dictionary_renderer& other)
       symbol_scale_factor_(other.symbol_scale_factor_),
       description_(other.description_),
       dictionary_(other.dictionary_),
+      unattached_type_(other.unattached_type_),
       field_(other.field_)
 {
 }
@@ -42,6 +43,7 @@ Dictionary_renderer& Dictionary_renderer::operator=(const Dictionary_renderer& o
     field_ = other.field_;
     description_ = other.description_;
     dictionary_ = other.dictionary_;
+    unattached_type_ = other.unattached_type_;
     symbol_scale_factor_ = other.symbol_scale_factor_;
   }
   return *this;
@@ -102,7 +104,8 @@ void Dictionary_renderer::from_JSON(Common::JSON_parser& parser)
     } else if (name == "description") {
       read.description_ = parser.current_string();
     } else if (name == "dictionaryType") {
-      const auto dictionary = Cim_rule_engine::Symbol_dictionary::get_instance_by_name(parser.current_string(), "");
+      const std::string type = parser.current_string();
+      const auto dictionary = Cim_rule_engine::Symbol_dictionary::get_instance_by_name(type, "");
       std::shared_ptr<Dictionary_adapter> adapter;
       if (dictionary && Dictionary_adapter::is_compatible_dictionary(dictionary)) {
         adapter = Dictionary_adapter::create(dictionary);
@@ -110,6 +113,7 @@ void Dictionary_renderer::from_JSON(Common::JSON_parser& parser)
           throw Common::Invalid_argument_exception("Invalid JSON. dictionaryRenderer failed to create dictionary",
                                                    Common::component_map_renderer);
       }
+      read.unattached_type_ = adapter ? std::string() : type;
       read.dictionary_ = std::move(adapter);
     } else if (name == "field") {
       read.field_ = parser.current_string();
@@ -134,14 +138,12 @@ void Dictionary_renderer::from_JSON(Common::JSON_parser& parser)
 
 std::string Dictionary_renderer::to_JSON() const
 {
-  if (!dictionary_)
-    return std::string();
   Common::JSON_string_writer writer;
   writer.start_object();
   writer.add_pair("type", "dictionary");
   if (!description_.empty())
     writer.add_pair("description", description_);
-  const std::string type = dictionary_type();
+  const std::string type = dictionary_ ? dictionary_type() : unattached_type_;
   if (!type.empty())
     writer.add_pair("dictionaryType", type);
   if (!field_.empty())

@@ -315,8 +315,10 @@ TEST(Dictionary_renderer, reads_and_writes_its_json)
   const auto adapter = mr::Dictionary_adapter::create("mil2525c", folder.path());
   ASSERT_TRUE(adapter);
 
+  // Without a dictionary the settings are still written.
   const auto empty = mr::Dictionary_renderer::create();
-  EXPECT_EQ(empty->to_JSON(), "");
+  EXPECT_EQ(empty->to_JSON(), R"({"type":"dictionary","symbolScaleFactor":1,"labelsVisible":true,)"
+                              R"("minLabelScale":0,"maxLabelScale":0})");
   EXPECT_EQ(empty->get_symbol(Attribute_graphic::make({{"SIDC", "x"}})), nullptr);
 
   const auto read = mr::Renderer::create(std::string(R"({"type":"dictionary","dictionaryType":"mil2525c"})"));
@@ -341,11 +343,23 @@ TEST(Dictionary_renderer, reads_and_writes_its_json)
   }
 
   // Names of no open or present dictionary, and names that could be paths,
-  // leave the renderer without one.
+  // leave the renderer without one; the name is written back as read until
+  // a dictionary is set.
   for (const char* name : {"nothing", "../../x", "..\\\\x", "mil2525c/../mil2525c"}) {
     auto renderer = mr::Dictionary_renderer::create();
-    renderer->from_JSON(std::string(R"({"dictionaryType":")") + name + "\"}");
+    const std::string json = std::string(R"({"dictionaryType":")") + name + "\"}";
+    renderer->from_JSON(json);
     EXPECT_EQ(renderer->dictionary(), nullptr) << name;
+    EXPECT_EQ(renderer->dictionary_type(), "") << name;
+    const auto written = mr::Renderer::create(renderer->to_JSON());
+    ASSERT_TRUE(written) << name;
+    EXPECT_EQ(written->to_JSON(), renderer->to_JSON()) << name;
+    renderer->from_JSON(R"({"field":"SIDC"})");
+    EXPECT_NE(renderer->to_JSON().find(json.substr(1, json.size() - 2)), std::string::npos) << name;
+    renderer->set_dictionary(adapter);
+    EXPECT_NE(renderer->to_JSON().find(R"("dictionaryType":"mil2525c")"), std::string::npos) << name;
+    renderer->set_dictionary(nullptr);
+    EXPECT_EQ(renderer->to_JSON().find("dictionaryType"), std::string::npos) << name;
   }
 
   // A reading that fails changes nothing.

@@ -61,6 +61,38 @@ TEST(Renderer_fixtures, each_kind_reads_writes_and_reads_back_unchanged)
   }
 }
 
+// Renderers read as the public API reads them (the "type" ignoring case)
+// are written whatever this process can attach: a dictionary renderer
+// whose dictionary is not open here keeps its settings and the name it
+// read, so that what it writes reads back as the same renderer.
+TEST(Renderer_fixtures, fuzzed_renderers_read_back_as_they_were_written)
+{
+  const struct {
+    std::string json;
+    mr::Renderer_type type;
+    std::string written;
+  } cases[] = {
+      {data_file("round_trips/dictionary_type_only.json"), mr::Renderer_type::dictionary,
+       R"({"type":"dictionary","symbolScaleFactor":1,"labelsVisible":true,"minLabelScale":0,"maxLabelScale":0})"},
+      {R"({"type":"dictionary","description":"units","dictionaryType":"no_such_dictionary","field":"SIDC",)"
+       R"("symbolScaleFactor":1.5,"labelsVisible":false,"minLabelScale":100000,"maxLabelScale":5000})",
+       mr::Renderer_type::dictionary,
+       R"({"type":"dictionary","description":"units","dictionaryType":"no_such_dictionary","field":"SIDC",)"
+       R"("symbolScaleFactor":1.5,"labelsVisible":false,"minLabelScale":100000,"maxLabelScale":5000})"},
+  };
+  for (const auto& c : cases) {
+    const auto read = mr::Renderer::create_from_JSON(c.json);
+    ASSERT_TRUE(read) << c.json;
+    EXPECT_EQ(read->renderer_type(), c.type) << c.json;
+    const std::string written = read->to_JSON();
+    EXPECT_EQ(written, c.written) << c.json;
+    const auto again = mr::Renderer::create_from_JSON(written);
+    ASSERT_TRUE(again) << written;
+    EXPECT_EQ(again->renderer_type(), c.type) << written;
+    EXPECT_EQ(again->to_JSON(), written);
+  }
+}
+
 TEST(Renderer_fixtures, a_renderer_inside_a_layers_drawing_information_ends_on_its_own_brace)
 {
   cm::JSON_parser parser(data_file("layer_unique_value.json"));

@@ -26,12 +26,17 @@ public:
 
   Dictionary_renderer(Private_key, std::shared_ptr<Dictionary_adapter> dictionary, std::string field);
   Dictionary_renderer(const Dictionary_renderer& other);
-  // The field, description, adapter and scale factor; the target's
-  // rotation and label visibility stay.
+  // The field, description, adapter (or the name read without one) and
+  // scale factor; the target's rotation and label visibility stay.
   Dictionary_renderer& operator=(const Dictionary_renderer& other);
 
   const std::shared_ptr<Dictionary_adapter>& dictionary() const { return dictionary_; }
-  void set_dictionary(const std::shared_ptr<Dictionary_adapter>& dictionary) { dictionary_ = dictionary; }
+  // Also forgets a name read without a dictionary: the caller chose.
+  void set_dictionary(const std::shared_ptr<Dictionary_adapter>& dictionary)
+  {
+    dictionary_ = dictionary;
+    unattached_type_.clear();
+  }
   // The adapter's dictionary name; empty without one.
   std::string dictionary_type() const;
   const std::string& description() const { return description_; }
@@ -43,10 +48,13 @@ public:
 
   // "dictionaryType" names an open dictionary or one in the runtime's
   // symbol dictionary folder; a name that matches none (or could be a
-  // path) leaves the renderer without one. The reading is all or nothing.
+  // path) leaves the renderer without one, the name kept for writing. The
+  // reading is all or nothing.
   void from_JSON(const std::string& text) override;
   void from_JSON(Common::JSON_parser& parser) override;
-  // Empty without an adapter.
+  // With or without an adapter, so that a renderer read from a document
+  // or service whose dictionary is not open here is written back as it
+  // was read: "dictionaryType" is the adapter's name, else the name read.
   std::string to_JSON() const override;
   std::shared_ptr<Renderer> clone() const override;
 
@@ -74,6 +82,8 @@ private:
   double symbol_scale_factor_ = 1.0;
   std::string description_;
   std::shared_ptr<Dictionary_adapter> dictionary_;
+  // The "dictionaryType" read when no adapter could be attached for it.
+  std::string unattached_type_;
   std::string field_;
 };
 

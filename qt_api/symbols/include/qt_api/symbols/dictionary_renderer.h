@@ -4,8 +4,9 @@
 // JSON naming a dictionary type is read against the dictionaries already
 // opened in the process: before a symbol dictionary or message processor
 // of that type has been made, no rule engine of the type is known and the
-// renderer stays without a dictionary (no symbols, empty JSON). Used from
-// the thread that owns it.
+// renderer stays without a dictionary (no symbols; its JSON still holds
+// the name read and the other settings). Used from the thread that owns
+// it.
 #pragma once
 
 #include "qt_api/symbols/renderer.h"
