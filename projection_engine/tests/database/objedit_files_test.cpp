@@ -256,6 +256,29 @@ TEST_F(PeObjeditFiles, LongQuotedNamesReadBack) {
   }
 }
 
+// Windows paths and other names with backslashes keep every one of them
+// through a load and a save, at the end of a name too, where a bare
+// backslash would continue the record on the next line.
+TEST_F(PeObjeditFiles, NamesWithBackslashesReadBackWhole) {
+  Objedit_db d;
+  spit(d.dir / "gcs.txt",
+       "4326, \"C:\\gcs\\wgs\", 6326, 8901, 9102\n"
+       "4269, \"two\\\\in a row\", 6269, 8901, 9102\n"
+       "4258, \"D:\\data\\\", 6258, 8901, 9102\n");
+  d.load(PE_TYPE_GEOGCS);
+  EXPECT_EQ(d.err.number, 0) << d.err.function << ": " << d.err.message;
+  const std::vector<std::string> expected = {"4258 D:\\data\\", "4269 two\\\\in a row",
+                                             "4326 C:\\gcs\\wgs"};
+  EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), expected);
+  for (int round = 0; round < 2; ++round) {
+    d.mark_all_changed();
+    ASSERT_EQ(pe_db_objedit_save(&d.db, 0, 0, &d.err), 0);
+    d.load(PE_TYPE_GEOGCS);
+    EXPECT_EQ(d.err.number, 0) << d.err.function << ": " << d.err.message;
+    EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), expected) << round << "\n" << slurp(d.dir / "gcs.txt");
+  }
+}
+
 // Files on which a save once lost records or changed them, found by fuzzing
 // the load and save (tests/data/objedit_round_trips): the save keeps every
 // record the load read, the same on loading again, and a file the load
