@@ -5,9 +5,10 @@
 // destination-to-source convention. Thin round strokes outside any clip
 // skip Cairo and are rasterised by the kit itself (sk_thin_stroke), as map
 // layers draw them by the thousand; so are solid rectangles that fall on
-// whole pixels (sk_rect_fill), which need no scan conversion. Other
-// rectangles that reach beyond Cairo's fixed-point range are cut at the
-// target's edges before Cairo sees them.
+// whole pixels (sk_rect_fill), which need no scan conversion. Paths and
+// clips that reach beyond Cairo's fixed-point range are cut to the target
+// (plus what a stroke paints past its line) before Cairo sees them
+// (sk_far_paths).
 //
 // Cairo reads 32-bit pixels as native-endian ARGB words, that is bytes
 // blue, green, red, alpha here, while the kit's bytes are red, green, blue,
@@ -18,6 +19,7 @@
 
 #include "platform/sk_shader.h"
 
+#include "sk_far_paths.h"
 #include "sk_rect_fill.h"
 #include "sk_thin_stroke.h"
 
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 struct SkCanvas::Cairo {
   cairo_surface_t* surface = nullptr;
@@ -156,39 +159,39 @@ cairo_extend_t extend_of(SkShader::TileMode mode)
   }
 }
 
-// Cairo keeps device coordinates in 24.8 fixed point, which wraps round
-// past about 8.4 million pixels. A rectangle under a matrix that only
-// scales and translates, with a corner that far, is appended in device
-// space instead, cut a pixel beyond the target's edges: what it covers
-// inside is the same. False, appending nothing, for any other path.
-bool append_far_rectangle(cairo_t* cr, const SkPath& path, const SkMatrix& matrix, int width,
-                          int height)
+// Contours already in device space, appended under the identity matrix:
+// the caller sets the drawing matrix again before the source and the
+// stroke, which keep following the user space.
+void append_device_contours(cairo_t* cr, const std::vector<sk_far_paths::Contour>& contours)
 {
-  double x[2], y[2];
-  if (!sk_rect_fill::device_rectangle(matrix, path, x, y))
-    return false;
-  // Well inside the fixed-point range, Cairo is left the rectangle as given.
-  constexpr double within = double(1 << 22);
-  bool far = false;
-  for (const double v : {x[0], x[1], y[0], y[1]}) {
-    if (!std::isfinite(v))
-      return false;
-    far = far || std::fabs(v) > within;
-  }
-  if (!far)
-    return false;
-  for (double& v : x)
-    v = std::clamp(v, -1.0, double(width) + 1.0);
-  for (double& v : y)
-    v = std::clamp(v, -1.0, double(height) + 1.0);
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  cairo_move_to(cr, x[0], y[0]);
-  cairo_line_to(cr, x[1], y[0]);
-  cairo_line_to(cr, x[1], y[1]);
-  cairo_line_to(cr, x[0], y[1]);
-  cairo_close_path(cr);
-  return true;
+  for (const sk_far_paths::Contour& c : contours) {
+    if (c.points.empty())
+      continue;
+    cairo_move_to(cr, c.points[0].x, c.points[0].y);
+    for (std::size_t i = 1; i < c.points.size(); ++i)
+      cairo_line_to(cr, c.points[i].x, c.points[i].y);
+    if (c.closed)
+      cairo_close_path(cr);
+  }
+}
+
+// How far past its line, in device pixels, a stroke of the paint can paint
+// under the matrix: half its width (one pixel for a hairline) stretched by
+// the matrix's largest scale, times what a miter or a square cap adds.
+double stroke_reach(const SkPaint& paint, const SkMatrix& m)
+{
+  const double a = m.get(SkMatrix::kMScaleX), b = m.get(SkMatrix::kMSkewY);
+  const double c = m.get(SkMatrix::kMSkewX), d = m.get(SkMatrix::kMScaleY);
+  const double sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+  const double scale = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+  const double width = paint.getStrokeWidth();
+  const double half = width > 0 ? width * 0.5 * scale : 0.5;
+  const double miter =
+      paint.getStrokeJoin() == SkPaint::kMiter_Join ? std::max(double(paint.getStrokeMiter()), 1.0) : 1.0;
+  // Beyond the fixed-point range itself no margin helps: cut at its edge.
+  return std::min(half * std::max(miter, std::sqrt(2.0)), sk_far_paths::near_limit);
 }
 
 // Source and operator of the paint. False when it has nothing to draw with.
@@ -269,7 +272,11 @@ bool SkCanvas::clipPath(const SkPath& path, SkRegion::Op op, bool antialias)
     return false;
   ++clips_;
   cairo_t* cr = c->cr;
-  if (!usable(matrix_) || !append_path(cr, path)) {
+  std::vector<sk_far_paths::Contour> far;
+  const sk_far_paths::Box target = sk_far_paths::grown_target(target_.width(), target_.height(), 1);
+  if (usable(matrix_) && sk_far_paths::far_contours(path, matrix_, target, far)) {
+    append_device_contours(cr, sk_far_paths::clip_area(far, target));
+  } else if (!usable(matrix_) || !append_path(cr, path)) {
     // Nothing drawable is left: clip to nothing.
     cairo_new_path(cr);
     cairo_identity_matrix(cr);
@@ -334,10 +341,17 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
   cairo_t* cr = c->cr;
   const cairo_matrix_t m = to_cairo(matrix_);
   const SkPaint::Style style = paint.getStyle();
-  // A far rectangle is appended in device space; the source still follows
-  // the user space.
-  const bool far = style == SkPaint::kFill_Style &&
-                   append_far_rectangle(cr, path, matrix_, target_.width(), target_.height());
+  // A far path is cut in device space, a pixel beyond the target for the
+  // fill and beyond what the stroke paints past its line for the stroke;
+  // the source and the stroke's pen still follow the user space.
+  const int w = target_.width(), h = target_.height();
+  const double reach = style == SkPaint::kFill_Style ? 0.0 : stroke_reach(paint, matrix_);
+  const sk_far_paths::Box fill_box = sk_far_paths::grown_target(w, h, 1);
+  const sk_far_paths::Box stroke_box = sk_far_paths::grown_target(w, h, reach + 2);
+  std::vector<sk_far_paths::Contour> far_path;
+  const bool far = sk_far_paths::far_contours(path, matrix_, stroke_box, far_path);
+  if (far && style != SkPaint::kStroke_Style)
+    append_device_contours(cr, sk_far_paths::clip_area(far_path, fill_box));
   cairo_set_matrix(cr, &m);
   if ((!far && !append_path(cr, path)) || !set_source(cr, paint)) {
     cairo_new_path(cr);
@@ -345,12 +359,16 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
   }
   if (style != SkPaint::kStroke_Style) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    if (style == SkPaint::kStrokeAndFill_Style)
+    if (style == SkPaint::kStrokeAndFill_Style && !far)
       cairo_fill_preserve(cr);
     else
       cairo_fill(cr);
   }
   if (style != SkPaint::kFill_Style) {
+    if (far) {
+      append_device_contours(cr, sk_far_paths::clip_lines(far_path, stroke_box));
+      cairo_set_matrix(cr, &m);
+    }
     const float width = paint.getStrokeWidth();
     if (width > 0) {
       cairo_set_line_width(cr, width);

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
 
 namespace sk_rect_fill {
 
@@ -83,21 +82,21 @@ bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
   auto* pixels = static_cast<std::uint8_t*>(target.getPixels());
   const std::size_t row_bytes = target.rowBytes();
   if (source || a == 255) {
+    // Rows are written as bytes from the row stride: the pixels the caller
+    // handed over need not be aligned to a 32-bit word. The first row's
+    // span doubles itself (a handful of copies whatever its width), the
+    // other rows copy it whole.
     const std::uint8_t bytes[4] = {pr, pg, pb, std::uint8_t(a)};
-    std::uint32_t word;
-    std::memcpy(&word, bytes, 4);
-    for (int y = y0; y < y1; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::size_t(y) * row_bytes);
-      if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
-        // The C library's wide fill stores a vector register at a time
-        // whatever the row's alignment; the plain loop a quarter of that.
-        wchar_t w;
-        std::memcpy(&w, &word, sizeof w);
-        std::wmemset(reinterpret_cast<wchar_t*>(row + x0), w, std::size_t(x1 - x0));
-      } else {
-        std::fill(row + x0, row + x1, word);
-      }
+    const std::size_t span = std::size_t(x1 - x0) * 4;
+    std::uint8_t* first = pixels + std::size_t(y0) * row_bytes + std::size_t(x0) * 4;
+    std::memcpy(first, bytes, 4);
+    for (std::size_t done = 4; done < span;) {
+      const std::size_t n = std::min(done, span - done);
+      std::memcpy(first + done, first, n);
+      done += n;
     }
+    for (int y = y0 + 1; y < y1; ++y)
+      std::memcpy(pixels + std::size_t(y) * row_bytes + std::size_t(x0) * 4, first, span);
   } else {
     const std::uint32_t inv = 255 - a;
     for (int y = y0; y < y1; ++y) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -199,6 +200,41 @@ TEST(Sk_rect_fill, rectangles_reaching_millions_of_pixels_away_cover_the_bitmap)
     canvas.drawRect(c.rect, paint);
     cairo_fill_rect(oracle, c.matrix, c.inside, paint);
     EXPECT_EQ(first_difference(ours, oracle), "") << c.name;
+  }
+}
+
+// Pixels the caller hands over need not start on a 32-bit word: the fill
+// writes them as bytes along the row stride, to the same bytes Cairo gives
+// for the same rectangle over word-aligned pixels.
+TEST(Sk_rect_fill, pixels_off_the_word_boundary_are_filled_byte_for_byte)
+{
+  const int width = 13, height = 6;
+  for (const std::size_t offset : {std::size_t(1), std::size_t(2), std::size_t(3)}) {
+    for (const SkColor colour : {SkColorSetARGB(255, 200, 40, 7), SkColorSetARGB(90, 20, 160, 240)}) {
+      for (const auto mode : {SkPaint::kSrcOver_Mode, SkPaint::kSrc_Mode}) {
+        SCOPED_TRACE(std::to_string(offset) + " " + std::to_string(SkColorGetA(colour)) + " " +
+                     std::to_string(int(mode)));
+        const SkBitmap oracle = varied_background(width, height);
+        std::vector<std::uint8_t> storage(oracle.getSize() + 8, 0xEE);
+        SkBitmap shifted;
+        shifted.setConfig(SkBitmap::kARGB_8888_Config, width, height);
+        shifted.setPixels(storage.data() + offset);
+        ASSERT_FALSE(shifted.isNull());
+        std::memcpy(storage.data() + offset, oracle.getPixels(), oracle.getSize());
+        const SkPaint paint = fill(colour, mode);
+        SkPath path;
+        path.addRect(SkRect::MakeLTRB(2, 1, 11, 5));
+        sk_thin_stroke::Dirty dirty;
+        ASSERT_TRUE(sk_rect_fill::draw(shifted, SkMatrix(), path, paint, dirty));
+        cairo_fill_rect(oracle, SkMatrix(), SkRect::MakeLTRB(2, 1, 11, 5), paint);
+        EXPECT_EQ(std::memcmp(storage.data() + offset, oracle.getPixels(), oracle.getSize()), 0);
+        // Nothing before or after the pixels is written.
+        for (std::size_t i = 0; i < offset; ++i)
+          EXPECT_EQ(storage[i], 0xEE);
+        for (std::size_t i = offset + oracle.getSize(); i < storage.size(); ++i)
+          EXPECT_EQ(storage[i], 0xEE);
+      }
+    }
   }
 }
 

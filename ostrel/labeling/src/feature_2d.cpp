@@ -109,7 +109,8 @@ void Feature_family::normalize_geometry(double resolution, double W)
   for (const Points& part : m_pntss)
     for (const Point_2D& p : part)
       m_envelope.merge(p);
-  m_envelope.inflate(r, r);
+  const double reach = obstacle_reach(resolution);
+  m_envelope.inflate(reach, reach);
 }
 
 bool Feature_family::does_wrap_around(double W) const
@@ -137,7 +138,7 @@ bool Feature_family::overlaps(const Footprint& footprint, const Extent& extent) 
   const double W = extent.get_wrap_around_width();
   if (!footprint.overlaps(m_envelope, W))
     return false;
-  const double radius = width(extent.get_units_per_pixel()) * 1.5 * 0.5;
+  const double radius = symbol_radius(extent.get_units_per_pixel());
   for (const Points& part : m_pntss)
     if (!part.empty() && footprint.overlaps_circle(part[0], radius, W))
       return true;
@@ -151,7 +152,7 @@ bool Feature_family::overlaps(const Footprint& footprint, const Extent& extent, 
     return false;
   if (geometry_id < 0 || geometry_id >= num_geometries() || m_pntss[geometry_id].empty())
     return false;
-  const double radius = width(extent.get_units_per_pixel()) * 1.5 * 0.5;
+  const double radius = symbol_radius(extent.get_units_per_pixel());
   return footprint.overlaps_circle(m_pntss[geometry_id][0], radius, W);
 }
 

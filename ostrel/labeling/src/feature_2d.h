@@ -11,6 +11,7 @@
 #include "labeling/feature_data.h"
 #include "labeling/feature_id.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +71,16 @@ public:
     return Geometry::Point_2D(width(resolution), height(resolution));
   }
   double buffered_radius(double resolution) const { return resolution + width(resolution) * 0.5; }
+  // The point symbol's circle, 1.5 times the symbol width across.
+  double symbol_radius(double resolution) const { return width(resolution) * 1.5 * 0.5; }
+  // How far from its points the feature can meet a label: the pre-tests
+  // (the envelope, the engine's search by x) must reach at least as far as
+  // the circle they guard, which outgrows the buffered radius once the
+  // symbol is wider than 4 pixels.
+  double obstacle_reach(double resolution) const
+  {
+    return std::max(buffered_radius(resolution), symbol_radius(resolution));
+  }
   // Takes the record's parts (the record gets the old ones); the simplified
   // copy, the normalisation and the holes of the old geometry are dropped.
   void swap_geometry(Feature_data_2D_& data);
@@ -89,7 +100,8 @@ public:
   // in the extent.
   bool is_outside_extent(const Extent& extent) const;
   // Against the circle of 1.5 times the symbol width round each part's
-  // first point (or one part's).
+  // first point (or one part's), after the envelope inflated by the
+  // obstacle reach.
   bool overlaps(const Footprint& footprint, const Extent& extent) const;
   bool overlaps(const Footprint& footprint, const Extent& extent, int geometry_id) const;
 

@@ -258,6 +258,7 @@ bool Label_engine_2D_::overlaps_feature(const Footprint& footprint, const Featur
                                         Overlap_obstacle& obstacle) const
 {
   for (const auto& group : m_point_features) {
+    // The group's obstacle reach: no circle of the group lies farther off.
     const double r = group.first;
     const std::vector<Point_feature_ref>& refs = group.second;
     const double lo = footprint.envelope.xmin - r;

@@ -126,6 +126,7 @@ public:
   // Built by the first duplicate test of a pass.
   mutable std::unordered_map<std::string, std::vector<const Label_family*>> m_families_by_text;
   mutable bool m_families_by_text_built = false;
+  // Point features grouped by their obstacle reach, each group sorted by x.
   std::map<double, std::vector<Point_feature_ref>> m_point_features;
   // What the sorted groups were made from, in the families' order.
   std::map<double, std::vector<Point_feature_ref>> m_point_features_listed;

@@ -134,7 +134,8 @@ void Label_engine_2D_::update_sorted_point_features_(
 
 void Label_engine_2D_::setup_caches()
 {
-  // The point features of this pass in the families' order, by buffer.
+  // The point features of this pass in the families' order, by how far
+  // they reach.
   std::map<double, std::vector<Point_feature_ref>> listed;
   m_placed_labels.clear();
   m_families_by_text.clear();
@@ -142,7 +143,7 @@ void Label_engine_2D_::setup_caches()
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
   for (const auto& feature : m_feature_families) {
     if (feature->m_feature_type == Feature_family::type_point) {
-      std::vector<Point_feature_ref>& group = listed[feature->buffered_radius(resolution)];
+      std::vector<Point_feature_ref>& group = listed[feature->obstacle_reach(resolution)];
       for (int i = 0; i < feature->num_geometries(); ++i)
         if (!feature->m_pntss[i].empty())
           group.push_back(Point_feature_ref{feature.get(), i, feature->m_pntss[i][0],

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <typeinfo>
 
@@ -61,7 +62,9 @@ TEST(Feature_family, normalize_into_the_central_world)
     auto family = feature_family(c.parts, c.width_pixel);
     family->normalize_geometry(1.0, c.W);
     EXPECT_EQ(family->m_normalized_resolution, 1.0);
-    const double r = family->buffered_radius(1.0);
+    // The shift goes by the buffered radius, the envelope reaches as far as
+    // the symbol's circle where that is wider.
+    const double r = std::max(family->buffered_radius(1.0), family->width(1.0) * 0.75);
     double xmin = std::numeric_limits<double>::infinity(), xmax = -xmin;
     for (std::size_t i = 0; i < c.parts[0].size(); ++i) {
       EXPECT_EQ(family->m_pntss[0][i].x, c.parts[0][i].x + c.expected_shift);
@@ -119,6 +122,27 @@ TEST(Feature_family, wrap_and_point_tests)
   EXPECT_FALSE(symbol->overlaps(far_fp, plain));
   EXPECT_TRUE(symbol->overlaps(near_fp, plain, 0));
   EXPECT_FALSE(symbol->overlaps(near_fp, plain, 3));
+
+  // Symbols wider than 4 px have a circle larger than the buffered radius
+  // the envelope used to be inflated by: a footprint that reaches only into
+  // the band between the two must still be met, one past the circle not.
+  struct Wide {
+    double width_pixel;
+  };
+  for (const Wide& w : {Wide{2.0}, Wide{4.0}, Wide{10.0}, Wide{40.0}}) {
+    SCOPED_TRACE(w.width_pixel);
+    auto wide = feature_family({{{0, 0}}}, w.width_pixel);
+    wide->normalize_geometry(1.0, 0.0);
+    const double circle = 0.75 * w.width_pixel;
+    L::Footprint inside, outside;
+    inside.rects.emplace_back(Point_2D(circle - 0.25, -1), Point_2D(circle + 5, -1), 2.0);
+    inside.update_envelope();
+    outside.rects.emplace_back(Point_2D(circle + 0.25, -1), Point_2D(circle + 5, -1), 2.0);
+    outside.update_envelope();
+    EXPECT_TRUE(wide->overlaps(inside, plain));
+    EXPECT_TRUE(wide->overlaps(inside, plain, 0));
+    EXPECT_FALSE(wide->overlaps(outside, plain));
+  }
 
   // Parts that do not exist are neither read nor written.
   EXPECT_EQ(symbol->get_point(5), Point_2D(0, 0));

@@ -437,6 +437,41 @@ TEST(Label_engine_alternatives, collision_test)
   EXPECT_FALSE(t.engine.overlaps_feature(touching_point, **t.engine.find_feature_family(point), own));
 }
 
+TEST(Label_engine_alternatives, wide_point_symbols_are_met_all_round_their_circle)
+{
+  // At 1 unit per pixel a 40 px symbol's circle has radius 30, its
+  // buffered radius is only 21: the search by x and the envelope must
+  // still find a label reaching 25 units from the point, both above and
+  // beside it.
+  Direct t;
+  const int cls = t.add_class(make_class());
+  t.engine.schedule_add_feature(L::Feature_id(-1, t.next_id++), G::Point_2D(500, 500), 40, cls, "W");
+  t.engine.update_labels();
+  t.engine.setup_caches();
+  auto rect_footprint = [](double x0, double y0, double x1, double y1) {
+    L::Footprint f;
+    f.rects.emplace_back(G::Point_2D(x0, y0), G::Point_2D(x1, y0), y1 - y0);
+    f.update_envelope();
+    return f;
+  };
+  struct Case {
+    const char* name;
+    L::Footprint footprint;
+    bool collides;
+  };
+  const Case cases[] = {
+      {"beside, inside the circle", rect_footprint(525, 495, 600, 505), true},
+      {"above, inside the circle", rect_footprint(480, 525, 520, 540), true},
+      {"beside, past the circle", rect_footprint(531, 495, 600, 505), false},
+  };
+  L::Feature_family nobody;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    L::Label_engine_2D_::Overlap_obstacle fresh;
+    EXPECT_EQ(t.engine.overlaps_feature(c.footprint, nobody, fresh), c.collides);
+  }
+}
+
 TEST(Label_engine_alternatives, placed_label_index_answers_in_added_order)
 {
   using namespace label_fakes;

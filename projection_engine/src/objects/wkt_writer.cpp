@@ -13,6 +13,9 @@ void Wkt_sink::put_quoted(const char *s) {
   put('"');
   for (const char *p = s ? s : ""; *p; ++p) {
     if (*p == '"') put('"');
+    // The reader takes a backslash before a quote or a backslash as an
+    // escape: such a one is doubled, every other one written as it is.
+    if (*p == '\\' && (p[1] == '"' || p[1] == '\\' || p[1] == '\0')) put('\\');
     put(*p);
   }
   put('"');

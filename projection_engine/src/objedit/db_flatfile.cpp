@@ -55,17 +55,15 @@ const pe_db_objedit_row_t *row_of(uint32_t type) {
 }
 
 // A text that would not read back as written: a quote or line break ends
-// the field early, and a trailing '\' continues the record.
-bool unwritable_text(const char *s) {
-  const size_t n = std::strlen(s);
-  return std::strpbrk(s, "\"\r\n") != nullptr || (n > 0 && s[n - 1] == '\\');
-}
+// the field early. A backslash is a character like any other between the
+// quotes, the last one too (the closing quote follows it).
+bool unwritable_text(const char *s) { return std::strpbrk(s, "\"\r\n") != nullptr; }
 
-// A field the writer leaves bare also ends at a ',' and loses enclosing
-// blanks and quotes.
+// A field the writer leaves bare also ends at a ',', loses enclosing blanks
+// and quotes, and with a trailing '\' would continue the record.
 bool unwritable_bare(const char *s) {
   const size_t n = std::strlen(s);
-  return unwritable_text(s) || std::strpbrk(s, ",'") != nullptr ||
+  return unwritable_text(s) || std::strpbrk(s, ",'") != nullptr || (n > 0 && s[n - 1] == '\\') ||
          (n > 0 && (std::isspace(static_cast<unsigned char>(s[0])) || std::isspace(static_cast<unsigned char>(s[n - 1]))));
 }
 bool unwritable_uni(const pe_uchar *text, size_t units, bool bare) {

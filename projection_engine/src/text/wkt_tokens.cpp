@@ -1,5 +1,7 @@
 // The WKT tokenizer: copies one element into a token list with a nesting
-// level per token.
+// level per token. Names keep their backslashes, so that a name the writer
+// gave reads back as it was (wkt_writer.cpp escapes only the backslashes
+// this reader would otherwise take as escapes).
 #include "pe/pe_errors.h"
 #include "pe/pe_strings.h"
 #include "pe/pe_text.h"
@@ -77,7 +79,13 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
   bool done = false;
   for (; *p && !done; ++p) {
     char c = *p;
-    if (c == '\\') continue;
+    if (c == '\\') {
+      // Outside a quoted value, and before a quote, a backslash escapes
+      // (the quotes of WKT inside JSON text); a doubled one inside a value
+      // stands for one, and any other is a character of the name.
+      if (!quoted || p[1] == '"') continue;
+      if (p[1] == '\\') ++p;
+    }
     if (!quoted) {
       if (c == '(') c = '[';
       else if (c == ')') c = ']';

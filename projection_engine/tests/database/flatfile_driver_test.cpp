@@ -154,7 +154,6 @@ TEST_F(PeFlatFileDriver, LookupsAndEdits) {
   } refused[] = {
       {PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "with \"quote\""},
       {PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "two\nlines"},
-      {PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "continued\\"},
       {PE_TYPE_METHOD, PE_DB_REC_OBJ, "Method"},
       {PE_TYPE_GEOGCS, 3, "Bad_kind"},
       {0x40000000, PE_DB_REC_OBJ, "No_table"},
@@ -321,6 +320,46 @@ TEST_F(PeFlatFileDriver, ObjeditDefinitionWinsInTheStack) {
   ASSERT_NE(other, nullptr);
   EXPECT_STREQ(pe_spheroid_to_string(same, mine), builtin);
   EXPECT_DOUBLE_EQ(pe_spheroid_axis(other), 6378000.0);
+}
+
+// Names with backslashes (Windows paths among them, one at the very end)
+// come out of the object-edit files whole, through the factory's objects
+// and their WKT both ways, and are stored by an edit as given.
+TEST_F(PeFlatFileDriver, NamesWithBackslashesKeepThem) {
+  pe_test::Owner own;
+  Temp_dir t;
+  Objedit_home_reset reset;
+  spit(t.path / "spheroid.txt", "7030, \"C:\\sph\\wgs\", 6378137.0, 298.257223563\n"
+                                "7019, \"D:\\grs\\\", 6378137.0, 298.257222101\n");
+  pe_factory_uninit();
+  pe_objedithome_setdir(t.path.c_str());
+  const struct {
+    int code;
+    const char *name;
+  } cases[] = {{7030, "C:\\sph\\wgs"}, {7019, "D:\\grs\\"}};
+  for (const auto &c : cases) {
+    pe_spheroid_t *s = own(pe_factory_spheroid(c.code));
+    ASSERT_NE(s, nullptr) << c.code;
+    char name[PE_NAME_LEN], text[PE_BUFFER_MAX];
+    EXPECT_STREQ(pe_spheroid_name(s, name), c.name);
+    pe_spheroid_t *back = own(pe_spheroid_from_string(pe_spheroid_to_string(s, text)));
+    ASSERT_NE(back, nullptr) << text;
+    EXPECT_STREQ(pe_spheroid_name(back, name), c.name) << text;
+  }
+
+  Temp_dir edits;
+  {
+    Ff_db d(edits.path.string(), true);
+    ASSERT_EQ(d.open(), 0);
+    pe_db_rec_t rec = geogcs_record(204001, "E:\\gcs\\");
+    EXPECT_EQ(d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &rec, &d.err), 0) << d.err.message;
+  }
+  Ff_db again(edits.path.string(), false);
+  ASSERT_EQ(again.open(), 0);
+  pe_db_rec_t back;
+  ASSERT_EQ(again.v->count(&again.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 1);
+  ASSERT_EQ(again.v->index(&again.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, 0, &back), 0);
+  EXPECT_STREQ(back.name, "E:\\gcs\\");
 }
 
 // Projected systems and units written out in object-edit files give the

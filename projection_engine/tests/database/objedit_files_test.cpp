@@ -71,6 +71,16 @@ class Objedit_db {
     for (pe_db_ff_obj_tbl_t *t = tables(); t; t = t->next)
       t->changed_data = t->changed_chg = t->changed_dep = t->changed_syn = 1;
   }
+  // Two rounds of saving every table and loading again give the rows.
+  void expect_saves_keep(uint32_t type, const std::vector<std::string> &expected, const char *file) {
+    for (int round = 0; round < 2; ++round) {
+      mark_all_changed();
+      ASSERT_EQ(pe_db_objedit_save(&db, 0, 0, &err), 0);
+      load(type);
+      EXPECT_EQ(err.number, 0) << err.function << ": " << err.message;
+      EXPECT_EQ(rows(type), expected) << round << "\n" << slurp(dir / file);
+    }
+  }
 
   fs::path dir;
   pe_db_t db{};
@@ -247,13 +257,24 @@ TEST_F(PeObjeditFiles, LongQuotedNamesReadBack) {
   d.load(PE_TYPE_GEOGCS);
   const std::vector<std::string> expected = {"4269 " + (tail + " x").substr(0, 79), "4326 " + plain.substr(0, 79)};
   EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), expected);
-  for (int round = 0; round < 2; ++round) {
-    d.mark_all_changed();
-    ASSERT_EQ(pe_db_objedit_save(&d.db, 0, 0, &d.err), 0);
-    d.load(PE_TYPE_GEOGCS);
-    EXPECT_EQ(d.err.number, 0) << d.err.function << ": " << d.err.message;
-    EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), expected) << round;
-  }
+  d.expect_saves_keep(PE_TYPE_GEOGCS, expected, "gcs.txt");
+}
+
+// Windows paths and other names with backslashes keep every one of them
+// through a load and a save, at the end of a name too, where a bare
+// backslash would continue the record on the next line.
+TEST_F(PeObjeditFiles, NamesWithBackslashesReadBackWhole) {
+  Objedit_db d;
+  spit(d.dir / "gcs.txt",
+       "4326, \"C:\\gcs\\wgs\", 6326, 8901, 9102\n"
+       "4269, \"two\\\\in a row\", 6269, 8901, 9102\n"
+       "4258, \"D:\\data\\\", 6258, 8901, 9102\n");
+  d.load(PE_TYPE_GEOGCS);
+  EXPECT_EQ(d.err.number, 0) << d.err.function << ": " << d.err.message;
+  const std::vector<std::string> expected = {"4258 D:\\data\\", "4269 two\\\\in a row",
+                                             "4326 C:\\gcs\\wgs"};
+  EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), expected);
+  d.expect_saves_keep(PE_TYPE_GEOGCS, expected, "gcs.txt");
 }
 
 // Files on which a save once lost records or changed them, found by fuzzing

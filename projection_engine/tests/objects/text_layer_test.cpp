@@ -250,6 +250,35 @@ TEST(PeWktWriter, QuotesInNamesRoundTrip) {
   EXPECT_STREQ(pe_linunit_name(laid, got), name);
 }
 
+// Backslashes in names come back as they were: alone, doubled, last in
+// the name and before a quote of the name. Text taken from JSON (quotes and
+// backslashes escaped) reads like the plain text.
+TEST(PeWktWriter, BackslashesInNamesRoundTrip) {
+  pe_test::Owner own;
+  const struct {
+    const char *name;
+    const char *wkt;  // as written
+  } cases[] = {
+      {"C:\\units\\m", "UNIT[\"C:\\units\\m\",2.0]"},
+      {"ends\\", "UNIT[\"ends\\\\\",2.0]"},
+      {"two\\\\in", "UNIT[\"two\\\\\\in\",2.0]"},
+      {"q\\\"x", "UNIT[\"q\\\\\"\"x\",2.0]"},
+  };
+  for (const auto &c : cases) {
+    pe_unit_t *u = own(pe_linunit_new(c.name, 2.0));
+    ASSERT_NE(u, nullptr) << c.name;
+    char buf[PE_BUFFER_MAX], got[PE_NAME_LEN];
+    EXPECT_STREQ(pe_linunit_to_string(u, buf), c.wkt);
+    pe_unit_t *r = own(pe_linunit_from_string(buf));
+    ASSERT_NE(r, nullptr) << buf;
+    EXPECT_STREQ(pe_linunit_name(r, got), c.name) << buf;
+  }
+  pe_unit_t *json = own(pe_linunit_from_string("UNIT[\\\"C:\\\\units\\\",2.0]"));
+  ASSERT_NE(json, nullptr);
+  char got[PE_NAME_LEN];
+  EXPECT_STREQ(pe_linunit_name(json, got), "C:\\units");
+}
+
 TEST(PeXmlTree, NodesAndLookups) {
   pe_xd_t *ok = pe_xd_new_item(std::string(63, 'n').c_str(), "v");
   EXPECT_NE(ok, nullptr);
