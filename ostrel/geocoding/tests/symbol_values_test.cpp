@@ -175,7 +175,7 @@ TEST(Symbol_values, counts_agree_with_the_listing_and_stop_at_their_limit) {
     const std::size_t listed = values_of(*s).size();
     EXPECT_EQ(listed, count_symbol_values(*s, 1000));
     EXPECT_EQ(listed, count_symbol_values(*s, listed));
-    EXPECT_EQ(listed, count_symbol_values(*s, listed - 1) + 1) << "over the limit counts as limit + 1";
+    EXPECT_EQ(listed, count_symbol_values(*s, listed - 1)) << "one over the limit counts as limit + 1";
   }
 
   Symbol* below = &a;
