@@ -277,8 +277,9 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
   }
   const std::size_t line_count = one_line ? 1 : lines.size();
   // Such a text keeps its size at level 4 and gets no runs, which a layout
-  // at level 0 gives at once.
-  if (metrics >= 4 && over_grapheme_limit(one_line ? nullptr : &lines, text, work))
+  // at level 0 gives at once. A text of no more bytes than the limit has no
+  // more graphemes either: labels are not counted twice.
+  if (metrics >= 4 && text.size() > max_graphemes && over_grapheme_limit(one_line ? nullptr : &lines, text, work))
     metrics = 0;
   const float leading = font->line_spacing() - (font->ascent() - font->descender());
   float baseline = font->descender() + h - leading;
