@@ -116,6 +116,12 @@ TEST(Dump_gpkg_geometry, malformed_blobs)
   for (int i = 0; i < 40; ++i)
     deep.header(7).count(1);
   deep.header(1).values({1, 2});
+  // As deep as a hostile file can make it: refused at the bound, whatever
+  // lies below.
+  Wkb deepest;
+  for (int i = 0; i < 200000; ++i)
+    deepest.header(7).count(1);
+  deepest.header(1).values({1, 2});
   const struct {
     const char* name;
     Bytes blob;
@@ -128,6 +134,7 @@ TEST(Dump_gpkg_geometry, malformed_blobs)
     {"cut short", cut, "-27:'"},
     {"type 8", geopackage(1, 4326, Wkb().header(8).values({1, 2}).b), "-2006:'Invalid Error Code'"},
     {"too deep", geopackage(1, 4326, deep.b), "-27:'"},
+    {"200,000 deep", geopackage(1, 4326, deepest.b), "-27:'"},
   };
   for (const auto& c : cases) {
     const std::string text = dump(db, c.blob);

@@ -577,7 +577,7 @@ TEST(JSON_parser_strings, views_of_plain_strings)
 
 TEST(JSON_parser_limits, deep_nesting_needs_no_call_stack)
 {
-  const std::size_t depth = 100000;
+  const std::size_t depth = 200000;
   const std::string text = std::string(depth, '[') + std::string(depth, ']');
   JSON_parser parser(text);
   EXPECT_EQ(2 * depth, tokens_of(parser).size());

@@ -267,7 +267,7 @@ TEST(JSON_value_writing, values_write_back_as_the_writer_writes)
 
 TEST(JSON_value_limits, deep_trees_build_and_write_without_recursion)
 {
-  const std::size_t depth = 100000;
+  const std::size_t depth = 200000;
   const std::string text = std::string(depth, '[') + std::string(depth, ']');
   auto array = std::make_unique<JSON_array>(text);
   std::string written;
@@ -275,12 +275,12 @@ TEST(JSON_value_limits, deep_trees_build_and_write_without_recursion)
   EXPECT_EQ(text, written);
   // Releasing the tree must not recurse once per level either.
   array.reset();
-  const std::string objects = [] {
+  const std::string objects = [depth] {
     std::string t;
-    for (int i = 0; i < 100000; ++i)
+    for (std::size_t i = 0; i < depth; ++i)
       t += "{\"a\":";
     t += "1";
-    t += std::string(100000, '}');
+    t += std::string(depth, '}');
     return t;
   }();
   auto object = std::make_unique<JSON_object>(objects);

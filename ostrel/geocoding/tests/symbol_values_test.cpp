@@ -153,6 +153,72 @@ TEST(Symbol_values, a_symbol_used_twice_in_a_row_is_no_cycle) {
   EXPECT_EQ((std::vector<std::wstring>{L"ST ST", L"ST AVE", L"AVE ST", L"AVE AVE"}), texts_of(values_of(twice)));
 }
 
+// The count agrees with the listing on every grammar above, and a grammar
+// whose symbols each use the one below twice, 2^60 texts deep, is counted
+// over its limit in a step per symbol, where listing it would not end.
+TEST(Symbol_values, counts_agree_with_the_listing_and_stop_at_their_limit) {
+  Street_grammar street;
+  Grammar g;
+  Symbol& a = g.terminal(L"A");
+  Symbol& b = g.terminal(L"B");
+  Symbol& disabled = g.non_terminal("Disabled");
+  g.alternative(disabled, {&a}, true);
+  g.alternative(disabled, {&b}).enabled = true;
+  g.alternative(disabled, {&a, &b}).enabled = false;
+  Symbol& twice = g.non_terminal("Twice");
+  g.alternative(twice, {&street.type, &street.type});
+  Symbol& mixed = g.non_terminal("Mixed");
+  g.alternative(mixed, {&twice, &a, &street.street});
+  g.alternative(mixed, {&disabled});
+  for (const Symbol* s : {&street.street, &street.type, &twice, &disabled, &mixed, &a}) {
+    SCOPED_TRACE(s->name);
+    const std::size_t listed = values_of(*s).size();
+    EXPECT_EQ(listed, count_symbol_values(*s, 1000));
+    EXPECT_EQ(listed, count_symbol_values(*s, listed));
+    EXPECT_EQ(listed, count_symbol_values(*s, listed - 1)) << "one over the limit counts as limit + 1";
+  }
+
+  Symbol* below = &a;
+  for (int level = 0; level < 60; ++level) {
+    Symbol& doubled = g.non_terminal("Doubled");
+    g.alternative(doubled, {below, below});
+    g.alternative(doubled, {&b});
+    below = &doubled;
+  }
+  EXPECT_EQ(std::size_t(1) << 18 | 1, count_symbol_values(*below, std::size_t(1) << 18));
+  EXPECT_EQ(~std::size_t(0), count_symbol_values(*below, ~std::size_t(0) - 1));
+
+  // Cycles and nesting past the bound count as over the limit.
+  Symbol& list = g.non_terminal("List");
+  g.alternative(list, {&a});
+  g.alternative(list, {&a, &list});
+  EXPECT_EQ(11u, count_symbol_values(list, 10));
+  Symbol* deep = &a;
+  for (std::size_t level = 0; level <= max_symbol_nesting; ++level) {
+    Symbol& wrap = g.non_terminal("Wrap");
+    g.alternative(wrap, {deep});
+    deep = &wrap;
+  }
+  EXPECT_EQ(11u, count_symbol_values(*deep, 10));
+}
+
+// A grammar nested 200,000 symbols deep is refused by the count and by the
+// listing alike, neither of them on the call stack.
+TEST(Symbol_values, a_grammar_200000_symbols_deep_is_refused) {
+  Grammar g;
+  const Symbol* deep = &g.terminal(L"ELM");
+  for (int level = 0; level < 200000; ++level) {
+    Symbol& wrap = g.non_terminal("Wrap");
+    g.alternative(wrap, {deep});
+    deep = &wrap;
+  }
+  EXPECT_EQ(1001u, count_symbol_values(*deep, 1000));
+  std::size_t seen = 0;
+  EXPECT_THROW(generate_symbol_values(*deep, [&](const std::wstring&, const std::vector<const Symbol*>&) { ++seen; }),
+               Unsupported_file_format_exception);
+  EXPECT_EQ(0u, seen);
+}
+
 } // namespace
 } // namespace Geocoding
 } // namespace Wexo_ostrel

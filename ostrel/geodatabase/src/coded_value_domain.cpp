@@ -176,21 +176,24 @@ void Coded_value_domain::write_(Xml_writer& writer, bool with_namespaces) const
 void Coded_value_domain::read_(Xml_reader& reader)
 {
   read_head_(reader, Xml_types::CODED_VALUE_DOMAIN, Xml_types::CODED_VALUE_DOMAIN_FULLNAME);
-  if (!reader.is_element_name_equals("CodedValues") || !reader.move_to_inner())
+  if (!reader.is_element_name_equals("CodedValues"))
     throw Bad_xml_exception("", Common::component_geodatabase);
-  do {
-    if (!reader.is_element_name_equals("CodedValue"))
-      break;
-    if (!reader.move_to_inner())
-      throw Bad_xml_exception("", Common::component_geodatabase);
-    std::string name = reader.read_string("Name", true);
-    if (!reader.is_element_name_equals("Code"))
-      throw Bad_xml_exception("", Common::component_geodatabase);
-    Row_value code = read_value_with_type(reader);
-    codes_.emplace_back(std::move(code), std::move(name));
+  // A domain without codes is written with an empty CodedValues element.
+  if (reader.move_to_inner()) {
+    do {
+      if (!reader.is_element_name_equals("CodedValue"))
+        break;
+      if (!reader.move_to_inner())
+        throw Bad_xml_exception("", Common::component_geodatabase);
+      std::string name = reader.read_string("Name", true);
+      if (!reader.is_element_name_equals("Code"))
+        throw Bad_xml_exception("", Common::component_geodatabase);
+      Row_value code = read_value_with_type(reader);
+      codes_.emplace_back(std::move(code), std::move(name));
+      reader.move_out_of_inner();
+    } while (reader.move_next());
     reader.move_out_of_inner();
-  } while (reader.move_next());
-  reader.move_out_of_inner();
+  }
   reader.move_out_of_inner();
   rebuild_index_();
 }

@@ -370,7 +370,7 @@ void Field_definition::write_(Xml_writer& writer, bool is_root) const
   if (is_root)
     add_namespaces(writer);
   writer.end_start_element();
-  write_element(writer, "Name", quote_only_if_required(name_));
+  write_element(writer, "Name", document_field_name(name_));
   write_element(writer, "Alias", alias_);
   write_element(writer, "ModelName", model_name_);
   if (!default_domain_.empty())

@@ -82,10 +82,11 @@ bool is_quoted_name(const std::string& name)
   return true;
 }
 
-std::string quote_name(const std::string& name)
+namespace {
+
+// The name in double quotes, its own double quotes doubled.
+std::string double_quoted(const std::string& name)
 {
-  if (name == "*" || is_quoted_name(name))
-    return name;
   std::string quoted;
   quoted.reserve(name.size() + 2);
   quoted += '"';
@@ -96,6 +97,15 @@ std::string quote_name(const std::string& name)
   }
   quoted += '"';
   return quoted;
+}
+
+} // namespace
+
+std::string quote_name(const std::string& name)
+{
+  if (name == "*" || is_quoted_name(name))
+    return name;
+  return double_quoted(name);
 }
 
 std::string unquote_name(const std::string& name)
@@ -131,6 +141,12 @@ std::string quote_only_if_required(const std::string& name)
   if (name.find_first_of(special) == std::string::npos)
     return name;
   return quote_name(name);
+}
+
+std::string document_field_name(const std::string& name)
+{
+  static const char special[] = "\"' .";
+  return name.find_first_of(special) == std::string::npos ? name : double_quoted(name);
 }
 
 std::string qualify(const std::string& first, const std::string& second)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 
@@ -186,10 +187,23 @@ TEST(Domains, documents_that_do_not_fit_and_lenient_readings)
   EXPECT_EQ(Split_policy::default_value, lenient.get_split_policy());
   EXPECT_EQ("Hei ghts", lenient.get_name());
 
-  // Without codes the list is empty, which does not read.
+  // Without codes the list is written empty, and reads back as no codes,
+  // also as an element closed at once; a document without the list still
+  // does not read.
   const Coded_value_domain empty("Empty", Value_type::int32);
-  EXPECT_THROW(document_test::read_document<Coded_value_domain>(stored_document(empty)),
-               Bad_xml_exception);
+  const std::string empty_document = stored_document(empty);
+  ASSERT_NE(std::string::npos, empty_document.find("></CodedValues>"));
+  EXPECT_EQ(empty, document_test::read_document<Coded_value_domain>(empty_document));
+  std::string closed = empty_document;
+  const std::size_t list_at = closed.find("<CodedValues");
+  const std::size_t list_end = closed.find("</CodedValues>") + std::strlen("</CodedValues>");
+  closed.replace(list_at, list_end - list_at, "<CodedValues/>");
+  const auto read_closed = document_test::read_document<Coded_value_domain>(closed);
+  EXPECT_EQ(empty, read_closed);
+  EXPECT_TRUE(read_closed.get_codes_and_values().empty());
+  std::string without = empty_document;
+  without.erase(list_at, list_end - list_at);
+  EXPECT_THROW(document_test::read_document<Coded_value_domain>(without), Bad_xml_exception);
   // A child that is not a code ends the list; repeated codes are kept, and
   // one delete removes them all.
   std::string coded = fixture("domain_coded_land_use.xml");

@@ -462,3 +462,24 @@ TEST(Xml_reader_fuzz, truncated_and_mutated_documents_load_or_fail_cleanly)
     load_and_walk(std::string(mutated.data(), mutated.size()));
   }
 }
+
+// Documents come from services and files: 200,000 nested elements load and
+// read as content without the call stack, and unbalanced ones are refused.
+TEST(Xml_reader, elements_nested_200000_deep_load_or_fail_cleanly)
+{
+  const int depth = 200000;
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += "<a>";
+    close += "</a>";
+  }
+  Loaded loaded("<Root>" + open + "x" + close + "</Root>");
+  EXPECT_EQ(open + "x" + close, loaded.reader.get_content_raw());
+  ASSERT_TRUE(loaded.reader.move_to_inner());
+  EXPECT_TRUE(loaded.reader.is_element_name_equals("a"));
+  ASSERT_TRUE(loaded.reader.move_to_inner());
+  EXPECT_FALSE(loaded.reader.move_next());
+
+  EXPECT_TRUE(fails_as_bad_xml("<Root>" + open + "x</Root>"));
+  EXPECT_TRUE(fails_as_bad_xml(open));
+}

@@ -57,6 +57,44 @@ TEST(Spatial_reference, FactoryFailures) {
   EXPECT_THROW(Spatial_reference::create_local()->get_GCS(), Common::Invalid_call_exception);
 }
 
+// Texts from services, GeoPackages, .prj files and locators: a unit factor
+// that overflows, underflows to 0 or is not positive is refused as the text
+// of an unknown system, before a precision grid could be computed from it.
+TEST(Spatial_reference, TextsWithUnusableUnitFactorsAreRefused) {
+  // The text with its last (outermost) UNIT replaced by one of a name the
+  // engine does not know, whose factor is taken as written.
+  const auto with_last_unit_factor = [](std::string text, const std::string& factor) {
+    const std::size_t unit = text.rfind("UNIT[");
+    EXPECT_NE(unit, std::string::npos);
+    return text.replace(unit, text.find(']', unit) + 1 - unit, "UNIT[\"u\"," + factor + "]");
+  };
+  const std::string geographic = Spatial_reference::create(4326)->get_text();
+  const std::string projected = Spatial_reference::create(3857)->get_text();
+  // The angular unit inside a projected system comes first.
+  std::string inner_angular = projected;
+  {
+    const std::size_t unit = inner_angular.find("UNIT[");
+    inner_angular.replace(unit, inner_angular.find(']', unit) + 1 - unit, "UNIT[\"u\",1e400]");
+  }
+  const std::string vertical = "VERTCS[\"EGM96_Geoid\",VDATUM[\"EGM96_Geoid\"],"
+                               "PARAMETER[\"Vertical_Shift\",0.0],PARAMETER[\"Direction\",1.0],"
+                               "UNIT[\"Meter\",1.0]]";
+  for (const std::string& base : {geographic, projected}) {
+    for (const char* factor : {"1e400", "-1e400", "0", "1e-400", "-2"}) {
+      const std::string text = with_last_unit_factor(base, factor);
+      SCOPED_TRACE(text);
+      EXPECT_EQ(thrown_message([&] { Spatial_reference::create(text); }), "unknown wkt");
+    }
+    // A usable factor of any size is still taken.
+    auto scaled = Spatial_reference::create(with_last_unit_factor(base, "2.5"));
+    EXPECT_TRUE(std::isfinite(scaled->get_tolerance(Vertex_description::enum_xy)));
+  }
+  EXPECT_EQ(thrown_message([&] { Spatial_reference::create(inner_angular); }), "unknown wkt");
+  EXPECT_EQ(thrown_message([&] { Spatial_reference::create(geographic + with_last_unit_factor(vertical, "1e400")); }),
+            "unknown wkt");
+  EXPECT_NO_THROW(Spatial_reference::create(geographic + vertical));
+}
+
 TEST(Spatial_reference, SharedValuesMakeEqualReferencesWithEqualHashes) {
   auto a = Spatial_reference::create(3857);
   auto b = Spatial_reference::create(3857);

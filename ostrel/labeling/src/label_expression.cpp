@@ -2,12 +2,15 @@
 // The grammar, loosest first: CONCAT, + and -, * and /, a parenthesised
 // group or a signed operand, an operand. A sign applies to the operand that
 // follows it (an operand, a group or another sign), so -1 + 2 is 1.
-// Keywords are upper case and end where a name could not go on.
+// Keywords are upper case and end where a name could not go on. Every
+// recursion passes parse_parenthesis, which counts it against
+// max_nesting_depth.
 #include "labeling/label_expression.h"
 
 #include "common/string_utils.h"
 #include "label_expression_tokens.h"
 #include "labeling/parsing_exception.h"
+#include "parse_depth.h"
 #include "text_chars.h"
 
 #include <ostream>
@@ -76,6 +79,7 @@ private:
 
   void parse_parenthesis()
   {
+    Parse_depth_guard level(depth_, E::max_nesting_depth, E::nesting_too_deep);
     if (attempt_match("(", skip)) {
       parse_concat();
       skip_expected(')', E::missing_close_parenthesis);
@@ -210,6 +214,7 @@ private:
   std::vector<std::unique_ptr<Token>>& tokens_;
   std::set<std::string>& attributes_;
   std::size_t position_ = 0;
+  int depth_ = 0;
 };
 
 } // namespace

@@ -84,7 +84,20 @@ bool compare_values(Compare_node::Compare_type type, const T& a, const T& b)
 
 } // namespace
 
-Where_clause_node::~Where_clause_node() = default;
+// Takes the subtree apart with a list of its own, so that a tree as deep as
+// the parser builds before refusing it (a chain of 100,000 operators) goes
+// without one destructor call per level on the stack.
+Where_clause_node::~Where_clause_node()
+{
+  std::vector<std::unique_ptr<Where_clause_node>> pending = std::move(children);
+  while (!pending.empty()) {
+    std::unique_ptr<Where_clause_node> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->children)
+      pending.push_back(std::move(child));
+    node->children.clear();
+  }
+}
 
 bool Where_clause_node::truth(const Attribute_map& attributes) const
 {

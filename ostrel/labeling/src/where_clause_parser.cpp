@@ -6,7 +6,11 @@
 
 #include "common/string_utils.h"
 #include "labeling/parsing_exception.h"
+#include "parse_depth.h"
 #include "text_chars.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -43,6 +47,23 @@ bool is_delimiter(char c)
   }
 }
 
+// The number of nodes on the longest path from the root down, counted with
+// a stack of its own: the tree may be far deeper than the parser's
+// recursion (a chain of thousands of ORs is one loop).
+int tree_depth(const Where_clause_node& root)
+{
+  int deepest = 0;
+  std::vector<std::pair<const Where_clause_node*, int>> pending{{&root, 1}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    deepest = std::max(deepest, depth);
+    for (const auto& child : node->children)
+      pending.emplace_back(child.get(), depth + 1);
+  }
+  return deepest;
+}
+
 } // namespace
 
 Where_clause_parser_AST::Where_clause_parser_AST(const std::string& text,
@@ -63,7 +84,10 @@ Where_clause_parser_AST::parse(Where_clause::Parsing_status& status)
   try {
     skip_white_space();
     status = Where_clause::ok;
-    return parse_or();
+    Node root = parse_or();
+    if (tree_depth(*root) > Where_clause::max_tree_depth)
+      throw Parsing_exception(Where_clause::nesting_too_deep);
+    return root;
   } catch (const Parsing_exception& e) {
     status = static_cast<Where_clause::Parsing_status>(e.status);
     return std::make_unique<Value_node>(Map_renderer::Variant(1));
@@ -255,6 +279,8 @@ Where_clause_parser_AST::Node Where_clause_parser_AST::atom()
   } else if (is_digit_byte(c)) {
     node = parse_number();
   } else if (c == '(') {
+    Parse_depth_guard level(depth_, Where_clause::max_nesting_depth,
+                            Where_clause::nesting_too_deep);
     skip_expected('(', Where_clause::missing_open_parenthesis);
     node = parse_or();
     skip_expected(')', Where_clause::missing_close_parenthesis);
@@ -272,6 +298,7 @@ Where_clause_parser_AST::Node Where_clause_parser_AST::atom()
 Where_clause_parser_AST::Node Where_clause_parser_AST::parse_function(Node name)
 {
   saw_function_ = true;
+  Parse_depth_guard level(depth_, Where_clause::max_nesting_depth, Where_clause::nesting_too_deep);
   auto call = std::make_unique<Function_call_node>();
   call->children.push_back(std::move(name));
   skip_expected('(', Where_clause::missing_open_parenthesis);

@@ -1,6 +1,9 @@
 // Recursive descent over where clause text, one operation per precedence
 // level (OR loosest, then AND, NOT, BETWEEN, IS, IN, LIKE, comparisons,
 // + and -, * and /, operands). Lives for one Where_clause::set_expression.
+// Parentheses and function calls recurse through atom(), which counts them
+// against Where_clause::max_nesting_depth; the finished tree's depth is
+// checked against Where_clause::max_tree_depth without recursion.
 #pragma once
 
 #include "labeling/where_clause.h"
@@ -64,6 +67,7 @@ private:
   std::size_t position_ = 0;
   std::set<std::string>& attribute_names_;
   bool saw_function_ = false;
+  int depth_ = 0;
 };
 
 } // namespace Labeling

@@ -263,3 +263,38 @@ TEST(Label_expression_concurrency, one_expression_on_many_threads)
     th.join();
   EXPECT_EQ(0, wrong.load());
 }
+
+// Label expressions come with a service's label classes: 200,000 levels of
+// parentheses, signs or keyword calls make a failed expression (empty), not
+// a crash; nesting inside the bound still evaluates.
+TEST(Label_expression, deep_nesting_fails_and_shallow_nesting_evaluates)
+{
+  const auto repeated = [](const std::string& piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i)
+      s += piece;
+    return s;
+  };
+  const int hostile = 200000;
+  const int shallow = L::Label_expression_::max_nesting_depth - 2;
+  struct Case {
+    std::string text;
+    bool empty;
+    const char* result;
+  };
+  const Case cases[] = {
+      {repeated("(", hostile) + "1" + repeated(")", hostile), true, ""},
+      {repeated("(", hostile), true, ""},
+      {repeated("-", hostile) + "1", true, ""},
+      {repeated("UCASE(", hostile) + "\"a\"" + repeated(")", hostile), true, ""},
+      {repeated("ROUND(", hostile) + "1", true, ""},
+      {repeated("(", shallow) + "[A]" + repeated(")", shallow), false, "x"},
+      {repeated("- ", shallow) + "1", false, "1"},
+      {"1" + repeated(" + 1", hostile), false, "200001"},
+  };
+  for (const Case& c : cases) {
+    L::Label_expression_ e(c.text);
+    EXPECT_EQ(c.empty, e.empty()) << c.text.substr(0, 40);
+    EXPECT_EQ(c.result, e.eval_text({{"A", Variant("x")}})) << c.text.substr(0, 40);
+  }
+}

@@ -179,3 +179,50 @@ TEST(Where_clause_parser, never_throws_on_cut_or_mutated_text)
     }
   }
 }
+
+namespace {
+
+std::string repeated(const std::string& piece, int times)
+{
+  std::string s;
+  s.reserve(piece.size() * times);
+  for (int i = 0; i < times; ++i)
+    s += piece;
+  return s;
+}
+
+} // namespace
+
+// A label class's where clause comes from a service: 200,000 levels of any
+// nesting the grammar allows end in a status, well before the parser's
+// recursion, the tree's destruction or its evaluation run out of stack.
+// Nesting inside the bounds still parses and evaluates.
+TEST(Where_clause_parser, deep_nesting_is_refused_and_shallow_nesting_evaluates)
+{
+  const int hostile = 200000;
+  struct Case {
+    std::string text;
+    W::Parsing_status status;
+  };
+  const Case cases[] = {
+      {repeated("(", hostile) + "A = 1" + repeated(")", hostile), W::nesting_too_deep},
+      {repeated("(", hostile), W::nesting_too_deep},
+      {repeated("F(", hostile) + "1" + repeated(")", hostile), W::nesting_too_deep},
+      {"A IN (" + repeated("(", hostile) + "1", W::nesting_too_deep},
+      {"A LIKE " + repeated("(", hostile) + "'x'", W::nesting_too_deep},
+      {"A = 1" + repeated(" OR A = 1", hostile), W::nesting_too_deep},
+      {"1" + repeated(" + 1", hostile) + " > 0", W::nesting_too_deep},
+      {repeated("(", W::max_nesting_depth - 1) + "A = 1" + repeated(")", W::max_nesting_depth - 1),
+       W::ok},
+      {"A = 2" + repeated(" OR A = 2", W::max_tree_depth / 2) + " OR A = 1", W::ok},
+  };
+  const L::Attribute_map attributes = {{"A", Wexo_ostrel::Map_renderer::Variant(1)}};
+  for (const Case& c : cases) {
+    W w;
+    w.set_expression(c.text);
+    EXPECT_EQ(c.status, w.status()) << c.text.substr(0, 40);
+    if (c.status == W::ok) {
+      EXPECT_TRUE(w.eval(attributes)) << c.text.substr(0, 40);
+    }
+  }
+}

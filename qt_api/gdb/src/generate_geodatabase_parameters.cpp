@@ -79,6 +79,56 @@ void insert_selection(QVariantMap& fields, const Generate_geodatabase_parameters
     fields.insert(QStringLiteral("syncModel"), SyncGeodatabaseParameters::syncModelToString(d.sync_model));
 }
 
+// "layers" as toJson writes it (decimal ids joined by ",") or as a list of
+// ids.
+QList<int> read_layer_ids(const QVariant& value)
+{
+  QList<int> ids;
+  if (value.type() == QVariant::String) {
+    for (const QString& id : value.toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+      bool ok = false;
+      const int number = id.trimmed().toInt(&ok);
+      if (ok)
+        ids.append(number);
+    }
+    return ids;
+  }
+  for (const QVariant& id : value.toList())
+    ids.append(id.toInt());
+  return ids;
+}
+
+LayerQuery read_layer_query(const QVariantMap& object, int layer_id)
+{
+  LayerQuery query;
+  query.fromJson(variant_map_to_json(object));
+  query.setLayerId(layer_id);
+  return query;
+}
+
+// "layerQueries" as toJson writes it (an object whose members are named by
+// the layer id) or as a list of entries that carry their own "id".
+QList<LayerQuery> read_layer_queries(const QVariant& value)
+{
+  QList<LayerQuery> queries;
+  if (value.type() == QVariant::Map) {
+    const QVariantMap members = value.toMap();
+    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+      bool ok = false;
+      const int id = it.key().toInt(&ok);
+      if (ok && !it.value().toMap().isEmpty())
+        queries.append(read_layer_query(it.value().toMap(), id));
+    }
+    return queries;
+  }
+  for (const QVariant& entry : value.toList()) {
+    const QVariantMap object = entry.toMap();
+    if (!object.isEmpty())
+      queries.append(read_layer_query(object, object.value(QStringLiteral("id"), -1).toInt()));
+  }
+  return queries;
+}
+
 }  // namespace
 
 GenerateGeodatabaseParameters::GenerateGeodatabaseParameters() = default;
@@ -214,18 +264,8 @@ void GenerateGeodatabaseParameters::fromJson(const QString& json)
   d.replica_options = map.value(QStringLiteral("replicaOptions")).toString();
   if (!d.replica_options.isEmpty())
     d.register_existing = true;
-  d.layer_ids.clear();
-  for (const QVariant& id : map.value(QStringLiteral("layers")).toList())
-    d.layer_ids.append(id.toInt());
-  d.layer_queries.clear();
-  for (const QVariant& entry : map.value(QStringLiteral("layerQueries")).toList()) {
-    const QVariantMap object = entry.toMap();
-    if (object.isEmpty())
-      continue;
-    LayerQuery query;
-    query.fromJson(variant_map_to_json(object));
-    d.layer_queries.append(query);
-  }
+  d.layer_ids = read_layer_ids(map.value(QStringLiteral("layers")));
+  d.layer_queries = read_layer_queries(map.value(QStringLiteral("layerQueries")));
   const QVariantMap geometry = map.value(QStringLiteral("geometry")).toMap();
   if (!geometry.isEmpty())
     d.extent = GeometryEngine::fromJsonToGeometry(variant_map_to_json(geometry));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Gavlin;
 
 namespace {
@@ -212,18 +214,21 @@ TEST(Replica_values, generate_json_round_trip_and_clear)
   GenerateGeodatabaseParameters reread;
   reread.setLayerIds({7});
   reread.fromJson(parameters.toJson());
-  EXPECT_TRUE(reread.layerIds().isEmpty());
-  EXPECT_TRUE(reread.layerQueries().isEmpty());
+  EXPECT_EQ(reread.layerIds(), (QList<int>{2, 10}));
+  ASSERT_EQ(reread.layerQueries().size(), 1);
+  EXPECT_EQ(reread.layerQueries()[0].layerId(), 2);
   EXPECT_EQ(reread.extent(), parameters.extent());
   EXPECT_EQ(reread.outSpatialReference().wkid(), 3857);
   EXPECT_TRUE(reread.isReturnAttachments());
   EXPECT_EQ(reread.syncModel(), SyncModel::Layer);
 
-  // Arrays do read back.
-  reread.fromJson(R"({"layers": [4, 5], "layerQueries": [{"queryOption": "all"}, {}], "replicaOptions": "{}",
+  // Lists read too, each entry under its own "id".
+  reread.fromJson(R"({"layers": [4, 5], "layerQueries": [{"queryOption": "all", "id": 5}, {}], "replicaOptions": "{}",
                       "returnAttachments": "false"})");
   EXPECT_EQ(reread.layerIds(), (QList<int>{4, 5}));
-  EXPECT_EQ(reread.layerQueries().size(), 1);
+  ASSERT_EQ(reread.layerQueries().size(), 1);
+  EXPECT_EQ(reread.layerQueries()[0].layerId(), 5);
+  EXPECT_EQ(reread.layerQueries()[0].queryOption(), QueryOption::All);
   EXPECT_EQ(reread.generateRequestParams().value("async").toString(), "false");
   EXPECT_FALSE(reread.isReturnAttachments());
 
@@ -231,6 +236,57 @@ TEST(Replica_values, generate_json_round_trip_and_clear)
   EXPECT_TRUE(reread.isEmpty());
   EXPECT_EQ(reread.generateRequestParams().keys(), GenerateGeodatabaseParameters().generateRequestParams().keys());
   EXPECT_EQ(reread.generateRequestParams().value("async").toString(), "true") << "clear drops the register flag";
+}
+
+// What toJson writes, fromJson reads back as the same parameters: layer
+// ids as the joined text, layer queries as the object keyed by layer id,
+// and the JSON written again is the same but for the clock.
+TEST(Replica_values, generate_parameters_survive_their_own_json)
+{
+  const auto same = [](const GenerateGeodatabaseParameters& a, const GenerateGeodatabaseParameters& b) {
+    EXPECT_EQ(a.layerIds(), b.layerIds());
+    ASSERT_EQ(a.layerQueries().size(), b.layerQueries().size());
+    for (int i = 0; i < a.layerQueries().size(); ++i) {
+      EXPECT_EQ(a.layerQueries()[i], b.layerQueries()[i]) << i;
+      EXPECT_EQ(a.layerQueries()[i].queryOption(), b.layerQueries()[i].queryOption()) << i;
+    }
+    EXPECT_EQ(a.extent(), b.extent());
+    EXPECT_EQ(a.outSpatialReference().wkid(), b.outSpatialReference().wkid());
+    EXPECT_EQ(a.isReturnAttachments(), b.isReturnAttachments());
+    EXPECT_EQ(a.syncModel(), b.syncModel());
+    QVariantMap first = a.generateRequestParams(), second = b.generateRequestParams();
+    first.remove("clientTime");
+    second.remove("clientTime");
+    EXPECT_EQ(first, second);
+  };
+  const GenerateGeodatabaseParameters sets[] = {
+      GenerateGeodatabaseParameters(),
+      GenerateGeodatabaseParameters({4, 5}, Envelope(), false, SyncModel::Geodatabase, SpatialReference(4326), {}),
+      GenerateGeodatabaseParameters({0}, web_mercator_box(), true, SyncModel::Layer, SpatialReference(), {}),
+      // Queries in text order of their ids ("10" before "2"), each option,
+      // and a where clause with the characters JSON escapes.
+      GenerateGeodatabaseParameters({2, 10, 3}, web_mercator_box(), false, SyncModel::Layer, SpatialReference(),
+                                    {LayerQuery::createUsingFilter(10, R"(NAME = 'a "b"' AND X > 1)", true),
+                                     LayerQuery::createReturnNone(2), LayerQuery::createRelatedFeatures(3),
+                                     LayerQuery::createReturnAll(0),
+                                     LayerQuery::createUsingFilter(7, "1=1", false)}),
+  };
+  for (const GenerateGeodatabaseParameters& p : sets) {
+    SCOPED_TRACE(p.toJson().toStdString());
+    GenerateGeodatabaseParameters reread;
+    reread.fromJson(p.toJson());
+    // The object keyed by id comes back in the text order of its keys.
+    GenerateGeodatabaseParameters expected = p;
+    QList<LayerQuery> queries = p.layerQueries();
+    std::stable_sort(queries.begin(), queries.end(), [](const LayerQuery& x, const LayerQuery& y) {
+      return QString::number(x.layerId()) < QString::number(y.layerId());
+    });
+    expected.setLayerQueries(queries);
+    same(reread, expected);
+    GenerateGeodatabaseParameters again;
+    again.fromJson(reread.toJson());
+    same(again, reread);
+  }
 }
 
 TEST(Replica_values, generate_hash_covers_the_content_selection_only)

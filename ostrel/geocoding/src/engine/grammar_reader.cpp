@@ -328,6 +328,11 @@ void Halvenn_configuration::load_aliases_(Configuration_data_reader& in)
 void Halvenn_configuration::generate_values_(
     const Symbol& symbol, const std::function<void(const std::wstring&, const Symbol*)>& add)
 {
+  // A grammar whose texts grow exponentially with its depth is refused
+  // from its shape, before any of them is listed.
+  if (count_symbol_values(symbol, max_generated_values - generated_values_) >
+      max_generated_values - generated_values_)
+    malformed();
   try {
     generate_symbol_values(symbol,
                            [&](const std::wstring& text, const std::vector<const Symbol*>& values) {

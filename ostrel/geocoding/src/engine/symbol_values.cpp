@@ -2,13 +2,15 @@
 // grammar's nesting is read from a locator file, and a deep one must not
 // exhaust the call stack. The frame stack holds the states that entered
 // the symbols being expanded; entering a symbol already on it would repeat
-// forever, so such a grammar is refused as a malformed locator file.
+// forever, so such a grammar is refused as a malformed locator file. The
+// texts are counted, before any is listed, by one pass over the grammar.
 #include "engine/symbol_values.h"
 
 #include "geocoding/geocode_exceptions.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace Wexo_ostrel {
 namespace Geocoding {
@@ -30,7 +32,48 @@ const State* start_of(const Alternative* alternative) {
   return first != nullptr ? first : Alternative::null_instance()->first_state();
 }
 
+// Counts with one frame per symbol being counted, bounded by
+// max_symbol_nesting, and every symbol's count kept once found: a grammar
+// whose symbols each use the one below twice is counted in as many steps
+// as it has symbols, where listing it takes 2^depth.
+class Value_counter {
+public:
+  explicit Value_counter(std::size_t limit) : over_(limit == SIZE_MAX ? limit : limit + 1) {}
+
+  std::size_t count(const Symbol& symbol, std::size_t depth) {
+    if (symbol.type == Symbol::terminal) return 1;
+    const auto known = counts_.find(&symbol);
+    if (known != counts_.end()) return known->second;
+    if (depth >= max_symbol_nesting ||
+        std::find(open_.begin(), open_.end(), &symbol) != open_.end())
+      return over_;
+    open_.push_back(&symbol);
+    std::size_t total = 0;
+    for (const Alternative* a = symbol.get_first_alternative(false); a != nullptr && total < over_;
+         a = a->next.get()) {
+      std::size_t product = 1;
+      for (const State* p = start_of(a); p->symbol != nullptr && product != 0; ++p) {
+        const std::size_t factor = count(*p->symbol, depth + 1);
+        product = factor != 0 && product > over_ / factor ? over_ : std::min(over_, product * factor);
+      }
+      total = std::min(over_, total + product);
+    }
+    open_.pop_back();
+    counts_.emplace(&symbol, total);
+    return total;
+  }
+
+private:
+  const std::size_t over_;
+  std::vector<const Symbol*> open_;
+  std::unordered_map<const Symbol*, std::size_t> counts_;
+};
+
 } // namespace
+
+std::size_t count_symbol_values(const Symbol& start, std::size_t limit) {
+  return Value_counter(limit).count(start, 0);
+}
 
 void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit) {
   // The walk starts at a state of the start symbol followed by a terminator.

@@ -29,5 +29,12 @@ constexpr std::size_t max_symbol_nesting = 256;
 // stay emitted.
 void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit);
 
+// How many texts generate_symbol_values would emit for the symbol, found
+// from the grammar's shape without listing them (each symbol counted once),
+// or limit + 1 when they are more than limit. A symbol that derives itself
+// or nests deeper than max_symbol_nesting also counts as limit + 1: the
+// listing would refuse it.
+std::size_t count_symbol_values(const Symbol& start, std::size_t limit);
+
 } // namespace Geocoding
 } // namespace Wexo_ostrel

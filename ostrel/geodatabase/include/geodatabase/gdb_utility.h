@@ -54,6 +54,11 @@ std::string unquote_name(const std::string& name);
 // identifiers of the SQL this layer writes.
 std::string requoted_name(const std::string& name);
 std::string quote_only_if_required(const std::string& name);
+// A field's name as a definition document stores it, which unqualify reads
+// back as the same name: plain when it has nothing to quote and reads as
+// itself, else in double quotes with its own double quotes doubled, also
+// when it already stands in quotes of either kind.
+std::string document_field_name(const std::string& name);
 std::string qualify(const std::string& first, const std::string& second);
 // The last part of a dotted name (dots inside double quotes belong to the
 // name), unquoted.

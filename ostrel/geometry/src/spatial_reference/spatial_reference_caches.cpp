@@ -12,14 +12,39 @@
 #include "spatial_reference/unit_impl.h"
 
 #include "pe/pe_factory_wrappers.h"
+#include "pe/pe_object.h"
 #include "pe/pe_wrappers.h"
 
+#include <cmath>
 #include <new>
 
 namespace Wexo_ostrel {
 namespace Geometry {
 
 using namespace WEXO_Torvik_PE;
+
+namespace {
+
+// A unit of a parsed text must be a finite positive number of metres or
+// radians: the precision grid divides by it, and a factor that overflows
+// (UNIT["u",1e400] reads as infinity) or is 0 makes the grid NaN.
+bool usable_factor(double factor) {
+  return std::isfinite(factor) && factor > 0;
+}
+
+bool usable_units(PeCoordsys* cs) {
+  switch (cs->getType()) {
+    case PE_TYPE_GEOGCS: return usable_factor(static_cast<PeGeogcs*>(cs)->getUnit()->getUnitFactor());
+    case PE_TYPE_PROJCS: {
+      auto* projected = static_cast<PeProjcs*>(cs);
+      return usable_factor(projected->getUnit()->getUnitFactor()) &&
+             usable_factor(projected->getGeogcs()->getUnit()->getUnitFactor());
+    }
+    default: return true;
+  }
+}
+
+}  // namespace
 
 std::recursive_mutex Spatial_reference_impl::st_crisec_cache;
 std::atomic<bool> Spatial_reference_impl::st_caches_initialized{false};
@@ -175,6 +200,8 @@ std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(const std::st
   if (!parsed)
     throw_invalid_argument_exception("unknown wkt");
   Engine_object<PeCoordsys> owner(parsed);
+  if (!usable_units(parsed))
+    throw_invalid_argument_exception("unknown wkt");
   return cache_(parsed);
 }
 
@@ -213,6 +240,8 @@ std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_verti
   if (!parsed)
     return nullptr;
   Engine_object<PeVertcs> owner(parsed);
+  if (!usable_factor(parsed->getUnit()->getUnitFactor()))
+    throw_invalid_argument_exception("unknown wkt");
   return cache_(parsed);
 }
 

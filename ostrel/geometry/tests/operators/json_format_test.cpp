@@ -488,8 +488,16 @@ TEST(JSON_format, damaged_and_malformed_texts_fail_cleanly)
       R"({"x":{},"y":[]})",
       R"({"points":[[1,2],{"x":1}]})",
       R"({"spatialReference":[]})",
+      // Nesting 200,000 levels deep, where a reader expects a coordinate,
+      // a path or a spatial reference.
+      std::string(200000, '[') + std::string(200000, ']'),
+      R"({"paths":)" + std::string(200000, '[') + "1,2" + std::string(200000, ']') + "}",
+      R"({"x":1,"y":2,"spatialReference":)" + std::string(200000, '[') + std::string(200000, ']') + "}",
   };
   for (const std::string& text : malformed)
     EXPECT_THROW(reader()->execute(0, G::enum_unknown, text, nullptr), Common::Exception)
         << text.substr(0, 40);
+  // An unknown member holding such nesting is stepped over.
+  const std::string skipped = R"({"x":1,"y":2,"extra":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
+  EXPECT_EQ(R"({"x":1,"y":2})", reread(skipped));
 }

@@ -280,8 +280,12 @@ TEST(WKT_format, damaged_texts_fail_cleanly)
       attempt(damaged);
     }
   }
-  std::string deep = "MULTIPOLYGON " + std::string(10000, '(');
-  EXPECT_THROW(read(deep), Common::Invalid_argument_exception);
+  for (std::size_t depth : {std::size_t(10000), std::size_t(200000)}) {
+    std::string deep = "MULTIPOLYGON " + std::string(depth, '(');
+    EXPECT_THROW(read(deep), Common::Invalid_argument_exception);
+    deep += "0 0" + std::string(depth, ')');
+    EXPECT_THROW(read(deep), Common::Invalid_argument_exception);
+  }
 }
 
 #ifdef GAVLIN_HAVE_GEOS

@@ -59,8 +59,13 @@ public:
     unterminated_string = 2,
     unexpected_end = 3,
     missing_comma = 4,
-    unknown_token = 5
+    unknown_token = 5,
+    // Parentheses, signs and keyword calls nested deeper than
+    // max_nesting_depth: refused before the parser's recursion could
+    // exhaust the stack of the thread parsing a service's label class.
+    nesting_too_deep = 6
   };
+  static constexpr int max_nesting_depth = 256;
 
   Label_expression_();
   explicit Label_expression_(const std::string& text);

@@ -31,8 +31,15 @@ public:
     unexpected_end = 6,
     missing_and = 9,
     missing_null = 10,
-    missing_escape_quote = 11
+    missing_escape_quote = 11,
+    // Parentheses or function calls nested deeper than max_nesting_depth,
+    // or a tree deeper than max_tree_depth (a long chain of operators).
+    nesting_too_deep = 12
   };
+  // Both bounds keep parsing, evaluating and destroying a clause well inside
+  // the stack of a worker thread, whatever text a service sends.
+  static constexpr int max_nesting_depth = 256;
+  static constexpr int max_tree_depth = 1000;
   enum Function_use : int { unset = 0, no_functions = 1, has_functions = 2 };
 
   Where_clause();

@@ -194,6 +194,11 @@ public:
   float width_points() const { return width_points_; }
   // A width that keeps the rounded pixel width is not stored.
   void set_width_points(float width);
+  // Widths are kept within this many points either way (NaN stays NaN):
+  // the pixel widths are whole tenths in an int, which a service's width of
+  // 10^9 points or more would overflow.
+  static constexpr float max_width_points = 1e6f;
+  static float clamped_width_points(double width);
   // The pixel width rounded up to the next half pixel, and in tenths.
   virtual float width_pixels() const;
   virtual int width_sub_pixels() const;
@@ -201,7 +206,7 @@ public:
 protected:
   using Symbol_2D::Symbol_2D;
   // Stores the width as given, rounded or not.
-  void store_width_points_(float width) { width_points_ = width; }
+  void store_width_points_(float width) { width_points_ = clamped_width_points(width); }
 
 private:
   float width_points_ = 1.0f;

@@ -116,7 +116,11 @@ bool all_white_space(const std::vector<std::uint16_t>& text, std::int32_t start,
 }
 
 // The line's pieces in visual order, each with the number of the group,
-// of pieces that follow one another, that becomes one glyph run.
+// of pieces that follow one another, that becomes one glyph run. The
+// script runs are in logical order, the directional runs in visual order:
+// each directional run looks up the first script run it overlaps and walks
+// on from there, so that a line of thousands of alternating runs costs
+// what its pieces cost, not directional runs times script runs.
 void visual_pieces(const std::vector<std::uint16_t>& text, const std::vector<Bi_di::Directional_run>& runs,
                    const std::vector<Script_run>& scripts, std::vector<Piece>& pieces)
 {
@@ -124,7 +128,11 @@ void visual_pieces(const std::vector<std::uint16_t>& text, const std::vector<Bi_
   for (const Bi_di::Directional_run& run : runs) {
     const std::size_t first = pieces.size();
     const std::int32_t end = run.start + run.length;
-    for (std::size_t s = 0; s < scripts.size(); ++s) {
+    const auto overlapped = std::partition_point(
+        scripts.begin(), scripts.end(),
+        [&](const Script_run& script) { return script.start + script.length <= run.start; });
+    for (auto s = std::size_t(overlapped - scripts.begin()); s < scripts.size() && scripts[s].start < end;
+         ++s) {
       const std::int32_t a = std::max(run.start, scripts[s].start);
       const std::int32_t b = std::min(end, scripts[s].start + scripts[s].length);
       if (a < b)
@@ -204,6 +212,34 @@ Scratch& scratch()
   return s;
 }
 
+// The line as UTF-16 in work.utf16, without the conversion's terminating 0.
+void line_utf16(const std::string& line, Scratch& work)
+{
+  Common::String_utils::UTF8_to_UTF16(line, work.utf16);
+  while (!work.utf16.empty() && work.utf16.back() == 0)
+    work.utf16.pop_back();
+}
+
+// Whether the lines hold more graphemes than a level-4 layout may give:
+// counted before anything is shaped, so that a text far over the limit
+// costs no runs that would be dropped.
+bool over_grapheme_limit(const std::vector<std::string>* lines, const std::string& text, Scratch& work)
+{
+  std::size_t count = 0;
+  const std::size_t line_count = lines ? lines->size() : 1;
+  for (std::size_t l = 0; l < line_count; ++l) {
+    line_utf16(lines ? (*lines)[l] : text, work);
+    if (work.utf16.empty())
+      continue;
+    grapheme_ids(reinterpret_cast<const UChar*>(work.utf16.data()), std::int32_t(work.utf16.size()),
+                 work.graphemes);
+    count += std::size_t(work.graphemes.back()) + 1;
+    if (count > Text_layout::max_graphemes)
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 std::shared_ptr<Complex_layout> Complex_layout::create()
@@ -240,6 +276,11 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
     trim_lines(lines, trim);
   }
   const std::size_t line_count = one_line ? 1 : lines.size();
+  // Such a text keeps its size at level 4 and gets no runs, which a layout
+  // at level 0 gives at once. A text of no more bytes than the limit has no
+  // more graphemes either: labels are not counted twice.
+  if (metrics >= 4 && text.size() > max_graphemes && over_grapheme_limit(one_line ? nullptr : &lines, text, work))
+    metrics = 0;
   const float leading = font->line_spacing() - (font->ascent() - font->descender());
   float baseline = font->descender() + h - leading;
   std::vector<float>& widths = work.widths;
@@ -255,10 +296,7 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
       if (!shaper)
         throw Common::Null_ptr_exception("Failed to create layout for script run", map_core);
       std::vector<std::uint16_t>& utf16 = work.utf16;
-      Common::String_utils::UTF8_to_UTF16(line, utf16);
-      // The conversion ends with a terminating 0, which is not text.
-      while (!utf16.empty() && utf16.back() == 0)
-        utf16.pop_back();
+      line_utf16(line, work);
       if (!bidi.set_text(utf16, right_to_left))
         throw Common::Internal_error_exception("Failed to set Bi_di text", map_core);
       const auto* units = reinterpret_cast<const UChar*>(utf16.data());

@@ -12,7 +12,9 @@
 #include "common/json_parser.h"
 #include "map_renderer/renderer_settings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -173,15 +175,25 @@ double Symbol_2D::normalize_angle(double b)
 
 namespace {
 
+// Widths are clamped (Line_symbol::max_width_points), so only NaN is left
+// outside the int range: it gets a value of its own.
 int quantised_width(float points)
 {
+  if (std::isnan(points))
+    return std::numeric_limits<int>::min();
   return static_cast<int>(float(std::ceil(2 * Symbol::device_points_to_pixels(points)) * 0.5) * 10);
 }
 
 } // namespace
 
+float Line_symbol::clamped_width_points(double width)
+{
+  return static_cast<float>(std::clamp(width, -double(max_width_points), double(max_width_points)));
+}
+
 void Line_symbol::set_width_points(float width)
 {
+  width = clamped_width_points(width);
   if (quantised_width(width) == quantised_width(width_points_))
     return;
   width_points_ = width;
@@ -195,6 +207,8 @@ float Line_symbol::width_pixels() const
 
 int Line_symbol::width_sub_pixels() const
 {
+  if (std::isnan(width_points_))
+    return 0;
   return static_cast<int>(width_pixels() * 10);
 }
 

@@ -342,7 +342,7 @@ void Simple_line_symbol::from_JSON(JSON_parser& parser)
     if (name == "style"sv) {
       style = style_from_value(line_styles, parser, "Invalid JSON. simpleLineSymbol type unknown");
     } else if (name == "width"sv) {
-      width = static_cast<float>(parser.current_double_value());
+      width = Line_symbol::clamped_width_points(parser.current_double_value());
     } else if (name == "color"sv) {
       color = read_symbol_color(parser, {0, 0, 0, 255});
     } else {

@@ -102,6 +102,35 @@ TEST(Renderer, the_public_reading_ignores_case_and_gives_nothing_for_bad_json)
   }
 }
 
+// Renderers and their symbols come from services: 200,000 levels of
+// nesting in any member, where a symbol, a colour or an unknown value
+// stands, end in a renderer or in none, never in a crash.
+TEST(Renderer, nesting_200000_deep_in_any_member_reads_or_fails_cleanly)
+{
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  struct Case {
+    std::string json;
+    bool made;
+  };
+  const Case cases[] = {
+      {R"({"type":"simple","extra":)" + deep + "}", true},
+      {R"({"type":"simple","symbol":)" + deep + "}", false},
+      {R"({"type":"simple","symbol":{"type":"wexoSLS","color":)" + deep + "}}", true},
+      {R"({"type":"simple","symbol":{"type":"wexoSLS","style":)" + deep + "}}", false},
+      // Entries that are not objects are passed over.
+      {R"({"type":"uniqueValue","field1":"a","uniqueValueInfos":)" + deep + "}", true},
+      {deep, false},
+  };
+  for (const Case& c : cases) {
+    std::shared_ptr<mr::Renderer> renderer;
+    try {
+      renderer = mr::Renderer::create_from_JSON(c.json);
+    } catch (const Wexo_ostrel::Common::Exception&) {
+    }
+    EXPECT_EQ(c.made, renderer != nullptr) << c.json.substr(0, 80);
+  }
+}
+
 TEST(Renderer, type_names_and_kind_values)
 {
   EXPECT_EQ(mr::Renderer::type_from_string("simple"), mr::Renderer_type::simple);

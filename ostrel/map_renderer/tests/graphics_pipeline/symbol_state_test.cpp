@@ -132,6 +132,51 @@ TEST_F(Symbol_state, LineWidthsInPixels)
   EXPECT_FLOAT_EQ(mr::Symbol::pixels_to_device_points(20), 10);
 }
 
+// Widths from services reach the pixel widths' int tenths: a line or a
+// marker's outline of 10^9 points or more (the fuzzer's 1.7e78) is kept at
+// the largest width, whose tenths still fit, and a change between two huge
+// widths is not lost to both quantising alike.
+TEST_F(Symbol_state, HugeAndNonFiniteLineWidthsStayInRange)
+{
+  const float max = mr::Simple_line_symbol::max_width_points;
+  const auto tenths_of = [](double points) { return int(std::ceil(2 * points * 96 / 72) * 0.5 * 10); };
+  const int max_tenths = tenths_of(max);
+  struct Case {
+    const char* json;
+    float width;
+    int tenths;
+  };
+  const Case cases[] = {
+      {R"({"type":"wexoSLS","style":"wexoSLSSolid","width":1.7e78})", max, max_tenths},
+      {R"({"type":"wexoSLS","style":"wexoSLSSolid","width":-1.7e78})", -max, tenths_of(-max)},
+      {R"({"type":"wexoSLS","style":"wexoSLSSolid","width":1e9})", max, max_tenths},
+      {R"({"type":"wexoSMS","style":"wexoSMSCircle","size":8,)"
+       R"("outline":{"type":"wexoSLS","style":"wexoSLSSolid","width":1.3e10}})",
+       max, max_tenths},
+      {R"({"type":"wexoSLS","style":"wexoSLSSolid","width":3})", 3, 40},
+  };
+  for (const Case& c : cases) {
+    auto symbol = mr::Symbol_2D::create_from_JSON(c.json);
+    auto line = std::dynamic_pointer_cast<mr::Line_symbol>(symbol);
+    if (auto marker = std::dynamic_pointer_cast<mr::Simple_marker_symbol>(symbol))
+      line = marker->outline();
+    ASSERT_TRUE(line) << c.json;
+    EXPECT_FLOAT_EQ(c.width, line->width_points()) << c.json;
+    EXPECT_EQ(c.tenths, line->width_sub_pixels()) << c.json;
+  }
+
+  auto line = mr::Simple_line_symbol::create();
+  line->set_width_points(2e9f);
+  EXPECT_FLOAT_EQ(max, line->width_points());
+  line->set_width_points(-2e9f);
+  EXPECT_FLOAT_EQ(-max, line->width_points());
+  line->set_width_points(NAN);
+  EXPECT_TRUE(std::isnan(line->width_points()));
+  EXPECT_EQ(0, line->width_sub_pixels());
+  line->set_width_points(INFINITY);
+  EXPECT_FLOAT_EQ(max, line->width_points());
+}
+
 TEST_F(Symbol_state, LineStylesAndReferenceScale)
 {
   auto line = mr::Simple_line_symbol::create({0, 0, 0, 255}, 1, mr::Simple_line_symbol::Style::null);
