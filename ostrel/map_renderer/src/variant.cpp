@@ -215,6 +215,7 @@ bool Variant::value_as_bool() const
   case kind_bool:
     return scalar_.boolean;
   case kind_uuid:
+  case kind_bytes:
   case kind_unknown:
   case kind_empty:
   case kind_null:
@@ -236,6 +237,13 @@ boost::uuids::uuid Variant::value_as_uuid() const
   if (const boost::uuids::uuid* u = kind_ == kind_uuid ? held<boost::uuids::uuid>(value_) : nullptr)
     return *u;
   return boost::uuids::uuid{};
+}
+
+const std::vector<unsigned char>& Variant::value_as_bytes() const
+{
+  static const std::vector<unsigned char> no_bytes;
+  const std::vector<unsigned char>* bytes = kind_ == kind_bytes ? held<std::vector<unsigned char>>(value_) : nullptr;
+  return bytes ? *bytes : no_bytes;
 }
 
 }  // namespace Map_renderer

@@ -11,6 +11,7 @@
 #include "qt_api/edit_capability_rules.h"
 #include "qt_api/feature.h"
 
+#include <QDebug>
 #include <QStringList>
 
 #include <algorithm>
@@ -254,6 +255,19 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
   return result;
 }
 
+// Why an update call wrote nothing, with the row it failed on (-1: its
+// commit).
+void warn_update_failed(const QString& table, qint64 id, const QString& why)
+{
+  if (id < 0)
+    qWarning().noquote() << QStringLiteral("The update of %1 could not be committed: %2; no row of the call was written")
+                                .arg(table, why);
+  else
+    qWarning().noquote() << QStringLiteral("Feature %1 of %2 not updated: %3; no row of the call was written")
+                                .arg(id)
+                                .arg(table, why);
+}
+
 }  // namespace
 
 Geodatabase_feature_table_impl::~Geodatabase_feature_table_impl()
@@ -316,16 +330,25 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
 {
   if (ids.size() != features.size() || !data_source_)
     return false;
+  const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache = data_source_->get_cache();
+  if (!cache)
+    return false;
   const std::string shape_field = shape_field_of(*data_source_);
   const QString oid_field = layer_info ? layer_info->objectIdField() : QString();
   const QString global_id_field = QString::fromStdString(data_source_->get_global_id_field_name());
+  // The row being written, for the warning of a call that failed.
+  qint64 failed_id = -1;
   try {
-    const auto connection = data_source_->lock_connection();
+    // One transaction for the call: a reader never sees it half done, a
+    // crash leaves every row as it was before or after it, a refused row
+    // takes the rows before it back with it, and the disk syncs once.
+    Wexo_ostrel::Map_renderer::Feature_cache::Transaction transaction(cache);
     const std::vector<gdb::Field_definition> definitions = data_source_->get_table()->describe().get_fields();
     for (int i = 0; i < ids.size(); ++i) {
       Feature* feature = features.at(i);
       if (!feature)
         continue;
+      failed_id = ids.at(i);
       std::unique_ptr<Feature> stored(this->feature(ids.at(i), {}));
       if (!stored)
         continue;
@@ -350,15 +373,25 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
               definition.get_type() == gdb::Value_type::OID || definition.get_type() == gdb::Value_type::globalID)
             continue;
           const int type = static_cast<int>(definition.get_type());
-          if (!is_convertible_to_row_value(type, found.value()))
+          if (!is_convertible_to_row_value(type, found.value())) {
+            warn_update_failed(table_name(), failed_id,
+                               QStringLiteral("the value of field %1 does not fit its type %2")
+                                   .arg(name, to_rest_field_type(type)));
             return false;
+          }
           values[definition.get_name()] = variant_to_row_value(type, found.value());
         }
       }
       if (!values.empty())
         data_source_->update_row(ids.at(i), values);
     }
+    failed_id = -1;
+    transaction.commit();
+  } catch (const std::exception& e) {
+    warn_update_failed(table_name(), failed_id, QString::fromUtf8(e.what()));
+    return false;
   } catch (...) {
+    warn_update_failed(table_name(), failed_id, QStringLiteral("unknown error"));
     return false;
   }
   return true;

@@ -52,7 +52,8 @@ QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value);
 // buffer the values of many rows share. Rows read ahead of their features
 // then cost no allocation each.
 struct Read_value {
-  enum Kind : unsigned char { null, int32, int64, float64, text };
+  // bytes: a binary column's value, kept where a text would be.
+  enum Kind : unsigned char { null, int32, int64, float64, text, bytes };
   Kind kind = null;
   // The one the kind names.
   union {

@@ -19,7 +19,7 @@ public:
     const std::size_t count = names->size();
     std::size_t text_size = 0;
     for (std::size_t at = 0; at < count; ++at)
-      if (values[at].kind == Read_value::text)
+      if (values[at].kind == Read_value::text || values[at].kind == Read_value::bytes)
         text_size += values[at].text_size;
     void* memory = ::operator new(values_offset() + count * sizeof(Read_value) + text_size);
     auto* row = new (memory) Row_attributes(std::move(names));
@@ -27,7 +27,7 @@ public:
     char* text = row->texts_();
     for (std::size_t at = 0; at < count; ++at) {
       Read_value& out = *new (kept + at) Read_value(values[at]);
-      if (out.kind != Read_value::text)
+      if (out.kind != Read_value::text && out.kind != Read_value::bytes)
         continue;
       // The text moves to this row's own texts, after the values.
       out.text_at = static_cast<std::size_t>(text - row->texts_());
@@ -56,6 +56,10 @@ public:
       return Variant(kept.float64_value);
     case Read_value::text:
       return Variant(std::string(texts_() + kept.text_at, kept.text_size));
+    case Read_value::bytes: {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(texts_() + kept.text_at);
+      return Variant(std::vector<unsigned char>(bytes, bytes + kept.text_size));
+    }
     case Read_value::null:
       break;
     }

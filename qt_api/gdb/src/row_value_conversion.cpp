@@ -115,6 +115,10 @@ QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value)
     return static_cast<double>(value);
   case 7:
     return static_cast<qlonglong>(static_cast<Wexo_ostrel::Common::Date_time>(value).to_unix_milliseconds());
+  case 11: {
+    std::vector<unsigned char> bytes = value;
+    return from_core_value(Wexo_ostrel::Map_renderer::Variant(std::move(bytes)));
+  }
   default:
     return QVariant();
   }
@@ -189,6 +193,8 @@ bool read_stored_value(int core_type, const gdb::Stored_value& stored, Read_valu
     return true;
   case 7:
     // A date's storage depends on the file: only a NULL one is told here.
+  case 11:
+    // Bytes are read through the typed read.
     return false;
   default:
     // Kinds without an attribute form read as null.
@@ -274,6 +280,16 @@ void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value
     out.int64_value = static_cast<long long>(static_cast<Wexo_ostrel::Common::Date_time>(value).to_unix_milliseconds());
     out.kind = Read_value::int64;
     return;
+  case 11: {
+    if (value.is_null())
+      return;
+    // The bytes share the texts' buffer; the kind tells them apart.
+    const std::vector<unsigned char> bytes = value;
+    texts.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    keep_text();
+    out.kind = Read_value::bytes;
+    return;
+  }
   default:
     return;
   }
@@ -323,6 +339,11 @@ gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)
   case 14:
     row = value.toString().toStdString();
     break;
+  case 11: {
+    const QByteArray bytes = value.toByteArray();
+    row = std::vector<unsigned char>(bytes.cbegin(), bytes.cend());
+    break;
+  }
   default:
     break;
   }
@@ -365,6 +386,10 @@ bool is_convertible_to_row_value(int core_type, const QVariant& value)
     } catch (const std::exception&) {
       return false;
     }
+  case 11:
+    // Only bytes: a number or a text written to a binary column would come
+    // back as something else.
+    return value.userType() == QMetaType::QByteArray;
   default:
     return true;
   }
@@ -429,6 +454,12 @@ bool attribute_to_row_value(int core_type, const Wexo_ostrel::Map_renderer::Vari
   case 14:
     if (kind == Variant::kind_string && is_ascii(value.value_as_const_string_ref())) {
       row = value.value_as_const_string_ref();
+      return true;
+    }
+    break;
+  case 11:
+    if (kind == Variant::kind_bytes) {
+      row = value.value_as_bytes();
       return true;
     }
     break;

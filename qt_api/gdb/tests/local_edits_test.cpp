@@ -387,6 +387,52 @@ TEST_F(Local_edits, updates_write_values_but_never_the_rows_identity)
   EXPECT_TRUE(table_->updateFeature(99, &change));
 }
 
+// A call that fails on a row writes none of its rows, whichever way the row
+// fails; one that succeeds reaches the layers once, as one change.
+TEST_F(Local_edits, one_update_call_is_all_or_nothing_and_told_to_layers_once)
+{
+  auto name_of = [this](qint64 id) {
+    std::unique_ptr<Feature> stored(table_->feature(id));
+    return stored ? stored->attributeValue("Name").toString() : QString("(no row)");
+  };
+  Feature first;
+  first.setAttributes({{"Name", "one"}});
+  Feature second;
+  second.setAttributes({{"Name", "two"}});
+  Feature bad_value;
+  bad_value.setAttributes({{"Kind", "many"}});
+  // A line in a point table gets past the feature and is refused by the
+  // core's write of the row: the row fails there instead.
+  Feature bad_geometry;
+  bad_geometry.setAttributes({{"Name", "three"}});
+  bad_geometry.setGeometry(Polyline({{QPointF(1, 1), QPointF(2, 2)}}, SpatialReference(4326)));
+  const std::pair<const char*, Feature*> failures[] = {{"a value the column cannot take", &bad_value},
+                                                       {"a geometry the layer cannot take", &bad_geometry}};
+  for (const auto& [why, bad] : failures) {
+    EXPECT_FALSE(table_->updateFeatures({1, 2, 3}, {&first, &second, bad})) << why;
+    EXPECT_EQ(name_of(1), "north") << why;
+    EXPECT_EQ(name_of(2), "south") << why;
+    EXPECT_EQ(name_of(3), "east") << why;
+  }
+
+  auto recorder = std::make_shared<Change_recorder>();
+  const auto source = geodatabase_->getImpl()->feature_cache->get_feature_sources().at(0);
+  source->add_data_changed_callback(recorder);
+  EXPECT_TRUE(table_->updateFeatures({1, 2}, {&first, &second}));
+  source->remove_data_changed_callback(recorder);
+  ASSERT_EQ(recorder->notifications.size(), 1u) << "the layers hear of the call once";
+  using Change_type = Wexo_ostrel::Map_renderer::Feature_cache::Data_source::Change_type;
+  const Change_recorder::Changes expected{{1, Change_type::updated}, {2, Change_type::updated}};
+  EXPECT_EQ(recorder->notifications.front(), expected);
+  geodatabase_.reset();
+  Geodatabase reopened(QString::fromStdString(file_));
+  GeodatabaseFeatureTable* table = reopened.geodatabaseFeatureTableByLayerId(0);
+  ASSERT_NE(table, nullptr);
+  std::unique_ptr<Feature> stored(table->feature(2));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->attributeValue("Name").toString(), "two");
+}
+
 TEST_F(Local_edits, deleting_removes_rows_and_the_stored_features)
 {
   GeodatabaseFeature* feature = well("short lived");

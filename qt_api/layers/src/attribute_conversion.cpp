@@ -72,6 +72,11 @@ mr::Variant to_core_value(const QVariant& value)
     return mr::Variant(value.toFloat());
   case QMetaType::Bool:
     return mr::Variant(value.toBool());
+  case QMetaType::QByteArray: {
+    // Before the truth test below, which a byte array would pass.
+    const QByteArray& bytes = held<QByteArray>(value);
+    return mr::Variant(std::vector<unsigned char>(bytes.cbegin(), bytes.cend()));
+  }
   default:
     if (value.canConvert(QMetaType::Bool))
       return mr::Variant(value.toBool());
@@ -104,6 +109,12 @@ QVariant from_core_value(const mr::Variant& value)
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(value.value_as_date().value));
   case mr::Variant::kind_uuid:
     return QUuid(QString::fromStdString(boost::uuids::to_string(value.value_as_uuid())));
+  case mr::Variant::kind_bytes: {
+    // No bytes are still a value, told from NULL: never a null array.
+    const std::vector<unsigned char>& bytes = value.value_as_bytes();
+    return bytes.empty() ? QByteArray("", 0)
+                         : QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+  }
   default:
     return QVariant();
   }

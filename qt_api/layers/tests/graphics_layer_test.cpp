@@ -387,8 +387,12 @@ TEST(Graphics_layer, attribute_values_convert_both_ways)
       {QVariant::fromValue<ushort>(9), mr::Variant::kind_uint32, QVariant(uint(9))},
       {QVariant::fromValue<signed char>(-5), mr::Variant::kind_int32, QVariant(int(-5))},
       {QVariant::fromValue<uchar>(200), mr::Variant::kind_uint32, QVariant(uint(200))},
+      // Bytes stay bytes, none told from NULL: a binary column's value
+      // goes through a feature and back unchanged.
+      {QVariant(QByteArray("x\0\xff", 3)), mr::Variant::kind_bytes, QVariant(QByteArray("x\0\xff", 3))},
+      {QVariant(QByteArray("", 0)), mr::Variant::kind_bytes, QVariant(QByteArray("", 0))},
       // Other types: bool where Qt converts them, else nothing.
-      {QVariant(QByteArray("x")), mr::Variant::kind_bool, QVariant(true)},
+      {QVariant(QChar('x')), mr::Variant::kind_bool, QVariant(true)},
       {QVariant(QPoint(1, 2)), -1, QVariant()},
   };
   for (const Case& c : cases) {

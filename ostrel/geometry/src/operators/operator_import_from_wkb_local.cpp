@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -51,7 +52,7 @@ private:
 
 class WKB_in {
 public:
-  WKB_in(const Byte_buffer& b, bool z, bool m) : m_b(b), m_z(z), m_m(m) {}
+  WKB_in(Byte_buffer& b, bool z, bool m) : m_b(b), m_z(z), m_m(m) {}
 
   int point_size() const { return 16 + (m_z ? 8 : 0) + (m_m ? 8 : 0); }
 
@@ -72,10 +73,22 @@ public:
     return n;
   }
 
-  void skip(std::int64_t bytes)
+  // The header of a part of a multi record: its own byte order, which the
+  // part's numbers are read in, and its own type, which must be the one
+  // part type of the outer record (base) in the outer record's dimensions.
+  void part_header(int base)
   {
-    need(bytes);
-    m_at += bytes;
+    need(5);
+    const int order = m_b.read_byte(static_cast<int>(m_at));
+    if (order != 0 && order != 1)
+      throw_invalid_argument_exception(("WKB part with byte order " + std::to_string(order)).c_str());
+    m_b.set_byte_order(order == 1);
+    const std::int64_t code = static_cast<std::uint32_t>(m_b.read_int32(static_cast<int>(m_at + 1)));
+    const std::int64_t expected = base + 1000 * ((m_z ? 1 : 0) + (m_m ? 2 : 0));
+    if (code != expected)
+      throw_Invalid_shapetype_exception(
+          ("WKB part of type " + std::to_string(code) + " where " + std::to_string(expected) + " belongs").c_str());
+    m_at += 5;
   }
 
   void coordinate(double (&v)[4])
@@ -116,7 +129,7 @@ public:
   // No record holds more vertices than its remaining bytes can carry.
   std::size_t most_vertices() const { return static_cast<std::size_t>((m_b.size() - m_at) / point_size()); }
 
-  const Byte_buffer& m_b;
+  Byte_buffer& m_b;
   const bool m_z, m_m;
   std::int64_t m_at = 5;  // past the outer byte order and type
 };
@@ -150,7 +163,7 @@ std::shared_ptr<Geometry> multi_point_(WKB_in& in)
   const std::int64_t n = in.count(5 + in.point_size());
   v.xy.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i) {
-    in.skip(5);  // the inner record's order and type take the outer's
+    in.part_header(1);
     double c[4];
     in.coordinate(c);
     v.add(c, in.numbers());
@@ -239,7 +252,7 @@ std::shared_ptr<Geometry> polyline_(WKB_in& in, bool multi)
   } else {
     const std::int64_t n = in.count(9);
     for (std::int64_t i = 0; i < n; ++i) {
-      in.skip(5);
+      in.part_header(2);
       line_points(in, v, starts);
     }
   }
@@ -275,7 +288,7 @@ std::shared_ptr<Geometry> polygon_(WKB_in& in, bool multi, int flags)
   } else {
     const std::int64_t n = in.count(9);
     for (std::int64_t i = 0; i < n; ++i) {
-      in.skip(5);
+      in.part_header(3);
       polygon_record(in, v, starts, exterior);
     }
   }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -393,6 +394,105 @@ TEST(WKB_format, counts_and_truncations_are_invalid_arguments)
       }
     }
   }
+}
+
+namespace {
+
+// Bytes of a multi record put together part by part, each number in the
+// byte order of the header it follows.
+struct Record_bytes {
+  std::vector<unsigned char> bytes;
+  bool little = true;
+
+  Record_bytes& header(unsigned char order, std::uint32_t type)
+  {
+    bytes.push_back(order);
+    little = order == 1;
+    return word(type);
+  }
+  Record_bytes& word(std::uint32_t v)
+  {
+    for (int i = 0; i < 4; ++i)
+      bytes.push_back(static_cast<unsigned char>(v >> (little ? 8 * i : 8 * (3 - i))));
+    return *this;
+  }
+  Record_bytes& number(double v)
+  {
+    std::vector<unsigned char> le = le_double(v);
+    if (!little)
+      std::reverse(le.begin(), le.end());
+    bytes.insert(bytes.end(), le.begin(), le.end());
+    return *this;
+  }
+  // A polygon part of one square ring at (x, y).
+  Record_bytes& square(unsigned char order, double x, double y, std::uint32_t type = 3)
+  {
+    header(order, type).word(1).word(5);
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}})
+      number(x + dx).number(y + dy);
+    return *this;
+  }
+};
+
+std::vector<unsigned char> two_squares(unsigned char first_order, unsigned char second_order)
+{
+  Record_bytes r;
+  r.header(1, 6).word(2);
+  r.square(first_order, 0, 0).square(second_order, 5, 5);
+  return r.bytes;
+}
+
+}  // namespace
+
+// Each part of a multi record says its own byte order and type: parts in
+// another order than the record read as the same geometry, and a part
+// that is not the record's kind, or names no byte order, is refused.
+TEST(WKB_format, parts_are_read_by_their_own_headers)
+{
+  const std::string expected = wkt(*read(two_squares(1, 1)));
+  EXPECT_NE(expected.find("MULTIPOLYGON"), std::string::npos) << expected;
+  for (const auto& [first, second] : {std::pair<unsigned char, unsigned char>{0, 1}, {1, 0}, {0, 0}})
+    EXPECT_EQ(wkt(*read(two_squares(first, second))), expected) << int(first) << " " << int(second);
+
+  Record_bytes mixed_points;
+  mixed_points.header(0, 4).word(2);
+  mixed_points.header(1, 1).number(1).number(2);
+  mixed_points.header(0, 1).number(3).number(4);
+  EXPECT_EQ(wkt(*read(mixed_points.bytes)), "MULTIPOINT ((1 2), (3 4))");
+
+  Record_bytes mixed_lines;
+  mixed_lines.header(1, 5).word(2);
+  mixed_lines.header(0, 2).word(2).number(0).number(0).number(1).number(1);
+  mixed_lines.header(1, 2).word(2).number(2).number(2).number(3).number(3);
+  EXPECT_EQ(wkt(*read(mixed_lines.bytes)), "MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))");
+
+  auto polygon_with_part = [](unsigned char order, std::uint32_t type) {
+    Record_bytes r;
+    r.header(1, 6).word(2);
+    r.square(1, 0, 0).square(order, 5, 5, type);
+    return r.bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  } refused[] = {
+      {"a line string as a polygon", polygon_with_part(1, 2)},
+      {"type 4096", polygon_with_part(1, 4096)},
+      {"a polygon with z in a flat record", polygon_with_part(1, 1003)},
+      {"byte order 7", polygon_with_part(7, 3)},
+      {"a line string as a point", [] {
+         Record_bytes r;
+         r.header(1, 4).word(1).header(1, 2).word(0);
+         return r.bytes;
+       }()},
+      {"a polygon as a line string", [] {
+         Record_bytes r;
+         r.header(1, 5).word(1).header(1, 3).word(0);
+         return r.bytes;
+       }()},
+  };
+  for (const auto& bad : refused)
+    EXPECT_THROW(read(bad.bytes), Common::Exception) << bad.what;
 }
 
 #ifdef GAVLIN_HAVE_GEOS

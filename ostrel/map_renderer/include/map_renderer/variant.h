@@ -13,6 +13,7 @@
 #include <boost/uuid/uuid.hpp>
 
 #include <string>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -39,6 +40,7 @@ public:
     kind_bool = 8,
     kind_float = 9,
     kind_date = 10,
+    kind_bytes = 11,
     kind_uuid = 12,
     kind_unknown = 13,
     kind_empty = 14,
@@ -82,6 +84,9 @@ public:
   Variant(float v) : kind_(kind_float) { scalar_.float32 = v; }
   Variant(Date_wrapper v) : kind_(kind_date) { scalar_.date = v.value; }
   Variant(const boost::uuids::uuid& v) : value_(v), kind_(kind_uuid) {}
+  // Bytes of a binary column; explicit, as a byte vector must never pass
+  // for a text or a number.
+  explicit Variant(std::vector<unsigned char> v) : value_(std::move(v)), kind_(kind_bytes) {}
   Variant(Null v) : value_(v), kind_(kind_null) {}
   Variant(Unknown v) : value_(v), kind_(kind_unknown) {}
 
@@ -113,6 +118,8 @@ public:
   bool value_as_bool() const;
   Date_wrapper value_as_date() const;
   boost::uuids::uuid value_as_uuid() const;
+  // Empty for every other kind.
+  const std::vector<unsigned char>& value_as_bytes() const;
 
 private:
   template <class T>
