@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -279,6 +280,62 @@ INSTANTIATE_TEST_SUITE_P(
                       streets_from(4, 8),
                       at(5, 2, 7)}),
     [](const ::testing::TestParamInfo<Matching_case>& info) { return info.param.name; });
+
+// The cases of make_signpost_matching.py, whose expected signs come from
+// its own working of the matching rule.
+struct Oracle_case {
+  std::vector<Sign_edge> edges;
+  std::vector<Part> route;
+  std::vector<long long> expected;
+};
+
+std::map<int, Oracle_case> read_oracle_cases()
+{
+  std::map<int, Oracle_case> cases;
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/signpost_matching.csv");
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream cells_of(line);
+    for (std::string cell; std::getline(cells_of, cell, ',');)
+      cells.push_back(cell);
+    Oracle_case& c = cases[std::stoi(cells.at(1))];
+    if (cells[0] == "edge") {
+      Sign_edge edge{std::stoll(cells.at(2)), std::stoll(cells.at(3)), std::stoll(cells.at(4)),
+                     std::stod(cells.at(5)), std::stod(cells.at(6))};
+      if (cells.at(7) == "1")
+        edge.fcid = 987654;
+      c.edges.push_back(edge);
+    } else {
+      c.route.push_back({std::stoll(cells.at(3)), std::stod(cells.at(4)), std::stod(cells.at(5))});
+      c.expected.push_back(std::stoll(cells.at(6)));
+    }
+  }
+  return cases;
+}
+
+class Signpost_oracle : public Signposts_test, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Signpost_oracle, AgreesWithTheIndependentMatching)
+{
+  static const std::map<int, Oracle_case> cases = read_oracle_cases();
+  ASSERT_EQ(8u, cases.size());
+  const Oracle_case& c = cases.at(GetParam());
+  ASSERT_EQ(45u, c.route.size());
+  add_edges(c.edges);
+  Signpost_cache cache;
+  ASSERT_TRUE(cache.initialize(network_));
+  cache.update(leg(c.route));
+  std::vector<long long> ids;
+  EXPECT_EQ(3u, signpost_statements([&] {
+              ids = signs_of(cache);
+              cache.get_signpost_exit(1);
+            }).size());
+  EXPECT_EQ(c.expected, ids);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signposts, Signpost_oracle, ::testing::Range(0, 8));
 
 TEST_F(Signposts_test, ReadsTheTablesThreeTimesAndOnlyWhenAsked)
 {
