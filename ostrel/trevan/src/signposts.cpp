@@ -174,13 +174,20 @@ std::vector<std::string> Signpost_cache::build_signpost_topology_query_() const
   std::int32_t first = 0;
   while (first < count && m_traversal_result->get_record(first).edge_source.source_object.source_index < 0)
     ++first;
+  std::vector<std::int32_t> sources;
   for (std::int32_t i = first; i < count; ++i) {
     const auto& source = m_traversal_result->get_record(i).edge_source.source_object;
     fids.push_back(source.object_id);
-    table_ids.push_back(m_network->get_table_id_for_source(source.source_index));
+    sources.push_back(source.source_index);
   }
-  fids = distinct(fids);
-  table_ids = distinct(table_ids);
+  // Each id once: the rows that come back are the same, the statements
+  // shorter. Their order only decides the order of the sign list.
+  std::sort(fids.begin(), fids.end());
+  fids.erase(std::unique(fids.begin(), fids.end()), fids.end());
+  std::sort(sources.begin(), sources.end());
+  sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+  for (std::int32_t source_index : sources)
+    table_ids.push_back(m_network->get_table_id_for_source(source_index));
   // The feature ids are split; the handful of table ids goes whole into
   // each statement. The unary plus keeps the table id from choosing the
   // index, which the feature id serves far better.
@@ -216,9 +223,14 @@ void Signpost_cache::build_signpost_topology_cache_()
   }
 
   // Second read: every edge of those signs, not only the touching ones.
+  std::string subfields;
+  for (const char* name : {s_signpost_id_field, s_sequence_field, s_edge_fcid_field,
+                           s_edge_fid_field, s_edge_from_pos_field, s_edge_to_pos_field})
+    subfields += (subfields.empty() ? "" : ", ") + Geodatabase::quote_name(name);
   for (const std::string& clause :
        Details::in_list_where_clauses(s_signpost_id_field, sign_ids, s_in_list_size)) {
     Geodatabase::Query_filter filter;
+    filter.set_subfields(subfields);
     filter.set_where_clause(clause);
     Geodatabase::Cursor rows = m_signpost_streets_table->query(filter);
     Geodatabase::Bound_row_value& id = rows[signpost_id_name];
