@@ -418,31 +418,29 @@ bool Signpost_cache::get_signpost_data_(std::int32_t record_index, const Signpos
   return true;
 }
 
-std::string Signpost_cache::get_signpost_exit(std::int32_t record_index)
+template <typename T>
+T Signpost_cache::answer_(std::int32_t record_index, T Signpost_data::*member)
 {
   if (!m_is_initialized)
-    return {};
+    return T();
   require_traversal_();
   const Signpost_data* data = nullptr;
-  return get_signpost_data_(record_index, &data) ? data->exit_name : std::string();
+  return get_signpost_data_(record_index, &data) ? data->*member : T();
+}
+
+std::string Signpost_cache::get_signpost_exit(std::int32_t record_index)
+{
+  return answer_(record_index, &Signpost_data::exit_name);
 }
 
 std::vector<std::string> Signpost_cache::get_signpost_branches(std::int32_t record_index)
 {
-  if (!m_is_initialized)
-    return {};
-  require_traversal_();
-  const Signpost_data* data = nullptr;
-  return get_signpost_data_(record_index, &data) ? data->branches : std::vector<std::string>();
+  return answer_(record_index, &Signpost_data::branches);
 }
 
 std::vector<std::string> Signpost_cache::get_signpost_destinations(std::int32_t record_index)
 {
-  if (!m_is_initialized)
-    return {};
-  require_traversal_();
-  const Signpost_data* data = nullptr;
-  return get_signpost_data_(record_index, &data) ? data->destinations : std::vector<std::string>();
+  return answer_(record_index, &Signpost_data::destinations);
 }
 
 } // namespace Trevan

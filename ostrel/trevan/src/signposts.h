@@ -118,6 +118,9 @@ private:
   std::vector<std::string> build_signpost_data_query_();
   void build_signpost_data_cache_();
   bool get_signpost_data_(std::int32_t record_index, const Signpost_data** data);
+  // One text answer: empty when not initialized or without a sign.
+  template <typename T>
+  T answer_(std::int32_t record_index, T Signpost_data::*member);
 
   bool m_is_initialized = false;
   // False for an empty streets table: initialized, with no sign anywhere.

@@ -148,19 +148,9 @@ protected:
   // The statements run on the signpost tables while the action runs.
   std::vector<std::string> signpost_statements(const std::function<void()>& action)
   {
-    std::vector<std::string> statements;
-    sqlite3_trace_v2(
-        handle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void*, void* text) {
-          const std::string sql = static_cast<const char*>(text);
-          if (sql.find("Signpost") != std::string::npos)
-            static_cast<std::vector<std::string>*>(context)->push_back(sql);
-          return 0;
-        },
-        &statements);
-    action();
-    sqlite3_trace_v2(handle(), 0, nullptr, nullptr);
-    return statements;
+    return traced_statements(
+        handle(), [](const std::string& sql) { return sql.find("Signpost") != std::string::npos; },
+        action);
   }
 
   std::vector<std::string> sign_fields_{"ExitName",   "Branch0", "Branch0Dir", "Branch1",
