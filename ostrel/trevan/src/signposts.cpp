@@ -380,25 +380,35 @@ void Signpost_cache::build_signpost_data_cache_()
       toward_fields.push_back(toward);
     }
 
+    // The columns are bound once per statement, not looked up per row.
+    Geodatabase::Bound_row_value& object_id_column = rows[s_object_id_field];
+    Geodatabase::Bound_row_value& exit_column = rows[s_exit_name_field];
+    std::vector<std::pair<Geodatabase::Bound_row_value*, Geodatabase::Bound_row_value*>> branches;
+    for (const auto& [branch_name, direction_name] : branch_fields)
+      branches.emplace_back(&rows[branch_name], &rows[direction_name]);
+    std::vector<Geodatabase::Bound_row_value*> towards;
+    for (const std::string& toward_name : toward_fields)
+      towards.push_back(&rows[toward_name]);
+
     while (rows.next()) {
-      const long long object_id = rows[s_object_id_field];
+      const long long object_id = object_id_column;
       if (m_signpost_data.count(object_id) != 0)
         continue;
       Signpost_data data;
-      safe_convert(rows[s_exit_name_field], data.exit_name);
-      for (const auto& [branch_name, direction_name] : branch_fields) {
+      safe_convert(exit_column, data.exit_name);
+      for (const auto& [branch_column, direction_column] : branches) {
         std::string branch;
         std::string direction;
-        safe_convert(rows[branch_name], branch);
-        safe_convert(rows[direction_name], direction);
+        safe_convert(*branch_column, branch);
+        safe_convert(*direction_column, direction);
         if (!branch.empty() && !direction.empty())
           branch += " " + direction;
-        data.branches.push_back(branch);
+        data.branches.push_back(std::move(branch));
       }
-      for (const std::string& toward_name : toward_fields) {
+      for (Geodatabase::Bound_row_value* toward_column : towards) {
         std::string toward;
-        safe_convert(rows[toward_name], toward);
-        data.destinations.push_back(toward);
+        safe_convert(*toward_column, toward);
+        data.destinations.push_back(std::move(toward));
       }
       m_signpost_data.emplace(object_id, std::move(data));
     }
