@@ -20,16 +20,18 @@ namespace gdb = Wexo_ostrel::Geodatabase;
 using Definition = gdb::Transportation_network_definition;
 
 // The city with a number of double parameters (P0, P1, ...) on its cost
-// attributes, in a new geodatabase removed at exit.
+// attributes and the directions settings given, in a new geodatabase
+// removed at exit.
 class City_file {
 public:
-  explicit City_file(int parameter_count)
+  explicit City_file(int parameter_count, const Definition::Directions& directions = {})
   {
     std::string pattern = (std::filesystem::temp_directory_path() / "trevan_bench_XXXXXX").string();
     if (mkdtemp(&pattern[0]) == nullptr)
       std::abort();
     folder_ = pattern;
-    db_ = gdb::create_database((folder_ / "city.geodatabase").string());
+    path_ = (folder_ / "city.geodatabase").string();
+    db_ = gdb::create_database(path_);
     for (const gdb::Table_definition& table : network_test::city_tables()) {
       gdb::create_table_basic(db_, table);
       db_->get_catalog_dataset_().create_item({gdb::Item_type::table_item_type, table.get_name()},
@@ -54,6 +56,7 @@ public:
     }
     definition.set_time_zone_attribute_name(city.get_time_zone_attribute_name());
     definition.set_time_zone_table_name(city.get_time_zone_table_name());
+    definition.set_directions(directions);
     network_test::copy_city_index(GAVLIN_BENCH_TREVAN_TEST_DATA, folder_ / "city.tn",
                                   definition.get_name());
     network_ = std::make_shared<gdb::Transportation_network>(db_, definition);
@@ -66,9 +69,12 @@ public:
     std::filesystem::remove_all(folder_, ignored);
   }
   const std::shared_ptr<gdb::Transportation_network>& network() const { return network_; }
+  const std::shared_ptr<gdb::Database>& database() const { return db_; }
+  const std::string& path() const { return path_; }
 
 private:
   std::filesystem::path folder_;
+  std::string path_;
   std::shared_ptr<gdb::Database> db_;
   std::shared_ptr<gdb::Transportation_network> network_;
 };

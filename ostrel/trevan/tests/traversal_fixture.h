@@ -23,25 +23,42 @@ using trevan::Details::Traversal_result;
 using View = gdb::Transportation_network_view;
 using Record = Traversal_result::Traversal_result_record;
 
-// The statements run on the connection while the action runs that select
-// by an id list or a single id.
-inline std::vector<std::string> id_statements(sqlite3* connection,
-                                              const std::function<void()>& action)
+// The statements run on the connection while the action runs that the
+// filter keeps.
+inline std::vector<std::string> traced_statements(sqlite3* connection,
+                                                  const std::function<bool(const std::string&)>& keep,
+                                                  const std::function<void()>& action)
 {
-  std::vector<std::string> statements;
+  struct Trace {
+    const std::function<bool(const std::string&)>& keep;
+    std::vector<std::string> statements;
+  } trace{keep, {}};
   sqlite3_trace_v2(
       connection, SQLITE_TRACE_STMT,
       [](unsigned, void* context, void*, void* text) {
+        auto& t = *static_cast<Trace*>(context);
         const std::string sql = static_cast<const char*>(text);
-        if (sql.find("\"OBJECTID\" IN (") != std::string::npos ||
-            sql.find("\"OBJECTID\" = ") != std::string::npos)
-          static_cast<std::vector<std::string>*>(context)->push_back(sql);
+        if (t.keep(sql))
+          t.statements.push_back(sql);
         return 0;
       },
-      &statements);
+      &trace);
   action();
   sqlite3_trace_v2(connection, 0, nullptr, nullptr);
-  return statements;
+  return trace.statements;
+}
+
+// Those that select by an id list or a single id.
+inline std::vector<std::string> id_statements(sqlite3* connection,
+                                              const std::function<void()>& action)
+{
+  return traced_statements(
+      connection,
+      [](const std::string& sql) {
+        return sql.find("\"OBJECTID\" IN (") != std::string::npos ||
+               sql.find("\"OBJECTID\" = ") != std::string::npos;
+      },
+      action);
 }
 
 // Street k runs from (100 k, 0) to (100 k + 100, 0); avenue k from
