@@ -7,6 +7,7 @@
 #include "conversion_rows.h"
 
 #include "common/exception.h"
+#include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
 #include "geometry/multi_point.h"
 #include "geometry/multi_vertex_geometry.h"
@@ -40,6 +41,9 @@ constexpr double radians_per_degree = 0.017453292519943295;
 // Base units of the two kinds of coordinate units: the metre and the radian.
 constexpr int metre_code = 9001;
 constexpr int radian_code = 9101;
+constexpr int degree_code = 9102;
+// Longitudes may run past the antimeridian, a turn either way at most.
+constexpr double max_longitude = 540;
 
 bool finite(const geo::Point_2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -76,6 +80,29 @@ Back_input back_input_of(const geo::Geometry& geometry)
   input.texture_1d = vertices->get_attribute_as_dbl(geo::Vertex_description::enum_texture_1d, 0, 0);
   input.texture_2d = vertices->get_attribute_as_dbl(geo::Vertex_description::enum_texture_2d, 0, 0);
   return input;
+}
+
+// Geographic control points far off the globe (a longitude of 1e308) make
+// the projection add vertices along the line without end.
+bool on_the_globe(const std::vector<geo::Point_2D>& points, const std::shared_ptr<geo::Spatial_reference>& control_sr)
+{
+  const auto unit = control_sr ? control_sr->get_unit() : nullptr;
+  if (!unit || unit->get_unit_type() != geo::Unit::angular)
+    return true;
+  const auto degree = geo::Unit::create(degree_code);
+  const double per_degree = degree->get_conversion_factor(*unit);
+  for (const auto& p : points)
+    if (std::abs(p.x) > max_longitude * per_degree || std::abs(p.y) > 90 * per_degree)
+      return false;
+  return true;
+}
+
+bool is_finite(const Back_input& input)
+{
+  for (const auto& p : input.vertices)
+    if (!finite(p))
+      return false;
+  return std::isfinite(input.texture_1d) && std::isfinite(input.texture_2d);
 }
 
 // The vertices are carried to the control spatial reference one by one, as
@@ -205,9 +232,24 @@ Geometry_converter::control_points_to_geometry(const std::string& control_points
   for (const auto& p : points)
     if (!finite(p))
       return nullptr;
+  if (!on_the_globe(points, control_sr))
+    return nullptr;
   if (!cache_())
     return nullptr;
-  return row->build(Conversion_input{*this, std::move(points), control_sr, attributes});
+  try {
+    auto geometry = row->build(Conversion_input{*this, std::move(points), control_sr, attributes});
+    // Finite control points far out (1e308) can still overflow in the
+    // construction or the projection.
+    return geometry && !geometry->is_empty() && is_finite(back_input_of(*geometry)) ? geometry : nullptr;
+  } catch (const geo::Empty_geometry_exception&) {
+    // A control point the projection cannot carry to the map (a pole in
+    // Web Mercator, say) comes back as an empty point.
+    return nullptr;
+  } catch (const Common::Invalid_argument_exception&) {
+    // Coordinates the geometry engine will not hold (near the largest
+    // double) come from the text, not from the caller's use of the API.
+    return nullptr;
+  }
 }
 
 std::string Geometry_converter::control_points_from_geometry(const std::shared_ptr<geo::Geometry>& geometry,
