@@ -378,15 +378,15 @@ TEST(Geometry_converter, hostile_control_point_texts)
   Map map;
   const auto wgs84 = geo::Spatial_reference::create(4326);
   std::mt19937 random(207);
-  const char* const pieces[] = {"0",    "1",   "-1", "1e308", "-1e308", "1e-320", "nan", "inf", "-inf", "0x1p3",
+  const char* const fragments[] = {"0",    "1",   "-1", "1e308", "-1e308", "1e-320", "nan", "inf", "-inf", "0x1p3",
                                 "abc",  " ",   ",",  ";",     ",,",     ";;",     ".",   "e5",  "12.5", "-0",
                                 "1e",   "+",   "90", "-90",   "180",    "45.5",   "3",   "7",   "1000", "0.001"};
-  const int piece_count = sizeof(pieces) / sizeof(pieces[0]);
+  const int fragment_count = sizeof(fragments) / sizeof(fragments[0]);
   for (int round = 0; round < 100000; ++round) {
     std::string text;
     const int length = static_cast<int>(random() % 12);
     for (int i = 0; i < length; ++i) {
-      text += pieces[random() % piece_count];
+      text += fragments[random() % fragment_count];
       text += random() % 2 ? "," : ";";
     }
     const char* type = all_types[random() % 25];
