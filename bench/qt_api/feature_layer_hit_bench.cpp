@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "feature_layer_impl.h"
-#include "map_spatial_reference.h"
+#include "qt_api/internal/map_spatial_reference.h"
 #include "map_test_support.h"
 
 #include "common/json_parser.h"

@@ -5,7 +5,7 @@
 // against what the local service received and what the cache file holds.
 #include "service_table_fixture.h"
 
-#include "feature_table_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
 #include "geodatabase_feature_service_table_impl.h"
 #include "request_data_callback_handler.h"
 

@@ -2,7 +2,7 @@
 // values kept until the core layer exists, the status under one lock for
 // the whole process, the dispatcher thread made on first need, and the
 // background tasks that destruction waits for before it releases anything.
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "hal/image_argb_32.h"
-#include "map_spatial_reference.h"
+#include "qt_api/internal/map_spatial_reference.h"
 #include "qt_api/dispatcher_thread.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/user_credentials.h"

@@ -1,7 +1,7 @@
 // Geometry engine references as core map references. Units report their
 // factor to the base unit (metres, radians), which is what the core map's
 // scale computation expects.
-#include "map_spatial_reference.h"
+#include "qt_api/internal/map_spatial_reference.h"
 
 #include "geometry/spatial_reference.h"
 #include "geometry/unit.h"

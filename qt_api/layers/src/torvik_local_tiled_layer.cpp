@@ -7,7 +7,7 @@
 
 #include "common/exception.h"
 #include "image_adjustments.h"
-#include "map_spatial_reference.h"
+#include "qt_api/internal/map_spatial_reference.h"
 #include "map_renderer/cache_tile_layer.h"
 #include "torvik_local_tiled_layer_impl.h"
 

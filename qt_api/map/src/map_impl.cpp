@@ -4,14 +4,14 @@
 
 #include "map_callbacks.h"
 #include "map_grid_host.h"
-#include "map_spatial_reference.h"
+#include "qt_api/internal/map_spatial_reference.h"
 #include "position_display_impl.h"
 #include "qt_api/map_view.h"
 #include "qt_api/service_error.h"
 #include "qt_api/time_info.h"
 #include "qt_api/torvik_runtime.h"
 #include "resource_download.h"
-#include "resource_image_loader.h"
+#include "qt_api/internal/resource_image_loader.h"
 #include "qt_api/user_credentials.h"
 
 #include "common/runtime_environment.h"

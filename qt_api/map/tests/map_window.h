@@ -5,7 +5,7 @@
 
 #include "map_impl.h"
 #include "map_quick_item_impl.h"
-#include "map_spatial_reference.h"
+#include "qt_api/internal/map_spatial_reference.h"
 #include "qt_api/map.h"
 #include "qt_api/map_quick_item.h"
 

@@ -3,10 +3,10 @@
 // graphics layers by the id the engine gave them.
 #include "qt_api/symbols/message_processor.h"
 
-#include "add_graphics_layer_request_callback.h"
-#include "attribute_conversion.h"
-#include "group_layer_impl.h"
-#include "map_spatial_reference.h"
+#include "qt_api/internal/add_graphics_layer_request_callback.h"
+#include "qt_api/internal/attribute_conversion.h"
+#include "qt_api/internal/group_layer_impl.h"
+#include "qt_api/internal/map_spatial_reference.h"
 #include "message_impl.h"
 #include "qt_api/graphic.h"
 #include "qt_api/graphics_layer.h"
