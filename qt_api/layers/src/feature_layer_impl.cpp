@@ -19,7 +19,7 @@
 #include "graphics_layer_impl.h"
 #include "map_renderer/feature_source_layer.h"
 #include "map_renderer/hit_testable.h"
-#include "qt_api/internal/map_spatial_reference.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/query.h"
 #include "qt_api/torvik_feature_layer.h"
@@ -189,7 +189,6 @@ bool Feature_layer_impl::bind_to_data_source_()
   const auto layer = feature_layer();
   // The core layer takes its reference from the installed source, so that
   // the map can scale by its units and compare it with its other layers'.
-  Map_spatial_reference::install_source();
   // Initialising the core layer sets its visibility and opacity from the
   // stored description; the application's values win.
   const bool visible = layer->is_visible();
