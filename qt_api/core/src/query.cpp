@@ -4,6 +4,7 @@
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/time_info.h"
+#include "qt_api/url_query_item.h"
 #include "qt_api/internal/query_layer_description.h"
 #include "qt_api/internal/query_request.h"
 
