@@ -17,6 +17,7 @@
 
 #include "qt_api/internal/feature_table_impl.h"
 #include "graphics_layer_impl.h"
+#include "common/exception.h"
 #include "map_renderer/feature_source_layer.h"
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/geometry_spatial_reference.h"
@@ -187,8 +188,6 @@ bool Feature_layer_impl::bind_to_data_source_()
   if (!source)
     return false;
   const auto layer = feature_layer();
-  // The core layer takes its reference from the installed source, so that
-  // the map can scale by its units and compare it with its other layers'.
   // Initialising the core layer sets its visibility and opacity from the
   // stored description; the application's values win.
   const bool visible = layer->is_visible();
@@ -363,8 +362,11 @@ void Feature_layer_impl::apply_renderer_(Renderer* renderer)
     renderer_ = renderer;
   } catch (const std::exception& e) {
     // The renderer reads a field the table lacks: the current one stays,
-    // and the application hears why its renderer does not draw.
-    emit layer_create_error(QStringLiteral("Renderer refused: %1").arg(QString::fromUtf8(e.what())));
+    // and the application hears why its renderer does not draw, in the
+    // core's words (its what() is only the class's fixed text).
+    const auto* core_error = dynamic_cast<const Wexo_ostrel::Common::Exception*>(&e);
+    emit layer_create_error(QStringLiteral("Renderer refused: %1")
+                                .arg(QString::fromUtf8(core_error ? core_error->message() : e.what())));
   }
 }
 
