@@ -1,8 +1,9 @@
 # What `cmake --install` puts where, and the Debian packages cpack makes of
 # it. Two components, split the way Debian splits a library:
 #   runtime      the shared library with its SONAME link, and share/gavlin
-#   development  the headers under include/gavlin (the relative paths the
-#                modules' include/ folders give them), the link-time name,
+#   development  the public interface's headers under include/gavlin (the
+#                relative paths the modules' include/ folders give them; see
+#                GavlinPublicHeaders.cmake), the link-time name,
 #                the CMake package (Gavlin::Gavlin) and gavlin.pc
 # Every path in the installed files is relative to the prefix, so the prefix
 # may be moved; the library finds its data from its own location.
@@ -37,14 +38,34 @@ endif()
 install(TARGETS Gavlin EXPORT GavlinTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
 
-# Public headers only: src/ (and its internal/) stays behind. A module that
-# generates public headers writes them to include/ of its build folder.
+# The public interface only: the public API's headers (every qt_api area,
+# the library's own gavlin/ header and the projection engine's C API, which
+# the converter example and the consumers call) and what they include; src/
+# and internal/ stay behind. A module that generates public headers writes
+# them to include/ of its build folder.
+include(GavlinPublicHeaders)
+set(gavlin_header_roots)
+set(gavlin_header_search)
 foreach(dir IN LISTS GAVLIN_MODULE_DIRS ITEMS gavlin)
   foreach(root IN ITEMS "${PROJECT_SOURCE_DIR}/${dir}/include" "${PROJECT_BINARY_DIR}/${dir}/include")
-    install(DIRECTORY "${root}/" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gavlin COMPONENT development
-      OPTIONAL FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp" PATTERN "internal" EXCLUDE)
+    if(IS_DIRECTORY "${root}")
+      list(APPEND gavlin_header_search "${root}")
+      if(dir MATCHES "^(qt_api/|gavlin$|projection_engine$)")
+        list(APPEND gavlin_header_roots "${root}")
+      endif()
+    endif()
   endforeach()
 endforeach()
+gavlin_public_headers(gavlin_installed_headers ROOTS ${gavlin_header_roots} SEARCH ${gavlin_header_search})
+foreach(entry IN LISTS gavlin_installed_headers)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 dir)
+  list(GET parts 1 rel)
+  get_filename_component(rel_dir "${rel}" DIRECTORY)
+  install(FILES "${dir}/${rel}" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gavlin/${rel_dir} COMPONENT development)
+endforeach()
+list(LENGTH gavlin_installed_headers gavlin_installed_header_count)
+message(STATUS "Installed interface: ${gavlin_installed_header_count} headers")
 
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/gavlin/data/" DESTINATION ${GAVLIN_INSTALL_DATADIR}
   COMPONENT runtime)

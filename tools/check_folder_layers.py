@@ -14,6 +14,15 @@ folder may include (the projection engine's public C headers). Names a file
 declares weak (__attribute__((weak))) are late-bound hooks that work without
 the other folder and do not count.
 
+With --areas the folders are the areas of a library tree whose headers are
+included by their path below the area's include/ folder (qt_api/map.h): an
+area is any folder holding an include/ folder (a nested one, core/tasks, is
+an area of its own), its files are those under its include/ and src/, and a
+file depends on area B when it includes one of B's headers. A file that
+includes a header from another area's src/ fails the check: headers that
+areas share live under include/ (include/qt_api/internal/ for the private
+ones).
+
 With --readme-rules each folder's README.md says what it may use, in a line
 "Uses: a, b" (or "Uses: nothing"); an edge it does not allow fails the check.
 A cycle fails unless the README.md of the source root keeps it, in a line
@@ -21,7 +30,7 @@ A cycle fails unless the README.md of the source root keeps it, in a line
 
 Usage:
   check_folder_layers.py SRC [--shared PREFIX=DIR]... [--names REGEX]
-                         [--skip FOLDER]... [--readme-rules] [--verbose]
+                         [--skip FOLDER]... [--areas] [--readme-rules] [--verbose]
 (--verbose lists the reasons for every edge.)
 """
 import argparse
@@ -96,6 +105,60 @@ def folder_graph(src, shared_dirs, names_pattern, skipped):
     return folders, edges
 
 
+QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def area_graph(src, skipped):
+    """(areas, edges, private reaches) of a tree of areas with include/ folders."""
+    areas = []
+    for folder, dirs, _ in os.walk(src):
+        dirs.sort()
+        if 'include' in dirs:
+            rel = os.path.relpath(folder, src).replace(os.sep, '/')
+            if rel != '.' and rel not in skipped:
+                areas.append(rel)
+    deepest_first = sorted(areas, key=len, reverse=True)
+
+    def area_of(rel):
+        return next((a for a in deepest_first if rel.startswith(a + '/')), None)
+
+    public, private = collections.defaultdict(set), collections.defaultdict(set)
+    files = {}
+    for a in areas:
+        for part, index in (('include', public), ('src', private)):
+            base = os.path.join(src, a, part)
+            for folder, _, names in os.walk(base):
+                for name in names:
+                    if not name.endswith(('.h', '.cpp', '.c')):
+                        continue
+                    path = os.path.join(folder, name)
+                    rel = os.path.relpath(path, src).replace(os.sep, '/')
+                    if area_of(rel) != a:
+                        continue
+                    index[os.path.relpath(path, base).replace(os.sep, '/')].add(a)
+                    with open(path, encoding='utf-8', errors='replace') as f:
+                        files[rel] = (a, f.read())
+
+    edges = {a: collections.defaultdict(list) for a in areas}
+    reaches = []
+    for rel, (a, text) in sorted(files.items()):
+        for m in QUOTED_INCLUDE.finditer(strip_block_comments(text)):
+            header = m.group(1)
+            if a in public.get(header, ()) or a in private.get(header, ()):
+                continue
+            for b in sorted(public.get(header, ())):
+                edges[a][b].append('%s includes %s' % (rel, header))
+            if header not in public:
+                for b in sorted(private.get(header, ())):
+                    edges[a][b].append('%s includes %s' % (rel, header))
+                    reaches.append('%s includes "%s" from %s/src/' % (rel, header, b))
+    return areas, edges, reaches
+
+
+def strip_block_comments(text):
+    return re.sub(r'/\*.*?\*/', ' ', text, flags=re.S)
+
+
 def cycles(folders, edges):
     """Strongly connected components of more than one folder (Tarjan)."""
     index, low, stack, on_stack, found = {}, {}, [], set(), []
@@ -168,6 +231,7 @@ def main():
     parser.add_argument('--shared', action='append', default=[], metavar='PREFIX=DIR')
     parser.add_argument('--names', default='')
     parser.add_argument('--skip', action='append', default=[])
+    parser.add_argument('--areas', action='store_true')
     parser.add_argument('--readme-rules', action='store_true')
     parser.add_argument('--verbose', action='store_true')
     args = parser.parse_args()
@@ -175,7 +239,11 @@ def main():
     src = os.path.abspath(args.src)
     shared_dirs = [tuple(s.split('=', 1)) for s in args.shared]
     shared_dirs = [(p, os.path.abspath(d)) for p, d in shared_dirs]
-    folders, edges = folder_graph(src, shared_dirs, args.names, set(args.skip))
+    reaches = []
+    if args.areas:
+        folders, edges, reaches = area_graph(src, set(args.skip))
+    else:
+        folders, edges = folder_graph(src, shared_dirs, args.names, set(args.skip))
     for a in folders:
         print('%s -> %s' % (a, ', '.join(sorted(edges[a])) or '(none)'))
         if args.verbose:
@@ -184,6 +252,9 @@ def main():
                     print('    %s' % reason)
 
     failed = False
+    for reach in reaches:
+        failed = True
+        print('\nPRIVATE HEADER OF ANOTHER AREA: %s' % reach)
     kept = []
     if args.readme_rules:
         allowed, kept, problems = readme_rules(src, folders)

@@ -6,7 +6,7 @@
 #include "declaring_test.h"
 #include "quenfel_test_support.h"
 
-#include "feature_result_impl.h"
+#include "qt_api/internal/feature_result_impl.h"
 
 #include <TorvikRuntimeLib/Features/qml_feature.h>
 #include <TorvikRuntimeLib/Features/qml_feature_edit_error.h>

@@ -372,4 +372,32 @@ TEST_F(Quenfel_feature_layer, a_label_class_the_table_cannot_serve_is_the_layers
   EXPECT_EQ(layer->status(), QmlEnums::LayerStatusInitialized) << "the layer still draws its rows";
 }
 
+TEST_F(Quenfel_feature_layer, a_renderer_the_table_cannot_serve_is_the_layers_error_and_still_signals) {
+  QmlFeatureLayer* layer = load_wells();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(layer->error().isEmpty()) << layer->error().toStdString();
+  Gavlin::Renderer* drawing = layer->rtFeatureLayer()->renderer();
+  ASSERT_NE(drawing, nullptr);
+  const QString drawing_json = drawing->toJson();
+  QSignalSpy renderer_changed(layer, &QmlFeatureLayer::rendererChanged);
+  QSignalSpy status_changed(layer, &QmlFeatureLayer::statusChanged);
+
+  // As an application's script sets it.
+  QString script_error;
+  evaluate(*view->engine(), layer,
+           QStringLiteral("renderer = Qt.createQmlObject('import Torvik.Runtime 10.26; UniqueValueRenderer {"
+                          " attributeNames: [\"NoSuchField\"]; defaultSymbol: SimpleMarkerSymbol { color: \"blue\" } }',"
+                          " this)"),
+           &script_error);
+  ASSERT_TRUE(script_error.isEmpty()) << script_error.toStdString();
+
+  EXPECT_EQ(renderer_changed.count(), 1) << "the setter signals whether or not the renderer was taken";
+  EXPECT_GE(status_changed.count(), 1) << "the error property follows the status signal";
+  EXPECT_TRUE(layer->error().startsWith(QStringLiteral("Renderer refused: "))) << layer->error().toStdString();
+  EXPECT_TRUE(layer->error().contains(QStringLiteral("NoSuchField"))) << layer->error().toStdString();
+  EXPECT_EQ(layer->status(), QmlEnums::LayerStatusInitialized) << "the layer still draws its rows";
+  ASSERT_EQ(layer->rtFeatureLayer()->renderer(), drawing);
+  EXPECT_EQ(layer->rtFeatureLayer()->renderer()->toJson(), drawing_json);
+}
+
 }  // namespace

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "feature_layer_impl.h"
-#include "map_spatial_reference.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "map_test_support.h"
 
 #include "common/json_parser.h"
@@ -66,7 +66,6 @@ struct Scene {
   Scene()
   {
     application();
-    Gavlin::Map_spatial_reference::install_source();
     map.map->set_size(width, height);
     map.map->on_pulse_();
     display = map.map->copy_display_properties();
@@ -117,7 +116,7 @@ struct Scene {
   }
 
   map_renderer_test::Running_map map{
-      std::make_shared<Gavlin::Map_spatial_reference>(geo::Spatial_reference::create(3857))};
+      Wexo_ostrel::Map_renderer::as_map_spatial_reference(geo::Spatial_reference::create(3857))};
   std::shared_ptr<mr::Display_properties> display;
   geo::Point_2D top_left;
   double units_per_pixel = 0;

@@ -8,7 +8,7 @@
 // markers.
 #include "graphics_layer_impl.h"
 #include "graphics_store.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/point.h"
 #include "qt_api/symbols/symbols.h"

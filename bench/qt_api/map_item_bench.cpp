@@ -19,7 +19,7 @@
 // painting and the extent check.
 #include "map_impl.h"
 #include "map_quick_item_impl.h"
-#include "map_spatial_reference.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "qt_api/map.h"
 #include "qt_api/map_quick_item.h"
 
@@ -116,7 +116,7 @@ class Texture_layer : public mr::Layer_2D_drawable {
 public:
   Texture_layer() : Layer_2D_drawable(nullptr, Type::graphics)
   {
-    set_spatial_reference_(std::make_shared<Gavlin::Map_spatial_reference>(
+    set_spatial_reference_(Wexo_ostrel::Map_renderer::as_map_spatial_reference(
                                Wexo_ostrel::Geometry::Spatial_reference::create(3857)),
                            nullptr);
     set_initial_extent(Wexo_ostrel::Geometry::Envelope_2D(0, 0, window_width, window_height));

@@ -14,8 +14,8 @@
 #include "qt_api/symbols/message_processor.h"
 #include "qt_api/symbols/symbol_dictionary.h"
 
-#include "attribute_conversion.h"
-#include "group_layer_impl.h"
+#include "qt_api/internal/attribute_conversion.h"
+#include "qt_api/internal/group_layer_impl.h"
 
 #include "map_renderer/message_processor_keys.h"
 #include "map_renderer/property_set.h"

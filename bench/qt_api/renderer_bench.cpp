@@ -14,7 +14,7 @@
 #include "qt_api/symbols/simple_symbols.h"
 #include "qt_api/symbols/unique_value_renderer.h"
 
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 #include "unique_value_renderer_impl.h"
 
 #include "map_renderer/graphics_pipeline/class_breaks_renderer.h"

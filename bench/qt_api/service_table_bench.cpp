@@ -9,7 +9,7 @@
 // (one command line).
 #include "local_service.h"
 
-#include "feature_table_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
 #include "geodatabase_feature_service_table_impl.h"
 
 #include "qt_api/geodatabase_feature_service_table.h"

@@ -24,9 +24,8 @@ development_files=(
   include/gavlin/qt_api/map.h
   include/gavlin/qt_api/map_quick_item.h
   include/gavlin/qt_api/tiled_map_service_layer.h
-  include/gavlin/geometry/spatial_reference.h
   include/gavlin/pe/pe_messages_generated.h
-  include/gavlin/common/json_value.h
+  include/gavlin/pe/pe_factory.h
   lib/cmake/Gavlin/GavlinConfig.cmake
   lib/cmake/Gavlin/GavlinConfigVersion.cmake
   lib/cmake/Gavlin/GavlinTargets.cmake
@@ -51,16 +50,12 @@ private=$(find "$prefix/include" \( -name src -o -name internal -o -name tests \
 others=$(find "$prefix/include" -type f ! -name '*.h' ! -name '*.hpp')
 [[ -z $others ]] || fail "files other than headers installed: $others"
 
-# Each module's public headers arrive, and nothing else does: the installed
-# headers are exactly those of the modules' include/ folders.
-src=$(cd "$(dirname "$0")/../../.." && pwd)
-expected=$(cd "$src" && find . -path ./build -prune -o -path '*/include/*' \( -name '*.h' -o -name '*.hpp' \) -print |
-  grep -v -e '/tests/' -e '/src/' -e '/bench/' -e '/examples/' | sed 's|.*/include/||' | sort)
-installed=$(cd "$prefix/include/gavlin" && find . -type f | sed 's|^\./||' | sort)
-if [[ "$expected" != "$installed" ]]; then
-  fail "installed headers differ from the modules' public headers:"
-  diff <(echo "$expected") <(echo "$installed") | head -20
-fi
+# The core engine's own headers stay behind: nothing public includes them
+# (check_installed_headers.py checks that the set is exactly the public
+# interface and what it includes).
+for f in geometry/spatial_reference.h common/json_value.h map_renderer/map.h; do
+  [[ ! -e $prefix/include/gavlin/$f ]] || fail "$f installed, though no public header includes it"
+done
 
 # The components, installed alone, split the files between them.
 work=$(mktemp -d /tmp/gavlin-components.XXXXXX)

@@ -15,6 +15,7 @@
 #include "geometry/polyline.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/spatial_reference_factory.h"
+#include "map_renderer/geometry_spatial_reference.h"
 
 namespace {
 
@@ -122,7 +123,14 @@ TEST(Spatial_reference_factory_concurrency, CreatesUnderTheMutexAndReleasesItOnF
   EXPECT_EQ(source->calls, 603);
   EXPECT_EQ(source->unlocked_calls, 0);
   mr::Spatial_reference_factory::set_source(nullptr);
-  EXPECT_THROW(mr::Spatial_reference_factory::create(1), Wexo_ostrel::Common::Not_implemented_exception);
+  // Without a stand-in the geometry engine makes them, and the reference
+  // carries the engine's own.
+  const auto made = mr::Spatial_reference_factory::create(4326);
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->geometry_reference(), nullptr);
+  EXPECT_EQ(made->geometry_reference()->get_ID(), 4326);
+  EXPECT_TRUE(made->equals(*mr::as_map_spatial_reference(Wexo_ostrel::Geometry::Spatial_reference::create(4326))));
+  EXPECT_ANY_THROW(mr::Spatial_reference_factory::create(1));
 }
 
 TEST(Spatial_reference_factory, InstallsASourceOnlyWhereNoneIs)

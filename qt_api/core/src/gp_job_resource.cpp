@@ -1,7 +1,7 @@
 // The job values read from a geoprocessing service's answers. The
 // parameter references are read with the pull tokenizer, so that they keep
 // the order of the text and a form broken part-way is noticed.
-#include "gp_job_resource_impl.h"
+#include "qt_api/internal/gp_job_resource_impl.h"
 
 #include "qt_api/geometry_engine.h"
 #include "qt_api/json_conversion.h"

@@ -1,6 +1,6 @@
 // Install-directory search, local-server binaries search, the last error
 // text and the one-time hand-over of the install path to the core engine.
-#include "torvik_runtime_impl.h"
+#include "qt_api/internal/torvik_runtime_impl.h"
 
 #include "qt_api/torvik_runtime.h"
 

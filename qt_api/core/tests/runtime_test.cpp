@@ -1,7 +1,7 @@
 // Runtime settings: the install search through the current directory and
 // the settings file, the binaries search, the error text and the runtime
 // folder; and the application proxy's URL parsing.
-#include "torvik_runtime_impl.h"
+#include "qt_api/internal/torvik_runtime_impl.h"
 
 #include "qt_api/proxy_setup.h"
 #include "qt_api/torvik_runtime.h"

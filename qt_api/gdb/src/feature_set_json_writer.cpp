@@ -3,8 +3,8 @@
 // through one reader.
 #include "geodatabase_helpers.h"
 
-#include "attribute_conversion.h"
-#include "feature_impl.h"
+#include "qt_api/internal/attribute_conversion.h"
+#include "qt_api/internal/feature_impl.h"
 
 #include "qt_api/geometry/geometry.h"
 #include "qt_api/json_conversion.h"

@@ -4,7 +4,7 @@
 #include "geodatabase_feature_impl.h"
 
 #include "geodatabase_feature_table_impl.h"
-#include "feature_layer_info_impl.h"
+#include "qt_api/internal/feature_layer_info_impl.h"
 
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/geodatabase_feature_table.h"

@@ -3,7 +3,7 @@
 
 #include <QPointer>
 
-#include "feature_impl.h"
+#include "qt_api/internal/feature_impl.h"
 
 namespace Gavlin {
 

@@ -4,7 +4,7 @@
 // one transaction per page, so that listeners hear of them once.
 #include "geodatabase_feature_service_table_impl.h"
 
-#include "feature_result_impl.h"
+#include "qt_api/internal/feature_result_impl.h"
 #include "request_data_callback_handler.h"
 
 #include "qt_api/feature_set.h"

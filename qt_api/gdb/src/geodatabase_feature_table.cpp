@@ -5,7 +5,7 @@
 #include "geodatabase_feature_table_impl.h"
 #include "geodatabase_helpers.h"
 #include "geodatabase_feature_impl.h"
-#include "feature_result_impl.h"
+#include "qt_api/internal/feature_result_impl.h"
 #include "geodatabase_feature_table_iterator_impl.h"
 #include "row_attributes.h"
 #include "table_description.h"

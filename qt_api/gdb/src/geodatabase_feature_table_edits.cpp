@@ -2,7 +2,7 @@
 // capabilities and the replica extent the core data source enforces.
 #include "geodatabase_feature_table_impl.h"
 #include "geodatabase_helpers.h"
-#include "feature_impl.h"
+#include "qt_api/internal/feature_impl.h"
 
 #include "geodatabase/database.h"
 #include "geodatabase/table_schema.h"

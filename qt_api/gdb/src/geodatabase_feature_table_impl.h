@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "feature_table_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
 #include "geodatabase_helpers.h"
 
 #include "geodatabase/binding.h"

@@ -5,7 +5,7 @@
 // geometry, under the iterator's mutex.
 #pragma once
 
-#include "feature_table_iterator_impl.h"
+#include "qt_api/internal/feature_table_iterator_impl.h"
 #include "geodatabase_feature_table_impl.h"
 
 #include "geodatabase/binding.h"

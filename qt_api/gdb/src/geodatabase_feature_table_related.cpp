@@ -3,7 +3,7 @@
 // by the origin row they belong to.
 #include "qt_api/geodatabase_feature_table.h"
 
-#include "feature_result_impl.h"
+#include "qt_api/internal/feature_result_impl.h"
 #include "geodatabase_feature_table_impl.h"
 #include "geodatabase_feature_table_iterator_impl.h"
 #include "geodatabase_helpers.h"

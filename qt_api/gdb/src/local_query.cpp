@@ -2,7 +2,7 @@
 // query helpers built on it.
 #include "geodatabase_helpers.h"
 
-#include "feature_result_impl.h"
+#include "qt_api/internal/feature_result_impl.h"
 
 #include "geodatabase/database.h"
 #include "geodatabase/gdb_utility.h"

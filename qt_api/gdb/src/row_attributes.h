@@ -2,7 +2,7 @@
 // them until the feature's attributes are asked for.
 #pragma once
 
-#include "container_graphic.h"
+#include "qt_api/internal/container_graphic.h"
 #include "geodatabase_helpers.h"
 
 #include <cstddef>

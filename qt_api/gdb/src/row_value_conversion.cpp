@@ -2,7 +2,7 @@
 // values, with the GUID text of geodatabase rows.
 #include "geodatabase_helpers.h"
 
-#include "attribute_conversion.h"
+#include "qt_api/internal/attribute_conversion.h"
 
 #include "common/date_time.h"
 #include "geodatabase/gdb_utility.h"

@@ -1,7 +1,7 @@
 // The feature table base: what a table without rows answers, the relay of
 // its private object's signals, and the ids a base iterator keeps from a
 // real geodatabase.
-#include "feature_table_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
 
 #include "gdb_test_fixture.h"
 

@@ -2,7 +2,7 @@
 // written into row values, and the feature-set JSON of a cursor.
 #include "geodatabase_helpers.h"
 
-#include "attribute_conversion.h"
+#include "qt_api/internal/attribute_conversion.h"
 
 #include "gdb_test_fixture.h"
 

@@ -3,7 +3,7 @@
 // attachment requests, checked in the cache file after each exchange.
 #include "service_table_fixture.h"
 
-#include "feature_table_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
 #include "geodatabase_feature_service_table_impl.h"
 
 #include "qt_api/feature.h"

@@ -6,7 +6,7 @@
 #include "service_table_fixture.h"
 #include "wait_until.h"
 
-#include "feature_table_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
 #include "geodatabase_feature_service_table_impl.h"
 #include "request_data_callback_handler.h"
 

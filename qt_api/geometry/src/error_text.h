@@ -4,7 +4,7 @@
 // takes a copy of its own, so no Qt text buffer is shared between threads.
 #pragma once
 
-#include "torvik_runtime_impl.h"
+#include "qt_api/internal/torvik_runtime_impl.h"
 
 #include <QString>
 

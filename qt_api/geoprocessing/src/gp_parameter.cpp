@@ -3,7 +3,7 @@
 // text the way QVariant does.
 #include "qt_api/gp_parameter.h"
 
-#include "feature_set_impl.h"
+#include "qt_api/internal/feature_set_impl.h"
 #include "gp_parameter_impl.h"
 #include "gp_value_factory.h"
 #include "qt_api/gp_values.h"

@@ -4,8 +4,8 @@
 // the parsed object or from records read straight from the response.
 #include "qt_api/gp_values.h"
 
-#include "feature_impl.h"
-#include "feature_set_impl.h"
+#include "qt_api/internal/feature_impl.h"
+#include "qt_api/internal/feature_set_impl.h"
 #include "gp_parameter_impl.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/graphic.h"

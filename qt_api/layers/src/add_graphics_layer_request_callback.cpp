@@ -1,6 +1,6 @@
 // Requests for graphics layers handed to the group's thread, waiting there
 // when they come from another.
-#include "add_graphics_layer_request_callback.h"
+#include "qt_api/internal/add_graphics_layer_request_callback.h"
 
 #include <QThread>
 

@@ -1,7 +1,7 @@
 // The conversion table of attribute values. Dates travel as milliseconds
 // since the Unix epoch; the small integer kinds widen to int or unsigned
 // int rather than collapsing into bool.
-#include "attribute_conversion.h"
+#include "qt_api/internal/attribute_conversion.h"
 
 #include <QDateTime>
 #include <QUuid>

@@ -1,5 +1,5 @@
 // The shared graphic record: plain state under one lock.
-#include "container_graphic.h"
+#include "qt_api/internal/container_graphic.h"
 
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"

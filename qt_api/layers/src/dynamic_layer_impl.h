@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "image_request.h"
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 #include "map_renderer/service_image_layer.h"
 
 namespace Gavlin {

@@ -6,6 +6,7 @@
 
 #include "id_keyed_entries.h"
 #include "layer_info_impl.h"
+#include "qt_api/internal/query_layer_description.h"
 #include "qt_api/json_conversion.h"
 
 namespace Gavlin {
@@ -25,6 +26,26 @@ int int_or_zero(const QVariant& value)
   const int n = value.toInt(&ok);
   return ok ? n : 0;
 }
+
+
+// Queries carry descriptions made here; the core's queries reach them
+// through these operations (installed with the first use of this file,
+// which every program holding a description links).
+const bool query_operations_installed = [] {
+  install_query_layer_description(
+      {[](const DynamicLayerInfo* info) -> DynamicLayerInfo* { return info->clone(nullptr); },
+       [](DynamicLayerInfo* info) {
+         if (!info->parent())
+           delete info;
+       },
+       [](const DynamicLayerInfo* info) { return info->toJson(); },
+       [](const QString& json, QObject* parent) -> DynamicLayerInfo* {
+         auto* info = new DynamicLayerInfo(parent);
+         info->fromJson(json);
+         return info;
+       }});
+  return true;
+}();
 
 } // namespace
 

@@ -3,9 +3,9 @@
 
 #include "qt_api/graphic.h"
 
-#include "attribute_conversion.h"
+#include "qt_api/internal/attribute_conversion.h"
 #include "common/json_parser.h"
-#include "feature_impl.h"
+#include "qt_api/internal/feature_impl.h"
 #include "geometry/geometry.h"
 #include "geometry/operators/operator_export_to_json.h"
 #include "qt_api/geometry_engine.h"

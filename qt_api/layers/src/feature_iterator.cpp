@@ -1,7 +1,7 @@
 // The public iterators over their private positions.
 #include "qt_api/feature_iterator.h"
 
-#include "feature_iterator_impl.h"
+#include "qt_api/internal/feature_iterator_impl.h"
 
 namespace Gavlin {
 

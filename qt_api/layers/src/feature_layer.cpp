@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "feature_layer_impl.h"
-#include "feature_table_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
 #include "map_renderer/feature_source_layer.h"
 #include "qt_api/feature.h"
 #include "qt_api/feature_iterator.h"

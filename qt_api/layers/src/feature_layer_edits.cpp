@@ -12,13 +12,16 @@
 #include <QImageReader>
 #include <QThread>
 #include <QUrlQuery>
+#include <QtConcurrent>
 
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/feature_edit_results.h"
+#include "qt_api/internal/query_request.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/query_related_records_parameters.h"
-#include "qt_api/query_task.h"
+#include "qt_api/service_text.h"
+#include "qt_api/torvik_runtime.h"
 #include "qt_api/related_record_set.h"
 #include "qt_api/request_records.h"
 #include "qt_api/user_credentials.h"
@@ -320,17 +323,27 @@ void Torvik_feature_layer_impl::query_related_records(const QList<int>& object_i
   parameters.setOutFields(out_fields);
   parameters.setRelationshipId(relationship_id);
   parameters.setReturnGeometry(return_geometry);
-  auto* task = new QueryTask(url_, credentials());
-  connect(task, &QueryTask::relationshipQueryTaskComplete, this, [this, task](RelatedRecordSet* result) {
-    task->deleteLater();
-    emit query_related_records_complete(result);
-  });
-  // A failed query is reported too, and its task goes as well.
-  connect(task, &QueryTask::relationshipQueryTaskError, this, [this, task](const ServiceError& error) {
-    task->deleteLater();
-    fail_(&Torvik_feature_layer_impl::query_related_records_error, error);
-  });
-  task->executeRelationshipQuery(parameters);
+  // The related records are fetched on a worker, as the query task would,
+  // and read into their set on the layer's thread, which keeps them.
+  const QUrl request_url = related_records_request_url(url_, parameters);
+  add_background_task(QtConcurrent::run([this, request_url] {
+    TorvikRuntime::initialize();
+    const QString text = fetch_service_text(request_url, credentials());
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+          ServiceError error;
+          error.fromJson(text);
+          if (!error.isEmpty()) {
+            fail_(&Torvik_feature_layer_impl::query_related_records_error, error);
+            return;
+          }
+          auto* result = new RelatedRecordSet(nullptr);
+          result->fromJson(text);
+          emit query_related_records_complete(result);
+        },
+        Qt::QueuedConnection);
+  }));
 }
 
 QByteArray Torvik_feature_layer_impl::retrieve_attachment(int feature_id, int attachment_id)

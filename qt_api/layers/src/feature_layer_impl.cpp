@@ -15,16 +15,16 @@
 #include <cmath>
 #include <exception>
 
-#include "feature_table_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
 #include "graphics_layer_impl.h"
+#include "common/exception.h"
 #include "map_renderer/feature_source_layer.h"
 #include "map_renderer/hit_testable.h"
-#include "map_spatial_reference.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "qt_api/feature_layer_info.h"
-#include "qt_api/map.h"
 #include "qt_api/query.h"
 #include "qt_api/torvik_feature_layer.h"
-#include "renderer_impl.h"
+#include "qt_api/internal/renderer_impl.h"
 #include "rgba_color.h"
 
 namespace mr = Wexo_ostrel::Map_renderer;
@@ -126,28 +126,28 @@ void Feature_layer_impl::initialize()
     // A service table fetches in the spatial reference it is started with:
     // one without its own waits for the map's, unless the map could never
     // get one without this layer.
-    Map* m = map();
-    if (!feature_table_->spatialReference().isEmpty() || !m) {
+    Layer_map_host* host = map_host();
+    if (!feature_table_->spatialReference().isEmpty() || !host) {
       table->start_initialization(SpatialReference());
-    } else if (m->isReady()) {
-      table->start_initialization(m->spatialReference());
-    } else if (m->layerCount() == 0) {
+    } else if (host->host_is_ready()) {
+      table->start_initialization(host->host_spatial_reference());
+    } else if (host->host_layer_count() == 0) {
       table->start_initialization(SpatialReference());
     } else {
-      connect(m, &Map::mapReady, this, &Feature_layer_impl::on_map_ready_, Qt::UniqueConnection);
+      disconnect(map_ready_connection_);
+      Map* waited_for = map();
+      map_ready_connection_ = host->host_on_ready(this, [this, waited_for] { on_map_ready_(waited_for); });
     }
   } catch (const std::exception& e) {
     fail_(QString::fromUtf8(e.what()));
   }
 }
 
-void Feature_layer_impl::on_map_ready_()
+void Feature_layer_impl::on_map_ready_(Map* ready)
 {
   // The map that became ready, even when it no longer holds the layer.
-  Map* ready = qobject_cast<Map*>(sender());
-  if (ready)
-    disconnect(ready, &Map::mapReady, this, &Feature_layer_impl::on_map_ready_);
-  if (!feature_table_ || (ready && ready != map()))
+  disconnect(map_ready_connection_);
+  if (!feature_table_ || ready != map())
     return;
   if (feature_table_->isInitialized()) {
     bind_table_();
@@ -156,7 +156,8 @@ void Feature_layer_impl::on_map_ready_()
   Feature_table_impl* table = table_impl();
   if (table &&
       feature_table_->featureTableType() == FeatureTableType::GeodatabaseFeatureServiceTable) {
-    table->start_initialization(ready ? ready->spatialReference() : SpatialReference());
+    const Layer_map_host* host = map_host();
+    table->start_initialization(host ? host->host_spatial_reference() : SpatialReference());
     return;
   }
   fail_(QStringLiteral("Feature table not set"));
@@ -187,9 +188,6 @@ bool Feature_layer_impl::bind_to_data_source_()
   if (!source)
     return false;
   const auto layer = feature_layer();
-  // The core layer takes its reference from the installed source, so that
-  // the map can scale by its units and compare it with its other layers'.
-  Map_spatial_reference::install_source();
   // Initialising the core layer sets its visibility and opacity from the
   // stored description; the application's values win.
   const bool visible = layer->is_visible();
@@ -274,12 +272,8 @@ void Feature_layer_impl::apply_label_classes_()
 void Feature_layer_impl::apply_pending_values_()
 {
   const auto layer = feature_layer();
-  if (pending_renderer_) {
-    if (const Core_renderer core = core_renderer_of(pending_renderer_)) {
-      layer->set_renderer(core);
-      renderer_ = pending_renderer_;
-    }
-  }
+  if (pending_renderer_)
+    apply_renderer_(pending_renderer_);
   pending_renderer_.clear();
   if (pending_selection_color_.isValid()) {
     layer->set_selection_color(pack_rgba(pending_selection_color_));
@@ -355,14 +349,24 @@ void Feature_layer_impl::set_renderer(Renderer* renderer)
     pending_renderer_ = renderer;
     return;
   }
+  apply_renderer_(renderer);
+}
+
+void Feature_layer_impl::apply_renderer_(Renderer* renderer)
+{
   const Core_renderer core = core_renderer_of(renderer);
   if (!core)
     return;
   try {
     feature_layer()->set_renderer(core);
     renderer_ = renderer;
-  } catch (const std::exception&) {
-    // The renderer reads a field the table lacks: the current one stays.
+  } catch (const std::exception& e) {
+    // The renderer reads a field the table lacks: the current one stays,
+    // and the application hears why its renderer does not draw, in the
+    // core's words (its what() is only the class's fixed text).
+    const auto* core_error = dynamic_cast<const Wexo_ostrel::Common::Exception*>(&e);
+    emit layer_create_error(QStringLiteral("Renderer refused: %1")
+                                .arg(QString::fromUtf8(core_error ? core_error->message() : e.what())));
   }
 }
 

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 #include "layer_label_classes.h"
 #include "qt_api/feature_table.h"
 #include "qt_api/symbols/renderer.h"
@@ -96,13 +96,18 @@ private:
   // Binds the core layer, sets its redraw pacing, installs a service
   // table's request handler and applies the pending values.
   void complete_(const QString& error, bool service);
-  void on_map_ready_();
+  void on_map_ready_(Map* ready);
   void apply_pending_values_();
+  // Hands a renderer to the bound core layer; a refused one is named
+  // through layer_create_error and the current renderer stays.
+  void apply_renderer_(Renderer* renderer);
   void apply_label_classes_();
   void apply_table_scale_range_();
 
   // The core layer as its own kind (core_layer_ holds it as a plain layer).
   std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_source_layer> feature_layer_;
+  // The wait for the map to become ready, while the service table waits for its reference.
+  QMetaObject::Connection map_ready_connection_;
   QPointer<FeatureTable> feature_table_;
   QPointer<Renderer> renderer_;
   QPointer<Renderer> pending_renderer_;

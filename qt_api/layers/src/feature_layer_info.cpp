@@ -2,7 +2,7 @@
 // deep clone.
 #include "qt_api/feature_layer_info.h"
 
-#include "feature_layer_info_impl.h"
+#include "qt_api/internal/feature_layer_info_impl.h"
 
 #include "common/json_parser.h"
 #include "qt_api/dynamic_layer_info.h"

@@ -1,10 +1,10 @@
 // Feature results and the ways they are made.
 #include "qt_api/feature_result.h"
 
-#include "feature_impl.h"
-#include "feature_iterator_impl.h"
-#include "feature_result_impl.h"
-#include "feature_set_impl.h"
+#include "qt_api/internal/feature_impl.h"
+#include "qt_api/internal/feature_iterator_impl.h"
+#include "qt_api/internal/feature_result_impl.h"
+#include "qt_api/internal/feature_set_impl.h"
 #include "qt_api/feature.h"
 #include "qt_api/feature_iterator.h"
 #include "qt_api/json_conversion.h"

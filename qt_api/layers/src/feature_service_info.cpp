@@ -1,8 +1,8 @@
 // Reading a feature service's REST description.
 #include "qt_api/feature_service_info.h"
 
-#include "feature_layer_info_impl.h"
-#include "feature_service_info_impl.h"
+#include "qt_api/internal/feature_layer_info_impl.h"
+#include "qt_api/internal/feature_service_info_impl.h"
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/json_conversion.h"

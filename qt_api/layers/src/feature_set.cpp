@@ -1,8 +1,8 @@
 // Feature sets read from and written to the services' query JSON.
 #include "qt_api/feature_set.h"
 
-#include "feature_impl.h"
-#include "feature_set_impl.h"
+#include "qt_api/internal/feature_impl.h"
+#include "qt_api/internal/feature_set_impl.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 

@@ -6,15 +6,15 @@
 // around them are read as variants. The graphics read without a spatial
 // reference of their own share one implementation of the set's reference
 // instead of each making its own.
-#include "feature_set_impl.h"
+#include "qt_api/internal/feature_set_impl.h"
 
-#include "attribute_conversion.h"
-#include "feature_impl.h"
+#include "qt_api/internal/attribute_conversion.h"
+#include "qt_api/internal/feature_impl.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/spatial_reference_impl.h"
 #include "qt_api/symbols/symbols.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "common/json_parser.h"
 #include "geometry/geometry.h"

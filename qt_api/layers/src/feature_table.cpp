@@ -2,7 +2,7 @@
 // table without rows.
 #include "qt_api/feature_table.h"
 
-#include "feature_table_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
 
 #include "qt_api/feature_result.h"
 #include "qt_api/feature_table_iterator.h"

@@ -2,8 +2,8 @@
 // order the data source returns them.
 #include "qt_api/feature_table_iterator.h"
 
-#include "feature_table_impl.h"
-#include "feature_table_iterator_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
+#include "qt_api/internal/feature_table_iterator_impl.h"
 
 #include <QDebug>
 

@@ -1,10 +1,10 @@
 // Graphics: features with symbol, draw order, visibility and selection.
 #include "qt_api/graphic.h"
 
-#include "feature_impl.h"
+#include "qt_api/internal/feature_impl.h"
 #include "graphics_layer_impl.h"
 #include "qt_api/json_conversion.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "map_renderer/symbol.h"
 

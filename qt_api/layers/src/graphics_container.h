@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "container_graphic.h"
+#include "qt_api/internal/container_graphic.h"
 #include "map_renderer/graphics_pipeline/graphics_container.h"
 #include "map_renderer/hit_testable.h"
 

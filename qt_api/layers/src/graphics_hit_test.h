@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "container_graphic.h"
+#include "qt_api/internal/container_graphic.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -8,10 +8,10 @@
 #include <climits>
 
 
-#include "attribute_conversion.h"
+#include "qt_api/internal/attribute_conversion.h"
 #include "common/exception.h"
-#include "feature_impl.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/feature_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 #include "geometry/geometry.h"
 #include "graphics_layer_impl.h"
 #include "rgba_color.h"

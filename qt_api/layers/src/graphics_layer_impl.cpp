@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "feature_impl.h"
+#include "qt_api/internal/feature_impl.h"
 #include "geometry/envelope_2d.h"
 #include "graphics_canvas_store.h"
 #include "graphics_store.h"
@@ -16,7 +16,7 @@
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/label_text_symbol.h"
 #include "map_renderer/labelable.h"
-#include "renderer_impl.h"
+#include "qt_api/internal/renderer_impl.h"
 
 #include "labeling/label_class.h"
 

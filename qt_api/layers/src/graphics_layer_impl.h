@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "graphics_container.h"
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 #include "layer_label_classes.h"
 #include "qt_api/graphic.h"
 #include "qt_api/symbols/renderers.h"

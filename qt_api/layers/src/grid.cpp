@@ -1,7 +1,7 @@
 // The grid settings over the map's grid layer.
 #include "qt_api/grid.h"
 
-#include "grid_impl.h"
+#include "qt_api/internal/grid_impl.h"
 #include "qt_api/service_error.h"
 #include "rgba_color.h"
 

@@ -2,7 +2,7 @@
 #include "qt_api/group_layer.h"
 
 #include "geometry/envelope_2d.h"
-#include "group_layer_impl.h"
+#include "qt_api/internal/group_layer_impl.h"
 #include "map_renderer/group_layer_2d.h"
 
 namespace Gavlin {

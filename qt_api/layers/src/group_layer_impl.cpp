@@ -1,6 +1,6 @@
 // Group layers: the children in the core group and in the public list,
 // kept parallel, and the one report for the whole group's initialisation.
-#include "group_layer_impl.h"
+#include "qt_api/internal/group_layer_impl.h"
 
 #include <QMutexLocker>
 

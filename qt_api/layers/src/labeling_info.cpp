@@ -6,7 +6,7 @@
 
 #include "map_renderer/symbol.h"
 #include "qt_api/json_conversion.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 namespace Gavlin {
 

@@ -2,7 +2,7 @@
 // answers of a layer made without one.
 #include "qt_api/layer.h"
 
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 
 namespace Gavlin {
 

@@ -2,7 +2,7 @@
 // values kept until the core layer exists, the status under one lock for
 // the whole process, the dispatcher thread made on first need, and the
 // background tasks that destruction waits for before it releases anything.
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "hal/image_argb_32.h"
-#include "map_spatial_reference.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "qt_api/dispatcher_thread.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/user_credentials.h"
@@ -373,15 +373,14 @@ SpatialReference Layer_impl::from_core_reference(const std::shared_ptr<mr::Spati
 {
   if (!sr)
     return SpatialReference();
-  return SpatialReference::fromCore(Map_spatial_reference::to_geometry(sr));
+  return SpatialReference::fromCore(sr->geometry_reference());
 }
 
 std::shared_ptr<mr::Spatial_reference> Layer_impl::to_core_reference(const SpatialReference& sr)
 {
   if (sr.isEmpty() || !sr.core())
     return nullptr;
-  Map_spatial_reference::install_source();
-  return std::make_shared<Map_spatial_reference>(sr.core());
+  return mr::as_map_spatial_reference(sr.core());
 }
 
 void Layer_impl::on_spatial_reference_status(mr::Layer::Spatial_reference_status) {}

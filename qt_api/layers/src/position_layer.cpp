@@ -7,7 +7,7 @@
 #include "position_layer_impl.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/polyline.h"
-#include "resource_image_loader.h"
+#include "qt_api/internal/resource_image_loader.h"
 
 namespace Gavlin {
 

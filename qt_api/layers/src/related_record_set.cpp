@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "feature_impl.h"
-#include "feature_set_impl.h"
+#include "qt_api/internal/feature_impl.h"
+#include "qt_api/internal/feature_set_impl.h"
 #include "qt_api/graphic.h"
 #include "qt_api/json_conversion.h"
 

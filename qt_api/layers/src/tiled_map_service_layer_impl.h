@@ -12,7 +12,7 @@
 #include <atomic>
 #include <vector>
 
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 #include "map_renderer/service_tile_layer.h"
 #include "qt_api/tile_handler.h"
 #include "qt_api/tile_info.h"

@@ -3,9 +3,9 @@
 // merges of their results into the graphics.
 #include "torvik_feature_layer_impl.h"
 
-#include "feature_layer_info_impl.h"
-#include "feature_set_impl.h"
-#include "query_task_impl.h"
+#include "qt_api/internal/feature_layer_info_impl.h"
+#include "qt_api/internal/feature_set_impl.h"
+#include "qt_api/internal/query_request.h"
 
 #include <QDebug>
 #include <QThread>
@@ -15,7 +15,6 @@
 
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/layer_source.h"
-#include "qt_api/map.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/edit_capability_rules.h"
 #include "qt_api/redacted_text.h"
@@ -266,11 +265,11 @@ void Torvik_feature_layer_impl::set_up_core_layer_()
   init_layer();
   if (layer_info_)
     apply_scale_range(layer_info_->minScale(), layer_info_->maxScale());
-  if (Map* m = map()) {
-    disconnect(m, &Map::mapReady, this, &Torvik_feature_layer_impl::on_map_ready);
-    disconnect(m, &Map::extentChanged, this, &Torvik_feature_layer_impl::on_map_extent_changed);
-    connect(m, &Map::mapReady, this, &Torvik_feature_layer_impl::on_map_ready);
-    connect(m, &Map::extentChanged, this, &Torvik_feature_layer_impl::on_map_extent_changed);
+  disconnect(map_ready_connection_);
+  disconnect(map_extent_connection_);
+  if (Layer_map_host* host = map_host()) {
+    map_ready_connection_ = host->host_on_ready(this, [this] { on_map_ready(); });
+    map_extent_connection_ = host->host_on_extent_changed(this, [this] { on_map_extent_changed(); });
   }
 }
 
@@ -384,14 +383,14 @@ void Torvik_feature_layer_impl::refresh()
 
 Envelope Torvik_feature_layer_impl::map_extent() const
 {
-  Map* m = map();
-  return m ? m->extent() : Envelope();
+  const Layer_map_host* host = map_host();
+  return host ? host->host_extent() : Envelope();
 }
 
 bool Torvik_feature_layer_impl::map_has_size() const
 {
-  Map* m = map();
-  return m && m->width() > 0 && m->height() > 0;
+  const Layer_map_host* host = map_host();
+  return host && host->host_has_size();
 }
 
 Query Torvik_feature_layer_impl::layer_query(const Query& given) const
@@ -474,11 +473,7 @@ void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_
   // the graphics are made from them on the layer's thread, where they
   // live, instead of here and then moved over one by one. The answer's
   // bytes are read as they came, in one pass that also finds an error.
-  QUrl request_url;
-  {
-    const Query_task_impl task(url_, credentials(), nullptr);
-    request_url = task.build_query_url(query);
-  }
+  const QUrl request_url = query_request_url(url_, query);
   QByteArray bytes = fetch_service_bytes(request_url, credentials());
   if (mark->load() != 0)
     return;

@@ -162,6 +162,9 @@ protected:
   void internal_init() override;
 
 private:
+  // The map's ready and extent signals, reached through the layer's map host.
+  QMetaObject::Connection map_ready_connection_;
+  QMetaObject::Connection map_extent_connection_;
   void initialise_();
   bool request_description_(const QList<QPair<QString, QString>>& extra);
   bool apply_description_(bool adopt_renderer);

@@ -7,7 +7,7 @@
 
 #include "common/exception.h"
 #include "image_adjustments.h"
-#include "map_spatial_reference.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "map_renderer/cache_tile_layer.h"
 #include "torvik_local_tiled_layer_impl.h"
 
@@ -92,7 +92,6 @@ QString Torvik_local_tiled_layer_impl::initialize_native_layer_()
     return QString();
   // The cache names its reference by id or text: the core builds it
   // through the installed source, with or without a map.
-  Map_spatial_reference::install_source();
   try {
     cache->initialize(path.toStdString());
     apply_scale_range(std::nan(""), std::nan(""));

@@ -2,7 +2,7 @@
 // a cache folder or tile package.
 #pragma once
 
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {

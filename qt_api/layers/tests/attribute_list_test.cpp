@@ -2,7 +2,7 @@
 // walked in the names' byte order whatever order they came in, one entry per
 // name, the last value written kept. A std::map given the same changes is
 // the reference.
-#include "attribute_list.h"
+#include "qt_api/internal/attribute_list.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "qt_api/layer_time_options.h"
 
 #include "layer_info_impl.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include <QScopedPointer>
 

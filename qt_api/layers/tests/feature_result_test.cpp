@@ -3,7 +3,7 @@
 // with a feature maximum and id-only features.
 #include "layers_test_data.h"
 
-#include "feature_result_impl.h"
+#include "qt_api/internal/feature_result_impl.h"
 #include "qt_api/feature.h"
 #include "qt_api/feature_iterator.h"
 #include "qt_api/feature_result.h"

@@ -2,7 +2,7 @@
 // made from the service URL, flags that keep their values when the text
 // leaves them out, the NaN default z, emptiness by URL alone, and who owns
 // the layer descriptions across copies and readings.
-#include "feature_service_info_impl.h"
+#include "qt_api/internal/feature_service_info_impl.h"
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/feature_service_info.h"

@@ -4,8 +4,8 @@
 // and the fixed answers for unknown ids.
 #include "test_graphics.h"
 
-#include "attribute_conversion.h"
-#include "feature_impl.h"
+#include "qt_api/internal/attribute_conversion.h"
+#include "qt_api/internal/feature_impl.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/multi_path.h"
 #include "graphics_canvas_store.h"
@@ -14,13 +14,13 @@
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/renderer.h"
 #include "qt_api/graphics_layer.h"
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 #include "map_renderer/graphics_pipeline/graphic_2d.h"
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/variant.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/symbols/symbols.h"
-#include "renderer_impl.h"
+#include "qt_api/internal/renderer_impl.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

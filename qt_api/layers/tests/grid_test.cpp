@@ -1,7 +1,7 @@
 // The grid settings against a map that makes grid layers of a fixed number
 // of levels: the kinds made per type, visibility carried across a change
 // of type, level styles and the level checks of the setters.
-#include "grid_impl.h"
+#include "qt_api/internal/grid_impl.h"
 #include "qt_api/service_error.h"
 
 #include "common/exception.h"

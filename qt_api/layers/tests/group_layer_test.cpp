@@ -2,7 +2,7 @@
 // complete or fail in, the parallel child lists under add, insert and
 // remove, children the application deletes, and the graphics layers a
 // message group makes on request.
-#include "group_layer_impl.h"
+#include "qt_api/internal/group_layer_impl.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
 #include "test_layers.h"

@@ -3,7 +3,7 @@
 // asks for, the processor draws its graphics in their core layers, and the
 // graphics stay there when the map draws (the public layers take their
 // records' changes into the core layers before each frame).
-#include "group_layer_impl.h"
+#include "qt_api/internal/group_layer_impl.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"
 

@@ -3,7 +3,7 @@
 // points behind it, the course symbol turned to the direction, projection
 // into the map's reference, and sources that change or go away.
 #include "position_layer_impl.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 #include "qt_api/map.h"
 #include "qt_api/polyline.h"
 #include "qt_api/position_layer.h"
@@ -46,6 +46,10 @@ public:
   bool host_is_ready() const override { return ready; }
   bool host_hides_no_data_tiles() const override { return false; }
   void host_remove_layer(Gavlin::Layer*) override {}
+  int host_layer_count() const override { return 1; }
+  bool host_has_size() const override { return true; }
+  QMetaObject::Connection host_on_ready(QObject*, std::function<void()>) override { return {}; }
+  QMetaObject::Connection host_on_extent_changed(QObject*, std::function<void()>) override { return {}; }
 
   Gavlin::SpatialReference sr;
   bool ready = true;

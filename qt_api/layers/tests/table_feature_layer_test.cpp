@@ -5,12 +5,12 @@
 // tests against the ids GEOS finds within the same circles
 // (tests/data/table_layer/make_hits.py).
 #include "feature_layer_impl.h"
-#include "feature_table_impl.h"
+#include "qt_api/internal/feature_table_impl.h"
 #include "layers_test_data.h"
 #include "table_layer_hits.h"
 #include "qt_wait_until.h"
 #include "map_window.h"
-#include "renderer_impl.h"
+#include "qt_api/internal/renderer_impl.h"
 
 #include "map_renderer/feature_cache.h"
 #include "map_renderer/feature_source_layer.h"
@@ -306,6 +306,49 @@ TEST_F(Table_feature_layer, values_set_before_initialisation_reach_the_core_laye
   EXPECT_EQ(core->display_where(), "");
   layer.setRenderer(nullptr);
   EXPECT_EQ(layer.renderer(), renderer);
+}
+
+// A renderer reading a field the table lacks is refused, set before the
+// layer binds as well as after: the layer keeps drawing with its current
+// renderer and names the refusal in its error, without failing.
+TEST_F(Table_feature_layer, a_refused_renderer_is_reported_and_the_current_one_stays)
+{
+  const QString missing_field = QStringLiteral(R"({"type": "uniqueValue", "field1": "NoSuchField",
+    "defaultSymbol": {"type": "wexoSMS", "style": "wexoSMSCircle", "color": [0, 0, 255, 255], "size": 4},
+    "uniqueValueInfos": []})");
+  for (const bool before_binding : {true, false}) {
+    SCOPED_TRACE(before_binding ? "set before binding" : "set after binding");
+    FeatureLayer layer(gdb.stops());
+    QObject owner;
+    QSignalSpy errors(&layer, &Layer::layerCreateError);
+    Renderer* refused = Renderer::createFromJson(missing_field, &owner);
+    ASSERT_NE(refused, nullptr);
+    if (before_binding)
+      layer.setRenderer(refused);
+    layer.initialize();
+    ASSERT_EQ(layer.status(), LayerStatusInitialized);
+    const auto core = core_of(layer);
+    Renderer* stored = layer.renderer();
+    ASSERT_NE(stored, nullptr);
+    if (!before_binding)
+      layer.setRenderer(refused);
+
+    ASSERT_EQ(errors.count(), 1);
+    const QString error = errors.first().first().toString();
+    EXPECT_TRUE(error.startsWith("Renderer refused: ")) << error.toStdString();
+    EXPECT_TRUE(error.contains("NoSuchField")) << error.toStdString();
+    EXPECT_EQ(layer.status(), LayerStatusInitialized);
+    EXPECT_EQ(layer.renderer(), stored);
+    EXPECT_NE(layer.renderer(), refused);
+    EXPECT_EQ(core->renderer(), core_renderer_of(stored));
+
+    // A renderer the table can feed is taken as before.
+    Renderer* good = marker_renderer(5, &owner);
+    layer.setRenderer(good);
+    EXPECT_EQ(layer.renderer(), good);
+    EXPECT_EQ(core->renderer(), core_renderer_of(good));
+    EXPECT_EQ(errors.count(), 1);
+  }
 }
 
 TEST_F(Table_feature_layer, a_table_without_a_drawable_source_is_empty)

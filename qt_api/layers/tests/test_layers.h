@@ -3,7 +3,7 @@
 // a service, or, with needs_service, waits for a scripted connect answer.
 #pragma once
 
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 #include "map_window.h"
 #include "qt_api/layer.h"
 

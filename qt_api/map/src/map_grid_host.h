@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "grid_impl.h"
+#include "qt_api/internal/grid_impl.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {

@@ -4,14 +4,14 @@
 
 #include "map_callbacks.h"
 #include "map_grid_host.h"
-#include "map_spatial_reference.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "position_display_impl.h"
 #include "qt_api/map_view.h"
 #include "qt_api/service_error.h"
 #include "qt_api/time_info.h"
 #include "qt_api/torvik_runtime.h"
 #include "resource_download.h"
-#include "resource_image_loader.h"
+#include "qt_api/internal/resource_image_loader.h"
 #include "qt_api/user_credentials.h"
 
 #include "common/runtime_environment.h"
@@ -114,7 +114,6 @@ void Map_impl::bind_view(MapView* view)
       // Chosen before by the engine itself: it can only be OpenGL here.
     }
   });
-  Map_spatial_reference::install_source();
 
   int dpi = 96;
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -232,7 +231,7 @@ SpatialReference Map_impl::spatial_reference() const
 {
   if (!core_map_)
     return SpatialReference();
-  return SpatialReference::fromCore(Map_spatial_reference::to_geometry(core_map_->spatial_reference()));
+  return Layer_impl::from_core_reference(core_map_->spatial_reference());
 }
 
 void Map_impl::set_spatial_reference(const SpatialReference& sr)
@@ -243,7 +242,7 @@ void Map_impl::set_spatial_reference(const SpatialReference& sr)
     ready_ = false;
   if (!core_map_)
     return;
-  core_map_->set_spatial_reference(sr.isEmpty() ? nullptr : std::make_shared<Map_spatial_reference>(sr.core()));
+  core_map_->set_spatial_reference(Layer_impl::to_core_reference(sr));
 }
 
 void Map_impl::set_hiding_no_data_tiles(bool hide)

@@ -8,7 +8,7 @@
 
 #include "qt_api/envelope.h"
 #include "qt_api/map.h"
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 #include "qt_api/object.h"
 #include "qt_api/resolution_list.h"
 #include "qt_api/spatial_reference.h"
@@ -155,6 +155,10 @@ public:
   bool host_hides_no_data_tiles() const override { return hiding_no_data_tiles; }
   bool host_wraps_around() const override { return wrap_around; }
   void host_remove_layer(Layer* layer) override;
+  int host_layer_count() const override { return layers_.size(); }
+  bool host_has_size() const override;
+  QMetaObject::Connection host_on_ready(QObject* receiver, std::function<void()> call) override;
+  QMetaObject::Connection host_on_extent_changed(QObject* receiver, std::function<void()> call) override;
 
   // Plain options.
   AnimationMode animation_mode = AnimationMode::Animate;

@@ -3,7 +3,7 @@
 // initialisation (its resolutions, its spatial reference, its progress).
 #include "map_impl.h"
 
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 #include "map_renderer/map.h"
 #include "qt_api/layer.h"
 #include "qt_api/map.h"
@@ -132,6 +132,24 @@ void Map_impl::remove_all()
 }
 
 void Map_impl::host_remove_layer(Layer* layer) { remove_layer(layers_.indexOf(layer)); }
+
+bool Map_impl::host_has_size() const
+{
+  const Map* map = qobject_cast<const Map*>(parent());
+  return map && map->width() > 0 && map->height() > 0;
+}
+
+QMetaObject::Connection Map_impl::host_on_ready(QObject* receiver, std::function<void()> call)
+{
+  Map* map = qobject_cast<Map*>(parent());
+  return map ? connect(map, &Map::mapReady, receiver, std::move(call)) : QMetaObject::Connection();
+}
+
+QMetaObject::Connection Map_impl::host_on_extent_changed(QObject* receiver, std::function<void()> call)
+{
+  Map* map = qobject_cast<Map*>(parent());
+  return map ? connect(map, &Map::extentChanged, receiver, std::move(call)) : QMetaObject::Connection();
+}
 
 void Map_impl::on_layer_initialize_complete()
 {

@@ -3,8 +3,8 @@
 #include "position_display_impl.h"
 
 #include "map_impl.h"
-#include "resource_image_loader.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/resource_image_loader.h"
+#include "qt_api/internal/symbol_impl.h"
 #include "qt_api/geometry_engine.h"
 
 #include "map_renderer/animation.h"

@@ -3,7 +3,7 @@
 // type, and no levels to style until the grid engine draws them.
 #include "map_window.h"
 
-#include "grid_impl.h"
+#include "qt_api/internal/grid_impl.h"
 #include "map_grid_host.h"
 #include "qt_api/grid.h"
 #include "qt_api/service_error.h"

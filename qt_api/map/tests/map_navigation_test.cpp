@@ -6,6 +6,9 @@
 #include "qt_api/service_error.h"
 #include "qt_api/time_info.h"
 
+#include "geometry/spatial_reference.h"
+#include "geometry/spatial_reference_precision_descriptor.h"
+
 #include <cmath>
 #include <limits>
 
@@ -201,6 +204,27 @@ TEST_F(Map_window, spatial_reference_set_on_an_empty_map_makes_it_ready_and_clea
   map->setSpatialReference(Gavlin::SpatialReference());
   EXPECT_FALSE(map->isReady());
   EXPECT_TRUE(map->extent().isEmpty());
+}
+
+// The map keeps the reference it is given: a custom text with a precision
+// of its own and a superseded code come back as the very reference, not as
+// one rebuilt from the code (which loses the precision) or the text.
+TEST_F(Map_window, the_map_hands_back_the_very_reference_it_was_given)
+{
+  namespace geo = Wexo_ostrel::Geometry;
+  const auto from_text = geo::Spatial_reference::create(geo::Spatial_reference::create(3857)->get_text());
+  geo::Spatial_reference_precision_descriptor precision;
+  from_text->query_precision_descriptor(precision);
+  precision.set_tolerance(geo::Vertex_description::enum_xy, 0.5);
+  const std::shared_ptr<geo::Spatial_reference> cases[] = {
+      geo::Spatial_reference::create_with_new_precision(*from_text, precision), geo::Spatial_reference::create(102100)};
+  for (const auto& core : cases) {
+    SCOPED_TRACE(core->get_ID());
+    map->setSpatialReference(Gavlin::SpatialReference::fromCore(core));
+    EXPECT_EQ(map->spatialReference().core(), core);
+    EXPECT_TRUE(map->spatialReference().core()->equals(*core));
+    map->setSpatialReference(Gavlin::SpatialReference());
+  }
 }
 
 TEST_F(Map_navigation, time_interval_is_guarded_and_sets_the_core_window)

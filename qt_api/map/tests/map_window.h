@@ -5,7 +5,7 @@
 
 #include "map_impl.h"
 #include "map_quick_item_impl.h"
-#include "map_spatial_reference.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "qt_api/map.h"
 #include "qt_api/map_quick_item.h"
 
@@ -38,7 +38,7 @@ class Fill_layer : public mr::Layer_2D_drawable {
 public:
   explicit Fill_layer(int wkid = 3857) : Layer_2D_drawable(nullptr, Type::graphics)
   {
-    set_spatial_reference_(std::make_shared<Gavlin::Map_spatial_reference>(
+    set_spatial_reference_(Wexo_ostrel::Map_renderer::as_map_spatial_reference(
                                Wexo_ostrel::Geometry::Spatial_reference::create(wkid)),
                            nullptr);
     set_initial_extent(Wexo_ostrel::Geometry::Envelope_2D(0, 0, 2000, 1500));

@@ -7,7 +7,7 @@
 #include "qt_wait_until.h"
 
 #include "position_display_impl.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/position_display.h"
 

@@ -5,7 +5,7 @@
 #include "qt_api/symbols/class_breaks_renderer.h"
 
 #include "class_breaks_renderer_impl.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "qt_api/service_error.h"
 #include "qt_api/json_conversion.h"

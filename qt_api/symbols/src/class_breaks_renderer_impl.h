@@ -3,7 +3,7 @@
 
 #include "qt_api/symbols/class_breaks_renderer.h"
 
-#include "renderer_impl.h"
+#include "qt_api/internal/renderer_impl.h"
 
 #include "map_renderer/graphics_pipeline/class_breaks_renderer.h"
 

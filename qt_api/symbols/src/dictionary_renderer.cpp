@@ -3,8 +3,8 @@
 // the JSON.
 #include "qt_api/symbols/dictionary_renderer.h"
 
-#include "renderer_impl.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/renderer_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "map_renderer/graphics_pipeline/dictionary_renderer.h"
 #include "map_renderer/symbol.h"

@@ -3,10 +3,10 @@
 // graphics layers by the id the engine gave them.
 #include "qt_api/symbols/message_processor.h"
 
-#include "add_graphics_layer_request_callback.h"
-#include "attribute_conversion.h"
-#include "group_layer_impl.h"
-#include "map_spatial_reference.h"
+#include "qt_api/internal/add_graphics_layer_request_callback.h"
+#include "qt_api/internal/attribute_conversion.h"
+#include "qt_api/internal/group_layer_impl.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "message_impl.h"
 #include "qt_api/graphic.h"
 #include "qt_api/graphics_layer.h"
@@ -377,7 +377,7 @@ SpatialReference MessageProcessor::defaultMessageSpatialReference() const
   if (!core_)
     return SpatialReference();
   try {
-    return SpatialReference::fromCore(Map_spatial_reference::to_geometry(core_->get_default_spatial_reference()));
+    return Layer_impl::from_core_reference(core_->get_default_spatial_reference());
   } catch (...) {
     return SpatialReference();
   }
@@ -388,7 +388,7 @@ void MessageProcessor::setDefaultMessageSpatialReference(const SpatialReference&
   if (!core_)
     return;
   const auto& geometry = core_reference_of(spatialReference);
-  core_->set_default_spatial_reference(geometry ? std::make_shared<Map_spatial_reference>(geometry) : nullptr);
+  core_->set_default_spatial_reference(Wexo_ostrel::Map_renderer::as_map_spatial_reference(geometry));
 }
 
 }  // namespace Gavlin

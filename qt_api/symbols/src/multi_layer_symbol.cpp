@@ -2,7 +2,7 @@
 // and writes its own JSON.
 #include "qt_api/symbols/multi_layer_symbol.h"
 
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "map_renderer/graphics_pipeline/cim_symbol.h"
 

@@ -5,7 +5,7 @@
 // memory it does not own, and the bitmap has its own row length.
 #include "qt_api/symbols/picture_marker_symbol.h"
 
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "qt_api/file_utility.h"
 

@@ -8,11 +8,11 @@
 #include "qt_api/symbols/dictionary_renderer.h"
 #include "qt_api/symbols/unique_value_renderer.h"
 
-#include "feature_impl.h"
+#include "qt_api/internal/feature_impl.h"
 #include "qt_api/feature.h"
 #include "qt_api/json_conversion.h"
-#include "renderer_impl.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/renderer_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 #include "class_breaks_renderer_impl.h"
 #include "unique_value_renderer_impl.h"
 

@@ -3,7 +3,7 @@
 // setters in the order the defaults are given.
 #include "qt_api/symbols/simple_symbols.h"
 
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "map_renderer/symbol.h"
 

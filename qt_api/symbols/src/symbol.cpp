@@ -2,7 +2,7 @@
 // base, marker, line and fill operations, the kind table and the wrapping
 // of core symbols. Getters never detach; setters detach first, so a copy
 // never sees another's change.
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "qt_api/json_conversion.h"
 

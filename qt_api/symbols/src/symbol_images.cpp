@@ -6,7 +6,7 @@
 #include "qt_api/symbols/symbol.h"
 
 #include "bitmap_image.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "geometry/geometry.h"
 #include "map_renderer/graphics_pipeline/legend_swatch.h"

@@ -2,7 +2,7 @@
 // the getters answer the defaults while there is none.
 #include "qt_api/symbols/text_symbol.h"
 
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 

@@ -7,7 +7,7 @@
 
 #include "qt_api/feature.h"
 #include "qt_api/json_conversion.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 #include "map_renderer/symbol.h"

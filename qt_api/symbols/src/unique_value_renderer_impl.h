@@ -3,7 +3,7 @@
 
 #include "qt_api/symbols/unique_value_renderer.h"
 
-#include "renderer_impl.h"
+#include "qt_api/internal/renderer_impl.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {

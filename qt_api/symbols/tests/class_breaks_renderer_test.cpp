@@ -3,7 +3,7 @@
 #include "qt_api/symbols/class_breaks_renderer.h"
 #include "qt_api/symbols/simple_symbols.h"
 
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "qt_api/feature.h"
 #include "qt_api/geometry/point.h"

@@ -3,7 +3,7 @@
 #include "qt_api/symbols/dictionary_renderer.h"
 #include "qt_api/symbols/message_processor.h"
 
-#include "renderer_impl.h"
+#include "qt_api/internal/renderer_impl.h"
 
 #include "qt_api/feature.h"
 #include "qt_api/group_layer.h"

@@ -6,8 +6,8 @@
 #include "qt_api/symbols/message_processor.h"
 #include "qt_api/symbols/symbol_dictionary.h"
 
-#include "feature_impl.h"
-#include "group_layer_impl.h"
+#include "qt_api/internal/feature_impl.h"
+#include "qt_api/internal/group_layer_impl.h"
 #include "qt_api/graphic.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/group_layer.h"

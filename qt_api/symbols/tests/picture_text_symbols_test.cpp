@@ -5,7 +5,7 @@
 #include "qt_api/symbols/picture_marker_symbol.h"
 #include "qt_api/symbols/text_symbol.h"
 
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "hal/image_argb_32.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"

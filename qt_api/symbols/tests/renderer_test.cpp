@@ -3,8 +3,8 @@
 #include "qt_api/symbols/renderers.h"
 #include "qt_api/symbols/simple_symbols.h"
 
-#include "renderer_impl.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/renderer_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "qt_api/feature.h"
 #include "qt_api/geometry/point.h"

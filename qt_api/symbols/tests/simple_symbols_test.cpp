@@ -2,7 +2,7 @@
 // against the core's JSON names, sizes and outlines.
 #include "qt_api/symbols/simple_symbols.h"
 
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

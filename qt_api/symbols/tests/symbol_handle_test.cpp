@@ -3,7 +3,7 @@
 // wrapping of core symbols.
 #include "qt_api/symbols/symbols.h"
 
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "map_renderer/graphics_pipeline/composite_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_fill_symbol.h"

@@ -7,7 +7,7 @@
 #include "qt_api/geometry/point.h"
 #include "qt_api/geometry/polyline.h"
 
-#include "symbol_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "geometry/geometry.h"
 #include "map_renderer/symbol.h"

@@ -4,8 +4,8 @@
 #include "qt_api/symbols/renderers.h"
 #include "qt_api/symbols/symbols.h"
 
-#include "renderer_impl.h"
-#include "symbol_impl.h"
+#include "qt_api/internal/renderer_impl.h"
+#include "qt_api/internal/symbol_impl.h"
 
 #include "map_renderer/symbol.h"
 

@@ -1,8 +1,10 @@
 // What the map core needs of a spatial reference: its well-known ID, its
 // text, equality with another, its unit (the view's scale) and whether it
-// pans around (a world that repeats horizontally). The geometry engine's spatial reference
-// provides these; until it is linked in, map code depends only on this
-// interface, and the factory gets its references from an installed source.
+// pans around (a world that repeats horizontally). The map core's references
+// carry the geometry engine's reference they were made from
+// (map_renderer/geometry_spatial_reference.h), which code that projects
+// takes as it is; tests may stand in references of their own, which carry
+// none.
 #pragma once
 
 #include <limits>
@@ -12,6 +14,9 @@
 #include "geometry/envelope_2d.h"
 
 namespace Wexo_ostrel {
+namespace Geometry {
+class Spatial_reference;
+}
 namespace Map_renderer {
 
 class Spatial_reference {
@@ -34,10 +39,12 @@ public:
   virtual bool is_pannable() const { return false; }
   // The extent of one world; meaningful only when pannable.
   virtual Geometry::Envelope_2D get_pannable_extent() const { return Geometry::Envelope_2D(); }
+  // The geometry engine's reference behind this one; null for a stand-in.
+  virtual std::shared_ptr<Geometry::Spatial_reference> geometry_reference() const { return nullptr; }
 };
 
-// Builds spatial references for the factory (from the geometry engine in
-// the product, from a fake in tests). Failures are thrown as they come.
+// Builds spatial references for the factory in place of the geometry
+// engine (tests install stand-ins). Failures are thrown as they come.
 class Spatial_reference_source {
 public:
   virtual ~Spatial_reference_source() = default;

@@ -19,8 +19,10 @@ public:
   // Null for a null text, without taking the mutex.
   static std::shared_ptr<Spatial_reference> create(const char* text);
 
-  // Installs what builds the references (null uninstalls). Creating with
-  // nothing installed raises Not_implemented_exception.
+  // Installs what builds the references in place of the geometry engine
+  // (null uninstalls). With nothing installed the references are the
+  // geometry engine's (as_map_spatial_reference), its failures thrown as
+  // they come.
   static void set_source(std::shared_ptr<Spatial_reference_source> source);
   // Installs it only while none is installed, in one step under the mutex;
   // whether it did.

@@ -13,7 +13,6 @@
 #include "map_renderer/label_text_symbol.h"
 #include "map_renderer/map.h"
 #include "map_renderer/renderer.h"
-#include "map_renderer/spatial_reference_factory.h"
 #include "map_renderer/support.h"
 #include "map_renderer/time_info.h"
 
@@ -38,20 +37,10 @@ using Common::component_map_renderer;
 namespace {
 
 // The map scales its view by the units of its reference and compares the
-// references of its layers: the layer takes one from the installed source,
-// as every other layer does, and wraps the source's own only when no
-// source is installed (the engine on its own).
+// references of its layers: the layer hands it the source's own reference.
 std::shared_ptr<Spatial_reference>
 layer_reference(const std::shared_ptr<Geometry::Spatial_reference>& sr)
 {
-  try {
-    const int id = sr->get_ID();
-    auto made = id > 0 ? Spatial_reference_factory::create(id)
-                       : Spatial_reference_factory::create(sr->get_text().c_str());
-    if (made)
-      return made;
-  } catch (const std::exception&) {
-  }
   return as_map_spatial_reference(sr);
 }
 

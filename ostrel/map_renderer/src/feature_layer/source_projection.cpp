@@ -12,6 +12,7 @@
 #include "geometry/polygon.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
+#include "map_renderer/geometry_spatial_reference.h"
 
 #include <cmath>
 #include <exception>
@@ -70,25 +71,6 @@ bool is_finite(const Geometry::Point_2D& p)
 
 } // namespace
 
-std::shared_ptr<Geometry::Spatial_reference>
-Source_projection::geometry_reference_of(const std::shared_ptr<Spatial_reference>& map_sr)
-{
-  if (!map_sr)
-    return nullptr;
-  try {
-    if (map_sr->get_ID() > 0)
-      return Geometry::Spatial_reference::create(map_sr->get_ID());
-  } catch (const std::exception&) {
-  }
-  try {
-    const std::string text = map_sr->get_text();
-    if (!text.empty())
-      return Geometry::Spatial_reference::create(text);
-  } catch (const std::exception&) {
-  }
-  return nullptr;
-}
-
 std::shared_ptr<const Source_projection>
 Source_projection::create(const std::shared_ptr<Geometry::Spatial_reference>& source_sr,
                           const std::shared_ptr<Spatial_reference>& map_sr)
@@ -96,6 +78,8 @@ Source_projection::create(const std::shared_ptr<Geometry::Spatial_reference>& so
   if (!source_sr || !map_sr ||
       source_sr->get_coordinate_system_type() == Geometry::Spatial_reference::local)
     return nullptr;
+  // Exactly the map's own reference: one rebuilt from its code or text
+  // could differ (a custom text's precision, a superseded code).
   const auto map_geometry = geometry_reference_of(map_sr);
   if (!map_geometry ||
       map_geometry->get_coordinate_system_type() == Geometry::Spatial_reference::local)
@@ -117,7 +101,7 @@ Source_projection::Source_projection(const std::shared_ptr<Geometry::Spatial_ref
                                      std::shared_ptr<Spatial_reference> map_reference,
                                      std::shared_ptr<Geometry::Projection_transformation> forward,
                                      std::shared_ptr<Geometry::Projection_transformation> inverse)
-    : map_reference_(std::move(map_reference)), forward_(std::move(forward)),
+    : map_reference_(std::move(map_reference)), map_geometry_(map_sr), forward_(std::move(forward)),
       inverse_(std::move(inverse))
 {
   source_world_ = source_sr->get_full_world_extent();

@@ -32,13 +32,10 @@ namespace Map_renderer {
 
 class Source_projection : public Row_projection {
 public:
-  // The geometry engine's reference of a map reference: made from its id,
-  // else from its text; null when neither gives one.
-  static std::shared_ptr<Geometry::Spatial_reference>
-  geometry_reference_of(const std::shared_ptr<Spatial_reference>& map_sr);
-
   // Null when either system is missing, local or unknown to the projection
-  // engine, or when no transformation joins them.
+  // engine, or when no transformation joins them. The map's side is exactly
+  // the geometry engine's reference the map's reference carries (a stand-in
+  // that carries none gives null).
   static std::shared_ptr<const Source_projection>
   create(const std::shared_ptr<Geometry::Spatial_reference>& source_sr,
          const std::shared_ptr<Spatial_reference>& map_sr);
@@ -49,8 +46,10 @@ public:
                     std::shared_ptr<Geometry::Projection_transformation> forward,
                     std::shared_ptr<Geometry::Projection_transformation> inverse);
 
-  // The map reference it was made for (the very object).
+  // The map reference it was made for (the very object), and the geometry
+  // engine's reference it carries, which the projection goes into.
   const std::shared_ptr<Spatial_reference>& map_reference() const { return map_reference_; }
+  const std::shared_ptr<Geometry::Spatial_reference>& map_geometry_reference() const { return map_geometry_; }
 
   std::shared_ptr<Geometry::Geometry>
   to_map(const std::shared_ptr<Geometry::Geometry>& geometry) const override;
@@ -65,6 +64,7 @@ private:
          const Geometry::Envelope_2D& area) const;
 
   std::shared_ptr<Spatial_reference> map_reference_;
+  std::shared_ptr<Geometry::Spatial_reference> map_geometry_;
   std::shared_ptr<Geometry::Projection_transformation> forward_;
   std::shared_ptr<Geometry::Projection_transformation> inverse_;
   // The source's world, where carried-back areas are clamped.

@@ -1,11 +1,12 @@
-// Serialised creation of spatial references. The source is swapped only
-// under the same mutex, so a creation never sees it change half-way.
+// Serialised creation of spatial references, by the geometry engine unless
+// a source stands in. The source is swapped only under the same mutex, so a
+// creation never sees it change half-way.
 #include "map_renderer/spatial_reference_factory.h"
 
 #include <mutex>
 #include <string>
 
-#include "common/exception.h"
+#include "map_renderer/geometry_spatial_reference.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -20,14 +21,6 @@ std::shared_ptr<Spatial_reference_source>& installed_source()
   return source;
 }
 
-Spatial_reference_source& source_or_throw()
-{
-  Spatial_reference_source* s = installed_source().get();
-  if (!s)
-    throw Common::Not_implemented_exception("No spatial reference source is installed.",
-                                            Common::component_map_renderer);
-  return *s;
-}
 
 }  // namespace
 
@@ -36,7 +29,9 @@ std::shared_ptr<Spatial_reference> Spatial_reference_factory::create(int wkid)
   if (wkid < 0)
     return nullptr;
   std::lock_guard<Common::Mutex> lock(m_mutex);
-  return source_or_throw().create(wkid);
+  if (Spatial_reference_source* source = installed_source().get())
+    return source->create(wkid);
+  return as_map_spatial_reference(Geometry::Spatial_reference::create(wkid));
 }
 
 std::shared_ptr<Spatial_reference> Spatial_reference_factory::create(const char* text)
@@ -44,7 +39,9 @@ std::shared_ptr<Spatial_reference> Spatial_reference_factory::create(const char*
   if (!text)
     return nullptr;
   std::lock_guard<Common::Mutex> lock(m_mutex);
-  return source_or_throw().create(std::string(text));
+  if (Spatial_reference_source* source = installed_source().get())
+    return source->create(std::string(text));
+  return as_map_spatial_reference(Geometry::Spatial_reference::create(std::string(text)));
 }
 
 void Spatial_reference_factory::set_source(std::shared_ptr<Spatial_reference_source> source)

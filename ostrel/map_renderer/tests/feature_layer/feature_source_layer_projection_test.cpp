@@ -9,7 +9,9 @@
 
 #include "../labels/labelable_fakes.h"
 
+#include "feature_layer/source_projection.h"
 #include "map_renderer/feature_layer_label_data_source.h"
+#include "map_renderer/geometry_spatial_reference.h"
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/label_extent_2d.h"
 #include "map_renderer/map.h"
@@ -18,6 +20,7 @@
 
 #include "geometry/multi_path.h"
 #include "geometry/point.h"
+#include "geometry/spatial_reference_precision_descriptor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,9 +78,8 @@ geo::Point_2D at(const std::string& name, Projection p)
 
 std::shared_ptr<mr::Spatial_reference> map_reference(Projection p)
 {
-  if (p == Projection::mercator)
-    return map_renderer_test::web_mercator();
-  return std::make_shared<Fake_spatial_reference>(0, robinson_wkt);
+  return mr::as_map_spatial_reference(p == Projection::mercator ? geo::Spatial_reference::create(3857)
+                                                                : geo::Spatial_reference::create(robinson_wkt));
 }
 
 std::string ring(double x0, double y0, double x1, double y1)
@@ -428,6 +430,32 @@ TEST(Feature_source_layer_projection, an_equivalent_map_draws_the_rows_as_stored
   EXPECT_NEAR(e.ymin, 40, 1e-9);
   EXPECT_NEAR(e.xmax, 20, 1e-9);
   EXPECT_NEAR(e.ymax, 50, 1e-9);
+}
+
+// The map's reference reaches the projection as it is: a reference with a
+// precision of its own (its code alone makes the plain one) and one under a
+// superseded code are what the layer projects into and what the map hands
+// back, never a reference rebuilt from the code or the text.
+TEST(Feature_source_layer_projection, the_layer_projects_into_the_maps_own_reference)
+{
+  const auto mercator = geo::Spatial_reference::create(3857);
+  geo::Spatial_reference_precision_descriptor precision;
+  mercator->query_precision_descriptor(precision);
+  precision.set_tolerance(geo::Vertex_description::enum_xy, 0.5);
+  const auto own_precision = geo::Spatial_reference::create_with_new_precision(*mercator, precision);
+  ASSERT_FALSE(own_precision->equals(*geo::Spatial_reference::create(own_precision->get_ID())));
+  const std::shared_ptr<geo::Spatial_reference> cases[] = {own_precision, geo::Spatial_reference::create(102100)};
+  for (const auto& sr : cases) {
+    SCOPED_TRACE(sr->get_ID());
+    Regions_on_map m(mr::as_map_spatial_reference(sr));
+    EXPECT_EQ(mr::geometry_reference_of(m.running.map->spatial_reference()), sr);
+    ASSERT_TRUE(m.layer->draws_projected());
+    const auto projection = std::dynamic_pointer_cast<const mr::Source_projection>(m.layer->row_projection());
+    ASSERT_NE(projection, nullptr);
+    EXPECT_EQ(projection->map_geometry_reference(), sr);
+    m.expected = expected_envelopes(Projection::mercator);
+    EXPECT_EQ(m.drawn(geo::Envelope_2D(0, 4e6, 3e6, 7e6)).count(europe), 1u);
+  }
 }
 
 TEST(Feature_source_layer_projection, a_map_system_the_engine_cannot_reach_is_refused_as_before)

@@ -4,7 +4,7 @@
 // made it and it is empty, so a package's own folder is never taken away.
 #include "export_tile_cache_task_impl.h"
 
-#include "gp_job_resource_impl.h"
+#include "qt_api/internal/gp_job_resource_impl.h"
 #include "task_request.h"
 #include "qt_api/directory_removal.h"
 #include "qt_api/gp_values.h"

@@ -5,6 +5,8 @@
 #include "query_task_impl.h"
 #include "task_request.h"
 
+#include "qt_api/internal/query_request.h"
+
 #include "qt_api/feature_set.h"
 #include "qt_api/related_record_set.h"
 #include "qt_api/torvik_runtime.h"
@@ -36,44 +38,13 @@ void Query_task_impl::execute_relationship_query(const QueryRelatedRecordsParame
 
 QUrl Query_task_impl::build_query_url(const Query& query) const
 {
-  QUrl request_url(url + QStringLiteral("/query"), QUrl::TolerantMode);
-  add_url_query_items(request_url, query_request_items(query));
-  return request_url;
+  return query_request_url(url, query);
 }
 
 QUrl Query_task_impl::build_related_records_url(
     const QueryRelatedRecordsParameters& parameters) const
 {
-  QUrl request_url(url + QStringLiteral("/queryRelatedRecords"), QUrl::TolerantMode);
-  QList<QPair<QString, QString>> items;
-  const auto add = [&items](const QString& name, const QString& value) {
-    items.append(qMakePair(name, value));
-  };
-  if (!parameters.outFields().isEmpty())
-    add(QStringLiteral("outFields"), parameters.outFields().join(QLatin1Char(',')));
-  if (!parameters.objectIds().isEmpty()) {
-    QStringList ids;
-    for (qint64 id : parameters.objectIds())
-      ids.append(QString::number(id));
-    add(QStringLiteral("objectIds"), ids.join(QLatin1Char(',')));
-  }
-  add(QStringLiteral("relationshipId"), QString::number(parameters.relationshipId()));
-  add(QStringLiteral("returnGeometry"), request_boolean(parameters.isReturnGeometry()));
-  if (parameters.maxAllowableOffset() > 0.0)
-    add(QStringLiteral("maxAllowableOffset"),
-        QString::number(parameters.maxAllowableOffset(), 'f', 6));
-  if (!parameters.outSpatialReference().isEmpty())
-    add(QStringLiteral("outSR"), QString::number(parameters.outSpatialReference().wkid()));
-  if (!parameters.definitionExpression().isEmpty())
-    add(QStringLiteral("definitionExpression"), parameters.definitionExpression());
-  add(QStringLiteral("returnZ"), request_boolean(parameters.isReturnZ()));
-  add(QStringLiteral("returnM"), request_boolean(parameters.isReturnM()));
-  if (parameters.geometryPrecision() != -1)
-    add(QStringLiteral("geometryPrecision"), QString::number(parameters.geometryPrecision()));
-  if (!parameters.geodatabaseVersion().isEmpty())
-    add(QStringLiteral("gdbVersion"), parameters.geodatabaseVersion());
-  add_url_query_items(request_url, items);
-  return request_url;
+  return related_records_request_url(url, parameters);
 }
 
 bool Query_task_impl::fetch_answer(const Query& query, QString& text, ServiceError& error)

@@ -3,7 +3,7 @@
 // manager; the first layer error ends the fetch without a completion.
 #include "service_info_task_impl.h"
 
-#include "feature_service_info_impl.h"
+#include "qt_api/internal/feature_service_info_impl.h"
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/request_records.h"

@@ -8,15 +8,6 @@
 
 namespace Gavlin {
 
-QList<QPair<QString, QString>> request_items(const QMap<QString, QVariant>& fields)
-{
-  QList<QPair<QString, QString>> items;
-  items.reserve(fields.size());
-  for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-    items.append(qMakePair(it.key(), request_item_text(it.value())));
-  return items;
-}
-
 Feature* make_result_feature(const QVariantMap& result, QObject* parent)
 {
   QVariantMap feature;

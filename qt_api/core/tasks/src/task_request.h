@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include "qt_api/internal/query_request.h"
 #include "qt_api/service_text.h"
 #include "qt_api/url_query_item.h"
 
@@ -21,14 +22,5 @@ class UserCredentials;
 // The feature of one identify or find result: its "attributes" and
 // "geometry" objects (either may be absent), a child of `parent`.
 Feature* make_result_feature(const QVariantMap& result, QObject* parent);
-
-class Query;
-
-// A query's "/query" items, as `request_items(query.generateRequestParams())`
-// gives them, without the map.
-QList<QPair<QString, QString>> query_request_items(const Query& query);
-
-// A request field map as URL items, in key order.
-QList<QPair<QString, QString>> request_items(const QMap<QString, QVariant>& fields);
 
 } // namespace Gavlin

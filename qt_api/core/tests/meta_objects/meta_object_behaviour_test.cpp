@@ -13,7 +13,7 @@
 
 #include "dynamic_layer_impl.h"
 #include "graphics_layer_impl.h"
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 #include "map_callbacks.h"
 #include "map_impl.h"
 #include "map_service_layer_info_impl.h"

@@ -9,7 +9,7 @@
 #include "qt_api/map_view.h"
 #include "qt_api/request_records.h"
 
-#include "layer_impl.h"
+#include "qt_api/internal/layer_impl.h"
 #include "map_callbacks.h"
 #include "map_impl.h"
 #include "map_window.h"

@@ -73,6 +73,9 @@ public:
   void setSelectionColor(const QColor& color);
   // Not owned; null is ignored.
   Renderer* renderer() const;
+  // A renderer the layer cannot draw the table's rows with (it reads a
+  // field the table lacks) is named through layerCreateError, once the
+  // layer is bound to its table; the current renderer stays.
   void setRenderer(Renderer* renderer);
   bool isEnableLabels() const;
   void setEnableLabels(const bool& enable);

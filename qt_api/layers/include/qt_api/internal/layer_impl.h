@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include <QFuture>
 #include <QImage>
@@ -46,6 +47,13 @@ public:
   // Whether the map shows the world repeated across the antimeridian.
   virtual bool host_wraps_around() const { return false; }
   virtual void host_remove_layer(Layer* layer) = 0;
+  virtual int host_layer_count() const = 0;
+  // Whether the map has been given a size to draw.
+  virtual bool host_has_size() const = 0;
+  // Calls `call` on `receiver`'s thread each time the map becomes ready, or
+  // its extent changes, until the connection is broken or either side goes.
+  virtual QMetaObject::Connection host_on_ready(QObject* receiver, std::function<void()> call) = 0;
+  virtual QMetaObject::Connection host_on_extent_changed(QObject* receiver, std::function<void()> call) = 0;
 };
 
 // Hands the core's verdict on the layer's spatial reference to the layer's

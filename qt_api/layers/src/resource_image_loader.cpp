@@ -1,6 +1,6 @@
 // The resource image loader shared by the map's logo and magnifier and the
 // position display.
-#include "resource_image_loader.h"
+#include "qt_api/internal/resource_image_loader.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "container_graphic.h"
+#include "qt_api/internal/container_graphic.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/layer.h"
 #include "qt_api/object.h"

@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include "container_graphic.h"
+#include "qt_api/internal/container_graphic.h"
 #include "map_renderer/variant.h"
 
 namespace Gavlin {

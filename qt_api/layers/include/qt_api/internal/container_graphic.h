@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "attribute_list.h"
+#include "qt_api/internal/attribute_list.h"
 #include "map_renderer/variant.h"
 
 namespace Wexo_ostrel {

@@ -5,7 +5,7 @@
 
 #include <QList>
 
-#include "feature_iterator_impl.h"
+#include "qt_api/internal/feature_iterator_impl.h"
 #include "qt_api/field.h"
 
 namespace Gavlin {

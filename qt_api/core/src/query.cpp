@@ -1,11 +1,12 @@
 // Query's request fields, JSON form and deep copies.
 #include "query_impl.h"
 
-#include "qt_api/dynamic_layer_info.h"
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/time_info.h"
-#include "task_request.h"
+#include "qt_api/url_query_item.h"
+#include "qt_api/internal/query_layer_description.h"
+#include "qt_api/internal/query_request.h"
 
 #include <QDateTime>
 
@@ -59,15 +60,15 @@ Query_impl::Query_impl(const Query_impl& other)
   if (other.time_extent)
     time_extent = other.time_extent->clone(this);
   if (other.dynamic_layer_info)
-    dynamic_layer_info = other.dynamic_layer_info->clone(nullptr);
+    dynamic_layer_info = query_layer_description().clone(other.dynamic_layer_info);
 }
 
 Query_impl::~Query_impl() { release_dynamic_layer_info(); }
 
 void Query_impl::release_dynamic_layer_info()
 {
-  if (owns_dynamic_layer_info && dynamic_layer_info && !dynamic_layer_info->parent())
-    delete dynamic_layer_info;
+  if (owns_dynamic_layer_info && dynamic_layer_info)
+    query_layer_description().release(dynamic_layer_info);
   dynamic_layer_info = nullptr;
 }
 
@@ -235,7 +236,7 @@ void for_each_request_field(const Query_impl& q, Add&& add)
   if (!in_sr.isEmpty())
     add(QStringLiteral("inSR"), in_sr);
   if (q.dynamic_layer_info)
-    add(QStringLiteral("layer"), QVariant(json_object(q.dynamic_layer_info->toJson())));
+    add(QStringLiteral("layer"), QVariant(json_object(query_layer_description().to_json(q.dynamic_layer_info))));
   if (q.max_allowable_offset > 0.0)
     add(QStringLiteral("maxAllowableOffset"), q.max_allowable_offset);
   if (!q.object_ids.isEmpty())
@@ -318,9 +319,8 @@ void Query::fromJson(const QString& json)
     // A child of the implementation: a query that does not own its
     // description would otherwise leak it. The former pointer is
     // forgotten, not deleted: it may be the caller's.
-    auto* info = new DynamicLayerInfo(&q);
-    info->fromJson(variant_map_to_json(layer));
-    q.dynamic_layer_info = info;
+    if (DynamicLayerInfo* info = query_layer_description().from_json(variant_map_to_json(layer), &q))
+      q.dynamic_layer_info = info;
   }
   q.text = map.value(QStringLiteral("text")).toString();
   q.where = map.value(QStringLiteral("where")).toString();

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "add_graphics_layer_request_callback.h"
-#include "layer_impl.h"
+#include "qt_api/internal/add_graphics_layer_request_callback.h"
+#include "qt_api/internal/layer_impl.h"
 #include "qt_api/symbols/message_processor.h"
 
 namespace Wexo_ostrel {
