@@ -4,6 +4,7 @@
 // parameter wrapper's layer definitions, tolerance and dynamic layers.
 #include "declaring_test.h"
 #include "local_service.h"
+#include "qt_wait_until.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_dynamic_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_info.h>
@@ -72,7 +73,12 @@ TEST_F(Quenfel_identify_task, a_late_answer_of_an_older_call_never_replaces_a_ne
   ASSERT_TRUE(status.wait(5000));
   EXPECT_EQ(task->identifyTaskStatus(), QmlEnums::IdentifyTaskStatusCompleted);
   EXPECT_EQ(eval(task.get(), "identifyResult.length").toInt(), 2);
-  QTest::qWait(700);
+  // Each call runs on a task of its own that goes once its answer is
+  // handled: with only the wrapper's own task left, the slow answer has
+  // come and been dropped.
+  ASSERT_TRUE(gavlin_test::wait_with_events("both calls' answers handled", [&] {
+    return task->findChildren<Gavlin::IdentifyTask*>(QString(), Qt::FindDirectChildrenOnly).size() == 1;
+  }));
   EXPECT_EQ(http_.count(QStringLiteral("/map/identify")), 2);
   EXPECT_EQ(status.count(), 1);
   EXPECT_EQ(eval(task.get(), "identifyResult[0].layerName").toString(), QStringLiteral("fast"));

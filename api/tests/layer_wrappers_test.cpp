@@ -107,8 +107,9 @@ TEST_F(Quenfel_layer_wrappers, status_progress_and_errors_come_from_the_public_l
   QSignalSpy tiled_status(&tiled, &QmlLayer::statusChanged);
   tiled.initialize();
   EXPECT_EQ(tiled_status.count(), 1) << tiled.status();
-  ASSERT_TRUE(wait_for([&] { return tiled.status() == QmlEnums::LayerStatusInitialized; })) << tiled.status();
-  QTest::qWait(100);  // the completion's own announcement
+  // The start's announcement, then the completion's own.
+  ASSERT_TRUE(wait_for([&] { return tiled_status.count() >= 2; })) << tiled.status();
+  EXPECT_EQ(tiled.status(), QmlEnums::LayerStatusInitialized);
   tiled_status.clear();
   // Only what the public layer itself reports again, nothing of the
   // wrapper's own.
@@ -117,7 +118,7 @@ TEST_F(Quenfel_layer_wrappers, status_progress_and_errors_come_from_the_public_l
   QSignalSpy completions(tiled.rtLayer(), &Gavlin::Layer::layerCreateComplete);
   QSignalSpy reports(tiled.rtLayer(), &Gavlin::Layer::layerCreateError);
   tiled.initialize();
-  QTest::qWait(50);
+  ASSERT_TRUE(wait_for([&] { return completions.count() + reports.count() >= 1; }));
   EXPECT_EQ(tiled_status.count(), completions.count() + reports.count());
   EXPECT_EQ(tiled.status(), QmlEnums::LayerStatusInitialized);
 }
@@ -273,8 +274,11 @@ TEST_F(Quenfel_layer_wrappers, custom_tiles_of_refused_schemes_end_empty_without
   custom.setTile(1, 0, 0, QUrl());
   custom.setTile(1, 0, 1, QUrl(QStringLiteral("gopher://127.0.0.1/") + GAVLIN_TEST_DATA_DIR "/tiles/1_0_1.png"));
   custom.setTile(1, 1, 0, QUrl(QStringLiteral("qrc:/quenfel_tiles/missing.png")));
-  QTest::qWait(100);
-  EXPECT_TRUE(http.log().isEmpty());
+  // A tile of the server's own, set after them, is the only request it sees.
+  custom.setTile(1, 1, 1, QUrl(http.url(QStringLiteral("/tile/1/1/1"))));
+  ASSERT_TRUE(wait_for([&] { return !http.log().isEmpty(); }));
+  ASSERT_EQ(http.log().size(), 1);
+  EXPECT_EQ(http.log().at(0).path, QStringLiteral("/tile/1/1/1"));
 }
 
 TEST_F(Quenfel_layer_wrappers, groups_hold_members_and_parent_them_to_the_map) {

@@ -14,7 +14,7 @@
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/hit_testable.h"
-#include "engine_schedulers.h"
+#include "task_schedulers.h"
 #include "map_test_support.h"
 #include "platform/sk_path.h"
 
@@ -219,7 +219,7 @@ TEST(Hit_test_requests, callback_may_queue_a_request_for_the_next_call)
 
 TEST(Hit_test_requests_concurrency, asynchronous_completion_runs_on_a_task)
 {
-  map_renderer_test::Engine_schedulers schedulers;
+  gavlin_test::Task_schedulers schedulers;
   mr::Hit_testable::Hit_test_requests requests;
   std::promise<std::thread::id> done;
   std::atomic<int> calls{0};
@@ -258,7 +258,7 @@ TEST(Hit_test_requests, without_schedulers_asynchronous_completion_happens_at_on
 
 TEST(Hit_test_requests_concurrency, requests_from_many_threads_complete_exactly_once)
 {
-  map_renderer_test::Engine_schedulers schedulers;
+  gavlin_test::Task_schedulers schedulers;
   constexpr int threads = 4, per_thread = 500;
   mr::Hit_testable::Hit_test_requests requests;
   std::atomic<int> completed{0}, runs{0};

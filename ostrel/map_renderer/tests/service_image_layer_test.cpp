@@ -18,7 +18,7 @@
 
 #include "common/exception.h"
 #include "curl_fetcher.h"
-#include "engine_schedulers.h"
+#include "task_schedulers.h"
 #include "fake_clock.h"
 #include "fake_spatial_reference.h"
 #include "map_renderer/display_properties.h"
@@ -164,7 +164,7 @@ protected:
 
   // Requests go out on the engine's tasks; without a map the test keeps
   // their schedulers, and outlives the layer and host with them.
-  map_renderer_test::Engine_schedulers schedulers;
+  gavlin_test::Task_schedulers schedulers;
   map_renderer_test::Installed_fake_clock clock;
   std::shared_ptr<Image_host> host = std::make_shared<Image_host>();
   std::shared_ptr<Service_image_layer> layer;

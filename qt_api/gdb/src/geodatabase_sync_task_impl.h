@@ -75,6 +75,11 @@ public:
   // a suffixed folder when that one holds another request.
   QString sync_recovery_folder(const SyncGeodatabaseParameters& parameters) const;
 
+  // Returns once every worker started so far has ended; what they signalled
+  // then waits in the caller's event queue. Lets a test rule out a late
+  // signal without sleeping.
+  void wait_for_workers() { futures_.wait_for_all(); }
+
 signals:
   void geodatabase_status(const Gavlin::GeodatabaseSyncStatusInfo& status);
   void generate_geodatabase_complete(const QString& geodatabase);

@@ -144,7 +144,7 @@ TEST_F(Generate_geodatabase, cancelled_while_polling_keeps_the_folder_and_resume
   task->cancelJob(statuses.at(0).at(0).value<GeodatabaseSyncStatusInfo>());
   ASSERT_TRUE(wait_for([&] { return statuses_of(statuses).contains(GeodatabaseStatus::Cancelled); }));
   EXPECT_EQ(statuses_of(statuses).last(), GeodatabaseStatus::Cancelled);
-  QThread::msleep(50);
+  task->getImpl()->wait_for_workers();
   QCoreApplication::processEvents();
   EXPECT_EQ(complete.count(), 0);
 

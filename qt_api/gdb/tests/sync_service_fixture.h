@@ -17,7 +17,6 @@
 #include "geodatabase/table.h"
 
 #include <QDir>
-#include <QThread>
 #include <QUrlQuery>
 
 namespace gdb_test {
@@ -118,7 +117,9 @@ protected:
     QSignalSpy complete(&task, &Gavlin::GeodatabaseSyncTask::syncGeodatabaseComplete);
     task.syncGeodatabase(parameters, geodatabase_.get());
     wait_for([&] { return complete.count() == 1 || !errors.isEmpty(); });
-    QThread::msleep(50);
+    // What the sync signals after its first outcome has arrived once its
+    // worker has ended.
+    task.getImpl()->wait_for_workers();
     QCoreApplication::processEvents();
     Outcome outcome;
     for (const auto& call : statuses)

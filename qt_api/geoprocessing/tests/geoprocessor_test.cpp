@@ -299,7 +299,10 @@ TEST_F(Geoprocessor_service_concurrency, result_and_cancel_leave_the_running_lis
     r.delay_ms = 300;
     return r;
   });
-  Geoprocessor gp(task_url());
+  // Owned here so that the test can end its life: destruction waits for
+  // every worker the processor started.
+  auto owned = std::make_unique<Geoprocessor>(task_url());
+  Geoprocessor& gp = *owned;
   QSignalSpy submitted(&gp, &Geoprocessor::gpSubmitJobComplete);
   gp.submitJob({});
   ASSERT_TRUE(wait_for([&] { return submitted.count() == 1; }));
@@ -316,7 +319,8 @@ TEST_F(Geoprocessor_service_concurrency, result_and_cancel_leave_the_running_lis
   EXPECT_TRUE(gp.getImpl()->running_jobs().isEmpty());
   service.clear_log();
   gp.cancelAllJobs();
-  QThread::msleep(100);
+  // A cancel that cancelAllJobs started would be answered before this returns.
+  owned.reset();
   EXPECT_EQ(service.count(task_decoded + "/jobs/j1/cancel"), 0);
 }
 

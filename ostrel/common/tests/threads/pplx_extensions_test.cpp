@@ -4,6 +4,7 @@
 #include "common/thread.h"
 
 #include "latch.h"
+#include "task_schedulers.h"
 
 #include <gtest/gtest.h>
 #include <pplx/pplxtasks.h>
@@ -22,12 +23,6 @@ namespace {
 
 using Testing::Gate;
 using Testing::Latch;
-
-// One initialize for the test's duration.
-struct Schedulers_set_up {
-  Schedulers_set_up() { pplx_extensions::initialize(); }
-  ~Schedulers_set_up() { pplx_extensions::release(); }
-};
 
 int worker_count()
 {
@@ -91,7 +86,7 @@ TEST(pplx_extensions_concurrency, set_up_again_reuses_the_ambient_normal_schedul
   EXPECT_EQ(pplx::get_ambient_scheduler(), first);
   pplx_extensions::release();
 
-  Schedulers_set_up again;
+  gavlin_test::Task_schedulers again;
   EXPECT_EQ(pplx_extensions::normal_scheduler(), first);
   EXPECT_EQ(pplx::get_ambient_scheduler(), first);
   // A task without an explicit scheduler runs on it.
@@ -102,7 +97,7 @@ TEST(pplx_extensions_concurrency, set_up_again_reuses_the_ambient_normal_schedul
 
 TEST(pplx_extensions_concurrency, runs_tasks_on_its_workers_only)
 {
-  Schedulers_set_up set_up;
+  gavlin_test::Task_schedulers set_up;
   const int n = worker_count();
   Latch all_running(n);
   std::mutex ids_mutex;
@@ -133,7 +128,7 @@ TEST(pplx_extensions_concurrency, runs_tasks_on_its_workers_only)
 
 TEST(pplx_extensions_concurrency, freed_workers_take_high_then_normal_then_low_priority_tasks)
 {
-  Schedulers_set_up set_up;
+  gavlin_test::Task_schedulers set_up;
   const int n = worker_count();
   std::vector<Gate> gates(static_cast<std::size_t>(n));
   Latch all_busy(n);
@@ -175,7 +170,7 @@ TEST(pplx_extensions_concurrency, freed_workers_take_high_then_normal_then_low_p
 
 TEST(pplx_extensions_concurrency, inlining_scheduler_runs_the_task_before_returning)
 {
-  Schedulers_set_up set_up;
+  gavlin_test::Task_schedulers set_up;
   bool ran = false;
   std::thread::id ran_on;
   auto task = pplx::create_task(
@@ -191,7 +186,7 @@ TEST(pplx_extensions_concurrency, inlining_scheduler_runs_the_task_before_return
 
 TEST(pplx_extensions_concurrency, continuations_run_on_the_schedulers)
 {
-  Schedulers_set_up set_up;
+  gavlin_test::Task_schedulers set_up;
   auto result = pplx::create_task([] { return 20; }, pplx::task_options(pplx_extensions::high_priority_scheduler()))
                     .then([](int v) { return v + 1; }, pplx::task_options(pplx_extensions::low_priority_scheduler()))
                     .then([](int v) { return v * 2; });

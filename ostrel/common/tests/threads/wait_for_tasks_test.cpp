@@ -3,6 +3,8 @@
 // slower ones have ended too.
 #include "common/wait_for_tasks.h"
 
+#include "task_schedulers.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +19,7 @@ namespace {
 
 TEST(Wait_for_tasks_concurrency, every_task_has_ended_on_return)
 {
+  gavlin_test::Task_schedulers schedulers;
   for (int round = 0; round < 200; ++round) {
     std::atomic<int> ended{0};
     std::vector<pplx::task<void>> tasks;
@@ -33,6 +36,7 @@ TEST(Wait_for_tasks_concurrency, every_task_has_ended_on_return)
 
 TEST(Wait_for_tasks_concurrency, the_first_failure_is_raised_after_the_others_end)
 {
+  gavlin_test::Task_schedulers schedulers;
   std::atomic<bool> slow_ended{false};
   std::vector<pplx::task<void>> tasks;
   tasks.push_back(pplx::create_task([] { throw std::runtime_error("first"); }));

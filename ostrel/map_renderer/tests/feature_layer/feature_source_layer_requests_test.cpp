@@ -170,9 +170,15 @@ TEST(Feature_source_layer_requests, the_map_pulse_asks_with_the_symbols_reach)
   const double f = m.layer->get_fringe_scale_();
   EXPECT_NEAR(calls[0].envelope.xmin, 0 - symbols.xmax * f, 1e-9);
   EXPECT_NEAR(calls[0].envelope.ymax, 480 - symbols.ymin * f, 1e-9);
-  // The view is still inside the requested area.
+  // The view is still inside the requested area: that pulse asks for
+  // nothing. A view moved out at the same scale then asks, and its request
+  // is the next one that arrives, not a second one for the first view.
   m.running.map->on_pulse_();
-  EXPECT_EQ(callback->wait_for(2, std::chrono::milliseconds(200)).size(), 1u);
+  m.running.map->set_extent(geo::Envelope_2D(5000, 0, 5640, 480));
+  m.running.map->on_pulse_();
+  const auto after = callback->wait_for(2);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_GT(after[1].envelope.xmin, calls[0].envelope.xmax);
 }
 
 }  // namespace

@@ -201,8 +201,11 @@ TEST(Timer_event_concurrency, empty_actions_and_cancelled_timers_start_nothing)
                Wexo_ostrel::Common::Invalid_argument_exception);
   EXPECT_FALSE(timer.is_pending());
 
+  // A set on a cancelled timer is turned down before it returns: nothing is
+  // left pending that a later moment could start. The long delay keeps a
+  // wrongly started wait pending for the rest of the test.
   Runs runs;
   timer.cancel();
-  timer.set(1ms, [&] { runs.run(0); });
-  EXPECT_FALSE(runs.wait_for(1, 200ms));
+  timer.set(std::chrono::hours(1), [&] { runs.run(0); });
+  EXPECT_FALSE(timer.is_pending());
 }
