@@ -4,6 +4,7 @@
 // round trip exactly).
 #include "map_renderer/graphics_pipeline/class_breaks_renderer.h"
 
+#include "map_renderer/graphics_pipeline/symbol_json.h"
 #include "map_renderer/row_fields.h"
 #include "map_renderer/symbol.h"
 
@@ -110,7 +111,7 @@ Class_break_info read_break(Common::JSON_parser& parser)
     else if (name == "description")
       info.description = parser.current_string();
     else if (name == "symbol")
-      info.symbol = Symbol_2D::create(parser);
+      info.symbol = read_member_symbol(parser);
     else
       parser.skip_children();
   }
@@ -429,9 +430,9 @@ void Class_breaks_renderer::read_members_(Common::JSON_parser& parser)
     else if (name == "normalizationType")
       normalization_type_ = normalization_from_name(parser.current_string());
     else if (name == "defaultSymbol")
-      default_symbol_ = Symbol_2D::create(parser);
+      default_symbol_ = read_member_symbol(parser);
     else if (name == "backgroundFillSymbol")
-      background_fill_symbol_ = Symbol_2D::create(parser);
+      background_fill_symbol_ = read_member_symbol(parser);
     else if (name == "rotationType")
       set_rotation_type(parser.current_string());
     else if (name == "rotationExpression")

@@ -158,7 +158,7 @@ void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser)
       }
     } else if (name == "outline") {
       // Only a line can outline a fill.
-      outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
+      outline = read_outline_symbol(parser);
       if (!outline)
         fail("Invalid JSON. picturefillSymbol failed to create outline symbol");
     } else if (name == "width") {

@@ -281,23 +281,27 @@ bool symbol_type_from_name(std::string_view name, Symbol_type& type)
   return false;
 }
 
-std::shared_ptr<Symbol_2D> Symbol_2D::create(JSON_parser& parser)
+namespace {
+
+// The kind the object's own "type" names, with the parser back on the
+// object's start; false when the parser is on no object or the object
+// names no kind. `several` tells a multi-part document.
+bool look_ahead_symbol_type(JSON_parser& parser, Symbol_type& type, bool& several)
 {
   if (parser.current_token() == JSON_iterator::no_token)
     parser.next_token();
   if (parser.current_token() != JSON_iterator::start_object)
-    return nullptr;
+    return false;
   parser.push_position();
   std::string_view name;
   std::string scratch;
-  std::optional<Symbol_type> type;
-  bool several = false;
+  bool found = false;
+  several = false;
   while (next_symbol_member(parser, name, scratch)) {
     if (name != "type"sv) {
       skip_symbol_value(parser);
       continue;
     }
-    Symbol_type found;
     if (parser.current_token() == JSON_iterator::value_string) {
       std::string value;
       std::string_view view;
@@ -305,23 +309,54 @@ std::shared_ptr<Symbol_2D> Symbol_2D::create(JSON_parser& parser)
         value = parser.current_string();
         view = value;
       }
-      if (symbol_type_from_name(view, found)) {
-        type = found;
-        several = view == "wexoMultiPartCIMSymbol"sv;
-      }
+      found = symbol_type_from_name(view, type);
+      several = found && view == "wexoMultiPartCIMSymbol"sv;
     }
     break;
   }
-  // Back on the object's start: the kind's reader reads it whole.
   parser.pop_position();
-  if (!type)
+  return found;
+}
+
+} // namespace
+
+std::shared_ptr<Symbol_2D> Symbol_2D::create(JSON_parser& parser)
+{
+  Symbol_type type{};
+  bool several = false;
+  if (!look_ahead_symbol_type(parser, type, several))
     return nullptr;
   // A multi-part document makes a multi-part symbol, which writes every
   // part back.
-  auto symbol = several ? CIM_symbol::create(CIM_symbol::multi_part) : create(*type);
+  auto symbol = several ? CIM_symbol::create(CIM_symbol::multi_part) : create(type);
   if (symbol)
     symbol->from_JSON(parser);
   return symbol;
+}
+
+std::shared_ptr<Symbol_2D> read_member_symbol(JSON_parser& parser)
+{
+  auto symbol = Symbol_2D::create(parser);
+  // Without a symbol the value is passed over whole: reading on inside it
+  // would take its members for the enclosing object's, and a chain of
+  // nested untyped objects would be looked through once per level.
+  if (!symbol)
+    skip_symbol_value(parser);
+  return symbol;
+}
+
+std::shared_ptr<Line_symbol> read_outline_symbol(JSON_parser& parser)
+{
+  Symbol_type type{};
+  bool several = false;
+  // The kind is known before anything is read, so that an outline naming
+  // a fill (whose own outline may name a fill again) is refused at once
+  // rather than read level by level.
+  if (!look_ahead_symbol_type(parser, type, several) || several || type != Symbol_type::simple_line)
+    return nullptr;
+  auto line = Simple_line_symbol::create();
+  line->from_JSON(parser);
+  return line;
 }
 
 std::shared_ptr<Symbol_2D> Symbol_2D::create_from_JSON(const std::string& text)
@@ -479,7 +514,7 @@ void Simple_fill_symbol::from_JSON(JSON_parser& parser)
       color = read_symbol_color(parser, {0, 0, 0, 255});
     } else if (name == "outline"sv) {
       // Only a line can outline a fill.
-      outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
+      outline = read_outline_symbol(parser);
       if (!outline)
         fail("Invalid JSON. simapleFillSymbol failed to create outline symbol");
     } else {

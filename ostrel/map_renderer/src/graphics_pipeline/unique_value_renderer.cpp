@@ -2,6 +2,7 @@
 // floating-point values, and its JSON form.
 #include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 
+#include "map_renderer/graphics_pipeline/symbol_json.h"
 #include "map_renderer/graphics_pipeline_constants.h"
 #include "map_renderer/row_fields.h"
 #include "map_renderer/symbol.h"
@@ -99,7 +100,7 @@ Unique_value_info read_info(Common::JSON_parser& parser, std::optional<std::stri
     } else if (name == "description") {
       info.description = parser.current_string();
     } else if (name == "symbol") {
-      info.symbol = Symbol_2D::create(parser);
+      info.symbol = read_member_symbol(parser);
     } else {
       parser.skip_children();
     }
@@ -200,7 +201,7 @@ void Unique_value_renderer::from_JSON(Common::JSON_parser& parser)
       if (!delimiter.empty())
         read.delimiter_ = delimiter;
     } else if (name == "defaultSymbol") {
-      read.default_symbol_ = Symbol_2D::create(parser);
+      read.default_symbol_ = read_member_symbol(parser);
     } else if (name == "defaultLabel") {
       read.default_label_ = parser.current_string();
     } else if (name == "rotationType") {

@@ -4,8 +4,10 @@
 
 #include "attribute_graphic.h"
 #include "map_renderer/graphics_pipeline/cim_symbol.h"
+#include "map_renderer/graphics_pipeline/class_breaks_renderer.h"
 #include "map_renderer/graphics_pipeline/composite_symbol.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
+#include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 
 #include "cim_rasterizer/fill_layer.h"
 #include "common/json_value.h"
@@ -14,6 +16,10 @@
 #include "common/json_parser.h"
 
 #include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +114,15 @@ TEST(Renderer, the_public_reading_ignores_case_and_gives_nothing_for_bad_json)
 TEST(Renderer, nesting_200000_deep_in_any_member_reads_or_fails_cleanly)
 {
   const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  // Objects nested through one member each, an empty object innermost.
+  const auto nested = [](const std::string& opening) {
+    std::string text;
+    text.reserve(200000 * (opening.size() + 1) + 2);
+    for (int i = 0; i < 200000; ++i)
+      text += opening;
+    return text + "{}" + std::string(200000, '}');
+  };
+  const std::string untyped = nested(R"({"symbol":)");
   struct Case {
     std::string json;
     bool made;
@@ -120,6 +135,19 @@ TEST(Renderer, nesting_200000_deep_in_any_member_reads_or_fails_cleanly)
       // Entries that are not objects are passed over.
       {R"({"type":"uniqueValue","field1":"a","uniqueValueInfos":)" + deep + "}", true},
       {deep, false},
+      // A symbol member naming no kind is passed over in one go, not
+      // looked through again at every level.
+      {R"({"type":"uniqueValue","field1":"a","defaultSymbol":)" + untyped + "}", true},
+      {R"({"type":"uniqueValue","field1":"a","uniqueValueInfos":[{"value":"v","symbol":)" +
+           untyped + "}]}",
+       true},
+      {R"({"type":"classBreaks","field":"a","backgroundFillSymbol":)" + untyped + "}", true},
+      {R"({"type":"classBreaks","field":"a","classBreakInfos":[{"classMaxValue":1,"symbol":)" +
+           untyped + "}]}",
+       true},
+      // Fills outlined by fills are refused at the first outline.
+      {R"({"type":"simple","symbol":)" + nested(R"({"type":"wexoSFS","outline":)") + "}", false},
+      {R"({"type":"simple","symbol":)" + nested(R"({"type":"wexoPFS","outline":)") + "}", false},
   };
   for (const Case& c : cases) {
     std::shared_ptr<mr::Renderer> renderer;
@@ -129,6 +157,35 @@ TEST(Renderer, nesting_200000_deep_in_any_member_reads_or_fails_cleanly)
     }
     EXPECT_EQ(c.made, renderer != nullptr) << c.json.substr(0, 80);
   }
+}
+
+// A symbol member that makes no symbol is passed over whole: the members
+// inside it are not the renderer's or the entry's, and the members after it
+// are still read.
+TEST(Renderer, a_symbol_member_naming_no_kind_leaves_the_members_around_it_to_their_object)
+{
+  const auto values = std::dynamic_pointer_cast<
+      mr::Unique_value_renderer>(mr::Renderer::create_from_JSON(
+      R"({"type":"uniqueValue","defaultSymbol":{"field1":"inner","type":"none"},"field1":"outer",)"
+      R"("uniqueValueInfos":[{"value":"v","symbol":{"label":"inner"},"label":"outer"},{"value":"w"}]})"));
+  ASSERT_TRUE(values);
+  EXPECT_EQ(values->attribute_fields(), std::vector<std::string>{"outer"});
+  ASSERT_EQ(values->unique_value_infos().size(), 2u);
+  EXPECT_EQ(values->unique_value_infos().begin()->second.label, "outer");
+  EXPECT_FALSE(values->unique_value_infos().begin()->second.symbol);
+  EXPECT_FALSE(values->default_symbol());
+
+  const auto breaks = std::dynamic_pointer_cast<
+      mr::Class_breaks_renderer>(mr::Renderer::create_from_JSON(
+      R"({"type":"classBreaks","defaultSymbol":[{"field":"inner"}],"backgroundFillSymbol":{"field":"inner"},)"
+      R"("field":"outer","classBreakInfos":[{"classMaxValue":1,"symbol":{"label":"inner"},"label":"outer"}]})"));
+  ASSERT_TRUE(breaks);
+  EXPECT_EQ(breaks->attribute_field(), "outer");
+  std::list<mr::Class_break_info> infos;
+  breaks->query_class_break_infos(infos);
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos.front().label, "outer");
+  EXPECT_FALSE(infos.front().symbol);
 }
 
 TEST(Renderer, type_names_and_kind_values)

@@ -35,6 +35,13 @@ void write_symbol_color(Common::JSON_string_writer& writer, const char* name, co
 void write_symbol_number(Common::JSON_string_writer& writer, const char* name, double value);
 // The nested symbol's own text, left out when there is none.
 void write_nested_symbol(Common::JSON_string_writer& writer, const char* name, const Symbol* symbol);
+// A member's symbol as Symbol_2D::create reads it, except that a value
+// that makes no symbol is passed over whole, so the reader goes on with
+// the enclosing object's next member.
+std::shared_ptr<Symbol_2D> read_member_symbol(Common::JSON_parser& parser);
+// A fill's outline: the simple line the object names; null, with the
+// parser on the value's start, for a value naming no line kind.
+std::shared_ptr<Line_symbol> read_outline_symbol(Common::JSON_parser& parser);
 // The kind a "type" value names; false for none.
 bool symbol_type_from_name(std::string_view name, Symbol_type& type);
 
