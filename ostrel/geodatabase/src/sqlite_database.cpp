@@ -11,6 +11,7 @@
 
 #include "common/exception.h"
 #include "common/sqlite_exception.h"
+#include "spatial_sql/entry.h"
 
 #include <boost/uuid/random_generator.hpp>
 
@@ -171,6 +172,11 @@ void Sqlite_database::open_(const std::string& path, int flags, Connection_locki
     db_ = nullptr;
     rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | mutex_flag, nullptr);
   }
+  // The spatial SQL functions normally arrive as an automatic extension,
+  // but that list is process-wide and another library using SQLite in the
+  // same process may have cleared it: every connection gets them here.
+  if (rc == SQLITE_OK)
+    rc = Gavlin_spatial_sql::install_spatial_sql_functions(db_);
   if (rc != SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;
