@@ -20,6 +20,12 @@
 #include <mutex>
 #include <vector>
 
+// Weak: the layer is linked whole by the programs that use its functions,
+// and left out of those that do not.
+namespace Gavlin_spatial_sql {
+int install_spatial_sql_functions(sqlite3* db) __attribute__((weak));
+}  // namespace Gavlin_spatial_sql
+
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
@@ -174,8 +180,10 @@ void Sqlite_database::open_(const std::string& path, int flags, Connection_locki
   }
   // The spatial SQL functions normally arrive as an automatic extension,
   // but that list is process-wide and another library using SQLite in the
-  // same process may have cleared it: every connection gets them here.
-  if (rc == SQLITE_OK)
+  // same process may have cleared it: every connection gets them here. A
+  // program without the layer (a test of another module) has no functions
+  // to install.
+  if (rc == SQLITE_OK && &Gavlin_spatial_sql::install_spatial_sql_functions != nullptr)
     rc = Gavlin_spatial_sql::install_spatial_sql_functions(db_);
   if (rc != SQLITE_OK) {
     sqlite3_close(db_);
