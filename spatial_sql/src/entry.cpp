@@ -257,6 +257,18 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
   return modules;
 }
 
+int install_spatial_sql_functions(sqlite3* db)
+{
+  // A connection that has the functions knows this one: preparing (without
+  // running) a statement that calls it tells, without a second context.
+  sqlite3_stmt* probe = nullptr;
+  const int found = sqlite3_prepare_v2(db, "SELECT ActualMainIsReadOnly()", -1, &probe, nullptr);
+  sqlite3_finalize(probe);
+  if (found == SQLITE_OK)
+    return SQLITE_OK;
+  return Velm_SQL_funcs_init(db, nullptr, nullptr);
+}
+
 int install_velm_sql_extension()
 {
   static const int rc = [] {

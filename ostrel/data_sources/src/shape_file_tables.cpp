@@ -15,6 +15,8 @@
 #include "geodatabase/table_creation.h"
 #include "geodatabase/table_schema.h"
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -32,6 +34,11 @@ std::shared_ptr<Geodatabase::Table> create_shape_file_table(std::shared_ptr<Geod
                                                             const Geodatabase::Table_definition& definition,
                                                             const std::string& path)
 {
+  // The module on this connection itself: the automatic extension misses
+  // connections opened after another library cleared SQLite's list.
+  const int registered = register_shape_file_as_database_extension(db);
+  if (registered != SQLITE_OK)
+    throw std::runtime_error("Shape file module not registered: " + std::string(sqlite3_errstr(registered)));
   std::unique_ptr<Geodatabase::Transaction> transaction = db->create_transaction();
   transaction->start();
   std::shared_ptr<Geodatabase::Table> table = db->create_virtual_table(definition, "SHAPEFILE", {path});

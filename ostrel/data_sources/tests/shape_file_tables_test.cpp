@@ -13,6 +13,7 @@
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
 #include "geometry/envelope.h"
+#include "spatial_sql/entry.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,26 @@ TEST_F(Shape_tables, an_added_set_is_registered_as_a_table_with_its_geometry_met
                     "select coalesce(spatial_index_type, 'none') from st_geometry_columns where "
                     "f_table_name = 'plain'"),
             "none");
+}
+
+// Another library using SQLite in the process (GDAL does) may clear the
+// automatic extensions: a geodatabase made after that still takes a set.
+TEST_F(Shape_tables, a_set_is_added_to_a_database_made_after_the_automatic_extensions_were_cleared)
+{
+  const std::string set = write_squares("squares", true);
+  struct Restore {
+    // What the spatial SQL layer installed at load, for the tests after this one.
+    ~Restore() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init)); }
+  } restore;
+  sqlite3_reset_auto_extension();
+  std::shared_ptr<Gdb::Database> later = Gdb::create_database(dir.file("later.geodatabase"));
+  const std::shared_ptr<Gdb::Table> table = DS::add_shapefile(later, set);
+  EXPECT_EQ(table->get_row_count(), 12);
+  Gdb::Query_filter filter;
+  filter.set_where_clause("NAME = 'sq3'");
+  Gdb::Cursor cursor = table->query(filter);
+  ASSERT_TRUE(cursor.next());
+  EXPECT_FALSE(cursor.next());
 }
 
 // The stored schema names the module: a later connection that knows it

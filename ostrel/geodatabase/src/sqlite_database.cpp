@@ -11,6 +11,7 @@
 
 #include "common/exception.h"
 #include "common/sqlite_exception.h"
+#include "spatial_sql/entry.h"
 
 #include <boost/uuid/random_generator.hpp>
 
@@ -18,6 +19,12 @@
 #include <locale>
 #include <mutex>
 #include <vector>
+
+// Weak: the layer is linked whole by the programs that use its functions,
+// and left out of those that do not.
+namespace Gavlin_spatial_sql {
+int install_spatial_sql_functions(sqlite3* db) __attribute__((weak));
+}  // namespace Gavlin_spatial_sql
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -171,6 +178,13 @@ void Sqlite_database::open_(const std::string& path, int flags, Connection_locki
     db_ = nullptr;
     rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | mutex_flag, nullptr);
   }
+  // The spatial SQL functions normally arrive as an automatic extension,
+  // but that list is process-wide and another library using SQLite in the
+  // same process may have cleared it: every connection gets them here. A
+  // program without the layer (a test of another module) has no functions
+  // to install.
+  if (rc == SQLITE_OK && &Gavlin_spatial_sql::install_spatial_sql_functions != nullptr)
+    rc = Gavlin_spatial_sql::install_spatial_sql_functions(db_);
   if (rc != SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;

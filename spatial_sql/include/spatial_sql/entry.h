@@ -81,6 +81,12 @@ inline spatial_sql_context* db_context_of(sqlite3_context* ctx)
 // The automatic-extension entry point.
 int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void* routines);
 
+// Installs the layer's functions on one connection unless it already has
+// them (from the automatic extension). Openers call it right after
+// sqlite3_open_v2: another library in the process may have cleared SQLite's
+// process-wide list of automatic extensions. 0 or SQLite's code.
+int install_spatial_sql_functions(sqlite3* db);
+
 // Turns SQLite's memory statistics off (when SQLite is not yet
 // initialised) and shared cache on, and installs the entry as an automatic
 // extension.

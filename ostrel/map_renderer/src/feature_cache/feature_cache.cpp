@@ -149,7 +149,15 @@ Feature_cache::~Feature_cache() = default;
 
 std::shared_ptr<Feature_cache> Feature_cache::make_(std::shared_ptr<gdb::Database> db)
 {
-  return std::make_shared<Feature_cache>(Private_key{}, std::move(db));
+  auto cache = std::make_shared<Feature_cache>(Private_key{}, db);
+  // The automatic extension reaches this connection only while no other
+  // library in the process has cleared SQLite's list: the connection gets
+  // the shape-file module itself, before any stored shape table is read.
+  const auto connection = cache->lock_connection();
+  const int rc = Data_sources::register_shape_file_as_database_extension(db);
+  if (rc != SQLITE_OK)
+    Common::throw_sqlite_exception(rc, component_map_renderer);
+  return cache;
 }
 
 std::shared_ptr<Feature_cache> Feature_cache::create(const std::string& path, bool temporary)
