@@ -250,7 +250,12 @@ TEST(Replica_values, generate_parameters_survive_their_own_json)
       EXPECT_EQ(a.layerQueries()[i], b.layerQueries()[i]) << i;
       EXPECT_EQ(a.layerQueries()[i].queryOption(), b.layerQueries()[i].queryOption()) << i;
     }
-    EXPECT_EQ(a.extent(), b.extent());
+    // An empty envelope's corners are NaN, so two empty extents are told
+    // equal by their emptiness rather than by their corners.
+    if (a.extent().isEmpty() || b.extent().isEmpty())
+      EXPECT_EQ(a.extent().isEmpty(), b.extent().isEmpty());
+    else
+      EXPECT_EQ(a.extent(), b.extent());
     EXPECT_EQ(a.outSpatialReference().wkid(), b.outSpatialReference().wkid());
     EXPECT_EQ(a.isReturnAttachments(), b.isReturnAttachments());
     EXPECT_EQ(a.syncModel(), b.syncModel());
