@@ -18,6 +18,7 @@
 
 #include "nmea_test_support.h"
 #include "pseudo_terminal.h"
+#include "wait_until.h"
 #include "wexogps/gps.h"
 #include "wexogps/gps_driver.h"
 
@@ -115,9 +116,13 @@ TEST(Gps_end_to_end_concurrency, a_log_over_a_serial_line_at_38400_baud)
     std::this_thread::sleep_for(std::chrono::milliseconds(burst ? 1000 : 25));
   }
   ASSERT_TRUE(target.wait_for_sentences(whole.sentences));
-  GPSLocationInfo location{};
-  driver->GetLocation(&location);
-  EXPECT_TRUE(wexogps_test::same_location(location, whole.location));
+  // The sentences reach the targets as they are read; the driver takes the
+  // chunk's record after its last sentence, so the final position is waited for.
+  EXPECT_TRUE(gavlin_test::wait_until("the log's last position", [&] {
+    GPSLocationInfo location{};
+    driver->GetLocation(&location);
+    return wexogps_test::same_location(location, whole.location);
+  }));
   EXPECT_EQ(driver->GetStatus(), GPS_STATUS_OK);
 
   // A hang-up: the failing reads reach the driver as "not started".
@@ -141,9 +146,13 @@ TEST(Gps_end_to_end_concurrency, a_log_played_back_from_its_file)
   driver->AddTarget(&target);
   ASSERT_TRUE(driver->Start());
   ASSERT_TRUE(target.wait_for_sentences(whole.sentences));
-  GPSLocationInfo location{};
-  driver->GetLocation(&location);
-  EXPECT_TRUE(wexogps_test::same_location(location, whole.location));
+  // The sentences reach the targets as they are read; the driver takes the
+  // chunk's record after its last sentence, so the final position is waited for.
+  EXPECT_TRUE(gavlin_test::wait_until("the log's last position", [&] {
+    GPSLocationInfo location{};
+    driver->GetLocation(&location);
+    return wexogps_test::same_location(location, whole.location);
+  }));
   driver->Stop();
 }
 
