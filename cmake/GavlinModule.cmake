@@ -17,7 +17,14 @@
 #       races on shared state) carry the CTest label "concurrency", which
 #       the ThreadSanitizer run selects (ctest --preset tsan -L concurrency).
 #       Every test executable links gavlin_test_waits, the waiting helper
-#       (ostrel/common/tests/support/wait_until.h).
+#       (ostrel/common/tests/support/wait_until.h), and takes the modules'
+#       code from the Gavlin shared library, as applications do: the
+#       library comes first on the link line, so no module archive member is
+#       copied into the program (the modules' targets still give their
+#       include folders and their own dependencies; the library is named for
+#       linking only, so a test's compile line is what it was). A sanitizer build of
+#       sixty programs, each with its own copy of the modules, needed more
+#       disk than the CI machine has.
 #
 #   gavlin_qt_tests(<target> SOURCES ... LIBS ... [ENVIRONMENT VAR=value...])
 #       gavlin_tests for code that needs a running QCoreApplication: links
@@ -68,7 +75,10 @@ function(gavlin_tests target)
     # Test discovery reads the launcher when it is declared, so it is set first.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
   endif()
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} gavlin_test_waits GTest::gtest GTest::gmock)
+  # The shared library holds every module whole already, so a module asked
+  # for whole (for its load-time registrations) is linked as any other.
+  list(TRANSFORM ARG_LIBS REPLACE "^\\$<LINK_LIBRARY:WHOLE_ARCHIVE,([^>]+)>$" "\\1")
+  target_link_libraries(${target} PRIVATE $<LINK_ONLY:Gavlin> ${ARG_LIBS} gavlin_test_waits GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()

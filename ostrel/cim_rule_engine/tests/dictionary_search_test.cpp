@@ -198,9 +198,13 @@ TEST_F(Dictionary_search_test, several_attributes_of_a_symbols_row_in_one_read)
 
 TEST_F(Dictionary_search_test, files_that_are_no_dictionary_answer_empty)
 {
-  // A file that is no database and one without the tables both open: the
-  // file gives no version, and every search and read finds nothing.
-  for (const char* name : {"notadb", "tableless"}) {
+  // A file that is no database gives no dictionary: every connection the
+  // library opens carries the spatial SQL functions, whose set-up reads the
+  // schema, so such a file does not open.
+  EXPECT_FALSE(rule::Symbol_dictionary::get_instance_by_name("notadb", folder_.string()));
+  // A database without the tables opens: it gives no version, and every
+  // search and read finds nothing.
+  for (const char* name : {"tableless"}) {
     SCOPED_TRACE(name);
     const auto dictionary = rule::Symbol_dictionary::get_instance_by_name(name, folder_.string());
     ASSERT_TRUE(dictionary);

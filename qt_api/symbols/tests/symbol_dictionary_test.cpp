@@ -266,10 +266,15 @@ TEST_F(Symbol_dictionary_test, symbol_values_load_once_copy_deeply_and_clear_for
   EXPECT_EQ(moved.name(), "Fighter");
 
   // Another writer changes the row: a loaded value keeps what it read, a
-  // value that has not loaded yet reads the row as it is now.
+  // value that has not loaded yet reads the row as it is now. The writer
+  // stands for another program: the library turns on SQLite's shared cache
+  // for the process, and a connection of this process would share the
+  // dictionary's read-only cache.
   const SymbolProperties later = dictionary.findSymbol("Fighter");
   sqlite3* writer = nullptr;
-  ASSERT_EQ(sqlite3_open(dir("d/mil2525c.dat").toUtf8().constData(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(dir("d/mil2525c.dat").toUtf8().constData(), &writer,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE, nullptr),
+            SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(writer, "UPDATE ITEMS SET Key = 'CHANGED' WHERE NAME = 'Fighter'", nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(writer);

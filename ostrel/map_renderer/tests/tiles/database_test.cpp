@@ -190,8 +190,13 @@ TEST_F(Database_test, ALockedFileFailsAfterABoundedRetry)
 {
   auto db = open();
   ASSERT_TRUE(db->exec_SQL("CREATE TABLE t (v INTEGER)"));
+  // The other connection stands for another program holding the file: the
+  // library turns on SQLite's shared cache for the process, under which a
+  // connection of this process would meet a table lock (SQLITE_LOCKED)
+  // instead of the file lock.
   sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(path().c_str(), &other, SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE, nullptr),
+            SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
   const auto start = std::chrono::steady_clock::now();
