@@ -1,6 +1,7 @@
-// Readers of the geometry blobs stored in geometry columns. Blobs come from
-// files, so every field and varint is read against the blob's end; a blob
-// that claims more than it holds is reported as too short.
+// Readers of the geometry blobs stored in geometry columns, and the
+// compressed feature that a compressed blob is read into and written back
+// from. Blobs come from files, so every field and varint is read against the
+// blob's end; a blob that claims more than it holds is reported as too short.
 #include "spatial_sql/blob.h"
 
 #include "spatial_sql/coordref.h"
@@ -196,27 +197,17 @@ int db_geometry_blob_get_extent(const void* blob, int length, const SgCoordRef* 
   }
   if (int rc = parse_compressed_layout_(blob, length, &layout))
     return rc;
-  std::int64_t min_x, min_y, max_x, max_y;
-  if (header.point_count > 10) {
-    min_x = layout.extent[0];
-    min_y = layout.extent[1];
-    max_x = layout.extent[2];
-    max_y = layout.extent[3];
-  } else {
-    const Byte* end = static_cast<const Byte*>(blob) + length;
-    Position_bounds bounds;
-    if (!walk_positions_(layout.coordinates + 8, end, header.point_count, bounds))
-      return BLOB_TOO_SHORT;
-    min_x = bounds.min_x;
-    min_y = bounds.min_y;
-    max_x = bounds.max_x;
-    max_y = bounds.max_y;
-    if (max_x < min_x) {
-      db_envelope_set_empty(envelope);
-      return 0;
-    }
+  if (header.point_count > 10)
+    return SgsEnvelopeToPlane(reference, layout.extent, envelope);
+  const Byte* end = static_cast<const Byte*>(blob) + length;
+  Position_bounds bounds;
+  if (!walk_positions_(layout.coordinates + 8, end, header.point_count, bounds))
+    return BLOB_TOO_SHORT;
+  if (bounds.max_x < bounds.min_x) {
+    db_envelope_set_empty(envelope);
+    return 0;
   }
-  const std::int64_t integer_envelope[4] = {min_x, min_y, max_x, max_y};
+  const std::int64_t integer_envelope[4] = {bounds.min_x, bounds.min_y, bounds.max_x, bounds.max_y};
   return SgsEnvelopeToPlane(reference, integer_envelope, envelope);
 }
 

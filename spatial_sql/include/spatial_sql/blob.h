@@ -1,5 +1,6 @@
 // The two geometry blob formats of geometry columns: the compressed feature
-// blob (every database but a GeoPackage) and the GeoPackage geometry blob.
+// blob (every database but a GeoPackage), with the in-memory feature it is
+// read into and written from, and the GeoPackage geometry blob.
 // Every reader is bounded by the blob's length: a varint or field that would
 // run past the end gives -1 (blob too short).
 #pragma once
