@@ -70,6 +70,9 @@ if [[ "${1:-}" == "--oracles" ]]; then
     # text fixtures: shaping, bidirectional order, grapheme clusters, face tables
     libharfbuzz-bin libfribidi-bin python3-fonttools python3-regex fonts-noto-core
     python3-gi gir1.2-harfbuzz-0.0
+    # the other spatial type's functions in the sqlite3 shell: the spatial
+    # SQL layer's name and compressed-blob fixtures
+    libsqlite3-mod-spatialite
     # xmllint: the definition document fixtures are checked with it
     libxml2-utils
     # the address town generator's edit distances

@@ -590,8 +590,11 @@ for r in read_csv('compound_crs.csv'):
         extents[('hvcoordsys', code)] = extents[(hkind, h)]
 
 # ---------------------------------------------------------------- transformations
+# The registry's position-vector Molodensky-Badekas (1063) becomes the
+# engine's one Molodensky_Badekas, whose rotations are coordinate-frame: its
+# angles are negated, as Position_Vector negates them.
 GEOG_METHODS = {9603: 9603, 9606: 9606, 9607: 9607, 9604: 9604, 9605: 9605, 9613: 9613, 9615: 9615,
-                9601: 9601, 9619: 9619, 9618: 9619}
+                9601: 9601, 9619: 9619, 9618: 9619, 9636: 9636, 1063: 9636}
 VERT_METHODS = {9616: 129616, 1046: 129657, 9658: 129658}
 geogtran_parms = {}
 verttran_parms = {}
@@ -652,14 +655,21 @@ ARCSEC = {9104: 1.0, 9102: 3600.0, 9101: 3600.0 * 180.0 / math.pi}
 
 
 def helmert_entries(r, method):
+    """The parameters of a geocentric method: method is the engine's, the
+    record's own method code tells a position-vector Molodensky-Badekas."""
     out = []
     for key, pname in (('tx', 'X_Axis_Translation'), ('ty', 'Y_Axis_Translation'),
                        ('tz', 'Z_Axis_Translation')):
         out.append((PARM[pname], float(r[key] or 0.0)))
-    if method in (9606, 9607):
-        for key, pname in (('rx', 'X_Axis_Rotation'), ('ry', 'Y_Axis_Rotation'),
-                           ('rz', 'Z_Axis_Rotation'), ('scale_ppm', 'Scale_Difference')):
-            out.append((PARM[pname], float(r[key] or 0.0)))
+    if method in (9606, 9607, 9636):
+        sign = -1.0 if int(r['method_code']) == 1063 else 1.0
+        for key, pname in (('rx', 'X_Axis_Rotation'), ('ry', 'Y_Axis_Rotation'), ('rz', 'Z_Axis_Rotation')):
+            out.append((PARM[pname], sign * float(r[key] or 0.0) + 0.0))
+        out.append((PARM['Scale_Difference'], float(r['scale_ppm'] or 0.0)))
+    if method == 9636:
+        for key, pname in (('px', 'X_Coordinate_of_Rotation_Origin'), ('py', 'Y_Coordinate_of_Rotation_Origin'),
+                           ('pz', 'Z_Coordinate_of_Rotation_Origin')):
+            out.append((PARM[pname], float(r[key])))
     return out
 
 
@@ -715,9 +725,7 @@ for fname in ('helmert_transformations.csv', 'grid_transformations.csv', 'other_
         if src not in objects['geogcs'] or tgt not in objects['geogcs']:
             left_out_trans['not between two geographic 2D systems of the tables'] += 1
             continue
-        if method in (9636, 1063):
-            # The extract gives no evaluation point (the rotation origin the
-            # method's slots 7-9 need), and no other source holds one.
+        if method in (9636, 1063) and not (r['px'] and r['py'] and r['pz']):
             left_out_trans['Molodensky-Badekas without its rotation origin'] += 1
             continue
         if method not in GEOG_METHODS:
@@ -730,7 +738,7 @@ for fname in ('helmert_transformations.csv', 'grid_transformations.csv', 'other_
         if m == 9601 and not plain_rotation(r):
             m = 9619
         entries, ds = [], ''
-        if m in (9603, 9606, 9607, 9604, 9605):
+        if m in (9603, 9606, 9607, 9604, 9605, 9636):
             entries = helmert_entries(r, m)
         elif m in (9613, 9615):
             ds = dataset(r['grid_name'])
@@ -755,6 +763,14 @@ for r in read_csv('concatenated_operations.csv'):
 for code, name, g1, g2, method, ds, entries in ENGINE_GEOGTRANS:
     objects['geogtran'][code] = {'name': name, 'gcs1': g1, 'gcs2': g2, 'method': method, 'dataset': ds}
     geogtran_parms[code] = entries
+
+# The Molodensky-Badekas records joined the tables after every other kind:
+# one whose name another transformation already answers to takes its code
+# instead, so that no name held before changes.
+held = collections.Counter(o['name'].lower() for o in objects['geogtran'].values() if o['method'] != 9636)
+for code, o in objects['geogtran'].items():
+    if o['method'] == 9636 and held[o['name'].lower()] > 0:
+        o['name'] = ('%s_%d' % (o['name'], code))[:79]
 
 # Transformation names must tell the rows apart: a repeated name gets the code.
 for kind in ('geogtran', 'verttran'):

@@ -2,8 +2,10 @@
 """Writes tests/data/builtin_transformations_reference.csv: five points of
 every current equation-based geographic transformation of the built-in
 tables, forward and inverse, computed by PROJ's `cct`, so that a test can
-check that each code answers with its own registry record. The tests never
-run PROJ themselves.
+check that each code answers with its own registry record; and
+tests/data/position_vector_reference.csv: the position-vector codes among
+them once more, in PROJ's own form of that convention. The tests never run
+PROJ themselves.
 
 Run from anywhere:  python3 tools/gen_transformation_fixtures.py [--out DIR] [--epsg DIR]
 Needs proj-bin (cct and projinfo, with PROJ's database) and the names
@@ -13,7 +15,7 @@ The codes are the built-in transformations (builtin_names.csv) whose
 registry record (helmert_transformations.csv, other_transformations.csv) is
 current and uses an equation-based method. Each takes its pipeline from
   projinfo -k operation EPSG:<code> -o PROJ -q --single-line
-with `+exact` added to the helmert steps, so that PROJ builds the exact
+with `+exact` added to the helmert and molobadekas steps, so that PROJ builds the exact
 rotation matrix as the engine does, and a position-vector step written as
 the coordinate-frame step with the angles negated, which is how the engine
 defines Position_Vector. The points lie inside the transformation's
@@ -32,7 +34,9 @@ import pe_db_names  # noqa: E402
 import pe_generated  # noqa: E402
 
 OUTPUT = 'tests/data/builtin_transformations_reference.csv'
-EQUATION_METHODS = {9601, 9603, 9606, 9607, 9618, 9619}
+EQUATION_METHODS = {9601, 9603, 9606, 9607, 9618, 9619, 9636, 1063}
+POSITION_VECTOR_METHODS = {9606, 1063}
+PV_OUTPUT = 'tests/data/position_vector_reference.csv'
 # Fractions of the area of use (east, north) where the points lie.
 SPOTS = [(0.5, 0.5), (0.15, 0.15), (0.85, 0.2), (0.2, 0.85), (0.8, 0.8)]
 DEGREE_CODES = {9122, 9107, 9108, 9110, 9111, 9115, 9116, 9117, 9118, 9119, 9120, 9121, 9102}
@@ -70,10 +74,18 @@ def cases():
     return sorted(out, key=lambda r: int(r['code']))
 
 
-def pipeline_of(code):
+def pipeline_of(code, own_position_vector=False):
+    """The code's pipeline with every geocentric step in the engine's form,
+    or with own_position_vector in PROJ's own (only +exact added)."""
     text = subprocess.run(['projinfo', '-k', 'operation', 'EPSG:%d' % code, '-o', 'PROJ', '-q', '--single-line'],
                           check=True, capture_output=True, text=True).stdout.strip()
-    return ' +step '.join(helmert_step(s) if s.startswith('+proj=helmert') else s for s in text.split(' +step '))
+    rewrite = exact_step if own_position_vector else helmert_step
+    return ' +step '.join(rewrite(s) if s.startswith(('+proj=helmert', '+proj=molobadekas')) else s
+                          for s in text.split(' +step '))
+
+
+def exact_step(step):
+    return step + ' +exact'
 
 
 def helmert_step(step):
@@ -112,10 +124,10 @@ def cct(pipeline, points, first_lat, out_first_lat, inverse):
     return [(float(b), float(a)) if out_first_lat else (float(a), float(b)) for a, b, *_ in rows]
 
 
-def one_case(r, gcs):
+def one_case(r, gcs, own_position_vector=False):
     code = int(r['code'])
     src, tgt = gcs[int(r['source_crs_code'])], gcs[int(r['target_crs_code'])]
-    pipeline = pipeline_of(code)
+    pipeline = pipeline_of(code, own_position_vector)
     fwd_in = [to_system(src, lon, lat) for lon, lat in spots(r)]
     inv_in = [to_system(tgt, lon, lat) for lon, lat in spots(r)]
     fwd_out = cct(pipeline, fwd_in, src[2], tgt[2], False)
@@ -137,7 +149,7 @@ def main():
                                  'and tools/data/builtin_names.csv', '#')]
     lines.append('# Each code: cct -d 12 [-I] <pipeline>, the pipeline from\n'
                  '#   projinfo -k operation EPSG:<code> -o PROJ -q --single-line\n'
-                 '# with +exact added to every +proj=helmert step and +convention=position_vector\n'
+                 '# with +exact added to every +proj=helmert and +proj=molobadekas step and +convention=position_vector\n'
                  '# written as +convention=coordinate_frame with rx, ry, rz negated (the engine\'s\n'
                  '# Position_Vector); direction 1 runs cct -I.\n'
                  '# Coordinates in each system\'s angular unit, longitude first.\n')
@@ -146,6 +158,25 @@ def main():
         lines.extend(rows)
     path = pe_generated.write(OUTPUT, ''.join(lines))
     print('wrote', path, 'with', len(todo), 'transformations')
+
+    # The position-vector codes once more, in PROJ's own form of the
+    # convention: its exact rotation is the transpose of the coordinate-frame
+    # one, where the engine rotates the other way about the axes in turn.
+    pv = [r for r in todo if int(r['method_code']) in POSITION_VECTOR_METHODS]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        results = list(pool.map(lambda r: one_case(r, gcs, True), pv))
+    lines = [pe_generated.banner('gen_transformation_fixtures.py', 'PROJ\'s cct and projinfo, the EPSG extract '
+                                 'and tools/data/builtin_names.csv', '#')]
+    lines.append('# Each position-vector code (methods 9606 and 1063): cct -d 12 [-I] <pipeline>,\n'
+                 '# the pipeline from projinfo -k operation EPSG:<code> -o PROJ -q --single-line\n'
+                 '# with +exact added to its +proj=helmert or +proj=molobadekas step and its\n'
+                 '# +convention=position_vector kept; direction 1 runs cct -I.\n'
+                 '# Coordinates in each system\'s angular unit, longitude first.\n')
+    lines.append('code,direction,lon,lat,lon_out,lat_out\n')
+    for rows in results:
+        lines.extend(rows)
+    path = pe_generated.write(PV_OUTPUT, ''.join(lines))
+    print('wrote', path, 'with', len(pv), 'transformations')
 
 
 if __name__ == '__main__':

@@ -1,6 +1,7 @@
-// Readers of the geometry blobs stored in geometry columns. Blobs come from
-// files, so every field and varint is read against the blob's end; a blob
-// that claims more than it holds is reported as too short.
+// Readers of the geometry blobs stored in geometry columns, and the
+// compressed feature that a compressed blob is read into and written back
+// from. Blobs come from files, so every field and varint is read against the
+// blob's end; a blob that claims more than it holds is reported as too short.
 #include "spatial_sql/blob.h"
 
 #include "spatial_sql/coordref.h"
@@ -10,10 +11,12 @@
 #include "geometry/geometry.h"
 #include "geometry/operators/operator_wkb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <vector>
 
 namespace Gavlin_spatial_sql {
 
@@ -87,6 +90,48 @@ int parse_compressed_layout_(const void* blob, int length, Compressed_layout* la
   return 0;
 }
 
+// The running positions of count points decoded from [p, end): each one
+// handed to visit(index, x, y). False when the data runs past end.
+template <typename Visit>
+bool walk_positions_(const Byte* p, const Byte* end, int count, Visit&& visit)
+{
+  std::int64_t x = 0, y = 0;
+  for (int i = 0; i < count; ++i) {
+    std::int64_t dx, dy;
+    if ((p = VMS_decode_varINT64(p, end, &dx)) == nullptr || (p = VMS_decode_varINT64(p, end, &dy)) == nullptr)
+      return false;
+    // Differences wrap like the stored unsigned grid, never overflow.
+    x = i == 0 ? dx : static_cast<std::int64_t>(static_cast<std::uint64_t>(x) + static_cast<std::uint64_t>(dx));
+    y = i == 0 ? dy : static_cast<std::int64_t>(static_cast<std::uint64_t>(y) + static_cast<std::uint64_t>(dy));
+    visit(i, x, y);
+  }
+  return true;
+}
+
+bool is_separator_(std::int64_t x, std::int64_t y)
+{
+  return x == -1 && y == 0;
+}
+
+// The bounds of the vertices a walk visits, part separators left out. The
+// minimum and maximum start at the extremes of the range, so that negative
+// coordinates are taken as well as positive ones; max_x < min_x when no
+// vertex was seen.
+struct Position_bounds {
+  std::int64_t min_x = std::numeric_limits<std::int64_t>::max(), min_y = min_x;
+  std::int64_t max_x = std::numeric_limits<std::int64_t>::min(), max_y = max_x;
+
+  void operator()(int, std::int64_t x, std::int64_t y)
+  {
+    if (is_separator_(x, y))
+      return;
+    min_x = std::min(min_x, x);
+    min_y = std::min(min_y, y);
+    max_x = std::max(max_x, x);
+    max_y = std::max(max_y, y);
+  }
+};
+
 }  // namespace
 
 const Byte* VMS_decode_varINT64(const Byte* p, const Byte* end, std::int64_t* value)
@@ -108,6 +153,24 @@ const Byte* VMS_decode_varINT64(const Byte* p, const Byte* end, std::int64_t* va
   const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
   *value = negative ? -signed_magnitude : signed_magnitude;
   return p;
+}
+
+const Byte* VMS_decode_varLONG(const Byte* p, const Byte* end, std::int32_t* value)
+{
+  std::int64_t wide = 0;
+  p = VMS_decode_varINT64(p, end, &wide);
+  if (p != nullptr)
+    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
+  return p;
+}
+
+int SgsEnvelopeToPlane(const SgCoordRef* reference, const std::int64_t integer_envelope[4], db_envelope* envelope)
+{
+  envelope->min_x = to_double(reference->false_x, reference->xy_units, integer_envelope[0]);
+  envelope->min_y = to_double(reference->false_y, reference->xy_units, integer_envelope[1]);
+  envelope->max_x = to_double(reference->false_x, reference->xy_units, integer_envelope[2]);
+  envelope->max_y = to_double(reference->false_y, reference->xy_units, integer_envelope[3]);
+  return 0;
 }
 
 int db_blob_get_compressed_feature_header(const void* blob, int length, compressed_feature_header* header)
@@ -134,42 +197,18 @@ int db_geometry_blob_get_extent(const void* blob, int length, const SgCoordRef* 
   }
   if (int rc = parse_compressed_layout_(blob, length, &layout))
     return rc;
-  // The minimum and maximum start at the extremes of the range, so that
-  // negative coordinates are taken as well as positive ones.
-  std::int64_t min_x = std::numeric_limits<std::int64_t>::max(), min_y = min_x;
-  std::int64_t max_x = std::numeric_limits<std::int64_t>::min(), max_y = max_x;
-  if (header.point_count > 10) {
-    min_x = layout.extent[0];
-    min_y = layout.extent[1];
-    max_x = layout.extent[2];
-    max_y = layout.extent[3];
-  } else {
-    const Byte* end = static_cast<const Byte*>(blob) + length;
-    const Byte* p = layout.coordinates + 8;
-    std::int64_t x = 0, y = 0;
-    for (int i = 0; i < header.point_count; ++i) {
-      std::int64_t dx, dy;
-      if ((p = VMS_decode_varINT64(p, end, &dx)) == nullptr || (p = VMS_decode_varINT64(p, end, &dy)) == nullptr)
-        return BLOB_TOO_SHORT;
-      x = i == 0 ? dx : static_cast<std::int64_t>(static_cast<std::uint64_t>(x) + static_cast<std::uint64_t>(dx));
-      y = i == 0 ? dy : static_cast<std::int64_t>(static_cast<std::uint64_t>(y) + static_cast<std::uint64_t>(dy));
-      if (x == -1 && y == 0)
-        continue;  // a part separator, not a vertex
-      min_x = std::min(min_x, x);
-      min_y = std::min(min_y, y);
-      max_x = std::max(max_x, x);
-      max_y = std::max(max_y, y);
-    }
-    if (max_x < min_x) {
-      db_envelope_set_empty(envelope);
-      return 0;
-    }
+  if (header.point_count > 10)
+    return SgsEnvelopeToPlane(reference, layout.extent, envelope);
+  const Byte* end = static_cast<const Byte*>(blob) + length;
+  Position_bounds bounds;
+  if (!walk_positions_(layout.coordinates + 8, end, header.point_count, bounds))
+    return BLOB_TOO_SHORT;
+  if (bounds.max_x < bounds.min_x) {
+    db_envelope_set_empty(envelope);
+    return 0;
   }
-  envelope->min_x = reference->false_x + static_cast<double>(min_x) / reference->xy_units;
-  envelope->min_y = reference->false_y + static_cast<double>(min_y) / reference->xy_units;
-  envelope->max_x = reference->false_x + static_cast<double>(max_x) / reference->xy_units;
-  envelope->max_y = reference->false_y + static_cast<double>(max_y) / reference->xy_units;
-  return 0;
+  const std::int64_t integer_envelope[4] = {bounds.min_x, bounds.min_y, bounds.max_x, bounds.max_y};
+  return SgsEnvelopeToPlane(reference, integer_envelope, envelope);
 }
 
 int db_compressed_blob_is_valid(const void* blob, int length)
@@ -219,6 +258,187 @@ int db_compressed_blob_is_valid(const void* blob, int length)
     return 0;
   const std::int64_t offset = layout.coordinates - static_cast<const Byte*>(blob);
   return length == offset + 8 + layout.data_size ? 1 : 0;
+}
+
+namespace {
+
+// The shortest form of a signed varint.
+void put_varint_(std::vector<Byte>& out, std::int64_t value)
+{
+  std::uint64_t m = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  Byte first = static_cast<Byte>((m & 0x3F) | (value < 0 ? 0x40 : 0));
+  m >>= 6;
+  if (m != 0)
+    first |= 0x80;
+  out.push_back(first);
+  while (m != 0) {
+    Byte b = static_cast<Byte>(m & 0x7F);
+    m >>= 7;
+    if (m != 0)
+      b |= 0x80;
+    out.push_back(b);
+  }
+}
+
+// The entity byte of an entity type, the inverse of the header parse.
+Byte entity_byte_(int entity)
+{
+  const bool large = entity >= 1000;
+  if (large)
+    entity -= 1000;
+  const int stored = (entity & 0x3F) | ((entity & 0x100) ? 0x40 : 0);
+  return static_cast<Byte>(large ? stored + 100 : stored);
+}
+
+int shape_base_of_entity_(int entity)
+{
+  switch (entity) {
+  case 8: return 16;
+  case 1: return 4;
+  case 2:
+  case 4: return 12;
+  case 257: return 8;
+  case 258:
+  case 260: return 20;
+  case 264: return 24;
+  default: return 0;
+  }
+}
+
+// Flags of the coordinate data's prefix (its sixth byte).
+constexpr Byte data_has_z = 1, data_has_m = 2, data_has_curves = 8;
+
+}  // namespace
+
+int db_blob_to_compressed_feature(const void* blob, int length, compressed_feature* feature, int* shape_type)
+{
+  if (feature->coordref == nullptr)
+    return BLOB_NO_COORDREF;
+  Compressed_layout layout;
+  if (int rc = parse_compressed_layout_(blob, length, &layout))
+    return rc;
+  const Byte* end = static_cast<const Byte*>(blob) + length;
+  const std::size_t rest = static_cast<std::size_t>(end - layout.coordinates);
+  // The feature keeps no length of its own: its data must hold what its
+  // prefix claims.
+  if (layout.data_size < 0 || static_cast<std::uint64_t>(layout.data_size) + 8 > rest)
+    return BLOB_TOO_SHORT;
+  if (static_cast<std::size_t>(feature->capacity) < rest) {
+    void* grown = std::realloc(feature->data, rest);
+    if (grown == nullptr)
+      return BLOB_NOMEM;
+    feature->data = static_cast<Byte*>(grown);
+    feature->capacity = static_cast<int>(rest);
+  }
+  std::memcpy(feature->data, layout.coordinates, rest);
+  feature->coordref->srid = layout.header.srid;
+  feature->point_count = layout.header.point_count;
+  feature->entity_type = layout.header.entity_type;
+  if (layout.header.point_count > 10) {
+    feature->minx = layout.extent[0];
+    feature->miny = layout.extent[1];
+    feature->maxx = layout.extent[2];
+    feature->maxy = layout.extent[3];
+  }
+  if (shape_type != nullptr)
+    *shape_type = layout.header.shape_type;
+  return 0;
+}
+
+int VMS_get_compressed_buffer_size(const compressed_feature* feature)
+{
+  if (feature->data == nullptr || feature->capacity < 8)
+    return 8;
+  std::int64_t size = 0;
+  if (VMS_decode_varINT64(feature->data, feature->data + 8, &size) == nullptr || size < 0 || size > INT32_MAX - 8)
+    return 8;
+  return static_cast<int>(size) + 8;
+}
+
+int VMS_comp_feature_has_3D(int shape_type)
+{
+  return shape_type >= 6 && shape_type <= 27 && (shape_type & 2) != 0 ? 1 : 0;
+}
+
+int VMS_comp_feature_has_measure(int shape_type)
+{
+  return shape_type >= 5 && shape_type <= 27 && (shape_type & 1) != 0 ? 1 : 0;
+}
+
+int db_compressed_feature_to_blob(const compressed_feature* feature, int shape_type, db_blob_grow_fn grow,
+                                  void** buffer, int* capacity, int* length)
+{
+  if (feature->coordref == nullptr)
+    return BLOB_NO_COORDREF;
+  static const Byte no_data[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  const int data_size = VMS_get_compressed_buffer_size(feature);
+  if (feature->data != nullptr && data_size > feature->capacity)
+    return BLOB_TOO_SHORT;
+  const Byte* data = feature->data != nullptr ? feature->data : no_data;
+  const Byte flags = data[5];
+  const int entity = feature->entity_type;
+  const int points = feature->point_count;
+
+  // One walk of the positions gives the extent and the separators.
+  Position_bounds bounds;
+  std::vector<std::int64_t> separators;
+  auto visit = [&](int i, std::int64_t x, std::int64_t y) {
+    bounds(i, x, y);
+    if (is_separator_(x, y))
+      separators.push_back(i);
+  };
+  if (points > 0 && !walk_positions_(data + 8, data + data_size, points, visit))
+    return BLOB_TOO_SHORT;
+
+  std::vector<Byte> head = {100,
+                            static_cast<Byte>(feature->coordref->srid),
+                            static_cast<Byte>(feature->coordref->srid >> 8),
+                            static_cast<Byte>(feature->coordref->srid >> 16)};
+  const auto count = static_cast<std::uint32_t>(points);
+  for (int i = 0; i < 4; ++i)
+    head.push_back(static_cast<Byte>(count >> (8 * i)));
+  if (shape_type == 0) {
+    shape_type = shape_base_of_entity_(entity);
+    if (shape_type != 0)
+      shape_type += ((flags & data_has_z) ? 2 : 0) + ((flags & data_has_m) ? 1 : 0);
+  }
+  head.push_back(static_cast<Byte>(shape_type));
+  head.push_back(entity_byte_(entity));
+  if (points > 10) {
+    const bool from_positions = !(flags & data_has_curves) && bounds.max_x >= bounds.min_x;
+    put_varint_(head, from_positions ? bounds.min_x : feature->minx);
+    put_varint_(head, from_positions ? bounds.min_y : feature->miny);
+    put_varint_(head, from_positions ? bounds.max_x : feature->maxx);
+    put_varint_(head, from_positions ? bounds.max_y : feature->maxy);
+  }
+  if (is_multipart_with_part_table_(entity)) {
+    const std::int64_t parts = static_cast<std::int64_t>(separators.size()) + 1;
+    const std::int64_t most = entity == 264 ? (std::int64_t{points} + 4) / 5 : (std::int64_t{points} + 2) / 3;
+    if (parts > most)
+      return BLOB_TOO_SHORT;
+    put_varint_(head, static_cast<std::int64_t>(separators.size()));
+    std::int64_t previous = -1;
+    for (std::int64_t at : separators) {
+      put_varint_(head, at - previous);
+      previous = at;
+    }
+  }
+
+  const std::size_t total = head.size() + static_cast<std::size_t>(data_size);
+  if (total > INT32_MAX)
+    return BLOB_NOMEM;
+  if (*buffer == nullptr || static_cast<std::size_t>(*capacity) < total) {
+    void* grown = grow(*buffer, total);
+    if (grown == nullptr)
+      return BLOB_NOMEM;
+    *buffer = grown;
+    *capacity = static_cast<int>(total);
+  }
+  auto* out = static_cast<Byte*>(*buffer);
+  std::memcpy(out, head.data(), head.size());
+  std::memcpy(out + head.size(), data, static_cast<std::size_t>(data_size));
+  *length = static_cast<int>(total);
+  return 0;
 }
 
 namespace {

@@ -52,4 +52,16 @@ int db_vm_error_get_string(int code, const char** text)
   return VMS_ERR_INVALID_PARAMETER;
 }
 
+int DB_state_lineage_string(...) { return VMS_ERR_NOT_SUPPORTED; }
+int DB_state_sublineage_string(...) { return VMS_ERR_NOT_SUPPORTED; }
+int DB_state_past_sublineage_string(...) { return VMS_ERR_NOT_SUPPORTED; }
+int DB_state_partial_lineage_string(...) { return VMS_ERR_NOT_SUPPORTED; }
+int DB_state_list_string(...) { return VMS_ERR_NOT_SUPPORTED; }
+int DB_state_list_string_free(...) { return VMS_ERR_NOT_SUPPORTED; }
+int DB_state_lineage_subquery(...) { return VMS_ERR_NOT_SUPPORTED; }
+int DB_state_partial_lineage_subquery(...) { return VMS_ERR_NOT_SUPPORTED; }
+int DB_state_list_subquery(...) { return VMS_ERR_NOT_SUPPORTED; }
+int DB_state_partial_sublineage_subquery(...) { return VMS_ERR_NOT_SUPPORTED; }
+int DB_registered_table_make_predefined_query(...) { return VMS_ERR_NOT_SUPPORTED; }
+
 }  // namespace Gavlin_spatial_sql

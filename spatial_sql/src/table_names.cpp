@@ -70,4 +70,42 @@ int db_make_geopackage_spatref_table_name(const wchar16* database, db_wide_buffe
   return qualified_(database, u"gpkg_spatial_ref_sys", out);
 }
 
+int db_make_srid_table_name(const wchar16*, db_wide_buffer* out)
+{
+  return qualified_(nullptr, u"st_spatial_reference_systems", out);
+}
+
+int db_make_spatialite_geocol_table_name(const wchar16* database, db_wide_buffer* out)
+{
+  return qualified_(database, u"geometry_columns", out);
+}
+
+int db_make_spatialite_spatref_table_name(const wchar16* database, db_wide_buffer* out)
+{
+  return qualified_(database, u"spatial_ref_sys", out);
+}
+
+int db_make_spatialite_spindex_table_name(const wchar16* database, const wchar16* table, const wchar16* column,
+                                          int index_kind, db_wide_buffer* out)
+{
+  static constexpr wchar16 none[1] = {0};
+  if (index_kind != 2)
+    return VMS_wsprintf(out, "%U", none);
+  const wchar16* t = table != nullptr ? table : none;
+  const wchar16* c = column != nullptr ? column : none;
+  if (database != nullptr && *database != 0)
+    return VMS_wsprintf(out, "\"%U\".\"idx_%U_%U\"", database, t, c);
+  return VMS_wsprintf(out, "\"idx_%U_%U\"", t, c);
+}
+
+int db_make_spatialite_vtspindex_table_name(const void* in_temp, db_wide_buffer* out)
+{
+  return VMS_wsprintf(out, in_temp != nullptr ? "temp.%U" : "%U", u"st_slvtspindex_interface");
+}
+
+int db_make_geopackage_vtspindex_table_name(int in_temp, db_wide_buffer* out)
+{
+  return VMS_wsprintf(out, in_temp != 0 ? "temp.%U" : "%U", u"st_gpvtspindex_interface");
+}
+
 }  // namespace Gavlin_spatial_sql

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,8 @@ int append_unit_(db_wide_buffer* buffer, wchar16 unit)
 std::vector<std::uint16_t> to_utf16_(const char* text)
 {
   std::vector<std::uint16_t> units;
+  if (text == nullptr)
+    return units;
   String_utils::UTF8_to_UTF16(std::string(text), units);
   while (!units.empty() && units.back() == 0)
     units.pop_back();
@@ -99,8 +102,16 @@ int db_wide_buffer_append_utf8(db_wide_buffer* buffer, const char* text)
 {
   if (text == nullptr || *text == 0)
     return 0;
-  const std::vector<std::uint16_t> units = to_utf16_(text);
-  return append_units_(buffer, reinterpret_cast<const wchar16*>(units.data()), units.size());
+  // One unit per byte is the most the text can take in UTF-16.
+  const std::size_t bytes = std::strlen(text);
+  if (int rc = reserve_(buffer, bytes * 2))
+    return rc;
+  wchar16* end = buffer->text + buffer->length / 2;
+  const std::size_t room = static_cast<std::size_t>(buffer->capacity - buffer->length) / 2;
+  if (int rc = VMS_wa_strcat(end, room, text))
+    return rc;
+  buffer->length += static_cast<int>(VMS_wstrlen(end) * 2);
+  return 0;
 }
 
 int db_wide_buffer_append_identifier(db_wide_buffer* buffer, const wchar16* name)
@@ -194,6 +205,47 @@ int VMS_wa_strncasecmp(const wchar16* a, const char* b, std::size_t count)
   std::vector<std::uint16_t> units = to_utf16_(b);
   units.push_back(0);
   return compare_(a, reinterpret_cast<const wchar16*>(units.data()), count);
+}
+
+int VMS_wa_strcat(wchar16* destination, std::size_t capacity, const char* source)
+{
+  const std::size_t at = VMS_wstrlen(destination);
+  const std::vector<std::uint16_t> units = to_utf16_(source);
+  if (at + units.size() + 1 > capacity)
+    return VMS_ERR_BUFFER_TOO_SMALL;
+  if (!units.empty())
+    std::memcpy(destination + at, units.data(), units.size() * 2);
+  destination[at + units.size()] = 0;
+  return 0;
+}
+
+const wchar16* VMS_wa_strstr(const wchar16* text, const char* pattern)
+{
+  if (text == nullptr || *text == 0)
+    return nullptr;
+  const std::vector<std::uint16_t> units = to_utf16_(pattern);
+  const std::size_t n = VMS_wstrlen(text);
+  const auto* begin = reinterpret_cast<const std::uint16_t*>(text);
+  const auto* found = std::search(begin, begin + n, units.begin(), units.end());
+  if (found == begin + n && !units.empty())
+    return nullptr;
+  return text + (found - begin);
+}
+
+void convert_32_to_16(std::uint32_t code_point, wchar16** position)
+{
+  wchar16*& p = *position;
+  if (code_point < 0x10000) {
+    *p++ = static_cast<wchar16>(code_point);
+    return;
+  }
+  if (code_point > 0x10FFFF) {
+    *p++ = 0xFFFD;
+    return;
+  }
+  const std::uint32_t v = code_point - 0x10000;
+  *p++ = static_cast<wchar16>(0xD800 + (v >> 10));
+  *p++ = static_cast<wchar16>(0xDC00 + (v & 0x3FF));
 }
 
 wchar16* VMS_wstrdup(const wchar16* text)

@@ -21,8 +21,8 @@ struct Point_case {
   double in[2], out[2];
 };
 
-std::map<int, std::vector<Point_case>> reference() {
-  const pe_test::Csv_table t = pe_test::read_csv("builtin_transformations_reference.csv");
+std::map<int, std::vector<Point_case>> reference(const char *file = "builtin_transformations_reference.csv") {
+  const pe_test::Csv_table t = pe_test::read_csv(file);
   std::map<int, std::vector<Point_case>> by_code;
   for (const auto &r : t.rows) {
     Point_case c{std::stoi(r[1]), {std::stod(r[2]), std::stod(r[3])}, {std::stod(r[4]), std::stod(r[5])}};
@@ -37,36 +37,90 @@ class Builtin_transformations : public CleanStack {};
 // the Paris systems): 1e-9 of either is under 0.1 mm.
 constexpr double kTolerance = 1e-9;
 
+// The largest difference, in the systems' angular unit, between the code's
+// object and the reference points; NaN when the code has no object, answers
+// with another code or loses a point.
+double worst_difference(int code, const std::vector<Point_case> &points) {
+  pe_geogtran_t *t = pe_factory_geogtran(code);
+  if (t == nullptr) return std::nan("");
+  bool ok = pe_object_code(t) == code;
+  double worst = 0.0;
+  for (const Point_case &p : points) {
+    double xy[1][2] = {{p.in[0], p.in[1]}};
+    ok = pe_geog_to_geog(t, 1, xy, nullptr, p.direction) == 1 && ok;
+    double dlon = std::remainder(xy[0][0] - p.out[0], 360.0);
+    worst = std::fmax(worst, std::fmax(std::fabs(dlon), std::fabs(xy[0][1] - p.out[1])));
+  }
+  pe_geogtran_del(t);
+  return ok ? worst : std::nan("");
+}
+
 TEST_F(Builtin_transformations, each_code_converts_as_its_registry_record) {
   const auto cases = reference();
   ASSERT_GT(cases.size(), 1000u);
   std::string failures;
   int agreeing = 0;
   for (const auto &[code, points] : cases) {
-    pe_geogtran_t *t = pe_factory_geogtran(code);
-    if (t == nullptr) {
-      failures += " " + std::to_string(code) + "(no object)";
-      continue;
-    }
-    bool ok = pe_object_code(t) == code;
-    double worst = 0.0;
-    for (const Point_case &p : points) {
-      double xy[1][2] = {{p.in[0], p.in[1]}};
-      ok = pe_geog_to_geog(t, 1, xy, nullptr, p.direction) == 1 && ok;
-      double dlon = std::remainder(xy[0][0] - p.out[0], 360.0);
-      worst = std::fmax(worst, std::fmax(std::fabs(dlon), std::fabs(xy[0][1] - p.out[1])));
-    }
-    pe_geogtran_del(t);
-    if (ok && worst <= kTolerance)
+    const double worst = worst_difference(code, points);
+    if (worst <= kTolerance) {
       ++agreeing;
-    else
-      {
+    } else {
       char buf[64];
       std::snprintf(buf, sizeof buf, " %d(%.1e)", code, worst);
       failures += buf;
     }
   }
   EXPECT_EQ(failures, "") << agreeing << " of " << cases.size() << " agree";
+}
+
+// The Molodensky-Badekas codes, coordinate-frame (9636) and position-vector
+// (1063), rotate about their registry's evaluation point; a few of each,
+// with PROJ's molobadekas as the reference (6889 is the position-vector one).
+TEST_F(Builtin_transformations, molodensky_badekas_codes_rotate_about_their_evaluation_point) {
+  const auto cases = reference();
+  for (int code : {1066, 4068, 4829, 5189, 5483, 7697, 15730, 6889}) {
+    ASSERT_EQ(cases.count(code), 1u) << code;
+    EXPECT_LE(worst_difference(code, cases.at(code)), kTolerance) << code;
+    pe_geogtran_t *t = pe_factory_geogtran(code);
+    ASSERT_NE(t, nullptr) << code;
+    char method[80] = "";
+    pe_object_name(pe_geogtran_method(t), method);
+    EXPECT_STREQ(method, "Molodensky_Badekas") << code;
+    pe_geogtran_del(t);
+  }
+}
+
+// The engine's Position_Vector (and its position-vector Molodensky-Badekas)
+// is Coordinate_Frame with the three angles negated: R3(-rz) R2(-ry) R1(-rx).
+// PROJ's own position-vector form is the transpose of the coordinate-frame
+// matrix, R1(-rx) R2(-ry) R3(-rz) (tests/data/position_vector_reference.csv).
+// The two differ only by products of the angles, which the engine keeps: up
+// to kPositionVectorKept degrees on the codes with the largest rotations,
+// nothing a degree's 1e-9 sees on most.
+constexpr double kPositionVectorKept = 3.2e-6;
+
+TEST_F(Builtin_transformations, position_vector_codes_keep_a_second_order_difference_from_proj_own_form) {
+  const auto cases = reference("position_vector_reference.csv");
+  ASSERT_GT(cases.size(), 100u);
+  std::string failures;
+  double largest = 0.0;
+  int differing = 0;
+  for (const auto &[code, points] : cases) {
+    const double worst = worst_difference(code, points);
+    if (!(worst <= kPositionVectorKept)) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, " %d(%.1e)", code, worst);
+      failures += buf;
+    }
+    largest = std::fmax(largest, worst);
+    differing += worst > kTolerance;
+  }
+  EXPECT_EQ(failures, "");
+  // The difference is real: a reference written in the engine's own form
+  // would show none.
+  EXPECT_GT(largest, 1e-6);
+  std::printf("position vector: %d of %zu codes differ by more than %.0e, at most %.2e\n", differing,
+              cases.size(), kTolerance, largest);
 }
 
 // The registry's longitude rotations whose offset is not the difference of

@@ -1,10 +1,13 @@
 // The two geometry blob formats of geometry columns: the compressed feature
-// blob (every database but a GeoPackage) and the GeoPackage geometry blob.
+// blob (every database but a GeoPackage), with the in-memory feature it is
+// read into and written from, and the GeoPackage geometry blob.
 // Every reader is bounded by the blob's length: a varint or field that would
 // run past the end gives -1 (blob too short).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace Gavlin_spatial_sql {
@@ -51,13 +54,69 @@ inline bool db_envelope_is_empty(const db_envelope& envelope)
 }
 
 // Decodes a signed varint from [p, end): the position after it, or null
-// when the varint runs past end.
+// when the varint runs past end. The LONG form keeps the low 32 bits.
 const std::uint8_t* VMS_decode_varINT64(const std::uint8_t* p, const std::uint8_t* end, std::int64_t* value);
+const std::uint8_t* VMS_decode_varLONG(const std::uint8_t* p, const std::uint8_t* end, std::int32_t* value);
+
+// Plane coordinate of a grid integer: false origin + integer / units.
+inline double to_double(double false_origin, double units, std::int64_t value)
+{
+  return false_origin + static_cast<double>(value) / units;
+}
+// The plane envelope of an integer envelope (minx, miny, maxx, maxy) on the
+// reference's xy grid. 0.
+int SgsEnvelopeToPlane(const SgCoordRef* reference, const std::int64_t integer_envelope[4], db_envelope* envelope);
 
 int db_blob_get_compressed_feature_header(const void* blob, int length, compressed_feature_header* header);
 int db_geometry_blob_get_extent(const void* blob, int length, const SgCoordRef* reference, db_envelope* envelope);
 // 1 when a compressed blob is well formed (the checks of ST_IsValid).
 int db_compressed_blob_is_valid(const void* blob, int length);
+
+// The in-memory form of a compressed blob: its header fields, its extent on
+// the integer grid and its coordinate data (the 8-byte prefix and what
+// follows it), which the feature owns and grows with realloc.
+struct compressed_feature {
+  SgCoordRef* coordref = nullptr;
+  int point_count = 0;
+  std::uint16_t entity_type = 0;
+  std::int64_t minx = 0, miny = 0, maxx = 0, maxy = 0;
+  std::uint8_t* data = nullptr;
+  int capacity = 0;
+
+  compressed_feature() = default;
+  compressed_feature(const compressed_feature&) = delete;
+  compressed_feature& operator=(const compressed_feature&) = delete;
+  ~compressed_feature() { std::free(data); }
+};
+
+// Reads a blob into the feature: the spatial reference id goes to the
+// feature's coordinate reference, shape_type (may be null) receives the
+// shape type code. 0; -1 when the blob is shorter than it claims; -27 for a
+// marker other than 100; -141 without a coordinate reference; -12 when the
+// data buffer cannot grow.
+int db_blob_to_compressed_feature(const void* blob, int length, compressed_feature* feature, int* shape_type);
+
+// Grows a blob buffer to at least size bytes (realloc's contract: the new
+// buffer, or null with the old one untouched).
+using db_blob_grow_fn = void* (*)(void* buffer, std::size_t size);
+
+// Writes the feature as a blob into *buffer (capacity in *capacity, both
+// grown through grow when short), its length in *length. shape_type 0
+// derives the code from the entity type and the z and m flags of the
+// coordinate data. The extent is recomputed from the positions, except for
+// a feature whose data carries curves, whose stored extent is kept (its
+// vertices do not bound its arcs). 0; -1 when the feature has more parts
+// than its points allow or its coordinate data is cut short; -12 when the
+// buffer cannot grow; -141 without a coordinate reference.
+int db_compressed_feature_to_blob(const compressed_feature* feature, int shape_type, db_blob_grow_fn grow,
+                                  void** buffer, int* capacity, int* length);
+
+// The size of the feature's coordinate data: its prefix varint plus the 8
+// prefix bytes (8 for a feature without data).
+int VMS_get_compressed_buffer_size(const compressed_feature* feature);
+// Whether a shape type code has z values, m values.
+int VMS_comp_feature_has_3D(int shape_type);
+int VMS_comp_feature_has_measure(int shape_type);
 
 // Whole-word loads, swapped when the blob's byte order is not the host's.
 inline std::uint32_t db_blob_load_u32(const std::uint8_t* p, bool little_endian)

@@ -51,6 +51,17 @@ int VMS_wstrcasecmp(const wchar16* a, const wchar16* b);
 // The same against UTF-8 text; the n form compares at most count units.
 int VMS_wa_strcasecmp(const wchar16* a, const char* b);
 int VMS_wa_strncasecmp(const wchar16* a, const char* b, std::size_t count);
+// Appends the UTF-8 source, converted, to the zero-terminated destination
+// of capacity units (terminator included). 0; -393 when the result would
+// not fit, the destination then unchanged.
+int VMS_wa_strcat(wchar16* destination, std::size_t capacity, const char* source);
+// The first occurrence of the UTF-8 pattern, converted, in text; null when
+// there is none or text is empty. An empty pattern gives text itself.
+const wchar16* VMS_wa_strstr(const wchar16* text, const char* pattern);
+// Writes a code point at *position as one unit, or as a surrogate pair
+// above 0xFFFF, and advances *position past it. A value above 0x10FFFF is
+// no code point and is written as U+FFFD, the replacement character.
+void convert_32_to_16(std::uint32_t code_point, wchar16** position);
 // A malloc'd copy (free it with free), null when memory is exhausted.
 wchar16* VMS_wstrdup(const wchar16* text);
 // Copies at most capacity - 1 units and always terminates; -393 (nothing
