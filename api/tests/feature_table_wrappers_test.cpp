@@ -1,8 +1,10 @@
 // The QML feature table over a real local geodatabase file: queries with
 // their refusals and kept results, the edits with their conversions, the
 // initialisation status, the factory's one wrapper per local table, typed
-// reads against the table's fields, and the table iterators. Expected rows
-// come from the fixture's own rows file, read here independently.
+// reads against the table's fields, and the table iterators. The expected
+// object ids of each query are SQLite's answer to the same where clause
+// over the fixture's rows (tests/data/wells_table_query_ids.tsv, made by
+// wells_table_queries.sql with the sqlite3 shell).
 #include "gdb_test_fixture.h"
 #include "quenfel_test_support.h"
 
@@ -26,9 +28,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -38,17 +37,27 @@ using namespace Quenfel_test;
 
 namespace {
 
-// The object ids of the fixture's rows whose attribute has the value.
-QVariantList fixture_ids_where(const QString& attribute, int value) {
-  QFile file(QString::fromStdString(gdb_test::data_path("wells_rows.json")));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+// A query case of tests/data/wells_table_query_ids.tsv: its where clause
+// and the object ids SQLite found for it, ascending.
+struct Expected_query {
+  QString where;
   QVariantList ids;
-  for (const QJsonValue& row : QJsonDocument::fromJson(file.readAll()).object().value("features").toArray()) {
-    const QJsonObject attributes = row.toObject().value("attributes").toObject();
-    if (attributes.value(attribute).toInt(-1) == value)
-      ids << QVariant::fromValue<qint64>(attributes.value("OBJECTID").toInt());
+};
+
+Expected_query expected_query(const QString& name) {
+  QFile file(QStringLiteral(QUENFEL_TEST_DATA_DIR "/wells_table_query_ids.tsv"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() != 3 || fields[0] != name)
+      continue;
+    Expected_query query{fields[1], {}};
+    for (const QString& id : fields[2].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      query.ids << QVariant::fromValue<qint64>(id.toLongLong());
+    return query;
   }
-  return ids;
+  ADD_FAILURE() << "no query case " << name.toStdString();
+  return {};
 }
 
 QVariantList sorted(QVariantList ids) {
@@ -91,21 +100,23 @@ TEST_F(Quenfel_feature_table, a_running_query_refuses_its_own_kind_only) {
   QSignalSpy ids(table, &QmlFeatureTable::queryIdsStatusChanged);
   QSignalSpy features(table, &QmlFeatureTable::queryFeaturesStatusChanged);
   Log_capture log;
+  const Expected_query kind_1 = expected_query("kind_1");
+  const Expected_query kind_2 = expected_query("kind_2");
 
-  table->queryIds(QVariantMap{{"where", "Kind = 1"}});
+  table->queryIds(QVariantMap{{"where", kind_1.where}});
   EXPECT_EQ(table->queryIdsStatus(), QmlEnums::QueryIdsStatusInProgress);
   EXPECT_EQ(ids.count(), 1);
-  table->queryIds(QVariantMap{{"where", "Kind = 2"}});
+  table->queryIds(QVariantMap{{"where", kind_2.where}});
   EXPECT_EQ(ids.count(), 1) << "the refused query tells nothing";
   EXPECT_TRUE(log.contains("queryIds blocked. There is a queryIds operation currently in progress."));
   EXPECT_TRUE(log.contains("Please try again when the current operation has completed."));
 
-  table->queryFeatures(QVariantMap{{"where", "Kind = 2"}});
+  table->queryFeatures(QVariantMap{{"where", kind_2.where}});
   EXPECT_EQ(table->queryFeaturesStatus(), QmlEnums::QueryFeaturesStatusInProgress) << "not blocked by the id query";
 
   ASSERT_TRUE(ids.count() >= 2 || ids.wait(10000));
   EXPECT_EQ(table->queryIdsStatus(), QmlEnums::QueryIdsStatusCompleted);
-  EXPECT_EQ(sorted(table->queryIdsResults()), fixture_ids_where("Kind", 1));
+  EXPECT_EQ(sorted(table->queryIdsResults()), kind_1.ids);
   for (const QVariant& id : table->queryIdsResults())
     EXPECT_EQ(id.userType(), qMetaTypeId<qint64>());
 
@@ -116,16 +127,17 @@ TEST_F(Quenfel_feature_table, a_running_query_refuses_its_own_kind_only) {
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first.get(), second.get()) << "a new wrapper per read";
   EXPECT_EQ(first->rtObject(), second->rtObject()) << "over the one result";
-  EXPECT_EQ(first->featureCount(), QString::number(fixture_ids_where("Kind", 2).size()));
+  EXPECT_EQ(first->featureCount(), QString::number(kind_2.ids.size()));
 }
 
 TEST_F(Quenfel_feature_table, errors_keep_the_earlier_results) {
   QmlFeatureTable* table = wrapper();
   QSignalSpy ids(table, &QmlFeatureTable::queryIdsStatusChanged);
-  table->queryIds(QVariantMap{{"where", "Status = 2"}});
+  const Expected_query status_2 = expected_query("status_2");
+  table->queryIds(QVariantMap{{"where", status_2.where}});
   ASSERT_TRUE(ids.wait(10000));
   const QVariantList results = table->queryIdsResults();
-  ASSERT_EQ(sorted(results), fixture_ids_where("Status", 2));
+  ASSERT_EQ(sorted(results), status_2.ids);
 
   Log_capture log;
   emit table_->queryIdsError(QStringLiteral("no such column"));
@@ -145,12 +157,13 @@ TEST_F(Quenfel_feature_table, a_result_of_a_query_started_in_cpp_stays_with_its_
   QObject::connect(table_, &Gavlin::FeatureTable::queryFeaturesComplete,
                    [&mine](Gavlin::FeatureResult* result) { mine.reset(result); });
   QSignalSpy done(table_, &Gavlin::FeatureTable::queryFeaturesComplete);
+  const Expected_query kind_1 = expected_query("kind_1");
   Gavlin::Query query;
-  query.setWhere(QStringLiteral("Kind = 1"));
+  query.setWhere(kind_1.where);
   table_->queryFeatures(query);
   ASSERT_TRUE(done.wait(10000));
   ASSERT_NE(mine, nullptr);
-  EXPECT_EQ(mine->featureCount(), fixture_ids_where("Kind", 1).size());
+  EXPECT_EQ(mine->featureCount(), kind_1.ids.size());
   EXPECT_EQ(table->queryFeaturesStatus(), QmlEnums::QueryFeaturesStatusReady) << "not the wrapper's query";
   EXPECT_EQ(table->queryFeaturesResult(), nullptr);
 }
@@ -159,8 +172,10 @@ TEST_F(Quenfel_feature_table, query_texts_reach_the_log_without_their_secrets) {
   QmlFeatureTable* table = wrapper();
   QSignalSpy ids(table, &QmlFeatureTable::queryIdsStatusChanged);
   Log_capture log;
-  table->queryIds(QVariantMap{{"where", "Name = 'north'"}, {"token", "s3cr3t"}});
+  const Expected_query north = expected_query("north");
+  table->queryIds(QVariantMap{{"where", north.where}, {"token", "s3cr3t"}});
   ASSERT_TRUE(ids.wait(10000));
+  EXPECT_EQ(sorted(table->queryIdsResults()), north.ids) << "the query ran with its own fields only";
   EXPECT_FALSE(log.contains("s3cr3t"));
 }
 

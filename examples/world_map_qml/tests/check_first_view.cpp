@@ -1,5 +1,6 @@
 // Checks the world map's first view against what it must show:
 //   check_first_view <output-dir> <reference.png> <country_points.txt>
+//   check_first_view --labels <first_view.txt>   (the label checks alone)
 // - the screenshot matches the reference picture: a pixel differs when a
 //   colour channel is off by more than 48, and at most 0.5 % may differ
 //   (the window's own text box, drawn in whatever font the platform has,
@@ -7,17 +8,19 @@
 // - every country's point, projected to Web Mercator by PROJ (the fixture)
 //   and put on screen by the view's extent, lies within 2 pixels of where
 //   the map put it;
-// - the label engine named the large countries (a country of several
-//   parts may be named in more than one), and no two placed labels overlap
-//   or lie off the picture (the labels the map reports placed, not text
-//   read from pixels).
+// - the label engine named the large countries; no two placed labels
+//   overlap, every label lies wholly inside the picture, and where the
+//   report says the label class asks for one label per feature
+//   ("labels_per_feature 1"), no feature has two. A feature is known by
+//   its label's text: the class labels each country with its name, and
+//   the names are unique. The boxes are the labels the map reports
+//   placed, not text read from pixels.
 #include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -143,35 +146,48 @@ void compare_points(const QString& report_path, const QString& fixture_path)
 void check_labels(const QString& report_path)
 {
   double width = 0, height = 0;
+  bool one_per_feature = false;
   QList<QPair<QString, QRectF>> labels;
   for (const QString& line : lines_of(report_path)) {
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.size() == 3 && w[0] == QLatin1String("size")) {
       width = w[1].toDouble(), height = w[2].toDouble();
+    } else if (w.size() == 2 && w[0] == QLatin1String("labels_per_feature")) {
+      one_per_feature = w[1] == QLatin1String("1");
     } else if (w.size() >= 6 && w[0] == QLatin1String("label")) {
       const QString text = w.mid(5).join(QLatin1Char(' '));
       labels.append({text, QRectF(w[1].toDouble(), w[2].toDouble(), w[3].toDouble(), w[4].toDouble())});
     }
   }
   std::printf("%d labels placed\n", static_cast<int>(labels.size()));
+  if (!(width > 0 && height > 0)) {
+    fail(QStringLiteral("no picture size in %1").arg(report_path));
+    return;
+  }
   if (labels.size() < least_labels)
     fail(QStringLiteral("only %1 labels placed, at least %2 expected").arg(labels.size()).arg(least_labels));
-  QSet<QString> texts;
+  QHash<QString, int> per_text;
   const QRectF picture(0, 0, width, height);
   for (int i = 0; i < labels.size(); ++i) {
     const auto& [text, box] = labels[i];
-    texts.insert(text);
-    // A name at the window's edge may run past it, as the map cuts it.
-    if (!(box.width() > 1 && box.height() > 1) || !picture.intersects(box))
-      fail(QStringLiteral("the label %1 is empty or off the picture").arg(text));
-    // Rounding of the reported boxes may make neighbours share a sliver.
-    const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    ++per_text[text];
+    if (!(box.width() > 1 && box.height() > 1))
+      fail(QStringLiteral("the label %1 is empty").arg(text));
+    else if (!picture.contains(box))
+      fail(QStringLiteral("the label %1 at (%2, %3, %4 x %5) is not inside the %6 x %7 picture")
+               .arg(text).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(width).arg(height));
+    // Boxes that only touch share no pixel; any shared area is an overlap.
     for (int j = i + 1; j < labels.size(); ++j)
-      if (inner.intersects(labels[j].second.adjusted(0.5, 0.5, -0.5, -0.5)))
+      if (box.intersects(labels[j].second))
         fail(QStringLiteral("the labels %1 and %2 overlap").arg(text, labels[j].first));
   }
+  if (one_per_feature)
+    for (auto it = per_text.constBegin(); it != per_text.constEnd(); ++it)
+      if (it.value() > 1)
+        fail(QStringLiteral("%1 is labelled %2 times, its label class asks for one label per feature")
+                 .arg(it.key()).arg(it.value()));
   for (const char* name : large_countries)
-    if (!texts.contains(QLatin1String(name)))
+    if (!per_text.contains(QLatin1String(name)))
       fail(QStringLiteral("%1 is not labelled").arg(QLatin1String(name)));
 }
 
@@ -179,8 +195,13 @@ void check_labels(const QString& report_path)
 
 int main(int argc, char** argv)
 {
+  if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("--labels")) {
+    check_labels(QString::fromLocal8Bit(argv[2]));
+    return failures ? 1 : 0;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <output-dir> <reference.png> <country_points.txt>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <output-dir> <reference.png> <country_points.txt>\n"
+                         "       %s --labels <first_view.txt>\n", argv[0], argv[0]);
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);

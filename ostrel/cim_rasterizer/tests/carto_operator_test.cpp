@@ -29,7 +29,9 @@ using Type = Carto_operator::Carto_operator_type;
 TEST(Carto_operator_factory, unregistered_types_are_reported_unsupported)
 {
   const auto factory = Carto_operator_factory::get_instance();
-  // Every operator type has its operator; 3, 6 and 108 are not types.
+  // Every operator type has its operator. 3 and 6 would be the buffer and
+  // donut effects, which draw their input unchanged, and 108 a placement
+  // that places nothing: none of them is registered.
   for (int type : {1,   2,   3,   4,   5,   6,   9,   11,  15,  16,  21,  22,
                    100, 101, 102, 103, 104, 105, 106, 107, 108, 200, 201, 202}) {
     SCOPED_TRACE(type);
