@@ -9,7 +9,9 @@
 //   and put on screen by the view's extent, lies within 2 pixels of where
 //   the map put it;
 // - the label engine named the large countries; no two placed labels
-//   overlap, every label lies wholly inside the picture, and where the
+//   overlap, every label's centre lies inside the picture (the engine
+//   places a label whose centre is in the view, so a label may cross the
+//   edge and be cut there, never stand off the picture), and where the
 //   report says the label class asks for one label per feature
 //   ("labels_per_feature 1"), no feature has two. A feature is known by
 //   its label's text: the class labels each country with its name, and
@@ -173,7 +175,7 @@ void check_labels(const QString& report_path)
     ++per_text[text];
     if (!(box.width() > 1 && box.height() > 1))
       fail(QStringLiteral("the label %1 is empty").arg(text));
-    else if (!picture.contains(box))
+    else if (!picture.contains(box.center()))
       fail(QStringLiteral("the label %1 at (%2, %3, %4 x %5) is not inside the %6 x %7 picture")
                .arg(text).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(width).arg(height));
     // Boxes that only touch share no pixel; any shared area is an overlap.

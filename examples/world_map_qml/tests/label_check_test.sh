@@ -2,7 +2,8 @@
 # The first view's label checks on reports made here, without the map: a
 # report that must pass and one fault at a time that must fail with its
 # own message (a repeated label where the class asks for one per feature,
-# boxes that overlap by a sliver, boxes partly or wholly off the picture).
+# boxes that overlap by a sliver, boxes whose centre is off the picture;
+# a box crossing the edge with its centre inside passes).
 #   label_check_test.sh <check_first_view> <output-dir>
 set -uo pipefail
 check=$1
@@ -29,7 +30,8 @@ cases=(
   "repeated_per_part|label 20 600 100 20 Canada|"
   "repeated_per_feature|labels_per_feature 1;label 20 600 100 20 Canada|Canada is labelled 2 times"
   "sliver_overlap|label 119.7 20 100 20 Sliver|the labels Russia and Sliver overlap"
-  "partly_outside|label -2 300 100 20 Edge|the label Edge .* is not inside"
+  "crossing_the_edge|label -2 300 100 20 Edge|"
+  "centre_outside|label -60 300 100 20 Edge|the label Edge .* is not inside"
   "beyond_the_bottom|label 500 715 100 20 Low|the label Low .* is not inside"
   "wholly_outside|label 1300 300 100 20 Away|the label Away .* is not inside"
 )
