@@ -11,6 +11,7 @@
 #include "relate/operator_internal_relation_utils.h"
 #include "topology/polygon_utils.h"
 #include "relate/relate_boundary_contacts.h"
+#include "relate/relate_meeting_region.h"
 #include "relate/relational_operations.h"
 #include "relate/relate_zero_length_paths.h"
 #include "topology/simplificator.h"
@@ -158,6 +159,9 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
 
   int cells[9];
   bool holds = false;
+  Relate_meeting_region region;
+  if (narrow_to_meeting_region(a, b, sr.get(), tolerance, region))
+    return run_(*region.a, *region.b, region.tolerance, scl, progress, cells, &holds) && holds;
   return run_(a, b, tolerance, scl, progress, cells, &holds) && holds;
 }
 
