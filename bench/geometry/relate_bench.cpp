@@ -4,7 +4,12 @@
 // pattern through its C API (GEOSRelatePattern_r) on the same rings. The
 // two sides run one size after the other, so their growth from 10,000 to
 // 100,000 shows side by side; each side's answer is checked against the
-// other's before it is timed.
+// other's before it is timed. The rings keep their vertices off the lobe
+// by up to 0.5 at 10,000 vertices and by a tenth of that at 100,000, so
+// that the boundaries cross as often at both sizes and the growth is that
+// of the vertex count alone (with the full noise at 100,000 vertices the
+// steps between neighbours are thirty times shorter than the noise, and
+// the crossings grow with the square of the count on both sides).
 #include "relate/relational_operations_matrix.h"
 
 #include "geometry/polygon.h"
@@ -34,7 +39,7 @@ const std::vector<Point_2D>& relate_ring(int which, int n)
   static std::map<std::pair<int, int>, std::vector<Point_2D>> rings;
   std::vector<Point_2D>& r = rings[{which, n}];
   if (r.empty()) {
-    r = lobed_ring(n, which == 0 ? 1 : 2);
+    r = lobed_ring(n, which == 0 ? 1 : 2, 0.5 * 10000.0 / n);
     if (which == 1) {
       const double c = std::cos(0.3), s = std::sin(0.3);
       for (Point_2D& p : r)
