@@ -200,10 +200,12 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b, const s
   const double t = tolerance_of_(sr, merged);
   if (envelope_disjoint_envelope_(env_a, env_b, t))
     return relation == enumRelation_Disjoint;
-  Relate_meeting_region region;
-  if (narrow_to_meeting_region(a, b, sr.get(), t, region))
-    return polygon_relate_polygon_(static_cast<const Polygon&>(*region.a), static_cast<const Polygon&>(*region.b),
-                                   region.tolerance, relation, tracker);
+  // Polygons of very different sizes are decided on their whole matrix,
+  // which relates them where they meet.
+  Envelope_2D region;
+  double region_tolerance = 0.0;
+  if (find_meeting_region(a, b, sr.get(), t, region, region_tolerance))
+    return matrix_holds(compute_matrix(a, b, sr, tracker), 2, 2, relation);
   // A line with paths of zero length is decided on its whole matrix, which
   // takes those paths as points.
   if (mixes_zero_length_paths(a) || mixes_zero_length_paths(b))

@@ -105,12 +105,13 @@ Matrix Relational_operations::compute_matrix(const Geometry& a, const Geometry& 
   env.merge(other);
   int cells[9];
   const double t = tolerance_of_(sr, env);
-  // Digits ask for every cell's full dimension.
-  Relate_meeting_region region;
-  if (narrow_to_meeting_region(a, b, sr.get(), t, region))
-    Relational_operations_matrix::compute_cells(*region.a, *region.b, region.tolerance, "222222222", tracker, cells);
-  else
+  Envelope_2D region;
+  double region_tolerance = 0.0;
+  if (!find_meeting_region(a, b, sr.get(), t, region, region_tolerance) ||
+      !meeting_region_cells(a, b, region, region_tolerance, tracker, cells)) {
+    // Digits ask for every cell's full dimension.
     Relational_operations_matrix::compute_cells(a, b, t, "222222222", tracker, cells);
+  }
   return matrix_of_cells(cells);
 }
 

@@ -159,9 +159,15 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
 
   int cells[9];
   bool holds = false;
-  Relate_meeting_region region;
-  if (narrow_to_meeting_region(a, b, sr.get(), tolerance, region))
-    return run_(*region.a, *region.b, region.tolerance, scl, progress, cells, &holds) && holds;
+  Envelope_2D region;
+  double region_tolerance = 0.0;
+  if (find_meeting_region(a, b, sr.get(), tolerance, region, region_tolerance) &&
+      meeting_region_cells(a, b, region, region_tolerance, progress, cells)) {
+    Relational_operations_matrix m;
+    std::copy(cells, cells + 9, m.m_matrix);
+    m.set_predicates_(scl);
+    return m.relation_compare_();
+  }
   return run_(a, b, tolerance, scl, progress, cells, &holds) && holds;
 }
 
