@@ -332,15 +332,24 @@ private:
   std::mt19937 m_rng;
 };
 
+// GEOS's eight named predicates of a and b, in the order of answers().
+std::string geos_answers(GEOSContextHandle_t h, const GEOSGeometry* a, const GEOSGeometry* b)
+{
+  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
+  const Geos_predicate predicates[] = {GEOSEquals_r,  GEOSDisjoint_r, GEOSIntersects_r, GEOSTouches_r,
+                                       GEOSCrosses_r, GEOSWithin_r,   GEOSContains_r,   GEOSOverlaps_r};
+  std::string out;
+  for (const Geos_predicate f : predicates)
+    out += f(h, a, b) == 1 ? '1' : '0';
+  return out;
+}
+
 }  // namespace
 
 TEST(Relational_pair_algorithms, random_grid_pairs_agree_with_geos)
 {
   Geos_context geos;
   GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
-  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
-  const Geos_predicate geos_predicates[] = {GEOSEquals_r,  GEOSDisjoint_r, GEOSIntersects_r, GEOSTouches_r,
-                                            GEOSCrosses_r, GEOSWithin_r,   GEOSContains_r,   GEOSOverlaps_r};
   Grid_shapes shapes(4301);
   struct Kind {
     const char* name;
@@ -367,11 +376,7 @@ TEST(Relational_pair_algorithms, random_grid_pairs_agree_with_geos)
       const std::string ta = (shapes.*kind.first)(), tb = (shapes.*kind.second)();
       Geos_geometry ga{geos.h, GEOSWKTReader_read_r(geos.h, reader, ta.c_str())};
       Geos_geometry gb{geos.h, GEOSWKTReader_read_r(geos.h, reader, tb.c_str())};
-      std::string expected, reversed;
-      for (const Geos_predicate f : geos_predicates) {
-        expected += f(geos.h, ga.g, gb.g) == 1 ? '1' : '0';
-        reversed += f(geos.h, gb.g, ga.g) == 1 ? '1' : '0';
-      }
+      const std::string expected = geos_answers(geos.h, ga.g, gb.g), reversed = geos_answers(geos.h, gb.g, ga.g);
       SCOPED_TRACE(std::string(kind.name) + ": " + ta + " / " + tb);
       const auto a = parse(ta), b = parse(tb);
       EXPECT_EQ(answers(*a, *b), expected);
@@ -392,9 +397,6 @@ TEST(Relational_pair_algorithms, slivers_of_far_reaching_areas_agree_with_geos)
 {
   Geos_context geos;
   GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
-  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
-  const Geos_predicate geos_predicates[] = {GEOSEquals_r,  GEOSDisjoint_r, GEOSIntersects_r, GEOSTouches_r,
-                                            GEOSCrosses_r, GEOSWithin_r,   GEOSContains_r,   GEOSOverlaps_r};
   const std::string square = "POLYGON ((100 100, 100 200, 200 200, 200 100, 100 100))";
   std::mt19937 rng(189);
   std::uniform_real_distribution<double> exponent(0.0, 1.0);
@@ -416,9 +418,7 @@ TEST(Relational_pair_algorithms, slivers_of_far_reaching_areas_agree_with_geos)
       const Geometry& second = reversed ? *a : *b;
       const GEOSGeometry* g1 = reversed ? gb.g : ga.g;
       const GEOSGeometry* g2 = reversed ? ga.g : gb.g;
-      std::string expected;
-      for (const Geos_predicate f : geos_predicates)
-        expected += f(geos.h, g1, g2) == 1 ? '1' : '0';
+      const std::string expected = geos_answers(geos.h, g1, g2);
       char* geos_matrix = GEOSRelate_r(geos.h, g1, g2);
       char ours[10] = "";
       Relational_operations::compute_matrix(first, second, nullptr, nullptr).to_text(ours);
