@@ -113,16 +113,20 @@ void ours(benchmark::State& state, const std::shared_ptr<Geometry>& g, double d)
 {
   auto op = Operator_buffer::local();
   int vertices = 0;
+  double area = 0.0;
   for (auto _ : state) {
     auto r = op->execute(g, nullptr, d, nullptr);
     benchmark::DoNotOptimize(r);
     vertices = static_cast<const Multi_vertex_geometry&>(*r).get_point_count();
+    area = r->calculate_area_2D();
   }
   state.SetItemsProcessed(state.iterations());
   // The output size beside the peer's: equal arcs should give about equal
   // counts (the peer also counts each ring's closing vertex), so a gap in
-  // speed is not a gap in work done.
+  // speed is not a gap in work done; the areas show both cover the same
+  // ground (they differ only by where the arcs' chords fall).
   state.counters["vertices"] = vertices;
+  state.counters["area"] = area;
 }
 
 void BM_buffer_polyline_10k(benchmark::State& state) { ours(state, polyline_of(line_10k()), line_distance); }
@@ -170,15 +174,18 @@ struct Geos {
 void theirs(benchmark::State& state, const Geos& g, GEOSGeometry* input, double d)
 {
   int vertices = 0;
+  double area = 0.0;
   for (auto _ : state) {
     GEOSGeometry* r = GEOSBuffer_r(g.h, input, d, quadrant_segments);
     benchmark::DoNotOptimize(r);
     vertices = GEOSGetNumCoordinates_r(g.h, r);
+    GEOSArea_r(g.h, r, &area);
     GEOSGeom_destroy_r(g.h, r);
   }
   GEOSGeom_destroy_r(g.h, input);
   state.SetItemsProcessed(state.iterations());
   state.counters["vertices"] = vertices;
+  state.counters["area"] = area;
 }
 
 void BM_geos_buffer_polyline_10k(benchmark::State& state)

@@ -161,9 +161,15 @@ void BM_union_operator_pair(benchmark::State& state)
   a->add_path(overlay_ring_of(0, n).data(), n, true);
   b->add_path(overlay_ring_of(1, n).data(), n, true);
   const auto op = Operator_union::local();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(op->execute(a, b, nullptr, nullptr));
+  double area = 0.0;
+  for (auto _ : state) {
+    const auto merged = op->execute(a, b, nullptr, nullptr);
+    benchmark::DoNotOptimize(merged);
+    area = merged->calculate_area_2D();
+  }
   state.SetItemsProcessed(state.iterations());
+  // Beside the peer's: the same area is the same union.
+  state.counters["area"] = area;
 }
 BENCHMARK(BM_union_operator_pair)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -445,12 +451,15 @@ void BM_geos_union_pair(benchmark::State& state)
   Geos geos;
   GEOSGeometry* a = geos_polygon(geos.h, overlay_ring_of(0, n));
   GEOSGeometry* b = geos_polygon(geos.h, overlay_ring_of(1, n));
+  double area = 0.0;
   for (auto _ : state) {
     GEOSGeometry* out = GEOSUnion_r(geos.h, a, b);
     benchmark::DoNotOptimize(out);
+    GEOSArea_r(geos.h, out, &area);
     GEOSGeom_destroy_r(geos.h, out);
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["area"] = area;
   GEOSGeom_destroy_r(geos.h, a);
   GEOSGeom_destroy_r(geos.h, b);
 }

@@ -1,7 +1,15 @@
-// The relation matrix of two overlapping 10,000-vertex polygons, for a
-// string that needs the topology graph ("T*F**F***": the interior of the
-// first lies in the second), beside GEOS deciding the same pattern through
-// its C API (GEOSRelatePattern_r) on the same rings.
+// The relation matrix of two overlapping polygons of 10,000 and 100,000
+// vertices, for a string that needs the topology graph ("T*F**F***": the
+// interior of the first lies in the second), beside GEOS deciding the same
+// pattern through its C API (GEOSRelatePattern_r) on the same rings. The
+// two sides run one size after the other, so their growth from 10,000 to
+// 100,000 shows side by side; each side's answer is checked against the
+// other's before it is timed. The rings keep their vertices off the lobe
+// by up to 0.5 at 10,000 vertices and by a tenth of that at 100,000, so
+// that the boundaries cross as often at both sizes and the growth is that
+// of the vertex count alone (with the full noise at 100,000 vertices the
+// steps between neighbours are thirty times shorter than the noise, and
+// the crossings grow with the square of the count on both sides).
 #include "relate/relational_operations_matrix.h"
 
 #include "geometry/polygon.h"
@@ -10,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,31 +30,64 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-constexpr int relate_size = 10000;
 const char* const pattern = "T*F**F***";
 
-const std::vector<Point_2D>& relate_ring(int which)
+// The second ring is the first kind turned and moved, so the two cross
+// everywhere round their lobes.
+const std::vector<Point_2D>& relate_ring(int which, int n)
 {
-  static const std::vector<Point_2D> rings[2] = {lobed_ring(relate_size, 1), [] {
-                                                   std::vector<Point_2D> r = lobed_ring(relate_size, 2);
-                                                   const double c = std::cos(0.3), s = std::sin(0.3);
-                                                   for (Point_2D& p : r)
-                                                     p = Point_2D(c * p.x - s * p.y + 20, s * p.x + c * p.y + 10);
-                                                   return r;
-                                                 }()};
-  return rings[which];
+  static std::map<std::pair<int, int>, std::vector<Point_2D>> rings;
+  std::vector<Point_2D>& r = rings[{which, n}];
+  if (r.empty()) {
+    r = lobed_ring(n, which == 0 ? 1 : 2, 0.5 * 10000.0 / n);
+    if (which == 1) {
+      const double c = std::cos(0.3), s = std::sin(0.3);
+      for (Point_2D& p : r)
+        p = Point_2D(c * p.x - s * p.y + 20, s * p.x + c * p.y + 10);
+    }
+  }
+  return r;
+}
+
+bool our_answer(int n)
+{
+  Polygon a, b;
+  a.add_path(relate_ring(0, n).data(), n, true);
+  b.add_path(relate_ring(1, n).data(), n, true);
+  return Relational_operations_matrix::relate(a, b, nullptr, pattern, nullptr);
+}
+
+#ifdef GAVLIN_BENCH_HAVE_GEOS_C
+bool geos_answer(int n);
+#endif
+
+// Each side skips when the two answers differ.
+bool answers_agree(benchmark::State& state, int n)
+{
+#ifdef GAVLIN_BENCH_HAVE_GEOS_C
+  if (our_answer(n) != geos_answer(n)) {
+    state.SkipWithError("the two sides answer differently");
+    return false;
+  }
+#else
+  (void)state;
+  (void)n;
+#endif
+  return true;
 }
 
 void BM_relate_polygons(benchmark::State& state)
 {
+  const int n = static_cast<int>(state.range(0));
+  if (!answers_agree(state, n))
+    return;
   Polygon a, b;
-  a.add_path(relate_ring(0).data(), relate_size, true);
-  b.add_path(relate_ring(1).data(), relate_size, true);
+  a.add_path(relate_ring(0, n).data(), n, true);
+  b.add_path(relate_ring(1, n).data(), n, true);
   for (auto _ : state)
     benchmark::DoNotOptimize(Relational_operations_matrix::relate(a, b, nullptr, pattern, nullptr));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_relate_polygons)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS_C
 GEOSGeometry* geos_ring_polygon(GEOSContextHandle_t h, const std::vector<Point_2D>& r)
@@ -57,11 +99,26 @@ GEOSGeometry* geos_ring_polygon(GEOSContextHandle_t h, const std::vector<Point_2
   return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
 }
 
-void BM_geos_relate_pattern(benchmark::State& state)
+bool geos_answer(int n)
 {
   GEOSContextHandle_t h = GEOS_init_r();
-  GEOSGeometry* a = geos_ring_polygon(h, relate_ring(0));
-  GEOSGeometry* b = geos_ring_polygon(h, relate_ring(1));
+  GEOSGeometry* a = geos_ring_polygon(h, relate_ring(0, n));
+  GEOSGeometry* b = geos_ring_polygon(h, relate_ring(1, n));
+  const bool holds = GEOSRelatePattern_r(h, a, b, pattern) == 1;
+  GEOSGeom_destroy_r(h, a);
+  GEOSGeom_destroy_r(h, b);
+  GEOS_finish_r(h);
+  return holds;
+}
+
+void BM_geos_relate_pattern(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  if (!answers_agree(state, n))
+    return;
+  GEOSContextHandle_t h = GEOS_init_r();
+  GEOSGeometry* a = geos_ring_polygon(h, relate_ring(0, n));
+  GEOSGeometry* b = geos_ring_polygon(h, relate_ring(1, n));
   for (auto _ : state)
     benchmark::DoNotOptimize(GEOSRelatePattern_r(h, a, b, pattern));
   state.SetItemsProcessed(state.iterations());
@@ -69,7 +126,15 @@ void BM_geos_relate_pattern(benchmark::State& state)
   GEOSGeom_destroy_r(h, b);
   GEOS_finish_r(h);
 }
-BENCHMARK(BM_geos_relate_pattern)->Unit(benchmark::kMillisecond);
+#endif
+
+BENCHMARK(BM_relate_polygons)->Arg(10000)->Unit(benchmark::kMillisecond);
+#ifdef GAVLIN_BENCH_HAVE_GEOS_C
+BENCHMARK(BM_geos_relate_pattern)->Arg(10000)->Unit(benchmark::kMillisecond);
+#endif
+BENCHMARK(BM_relate_polygons)->Arg(100000)->Unit(benchmark::kMillisecond);
+#ifdef GAVLIN_BENCH_HAVE_GEOS_C
+BENCHMARK(BM_geos_relate_pattern)->Arg(100000)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

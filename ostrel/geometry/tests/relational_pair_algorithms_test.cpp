@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -331,15 +332,24 @@ private:
   std::mt19937 m_rng;
 };
 
+// GEOS's eight named predicates of a and b, in the order of answers().
+std::string geos_answers(GEOSContextHandle_t h, const GEOSGeometry* a, const GEOSGeometry* b)
+{
+  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
+  const Geos_predicate predicates[] = {GEOSEquals_r,  GEOSDisjoint_r, GEOSIntersects_r, GEOSTouches_r,
+                                       GEOSCrosses_r, GEOSWithin_r,   GEOSContains_r,   GEOSOverlaps_r};
+  std::string out;
+  for (const Geos_predicate f : predicates)
+    out += f(h, a, b) == 1 ? '1' : '0';
+  return out;
+}
+
 }  // namespace
 
 TEST(Relational_pair_algorithms, random_grid_pairs_agree_with_geos)
 {
   Geos_context geos;
   GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
-  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
-  const Geos_predicate geos_predicates[] = {GEOSEquals_r,  GEOSDisjoint_r, GEOSIntersects_r, GEOSTouches_r,
-                                            GEOSCrosses_r, GEOSWithin_r,   GEOSContains_r,   GEOSOverlaps_r};
   Grid_shapes shapes(4301);
   struct Kind {
     const char* name;
@@ -366,11 +376,7 @@ TEST(Relational_pair_algorithms, random_grid_pairs_agree_with_geos)
       const std::string ta = (shapes.*kind.first)(), tb = (shapes.*kind.second)();
       Geos_geometry ga{geos.h, GEOSWKTReader_read_r(geos.h, reader, ta.c_str())};
       Geos_geometry gb{geos.h, GEOSWKTReader_read_r(geos.h, reader, tb.c_str())};
-      std::string expected, reversed;
-      for (const Geos_predicate f : geos_predicates) {
-        expected += f(geos.h, ga.g, gb.g) == 1 ? '1' : '0';
-        reversed += f(geos.h, gb.g, ga.g) == 1 ? '1' : '0';
-      }
+      const std::string expected = geos_answers(geos.h, ga.g, gb.g), reversed = geos_answers(geos.h, gb.g, ga.g);
       SCOPED_TRACE(std::string(kind.name) + ": " + ta + " / " + tb);
       const auto a = parse(ta), b = parse(tb);
       EXPECT_EQ(answers(*a, *b), expected);
@@ -379,6 +385,48 @@ TEST(Relational_pair_algorithms, random_grid_pairs_agree_with_geos)
       op->accelerate_geometry(*b, nullptr, Acceleration_medium);
       EXPECT_EQ(answers(*a, *b), expected) << "accelerated";
     }
+  GEOSWKTReader_destroy_r(geos.h, reader);
+}
+
+// A square against a thin triangle that starts on its corner, edge or
+// interior and runs up to a billion units away: inside the square the
+// triangle is a sliver far thinner than the tolerance of the pair's whole
+// extent, yet the two overlap. The matrix and the eight predicates must
+// find that overlap, as GEOS does, in both orders.
+TEST(Relational_pair_algorithms, slivers_of_far_reaching_areas_agree_with_geos)
+{
+  Geos_context geos;
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
+  const std::string square = "POLYGON ((100 100, 100 200, 200 200, 200 100, 100 100))";
+  std::mt19937 rng(189);
+  std::uniform_real_distribution<double> exponent(0.0, 1.0);
+  std::uniform_int_distribution<int> start(100, 200);
+  for (int round = 0; round < 300; ++round) {
+    const double far = std::pow(10.0, 3.0 + 6.0 * exponent(rng));
+    const double width = std::pow(10.0, -1.0 + 2.0 * exponent(rng));
+    const int x = start(rng), y = start(rng);
+    char text[256];
+    std::snprintf(text, sizeof text, "POLYGON ((%d %d, %.17g %.17g, %.17g %d, %d %d))", x, y, far, y + width, far, y,
+                  x, y);
+    const std::string sliver = text;
+    SCOPED_TRACE(sliver);
+    Geos_geometry ga{geos.h, GEOSWKTReader_read_r(geos.h, reader, square.c_str())};
+    Geos_geometry gb{geos.h, GEOSWKTReader_read_r(geos.h, reader, sliver.c_str())};
+    const auto a = parse(square), b = parse(sliver);
+    for (const bool reversed : {false, true}) {
+      const Geometry& first = reversed ? *b : *a;
+      const Geometry& second = reversed ? *a : *b;
+      const GEOSGeometry* g1 = reversed ? gb.g : ga.g;
+      const GEOSGeometry* g2 = reversed ? ga.g : gb.g;
+      const std::string expected = geos_answers(geos.h, g1, g2);
+      char* geos_matrix = GEOSRelate_r(geos.h, g1, g2);
+      char ours[10] = "";
+      Relational_operations::compute_matrix(first, second, nullptr, nullptr).to_text(ours);
+      EXPECT_EQ(std::string(ours), std::string(geos_matrix)) << reversed;
+      GEOSFree_r(geos.h, geos_matrix);
+      EXPECT_EQ(answers(first, second), expected) << reversed;
+    }
+  }
   GEOSWKTReader_destroy_r(geos.h, reader);
 }
 #endif

@@ -247,13 +247,22 @@ TEST(Simplicity, feature_verdicts_are_cached)
 }
 
 // The OGC rules as this engine defines them, against GEOS's verdicts
-// (data/unary_cases.tsv, the rows "simple"). They differ only where the
-// definitions do, each with its reason: a segment of zero length (a
-// repeated vertex) is a degenerate segment even where OGC ignores it; a
-// ring's vertex lying on another ring's segment, not on a vertex of it, is
-// a contact that needs cracking even where it leaves the interior
-// connected; and a path may come back to one of its own vertices at its
-// end point.
+// (data/unary_cases.tsv: the rows "simple", and for polygons the rows
+// "valid", since the engine's OGC test of an area is a test of a valid
+// area). Holes that meet at one point leave the interior connected and
+// pass; three that close a loop round a piece of it fail. The verdicts
+// differ only where the engine's own rules for its data model do, each
+// with its reason:
+// - every path and ring has no segment of 2D length at most the
+//   tolerance, so a repeated vertex is a degenerate segment (reason 2)
+//   even at a line's end or at the point where two holes meet, where OGC
+//   ignores it;
+// - a ring's vertex lying on another ring's segment, not on a vertex of
+//   it, is a contact that needs cracking (reason 4) even where it leaves
+//   the interior connected;
+// - coincident vertices are allowed where they lie on one path and one of
+//   them is an end point of it, so a path may come back to one of its own
+//   vertices at its end point.
 TEST(Simplicity, ogc_verdicts_differ_from_geos_only_by_definition)
 {
   struct Known {
@@ -262,9 +271,12 @@ TEST(Simplicity, ogc_verdicts_differ_from_geos_only_by_definition)
   };
   const Known by_definition[] = {
       {"LINESTRING (10 10, 10 10, 20 20)", 0, 2},
+      {"LINESTRING (10 10, 20 20, 20 20)", 0, 2},
       {"POLYGON ((107 246, 107 246, 250 285, 294 137, 151 90, 15 125, 157 174, 107 246))", 0, 2},
+      {"POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0), (2 2, 2 4, 4 4, 4 4, 4 2, 2 2), (4 4, 4 6, 6 6, 6 4, 4 4))", 0, 2},
       {"POLYGON ((190 190, 360 20, 20 20, 190 190), (110 110, 250 100, 140 30, 110 110))", 0, 4},
       {"LINESTRING (20 60, 60 60, 100 60, 60 100, 60 60)", 2, 0},
+      {"LINESTRING (0 0, 10 0, 10 10, 0 10, 10 0)", 2, 0},
   };
   const auto read = [](const std::string& text) {
     return Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, text, nullptr);
@@ -277,11 +289,13 @@ TEST(Simplicity, ogc_verdicts_differ_from_geos_only_by_definition)
   }
   int rows = 0;
   for (const auto& row : csv_fixture::read_rows("unary_cases.tsv", '\t', false)) {
-    if (row[0] != "simple")
+    const std::shared_ptr<Geometry> g = read(row[1]);
+    const bool area = g->get_geometry_type() == Geometry::enum_polygon;
+    if (row[0] != (area ? "valid" : "simple"))
       continue;
     ++rows;
     SCOPED_TRACE(row[1]);
-    const bool ours = run(&Helper::is_simple_OGC, *read(row[1])).verdict != 0;
+    const bool ours = run(&Helper::is_simple_OGC, *g).verdict != 0;
     bool known = false;
     for (const Known& k : by_definition)
       known = known || row[1] == k.wkt;
@@ -289,5 +303,5 @@ TEST(Simplicity, ogc_verdicts_differ_from_geos_only_by_definition)
       EXPECT_EQ(ours, row[3] == "1");
     }
   }
-  EXPECT_GE(rows, 6);
+  EXPECT_GE(rows, 12);
 }

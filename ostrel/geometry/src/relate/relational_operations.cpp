@@ -10,6 +10,7 @@
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
 #include "model/internal_utils.h"
+#include "relate/relate_meeting_region.h"
 #include "relate/relate_segment_access.h"
 #include "relate/relate_zero_length_paths.h"
 
@@ -199,6 +200,12 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b, const s
   const double t = tolerance_of_(sr, merged);
   if (envelope_disjoint_envelope_(env_a, env_b, t))
     return relation == enumRelation_Disjoint;
+  // Polygons of very different sizes are decided on their whole matrix,
+  // which relates them where they meet.
+  Envelope_2D region;
+  double region_tolerance = 0.0;
+  if (find_meeting_region(a, b, sr.get(), t, region, region_tolerance))
+    return matrix_holds(compute_matrix(a, b, sr, tracker), 2, 2, relation);
   // A line with paths of zero length is decided on its whole matrix, which
   // takes those paths as points.
   if (mixes_zero_length_paths(a) || mixes_zero_length_paths(b))

@@ -5,6 +5,7 @@
 // must be empty and is not.
 #include "relate/relational_operations.h"
 
+#include "relate/relate_meeting_region.h"
 #include "relate/relational_operations_matrix.h"
 
 #include "geometry/envelope.h"
@@ -103,8 +104,14 @@ Matrix Relational_operations::compute_matrix(const Geometry& a, const Geometry& 
   b.query_envelope(other);
   env.merge(other);
   int cells[9];
-  // Digits ask for every cell's full dimension.
-  Relational_operations_matrix::compute_cells(a, b, tolerance_of_(sr, env), "222222222", tracker, cells);
+  const double t = tolerance_of_(sr, env);
+  Envelope_2D region;
+  double region_tolerance = 0.0;
+  if (!find_meeting_region(a, b, sr.get(), t, region, region_tolerance) ||
+      !meeting_region_cells(a, b, region, region_tolerance, tracker, cells)) {
+    // Digits ask for every cell's full dimension.
+    Relational_operations_matrix::compute_cells(a, b, t, "222222222", tracker, cells);
+  }
   return matrix_of_cells(cells);
 }
 

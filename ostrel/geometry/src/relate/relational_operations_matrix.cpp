@@ -11,6 +11,7 @@
 #include "relate/operator_internal_relation_utils.h"
 #include "topology/polygon_utils.h"
 #include "relate/relate_boundary_contacts.h"
+#include "relate/relate_meeting_region.h"
 #include "relate/relational_operations.h"
 #include "relate/relate_zero_length_paths.h"
 #include "topology/simplificator.h"
@@ -158,6 +159,15 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
 
   int cells[9];
   bool holds = false;
+  Envelope_2D region;
+  double region_tolerance = 0.0;
+  if (find_meeting_region(a, b, sr.get(), tolerance, region, region_tolerance) &&
+      meeting_region_cells(a, b, region, region_tolerance, progress, cells)) {
+    Relational_operations_matrix m;
+    std::copy(cells, cells + 9, m.m_matrix);
+    m.set_predicates_(scl);
+    return m.relation_compare_();
+  }
   return run_(a, b, tolerance, scl, progress, cells, &holds) && holds;
 }
 

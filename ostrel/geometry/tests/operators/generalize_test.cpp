@@ -250,6 +250,44 @@ TEST(Generalize, rings_stay_apart)
   }
 }
 
+// Rings whose edge collapses at the deviation: dropping a vertex within it
+// would lay an edge onto another vertex of the ring (a pinch that splits
+// the area in two) or run a hole's edge into its shell (a lost or stray
+// hole). The result stays one valid area with every ring, and each ring
+// loses only vertices that take no part in the collapse.
+TEST(Generalize, collapsing_edges_keep_one_valid_area)
+{
+  const auto read = [](const std::string& text) {
+    return Operator_import_from_WKT::local()->execute(0, Geom::enum_unknown, text, nullptr);
+  };
+  const struct {
+    const char* wkt;
+    double deviation;
+    int points;  // of the result, closing vertices not counted
+  } cases[] = {
+      // The top edge's middle vertex is within 1 of the chord that would
+      // run through the ring's own vertex (160 240).
+      {"POLYGON ((40 240, 160 241, 280 240, 280 160, 160 240, 40 140, 40 240))", 1, 6},
+      {"POLYGON ((40 240, 160 250, 280 240, 280 160, 160 245, 40 140, 40 240))", 10, 6},
+      // The hole's apex reaches past the chord that would drop the
+      // shell's bump.
+      {"POLYGON ((0 0, 0 10, 5 11, 10 10, 10 0, 0 0), (2 2, 5 10.2, 8 2, 2 2))", 2, 8},
+      {"POLYGON ((0 0, 0 10, 5 10.5, 10 10, 10 0, 0 0), (2 2, 5 9.8, 8 2, 2 2))", 1, 7},
+      // A narrow notch whose sides the deviation would merge.
+      {"POLYGON ((0 0, 0 10, 10 10, 10 0, 5.5 0, 5 9, 4.5 0, 0 0))", 2, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wkt);
+    const auto input = read(c.wkt);
+    for (bool remove : {false, true}) {
+      const auto result = generalize(input, c.deviation, remove);
+      EXPECT_EQ(mp(result).get_path_count(), mp(input).get_path_count()) << remove;
+      EXPECT_EQ(mp(result).get_point_count(), c.points) << remove;
+      EXPECT_TRUE(ogc_simple(*result)) << remove;
+    }
+  }
+}
+
 // GEOS's topology-preserving simplification (data/unary_cases.tsv, rows
 // "simplify_preserving") keeps the shell vertex the hole meets.
 TEST(Generalize, polygons_agree_with_geos_topology_preserving)

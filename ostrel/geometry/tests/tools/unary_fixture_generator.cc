@@ -1,6 +1,7 @@
 // Writes unary_cases.tsv: for each line "operation | WKT | parameter" of
 // data/unary_inputs.txt, what GEOS, an independent reference, answers:
-// hull (GEOSConvexHull), simple (GEOSisSimple, 1 or 0), simplify
+// hull (GEOSConvexHull), simple (GEOSisSimple, 1 or 0), valid (GEOSisValid,
+// 1 or 0), simplify
 // (GEOSSimplify, Douglas-Peucker at the parameter) and
 // simplify_preserving (GEOSTopologyPreserveSimplify). Lines are
 // "operation<TAB>WKT<TAB>parameter<TAB>answer", the answer as WKT or 0/1.
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
       out = GEOSTopologyPreserveSimplify_r(h, g, std::atof(param.c_str()));
     else if (op == "simple")
       answer = GEOSisSimple_r(h, g) == 1 ? "1" : "0";
+    else if (op == "valid")
+      answer = GEOSisValid_r(h, g) == 1 ? "1" : "0";
     else {
       std::fprintf(stderr, "unknown operation: %s\n", op.c_str());
       return 1;

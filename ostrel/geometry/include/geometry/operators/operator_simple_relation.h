@@ -3,7 +3,10 @@
 // (6), within (7), contains (8) and overlaps (9), each answering one named
 // relation of two geometries within the tolerance of the spatial reference
 // and of the operands' magnitude. A geometry related many times may be
-// accelerated first.
+// accelerated first. An empty operand is disjoint from every geometry and
+// in no other relation, another empty one included: equals, like the
+// other relations, asks for a point the two share (its matrix pattern
+// T*F**FFF* needs their interiors to meet).
 #pragma once
 
 #include "geometry/operator.h"
