@@ -12,26 +12,19 @@
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "directions_name_generator.h"
 #include "directions_plugins.h"
+#include "streets_network_file.h"
 #include "traversal_result.h"
-
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/catalog_dataset.h"
-#include "geodatabase/database.h"
-#include "geodatabase/table_creation.h"
-#include "geodatabase/transportation_network.h"
-#include "transportation_network_city.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace gdb = Wexo_ostrel::Geodatabase;
+namespace gdb = trevan_bench::gdb;
 namespace trevan = Wexo_ostrel::Trevan;
-using Definition = gdb::Transportation_network_definition;
+using Definition = trevan_bench::Definition;
 using Traversal_result = trevan::Details::Traversal_result;
 using Name = trevan::Directions_name_generator::Name;
 
@@ -40,63 +33,12 @@ namespace {
 constexpr int record_count = 2000;
 constexpr int streets_source = 1;
 
-class Named_streets_file {
+// The streets' names and the route over every street, made once.
+class Named_streets {
 public:
-  Named_streets_file()
+  Named_streets() : file_("Names_ND", "Named_streets", fields_(), fill_sql_(), name_sets_())
   {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "trevan_names_bench_XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
-      std::abort();
-    folder_ = pattern;
-    db_ = gdb::create_database((folder_ / "names.geodatabase").string());
-    for (const char* name : {"Lanes", "Named_streets", "Corners"}) {
-      gdb::Table_definition table;
-      table.set_name(name);
-      table.add_field(gdb::Field_definition("OBJECTID", gdb::Value_type::OID, 0),
-                      gdb::Create_option::fail_existing);
-      for (const char* field : {"PRE", "STREET", "STYPE", "LANG", "ALT"})
-        table.add_field(
-            gdb::Field_definition(field, gdb::Value_type::text, gdb::Field_definition::nullable, 50),
-            gdb::Create_option::fail_existing);
-      gdb::create_table_basic(db_, table);
-      db_->get_catalog_dataset_().create_item({gdb::Item_type::table_item_type, name}, table,
-                                              nullptr);
-    }
-    db_->execute_sql_("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-                      std::to_string(record_count) +
-                      ") INSERT INTO Named_streets (OBJECTID, PRE, STREET, STYPE, LANG, ALT) "
-                      "SELECT x, 'N', 'Street ' || x, 'St', 'en', 'Road ' || x FROM c");
-    const Definition city = network_test::city_definition();
-    Definition definition;
-    definition.set_name("Names_ND");
-    definition.add_source({"Lanes", Definition::Element_type::edge, true});
-    definition.add_source({"Named_streets", Definition::Element_type::edge, true});
-    definition.add_source({"Corners", Definition::Element_type::junction, true});
-    for (const auto& attribute : city.get_attributes())
-      if (attribute.type == Definition::Attribute_type::cost)
-        definition.add_attribute(attribute);
-    Definition::Directions directions;
-    for (const auto& source : definition.get_sources()) {
-      Definition::Directions::Source_directions names;
-      names.source_name = source.name;
-      Definition::Directions::Street_name_fields primary;
-      primary.prefix_direction_field_name = "PRE";
-      primary.street_name_field_name = "STREET";
-      primary.suffix_type_field_name = "STYPE";
-      primary.language_field_name = "LANG";
-      Definition::Directions::Street_name_fields alternate;
-      alternate.street_name_field_name = "ALT";
-      names.street_name_fields = {primary, alternate};
-      directions.source_directions.push_back(names);
-    }
-    definition.set_directions(directions);
-    sources_ = directions.source_directions;
-    network_test::copy_city_index(GAVLIN_BENCH_TREVAN_TEST_DATA, folder_ / "names.tn",
-                                  definition.get_name());
-    network_ = std::make_shared<gdb::Transportation_network>(db_, definition);
-    view_ = std::make_unique<gdb::Transportation_network_view>(network_);
-    traversal_ = std::make_unique<Traversal_result>(*view_);
+    traversal_ = std::make_unique<Traversal_result>(file_.view());
     traversal_->start_editing({"Minutes"});
     for (int id = 1; id <= record_count; ++id) {
       Traversal_result::Traversal_result_record record;
@@ -106,30 +48,42 @@ public:
     }
     traversal_->stop_editing({1.0});
   }
-  ~Named_streets_file()
-  {
-    traversal_.reset();
-    view_.reset();
-    network_.reset();
-    db_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  ~Named_streets() { traversal_.reset(); }
+
   const Traversal_result& traversal() const { return *traversal_; }
-  const std::vector<Definition::Directions::Source_directions>& sources() const { return sources_; }
+  const std::vector<Definition::Directions::Source_directions>& sources() const
+  {
+    return file_.sources();
+  }
 
 private:
-  std::filesystem::path folder_;
-  std::shared_ptr<gdb::Database> db_;
-  std::shared_ptr<gdb::Transportation_network> network_;
-  std::unique_ptr<gdb::Transportation_network_view> view_;
+  static std::vector<std::string> fields_() { return {"PRE", "STREET", "STYPE", "LANG", "ALT"}; }
+  static std::string fill_sql_()
+  {
+    return "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+           std::to_string(record_count) +
+           ") INSERT INTO Named_streets (OBJECTID, PRE, STREET, STYPE, LANG, ALT) "
+           "SELECT x, 'N', 'Street ' || x, 'St', 'en', 'Road ' || x FROM c";
+  }
+  static std::vector<Definition::Directions::Street_name_fields> name_sets_()
+  {
+    Definition::Directions::Street_name_fields primary;
+    primary.prefix_direction_field_name = "PRE";
+    primary.street_name_field_name = "STREET";
+    primary.suffix_type_field_name = "STYPE";
+    primary.language_field_name = "LANG";
+    Definition::Directions::Street_name_fields alternate;
+    alternate.street_name_field_name = "ALT";
+    return {primary, alternate};
+  }
+
+  trevan_bench::Streets_network_file file_;
   std::unique_ptr<Traversal_result> traversal_;
-  std::vector<Definition::Directions::Source_directions> sources_;
 };
 
-Named_streets_file& streets()
+Named_streets& streets()
 {
-  static Named_streets_file file;
+  static Named_streets file;
   return file;
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <locale>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -64,12 +65,22 @@ const std::string Directions_name_generator::s_fix_unnamed_plugin = "FixUnnamed"
 
 template <class Query> Name::Name(const Evaluators& evaluators, Query query)
 {
-  std::string value;
+  fill_(evaluators, query);
+}
+
+template <class Query> void Name::fill_(const Evaluators& evaluators, Query query)
+{
+  clear();
+  // White space as the global locale classifies it, its facet looked up
+  // once per name rather than once per character.
+  const std::locale locale;
+  const auto& classes = std::use_facet<std::ctype<char>>(locale);
+  const auto is_space = [&classes](char c) { return classes.is(std::ctype_base::space, c); };
   for (const auto& entry : evaluators) {
-    value.clear();
+    std::string& value = values_[entry.first];
     query(*entry.second, value);
-    boost::algorithm::trim(value);
-    set_component(entry.first, value);
+    boost::algorithm::trim_if(value, is_space);
+    present_ |= static_cast<std::uint8_t>(1u << entry.first);
   }
   if (has_component(eCTFullName))
     return;
@@ -85,11 +96,26 @@ template <class Query> Name::Name(const Evaluators& evaluators, Query query)
   present_ |= 1u << eCTFullName;
 }
 
+namespace {
+
+struct Edge_query {
+  std::int32_t record;
+  void operator()(const Evaluator_observer& evaluator, std::string& value) const
+  {
+    evaluator.get_edge_info(record, value);
+  }
+};
+
+} // namespace
+
 Name Name::from_edge(std::int32_t record, const Evaluators& evaluators)
 {
-  return Name(evaluators, [record](const Evaluator_observer& evaluator, std::string& value) {
-    evaluator.get_edge_info(record, value);
-  });
+  return Name(evaluators, Edge_query{record});
+}
+
+void Name::fill_from_edge_(std::int32_t record, const Evaluators& evaluators)
+{
+  fill_(evaluators, Edge_query{record});
 }
 
 Name Name::from_adjacent_edge(std::int32_t record, std::int32_t adjacent,
@@ -118,6 +144,13 @@ void Name::set_component(Component_type type, std::string value)
 {
   values_[type] = std::move(value);
   present_ |= static_cast<std::uint8_t>(1u << type);
+}
+
+void Name::clear()
+{
+  for (std::string& value : values_)
+    value.clear();
+  present_ = 0;
 }
 
 bool Name::is_empty() const
@@ -206,21 +239,26 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
 
   const Details::Traversal_result& traversal = settings.traversal_result;
   const std::int32_t record_count = traversal.get_record_count();
-  m_road_names.assign(static_cast<std::size_t>(record_count), Names());
+  // The lists of the last route are refilled, keeping their storage.
+  m_road_names.resize(static_cast<std::size_t>(record_count));
   const std::size_t key_count = m_names_keys.size();
   for (std::int32_t record = 0; record < record_count; ++record) {
     Names& names = m_road_names[static_cast<std::size_t>(record)];
     names.resize(key_count);
+    for (Name& name : names)
+      name.clear();
     if (traversal.get_record(record).edge_source.source_object.source_index >= 0)
       for (std::size_t index = 0; index < key_count; ++index) {
-        Name candidate = Name::from_edge(record, evaluators_[index]);
-        // An alternate that repeats an earlier name (or lacks a street
-        // name) keeps its placeholder.
-        const bool new_road = std::all_of(names.begin(), names.end(), [&](const Name& stored) {
-          return stored.compare(candidate) == 3;
-        });
-        if (new_road)
-          names[index] = std::move(candidate);
+        // Built in its place, which with every later place holds a
+        // placeholder until then. An alternate that repeats an earlier
+        // name (or lacks a street name) keeps its placeholder.
+        Name& candidate = names[index];
+        candidate.fill_from_edge_(record, evaluators_[index]);
+        bool new_road = Name().compare(candidate) == 3;
+        for (std::size_t stored = 0; new_road && stored < index; ++stored)
+          new_road = names[stored].compare(candidate) == 3;
+        if (!new_road)
+          candidate.clear();
       }
     reorder_local_names_(names);
   }
@@ -315,9 +353,12 @@ void Directions_name_generator::reorder_local_names_(Names& names) const
 {
   if (language_.empty())
     return;
-  std::stable_partition(names.begin(), names.end(), [this](const Name& name) {
+  const auto preferred = [this](const Name& name) {
     return name.get_component(Name::eCTLanguage).compare(0, language_.size(), language_) == 0;
-  });
+  };
+  // Most lists are in order already; a stable partition takes a buffer.
+  if (!std::is_partitioned(names.begin(), names.end(), preferred))
+    std::stable_partition(names.begin(), names.end(), preferred);
 }
 
 void Names_sort::sort(Road_names& road_names)

@@ -65,6 +65,8 @@ public:
     const std::string& get_component(Component_type type) const;
     // Adds the component or replaces its value.
     void set_component(Component_type type, std::string value);
+    // An empty placeholder again, keeping the storage of its values.
+    void clear();
     bool has_component(Component_type type) const { return (present_ >> type) & 1u; }
 
     // Every value empty (so also a placeholder); a language alone is a name.
@@ -75,7 +77,13 @@ public:
     int compare(const Name& other) const;
 
   private:
+    friend class Directions_name_generator;
+
     template <class Query> Name(const Evaluators& evaluators, Query query);
+    // Builds this name anew in its own storage; the generator's update
+    // fills its lists this way.
+    template <class Query> void fill_(const Evaluators& evaluators, Query query);
+    void fill_from_edge_(std::int32_t record, const Evaluators& evaluators);
 
     std::array<std::string, s_component_count> values_;
     std::uint8_t present_ = 0;
