@@ -100,7 +100,8 @@ public:
 
 // The peer: the five fields of each record, the primary joined with
 // blanks, the alternate as read.
-std::vector<std::pair<std::string, std::string>> hand_written_names(const Traversal_result& traversal)
+std::vector<std::pair<std::string, std::string>>
+hand_written_names(const Traversal_result& traversal)
 {
   std::vector<std::pair<std::string, std::string>> names(
       static_cast<std::size_t>(traversal.get_record_count()));
@@ -115,7 +116,8 @@ std::vector<std::pair<std::string, std::string>> hand_written_names(const Traver
         full += ' ';
       full += part;
     }
-    const std::string language = static_cast<std::string>(traversal.get_field_value(source, "LANG"));
+    const std::string language =
+        static_cast<std::string>(traversal.get_field_value(source, "LANG"));
     benchmark::DoNotOptimize(language.data());
     names[static_cast<std::size_t>(r)] = {
         std::move(full), static_cast<std::string>(traversal.get_field_value(source, "ALT"))};

@@ -48,9 +48,9 @@ public:
       table.add_field(gdb::Field_definition("OBJECTID", gdb::Value_type::OID, 0),
                       gdb::Create_option::fail_existing);
       for (const std::string& field : text_fields)
-        table.add_field(
-            gdb::Field_definition(field, gdb::Value_type::text, gdb::Field_definition::nullable, 50),
-            gdb::Create_option::fail_existing);
+        table.add_field(gdb::Field_definition(field, gdb::Value_type::text,
+                                              gdb::Field_definition::nullable, 50),
+                        gdb::Create_option::fail_existing);
       gdb::create_table_basic(db_, table);
       db_->get_catalog_dataset_().create_item({gdb::Item_type::table_item_type, name}, table,
                                               nullptr);

@@ -76,8 +76,7 @@ const Row_value& Simple_field::get_junction_info(const Traversal_result& travers
 
 Directed_field::Directed_field(std::vector<std::string> along_fields,
                                std::vector<std::string> against_fields,
-                               std::vector<std::string> undirected_fields,
-                               Row_value default_value)
+                               std::vector<std::string> undirected_fields, Row_value default_value)
     : m_along_fields(std::move(along_fields)), m_against_fields(std::move(against_fields)),
       m_undirected_fields(std::move(undirected_fields)), m_default_value(std::move(default_value))
 {
@@ -96,8 +95,8 @@ const Row_value& Directed_field::get_edge_info(const Traversal_result& traversal
                                                std::int32_t record) const
 {
   const auto& edge = traversal.get_record(record).edge_source;
-  const auto& fields = runs_along(edge.from_position, edge.to_position) ? m_along_fields
-                                                                        : m_against_fields;
+  const auto& fields =
+      runs_along(edge.from_position, edge.to_position) ? m_along_fields : m_against_fields;
   const std::string& field = field_of(fields, edge.source_object.source_index);
   if (field.empty())
     return m_default_value;
@@ -109,8 +108,8 @@ const Row_value& Directed_field::get_adjacent_edge_info(const Traversal_result& 
                                                         std::int32_t adjacent) const
 {
   const auto edge = traversal.get_adjacent_edge_source_range_info(record, adjacent);
-  const auto& fields = runs_along(edge.from_position, edge.to_position) ? m_along_fields
-                                                                        : m_against_fields;
+  const auto& fields =
+      runs_along(edge.from_position, edge.to_position) ? m_along_fields : m_against_fields;
   const std::string& field = field_of(fields, edge.source_object.source_index);
   if (field.empty())
     return m_default_value;
@@ -165,8 +164,8 @@ Field_evaluator_factory::create_mapping_fields(const Attributes& attributes,
     Row_value default_value;
     get_default_value_(attribute, default_value);
     evaluators.push_back(std::make_unique<Field_value_evaluator<Directed_field>>(
-        attribute.name, Directed_field(std::move(along), std::move(against),
-                                       std::move(undirected), std::move(default_value))));
+        attribute.name, Directed_field(std::move(along), std::move(against), std::move(undirected),
+                                       std::move(default_value))));
   }
   return evaluators;
 }

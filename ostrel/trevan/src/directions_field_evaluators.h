@@ -82,7 +82,8 @@ private:
 // Answers integers and texts of a field for the current route; its value
 // type is its default's. Asking an integer of a text field (or the
 // reverse) throws through Row_value's conversion.
-template <class Field> class Field_value_evaluator : public Traversal_result_access_evaluator {
+template <class Field>
+class Field_value_evaluator : public Traversal_result_access_evaluator {
 public:
   Field_value_evaluator(std::string name, Field field)
       : Traversal_result_access_evaluator(std::move(name), field.get_default_value().get_type()),

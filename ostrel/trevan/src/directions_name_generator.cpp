@@ -63,18 +63,19 @@ const std::string Directions_name_generator::s_name_evaluator = "NAME";
 const std::string Directions_name_generator::s_alt_name_evaluator = "ALT_NAME";
 const std::string Directions_name_generator::s_fix_unnamed_plugin = "FixUnnamed";
 
-template <class Query> Name::Name(const Evaluators& evaluators, Query query)
+template <class Query>
+Name::Name(const Evaluators& evaluators, Query query)
 {
-  fill_(evaluators, query);
-}
-
-template <class Query> void Name::fill_(const Evaluators& evaluators, Query query)
-{
-  clear();
   // White space as the global locale classifies it, its facet looked up
   // once per name rather than once per character.
   const std::locale locale;
-  const auto& classes = std::use_facet<std::ctype<char>>(locale);
+  fill_(evaluators, query, std::use_facet<std::ctype<char>>(locale));
+}
+
+template <class Query>
+void Name::fill_(const Evaluators& evaluators, Query query, const std::ctype<char>& classes)
+{
+  assert(present_ == 0 && "filled only from a placeholder");
   const auto is_space = [&classes](char c) { return classes.is(std::ctype_base::space, c); };
   for (const auto& entry : evaluators) {
     std::string& value = values_[entry.first];
@@ -113,9 +114,10 @@ Name Name::from_edge(std::int32_t record, const Evaluators& evaluators)
   return Name(evaluators, Edge_query{record});
 }
 
-void Name::fill_from_edge_(std::int32_t record, const Evaluators& evaluators)
+void Name::fill_from_edge_(std::int32_t record, const Evaluators& evaluators,
+                           const std::ctype<char>& classes)
 {
-  fill_(evaluators, Edge_query{record});
+  fill_(evaluators, Edge_query{record}, classes);
 }
 
 Name Name::from_adjacent_edge(std::int32_t record, std::int32_t adjacent,
@@ -164,28 +166,35 @@ bool Name::is_empty() const
 
 int Name::compare(const Name& other) const
 {
+  // Heaviest components first: names of different roads, the common
+  // case along a route, differ in the first or second one.
+  static constexpr std::array<Component_type, s_component_count> order{
+      eCTStreetName,      eCTPrefixType,       eCTSuffixType, eCTPrefixDirection,
+      eCTSuffixDirection, eCTHighwayDirection, eCTLanguage,   eCTFullName};
   int level = 0;
-  for (int type = 0; type < s_component_count && level < 3; ++type) {
-    const auto t = static_cast<Component_type>(type);
-    const bool here = has_component(t);
-    const bool there = other.has_component(t);
+  for (const Component_type type : order) {
+    const int weight = component_weights[type];
+    if (weight <= level)
+      continue;
+    const bool here = has_component(type);
     const bool differs =
-        here != there || (here && values_[static_cast<std::size_t>(type)] !=
-                                      other.values_[static_cast<std::size_t>(type)]);
-    if (differs)
-      level = std::max(level, component_weights[static_cast<std::size_t>(type)]);
+        here != other.has_component(type) || (here && values_[type] != other.values_[type]);
+    if (differs) {
+      level = weight;
+      if (level == 3)
+        break;
+    }
   }
   return level;
 }
 
-std::unique_ptr<Directions_name_generator>
-Directions_name_generator::create(const std::vector<Directions_configuration::Attribute>& attributes,
-                                  const std::vector<Source_directions>& sources,
-                                  Fix_unnamed_plugin* plugin)
+std::unique_ptr<Directions_name_generator> Directions_name_generator::create(
+    const std::vector<Directions_configuration::Attribute>& attributes,
+    const std::vector<Source_directions>& sources, Fix_unnamed_plugin* plugin)
 {
-  const bool has_primary =
-      std::any_of(attributes.begin(), attributes.end(),
-                  [](const Directions_configuration::Attribute& a) { return a.name == s_name_evaluator; });
+  const bool has_primary = std::any_of(
+      attributes.begin(), attributes.end(),
+      [](const Directions_configuration::Attribute& a) { return a.name == s_name_evaluator; });
   if (!has_primary)
     throw std::runtime_error("Primary name is not defined at configuration file.");
 
@@ -239,6 +248,9 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
 
   const Details::Traversal_result& traversal = settings.traversal_result;
   const std::int32_t record_count = traversal.get_record_count();
+  const std::locale locale;
+  const auto& classes = std::use_facet<std::ctype<char>>(locale);
+  static const Name placeholder;
   // The lists of the last route are refilled, keeping their storage.
   m_road_names.resize(static_cast<std::size_t>(record_count));
   const std::size_t key_count = m_names_keys.size();
@@ -253,8 +265,8 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
         // placeholder until then. An alternate that repeats an earlier
         // name (or lacks a street name) keeps its placeholder.
         Name& candidate = names[index];
-        candidate.fill_from_edge_(record, evaluators_[index]);
-        bool new_road = Name().compare(candidate) == 3;
+        candidate.fill_from_edge_(record, evaluators_[index], classes);
+        bool new_road = placeholder.compare(candidate) == 3;
         for (std::size_t stored = 0; new_road && stored < index; ++stored)
           new_road = names[stored].compare(candidate) == 3;
         if (!new_road)
@@ -367,8 +379,8 @@ void Names_sort::sort(Road_names& road_names)
   pass_backward_(road_names);
 }
 
-Names_sort::Names::iterator
-Names_sort::find_next_alt_name_equal_to_current_name_(const Name& name, Names& names)
+Names_sort::Names::iterator Names_sort::find_next_alt_name_equal_to_current_name_(const Name& name,
+                                                                                  Names& names)
 {
   return std::find_if(names.begin() + 1, names.end(),
                       [&name](const Name& alternate) { return name.compare(alternate) <= 1; });
@@ -430,7 +442,8 @@ Road_name_evaluator::Road_name_evaluator(const std::string& key,
       source_index_evaluator_(source_index_evaluator), element_id_evaluator_(element_id_evaluator),
       m_name_index(name_index), component_(component)
 {
-  assert(name_index >= 0 && static_cast<std::size_t>(name_index) < generator.get_names_keys().size() &&
+  assert(name_index >= 0 &&
+         static_cast<std::size_t>(name_index) < generator.get_names_keys().size() &&
          "name index outside the generator's keys");
 }
 

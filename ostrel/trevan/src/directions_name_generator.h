@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <locale>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,11 +80,15 @@ public:
   private:
     friend class Directions_name_generator;
 
-    template <class Query> Name(const Evaluators& evaluators, Query query);
-    // Builds this name anew in its own storage; the generator's update
-    // fills its lists this way.
-    template <class Query> void fill_(const Evaluators& evaluators, Query query);
-    void fill_from_edge_(std::int32_t record, const Evaluators& evaluators);
+    template <class Query>
+    Name(const Evaluators& evaluators, Query query);
+    // Builds this placeholder into a name in its own storage, trimming white space as
+    // the classes tell; the generator's update fills its lists this way,
+    // with the global locale's classes looked up once per route.
+    template <class Query>
+    void fill_(const Evaluators& evaluators, Query query, const std::ctype<char>& classes);
+    void fill_from_edge_(std::int32_t record, const Evaluators& evaluators,
+                         const std::ctype<char>& classes);
 
     std::array<std::string, s_component_count> values_;
     std::uint8_t present_ = 0;
@@ -164,8 +169,7 @@ private:
   static bool is_name_changes_(const Name& primary, const Name& alternate, Names& next);
   // The first alternate (never the primary) equal to the name at level 0
   // or 1, or the end.
-  static Names::iterator find_next_alt_name_equal_to_current_name_(const Name& name,
-                                                                   Names& names);
+  static Names::iterator find_next_alt_name_equal_to_current_name_(const Name& name, Names& names);
 };
 
 // One component of one name index of the generator's names, under the

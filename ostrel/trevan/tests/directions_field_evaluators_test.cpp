@@ -56,7 +56,8 @@ TEST_F(Directions_names_test, source_attributes_become_directed_evaluators_with_
   set_row("Street_lines", 4,
           {{"LEVEL_AL", "2"}, {"LEVEL_AG", "-3"}, {"SMALL", "5"}, {"FLOOR", "'Mezzanine'"}});
   set_row("Junction_points", 5, {{"FLOOR", "'Lobby'"}});
-  const Settings settings = route({street(4), street(4, 100.0, false), avenue(4), street(6), no_edge()});
+  const Settings settings =
+      route({street(4), street(4, 100.0, false), avenue(4), street(6), no_edge()});
   for (const auto& evaluator : evaluators)
     evaluator->update(settings);
 
@@ -98,9 +99,9 @@ TEST_F(Directions_names_test, a_getter_field_per_source_becomes_a_simple_evaluat
 {
   const std::vector<Attribute> attributes{Attribute("CROSSADMINBORDER", "outside")};
   auto sources = town_source_directions();
-  const auto border = Field_evaluator_factory::create(
-      "CROSSADMINBORDER", trevan::Cross_admin_border_field(), trevan::String_field(), attributes,
-      sources);
+  const auto border =
+      Field_evaluator_factory::create("CROSSADMINBORDER", trevan::Cross_admin_border_field(),
+                                      trevan::String_field(), attributes, sources);
   ASSERT_TRUE(border);
   EXPECT_EQ("CROSSADMINBORDER", border->get_name());
   EXPECT_EQ(gdb::Value_type::text, border->get_value_type());
@@ -119,13 +120,15 @@ TEST_F(Directions_names_test, a_getter_field_per_source_becomes_a_simple_evaluat
   EXPECT_EQ(gdb::Value_type::int32, integer->get_value_type());
 
   // No attribute of that name, or no source with an admin-area field.
-  EXPECT_FALSE(Field_evaluator_factory::create("CROSSADMINBORDER", trevan::Cross_admin_border_field(),
-                                               trevan::String_field(), {Attribute("NAME", "")},
-                                               sources));
+  EXPECT_FALSE(
+      Field_evaluator_factory::create("CROSSADMINBORDER", trevan::Cross_admin_border_field(),
+                                      trevan::String_field(), {Attribute("NAME", "")}, sources));
   sources[streets].admin_area_field_name.clear();
-  EXPECT_FALSE(Field_evaluator_factory::create("CROSSADMINBORDER", trevan::Cross_admin_border_field(),
+  EXPECT_FALSE(Field_evaluator_factory::create("CROSSADMINBORDER",
+                                               trevan::Cross_admin_border_field(),
                                                trevan::String_field(), attributes, sources));
-  EXPECT_FALSE(Field_evaluator_factory::create("CROSSADMINBORDER", trevan::Cross_admin_border_field(),
+  EXPECT_FALSE(Field_evaluator_factory::create("CROSSADMINBORDER",
+                                               trevan::Cross_admin_border_field(),
                                                trevan::String_field(), attributes, {}));
 }
 

@@ -143,8 +143,7 @@ TEST_F(Name_generator_test, every_record_gets_a_name_per_key_from_its_sources_fi
   // only the junctions have, so its full name is empty. The avenues have
   // two field sets, so their third name is empty and the next ones repeat
   // it; no edge, no names; street 6 has no values.
-  EXPECT_EQ("N Main St,-,Oak,Elm,~; Fifth Ave,Broadway,~,-,-; -,-,-,-,-; ~,-,-,-,-",
-            names_text());
+  EXPECT_EQ("N Main St,-,Oak,Elm,~; Fifth Ave,Broadway,~,-,-; -,-,-,-,-; ~,-,-,-,-", names_text());
   EXPECT_EQ("Pine", generator_->get_road_names()[0][4].get_component(Name::eCTStreetName));
   EXPECT_EQ("N Main St", edge(0, 0));
   EXPECT_EQ("", edge(1, 0));

@@ -49,7 +49,7 @@ inline std::vector<std::string> name_set_columns(int i)
 {
   const Street_name_fields f = name_set(i);
   return {f.prefix_direction_field_name, f.prefix_type_field_name, f.street_name_field_name,
-          f.suffix_direction_field_name,  f.suffix_type_field_name, f.highway_direction_field_name,
+          f.suffix_direction_field_name, f.suffix_type_field_name, f.highway_direction_field_name,
           f.language_field_name};
 }
 
@@ -83,7 +83,9 @@ inline std::vector<Source_directions> town_source_directions()
 // Answers a record's length from its first edge cost.
 class Record_length_evaluator : public trevan::Traversal_result_access_evaluator {
 public:
-  Record_length_evaluator() : Traversal_result_access_evaluator("LENGTH", gdb::Value_type::float64) {}
+  Record_length_evaluator() : Traversal_result_access_evaluator("LENGTH", gdb::Value_type::float64)
+  {
+  }
   void get_edge_info(std::int32_t record, double& value) const override
   {
     value = traversal_result_().get_record(record).edge_costs.at(0);
@@ -157,7 +159,8 @@ protected:
       add_field(points, column, gdb::Value_type::text);
     add_field(points, "FULL", gdb::Value_type::text);
     add_field(points, "FLOOR", gdb::Value_type::text);
-    auto corners = gdb::Details::Table_schema::create(db_, points, gdb::Create_option::fail_existing);
+    auto corners =
+        gdb::Details::Table_schema::create(db_, points, gdb::Create_option::fail_existing);
     for (int k = 1; k <= 30; ++k)
       corners->insert({{"NAME", "junction " + std::to_string(k)}});
     Definition::Directions directions;
@@ -278,7 +281,8 @@ private:
         add_field(definition, column, gdb::Value_type::text);
     for (const auto& field : extra)
       add_field(definition, field.first, field.second);
-    auto table = gdb::Details::Table_schema::create(db_, definition, gdb::Create_option::fail_existing);
+    auto table =
+        gdb::Details::Table_schema::create(db_, definition, gdb::Create_option::fail_existing);
     for (int k = 1; k <= 25; ++k)
       table->insert({{"SHAPE", town_line(k, streets_table)}});
   }

@@ -23,7 +23,9 @@ using Road_names = trevan::Directions_name_generator::Road_names;
 // A record's length from a list the test fills.
 class Lengths_evaluator : public trevan::Evaluator_observer {
 public:
-  Lengths_evaluator() : Evaluator_observer("LENGTH", Wexo_ostrel::Geodatabase::Value_type::float64) {}
+  Lengths_evaluator() : Evaluator_observer("LENGTH", Wexo_ostrel::Geodatabase::Value_type::float64)
+  {
+  }
   void get_edge_info(std::int32_t record, double& value) const override
   {
     value = lengths.at(static_cast<std::size_t>(record));
@@ -70,8 +72,10 @@ TEST(Fix_unnamed_plugin, refuses_sensitivities_outside_the_open_unit_interval_an
 {
   Lengths_evaluator lengths;
   const std::pair<double, const char*> sensitivities[] = {
-      {0.0, "Invalid plugin sensitivity: 0"},    {1.0, "Invalid plugin sensitivity: 1"},
-      {-0.5, "Invalid plugin sensitivity: -0.5"}, {1.5, "Invalid plugin sensitivity: 1.5"},
+      {0.0, "Invalid plugin sensitivity: 0"},
+      {1.0, "Invalid plugin sensitivity: 1"},
+      {-0.5, "Invalid plugin sensitivity: -0.5"},
+      {1.5, "Invalid plugin sensitivity: 1.5"},
       {std::numeric_limits<double>::quiet_NaN(), "Invalid plugin sensitivity: nan"}};
   for (const auto& s : sensitivities) {
     try {
@@ -144,8 +148,8 @@ std::string full_names_text(const Road_names& names)
       const Name& name = record[i];
       const std::string& full = name.get_component(Name::eCTFullName);
       text += (i ? "," : "") + (!name.has_component(Name::eCTFullName) ? std::string("-")
-                                : full.empty()                           ? std::string("~")
-                                                                         : full);
+                                : full.empty()                         ? std::string("~")
+                                                                       : full);
     }
   }
   return text;
@@ -173,8 +177,7 @@ TEST(Fix_unnamed_plugin, short_gaps_between_equal_names_and_short_tails_are_fill
       {"the road that ended a gap is the next reference", "A:100; ~:500; B:100; ~:10; B:100",
        "A; ~; B; B; B"},
       {"leading unnamed records stay", "~:10; ~:10; A:100; A:100", "~; ~; A; A"},
-      {"leading records count before the first gap", "~:40000; A:1; ~:500; A:40000",
-       "~; A; A; A"},
+      {"leading records count before the first gap", "~:40000; A:1; ~:500; A:40000", "~; A; A; A"},
       {"a short tail", "A:100; ~:5", "A; A"},
       {"a long tail", "A:100; ~:20", "A; ~"},
       {"a tail after a change of road", "A:100; B:100; ~:3; ~:3", "A; B; B; B"},

@@ -120,12 +120,17 @@ TEST(Road_name, names_compare_at_the_weight_of_the_heaviest_difference)
     int level;
   };
   const Case cases[] = {
-      {Name::eCTPrefixDirection, "S", 1}, {Name::eCTSuffixDirection, "W", 1},
-      {Name::eCTHighwayDirection, "E", 1}, {Name::eCTLanguage, "de", 1},
-      {Name::eCTFullName, "North Main Street", 1}, {Name::eCTSuffixType, "Ave", 2},
-      {Name::eCTStreetName, "Oak", 3}, {Name::eCTPrefixType, "Old", 3},
+      {Name::eCTPrefixDirection, "S", 1},
+      {Name::eCTSuffixDirection, "W", 1},
+      {Name::eCTHighwayDirection, "E", 1},
+      {Name::eCTLanguage, "de", 1},
+      {Name::eCTFullName, "North Main Street", 1},
+      {Name::eCTSuffixType, "Ave", 2},
+      {Name::eCTStreetName, "Oak", 3},
+      {Name::eCTPrefixType, "Old", 3},
       // Case and length count; no folding.
-      {Name::eCTStreetName, "main", 3}, {Name::eCTStreetName, "Main ", 3},
+      {Name::eCTStreetName, "main", 3},
+      {Name::eCTStreetName, "Main ", 3},
   };
   const Name base = main_street();
   EXPECT_EQ(0, base.compare(main_street()));
@@ -158,8 +163,9 @@ TEST(Road_name, names_compare_at_the_weight_of_the_heaviest_difference)
 TEST(Road_name, emptiness)
 {
   EXPECT_TRUE(Name().is_empty());
-  EXPECT_TRUE(Name::from_edge(0, evaluators({{Name::eCTStreetName, "  "}, {Name::eCTPrefixType, ""}}))
-                  .is_empty());
+  EXPECT_TRUE(
+      Name::from_edge(0, evaluators({{Name::eCTStreetName, "  "}, {Name::eCTPrefixType, ""}}))
+          .is_empty());
   EXPECT_FALSE(Name::from_edge(0, evaluators({{Name::eCTLanguage, "en"}})).is_empty());
   EXPECT_FALSE(main_street().is_empty());
 }
@@ -247,8 +253,7 @@ TEST(Names_sort, primaries_are_aligned_along_the_route)
        "A=A Street; A=A Street"},
       {"the backward pass carries a later name back", "A,B; B,-", "B,A; B,-"},
       {"an empty alternate equal to the current name is never promoted", "~,-; B,~", "~,-; B,~"},
-      {"of two equal alternates the lower position wins", "A,-,-; B,A=A1,A=A2",
-       "A,-,-; A,B,A=A2"},
+      {"of two equal alternates the lower position wins", "A,-,-; B,A=A1,A=A2", "A,-,-; A,B,A=A2"},
       {"different roads without alternates stay", "A,C; B,D", "A,C; B,D"},
   };
   for (const Case& c : cases) {
