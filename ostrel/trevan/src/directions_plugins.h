@@ -1,7 +1,7 @@
 // The fix-unnamed plugin: where a short stretch of records without names
 // lies between two stretches of the same names, or trails the route after
 // a named stretch, the stretch takes its neighbours' full names, so that
-// directions do not announce a nameless piece of the same road. Only the
+// directions do not announce a nameless stretch of the same road. Only the
 // full names are filled; how short is short follows the style's
 // sensitivity.
 //
