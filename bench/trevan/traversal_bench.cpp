@@ -7,104 +7,34 @@
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter=Traversal --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "streets_network_file.h"
 #include "traversal_result.h"
-
-#include "geodatabase/catalog_database.h"
-#include "geodatabase/catalog_dataset.h"
-#include "geodatabase/database.h"
-#include "geodatabase/table_creation.h"
-#include "geodatabase/transportation_network.h"
-#include "transportation_network_city.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <unordered_map>
 
-namespace gdb = Wexo_ostrel::Geodatabase;
 namespace trevan = Wexo_ostrel::Trevan;
-using Definition = gdb::Transportation_network_definition;
 
 namespace {
 
 constexpr int record_count = 5000;
 
-class Streets_file {
-public:
-  Streets_file()
-  {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "trevan_traversal_bench_XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
-      std::abort();
-    folder_ = pattern;
-    path_ = (folder_ / "streets.geodatabase").string();
-    db_ = gdb::create_database(path_);
-    for (const char* name : {"Lanes", "Streets_big", "Corners"}) {
-      gdb::Table_definition table;
-      table.set_name(name);
-      table.add_field(gdb::Field_definition("OBJECTID", gdb::Value_type::OID, 0),
-                      gdb::Create_option::fail_existing);
-      table.add_field(
-          gdb::Field_definition("NAME", gdb::Value_type::text, gdb::Field_definition::nullable, 50),
-          gdb::Create_option::fail_existing);
-      gdb::create_table_basic(db_, table);
-      db_->get_catalog_dataset_().create_item({gdb::Item_type::table_item_type, name}, table,
-                                              nullptr);
-    }
-    db_->execute_sql_("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-                      std::to_string(record_count) +
-                      ") INSERT INTO Streets_big (OBJECTID, NAME) SELECT x, 'street ' || x FROM c");
-    const Definition city = network_test::city_definition();
-    Definition definition;
-    definition.set_name("Streets_ND");
-    definition.add_source({"Lanes", Definition::Element_type::edge, true});
-    definition.add_source({"Streets_big", Definition::Element_type::edge, true});
-    definition.add_source({"Corners", Definition::Element_type::junction, true});
-    for (const auto& attribute : city.get_attributes())
-      if (attribute.type == Definition::Attribute_type::cost)
-        definition.add_attribute(attribute);
-    Definition::Directions directions;
-    for (const auto& source : definition.get_sources()) {
-      Definition::Directions::Source_directions names;
-      names.source_name = source.name;
-      Definition::Directions::Street_name_fields fields;
-      fields.full_name_field_name = "NAME";
-      names.street_name_fields.push_back(fields);
-      directions.source_directions.push_back(names);
-    }
-    definition.set_directions(directions);
-    network_test::copy_city_index(GAVLIN_BENCH_TREVAN_TEST_DATA, folder_ / "streets.tn",
-                                  definition.get_name());
-    network_ = std::make_shared<gdb::Transportation_network>(db_, definition);
-    view_ = std::make_unique<gdb::Transportation_network_view>(network_);
-  }
-  ~Streets_file()
-  {
-    view_.reset();
-    network_.reset();
-    db_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  const gdb::Transportation_network_view& view() const { return *view_; }
-  const std::string& path() const { return path_; }
-
-private:
-  std::filesystem::path folder_;
-  std::string path_;
-  std::shared_ptr<gdb::Database> db_;
-  std::shared_ptr<gdb::Transportation_network> network_;
-  std::unique_ptr<gdb::Transportation_network_view> view_;
-};
-
-Streets_file& streets()
+trevan_bench::Streets_network_file& streets()
 {
-  static Streets_file file;
+  static trevan_bench::Streets_network_file file = [] {
+    trevan_bench::Streets_network_file::Street_name_fields fields;
+    fields.full_name_field_name = "NAME";
+    return trevan_bench::Streets_network_file(
+        "Streets_ND", "Streets_big", {"NAME"},
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+            std::to_string(record_count) +
+            ") INSERT INTO Streets_big (OBJECTID, NAME) SELECT x, 'street ' || x FROM c",
+        {fields});
+  }();
   return file;
 }
 

@@ -62,7 +62,48 @@ inline std::vector<std::string> id_statements(sqlite3* connection,
 }
 
 // Street k runs from (100 k, 0) to (100 k + 100, 0); avenue k from
-// (100 k, 0) up 200. Street 3 has no name.
+// (100 k, 0) up 200.
+inline std::shared_ptr<Wexo_ostrel::Geometry::Geometry> town_line(int k, bool street)
+{
+  auto line = std::make_shared<Wexo_ostrel::Geometry::Polyline>();
+  line->start_path(100.0 * k, 0.0);
+  if (street)
+    line->line_to(100.0 * k + 100.0, 0.0);
+  else
+    line->line_to(100.0 * k, 200.0);
+  return line;
+}
+
+// The town over the feature classes Avenue_lines, Street_lines and
+// Junction_points, with the directions settings given.
+inline Definition town_over_tables(const std::string& name,
+                                   const Definition::Directions& directions)
+{
+  const Definition town = network_test::town_definition();
+  const auto renamed = [](const std::string& source) {
+    return source == "Avenues"   ? std::string("Avenue_lines")
+           : source == "Streets" ? std::string("Street_lines")
+                                 : std::string("Junction_points");
+  };
+  Definition definition;
+  definition.set_name(name);
+  for (auto source : town.get_sources()) {
+    source.name = renamed(source.name);
+    definition.add_source(source);
+  }
+  for (const auto& attribute : town.get_attributes())
+    definition.add_attribute(attribute);
+  for (auto assignment : town.get_assignments()) {
+    if (!assignment.source_name.empty())
+      assignment.source_name = renamed(assignment.source_name);
+    definition.add_assignment(assignment);
+  }
+  definition.set_traffic_data(town.get_traffic_data());
+  definition.set_directions(directions);
+  return definition;
+}
+
+// The town's lines as above; street 3 has no name.
 class Traversal_results : public Route_network_test {
 protected:
   void SetUp() override
@@ -74,13 +115,7 @@ protected:
           gdb::Details::Table_schema::create(db_, definition, gdb::Create_option::fail_existing);
       const bool streets_table = std::string(name) == "Street_lines";
       for (int k = 1; k <= 25; ++k) {
-        auto line = std::make_shared<Wexo_ostrel::Geometry::Polyline>();
-        line->start_path(100.0 * k, 0.0);
-        if (streets_table)
-          line->line_to(100.0 * k + 100.0, 0.0);
-        else
-          line->line_to(100.0 * k, 200.0);
-        gdb::Row_values values{{"SHAPE", std::shared_ptr<Wexo_ostrel::Geometry::Geometry>(line)}};
+        gdb::Row_values values{{"SHAPE", town_line(k, streets_table)}};
         if (!(streets_table && k == 3))
           values["NAME"] = std::string(streets_table ? "street " : "avenue ") + std::to_string(k);
         table->insert(values);
@@ -100,41 +135,20 @@ protected:
     Route_network_test::TearDown();
   }
 
-  // The town over those tables.
+  // The town over those tables; directions read the features' names, so
+  // the batches read them too.
   static Definition renamed_town()
   {
-    const Definition town = network_test::town_definition();
-    const auto renamed = [](const std::string& name) {
-      return name == "Avenues"   ? std::string("Avenue_lines")
-             : name == "Streets" ? std::string("Street_lines")
-                                 : std::string("Junction_points");
-    };
-    Definition definition;
-    definition.set_name("Town_tables");
-    for (auto source : town.get_sources()) {
-      source.name = renamed(source.name);
-      definition.add_source(source);
-    }
-    for (const auto& attribute : town.get_attributes())
-      definition.add_attribute(attribute);
-    for (auto assignment : town.get_assignments()) {
-      if (!assignment.source_name.empty())
-        assignment.source_name = renamed(assignment.source_name);
-      definition.add_assignment(assignment);
-    }
-    definition.set_traffic_data(town.get_traffic_data());
-    // Directions read the features' names, so the batches read them too.
     Definition::Directions directions;
-    for (const auto& source : definition.get_sources()) {
+    for (const char* source : {"Avenue_lines", "Street_lines", "Junction_points"}) {
       Definition::Directions::Source_directions names;
-      names.source_name = source.name;
+      names.source_name = source;
       Definition::Directions::Street_name_fields fields;
       fields.full_name_field_name = "NAME";
       names.street_name_fields.push_back(fields);
       directions.source_directions.push_back(names);
     }
-    definition.set_directions(directions);
-    return definition;
+    return town_over_tables("Town_tables", directions);
   }
 
   static Record street_record(std::int64_t object_id, std::int64_t junction = View::null_eid)

@@ -1,0 +1,27 @@
+// Lengths and times between their base units and network attribute units.
+#include "attribute_units_converter.h"
+
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+using Definition = Geodatabase::Transportation_network_definition;
+
+Attribute_units_converter::Attribute_units_converter(bool is_length, double value)
+    : m_value(value), m_valid(true), m_is_length(is_length)
+{
+}
+
+double Attribute_units_converter::to(Attribute_units units) const
+{
+  const double factor = m_is_length ? Definition::convert_units_to_miles(units)
+                                    : Definition::convert_units_to_seconds(units);
+  // The definition answers -1 for a unit that has no factor of this kind.
+  if (!m_valid || factor <= 0.0)
+    throw std::invalid_argument("Unsupported conversion");
+  return m_value / factor;
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,31 @@
+// One length or time held in a base unit (miles for lengths, seconds for
+// times) and read back in a network attribute's unit, so that thresholds
+// that styles state in miles meet a network measured in meters or feet.
+// A small copyable value; the factors are the network definition's.
+#pragma once
+
+#include "geodatabase/transportation_network_definition.h"
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+class Attribute_units_converter {
+public:
+  using Attribute_units = Geodatabase::Transportation_network_definition::Attribute_units;
+
+  // A quantity already in its base unit: miles when is_length, seconds
+  // otherwise.
+  Attribute_units_converter(bool is_length, double value);
+
+  // The quantity in units; std::invalid_argument "Unsupported conversion"
+  // for a unit of the other dimension or one without a factor.
+  double to(Attribute_units units) const;
+
+private:
+  double m_value;
+  bool m_valid;
+  bool m_is_length;
+};
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

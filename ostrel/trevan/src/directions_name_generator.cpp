@@ -1,0 +1,474 @@
+// The road names of a route: building and comparing names, the generator
+// that keeps them per record and names adjacent roads and junctions on
+// demand, the names sort, and the evaluators that hand names out.
+#include "directions_name_generator.h"
+
+#include "directions_plugins.h"
+#include "traversal_result.h"
+
+#include <boost/algorithm/string/trim.hpp>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <locale>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+namespace {
+
+using Name = Directions_name_generator::Name;
+using Street_name_fields =
+    Geodatabase::Transportation_network_definition::Directions::Street_name_fields;
+
+// How far apart two names are when a component differs: the street name
+// and prefix type tell roads apart, the suffix type streets of one name.
+constexpr std::array<int, Name::s_component_count> component_weights{1, 3, 3, 1, 2, 1, 1, 1};
+
+const std::string& street_name_field(const Street_name_fields& fields, Name::Component_type type)
+{
+  switch (type) {
+  case Name::eCTPrefixDirection:
+    return fields.prefix_direction_field_name;
+  case Name::eCTPrefixType:
+    return fields.prefix_type_field_name;
+  case Name::eCTStreetName:
+    return fields.street_name_field_name;
+  case Name::eCTSuffixDirection:
+    return fields.suffix_direction_field_name;
+  case Name::eCTSuffixType:
+    return fields.suffix_type_field_name;
+  case Name::eCTHighwayDirection:
+    return fields.highway_direction_field_name;
+  case Name::eCTLanguage:
+    return fields.language_field_name;
+  case Name::eCTFullName:
+    break;
+  }
+  return fields.full_name_field_name;
+}
+
+// The alternate's number after the prefix, read as atoi reads it; no
+// rest is the first alternate.
+int alternate_number(const std::string& key)
+{
+  const std::string rest = key.substr(Directions_name_generator::s_alt_name_evaluator.size());
+  return rest.empty() ? 1 : std::atoi(rest.c_str());
+}
+
+} // namespace
+
+const std::string Directions_name_generator::s_name_evaluator = "NAME";
+const std::string Directions_name_generator::s_alt_name_evaluator = "ALT_NAME";
+const std::string Directions_name_generator::s_fix_unnamed_plugin = "FixUnnamed";
+
+template <class Query>
+Name::Name(const Evaluators& evaluators, Query query)
+{
+  // White space as the global locale classifies it, its facet looked up
+  // once per name rather than once per character.
+  const std::locale locale;
+  fill_(evaluators, query, std::use_facet<std::ctype<char>>(locale));
+}
+
+template <class Query>
+void Name::fill_(const Evaluators& evaluators, Query query, const std::ctype<char>& classes)
+{
+  assert(present_ == 0 && "filled only from a placeholder");
+  const auto is_space = [&classes](char c) { return classes.is(std::ctype_base::space, c); };
+  for (const auto& entry : evaluators) {
+    std::string& value = values_[entry.first];
+    query(*entry.second, value);
+    boost::algorithm::trim_if(value, is_space);
+    present_ |= static_cast<std::uint8_t>(1u << entry.first);
+  }
+  if (has_component(eCTFullName))
+    return;
+  std::string& full = values_[eCTFullName];
+  for (int type = eCTPrefixDirection; type <= eCTHighwayDirection; ++type) {
+    const std::string& part = values_[static_cast<std::size_t>(type)];
+    if (part.empty())
+      continue;
+    if (!full.empty())
+      full += ' ';
+    full += part;
+  }
+  present_ |= 1u << eCTFullName;
+}
+
+namespace {
+
+struct Edge_query {
+  std::int32_t record;
+  void operator()(const Evaluator_observer& evaluator, std::string& value) const
+  {
+    evaluator.get_edge_info(record, value);
+  }
+};
+
+} // namespace
+
+Name Name::from_edge(std::int32_t record, const Evaluators& evaluators)
+{
+  return Name(evaluators, Edge_query{record});
+}
+
+void Name::fill_from_edge_(std::int32_t record, const Evaluators& evaluators,
+                           const std::ctype<char>& classes)
+{
+  fill_(evaluators, Edge_query{record}, classes);
+}
+
+Name Name::from_adjacent_edge(std::int32_t record, std::int32_t adjacent,
+                              const Evaluators& evaluators)
+{
+  return Name(evaluators,
+              [record, adjacent](const Evaluator_observer& evaluator, std::string& value) {
+                evaluator.get_adjacent_info(record, adjacent, value);
+              });
+}
+
+Name Name::from_junction(std::int32_t record, const Evaluators& evaluators)
+{
+  return Name(evaluators, [record](const Evaluator_observer& evaluator, std::string& value) {
+    evaluator.get_to_junction_info(record, value);
+  });
+}
+
+const std::string& Name::get_component(Component_type type) const
+{
+  static const std::string absent;
+  return has_component(type) ? values_[type] : absent;
+}
+
+void Name::set_component(Component_type type, std::string value)
+{
+  values_[type] = std::move(value);
+  present_ |= static_cast<std::uint8_t>(1u << type);
+}
+
+void Name::clear()
+{
+  for (std::string& value : values_)
+    value.clear();
+  present_ = 0;
+}
+
+bool Name::is_empty() const
+{
+  for (int type = 0; type < s_component_count; ++type)
+    if (has_component(static_cast<Component_type>(type)) &&
+        !values_[static_cast<std::size_t>(type)].empty())
+      return false;
+  return true;
+}
+
+int Name::compare(const Name& other) const
+{
+  // Heaviest components first: names of different roads, the common
+  // case along a route, differ in the first or second one.
+  static constexpr std::array<Component_type, s_component_count> order{
+      eCTStreetName,      eCTPrefixType,       eCTSuffixType, eCTPrefixDirection,
+      eCTSuffixDirection, eCTHighwayDirection, eCTLanguage,   eCTFullName};
+  int level = 0;
+  for (const Component_type type : order) {
+    const int weight = component_weights[type];
+    if (weight <= level)
+      continue;
+    const bool here = has_component(type);
+    const bool differs =
+        here != other.has_component(type) || (here && values_[type] != other.values_[type]);
+    if (differs) {
+      level = weight;
+      if (level == 3)
+        break;
+    }
+  }
+  return level;
+}
+
+std::unique_ptr<Directions_name_generator> Directions_name_generator::create(
+    const std::vector<Directions_configuration::Attribute>& attributes,
+    const std::vector<Source_directions>& sources, Fix_unnamed_plugin* plugin)
+{
+  const bool has_primary = std::any_of(
+      attributes.begin(), attributes.end(),
+      [](const Directions_configuration::Attribute& a) { return a.name == s_name_evaluator; });
+  if (!has_primary)
+    throw std::runtime_error("Primary name is not defined at configuration file.");
+
+  std::vector<std::string> keys{s_name_evaluator};
+  std::vector<int> numbers;
+  for (const auto& attribute : attributes)
+    if (attribute.name.compare(0, s_alt_name_evaluator.size(), s_alt_name_evaluator) == 0) {
+      keys.push_back(attribute.name);
+      numbers.push_back(alternate_number(attribute.name));
+    }
+  std::sort(numbers.begin(), numbers.end());
+  for (std::size_t i = 1; i < numbers.size(); ++i)
+    if (numbers[i] - numbers[i - 1] != 1)
+      throw std::runtime_error("Invalid index range of attribute names to access road names.");
+  std::sort(keys.begin() + 1, keys.end());
+
+  std::vector<Name::Evaluators> evaluators(keys.size());
+  for (std::size_t index = 0; index < keys.size(); ++index)
+    for (int type = 0; type < Name::s_component_count; ++type) {
+      const auto component = static_cast<Name::Component_type>(type);
+      // A source with fewer field sets has no field for this name index.
+      auto field = [index, component](const Source_directions& source) -> std::string {
+        return index < source.street_name_fields.size()
+                   ? street_name_field(source.street_name_fields[index], component)
+                   : std::string();
+      };
+      auto evaluator =
+          Field_evaluator_factory::create(keys[index], field, String_field(), attributes, sources);
+      if (evaluator)
+        evaluators[index].emplace(component, std::move(evaluator));
+    }
+  return std::make_unique<Directions_name_generator>(std::move(evaluators), std::move(keys),
+                                                     plugin);
+}
+
+Directions_name_generator::Directions_name_generator(std::vector<Name::Evaluators> evaluators,
+                                                     std::vector<std::string> names_keys,
+                                                     Fix_unnamed_plugin* plugin)
+    : m_names_keys(std::move(names_keys)), evaluators_(std::move(evaluators)), plugin_(plugin)
+{
+  assert(evaluators_.size() == m_names_keys.size());
+}
+
+void Directions_name_generator::update(const Evaluators_manager::Evaluators_settings& settings)
+{
+  adjacent_record_ = -1;
+  intersection_record_ = -1;
+  for (auto& map : evaluators_)
+    for (auto& entry : map)
+      entry.second->update(settings);
+
+  const Details::Traversal_result& traversal = settings.traversal_result;
+  const std::int32_t record_count = traversal.get_record_count();
+  const std::locale locale;
+  const auto& classes = std::use_facet<std::ctype<char>>(locale);
+  static const Name placeholder;
+  // The lists of the last route are refilled, keeping their storage.
+  m_road_names.resize(static_cast<std::size_t>(record_count));
+  const std::size_t key_count = m_names_keys.size();
+  for (std::int32_t record = 0; record < record_count; ++record) {
+    Names& names = m_road_names[static_cast<std::size_t>(record)];
+    names.resize(key_count);
+    for (Name& name : names)
+      name.clear();
+    if (traversal.get_record(record).edge_source.source_object.source_index >= 0)
+      for (std::size_t index = 0; index < key_count; ++index) {
+        // Built in its place, which with every later place holds a
+        // placeholder until then. An alternate that repeats an earlier
+        // name (or lacks a street name) keeps its placeholder.
+        Name& candidate = names[index];
+        candidate.fill_from_edge_(record, evaluators_[index], classes);
+        bool new_road = placeholder.compare(candidate) == 3;
+        for (std::size_t stored = 0; new_road && stored < index; ++stored)
+          new_road = names[stored].compare(candidate) == 3;
+        if (!new_road)
+          candidate.clear();
+      }
+    reorder_local_names_(names);
+  }
+  if (plugin_ != nullptr)
+    plugin_->update_names(m_road_names);
+  Names_sort::sort(m_road_names);
+}
+
+void Directions_name_generator::check_name_index_(std::int32_t name_index) const
+{
+  (void)name_index;
+  assert(name_index >= 0 && static_cast<std::size_t>(name_index) < m_names_keys.size() &&
+         "name index outside the names keys");
+}
+
+const Name& Directions_name_generator::generate_road_name(std::int32_t name_index,
+                                                          std::int32_t record,
+                                                          Recognition_data::Evaluator_base&)
+{
+  check_name_index_(name_index);
+  assert(record >= 0 && static_cast<std::size_t>(record) < m_road_names.size() &&
+         "record outside the route");
+  return m_road_names[static_cast<std::size_t>(record)][static_cast<std::size_t>(name_index)];
+}
+
+const Name& Directions_name_generator::generate_adjacent_road_name(
+    std::int32_t name_index, std::int32_t record, std::int32_t adjacent,
+    Recognition_data::Evaluator_base& source_index_evaluator,
+    Recognition_data::Evaluator_base& element_id_evaluator)
+{
+  check_name_index_(name_index);
+  assert(adjacent >= 0 && "adjacent edge index below 0");
+  const auto slot = static_cast<std::size_t>(adjacent);
+  const auto index = static_cast<std::size_t>(name_index);
+  if (record != adjacent_record_)
+    adjacent_names_.clear();
+  if (slot < adjacent_names_.size() && adjacent_names_[slot].first)
+    return adjacent_names_[slot].second[index];
+
+  std::int32_t source = -1;
+  source_index_evaluator.get_adjacent_info(record, adjacent, source);
+  Names names;
+  bool next_edge = false;
+  if (static_cast<std::size_t>(record) + 1 < m_road_names.size()) {
+    std::int64_t next_id = -1;
+    std::int64_t adjacent_id = -1;
+    element_id_evaluator.get_edge_info(record + 1, next_id);
+    element_id_evaluator.get_adjacent_info(record, adjacent, adjacent_id);
+    if (next_id == adjacent_id) {
+      names = m_road_names[static_cast<std::size_t>(record) + 1];
+      next_edge = true;
+    }
+  }
+  if (!next_edge) {
+    names.resize(m_names_keys.size());
+    if (source >= 0)
+      for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = Name::from_adjacent_edge(record, adjacent, evaluators_[i]);
+  }
+  reorder_local_names_(names);
+
+  adjacent_names_.resize(slot + 1);
+  adjacent_names_[slot] = {true, std::move(names)};
+  adjacent_record_ = record;
+  return adjacent_names_[slot].second[index];
+}
+
+const Name& Directions_name_generator::generate_intersection_name(
+    std::int32_t name_index, std::int32_t record,
+    Recognition_data::Evaluator_base& source_index_evaluator)
+{
+  check_name_index_(name_index);
+  const auto index = static_cast<std::size_t>(name_index);
+  if (record != intersection_record_) {
+    intersection_names_.assign(m_names_keys.size(), {false, Name()});
+    intersection_record_ = record;
+  }
+  auto& entry = intersection_names_[index];
+  if (entry.first)
+    return entry.second;
+  std::int32_t source = -1;
+  source_index_evaluator.get_to_junction_info(record, source);
+  if (source >= 0)
+    entry.second = Name::from_junction(record, evaluators_[index]);
+  // Marked only once filled: a failed read is asked again, never served
+  // as an empty answer.
+  entry.first = true;
+  return entry.second;
+}
+
+void Directions_name_generator::reorder_local_names_(Names& names) const
+{
+  if (language_.empty())
+    return;
+  const auto preferred = [this](const Name& name) {
+    return name.get_component(Name::eCTLanguage).compare(0, language_.size(), language_) == 0;
+  };
+  // Most lists are in order already; a stable partition takes a buffer.
+  if (!std::is_partitioned(names.begin(), names.end(), preferred))
+    std::stable_partition(names.begin(), names.end(), preferred);
+}
+
+void Names_sort::sort(Road_names& road_names)
+{
+  pass_forward_(road_names);
+  pass_backward_(road_names);
+}
+
+Names_sort::Names::iterator Names_sort::find_next_alt_name_equal_to_current_name_(const Name& name,
+                                                                                  Names& names)
+{
+  return std::find_if(names.begin() + 1, names.end(),
+                      [&name](const Name& alternate) { return name.compare(alternate) <= 1; });
+}
+
+bool Names_sort::is_name_changes_(const Name& primary, const Name& alternate, Names& next)
+{
+  if (primary.compare(next.front()) >= 2)
+    return true;
+  return find_next_alt_name_equal_to_current_name_(alternate, next) != next.end();
+}
+
+void Names_sort::pass_forward_(Road_names& road_names)
+{
+  const std::size_t count = road_names.size();
+  for (std::size_t j = 0; j + 1 < count; ++j) {
+    const Name& current = road_names[j].front();
+    Names& next = road_names[j + 1];
+    int level = current.compare(next.front());
+    if (level >= 2) {
+      const auto alternate = find_next_alt_name_equal_to_current_name_(current, next);
+      if (alternate != next.end() &&
+          (j + 2 == count || is_name_changes_(next.front(), *alternate, road_names[j + 2])) &&
+          !alternate->is_empty()) {
+        std::swap(next.front(), *alternate);
+        level = current.compare(next.front());
+      }
+    }
+    if (level == 1)
+      next.front() = current;
+  }
+}
+
+void Names_sort::pass_backward_(Road_names& road_names)
+{
+  for (std::size_t j = road_names.size(); j-- > 1;) {
+    const Name& later = road_names[j].front();
+    Names& earlier = road_names[j - 1];
+    int level = later.compare(earlier.front());
+    if (level >= 2) {
+      const auto alternate = find_next_alt_name_equal_to_current_name_(later, earlier);
+      if (alternate != earlier.end() && !alternate->is_empty()) {
+        std::swap(earlier.front(), *alternate);
+        level = later.compare(earlier.front());
+      }
+    }
+    if (level == 1)
+      earlier.front() = later;
+  }
+}
+
+Road_name_evaluator::Road_name_evaluator(const std::string& key,
+                                         Directions_name_generator& generator,
+                                         std::int32_t name_index,
+                                         Recognition_data::Evaluator_base& source_index_evaluator,
+                                         Recognition_data::Evaluator_base& element_id_evaluator,
+                                         Directions_name_generator::Name::Component_type component)
+    : Evaluator_observer(key, Geodatabase::Value_type::text), m_generator(generator),
+      source_index_evaluator_(source_index_evaluator), element_id_evaluator_(element_id_evaluator),
+      m_name_index(name_index), component_(component)
+{
+  assert(name_index >= 0 &&
+         static_cast<std::size_t>(name_index) < generator.get_names_keys().size() &&
+         "name index outside the generator's keys");
+}
+
+Road_name_evaluator::~Road_name_evaluator() = default;
+
+void Road_name_evaluator::get_edge_info(std::int32_t record, std::string& value) const
+{
+  value = m_generator.generate_road_name(m_name_index, record, source_index_evaluator_)
+              .get_component(component_);
+}
+
+void Road_name_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
+                                            std::string& value) const
+{
+  value = m_generator
+              .generate_adjacent_road_name(m_name_index, record, adjacent, source_index_evaluator_,
+                                           element_id_evaluator_)
+              .get_component(component_);
+}
+
+void Road_name_evaluator::get_to_junction_info(std::int32_t record, std::string& value) const
+{
+  value = m_generator.generate_intersection_name(m_name_index, record, source_index_evaluator_)
+              .get_component(component_);
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel
