@@ -423,25 +423,6 @@ TEST_F(Quenfel_ready_map_element, navigation_reaches_the_map_and_empty_points_do
   EXPECT_NEAR(map->mapRotation(), 30, 1e-9);
 }
 
-// Web Mercator figures of PROJ for WGS 84 corners (tests/data).
-struct Projected_corner {
-  double lat, lon, x, y;
-};
-
-QList<Projected_corner> projected_corners() {
-  QList<Projected_corner> rows;
-  QFile file(QStringLiteral(GAVLIN_TEST_DATA_DIR "/wgs84_to_web_mercator.csv"));
-  if (!file.open(QIODevice::ReadOnly))
-    return rows;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    const QList<QByteArray> f = line.split(',');
-    if (line.startsWith('#') || f.size() != 4 || f[0] == "lat")
-      continue;
-    rows.append({f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()});
-  }
-  return rows;
-}
-
 TEST_F(Quenfel_map_element, an_extent_is_projected_to_the_map_only_when_their_references_differ) {
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
@@ -520,6 +501,52 @@ TEST_F(Quenfel_ready_map_element, reset_gives_a_new_map_and_old_companions_answe
   // The new map works: a layer makes it ready again.
   ASSERT_TRUE(map->addLayer(layer));
   EXPECT_TRUE(wait_ready(map));
+}
+
+TEST_F(Quenfel_map_element, reset_keeps_the_settings_the_element_declared_or_was_given) {
+  // Each value differs from a new map's own.
+  QmlMap* fresh = load(QStringLiteral("Map {}"));
+  ASSERT_NE(fresh, nullptr);
+  const struct {
+    const char* name;
+    QVariant value;
+  } settings[] = {
+      {"wexoLogoVisible", !fresh->wexoLogoVisible()},
+      {"animationDuration", 1.2},
+      {"magnifierOnPressAndHoldEnabled", !fresh->magnifierOnPressAndHoldEnabled()},
+      {"wrapAroundEnabled", !fresh->wrapAroundEnabled()},
+      {"hidingNoDataTiles", !fresh->hidingNoDataTiles()},
+      {"panAnimationEnabled", !fresh->panAnimationEnabled()},
+      {"animationMode", fresh->animationMode() == QmlEnums::AnimationModeAnimate ? 0 : 1},
+      {"panTolerance", fresh->panTolerance() + 3},
+      {"panToleranceEnabled", !fresh->panToleranceEnabled()},
+      {"zoomSnapEnabled", !fresh->zoomSnapEnabled()},
+      {"rotationByPinchingEnabled", !fresh->rotationByPinchingEnabled()},
+      {"zoomByPinchingEnabled", !fresh->zoomByPinchingEnabled()},
+      {"wheelZoomDirection", fresh->wheelZoomDirection() == 0 ? 1 : 0},
+      {"mapPanningByMagnifierEnabled", !fresh->mapPanningByMagnifierEnabled()},
+      {"keyboardEnabled", !fresh->keyboardEnabled()},
+      {"minMapScale", 1e8},
+      {"maxMapScale", 1000.0},
+  };
+  // The first three declared, as the world map does, the rest written later.
+  QmlMap* map = load(QStringLiteral("Map { wexoLogoVisible: %1; animationDuration: 1.2; "
+                                    "magnifierOnPressAndHoldEnabled: %2 }")
+                         .arg(settings[0].value.toBool() ? "true" : "false")
+                         .arg(settings[2].value.toBool() ? "true" : "false"));
+  ASSERT_NE(map, nullptr);
+  for (const auto& s : settings)
+    ASSERT_TRUE(map->setProperty(s.name, s.value)) << s.name;
+  QPointer<Gavlin::Map> old_map = map->rtMap();
+
+  map->reset();
+  ASSERT_NE(map->rtMap(), nullptr);
+  EXPECT_NE(map->rtMap(), old_map.data()) << "a new runtime map";
+  for (const auto& s : settings)
+    EXPECT_EQ(map->property(s.name).toString(), s.value.toString()) << s.name << " after reset";
+  EXPECT_EQ(map->rtMap()->isWexoLogoVisible(), settings[0].value.toBool()) << "the new map itself has it";
+  EXPECT_EQ(map->layerCount(), 0);
+  EXPECT_EQ(map->status(), QmlEnums::MapStatusUninitialized);
 }
 
 TEST_F(Quenfel_map_element, the_element_going_first_leaves_companions_and_layers_safe) {
