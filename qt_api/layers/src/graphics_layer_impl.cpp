@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "qt_api/geometry_engine.h"
 #include "qt_api/internal/feature_impl.h"
 #include "geometry/envelope_2d.h"
 #include "graphics_canvas_store.h"
@@ -163,6 +164,45 @@ bool Graphics_layer_impl::can_take(const Graphic* graphic, qint64 id) const
   return id != -1 && graphics_.value(id, nullptr) == graphic;
 }
 
+namespace {
+
+// Two references that draw the same coordinates: equal, both any Web
+// Mercator, or both WGS 84.
+bool same_coordinates(const SpatialReference& a, const SpatialReference& b)
+{
+  return a == b || (a.isAnyWebMercator() && b.isAnyWebMercator()) || (a.isWGS84() && b.isWGS84());
+}
+
+}  // namespace
+
+Geometry Graphics_layer_impl::in_layer_reference(const Geometry& geometry) const
+{
+  const SpatialReference layer_sr = spatial_reference();
+  const SpatialReference geometry_sr = geometry.spatialReference();
+  if (geometry.isNull() || geometry.isEmpty() || layer_sr.isEmpty() || geometry_sr.isEmpty() ||
+      same_coordinates(geometry_sr, layer_sr))
+    return geometry;
+  const Geometry projected = GeometryEngine::project(geometry, layer_sr);
+  if (projected.isNull() || projected.isEmpty()) {
+    qWarning("Graphics layer: a graphic in the spatial reference %d cannot be projected into the layer's %d; "
+             "it is not drawn",
+             geometry_sr.wkid(), layer_sr.wkid());
+    return Geometry();
+  }
+  return projected;
+}
+
+bool Graphics_layer_impl::bring_into_layer_reference(Graphic* graphic) const
+{
+  const Geometry geometry = graphic->geometry();
+  const Geometry in_layer = in_layer_reference(geometry);
+  if (in_layer.isNull() && !geometry.isNull())
+    return false;
+  if (!in_layer.isNull() && !(in_layer.spatialReference() == geometry.spatialReference()))
+    graphic->setGeometry(in_layer);
+  return true;
+}
+
 void Graphics_layer_impl::store(qint64 id, Graphic* graphic, bool engine_drawn)
 {
   Graphic* previous = graphics_.value(id, nullptr);
@@ -193,7 +233,7 @@ QList<qint64> Graphics_layer_impl::add_graphics(const QList<Graphic*>& graphics)
     if (!graphic)
       continue;
     Graphic_impl* impl = graphic->getImpl();
-    if (impl && impl->core_graphic && !impl->graphics_layer) {
+    if (impl && impl->core_graphic && !impl->graphics_layer && bring_into_layer_reference(graphic)) {
       // Bound at once, so that a repeat further down the list is refused.
       impl->graphics_layer = layer;
       placed.emplace_back(result.size(), graphic);

@@ -51,6 +51,14 @@ public:
   // Whether graphic may join this layer: not null, with data, and bound to
   // no layer (or already this layer's wrapper for the id).
   bool can_take(const Graphic* graphic, qint64 id = -1) const;
+  // The core draws a graphic's coordinates as the layer's own: a geometry
+  // in another spatial reference is projected into the layer's (itself
+  // when the layer has none yet, or the two agree), and one that cannot
+  // be projected gives a null geometry, with a warning naming both.
+  Geometry in_layer_reference(const Geometry& geometry) const;
+  // Gives a joining graphic the geometry of in_layer_reference; false,
+  // with the graphic unchanged, when it cannot be projected.
+  bool bring_into_layer_reference(Graphic* graphic) const;
 
   // The renderer stored, else one made over the container's (a child of
   // this object, then stored).
