@@ -18,6 +18,8 @@
 #include <QQmlListReference>
 #include <QSignalSpy>
 
+#include <vector>
+
 using namespace Quenfel_test;
 
 namespace {
@@ -33,6 +35,35 @@ QVariant evaluate(QQuickView& view, QObject* scope, const QString& script) {
 template <typename T>
 T* object_of(const QVariant& value) {
   return qobject_cast<T*>(value.value<QObject*>());
+}
+
+// Every setting of the element with a value other than the one a new map
+// has (the element given holds a new map's values).
+struct Setting {
+  const char* name;
+  QVariant value;
+};
+
+std::vector<Setting> changed_settings(const QmlMap& map) {
+  return {
+      {"minMapScale", 1e8},
+      {"maxMapScale", 1000.0},
+      {"wrapAroundEnabled", !map.wrapAroundEnabled()},
+      {"wexoLogoVisible", !map.wexoLogoVisible()},
+      {"hidingNoDataTiles", !map.hidingNoDataTiles()},
+      {"panAnimationEnabled", !map.panAnimationEnabled()},
+      {"animationDuration", map.animationDuration() + 0.7},
+      {"animationMode", map.animationMode() == QmlEnums::AnimationModeAnimate ? 0 : 1},
+      {"panTolerance", map.panTolerance() + 3},
+      {"panToleranceEnabled", !map.panToleranceEnabled()},
+      {"zoomSnapEnabled", !map.zoomSnapEnabled()},
+      {"rotationByPinchingEnabled", !map.rotationByPinchingEnabled()},
+      {"zoomByPinchingEnabled", !map.zoomByPinchingEnabled()},
+      {"wheelZoomDirection", map.wheelZoomDirection() == 0 ? 1 : 0},
+      {"magnifierOnPressAndHoldEnabled", !map.magnifierOnPressAndHoldEnabled()},
+      {"mapPanningByMagnifierEnabled", !map.mapPanningByMagnifierEnabled()},
+      {"keyboardEnabled", !map.keyboardEnabled()},
+  };
 }
 
 class Quenfel_map_element : public Map_view {};
@@ -59,29 +90,7 @@ protected:
 TEST_F(Quenfel_map_element, a_setting_written_again_emits_nothing_and_a_new_value_once) {
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
-  const struct {
-    const char* name;
-    QVariant value;
-  } settings[] = {
-      {"minMapScale", 1e8},
-      {"maxMapScale", 1000.0},
-      {"wrapAroundEnabled", !map->wrapAroundEnabled()},
-      {"wexoLogoVisible", !map->wexoLogoVisible()},
-      {"hidingNoDataTiles", !map->hidingNoDataTiles()},
-      {"panAnimationEnabled", !map->panAnimationEnabled()},
-      {"animationDuration", map->animationDuration() + 0.25},
-      {"animationMode", map->animationMode() == QmlEnums::AnimationModeAnimate ? 0 : 1},
-      {"panTolerance", map->panTolerance() + 3},
-      {"panToleranceEnabled", !map->panToleranceEnabled()},
-      {"zoomSnapEnabled", !map->zoomSnapEnabled()},
-      {"rotationByPinchingEnabled", !map->rotationByPinchingEnabled()},
-      {"zoomByPinchingEnabled", !map->zoomByPinchingEnabled()},
-      {"wheelZoomDirection", map->wheelZoomDirection() == 0 ? 1 : 0},
-      {"magnifierOnPressAndHoldEnabled", !map->magnifierOnPressAndHoldEnabled()},
-      {"mapPanningByMagnifierEnabled", !map->mapPanningByMagnifierEnabled()},
-      {"keyboardEnabled", !map->keyboardEnabled()},
-  };
-  for (const auto& s : settings) {
+  for (const auto& s : changed_settings(*map)) {
     const QMetaProperty property = map->metaObject()->property(map->metaObject()->indexOfProperty(s.name));
     ASSERT_TRUE(property.isValid()) << s.name;
     QSignalSpy spy(map, property.notifySignal());
@@ -504,47 +513,32 @@ TEST_F(Quenfel_ready_map_element, reset_gives_a_new_map_and_old_companions_answe
 }
 
 TEST_F(Quenfel_map_element, reset_keeps_the_settings_the_element_declared_or_was_given) {
-  // Each value differs from a new map's own.
   QmlMap* fresh = load(QStringLiteral("Map {}"));
   ASSERT_NE(fresh, nullptr);
-  const struct {
-    const char* name;
-    QVariant value;
-  } settings[] = {
-      {"wexoLogoVisible", !fresh->wexoLogoVisible()},
-      {"animationDuration", 1.2},
-      {"magnifierOnPressAndHoldEnabled", !fresh->magnifierOnPressAndHoldEnabled()},
-      {"wrapAroundEnabled", !fresh->wrapAroundEnabled()},
-      {"hidingNoDataTiles", !fresh->hidingNoDataTiles()},
-      {"panAnimationEnabled", !fresh->panAnimationEnabled()},
-      {"animationMode", fresh->animationMode() == QmlEnums::AnimationModeAnimate ? 0 : 1},
-      {"panTolerance", fresh->panTolerance() + 3},
-      {"panToleranceEnabled", !fresh->panToleranceEnabled()},
-      {"zoomSnapEnabled", !fresh->zoomSnapEnabled()},
-      {"rotationByPinchingEnabled", !fresh->rotationByPinchingEnabled()},
-      {"zoomByPinchingEnabled", !fresh->zoomByPinchingEnabled()},
-      {"wheelZoomDirection", fresh->wheelZoomDirection() == 0 ? 1 : 0},
-      {"mapPanningByMagnifierEnabled", !fresh->mapPanningByMagnifierEnabled()},
-      {"keyboardEnabled", !fresh->keyboardEnabled()},
-      {"minMapScale", 1e8},
-      {"maxMapScale", 1000.0},
+  const std::vector<Setting> settings = changed_settings(*fresh);
+  const auto value_of = [&](const char* name) {
+    for (const Setting& s : settings)
+      if (qstrcmp(s.name, name) == 0)
+        return s.value;
+    return QVariant();
   };
-  // The first three declared, as the world map does, the rest written later.
-  QmlMap* map = load(QStringLiteral("Map { wexoLogoVisible: %1; animationDuration: 1.2; "
-                                    "magnifierOnPressAndHoldEnabled: %2 }")
-                         .arg(settings[0].value.toBool() ? "true" : "false")
-                         .arg(settings[2].value.toBool() ? "true" : "false"));
+  // Three declared, as the world map does, the rest written later.
+  QmlMap* map = load(QStringLiteral("Map { wexoLogoVisible: %1; animationDuration: %2; "
+                                    "magnifierOnPressAndHoldEnabled: %3 }")
+                         .arg(value_of("wexoLogoVisible").toBool() ? "true" : "false")
+                         .arg(value_of("animationDuration").toDouble())
+                         .arg(value_of("magnifierOnPressAndHoldEnabled").toBool() ? "true" : "false"));
   ASSERT_NE(map, nullptr);
-  for (const auto& s : settings)
+  for (const Setting& s : settings)
     ASSERT_TRUE(map->setProperty(s.name, s.value)) << s.name;
   QPointer<Gavlin::Map> old_map = map->rtMap();
 
   map->reset();
   ASSERT_NE(map->rtMap(), nullptr);
   EXPECT_NE(map->rtMap(), old_map.data()) << "a new runtime map";
-  for (const auto& s : settings)
+  for (const Setting& s : settings)
     EXPECT_EQ(map->property(s.name).toString(), s.value.toString()) << s.name << " after reset";
-  EXPECT_EQ(map->rtMap()->isWexoLogoVisible(), settings[0].value.toBool()) << "the new map itself has it";
+  EXPECT_EQ(map->rtMap()->isWexoLogoVisible(), value_of("wexoLogoVisible").toBool()) << "the new map itself has it";
   EXPECT_EQ(map->layerCount(), 0);
   EXPECT_EQ(map->status(), QmlEnums::MapStatusUninitialized);
 }
