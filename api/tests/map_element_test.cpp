@@ -144,6 +144,34 @@ TEST_F(Quenfel_map_element, status_goes_initializing_with_the_first_layer_and_re
   EXPECT_EQ(map->status(), QmlEnums::MapStatusReady);
 }
 
+TEST_F(Quenfel_map_element, the_readmes_smallest_map_shows_its_marker_where_proj_puts_it) {
+  // The README's QML section, declared as it is there (the window aside).
+  QmlMap* map = load(QStringLiteral(
+      "Map { id: map\n"
+      "  property SpatialReference webMercator: SpatialReference { wkid: 3857 }\n"
+      "  property Envelope world: Envelope { xMin: -20037508; yMin: -15000000; xMax: 20037508; yMax: 15000000\n"
+      "    spatialReference: map.webMercator }\n"
+      "  spatialReference: webMercator\n"
+      "  fullExtent: world\n"
+      "  extent: world\n"
+      "  GraphicsLayer {\n"
+      "    Graphic {\n"
+      "      geometry: Point { x: 100; y: 40; spatialReference: SpatialReference { wkid: 4326 } }\n"
+      "      symbol: SimpleMarkerSymbol { color: \"red\"; size: 12 } } } }"));
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(wait_ready(map)) << "the README's map never became ready";
+  // PROJ: echo "40 100" | cs2cs -f %.3f EPSG:4326 EPSG:3857 gives 11131949.079 4865942.280; the
+  // 512-pixel view fits the extent's width, 2 * 20037508 m.
+  const double metres_per_pixel = 2 * 20037508.0 / 512;
+  const QPoint at(qRound(256 + 11131949.079 / metres_per_pixel), qRound(256 - 4865942.280 / metres_per_pixel));
+  QImage shown;
+  EXPECT_TRUE(wait_for([&] {
+    shown = frame();
+    return near_colour(shown.pixelColor(at), Qt::red, 8);
+  })) << "pixel (" << at.x() << ", " << at.y() << ") shows " << shown.pixelColor(at).name().toStdString();
+  EXPECT_FALSE(near_colour(shown.pixelColor(256, 256), Qt::red, 8)) << "nothing at the origin";
+}
+
 TEST_F(Quenfel_map_element, a_spatial_reference_given_before_any_layer_readies_a_map_of_graphics) {
   // Graphics bring no spatial reference of their own: the map's comes from
   // QML, then its extent, then the layer.

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "qt_api/geometry_engine.h"
+#include "qt_api/graphics_layer.h"
 #include "qt_api/internal/feature_impl.h"
 #include "geometry/envelope_2d.h"
 #include "graphics_canvas_store.h"
@@ -146,7 +147,41 @@ void Graphics_layer_impl::set_labeling_info(const QList<LabelingInfo*>& classes)
     emit layer_create_error(errors.join(QLatin1Char('\n')));
 }
 
-void Graphics_layer_impl::internal_init() { complete_without_service(); }
+void Graphics_layer_impl::internal_init()
+{
+  complete_without_service();
+  follow_map_reference_();
+}
+
+void Graphics_layer_impl::follow_map_reference_()
+{
+  Layer_map_host* host = map_host();
+  if (!host)
+    return;
+  if (host->host_is_ready())
+    bring_held_graphics_into_layer_reference_();
+  else
+    host->host_on_ready(this, [this] { bring_held_graphics_into_layer_reference_(); });
+}
+
+void Graphics_layer_impl::bring_held_graphics_into_layer_reference_()
+{
+  auto* layer = qobject_cast<GraphicsLayer*>(public_layer());
+  if (!layer)
+    return;
+  // A copy: updating a graphic may replace the table's entries.
+  const QHash<qint64, Graphic*> held = graphics_;
+  for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
+    if (!it.value() || engine_drawn_.contains(it.key()))
+      continue;
+    const Geometry geometry = it.value()->geometry();
+    const Geometry in_layer = in_layer_reference(geometry);
+    if (in_layer.isNull() && !geometry.isNull())
+      layer->setGraphicVisible(it.key(), false);  // the warning said why
+    else if (!(in_layer.spatialReference() == geometry.spatialReference()))
+      layer->updateGraphic(it.key(), in_layer);
+  }
+}
 
 double Graphics_layer_impl::max_scale() const { return core_layer_->maximum_scale(); }
 void Graphics_layer_impl::set_max_scale(double scale) { core_layer_->set_maximum_scale(scale); }

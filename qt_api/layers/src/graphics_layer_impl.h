@@ -98,6 +98,11 @@ protected:
 private:
   void graphic_ids_(double x, double y, double tolerance, int maximum);
   Layer* public_layer() const;
+  // Graphics added before the layer knew its map's spatial reference (a
+  // layer declared with its graphics in QML) are projected once it does:
+  // at once when the map is ready, else when it becomes so.
+  void follow_map_reference_();
+  void bring_held_graphics_into_layer_reference_();
 
   std::unique_ptr<Graphics_container> container_;
   const int rendering_mode_;
