@@ -156,7 +156,7 @@ void Graphics_layer_impl::internal_init()
 void Graphics_layer_impl::follow_map_reference_()
 {
   Layer_map_host* host = map_host();
-  if (!host)
+  if (!host || !projects_graphics_)
     return;
   if (host->host_is_ready())
     bring_held_graphics_into_layer_reference_();
@@ -212,6 +212,8 @@ bool same_coordinates(const SpatialReference& a, const SpatialReference& b)
 
 Geometry Graphics_layer_impl::in_layer_reference(const Geometry& geometry) const
 {
+  if (!projects_graphics_)
+    return geometry;
   const SpatialReference layer_sr = spatial_reference();
   const SpatialReference geometry_sr = geometry.spatialReference();
   if (geometry.isNull() || geometry.isEmpty() || layer_sr.isEmpty() || geometry_sr.isEmpty() ||

@@ -91,6 +91,11 @@ signals:
   void graphic_ids_complete(const QList<qint64>& graphic_ids);
 
 protected:
+  // A layer that keeps each graphic in the reference it was given (the
+  // feature service layer's graphics carry their answer's) turns the
+  // projection of joining graphics off.
+  bool projects_graphics_ = true;
+
   void internal_init() override;
   void initialize_native_layer() override {}
   void create_core_layer() override;
