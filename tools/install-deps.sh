@@ -31,6 +31,8 @@ packages=(
   # public API and QML plug-in: Qt 5.15, headless under Xvfb in tests
   qtbase5-dev qtdeclarative5-dev qml-module-qtquick2 qtpositioning5-dev
   libqt5sensors5-dev libqt5opengl5-dev xvfb xauth openssl
+  # qmlplugindump: the QML module's type description for tools
+  qtdeclarative5-dev-tools
   # QML position sources and compasses the position display wrappers drive
   qml-module-qtpositioning qml-module-qtsensors
   # geometry tests compare against GEOS

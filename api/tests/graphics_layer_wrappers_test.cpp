@@ -21,11 +21,13 @@
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <qt_api/graphics_layer.h>
+#include <qt_api/point.h>
 #include <qt_api/position_layer.h>
 
 #include <QQmlListReference>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <memory>
 
 using namespace Quenfel_test;
@@ -111,6 +113,53 @@ TEST_F(Quenfel_graphics_layer, declared_graphics_are_added_in_order_and_drawn_wh
   EXPECT_EQ(layer->renderingMode(), QmlEnums::RenderingModeStatic);
   EXPECT_TRUE(log.contains(
       QStringLiteral("Unable to change the rendering mode on GraphicsLayer since it is already initialized")));
+}
+
+TEST_F(Quenfel_graphics_layer, a_graphic_in_another_spatial_reference_is_projected_into_the_maps) {
+  // WGS 84 markers on the Web Mercator map, each where PROJ puts it, none
+  // at the map's origin; in both rendering modes.
+  QList<Projected_corner> places;
+  for (const Projected_corner& c : projected_corners()) {
+    const double px = 256 + c.x / metres_per_pixel, py = 256 - c.y / metres_per_pixel;
+    if (std::hypot(px - 256, py - 256) > 40 && px > 14 && px < 498 && py > 14 && py < 498)
+      places.append(c);
+  }
+  ASSERT_GE(places.size(), 3) << "fixture rows inside the view";
+  for (const char* mode : {"Enums.RenderingModeStatic", "Enums.RenderingModeDynamic"}) {
+    SCOPED_TRACE(mode);
+    QmlMap* map = load_map(QStringLiteral("GraphicsLayer { objectName: \"graphics\"; renderingMode: %1 }").arg(mode));
+    ASSERT_NE(map, nullptr);
+    auto* layer = map->findChild<QmlGraphicsLayer*>(QStringLiteral("graphics"));
+    ASSERT_NE(layer, nullptr);
+    QStringList ids;
+    for (const Projected_corner& c : places) {
+      const QVariantMap graphic{
+          {"geometry", QVariantMap{{"x", c.lon}, {"y", c.lat}, {"spatialReference", QVariantMap{{"wkid", 4326}}}}},
+          {"symbol", QVariantMap{{"type", "wexoSMS"}, {"style", "wexoSMSSquare"}, {"size", 18},
+                                 {"color", QVariantList{255, 0, 0, 255}}}}};
+      ids.append(layer->addGraphic(graphic));
+      ASSERT_NE(ids.last(), QStringLiteral("-1"));
+    }
+    Gavlin::GraphicsLayer* api = layer->rtGraphicsLayer();
+    for (int i = 0; i < places.size(); ++i) {
+      const Gavlin::Geometry g = api->geometry(ids[i].toLongLong());
+      ASSERT_EQ(g.geometryType(), Gavlin::GeometryType::Point);
+      const Gavlin::Point p(g);
+      EXPECT_NEAR(p.x(), places[i].x, 0.01) << places[i].lat << " " << places[i].lon;
+      EXPECT_NEAR(p.y(), places[i].y, 0.01) << places[i].lat << " " << places[i].lon;
+      EXPECT_TRUE(g.spatialReference().isAnyWebMercator());
+    }
+    QImage shown;
+    EXPECT_TRUE(wait_for([&] {
+      shown = frame();
+      for (const Projected_corner& c : places)
+        if (!near_colour(shown.pixelColor(qRound(256 + c.x / metres_per_pixel), qRound(256 - c.y / metres_per_pixel)),
+                         Qt::red, 8))
+          return false;
+      return true;
+    })) << "a marker is missing from its place";
+    EXPECT_FALSE(near_colour(shown.pixelColor(256, 256), Qt::red, 8)) << "a marker drawn at the origin";
+  }
 }
 
 TEST(Quenfel_graphics_layer_ids, ids_cross_as_text_and_removing_always_announces) {

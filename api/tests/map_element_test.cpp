@@ -18,6 +18,8 @@
 #include <QQmlListReference>
 #include <QSignalSpy>
 
+#include <vector>
+
 using namespace Quenfel_test;
 
 namespace {
@@ -33,6 +35,35 @@ QVariant evaluate(QQuickView& view, QObject* scope, const QString& script) {
 template <typename T>
 T* object_of(const QVariant& value) {
   return qobject_cast<T*>(value.value<QObject*>());
+}
+
+// Every setting of the element with a value other than the one a new map
+// has (the element given holds a new map's values).
+struct Setting {
+  const char* name;
+  QVariant value;
+};
+
+std::vector<Setting> changed_settings(const QmlMap& map) {
+  return {
+      {"minMapScale", 1e8},
+      {"maxMapScale", 1000.0},
+      {"wrapAroundEnabled", !map.wrapAroundEnabled()},
+      {"wexoLogoVisible", !map.wexoLogoVisible()},
+      {"hidingNoDataTiles", !map.hidingNoDataTiles()},
+      {"panAnimationEnabled", !map.panAnimationEnabled()},
+      {"animationDuration", map.animationDuration() + 0.7},
+      {"animationMode", map.animationMode() == QmlEnums::AnimationModeAnimate ? 0 : 1},
+      {"panTolerance", map.panTolerance() + 3},
+      {"panToleranceEnabled", !map.panToleranceEnabled()},
+      {"zoomSnapEnabled", !map.zoomSnapEnabled()},
+      {"rotationByPinchingEnabled", !map.rotationByPinchingEnabled()},
+      {"zoomByPinchingEnabled", !map.zoomByPinchingEnabled()},
+      {"wheelZoomDirection", map.wheelZoomDirection() == 0 ? 1 : 0},
+      {"magnifierOnPressAndHoldEnabled", !map.magnifierOnPressAndHoldEnabled()},
+      {"mapPanningByMagnifierEnabled", !map.mapPanningByMagnifierEnabled()},
+      {"keyboardEnabled", !map.keyboardEnabled()},
+  };
 }
 
 class Quenfel_map_element : public Map_view {};
@@ -59,29 +90,7 @@ protected:
 TEST_F(Quenfel_map_element, a_setting_written_again_emits_nothing_and_a_new_value_once) {
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
-  const struct {
-    const char* name;
-    QVariant value;
-  } settings[] = {
-      {"minMapScale", 1e8},
-      {"maxMapScale", 1000.0},
-      {"wrapAroundEnabled", !map->wrapAroundEnabled()},
-      {"wexoLogoVisible", !map->wexoLogoVisible()},
-      {"hidingNoDataTiles", !map->hidingNoDataTiles()},
-      {"panAnimationEnabled", !map->panAnimationEnabled()},
-      {"animationDuration", map->animationDuration() + 0.25},
-      {"animationMode", map->animationMode() == QmlEnums::AnimationModeAnimate ? 0 : 1},
-      {"panTolerance", map->panTolerance() + 3},
-      {"panToleranceEnabled", !map->panToleranceEnabled()},
-      {"zoomSnapEnabled", !map->zoomSnapEnabled()},
-      {"rotationByPinchingEnabled", !map->rotationByPinchingEnabled()},
-      {"zoomByPinchingEnabled", !map->zoomByPinchingEnabled()},
-      {"wheelZoomDirection", map->wheelZoomDirection() == 0 ? 1 : 0},
-      {"magnifierOnPressAndHoldEnabled", !map->magnifierOnPressAndHoldEnabled()},
-      {"mapPanningByMagnifierEnabled", !map->mapPanningByMagnifierEnabled()},
-      {"keyboardEnabled", !map->keyboardEnabled()},
-  };
-  for (const auto& s : settings) {
+  for (const auto& s : changed_settings(*map)) {
     const QMetaProperty property = map->metaObject()->property(map->metaObject()->indexOfProperty(s.name));
     ASSERT_TRUE(property.isValid()) << s.name;
     QSignalSpy spy(map, property.notifySignal());
@@ -133,6 +142,34 @@ TEST_F(Quenfel_map_element, status_goes_initializing_with_the_first_layer_and_re
   auto* second = new QmlTorvikTiledMapServiceLayer(QVariantMap{{"url", service.url()}}, nullptr);
   ASSERT_TRUE(map->addLayer(second));
   EXPECT_EQ(map->status(), QmlEnums::MapStatusReady);
+}
+
+TEST_F(Quenfel_map_element, the_readmes_smallest_map_shows_its_marker_where_proj_puts_it) {
+  // The README's QML section, declared as it is there (the window aside).
+  QmlMap* map = load(QStringLiteral(
+      "Map { id: map\n"
+      "  property SpatialReference webMercator: SpatialReference { wkid: 3857 }\n"
+      "  property Envelope world: Envelope { xMin: -20037508; yMin: -15000000; xMax: 20037508; yMax: 15000000\n"
+      "    spatialReference: map.webMercator }\n"
+      "  spatialReference: webMercator\n"
+      "  fullExtent: world\n"
+      "  extent: world\n"
+      "  GraphicsLayer {\n"
+      "    Graphic {\n"
+      "      geometry: Point { x: 100; y: 40; spatialReference: SpatialReference { wkid: 4326 } }\n"
+      "      symbol: SimpleMarkerSymbol { color: \"red\"; size: 12 } } } }"));
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(wait_ready(map)) << "the README's map never became ready";
+  // PROJ: echo "40 100" | cs2cs -f %.3f EPSG:4326 EPSG:3857 gives 11131949.079 4865942.280; the
+  // 512-pixel view fits the extent's width, 2 * 20037508 m.
+  const double metres_per_pixel = 2 * 20037508.0 / 512;
+  const QPoint at(qRound(256 + 11131949.079 / metres_per_pixel), qRound(256 - 4865942.280 / metres_per_pixel));
+  QImage shown;
+  EXPECT_TRUE(wait_for([&] {
+    shown = frame();
+    return near_colour(shown.pixelColor(at), Qt::red, 8);
+  })) << "pixel (" << at.x() << ", " << at.y() << ") shows " << shown.pixelColor(at).name().toStdString();
+  EXPECT_FALSE(near_colour(shown.pixelColor(256, 256), Qt::red, 8)) << "nothing at the origin";
 }
 
 TEST_F(Quenfel_map_element, a_spatial_reference_given_before_any_layer_readies_a_map_of_graphics) {
@@ -423,25 +460,6 @@ TEST_F(Quenfel_ready_map_element, navigation_reaches_the_map_and_empty_points_do
   EXPECT_NEAR(map->mapRotation(), 30, 1e-9);
 }
 
-// Web Mercator figures of PROJ for WGS 84 corners (tests/data).
-struct Projected_corner {
-  double lat, lon, x, y;
-};
-
-QList<Projected_corner> projected_corners() {
-  QList<Projected_corner> rows;
-  QFile file(QStringLiteral(GAVLIN_TEST_DATA_DIR "/wgs84_to_web_mercator.csv"));
-  if (!file.open(QIODevice::ReadOnly))
-    return rows;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    const QList<QByteArray> f = line.split(',');
-    if (line.startsWith('#') || f.size() != 4 || f[0] == "lat")
-      continue;
-    rows.append({f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()});
-  }
-  return rows;
-}
-
 TEST_F(Quenfel_map_element, an_extent_is_projected_to_the_map_only_when_their_references_differ) {
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
@@ -520,6 +538,37 @@ TEST_F(Quenfel_ready_map_element, reset_gives_a_new_map_and_old_companions_answe
   // The new map works: a layer makes it ready again.
   ASSERT_TRUE(map->addLayer(layer));
   EXPECT_TRUE(wait_ready(map));
+}
+
+TEST_F(Quenfel_map_element, reset_keeps_the_settings_the_element_declared_or_was_given) {
+  QmlMap* fresh = load(QStringLiteral("Map {}"));
+  ASSERT_NE(fresh, nullptr);
+  const std::vector<Setting> settings = changed_settings(*fresh);
+  const auto value_of = [&](const char* name) {
+    for (const Setting& s : settings)
+      if (qstrcmp(s.name, name) == 0)
+        return s.value;
+    return QVariant();
+  };
+  // Three declared, as the world map does, the rest written later.
+  QmlMap* map = load(QStringLiteral("Map { wexoLogoVisible: %1; animationDuration: %2; "
+                                    "magnifierOnPressAndHoldEnabled: %3 }")
+                         .arg(value_of("wexoLogoVisible").toBool() ? "true" : "false")
+                         .arg(value_of("animationDuration").toDouble())
+                         .arg(value_of("magnifierOnPressAndHoldEnabled").toBool() ? "true" : "false"));
+  ASSERT_NE(map, nullptr);
+  for (const Setting& s : settings)
+    ASSERT_TRUE(map->setProperty(s.name, s.value)) << s.name;
+  QPointer<Gavlin::Map> old_map = map->rtMap();
+
+  map->reset();
+  ASSERT_NE(map->rtMap(), nullptr);
+  EXPECT_NE(map->rtMap(), old_map.data()) << "a new runtime map";
+  for (const Setting& s : settings)
+    EXPECT_EQ(map->property(s.name).toString(), s.value.toString()) << s.name << " after reset";
+  EXPECT_EQ(map->rtMap()->isWexoLogoVisible(), value_of("wexoLogoVisible").toBool()) << "the new map itself has it";
+  EXPECT_EQ(map->layerCount(), 0);
+  EXPECT_EQ(map->status(), QmlEnums::MapStatusUninitialized);
 }
 
 TEST_F(Quenfel_map_element, the_element_going_first_leaves_companions_and_layers_safe) {

@@ -7,6 +7,7 @@
 #include <TorvikRuntimeLib/Core/qml_enums.h>
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Core/qml_registration.h>
+#include <TorvikRuntimeLib/Map/qml_map.h>
 
 #include <qt_api/portal_item_type.h>
 
@@ -14,7 +15,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMetaEnum>
+#include <QMetaMethod>
 #include <QPluginLoader>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -67,6 +70,91 @@ TEST(Quenfel_registration, table_follows_the_committed_rows) {
   EXPECT_EQ(creatable, 171);
   EXPECT_EQ(uncreatable, 56);
   EXPECT_EQ(singleton, 1);
+}
+
+// The type description beside the plug-in (the installed one is this
+// file): every type the plug-in registers is exported under its name at
+// 10.26, and the map element's and the enumeration holder's own
+// properties, signals, methods and enumerations are all described.
+TEST(Quenfel_registration, the_type_description_lists_every_registered_type) {
+  QFile file(QStringLiteral(GAVLIN_QML_IMPORT_DIR "/Torvik/Runtime/plugins.qmltypes"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << "no plugins.qmltypes beside the plug-in";
+  const QString description = QString::fromUtf8(file.readAll());
+  QFile qmldir(QStringLiteral(GAVLIN_QML_IMPORT_DIR "/Torvik/Runtime/qmldir"));
+  ASSERT_TRUE(qmldir.open(QIODevice::ReadOnly | QIODevice::Text));
+  EXPECT_TRUE(QString::fromUtf8(qmldir.readAll()).split('\n').contains(QStringLiteral("typeinfo plugins.qmltypes")));
+
+  std::size_t count = 0;
+  const Qml_registration::Row* rows = Qml_registration::rows(&count);
+  int registered = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!rows[i].register_type)
+      continue;
+    ++registered;
+    const QString exported = QStringLiteral("\"Torvik.Runtime/%1 10.26\"").arg(QLatin1String(rows[i].qml_name));
+    EXPECT_TRUE(description.contains(exported)) << rows[i].qml_name << " is not described";
+  }
+  EXPECT_GT(registered, 150);
+
+  // The component that exports a name, up to the next component.
+  const auto component_of = [&](const char* name) {
+    const int at = description.indexOf(QStringLiteral("\"Torvik.Runtime/%1 10.26\"").arg(QLatin1String(name)));
+    const int start = description.lastIndexOf(QStringLiteral("Component {"), at);
+    const int end = description.indexOf(QStringLiteral("\n    Component {"), at);
+    return at < 0 ? QString() : description.mid(start, end < 0 ? -1 : end - start);
+  };
+  const struct {
+    const char* name;
+    const QMetaObject* meta;
+  } described[] = {{"Map", &QmlMap::staticMetaObject}, {"Enums", &QmlEnums::staticMetaObject}};
+  for (const auto& d : described) {
+    SCOPED_TRACE(d.name);
+    const QString component = component_of(d.name);
+    ASSERT_FALSE(component.isEmpty());
+    for (int i = d.meta->propertyOffset(); i < d.meta->propertyCount(); ++i)
+      EXPECT_TRUE(component.contains(QStringLiteral("name: \"%1\"").arg(QLatin1String(d.meta->property(i).name()))))
+          << "property " << d.meta->property(i).name();
+    QSet<int> notifiers;
+    for (int i = 0; i < d.meta->propertyCount(); ++i)
+      if (d.meta->property(i).hasNotifySignal())
+        notifiers.insert(d.meta->property(i).notifySignalIndex());
+    for (int i = d.meta->methodOffset(); i < d.meta->methodCount(); ++i) {
+      const QMetaMethod m = d.meta->method(i);
+      // Private slots are no part of the QML interface, and a property's
+      // change signal is described by its property.
+      if (m.access() == QMetaMethod::Private || notifiers.contains(i))
+        continue;
+      EXPECT_TRUE(component.contains(QStringLiteral("name: \"%1\"").arg(QString::fromLatin1(m.name()))))
+          << "method or signal " << m.name().constData();
+    }
+    for (int i = d.meta->enumeratorOffset(); i < d.meta->enumeratorCount(); ++i) {
+      const QMetaEnum e = d.meta->enumerator(i);
+      EXPECT_TRUE(component.contains(QStringLiteral("name: \"%1\"").arg(QLatin1String(e.name())))) << "enum " << e.name();
+      for (int k = 0; k < e.keyCount(); ++k)
+        EXPECT_TRUE(component.contains(QStringLiteral("\"%1\": %2").arg(QLatin1String(e.key(k))).arg(e.value(k))))
+            << e.name() << "." << e.key(k);
+    }
+  }
+}
+
+TEST(Quenfel_registration, every_registered_type_has_its_reference_page) {
+  const QString docs = QStringLiteral(GAVLIN_TEST_DATA_DIR "/../../../docs/qml");
+  QFile index(docs + QStringLiteral("/README.md"));
+  ASSERT_TRUE(index.open(QIODevice::ReadOnly | QIODevice::Text)) << "no docs/qml/README.md";
+  const QString listed = QString::fromUtf8(index.readAll());
+  std::size_t count = 0;
+  const Qml_registration::Row* rows = Qml_registration::rows(&count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!rows[i].register_type)
+      continue;
+    const QString name = QLatin1String(rows[i].qml_name);
+    QFile page(docs + QLatin1Char('/') + name + QStringLiteral(".md"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly | QIODevice::Text)) << rows[i].qml_name << " has no page";
+    const QString text = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("# ") + name + QLatin1Char('\n'))) << rows[i].qml_name;
+    EXPECT_TRUE(text.contains(QStringLiteral("## Example"))) << rows[i].qml_name;
+    EXPECT_TRUE(listed.contains(QStringLiteral("(%1.md)").arg(name))) << rows[i].qml_name << " is not in the index";
+  }
 }
 
 TEST(Quenfel_registration, enumerations_through_the_holder) {

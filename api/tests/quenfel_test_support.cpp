@@ -4,6 +4,7 @@
 
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlContext>
@@ -81,6 +82,20 @@ int Log_capture::count(const QString& text) const {
     if (line.contains(text))
       ++n;
   return n;
+}
+
+QList<Projected_corner> projected_corners() {
+  QList<Projected_corner> rows;
+  QFile file(QStringLiteral(GAVLIN_TEST_DATA_DIR "/wgs84_to_web_mercator.csv"));
+  if (!file.open(QIODevice::ReadOnly))
+    return rows;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QList<QByteArray> f = line.split(',');
+    if (line.startsWith('#') || f.size() != 4 || f[0] == "lat")
+      continue;
+    rows.append({f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()});
+  }
+  return rows;
 }
 
 }  // namespace Quenfel_test

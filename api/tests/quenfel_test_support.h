@@ -36,4 +36,10 @@ public:
   int count(const QString& text) const;
 };
 
+// Web Mercator figures of PROJ for WGS 84 corners (tests/data).
+struct Projected_corner {
+  double lat, lon, x, y;
+};
+QList<Projected_corner> projected_corners();
+
 }  // namespace Quenfel_test

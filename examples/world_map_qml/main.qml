@@ -170,12 +170,15 @@ Item {
         map.addLayer(overlay)
     }
 
-    // The whole world in the view.
+    // The whole world in the view: the graticule's projected extent, its
+    // widest place the equator at 180° and its highest the pole (80° in
+    // Web Mercator, whose pole lies at infinity). A corner such as
+    // (180°, 90°) will not do: in Robinson it lies on the short pole line.
     function showWorld() {
-        var corner = robinson ? geographic("Point", { x: 180, y: 90 }) : geographic("Point", { x: 180, y: 80 })
-        var far = corner.project(mapReference())
+        var east = geographic("Point", { x: 180, y: 0 }).project(mapReference())
+        var north = geographic("Point", { x: 0, y: robinson ? 90 : 80 }).project(mapReference())
         var world = envelopeMaker.createObject(root, {
-            xMin: -far.x, yMin: -far.y, xMax: far.x, yMax: far.y, spatialReference: mapReference() })
+            xMin: -east.x, yMin: -north.y, xMax: east.x, yMax: north.y, spatialReference: mapReference() })
         if (map.status !== Enums.MapStatusReady)
             map.fullExtent = world
         map.extent = world
@@ -233,6 +236,8 @@ Item {
         id: tour
         property int step: -1
         property bool started: false
+        // "picture xMin yMin xMax yMax" of the map's extent at each picture.
+        property var extents: []
         readonly property var steps: [
             { file: "view1_world.png", wait: 2500, timed: "", run: function() { showWorld() } },
             { file: "view2_pan_europe.png", wait: 2200, timed: "pan", run: function() { map.panTo(pointAt(15, 50)) } },
@@ -291,6 +296,12 @@ Item {
             }
             extraWaits = 0
             demo.endTiming()
+            var e = map.extent
+            tour.extents.push(tour.steps[tour.step].file + " " + e.xMin + " " + e.yMin + " " + e.xMax + " " + e.yMax)
+            if (!demo.writeText("extents.txt", tour.extents.join("\n") + "\n")) {
+                demo.finish(false, "cannot write extents.txt")
+                return
+            }
             if (!demo.shoot(tour.steps[tour.step].file)) {
                 demo.finish(false, "cannot write " + tour.steps[tour.step].file)
                 return

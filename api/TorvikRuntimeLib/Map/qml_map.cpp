@@ -154,8 +154,27 @@ void QmlMap::setOwnership(QObject* object) const {
 }
 
 void QmlMap::reset() {
+  // The element's own settings (declared in QML or written since) belong
+  // to the element, not to the runtime map it remakes: they are read from
+  // the old map and given to the new one, so a reset before adding layers
+  // keeps what the application declared.
+  static const char* const settings[] = {
+      "minMapScale",           "maxMapScale",       "wrapAroundEnabled",
+      "wexoLogoVisible",       "hidingNoDataTiles", "panAnimationEnabled",
+      "animationDuration",     "animationMode",     "panTolerance",
+      "panToleranceEnabled",   "zoomSnapEnabled",   "rotationByPinchingEnabled",
+      "zoomByPinchingEnabled", "wheelZoomDirection", "magnifierOnPressAndHoldEnabled",
+      "mapPanningByMagnifierEnabled", "keyboardEnabled"};
+  QVariantList values;
+  if (map_)
+    for (const char* name : settings)
+      values.append(property(name));
   destroy();
   create();
+  if (!map_)
+    return;
+  for (int i = 0; i < values.size(); ++i)
+    setProperty(settings[i], values[i]);
 }
 
 void QmlMap::refresh() {

@@ -165,6 +165,8 @@ public:
   void setTimeInterval(QmlTimeExtent* interval);
   QQmlListProperty<QObject> objects();
 
+  // A new runtime map and map item in place of the old ones, with the
+  // element's settings (not its layers, extent or spatial reference).
   Q_INVOKABLE void reset();
   Q_INVOKABLE void refresh();
   Q_INVOKABLE void setMapRotation(double degrees, float x, float y);

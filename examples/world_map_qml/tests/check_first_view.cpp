@@ -1,6 +1,5 @@
 // Checks the world map's first view against what it must show:
 //   check_first_view <output-dir> <reference.png> <country_points.txt>
-//   check_first_view --labels <first_view.txt>   (the label checks alone)
 // - the screenshot matches the reference picture: a pixel differs when a
 //   colour channel is off by more than 48, and at most 0.5 % may differ
 //   (the window's own text box, drawn in whatever font the platform has,
@@ -16,13 +15,19 @@
 //   ("labels_per_feature 1"), no feature has two. A feature is known by
 //   its label's text: the class labels each country with its name, and
 //   the names are unique. The boxes are the labels the map reports
-//   placed, not text read from pixels.
+//   placed, not text read from pixels;
+// - every placed label inside the picture shows the ink of its dark text
+//   inside its box, not only its white halo.
+// With a fourth argument "erase=NAME" the boxes of the labels named NAME
+// are painted in the halo's white first: the test script's proof that a
+// label without ink is found.
 #include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -39,6 +44,12 @@ constexpr double pixel_tolerance = 2.0;
 // Names the first view always has room for.
 const char* const large_countries[] = {"Russia", "Canada", "Brazil", "Australia", "China", "Algeria"};
 constexpr int least_labels = 25;
+// Ink of the labels' dark text (main.qml's text symbol): pixels darker
+// than anything else a label's box may hold (the country borders, the
+// circles' red outlines and every fill are lighter, the halo white), and
+// the fewest of them the smallest name shows.
+constexpr double ink_luminance = 95;
+constexpr int least_ink = 2;
 
 int failures = 0;
 
@@ -145,22 +156,71 @@ void compare_points(const QString& report_path, const QString& fixture_path)
     fail(QStringLiteral("only %1 country points in %2").arg(checked).arg(fixture_path));
 }
 
-void check_labels(const QString& report_path)
+QList<QPair<QString, QRectF>> labels_of(const QString& report_path)
 {
-  double width = 0, height = 0;
-  bool one_per_feature = false;
   QList<QPair<QString, QRectF>> labels;
   for (const QString& line : lines_of(report_path)) {
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (w.size() == 3 && w[0] == QLatin1String("size")) {
-      width = w[1].toDouble(), height = w[2].toDouble();
-    } else if (w.size() == 2 && w[0] == QLatin1String("labels_per_feature")) {
-      one_per_feature = w[1] == QLatin1String("1");
-    } else if (w.size() >= 6 && w[0] == QLatin1String("label")) {
+    if (w.size() >= 6 && w[0] == QLatin1String("label")) {
       const QString text = w.mid(5).join(QLatin1Char(' '));
       labels.append({text, QRectF(w[1].toDouble(), w[2].toDouble(), w[3].toDouble(), w[4].toDouble())});
     }
   }
+  return labels;
+}
+
+int ink_in(const QImage& shown, const QRect& box)
+{
+  int ink = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const QRgb p = shown.pixel(x, y);
+      if (0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p) < ink_luminance)
+        ++ink;
+    }
+  return ink;
+}
+
+void check_ink(QImage shown, const QString& report_path, const QRect& left_out, const QString& erased)
+{
+  if (shown.isNull()) {
+    fail(QStringLiteral("no picture to look for the labels' ink in"));
+    return;
+  }
+  shown = shown.convertToFormat(QImage::Format_RGB32);
+  const auto labels = labels_of(report_path);
+  for (const auto& [text, box] : labels) {
+    const QRect pixels = box.toAlignedRect() & shown.rect();
+    if (text == erased)
+      for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+          shown.setPixel(x, y, qRgb(255, 255, 255));
+  }
+  int checked = 0;
+  for (const auto& [text, box] : labels) {
+    const QRect pixels = box.toAlignedRect();
+    if (!shown.rect().contains(pixels) || pixels.intersects(left_out))
+      continue;  // cut by the window's edge, or under its own text box
+    const int ink = ink_in(shown, pixels);
+    ++checked;
+    if (ink < least_ink)
+      fail(QStringLiteral("the label %1 shows %2 pixels of dark text, no text over its halo").arg(text).arg(ink));
+  }
+  std::printf("%d labels checked for ink\n", checked);
+}
+
+void check_labels(const QString& report_path)
+{
+  double width = 0, height = 0;
+  bool one_per_feature = false;
+  for (const QString& line : lines_of(report_path)) {
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.size() == 3 && w[0] == QLatin1String("size"))
+      width = w[1].toDouble(), height = w[2].toDouble();
+    else if (w.size() == 2 && w[0] == QLatin1String("labels_per_feature"))
+      one_per_feature = w[1] == QLatin1String("1");
+  }
+  const QList<QPair<QString, QRectF>> labels = labels_of(report_path);
   std::printf("%d labels placed\n", static_cast<int>(labels.size()));
   if (!(width > 0 && height > 0)) {
     fail(QStringLiteral("no picture size in %1").arg(report_path));
@@ -201,15 +261,26 @@ int main(int argc, char** argv)
     check_labels(QString::fromLocal8Bit(argv[2]));
     return failures ? 1 : 0;
   }
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <output-dir> <reference.png> <country_points.txt>\n"
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: %s <output-dir> <reference.png> <country_points.txt> [erase=NAME]\n"
                          "       %s --labels <first_view.txt>\n", argv[0], argv[0]);
     return 2;
+  }
+  QString erased;
+  if (argc == 5) {
+    erased = QString::fromLocal8Bit(argv[4]);
+    if (!erased.startsWith(QLatin1String("erase="))) {
+      std::fprintf(stderr, "unknown argument %s\n", argv[4]);
+      return 2;
+    }
+    erased = erased.mid(6);
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
   compare_pictures(out + QStringLiteral("/view1_world.png"), QString::fromLocal8Bit(argv[2]),
                    host_box(out + QStringLiteral("/first_view.txt")));
   compare_points(out + QStringLiteral("/first_view.txt"), QString::fromLocal8Bit(argv[3]));
   check_labels(out + QStringLiteral("/first_view.txt"));
+  check_ink(QImage(out + QStringLiteral("/view1_world.png")), out + QStringLiteral("/first_view.txt"),
+            host_box(out + QStringLiteral("/first_view.txt")), erased);
   return failures ? 1 : 0;
 }

@@ -29,6 +29,12 @@ for f in "$qmldir/Torvik/Runtime/qmldir" "$qmldir/Torvik/Runtime/libQuenfel.so" 
          share/gavlin/examples/countries.gpkg; do
   [[ -e $prefix/$f ]] || fail "$f not installed"
 done
+# The type description QML tools read lies beside the qmldir, which names it:
+# the file the build described (its content is checked by the plug-in's tests).
+cmp -s "$prefix/$qmldir/Torvik/Runtime/plugins.qmltypes" "$build/imports/Torvik/Runtime/plugins.qmltypes" ||
+  fail "plugins.qmltypes is not installed as the build made it"
+grep -qx "typeinfo plugins.qmltypes" "$prefix/$qmldir/Torvik/Runtime/qmldir" ||
+  fail "the installed qmldir does not name plugins.qmltypes"
 # The plug-in finds the library through a run path of its own folder, never
 # one of the build tree.
 runpath=$(readelf -d "$prefix/$qmldir/Torvik/Runtime/libQuenfel.so" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')

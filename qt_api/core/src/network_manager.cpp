@@ -2,6 +2,8 @@
 // tiles with their token refresh, and answering every reply.
 #include "qt_api/network_manager.h"
 
+#include "qt_api/internal/reply_size_limit.h"
+
 #include "qt_api/connect_message_sm.h"
 #include "qt_api/identity_manager.h"
 #include "qt_api/json_conversion.h"
@@ -214,6 +216,7 @@ void Network_manager::request_tile(const Tile_request_message& message, bool ful
       decorate_(request, message.credentials);
   }
   QNetworkReply* reply = network_access_manager_->get(request);
+  limit_reply_size(reply, message.maximum_bytes);
   outstanding_by_id_.insert(message.id, message);
   outstanding_by_reply_.insert(reply, message);
 }
@@ -239,6 +242,7 @@ void Network_manager::send_tile_query_(const Tile_request_message& message)
     add_query_item(url, it.key(), it.value());
   request.setUrl(url);
   QNetworkReply* reply = send_decorated_(request, message.request_type != 4);
+  limit_reply_size(reply, message.maximum_bytes);
   outstanding_by_id_.insert(message.id, message);
   outstanding_by_reply_.insert(reply, message);
 }
@@ -270,6 +274,7 @@ void Network_manager::resend_tile_(Tile_request_message message, QNetworkRequest
   } else {
     reply = network_access_manager_->get(request);
   }
+  limit_reply_size(reply, message.maximum_bytes);
   outstanding_by_id_.insert(message.id, message);
   outstanding_by_reply_.insert(reply, message);
 }
@@ -277,6 +282,13 @@ void Network_manager::resend_tile_(Tile_request_message message, QNetworkRequest
 void Network_manager::answer_tile_(QNetworkReply* reply)
 {
   Tile_request_message message = outstanding_by_reply_.take(reply);
+  if (reply_too_large(reply)) {
+    // Stopped at the limit: what arrived is no tile.
+    reply->deleteLater();
+    message.too_large = true;
+    deliver_tile_(message, QByteArray());
+    return;
+  }
   const QByteArray etag = reply->rawHeader("etag");
   if (!etag.isEmpty())
     message.etag = QString::fromUtf8(etag);
@@ -302,6 +314,7 @@ void Network_manager::answer_tile_(QNetworkReply* reply)
     }
     request.setUrl(next);
     QNetworkReply* again = network_access_manager_->get(request);
+    limit_reply_size(again, message.maximum_bytes);
     outstanding_by_id_.insert(message.id, message);
     outstanding_by_reply_.insert(again, message);
     return;

@@ -108,6 +108,50 @@ TEST_F(Network, tiles_are_fetched_from_the_rest_path_with_token_and_referer)
   EXPECT_EQ(sent.header("User-Agent"), "Torvik.Runtime.Qt.10.2.7");
 }
 
+TEST_F(Network, a_tile_answer_past_the_limit_is_stopped_without_reading_it_to_its_end)
+{
+  // Each answer never ends: only a reply stopped at the limit is answered.
+  const qint64 limit = 64 * 1024;
+  Http_response announced = Http_response::text(png_bytes);
+  announced.fault = Http_response::Fault::unending;
+  announced.with_header("Content-Length", "52000000");
+  Http_response streamed = Http_response::text(png_bytes + QByteArray(4 * limit, 'x'));
+  streamed.fault = Http_response::Fault::unending;
+  const struct {
+    const char* name;
+    Http_response answer;
+  } cases[] = {
+      {"a Content-Length past the limit", announced},
+      {"bytes without a length past the limit", streamed},
+  };
+  int id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    http_.route("/MapServer/tile/*", c.answer);
+    QSignalSpy spy(&manager_, &Network_manager::signal_tile_response);
+    Tile_request_message m = tile(http_.url("/MapServer"), ++id, 1, 2, 3);
+    m.maximum_bytes = limit;
+    manager_.request_tile(m, false);
+    const auto tiles = wait_for_tiles(spy, 1);
+    ASSERT_EQ(tiles.size(), 1);
+    EXPECT_EQ(tiles[0].status, 6) << "answered empty";
+    EXPECT_TRUE(tiles[0].bytes.isEmpty());
+    EXPECT_TRUE(tiles[0].too_large);
+  }
+  // Within the limit, or without one, a tile arrives whole.
+  http_.route("/MapServer/tile/*", Http_response::text(png_bytes));
+  for (const qint64 maximum : {qint64(0), qint64(png_bytes.size())}) {
+    QSignalSpy spy(&manager_, &Network_manager::signal_tile_response);
+    Tile_request_message m = tile(http_.url("/MapServer"), ++id, 1, 2, 3);
+    m.maximum_bytes = maximum;
+    manager_.request_tile(m, false);
+    const auto tiles = wait_for_tiles(spy, 1);
+    ASSERT_EQ(tiles.size(), 1);
+    EXPECT_EQ(tiles[0].bytes, png_bytes) << maximum;
+    EXPECT_FALSE(tiles[0].too_large);
+  }
+}
+
 TEST_F(Network, a_redirect_to_another_host_gets_no_token_and_is_remembered)
 {
   Local_service other(false);

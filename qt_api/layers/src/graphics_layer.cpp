@@ -106,7 +106,7 @@ void GraphicsLayer::setMarkerRotationMode(MarkerRotationMode mode)
 qint64 GraphicsLayer::addGraphic(Graphic* graphic)
 {
   Graphics_layer_impl* impl = graphics_impl();
-  if (!impl->can_take(graphic))
+  if (!impl->can_take(graphic) || !impl->bring_into_layer_reference(graphic))
     return -1;
   int id = -1;
   try {
@@ -204,8 +204,11 @@ int GraphicsLayer::numberOfGraphics() const
   }
 }
 
-bool GraphicsLayer::updateGraphic(const qint64& id, const Geometry& geometry)
+bool GraphicsLayer::updateGraphic(const qint64& id, const Geometry& given)
 {
+  const Geometry geometry = graphics_impl()->in_layer_reference(given);
+  if (geometry.isNull() && !given.isNull())
+    return false;
   return with_id(id, false, [&](int core_id) {
     std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core;
     if (!geometry.isNull())
@@ -221,7 +224,7 @@ bool GraphicsLayer::updateGraphic(const qint64& id, const Geometry& geometry)
 bool GraphicsLayer::updateGraphic(const qint64& id, Graphic* graphic)
 {
   Graphics_layer_impl* impl = graphics_impl();
-  if (!impl->can_take(graphic, id))
+  if (!impl->can_take(graphic, id) || !impl->bring_into_layer_reference(graphic))
     return false;
   return with_id(id, false, [&](int core_id) {
     impl->container()->replace_graphic(core_id, graphic->getImpl()->core_graphic);

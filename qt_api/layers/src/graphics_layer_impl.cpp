@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "qt_api/geometry_engine.h"
+#include "qt_api/graphics_layer.h"
 #include "qt_api/internal/feature_impl.h"
 #include "geometry/envelope_2d.h"
 #include "graphics_canvas_store.h"
@@ -145,7 +147,41 @@ void Graphics_layer_impl::set_labeling_info(const QList<LabelingInfo*>& classes)
     emit layer_create_error(errors.join(QLatin1Char('\n')));
 }
 
-void Graphics_layer_impl::internal_init() { complete_without_service(); }
+void Graphics_layer_impl::internal_init()
+{
+  complete_without_service();
+  follow_map_reference_();
+}
+
+void Graphics_layer_impl::follow_map_reference_()
+{
+  Layer_map_host* host = map_host();
+  if (!host || !projects_graphics_)
+    return;
+  if (host->host_is_ready())
+    bring_held_graphics_into_layer_reference_();
+  else
+    host->host_on_ready(this, [this] { bring_held_graphics_into_layer_reference_(); });
+}
+
+void Graphics_layer_impl::bring_held_graphics_into_layer_reference_()
+{
+  auto* layer = qobject_cast<GraphicsLayer*>(public_layer());
+  if (!layer)
+    return;
+  // A copy: updating a graphic may replace the table's entries.
+  const QHash<qint64, Graphic*> held = graphics_;
+  for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
+    if (!it.value() || engine_drawn_.contains(it.key()))
+      continue;
+    const Geometry geometry = it.value()->geometry();
+    const Geometry in_layer = in_layer_reference(geometry);
+    if (in_layer.isNull() && !geometry.isNull())
+      layer->setGraphicVisible(it.key(), false);  // the warning said why
+    else if (!(in_layer.spatialReference() == geometry.spatialReference()))
+      layer->updateGraphic(it.key(), in_layer);
+  }
+}
 
 double Graphics_layer_impl::max_scale() const { return core_layer_->maximum_scale(); }
 void Graphics_layer_impl::set_max_scale(double scale) { core_layer_->set_maximum_scale(scale); }
@@ -161,6 +197,47 @@ bool Graphics_layer_impl::can_take(const Graphic* graphic, qint64 id) const
   if (!graphic->graphicsLayer())
     return true;
   return id != -1 && graphics_.value(id, nullptr) == graphic;
+}
+
+namespace {
+
+// Two references that draw the same coordinates: equal, both any Web
+// Mercator, or both WGS 84.
+bool same_coordinates(const SpatialReference& a, const SpatialReference& b)
+{
+  return a == b || (a.isAnyWebMercator() && b.isAnyWebMercator()) || (a.isWGS84() && b.isWGS84());
+}
+
+}  // namespace
+
+Geometry Graphics_layer_impl::in_layer_reference(const Geometry& geometry) const
+{
+  if (!projects_graphics_)
+    return geometry;
+  const SpatialReference layer_sr = spatial_reference();
+  const SpatialReference geometry_sr = geometry.spatialReference();
+  if (geometry.isNull() || geometry.isEmpty() || layer_sr.isEmpty() || geometry_sr.isEmpty() ||
+      same_coordinates(geometry_sr, layer_sr))
+    return geometry;
+  const Geometry projected = GeometryEngine::project(geometry, layer_sr);
+  if (projected.isNull() || projected.isEmpty()) {
+    qWarning("Graphics layer: a graphic in the spatial reference %d cannot be projected into the layer's %d; "
+             "it is not drawn",
+             geometry_sr.wkid(), layer_sr.wkid());
+    return Geometry();
+  }
+  return projected;
+}
+
+bool Graphics_layer_impl::bring_into_layer_reference(Graphic* graphic) const
+{
+  const Geometry geometry = graphic->geometry();
+  const Geometry in_layer = in_layer_reference(geometry);
+  if (in_layer.isNull() && !geometry.isNull())
+    return false;
+  if (!in_layer.isNull() && !(in_layer.spatialReference() == geometry.spatialReference()))
+    graphic->setGeometry(in_layer);
+  return true;
 }
 
 void Graphics_layer_impl::store(qint64 id, Graphic* graphic, bool engine_drawn)
@@ -193,7 +270,7 @@ QList<qint64> Graphics_layer_impl::add_graphics(const QList<Graphic*>& graphics)
     if (!graphic)
       continue;
     Graphic_impl* impl = graphic->getImpl();
-    if (impl && impl->core_graphic && !impl->graphics_layer) {
+    if (impl && impl->core_graphic && !impl->graphics_layer && bring_into_layer_reference(graphic)) {
       // Bound at once, so that a repeat further down the list is refused.
       impl->graphics_layer = layer;
       placed.emplace_back(result.size(), graphic);

@@ -51,6 +51,14 @@ public:
   // Whether graphic may join this layer: not null, with data, and bound to
   // no layer (or already this layer's wrapper for the id).
   bool can_take(const Graphic* graphic, qint64 id = -1) const;
+  // The core draws a graphic's coordinates as the layer's own: a geometry
+  // in another spatial reference is projected into the layer's (itself
+  // when the layer has none yet, or the two agree), and one that cannot
+  // be projected gives a null geometry, with a warning naming both.
+  Geometry in_layer_reference(const Geometry& geometry) const;
+  // Gives a joining graphic the geometry of in_layer_reference; false,
+  // with the graphic unchanged, when it cannot be projected.
+  bool bring_into_layer_reference(Graphic* graphic) const;
 
   // The renderer stored, else one made over the container's (a child of
   // this object, then stored).
@@ -83,6 +91,11 @@ signals:
   void graphic_ids_complete(const QList<qint64>& graphic_ids);
 
 protected:
+  // A layer that keeps each graphic in the reference it was given (the
+  // feature service layer's graphics carry their answer's) turns the
+  // projection of joining graphics off.
+  bool projects_graphics_ = true;
+
   void internal_init() override;
   void initialize_native_layer() override {}
   void create_core_layer() override;
@@ -90,6 +103,11 @@ protected:
 private:
   void graphic_ids_(double x, double y, double tolerance, int maximum);
   Layer* public_layer() const;
+  // Graphics added before the layer knew its map's spatial reference (a
+  // layer declared with its graphics in QML) are projected once it does:
+  // at once when the map is ready, else when it becomes so.
+  void follow_map_reference_();
+  void bring_held_graphics_into_layer_reference_();
 
   std::unique_ptr<Graphics_container> container_;
   const int rendering_mode_;

@@ -14,6 +14,7 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 #include "qt_api/file_utility.h"
+#include "qt_api/internal/reply_size_limit.h"
 #include "qt_api/tile_handler.h"
 #include "scratch_cache_files.h"
 #include "tile_handler_impl.h"
@@ -215,7 +216,9 @@ void Tiled_map_service_layer_impl::on_receive_tile_response(const Tile_request_m
   const bool counted = take_pending(tile_key(message.level, message.column, message.row));
   QByteArray bytes = message.status == 4 ? message.bytes : QByteArray();
   if (counted && bytes.isEmpty())
-    report_tile_failure(message.status == 4 ? Tile_failure::empty_answer : Tile_failure::download_failed);
+    report_tile_failure(message.too_large        ? Tile_failure::too_large
+                        : message.status == 4 ? Tile_failure::empty_answer
+                                              : Tile_failure::download_failed);
   if (bytes.isEmpty() && !counted)
     return;
   if (hide_no_data_tiles_ && !no_data_etag_.isEmpty() && message.etag == no_data_etag_)
@@ -234,7 +237,9 @@ void Tiled_map_service_layer_impl::send_tile_once(const QString& key, const Tile
     return;
   pending_tiles_.insert(key, 1);
   count_sent();
-  emit signal_tile_request(message);
+  Tile_request_message limited = message;
+  limited.maximum_bytes = maximum_tile_bytes_;
+  emit signal_tile_request(limited);
 }
 
 void Tiled_map_service_layer_impl::cancel_sent_tile(const QString& key, const Tile_request_message& cancel)
@@ -275,6 +280,7 @@ void Tiled_map_service_layer_impl::set_tile_url(int level, int col, int row, con
     if (!network_access_manager_)
       network_access_manager_ = new QNetworkAccessManager(this);
     QNetworkReply* reply = network_access_manager_->get(QNetworkRequest(url));
+    limit_reply_size(reply, maximum_tile_bytes_);
     const Tile_id id{-1, level, row, col};
     {
       QMutexLocker lock(&relay_mutex_);
@@ -293,7 +299,8 @@ void Tiled_map_service_layer_impl::set_tile_url(int level, int col, int row, con
 
 void Tiled_map_service_layer_impl::finish_url_download_(const Tile_id& id, QNetworkReply* reply)
 {
-  if (reply->error() == QNetworkReply::OperationCanceledError)
+  const bool too_large = reply_too_large(reply);
+  if (reply->error() == QNetworkReply::OperationCanceledError && !too_large)
     return;
   bool current = false;
   {
@@ -303,8 +310,13 @@ void Tiled_map_service_layer_impl::finish_url_download_(const Tile_id& id, QNetw
       current = true;
     }
   }
-  if (current && reply->error() == QNetworkReply::NoError)
+  if (current && too_large) {
+    // Stopped at the limit: the tile is settled as refused.
+    report_tile_failure(Tile_failure::too_large);
+    set_tile_bytes(id.level, id.col, id.row, QByteArray());
+  } else if (current && reply->error() == QNetworkReply::NoError) {
     set_tile_device(id.level, id.col, id.row, reply);
+  }
   reply->deleteLater();
 }
 

@@ -34,6 +34,8 @@ Torvik_feature_layer_impl::Torvik_feature_layer_impl(const QString& url, UserCre
       use_advanced_symbology(use_advanced_symbology_)
 {
   layer_type_ = LayerTypeTorvikFeatureService;
+  // Its graphics keep the reference the service answered in.
+  projects_graphics_ = false;
   url_ = url;
   if (credentials) {
     set_credentials(credentials);

@@ -187,6 +187,45 @@ TEST(Tile_relay_concurrency, scripted_answers_reach_the_core_and_the_progress_on
   }
 }
 
+namespace {
+
+QStringList* captured_messages = nullptr;
+
+void capture_message(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+  if (captured_messages)
+    captured_messages->append(text);
+}
+
+}  // namespace
+
+TEST(Tile_relay_concurrency, a_tile_request_carries_the_byte_limit_and_an_answer_stopped_there_is_told_as_too_large)
+{
+  auto* impl = new Recording_impl();
+  Gavlin::Layer layer(impl, nullptr);
+  impl->set_status(Gavlin::LayerStatusInitialized);
+  impl->set_maximum_tile_bytes(20000);
+  std::vector<qint64> limits;
+  QObject::connect(impl, &Gavlin::Layer_impl::signal_tile_request,
+                   [&limits](const Gavlin::Tile_request_message& m) { limits.push_back(m.maximum_bytes); });
+  impl->on_request_tile_async(3, 0, 1);
+  impl->wait_for_background_tasks();
+  EXPECT_EQ(limits, std::vector<qint64>{20000});
+
+  QStringList messages;
+  captured_messages = &messages;
+  const QtMessageHandler previous = qInstallMessageHandler(capture_message);
+  Gavlin::Tile_request_message stopped = answer_of(0, 6, QByteArray());
+  stopped.too_large = true;
+  impl->on_receive_tile_response(stopped);
+  impl->wait_for_background_tasks();
+  qInstallMessageHandler(previous);
+  captured_messages = nullptr;
+  EXPECT_EQ(impl->deliveries(), (std::vector<Recording_impl::Delivery>{{3, 0, 1, 0}})) << "settled as empty";
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("a tile was larger than the layer accepts")) << messages[0].toStdString();
+}
+
 TEST(Tile_relay_concurrency, core_requests_travel_through_the_pool_to_the_service_kind)
 {
   auto* impl = new Recording_impl();

@@ -77,6 +77,11 @@ public:
   QHash<QString, QString> parameters;
   QString etag;
   bool no_data = false;
+  // The largest body the requester takes (0: any); a larger answer is
+  // stopped as soon as its length or its bytes pass it, and answered
+  // empty with too_large set.
+  qint64 maximum_bytes = 0;
+  bool too_large = false;
 };
 
 // Registers both records for queued delivery under the qualified and the

@@ -298,6 +298,10 @@ void Local_service::on_ready_read_()
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason_of(response.status) + "\r\n";
     for (const auto& h : response.headers)
       out += h.first + ": " + h.second + "\r\n";
+    if (response.fault == Http_response::Fault::unending) {
+      socket->write(out + "\r\n" + response.body);
+      return;
+    }
     const bool truncated = response.fault == Http_response::Fault::truncated;
     out += "Content-Length: " + QByteArray::number(response.body.size() + (truncated ? 100 : 0)) + "\r\n";
     out += "Connection: keep-alive\r\n\r\n";

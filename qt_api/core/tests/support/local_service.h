@@ -43,7 +43,10 @@ struct Http_request {
 };
 
 struct Http_response {
-  enum class Fault { none, no_answer, truncated, reset };
+  // unending: the answer carries no Content-Length of its own (a route
+  // may give one) and the connection stays open after the body, so the
+  // answer never ends for a client that reads it to its end.
+  enum class Fault { none, no_answer, truncated, reset, unending };
   int status = 200;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -277,16 +278,24 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
   if (!texture_font || !font || !layout || !physical)
     return nullptr;
 
+  // The buffer draws sequences of equal z-order by address, which is
+  // chance: each layer of the text (background box, halo, glyphs) takes
+  // its own third key, one above the layer it must cover.
+  const auto raised = [](Sequence_z_order key, int steps) {
+    key.tertiary = std::int16_t(std::min<int>(std::numeric_limits<std::int16_t>::max(), key.tertiary + steps));
+    return key;
+  };
   struct Pass {
     std::int32_t type;
     Physical_font::Draw_flags flags;
     Color color;
+    Sequence_z_order z;
   };
   std::vector<Pass> passes;
   const bool with_halo = px(info.outline_width) > 0 && info.outline_color.a != 0;
   if (with_halo)
-    passes.push_back({263, Physical_font::halo, info.outline_color});
-  passes.push_back({262, Physical_font::text, info.color});
+    passes.push_back({263, Physical_font::halo, info.outline_color, raised(z_order, 1)});
+  passes.push_back({262, Physical_font::text, info.color, raised(z_order, with_halo ? 2 : 1)});
 
   const Cim_rasterizer::Flat::Text_info flat = Cim_rasterizer::to_flat_text_info(info);
   const Text_layout::Glyph_runs runs = layout->layout(font, with_halo ? info.outline_width : 0.0f, text,
@@ -399,10 +408,11 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
           const bool positioned = run.positions.size() >= 2 * std::size_t(g) + 2;
           const Point_2D offset(run_x + (positioned ? run.positions[2 * std::size_t(g)] : 0.0),
                                 run_y - (positioned ? run.positions[2 * std::size_t(g) + 1] : 0.0));
-          if (current && (current->texture_mosaic() != glyph->mosaic() || current->base_alpha() != pass.color.a))
+          if (current && (current->texture_mosaic() != glyph->mosaic() || current->base_alpha() != pass.color.a ||
+                          current->z_order() != pass.z))
             finish();
           if (!current) {
-            current = Text_sequence::create(glyph->mosaic(), origin, world_width_, z_order,
+            current = Text_sequence::create(glyph->mosaic(), origin, world_width_, pass.z,
                                             pass.color, std::uint32_t(id), 0);
             current->set_use_index_buffer(buffer_->use_index_buffer());
             current->reserve_quads(quads_per_position - (k - 1));

@@ -361,6 +361,25 @@ TEST_F(Factory, pictures_wait_behind_a_placeholder_and_tiny_ones_draw_an_empty_p
   EXPECT_EQ(4.0f, (full->bounds().top - full->bounds().bottom) - (glyph->bounds().top - glyph->bounds().bottom));
 }
 
+namespace {
+
+std::size_t opaque_pixels(const HAL::Image_ARGB_32& image)
+{
+  std::vector<std::uint32_t> pixels(std::size_t(image.width()) * std::size_t(image.height()));
+  if (!image.copy_pixel_data(pixels.data(), int(pixels.size() * 4)))
+    return 0;
+  return std::size_t(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; }));
+}
+
+std::vector<Multi_sequence::Member> members(const Multi_sequence& group)
+{
+  std::vector<Multi_sequence::Member> all;
+  group.for_each([&](const Multi_sequence::Member& m) { all.push_back(m); });
+  return all;
+}
+
+} // namespace
+
 TEST_F(Factory, texture_font_texts_draw_every_halo_glyph_before_any_text_glyph)
 {
   Cim_rasterizer::Text_info info;
@@ -383,6 +402,19 @@ TEST_F(Factory, texture_font_texts_draw_every_halo_glyph_before_any_text_glyph)
   EXPECT_EQ(255, alphas.back());
   EXPECT_TRUE(std::is_sorted(alphas.begin(), alphas.end())) << "no halo after text";
   EXPECT_EQ(2 * 3 * vertices_per_glyph, vertices) << "three glyphs, two passes";
+  // The buffer draws by z-order and, among equal keys, by address: the
+  // halo must sit below the text by its key, or a text drawn first is
+  // covered by its own halo.
+  const auto drawn = members(*group);
+  for (const auto& halo : drawn)
+    for (const auto& glyphs : drawn)
+      if (halo->base_alpha() == 200 && glyphs->base_alpha() == 255) {
+        EXPECT_TRUE(halo->z_order() < glyphs->z_order()) << "the halo's key is below the text's";
+        EXPECT_TRUE(Draw_order_list::less(halo->z_order(), halo.get(), glyphs->z_order(), glyphs.get()));
+        EXPECT_FALSE(Draw_order_list::less(glyphs->z_order(), glyphs.get(), halo->z_order(), halo.get()));
+        EXPECT_EQ(z.primary, glyphs->z_order().primary) << "the graphic's draw order stays";
+        EXPECT_EQ(z.secondary, glyphs->z_order().secondary);
+      }
 
   // Without a visible halo colour there is one pass.
   info.outline_color.a = 0;
@@ -394,24 +426,6 @@ TEST_F(Factory, texture_font_texts_draw_every_halo_glyph_before_any_text_glyph)
   EXPECT_EQ(3 * vertices_per_glyph, plain_vertices);
 }
 
-namespace {
-
-std::size_t opaque_pixels(const HAL::Image_ARGB_32& image)
-{
-  std::vector<std::uint32_t> pixels(std::size_t(image.width()) * std::size_t(image.height()));
-  if (!image.copy_pixel_data(pixels.data(), int(pixels.size() * 4)))
-    return 0;
-  return std::size_t(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; }));
-}
-
-std::vector<Multi_sequence::Member> members(const Multi_sequence& group)
-{
-  std::vector<Multi_sequence::Member> all;
-  group.for_each([&](const Multi_sequence::Member& m) { all.push_back(m); });
-  return all;
-}
-
-} // namespace
 
 TEST(Factory_halo_images, markers_and_texts_store_a_halo_image_only_when_they_ask_for_one)
 {
@@ -533,6 +547,8 @@ TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)
   EXPECT_EQ(sequence_type_text, box->type());
   EXPECT_EQ(solid->mosaic(), box->texture_mosaic());
   EXPECT_EQ(180, box->base_alpha());
+  for (std::size_t m = 1; m < drawn.size(); ++m)
+    EXPECT_TRUE(box->z_order() < drawn[m]->z_order()) << "the box's key is below the glyphs'";
   ASSERT_EQ(2 * vertices_per_glyph, box->vertices().vertex_count()) << "one box per place";
 
   // Each box holds every glyph drawn at its place: the glyph quads less

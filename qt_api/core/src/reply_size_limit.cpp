@@ -1,0 +1,49 @@
+// Stops an answer at its byte limit: the header is looked at when it
+// arrives (metaDataChanged), the count of bytes held at each arrival
+// (readyRead).
+#include "qt_api/internal/reply_size_limit.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QVariant>
+
+namespace Gavlin {
+
+namespace {
+
+const char* const too_large_property = "_gavlin_reply_too_large";
+
+void stop(QNetworkReply* reply)
+{
+  if (reply->property(too_large_property).toBool() || reply->isFinished())
+    return;
+  reply->setProperty(too_large_property, true);
+  reply->abort();
+}
+
+}  // namespace
+
+void limit_reply_size(QNetworkReply* reply, qint64 maximum_bytes)
+{
+  if (!reply || maximum_bytes <= 0)
+    return;
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maximum_bytes] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > maximum_bytes)
+      stop(reply);
+  });
+  // Every arrival, not the download progress, which Qt holds back when
+  // it comes within 150 ms of the last: the answer's bytes wait unread
+  // in the reply until it finishes.
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, maximum_bytes] {
+    if (reply->bytesAvailable() > maximum_bytes)
+      stop(reply);
+  });
+}
+
+bool reply_too_large(const QNetworkReply* reply)
+{
+  return reply && reply->property(too_large_property).toBool();
+}
+
+}  // namespace Gavlin
