@@ -10,6 +10,7 @@
 
 #include "geocoding/geocode_exceptions.h"
 #include "geometry/envelope.h"
+#include "geometry/operators/operator_label_point.h"
 #include "geometry/point.h"
 #include "geometry/spatial_reference.h"
 
@@ -111,6 +112,26 @@ int whole_score(double score)
   if (score <= static_cast<double>(std::numeric_limits<int>::min()))
     return std::numeric_limits<int>::min();
   return static_cast<int>(score);
+}
+
+// A candidate's geometry is whatever the locator's records hold, often
+// the street segment of the address; a result's location is a point, so
+// another kind gives its label point (the middle of a house segment) and
+// one without a label point an empty point, never a point-typed line.
+Point location_of(const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geometry, const SpatialReference& sr)
+{
+  using Core = Wexo_ostrel::Geometry::Geometry;
+  std::shared_ptr<Core> point = geometry;
+  if (point->get_geometry_type() != Core::enum_point) {
+    try {
+      point = point->is_empty() ? nullptr : Wexo_ostrel::Geometry::Operator_label_point::local()->execute(point, nullptr);
+    } catch (const std::exception&) {
+      point = nullptr;
+    }
+  }
+  if (!point || point->get_geometry_type() != Core::enum_point)
+    return Point(sr);
+  return Point(create_geometry_from_core(point, sr));
 }
 
 bool references_differ(const SpatialReference& a, const SpatialReference& b)
@@ -246,7 +267,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<
       const core::Address_candidate& candidate = candidates[static_cast<std::size_t>(i)];
       auto* result = new LocatorGeocodeResult(nullptr);
       if (candidate.location)
-        result->setLocation(Point(create_geometry_from_core(candidate.location, out_sr)));
+        result->setLocation(location_of(candidate.location, out_sr));
       // Without a search extent the result keeps the empty one it has.
       if (search_extent)
         result->setExtent(*search_extent);
@@ -375,7 +396,7 @@ LocatorReverseGeocodeResult* Local_locator_impl::reverse_geocode_(const Point& p
   const core::Address_candidate& candidate = candidates.front();
   auto* result = new LocatorReverseGeocodeResult(nullptr);
   if (candidate.location)
-    result->setLocation(Point(create_geometry_from_core(candidate.location, out_sr)));
+    result->setLocation(location_of(candidate.location, out_sr));
   result->setAddressFields(attributes_of(candidate));
   result->setSpatialReference(out_sr.isEmpty() ? own_reference() : out_sr);
   hand_over(result);

@@ -1,0 +1,172 @@
+// The on-device locator end to end: the address town's complete locator
+// (description, configuration with its grammar, index) opened by path and
+// asked as an application asks (geocode, find, batch, reverse geocode),
+// every answer held to the town's table of records.
+#include "address_locator_support.h"
+
+#include "qt_api/geometry/geometry_engine.h"
+#include "qt_api/local_locator.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace Gavlin;
+using address_locator::Record;
+
+namespace {
+
+const Record& record(std::size_t i) { return address_locator::records().at(i); }
+
+// Records spread over the table.
+std::vector<std::size_t> sample(std::size_t count)
+{
+  std::vector<std::size_t> out;
+  const std::size_t n = address_locator::records().size();
+  for (std::size_t k = 0; k < count; ++k)
+    out.push_back((k * 7919 + 13) % n);
+  return out;
+}
+
+class Town_locator : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    ASSERT_EQ(address_locator::records().size(), 3000u);
+    locator_ = new LocalLocator(address_locator::locator_path());
+  }
+  static void TearDownTestSuite()
+  {
+    delete locator_;
+    locator_ = nullptr;
+  }
+  LocalLocator& locator() { return *locator_; }
+  static LocalLocator* locator_;
+};
+
+LocalLocator* Town_locator::locator_ = nullptr;
+
+// The fields every candidate and reverse answer carry, as the record has them.
+void expect_fields_of(const QMap<QString, QString>& fields, const Record& r)
+{
+  EXPECT_EQ(fields.value("House"), r.house);
+  EXPECT_EQ(fields.value("Prefix"), r.prefix);
+  EXPECT_EQ(fields.value("Name"), r.name);
+  EXPECT_EQ(fields.value("Type"), r.type);
+  EXPECT_EQ(fields.value("City"), r.city);
+  EXPECT_EQ(fields.value("Zip"), r.zip);
+}
+
+const Record* record_named(const QMap<QString, QString>& fields)
+{
+  for (const Record& r : address_locator::records())
+    if (fields.value("House") == r.house && fields.value("Prefix") == r.prefix && fields.value("Name") == r.name &&
+        fields.value("Type") == r.type && fields.value("City") == r.city && fields.value("Zip") == r.zip)
+      return &r;
+  return nullptr;
+}
+
+// A location an application can read: a point with coordinates, on the
+// record's house segment.
+void expect_point_on(const Point& location, const Record& r)
+{
+  EXPECT_EQ(location.geometryType(), GeometryType::Point);
+  ASSERT_FALSE(std::isnan(location.x()));
+  ASSERT_FALSE(std::isnan(location.y()));
+  EXPECT_LT(r.distance_to(location.x(), location.y()), 1e-6);
+}
+
+TEST_F(Town_locator, opens_with_the_index_reference_and_fields)
+{
+  ASSERT_TRUE(locator().isValid());
+  const LocatorServiceInfo info = locator().locatorServiceInfo();
+  EXPECT_EQ(info.serviceDescription(), "Address town locator");
+  EXPECT_EQ(info.spatialReference().wkid(), 32633);
+  EXPECT_EQ(info.singleLineAddressField().name(), "SingleLine");
+}
+
+TEST_F(Town_locator, finds_every_sampled_record_first_with_a_full_score)
+{
+  for (std::size_t i : sample(40)) {
+    const Record& r = record(i);
+    SCOPED_TRACE(r.single_line().toStdString());
+    for (int form = 0; form < 2; ++form) {
+      QList<LocatorGeocodeResult*> found =
+          form == 0 ? locator().findAndWait(LocatorFindParameters(r.single_line()))
+                    : locator().geocodeAndWait({{"Address", r.single_line()}}, {}, SpatialReference());
+      ASSERT_FALSE(found.isEmpty());
+      const LocatorGeocodeResult* top = found.first();
+      EXPECT_EQ(top->score(), 100);
+      expect_fields_of(top->attributes(), r);
+      expect_point_on(top->location(), r);
+      EXPECT_EQ(top->spatialReference().wkid(), 32633);
+      qDeleteAll(found);
+    }
+  }
+}
+
+TEST_F(Town_locator, batch_geocodes_each_address)
+{
+  QList<QMap<QString, QString>> addresses;
+  const std::vector<std::size_t> picked = sample(5);
+  for (std::size_t i : picked)
+    addresses.append({{"Address", record(i).single_line()}});
+  std::unique_ptr<BatchGeocodeResult> batch(locator().batchGeocodeAndWait(addresses, SpatialReference()));
+  ASSERT_NE(batch, nullptr);
+  // Each address's best candidate is among the batch's locations.
+  for (std::size_t i : picked) {
+    bool seen = false;
+    for (const LocatorGeocodeResult* location : batch->locations())
+      seen = seen || (location->score() == 100 && location->attributes().value("Name") == record(i).name &&
+                      location->attributes().value("House") == record(i).house &&
+                      location->attributes().value("City") == record(i).city);
+    EXPECT_TRUE(seen) << record(i).single_line().toStdString();
+  }
+  // Every location lies on the house of the record it names.
+  for (const LocatorGeocodeResult* location : batch->locations()) {
+    const Record* named = record_named(location->attributes());
+    ASSERT_NE(named, nullptr);
+    expect_point_on(location->location(), *named);
+  }
+  qDeleteAll(batch->locations());
+}
+
+// The nearest record by a scan over the whole table.
+std::size_t nearest(double x, double y, double* distance)
+{
+  std::size_t best = 0;
+  *distance = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < address_locator::records().size(); ++i) {
+    const double d = record(i).distance_to(x, y);
+    if (d < *distance) {
+      *distance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+TEST_F(Town_locator, reverse_geocodes_to_the_nearest_record)
+{
+  int answered = 0;
+  for (std::size_t i : sample(40)) {
+    const Record& r = record(i);
+    // Beside the middle of the house segment, off the street.
+    const double x = (r.x0 + r.x1) / 2 + 3.0, y = (r.y0 + r.y1) / 2 + 2.0;
+    double distance = 0;
+    const Record& want = record(nearest(x, y, &distance));
+    std::unique_ptr<LocatorReverseGeocodeResult> found(
+        locator().reverseGeocodeAndWait(Point(x, y), 50.0, SpatialReference()));
+    ASSERT_NE(found, nullptr) << x << " " << y;
+    expect_fields_of(found->addressFields(), want);
+    expect_point_on(found->location(), want);
+    ++answered;
+  }
+  EXPECT_EQ(answered, 40);
+}
+
+} // namespace
