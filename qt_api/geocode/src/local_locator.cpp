@@ -30,6 +30,10 @@ namespace core = Wexo_ostrel::Geocoding;
 namespace {
 
 const QString not_initialized = QStringLiteral("Locator not initialized.");
+// An output reference asked by an id no reference has: answering in the
+// locator's own reference instead would hand out coordinates the caller
+// reads in another system.
+const QString unknown_output = QStringLiteral("Invalid output spatial reference.");
 
 std::string utf8(const QString& text)
 {
@@ -310,6 +314,10 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_and_wait(const QMap<QSt
     fail_(not_initialized, own);
     return {};
   }
+  if (unknown_wkid_of(out_sr) != 0) {
+    fail_(unknown_output, own);
+    return {};
+  }
   return geocode_(Mode::geocode, address_fields, out_fields, nullptr, out_sr, 10);
 }
 
@@ -329,6 +337,10 @@ QList<LocatorGeocodeResult*> Local_locator_impl::find_and_wait(const LocatorFind
     return {};
   }
   const SpatialReference out_sr = parameters.outSR();
+  if (unknown_wkid_of(out_sr) != 0) {
+    fail_(unknown_output, &Locator_impl::find_error);
+    return {};
+  }
   Envelope extent = parameters.searchExtent();
   if (!extent.isEmpty() && references_differ(extent.spatialReference(), out_sr))
     extent = GeometryEngine::project(extent, out_sr).queryEnvelope();
@@ -345,6 +357,10 @@ BatchGeocodeResult* Local_locator_impl::batch_geocode_and_wait(const QList<QMap<
   }
   if (!geocoder) {
     fail_(not_initialized, &Locator_impl::batch_geocode_error);
+    return nullptr;
+  }
+  if (unknown_wkid_of(out_sr) != 0) {
+    fail_(unknown_output, &Locator_impl::batch_geocode_error);
     return nullptr;
   }
   QList<LocatorGeocodeResult*> locations;
@@ -369,9 +385,17 @@ LocatorReverseGeocodeResult* Local_locator_impl::reverse_geocode_and_wait(const 
     fail_(not_initialized, &Locator_impl::reverse_geocode_error);
     return nullptr;
   }
+  if (unknown_wkid_of(out_sr) != 0) {
+    fail_(unknown_output, &Locator_impl::reverse_geocode_error);
+    return nullptr;
+  }
+  // The core reads the point in the output reference, or in its own when
+  // none is asked: a point in another reference is projected into that
+  // one first.
+  const SpatialReference& target = out_sr.isEmpty() ? own_reference_ : out_sr;
   Point at = point;
-  if (references_differ(point.spatialReference(), out_sr))
-    at = Point(GeometryEngine::project(point, out_sr));
+  if (references_differ(point.spatialReference(), target))
+    at = Point(GeometryEngine::project(point, target));
   return reverse_geocode_(at, distance, out_sr);
 }
 

@@ -5,6 +5,7 @@
 #include "qt_api/local_locator.h"
 
 #include "local_locator_impl.h"
+#include "locator_error_log.h"
 
 #include "geometry/envelope.h"
 #include "geometry/point.h"
@@ -140,27 +141,6 @@ std::vector<core::Address_candidate> many(int count)
     out.push_back(candidate(100 - i, std::to_string(i) + " Main St"));
   return out;
 }
-
-// Every error signal of a locator, in the order sent.
-struct Error_log {
-  QStringList order;
-  explicit Error_log(Locator& locator)
-  {
-    QObject::connect(&locator, qOverload<const QString&, const ServiceError&>(&Locator::geocodeError),
-                     [this](const QString& m, const ServiceError& e) {
-                       order << "general:" + m + ":" + QString::number(e.code()) + ":" + e.message();
-                     });
-    const auto own = [this](const char* name) {
-      return [this, name](const ServiceError& e) {
-        order << QString(name) + ":" + e.message() + ":" + QString::number(e.code());
-      };
-    };
-    QObject::connect(&locator, qOverload<const ServiceError&>(&Locator::geocodeError), own("geocode"));
-    QObject::connect(&locator, &Locator::findError, own("find"));
-    QObject::connect(&locator, &Locator::reverseGeocodeError, own("reverse"));
-    QObject::connect(&locator, &Locator::batchGeocodeError, own("batch"));
-  }
-};
 
 template <typename List>
 void destroy(List& list)

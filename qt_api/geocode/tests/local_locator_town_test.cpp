@@ -3,6 +3,7 @@
 // asked as an application asks (geocode, find, batch, reverse geocode),
 // every answer held to the town's table of records.
 #include "address_locator_support.h"
+#include "locator_error_log.h"
 
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/local_locator.h"
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <memory>
 
@@ -167,6 +170,54 @@ TEST_F(Town_locator, reverse_geocodes_to_the_nearest_record)
     ++answered;
   }
   EXPECT_EQ(answered, 40);
+}
+
+// A point given in another reference than the locator's, with no output
+// reference asked, is read where it lies: GeoConvert's latitude and
+// longitude of points beside the houses find the nearest house.
+TEST_F(Town_locator, reverse_geocodes_a_point_given_in_another_reference)
+{
+  std::ifstream in(address_locator::data_path("address_locator_geographic.txt").toStdString());
+  int queries = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::istringstream cells(line);
+    double x = 0, y = 0, latitude = 0, longitude = 0;
+    cells >> x >> y >> latitude >> longitude;
+    double distance = 0;
+    const Record& want = record(nearest(x, y, &distance));
+    std::unique_ptr<LocatorReverseGeocodeResult> found(
+        locator().reverseGeocodeAndWait(Point(longitude, latitude, SpatialReference(4326)), 50.0, SpatialReference()));
+    ASSERT_NE(found, nullptr) << line;
+    expect_fields_of(found->addressFields(), want);
+    EXPECT_EQ(found->spatialReference().wkid(), 32633);
+    expect_point_on(found->location(), want);
+    ++queries;
+  }
+  EXPECT_EQ(queries, 20);
+}
+
+// An output reference asked by an id no reference has is refused by every
+// operation, with the operation's own error, instead of answering in the
+// locator's reference.
+TEST_F(Town_locator, refuses_an_unknown_output_reference)
+{
+  const SpatialReference unknown(999999);
+  ASSERT_TRUE(unknown.isEmpty());
+  const Record& r = record(0);
+  Error_log errors(locator());
+  EXPECT_TRUE(locator().geocodeAndWait({{"Address", r.single_line()}}, {}, unknown).isEmpty());
+  LocatorFindParameters find(r.single_line());
+  find.setOutSR(unknown);
+  EXPECT_TRUE(locator().findAndWait(find).isEmpty());
+  EXPECT_EQ(locator().batchGeocodeAndWait({{{"Address", r.single_line()}}}, unknown), nullptr);
+  EXPECT_EQ(locator().reverseGeocodeAndWait(Point(r.x0, r.y0), 50.0, unknown), nullptr);
+  const QString general = "general:Invalid output spatial reference.:-1:";
+  EXPECT_EQ(errors.order, QStringList({general, "geocode:Invalid output spatial reference.:-1", general,
+                                       "find:Invalid output spatial reference.:-1", general,
+                                       "batch:Invalid output spatial reference.:-1", general,
+                                       "reverse:Invalid output spatial reference.:-1"}));
 }
 
 } // namespace
