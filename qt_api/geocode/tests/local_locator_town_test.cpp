@@ -220,4 +220,36 @@ TEST_F(Town_locator, refuses_an_unknown_output_reference)
                                        "reverse:Invalid output spatial reference.:-1"}));
 }
 
+// A latitude and longitude typed with their hemisphere letters in front
+// give a candidate at that position, as GeoConvert reads the texts
+// (ostrel/geocoding/tests/tools/coordinate_hemisphere_cases.py).
+TEST_F(Town_locator, finds_typed_coordinates_with_leading_hemisphere_letters)
+{
+  std::ifstream in(address_locator::data_path("coordinate_hemisphere_cases.txt").toStdString());
+  std::vector<std::pair<std::string, double>> latitudes, longitudes;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> cells;
+    std::stringstream cut(line);
+    for (std::string cell; std::getline(cut, cell, '\t');)
+      cells.push_back(cell);
+    if (cells.size() != 3 || cells[2] == "refused")
+      continue;
+    (cells[0] == "lat" ? latitudes : longitudes).emplace_back(cells[1], std::stod(cells[2]));
+  }
+  ASSERT_GE(latitudes.size(), 20u);
+  ASSERT_GE(longitudes.size(), 20u);
+  for (std::size_t k = 0; k < 20; ++k) {
+    const QString text = QString::fromStdString(latitudes[k].first + " " + longitudes[k].first);
+    SCOPED_TRACE(text.toStdString());
+    QList<LocatorGeocodeResult*> found = locator().findAndWait(LocatorFindParameters(text));
+    ASSERT_FALSE(found.isEmpty());
+    const Point at = found.first()->location();
+    EXPECT_EQ(at.geometryType(), GeometryType::Point);
+    EXPECT_NEAR(at.x(), longitudes[k].second, 1e-9);
+    EXPECT_NEAR(at.y(), latitudes[k].second, 1e-9);
+    EXPECT_EQ(found.first()->score(), 100);
+    qDeleteAll(found);
+  }
+}
+
 } // namespace

@@ -13,13 +13,16 @@ written by the address town's index writer; the configuration by the
 configuration writer of data/make_locb.py, with this grammar:
 
     Top  = <Address input> Addr        (the multi-line form)
-    Line = Addr                        (the single-line form)
+    Line = Addr | Lat Lon              (the single-line form)
     Addr = House Prefix Name Type City Zip
     House = `[0-9]+`
+    Lat  = `[-+0-9.NSns°'"]+`          Lon = `[-+0-9.EWew°'"]+`
 
 Prefix, Name, Type, City and Zip are the index's dictionary symbols.
 Addr's states weigh House 1, Prefix 0.5, Name 2, Type 0.5, City 1 and
-Zip 1; both forms evaluate the named search "S" as a "StreetAddress".
+Zip 1; both forms evaluate the named search "S" as a "StreetAddress", and
+a latitude and longitude typed on the single line give the LatLongPlugin's
+candidate (a "LatLong") at that position, in the locator's coordinates.
 Candidates carry Score and the six address fields; the reverse mode
 "Address" searches the index and carries the same fields.
 
@@ -48,7 +51,7 @@ SIZE = (1400, 150, 90, 8, 12, 40000, 30000)
 NAME = 'address_locator'
 
 # Symbols, one-based as the grammar section numbers them.
-TOP, LINE, ADDR, HOUSE, PREFIX, STREET_NAME, TYPE, CITY, ZIP = range(1, 10)
+TOP, LINE, ADDR, HOUSE, PREFIX, STREET_NAME, TYPE, CITY, ZIP, LAT, LON = range(1, 12)
 # The index's fields, in its field table's order, with their symbols.
 FIELDS = [('Name', STREET_NAME), ('Prefix', PREFIX), ('Type', TYPE), ('City', CITY), ('Zip', ZIP),
           ('House', HOUSE), ('Shape', 0)]
@@ -59,6 +62,17 @@ def evaluator():
     return {"flags": 0x02, "name": "StreetAddress", "value": ("search", "S", False)}
 
 
+def coordinates():
+    """The plugin reads the longitude (the second symbol), a separator and
+    the latitude (the first)."""
+    params = [("component", "_2", 0, ""), ("variant", 0, " "), ("component", "_1", 0, "")]
+    return {"flags": 0x02, "name": "LatLong", "value": ("method", {"plugin": "LatLongPlugin", "params": params})}
+
+
+def pattern(name, literal):
+    return {"flags": 0, "name": name, "alternatives": [{"flags": 0, "states": [{"flags": 0x0400, "literal": literal}]}]}
+
+
 def grammar():
     addr_states = [{"flags": 0x0001 | 0x0080, "x": s, "weight": weight} for s, weight in WEIGHTS]
     dictionary = lambda name: {"flags": 0, "name": name, "alternatives": []}
@@ -66,12 +80,15 @@ def grammar():
         {"flags": 0, "name": "Top", "alternatives": [{"flags": 0x1000, "evaluator": evaluator(), "states": [
             {"flags": 0x0100 | 0x0001, "x": 1},
             {"flags": 0x0001 | 0x0040, "x": ADDR, "name": "S"}]}]},
-        {"flags": 0, "name": "Line", "alternatives": [{"flags": 0x1000, "evaluator": evaluator(), "states": [
-            {"flags": 0x0001 | 0x0040, "x": ADDR, "name": "S"}]}]},
+        {"flags": 0, "name": "Line", "alternatives": [
+            {"flags": 0x1000, "evaluator": evaluator(), "states": [
+                {"flags": 0x0001 | 0x0040, "x": ADDR, "name": "S"}]},
+            {"flags": 0x1000, "evaluator": coordinates(), "states": [
+                {"flags": 0x0001, "x": LAT}, {"flags": 0x0001, "x": LON}]}]},
         {"flags": 0, "name": "Addr", "alternatives": [{"flags": 0, "states": addr_states}]},
-        {"flags": 0, "name": "House", "alternatives": [{"flags": 0, "states": [
-            {"flags": 0x0400, "literal": "`[0-9]+`"}]}]},
+        pattern("House", "`[0-9]+`"),
         dictionary("Prefix"), dictionary("Name"), dictionary("Type"), dictionary("City"), dictionary("Zip"),
+        pattern("Lat", "`[-+0-9.NSns\u00b0'\"]+`"), pattern("Lon", "`[-+0-9.EWew\u00b0'\"]+`"),
     ]
     return {"start": TOP, "symbols": symbols}
 
