@@ -8,6 +8,7 @@
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/torvik_runtime.h"
 
+#include "common/exception.h"
 #include "geocoding/geocode_exceptions.h"
 #include "geometry/envelope.h"
 #include "geometry/operators/operator_label_point.h"
@@ -138,6 +139,18 @@ Point location_of(const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geomet
   return Point(create_geometry_from_core(point, sr));
 }
 
+// The engine's exceptions keep a fixed text per kind of failure and put the
+// particulars (the file and part that would not read, a parse cut short) in
+// their message: a caller is told both.
+QString failure_text(const std::exception& e)
+{
+  QString text = QString::fromUtf8(e.what());
+  if (const auto* own = dynamic_cast<const Wexo_ostrel::Common::Exception*>(&e))
+    if (own->message()[0] != '\0')
+      text += QStringLiteral(" ") + QString::fromUtf8(own->message());
+  return text;
+}
+
 bool references_differ(const SpatialReference& a, const SpatialReference& b)
 {
   return !a.isEmpty() && !b.isEmpty() && a.text() != b.text();
@@ -182,10 +195,13 @@ Local_locator_impl::Local_locator_impl(const QString& file_path, const LocatorSe
     geocoder = core::Geocoder::create(utf8(file_path), core_settings(settings));
     valid = geocoder != nullptr;
     read_own_reference_();
-  } catch (const core::Geocode_exception&) {
-    qWarning("Geocode exception");
-  } catch (const std::exception&) {
-    qWarning("Exception.");
+  } catch (const core::Geocode_exception& e) {
+    // The fixed line first, then why: which file and which part of it.
+    const QString why = failure_text(e);
+    qWarning("Geocode exception: %s", qUtf8Printable(why));
+  } catch (const std::exception& e) {
+    const QString why = failure_text(e);
+    qWarning("Exception. %s", qUtf8Printable(why));
   }
 }
 
@@ -285,7 +301,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<
     }
   } catch (const std::exception& e) {
     qDeleteAll(results);
-    const QString message = QString::fromUtf8(e.what());
+    const QString message = failure_text(e);
     emit geocode_error(message, ServiceError());
     if (mode == Mode::geocode)
       emit geocode_error(ServiceError(-1, message, QString()));
@@ -408,7 +424,7 @@ LocatorReverseGeocodeResult* Local_locator_impl::reverse_geocode_(const Point& p
     geocoder->reverse_geocode(Wexo_ostrel::Geometry::Point(point.x(), point.y()), distance, false, &fields,
                               out_sr.core(), candidates);
   } catch (const std::exception& e) {
-    const QString message = QString::fromUtf8(e.what());
+    const QString message = failure_text(e);
     emit geocode_error(message, ServiceError());
     emit reverse_geocode_error(ServiceError(-1, message, QString()));
     return nullptr;

@@ -359,25 +359,6 @@ TEST(Local_locator, memory_limit_is_held_to_the_core_count)
   EXPECT_FALSE(empty.exclude_redundant_relations);
 }
 
-// Warnings written while it lives.
-struct Warning_log {
-  static QStringList& lines()
-  {
-    static QStringList l;
-    return l;
-  }
-  QtMessageHandler previous;
-  Warning_log()
-  {
-    lines().clear();
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg)
-        lines() << text;
-    });
-  }
-  ~Warning_log() { qInstallMessageHandler(previous); }
-};
-
 TEST(Local_locator, opened_from_files)
 {
   QTemporaryDir folder;
@@ -451,7 +432,7 @@ TEST(Local_locator, opened_from_files)
     EXPECT_FALSE(broken.isValid()) << name;
     EXPECT_EQ(broken.path(), folder.filePath(name));
     ASSERT_EQ(warnings.lines().size(), 1) << name;
-    EXPECT_TRUE(warnings.lines()[0] == "Geocode exception" || warnings.lines()[0] == "Exception.")
+    EXPECT_TRUE(warnings.lines()[0].startsWith("Geocode exception") || warnings.lines()[0].startsWith("Exception."))
         << warnings.lines()[0].toStdString();
   }
 }

@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <limits>
 #include <memory>
@@ -249,6 +253,69 @@ TEST_F(Town_locator, finds_typed_coordinates_with_leading_hemisphere_letters)
     EXPECT_NEAR(at.y(), latitudes[k].second, 1e-9);
     EXPECT_EQ(found.first()->score(), 100);
     qDeleteAll(found);
+  }
+}
+
+// A text of more words than a reading may nest (one parse level a word
+// on the locator's word-run rule) is reported as cut short, not answered
+// as if no such address existed.
+TEST_F(Town_locator, reports_a_parse_cut_at_its_depth_limit)
+{
+  QStringList words;
+  for (int i = 0; i < 5000; ++i)
+    words << QStringLiteral("W%1").arg(i % 97);
+  Error_log errors(locator());
+  QSignalSpy complete(&locator(), &Locator::findComplete);
+  EXPECT_TRUE(locator().findAndWait(LocatorFindParameters(words.join(' '))).isEmpty());
+  EXPECT_EQ(complete.size(), 0);
+  ASSERT_EQ(errors.order.size(), 2);
+  EXPECT_TRUE(errors.order[1].startsWith("find:")) << errors.order[1].toStdString();
+  EXPECT_TRUE(errors.order[1].contains("parse reached the limit of 4096 entries")) << errors.order[1].toStdString();
+  // A short text on the same rule is no address, without an error.
+  errors.order.clear();
+  EXPECT_TRUE(locator().findAndWait(LocatorFindParameters("W1 W2 W3")).isEmpty());
+  EXPECT_TRUE(errors.order.isEmpty()) << errors.order.join('|').toStdString();
+}
+
+// A locator whose files are damaged does not open, and its warning line
+// names the file and the part of it that would not read.
+TEST(Town_locator_files, a_damaged_locator_names_the_file_and_part)
+{
+  const auto copy = [](const QDir& to) {
+    for (const char* extension : {".loc", ".locb", ".lox"})
+      QFile::copy(address_locator::data_path("address_locator") + extension,
+                  to.filePath(QStringLiteral("town") + extension));
+  };
+  const auto cut = [](const QString& path, qint64 keep) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(keep < 0 ? file.size() + keep : keep));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const QDir&)> damage;
+    QStringList told;
+  } cases[] = {
+      {"grammar cut", [&](const QDir& d) { cut(d.filePath("town.locb"), -12); },
+       {"Geocode exception: ", "town.locb: its grammar section cannot be read"}},
+      {"header only", [&](const QDir& d) { cut(d.filePath("town.locb"), 6); },
+       {"town.locb: its header cannot be read"}},
+      {"no configuration", [](const QDir& d) { QFile::remove(d.filePath("town.locb")); }, {"town.locb"}},
+      {"no index", [](const QDir& d) { QFile::remove(d.filePath("town.lox")); }, {"town.lox"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    copy(dir);
+    c.damage(dir);
+    Warning_log warnings;
+    LocalLocator broken(dir.filePath("town.loc"));
+    EXPECT_FALSE(broken.isValid());
+    ASSERT_EQ(warnings.lines().size(), 1);
+    for (const QString& part : c.told)
+      EXPECT_TRUE(warnings.lines()[0].contains(part)) << warnings.lines()[0].toStdString();
   }
 }
 

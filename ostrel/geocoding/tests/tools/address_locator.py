@@ -13,16 +13,19 @@ written by the address town's index writer; the configuration by the
 configuration writer of data/make_locb.py, with this grammar:
 
     Top  = <Address input> Addr        (the multi-line form)
-    Line = Addr | Lat Lon              (the single-line form)
+    Line = Addr | Lat Lon | Words      (the single-line form)
     Addr = House Prefix Name Type City Zip
     House = `[0-9]+`
     Lat  = `[-+0-9.NSns°'"]+`          Lon = `[-+0-9.EWew°'"]+`
+    Words = Word Words | Word          Word = `[0-9A-Za-z]+`
 
 Prefix, Name, Type, City and Zip are the index's dictionary symbols.
 Addr's states weigh House 1, Prefix 0.5, Name 2, Type 0.5, City 1 and
 Zip 1; both forms evaluate the named search "S" as a "StreetAddress", and
 a latitude and longitude typed on the single line give the LatLongPlugin's
 candidate (a "LatLong") at that position, in the locator's coordinates.
+Words gives no candidate: it reads any run of words, one parse level a
+word, so that a long enough text reaches the parse's depth limit.
 Candidates carry Score and the six address fields; the reverse mode
 "Address" searches the index and carries the same fields.
 
@@ -51,7 +54,7 @@ SIZE = (1400, 150, 90, 8, 12, 40000, 30000)
 NAME = 'address_locator'
 
 # Symbols, one-based as the grammar section numbers them.
-TOP, LINE, ADDR, HOUSE, PREFIX, STREET_NAME, TYPE, CITY, ZIP, LAT, LON = range(1, 12)
+TOP, LINE, ADDR, HOUSE, PREFIX, STREET_NAME, TYPE, CITY, ZIP, LAT, LON, WORDS, WORD = range(1, 14)
 # The index's fields, in its field table's order, with their symbols.
 FIELDS = [('Name', STREET_NAME), ('Prefix', PREFIX), ('Type', TYPE), ('City', CITY), ('Zip', ZIP),
           ('House', HOUSE), ('Shape', 0)]
@@ -84,11 +87,16 @@ def grammar():
             {"flags": 0x1000, "evaluator": evaluator(), "states": [
                 {"flags": 0x0001 | 0x0040, "x": ADDR, "name": "S"}]},
             {"flags": 0x1000, "evaluator": coordinates(), "states": [
-                {"flags": 0x0001, "x": LAT}, {"flags": 0x0001, "x": LON}]}]},
+                {"flags": 0x0001, "x": LAT}, {"flags": 0x0001, "x": LON}]},
+            {"flags": 0x0001, "single": WORDS}]},
         {"flags": 0, "name": "Addr", "alternatives": [{"flags": 0, "states": addr_states}]},
         pattern("House", "`[0-9]+`"),
         dictionary("Prefix"), dictionary("Name"), dictionary("Type"), dictionary("City"), dictionary("Zip"),
         pattern("Lat", "`[-+0-9.NSns\u00b0'\"]+`"), pattern("Lon", "`[-+0-9.EWew\u00b0'\"]+`"),
+        {"flags": 0, "name": "Words", "alternatives": [
+            {"flags": 0, "states": [{"flags": 0x0001, "x": WORD}, {"flags": 0x0001, "x": WORDS}]},
+            {"flags": 0x0001, "single": WORD}]},
+        pattern("Word", "`[0-9A-Za-z]+`"),
     ]
     return {"start": TOP, "symbols": symbols}
 
