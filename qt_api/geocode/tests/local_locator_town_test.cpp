@@ -296,8 +296,8 @@ TEST(Town_locator_files, a_damaged_locator_names_the_file_and_part)
     std::function<void(const QDir&)> damage;
     QStringList told;
   } cases[] = {
-      {"grammar cut", [&](const QDir& d) { cut(d.filePath("town.locb"), -12); },
-       {"Geocode exception: ", "town.locb: its grammar section cannot be read"}},
+      {"last section cut", [&](const QDir& d) { cut(d.filePath("town.locb"), -12); },
+       {"Geocode exception: ", "town.locb: its equivalency tables section cannot be read"}},
       {"header only", [&](const QDir& d) { cut(d.filePath("town.locb"), 6); },
        {"town.locb: its header cannot be read"}},
       {"no configuration", [](const QDir& d) { QFile::remove(d.filePath("town.locb")); }, {"town.locb"}},
@@ -317,6 +317,46 @@ TEST(Town_locator_files, a_damaged_locator_names_the_file_and_part)
     for (const QString& part : c.told)
       EXPECT_TRUE(warnings.lines()[0].contains(part)) << warnings.lines()[0].toStdString();
   }
+}
+
+// Forward results are cut at the locator's "MinimumMatchScore" (90 unless
+// its files say otherwise): an address with a misspelled street type scores
+// 75 on this locator (the type weighs 0.5 of 6) and is not returned, until
+// the description file lowers the threshold.
+TEST(Town_locator_files, the_minimum_match_score_of_the_description_cuts_results)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QDir dir(folder.path());
+  for (const char* extension : {".locb", ".lox"})
+    QFile::copy(address_locator::data_path("address_locator") + extension,
+                dir.filePath(QStringLiteral("town") + extension));
+  QFile description(dir.filePath("town.loc"));
+  ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+  description.write("Description = Lenient town\nMinimumMatchScore = 70\n");
+  description.close();
+
+  std::size_t at = 1234;
+  while (record(at).type != "AVE" && record(at).type != "WAY")
+    ++at;
+  const Record& r = record(at);
+  QString misspelled = r.type;
+  misspelled[1] = QLatin1Char('X');
+  const QString text = QStringList{r.house, r.prefix, r.name, misspelled, r.city, r.zip}.join(' ');
+  SCOPED_TRACE(text.toStdString());
+
+  LocalLocator strict(address_locator::locator_path());
+  QList<LocatorGeocodeResult*> none = strict.findAndWait(LocatorFindParameters(text));
+  EXPECT_TRUE(none.isEmpty()) << none.size();
+  qDeleteAll(none);
+
+  LocalLocator lenient(dir.filePath("town.loc"));
+  ASSERT_TRUE(lenient.isValid());
+  QList<LocatorGeocodeResult*> found = lenient.findAndWait(LocatorFindParameters(text));
+  ASSERT_FALSE(found.isEmpty());
+  EXPECT_EQ(found.first()->score(), 75);
+  expect_fields_of(found.first()->attributes(), r);
+  qDeleteAll(found);
 }
 
 } // namespace

@@ -26,7 +26,10 @@ a latitude and longitude typed on the single line give the LatLongPlugin's
 candidate (a "LatLong") at that position, in the locator's coordinates.
 Words gives no candidate: it reads any run of words, one parse level a
 word, so that a long enough text reaches the parse's depth limit.
-Candidates carry Score and the six address fields; the reverse mode
+The "default" equivalency table lets any letter or digit stand for any
+other, be dropped or be inserted, one penalised edit a word at most, so
+that a misspelled name still finds its street (with a score below a
+perfect one). Candidates carry Score and the six address fields; the reverse mode
 "Address" searches the index and carries the same fields.
 
 Writes into the given folder:
@@ -108,6 +111,18 @@ def outputs():
     return fields
 
 
+ANY = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+
+
+def equivalency_tables():
+    table = {"name": "default",
+             "insignificant": [(ANY, 1.0, 100.0, False)],
+             "last_skip": [(ANY, 1.0, 100.0, False)],
+             "penalties": [([1], 100.0)],
+             "transitions": [(ANY, ANY, 1, 1.0, 100.0, False, False)]}
+    return c.u16(1) + c.equivalency_table(table)
+
+
 def configuration():
     inputs = [
         {"multi": True, "name": "Address", "alias": "Street Address", "required": True},
@@ -125,7 +140,8 @@ def configuration():
     return c.container([(1, properties),
                         (2, c.u16(len(inputs)) + b"".join(c.address_input(i) for i in inputs)),
                         (3, c.mapping_schema(schema)),
-                        (5, c.grammar_section(grammar()))])
+                        (5, c.grammar_section(grammar())),
+                        (7, equivalency_tables())])
 
 
 def main(argv):
