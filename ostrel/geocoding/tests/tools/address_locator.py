@@ -5,6 +5,8 @@ the index (.lox), so that tests open it by path as an application does,
 with the table of every record beside it as the ground truth.
 
     /usr/bin/python3 tools/address_locator.py data     (from ostrel/geocoding/tests/)
+    python3 tools/address_locator.py --check data     (fails when data differs
+                                                       from what this writes)
 
 The town is the address town's (tools/address_town.py) at a smaller
 size: 150 streets of twenty houses (3,000 records), each house the 20 m
@@ -144,11 +146,31 @@ def configuration():
                         (7, equivalency_tables())])
 
 
+OUTPUTS = [NAME + '.loc', NAME + '.locb', NAME + '.lox', NAME + '_records.txt']
+
+
+def check(folder):
+    import filecmp
+    import tempfile
+    with tempfile.TemporaryDirectory() as fresh:
+        write(fresh)
+        _, mismatch, errors = filecmp.cmpfiles(folder, fresh, OUTPUTS, shallow=False)
+        for name in mismatch + errors:
+            print('differs from address_locator.py\'s output: %s' % name)
+        return 1 if mismatch or errors else 0
+
+
 def main(argv):
+    if len(argv) == 3 and argv[1] == '--check':
+        return check(argv[2])
     if len(argv) != 2:
         print(__doc__)
         return 2
-    out = argv[1]
+    write(argv[1])
+    return 0
+
+
+def write(out):
     names, cities, zips, rows = town.town(SIZE)
     items = town.index_items(names, cities, zips, rows, cells=(16, 12))
     w.write(os.path.join(out, NAME + '.lox'),
@@ -161,7 +183,6 @@ def main(argv):
             ends = [float(v) for p in r[6] for v in town.world(p)]
             text = [r[5], town.PREFIXES[r[1]], names[r[0]], town.TYPES[r[2]], cities[r[3]], zips[r[4]]]
             f.write('\t'.join(text + ['%r' % v for v in ends]) + '\n')
-    return 0
 
 
 if __name__ == '__main__':
