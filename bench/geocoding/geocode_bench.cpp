@@ -443,37 +443,99 @@ void run_fts5_queries(benchmark::State& state, sqlite3_stmt* query, const std::v
   state.counters["found"] = static_cast<double>(found);
 }
 
+// The town's records in an FTS5 table of street and city, and its
+// addresses as MATCH texts: the street in the street column, the city in
+// the city column, as phrases.
+struct Town_fts5 {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* query = nullptr;
+  std::vector<std::string> texts;
+  Town_fts5()
+  {
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, "CREATE VIRTUAL TABLE records USING fts5(street, city)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO records(rowid, street, city) VALUES(?, ?, ?)", -1, &insert, nullptr);
+    const auto& points = town_points();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      sqlite3_bind_int(insert, 1, static_cast<int>(i));
+      sqlite3_bind_text(insert, 2, points[i].street.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, 3, points[i].city.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE records MATCH ?1 ORDER BY rank", -1, &query, nullptr);
+    for (const Town_point& a : addresses())
+      texts.push_back("street:\"" + a.street + "\" AND city:\"" + a.city + "\"");
+  }
+  ~Town_fts5()
+  {
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+  }
+  // Whether some matched row is a record of exactly that street and city.
+  bool names(const std::string& text, const Town_point& a)
+  {
+    sqlite3_bind_text(query, 1, text.c_str(), -1, SQLITE_STATIC);
+    bool named = false;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+      const Town_point& row = town_points()[static_cast<std::size_t>(sqlite3_column_int(query, 0))];
+      named = named || (row.street == a.street && row.city == a.city);
+    }
+    sqlite3_reset(query);
+    return named;
+  }
+};
+
 void BM_peer_sqlite_fts5_tokens(benchmark::State& state)
 {
-  sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
-  sqlite3_exec(db, "CREATE VIRTUAL TABLE records USING fts5(street, city)", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO records(rowid, street, city) VALUES(?, ?, ?)", -1, &insert,
-                     nullptr);
-  const auto& points = town_points();
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    sqlite3_bind_int(insert, 1, static_cast<int>(i));
-    sqlite3_bind_text(insert, 2, points[i].street.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 3, points[i].city.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_stmt* query = nullptr;
-  sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE records MATCH ?1 ORDER BY rank", -1, &query,
-                     nullptr);
-  // Every word of the street in the street column, of the city in the city
-  // column, as phrases.
-  std::vector<std::string> texts;
-  for (const Town_point& a : addresses())
-    texts.push_back("street:\"" + a.street + "\" AND city:\"" + a.city + "\"");
-  run_fts5_queries(state, query, texts);
-  sqlite3_finalize(query);
-  sqlite3_close(db);
+  Town_fts5 fts5;
+  run_fts5_queries(state, fts5.query, fts5.texts);
 }
+
+// The parser and FTS5 over the town, interleaved address by address in one
+// loop; the parser's best candidate and some row FTS5 matches must be a
+// record of the address's street and city, else the run stops with an
+// error. The counters give each side's time per address and the ratio.
+void BM_town_parser_and_fts5_interleaved(benchmark::State& state)
+{
+  const auto parser = town_parser();
+  Town_fts5 fts5;
+  const std::vector<Town_point>& list = addresses();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration engine{}, peer{};
+  Candidate_list out;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Town_point& a = list[i];
+      const auto t0 = Clock::now();
+      parser->find_address({{"Address", a.street + " " + a.city}}, true, false, nullptr, out);
+      const auto t1 = Clock::now();
+      const bool fts5_named = fts5.names(fts5.texts[i], a);
+      const auto t2 = Clock::now();
+      engine += t1 - t0;
+      peer += t2 - t1;
+      bool parser_named = false;
+      if (!out.empty() && out.front()->get_original_record()) {
+        const Town_point& row = town_points()[out.front()->get_original_record()->get_id()];
+        parser_named = row.street == a.street && row.city == a.city;
+      }
+      if (!parser_named || !fts5_named) {
+        state.SkipWithError((std::string(parser_named ? "FTS5" : "the parser") + " missed " + a.street + " " + a.city).c_str());
+        return;
+      }
+    }
+  }
+  const double queries = static_cast<double>(state.iterations()) * static_cast<double>(list.size());
+  const auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / queries; };
+  state.counters["parser_us"] = us(engine);
+  state.counters["fts5_us"] = us(peer);
+  state.counters["fts5_over_parser"] = us(peer) / us(engine);
+}
+BENCHMARK(BM_town_parser_and_fts5_interleaved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_peer_sqlite_fts5_tokens)->Unit(benchmark::kMillisecond);
 
 // The city's records in an FTS5 table of six columns, and its addresses as
