@@ -342,6 +342,8 @@ void SpatialReference::fromJson(const QString& json)
   const int id = map.value(QStringLiteral("wkid")).toInt();
   impl_->core = make_or_null([id] { return core::Spatial_reference::create(id); });
   impl_->unit = nullptr;
+  if (!impl_->core)
+    impl_->unknown_wkid = id;
 }
 
 int SpatialReference::mgrsConversionModeToInt(MgrsConversionMode mode)
