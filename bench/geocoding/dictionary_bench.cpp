@@ -3,9 +3,11 @@
 // against binary search over the sorted key list and against a static
 // trie's lookup and predictive search (marisa-trie), and a fuzzy search of
 // one edit against a bounded edit-distance scan of every key. Exact
-// look-ups also run over a stored tree read through its block cache, cold
-// and warm.
+// look-ups also run over stored trees read through their block cache, cold
+// and warm: the writer's 3,000-key tree, and the million keys' tree stored
+// in memory by the benchmarks' own tree encoder.
 #include "engine/index/dictionary.h"
+#include "index_encoding.h"
 #include "engine/result_browsers.h"
 #include "geocoding/character_tables.h"
 #include "storage/bit_stream.h"
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -322,6 +325,73 @@ void BM_peer_marisa_lookup_stored_keys(benchmark::State& state) {
 BENCHMARK(BM_peer_marisa_lookup_stored_keys)->Unit(benchmark::kMicrosecond);
 #endif
 #endif
+
+// The million keys' tree as an index stores it, encoded here and read
+// through its block cache; every query's answer is checked against the
+// in-memory dictionary's once, before anything is timed.
+struct Stored_million {
+  std::vector<unsigned char> bytes;
+  std::shared_ptr<index_encoding::Memory_stream> stream;
+  std::shared_ptr<Dictionary_tree> tree;
+  std::shared_ptr<Dictionary_impl> stored;
+};
+
+std::vector<std::uint32_t> ids_of(const std::shared_ptr<Search_results>& found) {
+  std::vector<std::uint32_t> ids;
+  Search_result_item item;
+  while (found && found->next(&item)) ids.push_back(item.id);
+  return ids;
+}
+
+const Stored_million& stored_million() {
+  // Made in place and kept: the stream reads the byte vector it was given.
+  static const Stored_million& built = *[] {
+    auto* made = new Stored_million;
+    Stored_million& s = *made;
+    s.bytes = index_encoding::encode_dictionary_tree(keys());
+    s.stream = std::make_shared<index_encoding::Memory_stream>(s.bytes);
+    s.tree = std::make_shared<Dictionary_tree>();
+    s.tree->initialize(std::make_shared<Bit_stream>(s.stream), false);
+    s.stored = std::make_shared<Dictionary_impl>();
+    s.stored->initialize(s.tree, 0, nullptr);
+    Exact_search_strategy exact;
+    for (const std::wstring& q : queries()) {
+      const auto size = static_cast<std::uint32_t>(q.size());
+      if (ids_of(s.stored->find(q.c_str(), size, &exact)) != ids_of(dictionary()->find(q.c_str(), size, &exact)))
+        throw std::runtime_error("the stored million-key tree answers otherwise than the dictionary in memory");
+    }
+    return made;
+  }();
+  return built;
+}
+
+void stored_million_exact_find(benchmark::State& state, bool cold) {
+  const Stored_million& s = stored_million();
+  Exact_search_strategy exact;
+  const std::uint32_t limit = s.tree->mc_get_adjustable_mem_limit();
+  for (auto _ : state) {
+    for (const std::wstring& q : queries()) {
+      if (cold) {
+        s.tree->mc_set_adjustable_mem_limit(0);
+        s.tree->mc_set_adjustable_mem_limit(limit);
+      }
+      auto found = s.stored->find(q.c_str(), static_cast<std::uint32_t>(q.size()), &exact);
+      benchmark::DoNotOptimize(found->has_results());
+    }
+  }
+  state.counters["stored_bytes"] = static_cast<double>(s.bytes.size());
+  state.SetItemsProcessed(state.iterations() * query_count);
+}
+
+void BM_dictionary_stored_million_exact_find_cold_cache(benchmark::State& state) {
+  stored_million_exact_find(state, true);
+}
+BENCHMARK(BM_dictionary_stored_million_exact_find_cold_cache)->Unit(benchmark::kMicrosecond);
+
+void BM_dictionary_stored_million_exact_find_warm_cache(benchmark::State& state) {
+  stored_million_exact_find(state, false);
+}
+BENCHMARK(BM_dictionary_stored_million_exact_find_warm_cache)->Unit(benchmark::kMicrosecond);
 
 constexpr std::size_t fuzzy_queries = 20;
 

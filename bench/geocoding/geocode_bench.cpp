@@ -14,10 +14,11 @@
 // - 1,000 clean "house prefix name type city zip" addresses over a city of
 //   1,000,000 houses, parsed by a grammar of six components, five of them
 //   looked up in the index, against FTS5 queries of the six words, each in
-//   its column, over a table of the same records. The city is too large to
-//   commit: tools/address_town.py --city writes it, through the target
-//   bench_geocoding_city into the build folder, or into the folder
-//   GAVLIN_BENCH_CITY_DIR names; without it these two skip.
+//   its column, over a table of the same records; apart, and interleaved
+//   in one loop with each side held to the record the address names. The
+//   city is too large to commit: tools/address_town.py --city writes it
+//   once into the build folder (the benchmark's build depends on it), or
+//   into the folder GAVLIN_BENCH_CITY_DIR names; without it these skip.
 #include "engine/configuration.h"
 #include "engine/index/data_manager.h"
 #include "engine/index/geometry_storage.h"
@@ -34,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -441,85 +443,209 @@ void run_fts5_queries(benchmark::State& state, sqlite3_stmt* query, const std::v
   state.counters["found"] = static_cast<double>(found);
 }
 
+// The town's records in an FTS5 table of street and city, and its
+// addresses as MATCH texts: the street in the street column, the city in
+// the city column, as phrases.
+struct Town_fts5 {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* query = nullptr;
+  std::vector<std::string> texts;
+  Town_fts5()
+  {
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, "CREATE VIRTUAL TABLE records USING fts5(street, city)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO records(rowid, street, city) VALUES(?, ?, ?)", -1, &insert, nullptr);
+    const auto& points = town_points();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      sqlite3_bind_int(insert, 1, static_cast<int>(i));
+      sqlite3_bind_text(insert, 2, points[i].street.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, 3, points[i].city.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE records MATCH ?1 ORDER BY rank", -1, &query, nullptr);
+    for (const Town_point& a : addresses())
+      texts.push_back("street:\"" + a.street + "\" AND city:\"" + a.city + "\"");
+  }
+  ~Town_fts5()
+  {
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+  }
+  // Whether some matched row is a record of exactly that street and city.
+  bool names(const std::string& text, const Town_point& a)
+  {
+    sqlite3_bind_text(query, 1, text.c_str(), -1, SQLITE_STATIC);
+    bool named = false;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+      const Town_point& row = town_points()[static_cast<std::size_t>(sqlite3_column_int(query, 0))];
+      named = named || (row.street == a.street && row.city == a.city);
+    }
+    sqlite3_reset(query);
+    return named;
+  }
+};
+
 void BM_peer_sqlite_fts5_tokens(benchmark::State& state)
 {
-  sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
-  sqlite3_exec(db, "CREATE VIRTUAL TABLE records USING fts5(street, city)", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO records(rowid, street, city) VALUES(?, ?, ?)", -1, &insert,
-                     nullptr);
-  const auto& points = town_points();
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    sqlite3_bind_int(insert, 1, static_cast<int>(i));
-    sqlite3_bind_text(insert, 2, points[i].street.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 3, points[i].city.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_stmt* query = nullptr;
-  sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE records MATCH ?1 ORDER BY rank", -1, &query,
-                     nullptr);
-  // Every word of the street in the street column, of the city in the city
-  // column, as phrases.
-  std::vector<std::string> texts;
-  for (const Town_point& a : addresses())
-    texts.push_back("street:\"" + a.street + "\" AND city:\"" + a.city + "\"");
-  run_fts5_queries(state, query, texts);
-  sqlite3_finalize(query);
-  sqlite3_close(db);
+  Town_fts5 fts5;
+  run_fts5_queries(state, fts5.query, fts5.texts);
 }
+
+// The parser and FTS5 over the town, interleaved address by address in one
+// loop; the parser's best candidate and some row FTS5 matches must be a
+// record of the address's street and city, else the run stops with an
+// error. The counters give each side's time per address and the ratio.
+void BM_town_parser_and_fts5_interleaved(benchmark::State& state)
+{
+  const auto parser = town_parser();
+  Town_fts5 fts5;
+  const std::vector<Town_point>& list = addresses();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration engine{}, peer{};
+  Candidate_list out;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Town_point& a = list[i];
+      const auto t0 = Clock::now();
+      parser->find_address({{"Address", a.street + " " + a.city}}, true, false, nullptr, out);
+      const auto t1 = Clock::now();
+      const bool fts5_named = fts5.names(fts5.texts[i], a);
+      const auto t2 = Clock::now();
+      engine += t1 - t0;
+      peer += t2 - t1;
+      bool parser_named = false;
+      if (!out.empty() && out.front()->get_original_record()) {
+        const Town_point& row = town_points()[out.front()->get_original_record()->get_id()];
+        parser_named = row.street == a.street && row.city == a.city;
+      }
+      if (!parser_named || !fts5_named) {
+        state.SkipWithError((std::string(parser_named ? "FTS5" : "the parser") + " missed " + a.street + " " + a.city).c_str());
+        return;
+      }
+    }
+  }
+  const double queries = static_cast<double>(state.iterations()) * static_cast<double>(list.size());
+  const auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / queries; };
+  state.counters["parser_us"] = us(engine);
+  state.counters["fts5_us"] = us(peer);
+  state.counters["fts5_over_parser"] = us(peer) / us(engine);
+}
+BENCHMARK(BM_town_parser_and_fts5_interleaved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_peer_sqlite_fts5_tokens)->Unit(benchmark::kMillisecond);
+
+// The city's records in an FTS5 table of six columns, and its addresses as
+// MATCH texts: each word of the address as a phrase in its own column.
+struct City_fts5 {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* query = nullptr;
+  std::vector<std::string> texts;
+  City_fts5()
+  {
+    static const char* const columns[] = {"house", "prefix", "name", "type", "city", "zip"};
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, "CREATE VIRTUAL TABLE records USING fts5(house, prefix, name, type, city, zip)", nullptr,
+                 nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO records(rowid, house, prefix, name, type, city, zip) VALUES(?, ?, ?, ?, ?, ?, ?)",
+                       -1, &insert, nullptr);
+    std::ifstream in(city_file("address_city_records.txt"));
+    int row = 0;
+    for (std::string line; std::getline(in, line); ++row) {
+      sqlite3_bind_int(insert, 1, row);
+      std::stringstream cut(line);
+      int k = 2;
+      for (std::string cell; std::getline(cut, cell, '\t') && k <= 7; ++k)
+        sqlite3_bind_text(insert, k, cell.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    // Unranked: over a million rows, ordering by rank scores every row that
+    // holds a common word (a prefix, a type) and costs FTS5 some 20 times
+    // more, which would flatter the parser.
+    sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE records MATCH ?1", -1, &query, nullptr);
+    for (const City_address& a : city_addresses()) {
+      std::stringstream words(a.text);
+      std::string text;
+      std::string word;
+      for (int k = 0; k < 6 && words >> word; ++k)
+        text += std::string(k ? " AND " : "") + columns[k] + ":\"" + word + "\"";
+      texts.push_back(text);
+    }
+  }
+  ~City_fts5()
+  {
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+  }
+  // Whether the rows the text matches include the record.
+  bool names(const std::string& text, std::uint32_t record)
+  {
+    sqlite3_bind_text(query, 1, text.c_str(), -1, SQLITE_STATIC);
+    bool named = false;
+    while (sqlite3_step(query) == SQLITE_ROW)
+      named = named || static_cast<std::uint32_t>(sqlite3_column_int(query, 0)) == record;
+    sqlite3_reset(query);
+    return named;
+  }
+};
 
 void BM_peer_sqlite_fts5_city(benchmark::State& state)
 {
   if (city_missing(state))
     return;
-  static const char* const columns[] = {"house", "prefix", "name", "type", "city", "zip"};
-  sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
-  sqlite3_exec(db, "CREATE VIRTUAL TABLE records USING fts5(house, prefix, name, type, city, zip)", nullptr,
-               nullptr, nullptr);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO records(rowid, house, prefix, name, type, city, zip) VALUES(?, ?, ?, ?, ?, ?, ?)",
-                     -1, &insert, nullptr);
-  std::ifstream in(city_file("address_city_records.txt"));
-  int row = 0;
-  for (std::string line; std::getline(in, line); ++row) {
-    sqlite3_bind_int(insert, 1, row);
-    std::stringstream cut(line);
-    int k = 2;
-    for (std::string cell; std::getline(cut, cell, '\t') && k <= 7; ++k)
-      sqlite3_bind_text(insert, k, cell.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_stmt* query = nullptr;
-  // Unranked: over a million rows, ordering by rank scores every row that
-  // holds a common word (a prefix, a type) and costs FTS5 some 20 times
-  // more, which would flatter the parser.
-  sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE records MATCH ?1", -1, &query, nullptr);
-  // Each word of the address as a phrase in its own column.
-  std::vector<std::string> texts;
-  for (const City_address& a : city_addresses()) {
-    std::stringstream words(a.text);
-    std::string text;
-    std::string word;
-    for (int k = 0; k < 6 && words >> word; ++k)
-      text += std::string(k ? " AND " : "") + columns[k] + ":\"" + word + "\"";
-    texts.push_back(text);
-  }
-  run_fts5_queries(state, query, texts);
-  sqlite3_finalize(query);
-  sqlite3_close(db);
+  City_fts5 fts5;
+  run_fts5_queries(state, fts5.query, fts5.texts);
 }
 BENCHMARK(BM_peer_sqlite_fts5_city)->Unit(benchmark::kMillisecond);
+
+// The parser and FTS5 over the city, interleaved address by address in one
+// loop, so that both meet the same cache and machine load; each side is held
+// to the record the address names (the parser's best candidate, among the
+// rows FTS5 matches) and the run stops with an error when either misses.
+// The counters give each side's time per address and the ratio.
+void BM_city_parser_and_fts5_interleaved(benchmark::State& state)
+{
+  if (city_missing(state))
+    return;
+  const auto parser = city_parser();
+  City_fts5 fts5;
+  const std::vector<City_address>& addresses = city_addresses();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration engine{}, peer{};
+  Candidate_list out;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+      const City_address& a = addresses[i];
+      const auto t0 = Clock::now();
+      parser->find_address({{"Address", a.text}}, true, false, nullptr, out);
+      const auto t1 = Clock::now();
+      const bool fts5_named = fts5.names(fts5.texts[i], a.record);
+      const auto t2 = Clock::now();
+      engine += t1 - t0;
+      peer += t2 - t1;
+      const bool parser_named =
+          !out.empty() && out.front()->get_original_record() && out.front()->get_original_record()->get_id() == a.record;
+      if (!parser_named || !fts5_named) {
+        state.SkipWithError((std::string(parser_named ? "FTS5" : "the parser") + " missed the record of " + a.text).c_str());
+        return;
+      }
+    }
+  }
+  const double queries = static_cast<double>(state.iterations()) * static_cast<double>(addresses.size());
+  const auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / queries; };
+  state.counters["parser_us"] = us(engine);
+  state.counters["fts5_us"] = us(peer);
+  state.counters["fts5_over_parser"] = us(peer) / us(engine);
+}
+BENCHMARK(BM_city_parser_and_fts5_interleaved)->Unit(benchmark::kMillisecond);
 
 // An R*Tree of the boxes; for each point the rows in the square around it,
 // keeping the nearest by measure(row id, point), the first among equals.

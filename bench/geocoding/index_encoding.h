@@ -1,9 +1,10 @@
 // Encoders of the locator index formats for the benchmarks, which build
 // their large inputs in memory: the bit writer, the number decoder's codes,
-// number arrays, compressed storages, geometry storages of polylines, and
-// a stream over bytes in memory.
+// number arrays, compressed storages, dictionary trees, geometry storages
+// of polylines, and a stream over bytes in memory.
 #pragma once
 
+#include "engine/index/dictionary_tree.h"
 #include "engine/index/geometry_storage.h"
 #include "storage/input_stream.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <queue>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -191,6 +193,20 @@ inline std::vector<unsigned char> encode_storage(const std::vector<std::uint32_t
   std::uint32_t header[3] = {index_offset, static_cast<std::uint32_t>(v.size()), block_size};
   std::memcpy(out.data(), header, sizeof header);
   return out;
+}
+
+// A dictionary tree over sorted keys as an index stores it: the engine's
+// own word array of the tree (the layout an in-memory dictionary reads),
+// kept as a compressed storage of 64 words a block, so that a tree far
+// larger than any committed index file (a million keys) can be read
+// through the block cache.
+inline std::vector<unsigned char> encode_dictionary_tree(const std::vector<std::wstring>& keys)
+{
+  const auto array = Wexo_ostrel::Geocoding::build_word_array(keys);
+  std::vector<std::uint32_t> words(array->size());
+  for (std::uint32_t i = 0; i < words.size(); ++i)
+    words[i] = array->at(i);
+  return encode_storage(words, 64);
 }
 
 // ------------------------------------------------------ geometry storages

@@ -768,7 +768,10 @@ TEST(Configuration_refusals, malformed_files_are_refused_as_unsupported_formats)
       load_fixture(std::string("locb_refused_") + name + ".locb", plugins);
       ADD_FAILURE() << "loaded";
     } catch (const Unsupported_file_format_exception& e) {
-      EXPECT_EQ(std::string(), e.message());
+      // The refusal says which part of the file would not read.
+      const std::string said = e.message();
+      EXPECT_EQ(0u, said.rfind("its ", 0)) << said;
+      EXPECT_NE(std::string::npos, said.find(" cannot be read")) << said;
       EXPECT_EQ(static_cast<std::uint32_t>(Wexo_ostrel::Common::component_geocoding),
                 e.component());
     }
@@ -776,6 +779,34 @@ TEST(Configuration_refusals, malformed_files_are_refused_as_unsupported_formats)
     // nothing but the test keeps a plugin.
     for (const auto& probe : plugins.probes)
       EXPECT_EQ(1, probe.use_count());
+  }
+}
+
+TEST(Configuration_refusals, the_refusal_names_the_part_that_would_not_read)
+{
+  const struct {
+    const char* name;
+    const char* said;
+  } cases[] = {
+      {"bad_magic", "its header cannot be read"},
+      {"empty_file", "its header cannot be read"},
+      {"no_schema_section", "its mapping schema section cannot be read"},
+      {"truncated_schema", "its mapping schema section cannot be read"},
+      {"offset_past_end", "its mapping schema section cannot be read"},
+      {"start_past_count", "its grammar section cannot be read"},
+      {"bad_pattern", "its grammar section cannot be read"},
+      {"cyclic_grammar", "its grammar section cannot be read"},
+      {"alias_table_past", "its aliases section cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plugin_recorder plugins;
+    try {
+      load_fixture(std::string("locb_refused_") + c.name + ".locb", plugins);
+      ADD_FAILURE() << "loaded";
+    } catch (const Unsupported_file_format_exception& e) {
+      EXPECT_STREQ(c.said, e.message());
+    }
   }
 }
 

@@ -58,7 +58,10 @@ TEST(Lat_long_plugin, typed_forms) {
       {Variant(L"45.5 s"), -45.5},
       {Variant(L"122.25E"), 122.25},
       {Variant(L"e45"), 45},
-      {Variant(L"E 45"), 0.75},
+      {Variant(L"E 45"), 45},
+      {Variant(L"N 37.5"), 37.5},
+      {Variant(L"w 71 22 26.16"), -(71 + 22 / 60.0 + 26.16 / 3600.0)},
+      {Variant(L"S-12.5"), 12.5},
       {Variant(L"45 30"), 45.5},
       {Variant(L"45 30 36"), 45.51},
       {Variant(L"45 30 15 W"), -(45 + 30 / 60.0 + 15 / 3600.0)},
@@ -67,8 +70,9 @@ TEST(Lat_long_plugin, typed_forms) {
       {Variant(L"45\u00b030'36\"N"), 45.51},
       {Variant(L"-45\u00b030'"), -45.5},
       {Variant(L"   "), 0},
-      {Variant(L"N45"), 0},
-      {Variant(L"W45"), 0},
+      {Variant(L"N45"), 45},
+      {Variant(L"W45"), -45},
+      {Variant(L"W71\u00b022'26.16\""), -(71 + 22 / 60.0 + 26.16 / 3600.0)},
       {Variant(L"45N"), 45},
       {Variant(L"90.0"), 90},
       {Variant(-90), -90},
@@ -100,6 +104,11 @@ TEST(Lat_long_plugin, failures) {
       {Variant(L"180.5"), Variant(L"0"), 1},
       {Variant(L"-180.5"), Variant(L"0"), 1},
       {Variant(L"0"), Variant(L"91 S"), 1},
+      // A hemisphere letter in front that another letter or a sign before
+      // it contradicts names no one coordinate.
+      {Variant(L"E12W"), Variant(L"0"), 1},
+      {Variant(L"0"), Variant(L"N12N"), 1},
+      {Variant(L"- W12"), Variant(L"0"), 1},
       {Variant(L"0"), Variant(), 1},
       {Variant(L""), Variant(L"0"), 1},
       {Variant(L"nan"), Variant(L"0"), 1},
@@ -140,6 +149,39 @@ TEST(Lat_long_plugin, generated_dms_texts_read_back) {
     ++count;
   }
   EXPECT_EQ(count, 1000);
+}
+
+// Texts with the hemisphere letter in front, in every order of letter,
+// sign and marks, read as GeographicLib's GeoConvert reads them
+// (tools/coordinate_hemisphere_cases.py): the same value, or refused.
+TEST(Lat_long_plugin, leading_hemisphere_letters_read_as_geoconvert_reads_them) {
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/coordinate_hemisphere_cases.txt");
+  ASSERT_TRUE(in);
+  int read = 0, refused = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> cells;
+    std::stringstream cut(line);
+    for (std::string cell; std::getline(cut, cell, '\t');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 3u) << line;
+    std::wstring text;
+    Common::String_utils::string_to_wstring(cells[1], text);
+    const Variant x = cells[0] == "lon" ? Variant(text) : Variant(L"0");
+    const Variant y = cells[0] == "lat" ? Variant(text) : Variant(L"0");
+    if (cells[2] == "refused") {
+      Plugin_lat_long plugin;
+      Value_list values({x, Variant(L" "), y});
+      Variant result;
+      EXPECT_TRUE(throws_internal_error([&] { plugin.calculate(&values, nullptr, result); })) << line;
+      ++refused;
+      continue;
+    }
+    const Geometry::Point_2D at = xy(lat_long(x, y));
+    EXPECT_NEAR(cells[0] == "lon" ? at.x : at.y, std::stod(cells[2]), 1e-9) << line;
+    ++read;
+  }
+  EXPECT_GT(read, 300);
+  EXPECT_GT(refused, 40);
 }
 
 TEST(Lat_long_plugin, arbitrary_texts_give_a_value_in_range_or_an_internal_error) {

@@ -266,6 +266,61 @@ TEST(Parse_loop, left_recursion_ends)
   EXPECT_EQ(found.front(), "[Top [List [List X] X]]");
 }
 
+// A reading deeper than the parse stack may grow is never tried: when no
+// other reading reaches the end of the address, the search says it was cut
+// short instead of answering as if no such address existed; a reading
+// found beside a cut path is answered as usual.
+TEST(Parse_loop, a_parse_cut_at_the_depth_limit_is_reported)
+{
+  const auto cut_short = [](Parser& parser, const std::string& text) {
+    Candidate_list out;
+    try {
+      parser.find_address({{"A", text}}, false, false, nullptr, out);
+    } catch (const Cannot_read_address_exception& e) {
+      EXPECT_NE(std::string(e.message()).find("limit of 4096 entries"), std::string::npos) << e.message();
+      EXPECT_TRUE(parser.capped());
+      return true;
+    }
+    return false;
+  };
+  // A chain of 20,000 symbols over one word.
+  {
+    Locator l;
+    Symbol& top = l.non_terminal("Top");
+    Symbol& a = l.input("A");
+    l.config->grammar().start = &top;
+    std::vector<Symbol*> chain;
+    for (int i = 0; i < 20000; ++i)
+      chain.push_back(&l.non_terminal("C" + std::to_string(i)));
+    for (int i = 0; i + 1 < 20000; ++i)
+      l.alternative(*chain[i], {chain[i + 1]});
+    l.alternative(*chain.back(), {&l.terminal(L"X")});
+    l.alternative(top, {&a, chain.front()});
+    auto parser = l.parser();
+    EXPECT_TRUE(cut_short(*parser, "X"));
+  }
+  // A right-recursive list of words, one level a word: 5,000 words are cut
+  // short, 3 are read.
+  {
+    Locator l;
+    Symbol& top = l.non_terminal("Top");
+    Symbol& a = l.input("A");
+    l.config->grammar().start = &top;
+    Symbol& list = l.non_terminal("List");
+    Symbol& x = l.terminal(L"X");
+    l.alternative(list, {&x, &list});
+    l.alternative(list, {&x});
+    l.alternative(top, {&a, &list});
+    auto parser = l.parser();
+    std::string words;
+    for (int i = 0; i < 5000; ++i)
+      words += "X ";
+    EXPECT_TRUE(cut_short(*parser, words));
+    EXPECT_FALSE(cut_short(*parser, "X X X"));
+    EXPECT_FALSE(parser->capped());
+  }
+}
+
 TEST(Parse_loop, single_line_and_multi_line_addresses)
 {
   Locator l;

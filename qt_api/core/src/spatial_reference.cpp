@@ -88,6 +88,8 @@ SpatialReference::SpatialReference(int wkid)
     : impl_(std::make_shared<Spatial_reference_impl>(
           make_or_null([wkid] { return core::Spatial_reference::create(wkid); })))
 {
+  if (!impl_->core)
+    impl_->unknown_wkid = wkid;
 }
 
 SpatialReference::SpatialReference(const QString& text)
@@ -119,7 +121,7 @@ namespace {
 // out by pointer.
 std::shared_ptr<Spatial_reference_impl> copy_of(const std::shared_ptr<Spatial_reference_impl>& other)
 {
-  if (!other || (!other->core && !other->unit))
+  if (!other || (!other->core && !other->unit && other->unknown_wkid == 0))
     return nullptr;
   if (!other->unit)
     return other;
@@ -176,6 +178,11 @@ const std::shared_ptr<core::Spatial_reference>& core_reference_of(const SpatialR
 {
   static const std::shared_ptr<core::Spatial_reference> none;
   return sr.impl_ ? sr.impl_->core : none;
+}
+
+int unknown_wkid_of(const SpatialReference& sr)
+{
+  return sr.impl_ ? sr.impl_->unknown_wkid : 0;
 }
 
 bool SpatialReference::operator==(const SpatialReference& other) const
@@ -335,6 +342,8 @@ void SpatialReference::fromJson(const QString& json)
   const int id = map.value(QStringLiteral("wkid")).toInt();
   impl_->core = make_or_null([id] { return core::Spatial_reference::create(id); });
   impl_->unit = nullptr;
+  if (!impl_->core)
+    impl_->unknown_wkid = id;
 }
 
 int SpatialReference::mgrsConversionModeToInt(MgrsConversionMode mode)

@@ -42,6 +42,38 @@ TEST(Spatial_reference, empty_reference_gives_neutral_answers)
   }
 }
 
+// An id no reference has makes an empty reference that still tells what
+// was asked, through copies, so that an operation can refuse it instead of
+// taking it for no reference at all.
+TEST(Spatial_reference, an_unknown_id_is_kept_beside_the_empty_reference)
+{
+  SpatialReference from_json;
+  from_json.fromJson(QStringLiteral(R"({"wkid": 123456789})"));
+  const SpatialReference unknown(123456789);
+  SpatialReference assigned;
+  assigned = unknown;
+  const struct {
+    const char* name;
+    SpatialReference sr;
+    int asked;
+  } cases[] = {
+      {"unknown id", unknown, 123456789},
+      {"copy", SpatialReference(unknown), 123456789},
+      {"assigned", assigned, 123456789},
+      {"from JSON", from_json, 123456789},
+      {"negative id", SpatialReference(-5), -5},
+      {"known id", SpatialReference(4326), 0},
+      {"none", SpatialReference(), 0},
+      {"text", SpatialReference(QStringLiteral("not a coordinate system")), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(unknown_wkid_of(c.sr), c.asked);
+    // Empty all the same, as before: only the known id makes a reference.
+    EXPECT_EQ(c.sr.isEmpty(), c.sr.wkid() != 4326);
+  }
+}
+
 TEST(Spatial_reference, answers_ids_kinds_and_units)
 {
   struct Row {

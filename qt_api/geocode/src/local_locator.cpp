@@ -8,8 +8,10 @@
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/torvik_runtime.h"
 
+#include "common/exception.h"
 #include "geocoding/geocode_exceptions.h"
 #include "geometry/envelope.h"
+#include "geometry/operators/operator_label_point.h"
 #include "geometry/point.h"
 #include "geometry/spatial_reference.h"
 
@@ -29,6 +31,10 @@ namespace core = Wexo_ostrel::Geocoding;
 namespace {
 
 const QString not_initialized = QStringLiteral("Locator not initialized.");
+// An output reference asked by an id no reference has: answering in the
+// locator's own reference instead would hand out coordinates the caller
+// reads in another system.
+const QString unknown_output = QStringLiteral("Invalid output spatial reference.");
 
 std::string utf8(const QString& text)
 {
@@ -113,6 +119,38 @@ int whole_score(double score)
   return static_cast<int>(score);
 }
 
+// A candidate's geometry is whatever the locator's records hold, often
+// the street segment of the address; a result's location is a point, so
+// another kind gives its label point (the middle of a house segment) and
+// one without a label point an empty point, never a point-typed line.
+Point location_of(const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geometry, const SpatialReference& sr)
+{
+  using Core = Wexo_ostrel::Geometry::Geometry;
+  std::shared_ptr<Core> point = geometry;
+  if (point->get_geometry_type() != Core::enum_point) {
+    try {
+      point = point->is_empty() ? nullptr : Wexo_ostrel::Geometry::Operator_label_point::local()->execute(point, nullptr);
+    } catch (const std::exception&) {
+      point = nullptr;
+    }
+  }
+  if (!point || point->get_geometry_type() != Core::enum_point)
+    return Point(sr);
+  return Point(create_geometry_from_core(point, sr));
+}
+
+// The engine's exceptions keep a fixed text per kind of failure and put the
+// particulars (the file and part that would not read, a parse cut short) in
+// their message: a caller is told both.
+QString failure_text(const std::exception& e)
+{
+  QString text = QString::fromUtf8(e.what());
+  if (const auto* own = dynamic_cast<const Wexo_ostrel::Common::Exception*>(&e))
+    if (own->message()[0] != '\0')
+      text += QStringLiteral(" ") + QString::fromUtf8(own->message());
+  return text;
+}
+
 bool references_differ(const SpatialReference& a, const SpatialReference& b)
 {
   return !a.isEmpty() && !b.isEmpty() && a.text() != b.text();
@@ -157,10 +195,13 @@ Local_locator_impl::Local_locator_impl(const QString& file_path, const LocatorSe
     geocoder = core::Geocoder::create(utf8(file_path), core_settings(settings));
     valid = geocoder != nullptr;
     read_own_reference_();
-  } catch (const core::Geocode_exception&) {
-    qWarning("Geocode exception");
-  } catch (const std::exception&) {
-    qWarning("Exception.");
+  } catch (const core::Geocode_exception& e) {
+    // The fixed line first, then why: which file and which part of it.
+    const QString why = failure_text(e);
+    qWarning("Geocode exception: %s", qUtf8Printable(why));
+  } catch (const std::exception& e) {
+    const QString why = failure_text(e);
+    qWarning("Exception. %s", qUtf8Printable(why));
   }
 }
 
@@ -246,7 +287,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<
       const core::Address_candidate& candidate = candidates[static_cast<std::size_t>(i)];
       auto* result = new LocatorGeocodeResult(nullptr);
       if (candidate.location)
-        result->setLocation(Point(create_geometry_from_core(candidate.location, out_sr)));
+        result->setLocation(location_of(candidate.location, out_sr));
       // Without a search extent the result keeps the empty one it has.
       if (search_extent)
         result->setExtent(*search_extent);
@@ -260,7 +301,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<
     }
   } catch (const std::exception& e) {
     qDeleteAll(results);
-    const QString message = QString::fromUtf8(e.what());
+    const QString message = failure_text(e);
     emit geocode_error(message, ServiceError());
     if (mode == Mode::geocode)
       emit geocode_error(ServiceError(-1, message, QString()));
@@ -289,6 +330,10 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_and_wait(const QMap<QSt
     fail_(not_initialized, own);
     return {};
   }
+  if (unknown_wkid_of(out_sr) != 0) {
+    fail_(unknown_output, own);
+    return {};
+  }
   return geocode_(Mode::geocode, address_fields, out_fields, nullptr, out_sr, 10);
 }
 
@@ -308,6 +353,10 @@ QList<LocatorGeocodeResult*> Local_locator_impl::find_and_wait(const LocatorFind
     return {};
   }
   const SpatialReference out_sr = parameters.outSR();
+  if (unknown_wkid_of(out_sr) != 0) {
+    fail_(unknown_output, &Locator_impl::find_error);
+    return {};
+  }
   Envelope extent = parameters.searchExtent();
   if (!extent.isEmpty() && references_differ(extent.spatialReference(), out_sr))
     extent = GeometryEngine::project(extent, out_sr).queryEnvelope();
@@ -324,6 +373,10 @@ BatchGeocodeResult* Local_locator_impl::batch_geocode_and_wait(const QList<QMap<
   }
   if (!geocoder) {
     fail_(not_initialized, &Locator_impl::batch_geocode_error);
+    return nullptr;
+  }
+  if (unknown_wkid_of(out_sr) != 0) {
+    fail_(unknown_output, &Locator_impl::batch_geocode_error);
     return nullptr;
   }
   QList<LocatorGeocodeResult*> locations;
@@ -348,9 +401,17 @@ LocatorReverseGeocodeResult* Local_locator_impl::reverse_geocode_and_wait(const 
     fail_(not_initialized, &Locator_impl::reverse_geocode_error);
     return nullptr;
   }
+  if (unknown_wkid_of(out_sr) != 0) {
+    fail_(unknown_output, &Locator_impl::reverse_geocode_error);
+    return nullptr;
+  }
+  // The core reads the point in the output reference, or in its own when
+  // none is asked: a point in another reference is projected into that
+  // one first.
+  const SpatialReference& target = out_sr.isEmpty() ? own_reference_ : out_sr;
   Point at = point;
-  if (references_differ(point.spatialReference(), out_sr))
-    at = Point(GeometryEngine::project(point, out_sr));
+  if (references_differ(point.spatialReference(), target))
+    at = Point(GeometryEngine::project(point, target));
   return reverse_geocode_(at, distance, out_sr);
 }
 
@@ -363,7 +424,7 @@ LocatorReverseGeocodeResult* Local_locator_impl::reverse_geocode_(const Point& p
     geocoder->reverse_geocode(Wexo_ostrel::Geometry::Point(point.x(), point.y()), distance, false, &fields,
                               out_sr.core(), candidates);
   } catch (const std::exception& e) {
-    const QString message = QString::fromUtf8(e.what());
+    const QString message = failure_text(e);
     emit geocode_error(message, ServiceError());
     emit reverse_geocode_error(ServiceError(-1, message, QString()));
     return nullptr;
@@ -375,7 +436,7 @@ LocatorReverseGeocodeResult* Local_locator_impl::reverse_geocode_(const Point& p
   const core::Address_candidate& candidate = candidates.front();
   auto* result = new LocatorReverseGeocodeResult(nullptr);
   if (candidate.location)
-    result->setLocation(Point(create_geometry_from_core(candidate.location, out_sr)));
+    result->setLocation(location_of(candidate.location, out_sr));
   result->setAddressFields(attributes_of(candidate));
   result->setSpatialReference(out_sr.isEmpty() ? own_reference() : out_sr);
   hand_over(result);

@@ -5,9 +5,14 @@
 #include "qt_api/local_locator.h"
 
 #include "local_locator_impl.h"
+#include "locator_error_log.h"
 
 #include "geometry/envelope.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
 #include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -140,27 +147,6 @@ std::vector<core::Address_candidate> many(int count)
     out.push_back(candidate(100 - i, std::to_string(i) + " Main St"));
   return out;
 }
-
-// Every error signal of a locator, in the order sent.
-struct Error_log {
-  QStringList order;
-  explicit Error_log(Locator& locator)
-  {
-    QObject::connect(&locator, qOverload<const QString&, const ServiceError&>(&Locator::geocodeError),
-                     [this](const QString& m, const ServiceError& e) {
-                       order << "general:" + m + ":" + QString::number(e.code()) + ":" + e.message();
-                     });
-    const auto own = [this](const char* name) {
-      return [this, name](const ServiceError& e) {
-        order << QString(name) + ":" + e.message() + ":" + QString::number(e.code());
-      };
-    };
-    QObject::connect(&locator, qOverload<const ServiceError&>(&Locator::geocodeError), own("geocode"));
-    QObject::connect(&locator, &Locator::findError, own("find"));
-    QObject::connect(&locator, &Locator::reverseGeocodeError, own("reverse"));
-    QObject::connect(&locator, &Locator::batchGeocodeError, own("batch"));
-  }
-};
 
 template <typename List>
 void destroy(List& list)
@@ -307,6 +293,71 @@ TEST(Local_locator, reverse_geocode_projects_the_point_and_takes_the_first_candi
                                        "reverse:reverse failed:-1"}));
 }
 
+// Whatever geometry a candidate carries, the result's location is a point:
+// the candidate's own point, the label point of a line or an area, or an
+// empty point where there is none; never another kind under a point's type.
+TEST(Local_locator, a_location_is_always_a_point)
+{
+  const auto polyline = [] {
+    auto g = std::make_shared<core_geometry::Polyline>();
+    g->start_path(0, 0);
+    g->line_to(10, 0);
+    return g;
+  };
+  const auto polygon = [] {
+    auto g = std::make_shared<core_geometry::Polygon>();
+    g->start_path(0, 0);
+    g->line_to(0, 10);
+    g->line_to(10, 10);
+    g->line_to(10, 0);
+    return g;
+  };
+  const auto multi_point = [] {
+    auto g = std::make_shared<core_geometry::Multi_point>();
+    g->add(3, 4);
+    return g;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* kind;
+    std::shared_ptr<core_geometry::Geometry> geometry;
+    double x, y; // NaN: an empty point
+  } cases[] = {
+      {"point", std::make_shared<core_geometry::Point>(7, 8), 7, 8},
+      {"empty point", std::make_shared<core_geometry::Point>(), nan, nan},
+      {"polyline", polyline(), 5, 0},
+      {"empty polyline", std::make_shared<core_geometry::Polyline>(), nan, nan},
+      {"polygon", polygon(), 5, 5},
+      {"multipoint", multi_point(), 3, 4},
+      {"envelope", std::make_shared<core_geometry::Envelope>(0, 0, 10, 10), 5, 5},
+      {"lone segment", std::make_shared<core_geometry::Line>(0, 0, 10, 0), nan, nan},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    auto geocoder = std::make_shared<Scripted_geocoder>();
+    core::Address_candidate found = candidate(100, "here");
+    found.location = c.geometry;
+    geocoder->answers["here"] = {found};
+    geocoder->reverse_answer = {found};
+    Test_locator locator(geocoder);
+    QList<LocatorGeocodeResult*> results = locator.geocodeAndWait({{"Street", "here"}}, {}, SpatialReference());
+    std::unique_ptr<LocatorReverseGeocodeResult> reverse(
+        locator.reverseGeocodeAndWait(Point(1, 2), 5, SpatialReference()));
+    ASSERT_EQ(results.size(), 1);
+    ASSERT_NE(reverse, nullptr);
+    for (const Point& at : {results.first()->location(), reverse->location()}) {
+      EXPECT_EQ(at.geometryType(), GeometryType::Point);
+      if (std::isnan(c.x)) {
+        EXPECT_TRUE(at.isEmpty());
+        continue;
+      }
+      EXPECT_DOUBLE_EQ(at.x(), c.x);
+      EXPECT_DOUBLE_EQ(at.y(), c.y);
+    }
+    qDeleteAll(results);
+  }
+}
+
 TEST(Local_locator, failure_texts_and_signal_order)
 {
   auto geocoder = std::make_shared<Scripted_geocoder>();
@@ -378,25 +429,6 @@ TEST(Local_locator, memory_limit_is_held_to_the_core_count)
   EXPECT_TRUE(empty.cache_relations);
   EXPECT_FALSE(empty.exclude_redundant_relations);
 }
-
-// Warnings written while it lives.
-struct Warning_log {
-  static QStringList& lines()
-  {
-    static QStringList l;
-    return l;
-  }
-  QtMessageHandler previous;
-  Warning_log()
-  {
-    lines().clear();
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg)
-        lines() << text;
-    });
-  }
-  ~Warning_log() { qInstallMessageHandler(previous); }
-};
 
 TEST(Local_locator, opened_from_files)
 {
@@ -471,7 +503,7 @@ TEST(Local_locator, opened_from_files)
     EXPECT_FALSE(broken.isValid()) << name;
     EXPECT_EQ(broken.path(), folder.filePath(name));
     ASSERT_EQ(warnings.lines().size(), 1) << name;
-    EXPECT_TRUE(warnings.lines()[0] == "Geocode exception" || warnings.lines()[0] == "Exception.")
+    EXPECT_TRUE(warnings.lines()[0].startsWith("Geocode exception") || warnings.lines()[0].startsWith("Exception."))
         << warnings.lines()[0].toStdString();
   }
 }

@@ -181,6 +181,25 @@ Halvenn_configuration::Halvenn_configuration(const std::shared_ptr<Input_stream>
     throw std::invalid_argument("A configuration needs a stream and a plugin maker");
   Configuration_data_reader in(*stream);
 
+  // Which part of the file was being read when it turned out malformed: a
+  // reader of the locator needs that more than the bare refusal.
+  const char* part = "header";
+  try {
+    load_sections_(in, description, part);
+  } catch (const Unsupported_file_format_exception& e) {
+    if (e.message()[0] != '\0')
+      throw;
+    throw Unsupported_file_format_exception(std::string("its ") + part + " cannot be read",
+                                            Common::component_geocoding);
+  }
+  if (spatial_reference_)
+    set_spatial_reference(spatial_reference_);
+}
+
+void Halvenn_configuration::load_sections_(Configuration_data_reader& in,
+                                           const std::shared_ptr<Property_set>& description, const char*& part)
+{
+  part = "header";
   in.seek(0);
   const char magic[4] = {'K', 'Q', 'X', 'M'};
   for (char c : magic)
@@ -193,6 +212,7 @@ Halvenn_configuration::Halvenn_configuration(const std::shared_ptr<Input_stream>
   // ignored. Offsets are checked when a section is read.
   std::array<bool, 8> present{};
   std::array<std::uint64_t, 8> offsets{};
+  part = "section directory";
   const std::uint16_t entries = in.read_count(9);
   for (std::uint16_t i = 0; i < entries; ++i) {
     const std::uint8_t id = in.read_uint8();
@@ -202,38 +222,40 @@ Halvenn_configuration::Halvenn_configuration(const std::shared_ptr<Input_stream>
       offsets[id] = offset;
     }
   }
-  const auto open = [&](Section id) {
+  const auto open = [&](Section id, const char* name) {
+    part = name;
     if (!present[id])
       return false;
     in.seek(offsets[id]);
     return true;
   };
 
-  if (open(equivalency_tables_section))
+  if (open(equivalency_tables_section, "equivalency tables section"))
     load_equivalency_tables_(in);
-  if (open(properties_section))
+  if (open(properties_section, "properties section"))
     load_properties_(in, *properties_);
   if (description)
     properties_->copy(*description);
-  if (open(address_inputs_section))
+  if (open(address_inputs_section, "address inputs section"))
     load_address_inputs_(in);
-  if (!open(mapping_schema_section))
+  if (!open(mapping_schema_section, "mapping schema section"))
     malformed();
   load_mapping_schema_(in);
-  if (open(formatters_section))
+  if (open(formatters_section, "formatters section"))
     load_formatters_(in);
-  if (open(grammar_section))
+  if (open(grammar_section, "grammar section"))
     load_grammar_(in);
-  if (open(aliases_section))
+  if (open(aliases_section, "aliases section"))
     load_aliases_(in);
+  // What is checked once every section is in: the grammar's links and the
+  // symbols the other sections name.
+  part = "grammar section";
 
   if (single_line_symbol_ != 0)
     grammar_.single_line = symbol_at_(single_line_symbol_);
   finish_grammar_();
   resolve_references_();
   mark_indexed_symbols_();
-  if (spatial_reference_)
-    set_spatial_reference(spatial_reference_);
 }
 
 Halvenn_configuration::~Halvenn_configuration() = default;

@@ -5,7 +5,8 @@
 // grammar and the alias dictionaries.
 //
 // Everything is checked as it is read: a malformed file throws
-// Unsupported_file_format_exception (empty message, geocoding component)
+// Unsupported_file_format_exception (geocoding component, its message naming
+// the part being read: "its grammar section cannot be read")
 // and the partly built configuration is destroyed with all it owns. The
 // configuration owns every object it reads; the parser, the formatters and
 // the plugins only designate them. Read-only once built, except for the
@@ -189,6 +190,9 @@ private:
   void load_equivalency_tables_(Configuration_data_reader& in);
   void load_properties_(Configuration_data_reader& in, Property_set& target);
   void load_address_inputs_(Configuration_data_reader& in);
+  // The sections in their reading order; part names the one being read.
+  void load_sections_(Configuration_data_reader& in, const std::shared_ptr<Property_set>& description,
+                      const char*& part);
   void load_mapping_schema_(Configuration_data_reader& in);
   void load_output_fields_(Configuration_data_reader& in,
                            std::vector<Mapping_schema::Output_field>& fields,

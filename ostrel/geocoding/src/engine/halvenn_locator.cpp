@@ -197,6 +197,22 @@ private:
 
 } // namespace
 
+// A locator is three files: a refusal of one of them names that file
+// before what its reader said of it ("x.locb: its grammar section cannot
+// be read"), so that whoever opens the locator learns which one to mend.
+template <typename Open> auto naming_file(const std::string& path, Open open) -> decltype(open()) {
+  const auto named = [&path](const Common::Exception& e) {
+    return e.message()[0] != '\0' ? path + ": " + e.message() : path;
+  };
+  try {
+    return open();
+  } catch (const Unsupported_file_format_exception& e) {
+    throw Unsupported_file_format_exception(named(e), Common::component_geocoding);
+  } catch (const Common::File_not_found_exception& e) {
+    throw Common::File_not_found_exception(named(e), Common::component_geocoding);
+  }
+}
+
 std::string replace_extension(const std::string& path, const std::string& extension) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
@@ -210,9 +226,12 @@ Halvenn_locator::Halvenn_locator(const std::string& path, const std::shared_ptr<
                                  const Geocoder_settings& settings,
                                  const std::shared_ptr<Memory_manager>& memory_manager) {
   std::lock_guard<std::recursive_mutex> lock(mutex());
-  auto stream = std::make_shared<Plain_file>();
-  stream->initialize(replace_extension(path, ".locb"));
-  configuration_ = std::make_shared<Halvenn_configuration>(stream, properties);
+  const std::string configuration_path = replace_extension(path, ".locb");
+  configuration_ = naming_file(configuration_path, [&] {
+    auto stream = std::make_shared<Plain_file>();
+    stream->initialize(configuration_path);
+    return std::make_shared<Halvenn_configuration>(stream, properties);
+  });
 
   std::shared_ptr<Data_manager_impl> data_manager;
   if (configuration_->requires_data()) {
@@ -233,7 +252,7 @@ Halvenn_locator::Halvenn_locator(const std::string& path, const std::shared_ptr<
     }
     parameters.memory_manager = budget;
     data_manager = std::make_shared<Data_manager_impl>();
-    data_manager->initialize(parameters);
+    naming_file(parameters.path, [&] { data_manager->initialize(parameters); });
     for (Output_field& f : configuration_->mapping_schema().output_fields)
       if (f.type == 0 && f.source_field >= 0)
         f.type = static_cast<std::uint8_t>(data_manager->get_field_type(static_cast<std::uint32_t>(f.source_field)));

@@ -119,7 +119,8 @@ public:
 
   // Candidates for the address, best first, at most max_candidates.
   // Required_field_missing_exception for an address that names no input the
-  // grammar can read.
+  // grammar can read; Cannot_read_address_exception when no reading of the
+  // whole address was found and some path was cut at max_stack_entries.
   void find_address(const Address& address, bool best_only, bool exact_presearch,
                     const std::shared_ptr<Geometry::Envelope>& extent, Candidate_list& out) override;
   // The feature of that kind nearest the point, within max_distance
@@ -139,6 +140,9 @@ public:
   void reset();
   void set_address(const Address& address);
   bool parse();
+  // Whether the last parse left a path because it reached
+  // max_stack_entries: readings deeper than that were never tried.
+  bool capped() const { return capped_; }
 
   // What the evaluators and matchers read of the current parse.
   bool get_node_result(std::uint32_t index, Parser_state_result** out);
@@ -244,6 +248,9 @@ private:
   Parser_input single_line_input_;
   double best_score_ = 0.0;
   bool stop_ = false;
+  bool capped_ = false;
+  // Whether the last parse reached the end of the address on some path.
+  bool any_reading_ = false;
   bool exact_presearch_ = false;
   bool best_only_ = true;
   std::shared_ptr<Geometry::Envelope> extent_;

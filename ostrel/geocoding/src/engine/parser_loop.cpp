@@ -455,6 +455,8 @@ bool Parser::parse()
   default_search_.results = std::make_shared<Parser_results_array>();
   search_stack_.clear();
   search_stack_.push_back(&default_search_);
+  capped_ = false;
+  any_reading_ = false;
 
   bool answer = false;
   for (;;) {
@@ -467,6 +469,7 @@ bool Parser::parse()
     bool failed = false;
     if (symbol == nullptr) {
       if (stack_.back().parent == 0) {
+        any_reading_ = true;
         if (observer_)
           observer_(*this);
         answer = process_parse_result_();
@@ -533,6 +536,7 @@ bool Parser::parse()
         // A grammar that nests a symbol in itself before any text (left
         // recursion) would grow the stack without end; so deep a path
         // fails instead.
+        capped_ = true;
         failed = true;
       } else {
         push_frame_();

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace Wexo_ostrel {
 namespace Geocoding {
@@ -149,6 +150,12 @@ void Parser::find_address(const Address& address, bool best_only, bool exact_pre
   if (out.size() > max_candidates_)
     out.resize(max_candidates_);
   indexes_results_.clear();
+  // No reading, and some were cut short: saying nothing would read as "no
+  // such address" when the address was never read to its end.
+  if (!any_reading_ && capped_)
+    throw Cannot_read_address_exception("the address is too long to read: its parse reached the limit of " +
+                                            std::to_string(max_stack_entries) + " entries",
+                                        Common::component_geocoding);
 }
 
 std::size_t nearest_delivered(const std::vector<double>& bounds, double max_distance,

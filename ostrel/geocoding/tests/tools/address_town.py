@@ -38,8 +38,6 @@ import random
 import sys
 from fractions import Fraction
 
-import Levenshtein
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import locator_index_writer as w  # noqa: E402
 
@@ -180,6 +178,7 @@ def index_admits(query, key):
     key unread, at one penalised edit at most, finds key for the query
     word: equal, or one edit apart, except a character added before the
     first of the query (an insertion needs a query character before it)."""
+    import Levenshtein  # only the answers need edit distances
     if query == key:
         return True
     if Levenshtein.distance(query, key) != 1:
@@ -191,6 +190,7 @@ def forward_cases(rng, names, cities, zips, rows):
     """The queries and the brute-force geocoder's answers: with exact
     lookups (every component within one edit, as python3-levenshtein
     counts) and with the fuzzy lookup of index_admits."""
+    import Levenshtein  # only the answers need edit distances
     text = lambda r: [r[5], PREFIXES[r[1]], names[r[0]], TYPES[r[2]], cities[r[3]], zips[r[4]]]
     table = [text(r) for r in rows]
     total = sum(WEIGHTS.values())

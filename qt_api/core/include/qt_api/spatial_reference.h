@@ -97,8 +97,12 @@ private:
   // library's own hot paths (the geometry engine's checks); null when empty.
   friend const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>& core_reference_of(
       const SpatialReference& sr);
+  friend int unknown_wkid_of(const SpatialReference& sr);
 };
 
 const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>& core_reference_of(const SpatialReference& sr);
+// The well-known id a reference was made from when no reference has it; 0
+// for every other reference, empty or not.
+int unknown_wkid_of(const SpatialReference& sr);
 
 }  // namespace Gavlin

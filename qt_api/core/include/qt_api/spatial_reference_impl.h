@@ -30,6 +30,10 @@ public:
 
   std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core;
   QPointer<Unit> unit;
+  // The well-known id asked for when no reference has it (0 otherwise):
+  // such a reference is empty, yet an operation given it can tell the
+  // caller's mistake from no reference at all.
+  int unknown_wkid = 0;
 };
 
 }  // namespace Gavlin

@@ -1,5 +1,13 @@
 // The input of a find: one line of search text and what narrows the
 // search, with the request fields an online "/find" takes.
+//
+// On the device, results are also cut at the locator's own
+// "MinimumMatchScore" (90 unless its files say otherwise): a candidate
+// scoring below it, such as an address with one misspelled word that
+// scores 80 to 89, is not returned whatever maxLocations allows. No
+// parameter changes it; the locator's files do, for example a line
+// "MinimumMatchScore = 70" in its description (.loc) file, whose entries
+// override the configuration's properties.
 #pragma once
 
 #include "qt_api/geometry/envelope.h"

@@ -1,5 +1,11 @@
 // How an on-device locator file is opened: dictionary preloading, the
 // relation cache and the memory budget in megabytes.
+//
+// The match threshold is not among them: forward results (geocode, find,
+// batch) are cut at the locator's "MinimumMatchScore", 90 unless the
+// locator's files say otherwise, so answers scoring 80 to 89 (one typo in
+// a name) are not returned. A line "MinimumMatchScore = 70" in the
+// locator's description (.loc) file lowers it for that locator.
 #pragma once
 
 #include <memory>

@@ -59,9 +59,18 @@ void Data_manager_impl::initialize(const Parameters& parameters)
   const std::vector<std::string> names = list_items(*stream_factory_);
   const std::set<std::string> excluded =
       parameters_.exclude_redundant_relations ? excluded_items_(names) : std::set<std::string>();
-  for (const std::string& name : names)
-    if (excluded.count(name) == 0)
+  for (const std::string& name : names) {
+    if (excluded.count(name) != 0)
+      continue;
+    try {
       load_item_(name);
+    } catch (const Unsupported_file_format_exception& e) {
+      // Which of the index's items is damaged.
+      if (e.message()[0] != '\0')
+        throw;
+      throw Unsupported_file_format_exception("its item " + name + " cannot be read", Common::component_geocoding);
+    }
+  }
   attach_internal_dictionaries_();
   initialized_ = true;
 }

@@ -1,6 +1,11 @@
 // Coordinate texts are read leniently: every part is the longest number at
-// its start (0 when there is none), so a hemisphere letter typed in front
-// of the degrees (other than E) leaves a degree part of 0.
+// its start (0 when there is none). A hemisphere letter typed in front of
+// the number (N37.5, W 71°22', S-12) counts as it does behind it, with a
+// sign after it turning the direction round; a text whose letter cannot be
+// read as one hemisphere (a sign before the letter, a second letter behind
+// the number) is refused like an out-of-range value, since reading it as
+// anything would place a full-score candidate somewhere the user never
+// meant.
 #include "engine/plugins/lat_long_plugin.h"
 
 #include "engine/candidate.h"
@@ -56,12 +61,22 @@ double read_coordinate(Value_buffer& values, std::uint32_t index, double limit) 
   return value;
 }
 
+bool is_hemisphere_letter(wchar_t c) { return c == L'N' || c == L'S' || c == L'E' || c == L'W'; }
+
 } // namespace
 
 double read_degrees(const std::wstring& text) {
   std::wstring t = trim_text(text);
   upper_case_in_place(t);
-  if (!t.empty() && t[0] == L'E') t.erase(0, 1);
+  double leading = 0.0;
+  if (!t.empty() && is_hemisphere_letter(t[0])) {
+    leading = t[0] == L'S' || t[0] == L'W' ? -1.0 : 1.0;
+    t = without_leading_space(t.substr(1));
+    if (t.find_first_of(L"NSEW") != std::wstring::npos) throw_plugin_internal_error();
+  } else if (!t.empty() && (t[0] == L'-' || t[0] == L'+')) {
+    const std::wstring after = without_leading_space(t.substr(1));
+    if (!after.empty() && is_hemisphere_letter(after[0])) throw_plugin_internal_error();
+  }
   std::wstring degrees;
   std::wstring rest;
   split_at(t, L'\u00B0', degrees, rest);
@@ -74,7 +89,7 @@ double read_degrees(const std::wstring& text) {
   const double m = leading_number(minutes);
   const double s = leading_number(seconds);
   const double hemisphere =
-      t.find_first_of(L"SW") != std::wstring::npos ? -1.0 : 1.0;
+      leading != 0.0 ? leading : (t.find_first_of(L"SW") != std::wstring::npos ? -1.0 : 1.0);
   double value = (std::fabs(d) + m / 60.0 + s / 3600.0) * hemisphere;
   if (d < 0) value = -value;
   return value;

@@ -2,7 +2,7 @@
 // candidate at that position. Each coordinate is read as decimal degrees or
 // as degrees, minutes and seconds, with or without the degree sign,
 // apostrophe and double quote, and with a hemisphere letter anywhere after
-// the number (S and W make it negative) or a leading E.
+// the number or in front of it (S and W make it negative).
 // Nothing is kept between calls.
 #pragma once
 
@@ -24,7 +24,9 @@ public:
   void calculate(Value_buffer* values, Property_set* properties, Variant& result) override;
 };
 
-// The signed degrees a coordinate text gives; no range check.
+// The signed degrees a coordinate text gives; no range check. A text
+// starting with a hemisphere letter that has another one behind the number,
+// or with a sign before the letter, is an internal error.
 double read_degrees(const std::wstring& text);
 
 } // namespace Geocoding
