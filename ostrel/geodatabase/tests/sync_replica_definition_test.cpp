@@ -63,6 +63,17 @@ Sync_dataset_definition parcels()
   return dataset;
 }
 
+// The dataset before any generation was given to it or stored for it.
+Sync_dataset_definition unsynchronised_parcels()
+{
+  Sync_dataset_definition dataset = parcels();
+  dataset.replica_server_gen = 0;
+  dataset.replica_client_download_gen = 0;
+  dataset.replica_client_upload_gen = 0;
+  dataset.replica_client_acknowledge_upload_gen = 0;
+  return dataset;
+}
+
 Sync_replica_definition field_replica(Sync_model model)
 {
   Sync_replica_definition replica;
@@ -270,11 +281,7 @@ TEST(Sync_dataset_definition, optional_and_required_elements)
 
 TEST(Sync_dataset_definition, never_synchronised_dataset_writes_no_generations)
 {
-  Sync_dataset_definition written = parcels();
-  written.replica_server_gen = 0;
-  written.replica_client_download_gen = 0;
-  written.replica_client_upload_gen = 0;
-  written.replica_client_acknowledge_upload_gen = 0;
+  Sync_dataset_definition written = unsynchronised_parcels();
   written.layer_id = -1;
   written.layer_name.clear();
   const std::string document = document_of(written, false);
@@ -302,9 +309,7 @@ TEST(Sync_dataset_definition, never_synchronised_dataset_writes_no_generations)
 // would count as a change.
 TEST(Sync_dataset_definition, starting_generations_survive_before_the_first_sync)
 {
-  Sync_dataset_definition written = parcels();
-  written.replica_server_gen = 0;
-  written.replica_client_download_gen = 0;
+  Sync_dataset_definition written = unsynchronised_parcels();
   written.replica_client_upload_gen = 1577836800000;
   written.replica_client_acknowledge_upload_gen = 1577836800000;
   Sync_dataset_definition read;
