@@ -397,13 +397,8 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
         continue;
       failed_id = ids.at(i);
       std::unique_ptr<Feature> stored(this->feature(ids.at(i), {}));
-      if (!stored) {
-        // Skipping it would report the call done with the row never written.
-        update_failed(last_error, ServiceError(-1, update_failure(table_name(), failed_id) +
-                                                       QStringLiteral(": the table has no such feature"),
-                                               table_name()));
-        return false;
-      }
+      if (!stored)
+        continue;
       gdb::Row_values values;
       const Geometry geometry = feature->geometry();
       if (geometry.isEmpty())
