@@ -340,10 +340,11 @@ QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>
     last_error.set(first.error);
     if (first.thrown > 0) {
       const Stored_rows again = store_rows(cache, *data_source_, name, features, first.thrown, true, stored);
-      if (!again.committed) {
+      if (!again.committed)
         stored.clear();
+      // A row the retry refused ended the adding before the first one did.
+      if (!again.error.isEmpty())
         last_error.set(again.error);
-      }
     }
   } else if (!first.committed) {
     last_error.set(first.error);
