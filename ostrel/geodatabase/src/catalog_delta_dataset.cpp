@@ -221,9 +221,15 @@ std::vector<Sync_error> Catalog_delta_dataset::get_edit_results(bool failures_on
     if (count->next())
       errors.reserve(static_cast<std::size_t>(count->get_as_int64(0)));
   }
+  // The table as this module creates it has no ObjectType column (its
+  // CREATE text stays as files keep it); the service adds one when it
+  // reports on attachments. Without it every result is a row's.
+  const bool typed = run(*db, Delta_statements::edit_object_type_column, true)->next();
   auto rows = run(*db,
-                  "SELECT ObjectId, ObjectGuid, Success, Code, Description, ChangeType, "
-                  "SyncedLayerId, ObjectType FROM GDB_DataChangesEditResults",
+                  typed ? "SELECT ObjectId, ObjectGuid, Success, Code, Description, ChangeType, "
+                          "SyncedLayerId, ObjectType FROM GDB_DataChangesEditResults"
+                        : "SELECT ObjectId, ObjectGuid, Success, Code, Description, ChangeType, "
+                          "SyncedLayerId, 0 FROM GDB_DataChangesEditResults",
                   true);
   while (rows->next()) {
     const std::int64_t layer = rows->get_as_int64(6);

@@ -30,6 +30,9 @@ constexpr const char* delta_tables =
     "SELECT A.Name as Name, B.ChangeType as ChangeType                                        FROM (SELECT ChangeType, RecordsetClassID                                               FROM GDB_DataChangesDeltas                                               WHERE ChangedDatasetID = ?                                               AND RecordsetClassID in (                                                    SELECT rowid FROM GDB_Items)) B                                         JOIN GDB_Items A                                         ON A.rowid = B.RecordsetClassID;";
 constexpr const char* edit_table =
     "select 1 from sqlite_master where type = 'table' and name = 'GDB_DataChangesEditResults' collate nocase";
+constexpr const char* edit_object_type_column =
+    "select 1 from pragma_table_info('GDB_DataChangesEditResults') where name = 'ObjectType' "
+    "collate nocase";
 
 } // namespace Delta_statements
 } // namespace Geodatabase

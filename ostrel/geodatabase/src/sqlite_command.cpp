@@ -263,7 +263,15 @@ void Sqlite_command::execute()
     state_ = State::finished;
     return;
   }
-  if (std::string(sqlite3_errmsg(connection_->handle())) == clock_went_back_text)
+  const bool clock_went_back =
+      std::string(sqlite3_errmsg(connection_->handle())) == clock_went_back_text;
+  // A step refused part way (another connection's lock, say) leaves the
+  // statement open, and an open statement keeps its read lock on the file:
+  // a command kept for the next row would shut other writers out until
+  // then. Reset reports the same error again, which is thrown below.
+  sqlite3_reset(statement_);
+  state_ = State::ready;
+  if (clock_went_back)
     throw Last_write_time_in_the_future_exception("", component);
   check_(rc);
 }

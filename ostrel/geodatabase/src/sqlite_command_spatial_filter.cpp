@@ -100,13 +100,19 @@ bool Sqlite_command::filter_rows_()
 {
   if (!spatial_operator_)
     return true;
+  // The index search, on a table without an index, is the envelope test
+  // the index stands for: letting every row through would answer a spatial
+  // query with the whole table.
+  const Spatial_operator op =
+      *spatial_operator_ == Spatial_operator::index_intersects && spatial_index_.empty()
+          ? Spatial_operator::envelope_intersects
+          : *spatial_operator_;
   // Alternative search areas on a table without an index: every row's
   // envelope is tested against each of them, as the index would.
   const bool envelope_list = !search_geometry_ && !search_envelopes_.empty() &&
-                             *spatial_operator_ == Spatial_operator::envelope_intersects;
+                             op == Spatial_operator::envelope_intersects;
   if (!search_geometry_ && !envelope_list)
     return true;
-  const auto op = *spatial_operator_;
   const int code = static_cast<int>(op);
   // Codes past the envelope test ask for no row test: the index chose.
   if (code < 1 || code >= static_cast<int>(Spatial_operator::index_intersects))

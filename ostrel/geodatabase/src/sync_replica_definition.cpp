@@ -153,7 +153,11 @@ void Sync_dataset_definition::write_(Xml_writer& writer, bool with_namespaces) c
   if (!layer_name.empty())
     write_element(writer, "LayerName", layer_name);
   write_element(writer, "Direction", sync_direction_text(direction));
-  if (replica_server_gen > 0) {
+  // A dataset the service has not yet given a generation may still carry
+  // its starting upload moments (a per-layer replica's download): they are
+  // kept, or the edits already in the file would count as changes.
+  if (replica_server_gen > 0 || replica_client_download_gen != 0 ||
+      replica_client_upload_gen != 0 || replica_client_acknowledge_upload_gen != 0) {
     write_generations(writer, replica_server_gen, replica_client_download_gen,
                       replica_client_upload_gen, replica_client_acknowledge_upload_gen);
   }

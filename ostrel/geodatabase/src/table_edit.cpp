@@ -16,6 +16,7 @@
 #include "geodatabase/relationship_class_definition.h"
 #include "geodatabase/schema_checks.h"
 #include "geodatabase/sql_type_mapping.h"
+#include "geodatabase/sqlite_database.h"
 #include "geodatabase/sync_replica_definition.h"
 
 #include "geometry/map_geometry.h"
@@ -1051,7 +1052,16 @@ void Table::update(long long object_id, const Row_values& values)
   command->bind(static_cast<int>(names.size()) + 1, check_negative_id(object_id));
 
   wait_past_last_upload_();
+  // An id that names no row updates nothing, and SQLite reports no error
+  // for it. The statement's own count says nothing for a tracked table,
+  // whose update runs through its edit view's triggers; the connection's
+  // count of every change made does.
+  const auto* sqlite = dynamic_cast<const Sqlite_database*>(&db_->connection());
+  const long long changes_before = sqlite ? sqlite3_total_changes64(sqlite->handle()) : -1;
   command->execute();
+  if (sqlite && sqlite3_total_changes64(sqlite->handle()) == changes_before)
+    throw No_rows_affected_exception("no row has object id " + std::to_string(object_id),
+                                     component);
   if (gpkg_touch_command_) {
     gpkg_touch_command_->execute();
     gpkg_touch_command_->reset();

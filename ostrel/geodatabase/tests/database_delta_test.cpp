@@ -260,6 +260,25 @@ TEST_F(Database_delta, edit_results_of_a_delta_leave_out_the_successes_when_aske
   EXPECT_EQ("Parcels", all[1].table_name);
 }
 
+// The results table as the delta's creation made it, with no ObjectType
+// column: its results are read as rows' results.
+TEST_F(Database_delta, edit_results_of_the_table_as_created_are_read)
+{
+  replica_with_edits();
+  std::shared_ptr<Database> delta = db_->create_delta_database(true, false);
+  delta->execute_sql_(
+      "insert into GDB_DataChangesEditResults (ObjectId, ObjectGuid, Success, Code, Description,"
+      " ChangeType, SyncedLayerId) values"
+      " (1, '{00000000-0000-4000-8000-000000000001}', 1, 0, '', 1, 0),"
+      " (2, '{00000000-0000-4000-8000-000000000002}', 0, 1001, 'too big', 2, 0)");
+  const std::vector<Sync_error> failures = db_->get_data_changes_edit_results(delta, true);
+  ASSERT_EQ(1u, failures.size());
+  EXPECT_EQ(2, failures[0].object_id);
+  EXPECT_EQ("Parcels", failures[0].table_name);
+  EXPECT_FALSE(failures[0].is_attachment);
+  EXPECT_EQ(2u, db_->get_data_changes_edit_results(delta, false).size());
+}
+
 TEST_F(Database_delta, a_reregistration_that_fails_moves_neither_lock_nor_replica)
 {
   replica_with_edits();

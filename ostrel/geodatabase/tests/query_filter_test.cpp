@@ -384,7 +384,7 @@ const std::map<std::string, std::string> expected_sql = {
     {"envelope_index", "select OBJECTID from points where " + single_index_condition},
     {"envelope_no_index", "select OBJECTID,\"shape\" from points where y between 29 and 36 "},
     {"index_only_index", "select x,\"OBJECTID\" from points where " + single_index_condition},
-    {"index_only_no_index", "select OBJECTID,\"shape\" from points where OBJECTID <= 20 "},
+    {"index_only_no_index", "select OBJECTID,\"shape\" from points where y between 29 and 36 "},
     {"three_envelopes_index", "select OBJECTID from points where " + three_index_condition},
     {"three_envelopes_no_index",
      "select OBJECTID,\"shape\" from points where y between 29 and 36 or y < 3 or y > 48 "},

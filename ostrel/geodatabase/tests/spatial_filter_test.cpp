@@ -275,6 +275,22 @@ TEST_F(Spatial_filter_test, envelope_test_without_index_keeps_points_within_the_
   EXPECT_EQ("1,2,4", oids(*query));
 }
 
+// Without an index to ask, the index search tests each row's envelope as the
+// envelope search does, with one search area or several.
+TEST_F(Spatial_filter_test, index_search_without_index_tests_the_row_envelopes)
+{
+  add({"POINT (5 5)", "POINT (20 20)", "", "POINT (10.00000000001 5)", "POINT (-50 -50)"});
+  auto one_area = command("select oid, shape from T order by oid");
+  one_area->set_spatial_relation(Spatial_operator::index_intersects, boost::none);
+  one_area->set_search_geometry(from_wkt(square), nullptr);
+  EXPECT_EQ("1", oids(*one_area));
+  auto two_areas = command("select oid, shape from T order by oid");
+  two_areas->set_spatial_relation(Spatial_operator::index_intersects, boost::none);
+  two_areas->set_search_envelopes(
+      {Geometry::Envelope(0, 0, 10, 10), Geometry::Envelope(-60, -60, -40, -40)});
+  EXPECT_EQ("1,5", oids(*two_areas));
+}
+
 TEST_F(Spatial_filter_test, a_result_without_geometry_column_is_refused_where_rows_are_tested)
 {
   add({"POINT (5 5)"});
@@ -283,8 +299,10 @@ TEST_F(Spatial_filter_test, a_result_without_geometry_column_is_refused_where_ro
     bool indexed;
     bool refused;
   };
-  const std::vector<Case> cases = {{4, false, true},  {7, true, true},    {10, false, true},
-                                   {10, true, false}, {11, false, false}, {0, false, false}};
+  // The index search tests rows only where no index answers it.
+  const std::vector<Case> cases = {{4, false, true},  {7, true, true},   {10, false, true},
+                                   {10, true, false}, {11, false, true}, {11, true, false},
+                                   {0, false, false}};
   for (const Case& c : cases) {
     auto query = command("select oid from T");
     if (c.indexed)

@@ -63,6 +63,17 @@ Sync_dataset_definition parcels()
   return dataset;
 }
 
+// The dataset before any generation was given to it or stored for it.
+Sync_dataset_definition unsynchronised_parcels()
+{
+  Sync_dataset_definition dataset = parcels();
+  dataset.replica_server_gen = 0;
+  dataset.replica_client_download_gen = 0;
+  dataset.replica_client_upload_gen = 0;
+  dataset.replica_client_acknowledge_upload_gen = 0;
+  return dataset;
+}
+
 Sync_replica_definition field_replica(Sync_model model)
 {
   Sync_replica_definition replica;
@@ -270,8 +281,7 @@ TEST(Sync_dataset_definition, optional_and_required_elements)
 
 TEST(Sync_dataset_definition, never_synchronised_dataset_writes_no_generations)
 {
-  Sync_dataset_definition written = parcels();
-  written.replica_server_gen = 0;
+  Sync_dataset_definition written = unsynchronised_parcels();
   written.layer_id = -1;
   written.layer_name.clear();
   const std::string document = document_of(written, false);
@@ -291,6 +301,23 @@ TEST(Sync_dataset_definition, never_synchronised_dataset_writes_no_generations)
   EXPECT_EQ(3, read.replica_client_acknowledge_upload_gen);
   EXPECT_EQ(-1, read.layer_id);
   EXPECT_EQ(written.where_clause, read.where_clause);
+}
+
+// A per-layer replica's dataset starts with the moment of its download as
+// its upload generations, before the service ever gave it a generation:
+// lost on the way through the document, every edit already in the file
+// would count as a change.
+TEST(Sync_dataset_definition, starting_generations_survive_before_the_first_sync)
+{
+  Sync_dataset_definition written = unsynchronised_parcels();
+  written.replica_client_upload_gen = 1577836800000;
+  written.replica_client_acknowledge_upload_gen = 1577836800000;
+  Sync_dataset_definition read;
+  read_into(read, document_of(written, false));
+  EXPECT_EQ(0, read.replica_server_gen);
+  EXPECT_EQ(0, read.replica_client_download_gen);
+  EXPECT_EQ(1577836800000, read.replica_client_upload_gen);
+  EXPECT_EQ(1577836800000, read.replica_client_acknowledge_upload_gen);
 }
 
 TEST(Sync_dataset_definition, direction_and_model_texts)

@@ -697,6 +697,24 @@ TEST_F(Table_edit, one_table_object_updates_rows_of_changing_names_each_as_given
                  "order by OBJECTID"));
 }
 
+// Plain tables are updated in place, tracked ones through their edit view's
+// triggers: either way an id without a row is refused, not taken as done.
+TEST_F(Table_edit, an_update_of_an_id_without_a_row_is_refused)
+{
+  for (const bool tracked : {false, true}) {
+    SCOPED_TRACE(tracked);
+    const std::string name = tracked ? "Tracked" : "Plain";
+    std::shared_ptr<Table> table = wells(name, tracked, false);
+    const long long id = table->insert({{"NAME", "a"}});
+    EXPECT_THROW(table->update(id + 100, {{"NAME", "b"}}), No_rows_affected_exception);
+    table->update(id, {{"NAME", "c"}});
+    // A tracked table keeps the row's old version beside it: its view shows
+    // the current rows.
+    EXPECT_EQ((std::vector<std::string>{"c"}),
+              rows("select NAME from " + name + (tracked ? "_evw" : "")));
+  }
+}
+
 TEST_F(Table_edit, a_geometry_update_is_skipped_when_the_service_allows_none)
 {
   std::shared_ptr<Table> table = wells("Wells", false, false);

@@ -33,8 +33,6 @@ namespace Gavlin {
 
 namespace {
 
-const QString not_initialized = QStringLiteral("The feature table is not initialized");
-
 // The rows of the ids: a run of consecutive ids, what an id query mostly
 // hands out, as a range, which SQLite reads without parsing a long list;
 // its bounds are bound, so that every run's query is the same text and its
@@ -232,7 +230,20 @@ FeatureTableIterator* Geodatabase_feature_table_impl::features(const QList<qint6
 GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(gdb::Cursor& cursor, const QList<Field>& fields,
                                                                    bool with_geometry) const
 {
-  return row_to_feature(row_reader(cursor, fields, with_geometry));
+  const Row_reader reader = row_reader(cursor, fields, with_geometry);
+  Read_block block;
+  start_block(block, reader);
+  Read_row row;
+  // Only the shape's error names the row.
+  if (reader.geometry) {
+    try {
+      row.id = cursor.get_id();
+    } catch (...) {
+    }
+  }
+  if (!read_row(reader, block, row))
+    return nullptr;
+  return feature_of(block, row);
 }
 
 Geodatabase_feature_table_impl::Row_reader
@@ -294,8 +305,13 @@ bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_blo
     try {
       // A NULL shape reads as none: no test of its own.
       row.shape = static_cast<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>>(*reader.geometry);
+      // Stored bytes that decode to nothing are no NULL shape either.
+      if (!row.shape && !reader.geometry->is_null())
+        last_error.unreadable_geometry(table_name(), row.id, QStringLiteral("the stored bytes hold no geometry"));
     } catch (...) {
+      // The row keeps its attributes; the application hears of the shape.
       row.shape.reset();
+      last_error.unreadable_geometry(table_name(), row.id, current_exception_reason());
     }
   }
   row.values_at = block.values.size();
@@ -328,6 +344,10 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
     shape = std::move(row.shape);
     impl->spatial_reference = SpatialReference(block.spatial_reference);
   } else {
+    if (row.shape)
+      last_error.unreadable_geometry(table_name(), row.id,
+                                     QStringLiteral("the API has no geometry of its kind (%1)")
+                                         .arg(static_cast<int>(row.shape->get_geometry_type())));
     row.shape.reset();
     impl->spatial_reference = SpatialReference();
   }
@@ -378,13 +398,22 @@ QList<qint64> Geodatabase_feature_table_impl::query_ids_and_wait(const Query& qu
 {
   auto* self = const_cast<Geodatabase_feature_table_impl*>(this);
   const std::shared_ptr<Data_source> source = data_source_;
+  last_error.clear();
   if (!source) {
+    last_error.set(ServiceError(-1, not_initialized, QString()));
     emit self->query_error(not_initialized);
     emit self->query_ids_error(not_initialized);
     emit self->query_ids_complete({});
     return {};
   }
-  const QList<qint64> ids = query_local_ids(query, *source);
+  QString error;
+  const QList<qint64> ids = query_local_ids(query, *source, &error);
+  if (!error.isEmpty()) {
+    // Told apart from a query that matched nothing.
+    last_error.set(ServiceError(-1, error, table_name()));
+    emit self->query_error(error);
+    emit self->query_ids_error(error);
+  }
   emit self->query_ids_complete(ids);
   return ids;
 }
@@ -402,16 +431,19 @@ void Geodatabase_feature_table_impl::query_features(const Query& query)
 void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
 {
   const std::shared_ptr<Data_source> source = data_source_;
+  last_error.clear();
   if (!source) {
+    last_error.set(ServiceError(-1, not_initialized, QString()));
     emit query_error(not_initialized);
     emit query_features_error(not_initialized);
     emit query_features_complete(nullptr);
     return;
   }
   FeatureResult* result = nullptr;
+  QString error;
   if (!query.outStatistics().isEmpty()) {
     // Statistics are rows of values, not features.
-    result = query_local_feature_result(query, *source, nullptr);
+    result = query_local_feature_result(query, *source, nullptr, &error);
   } else {
     QList<Field> chosen = fields();
     const QStringList out_fields = query.outFields();
@@ -427,7 +459,7 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       // The distinct rows have no ids: the iterator walks them in place.
       try {
         iterator = new GeodatabaseFeatureTableIterator(
-            new Geodatabase_feature_table_iterator_impl(public_table(), query_local_cursor(query, *source), chosen),
+            new Geodatabase_feature_table_iterator_impl(public_table(), query_local_cursor(query, *source, &error), chosen),
             nullptr);
       } catch (...) {
         iterator = nullptr;
@@ -435,12 +467,19 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
     } else {
       iterator = new GeodatabaseFeatureTableIterator(
           new Geodatabase_feature_table_iterator_impl(
-              public_table(), Geodatabase_feature_table_iterator_impl::Queried_ids{query_local_feature_ids(query, *source)},
+              public_table(), Geodatabase_feature_table_iterator_impl::Queried_ids{query_local_feature_ids(query, *source, &error)},
               chosen),
           nullptr);
     }
     if (iterator)
       result = iterator_feature_result(iterator, query.outSpatialReference(), chosen);
+  }
+  if (!error.isEmpty()) {
+    // Told apart from a query that matched nothing; the empty result still
+    // completes the call as before.
+    last_error.set(ServiceError(-1, error, table_name()));
+    emit query_error(error);
+    emit query_features_error(error);
   }
   if (result) {
     result->moveToThread(thread());
@@ -774,6 +813,8 @@ EditCapabilities GeodatabaseFeatureTable::editCapabilities(GeodatabaseFeature* f
 {
   return table_impl_()->edit_capabilities(feature);
 }
+
+ServiceError GeodatabaseFeatureTable::error() const { return table_impl_()->last_error.get(); }
 
 bool GeodatabaseFeatureTable::checkFeatureExists(const qint64& id) const
 {

@@ -63,11 +63,18 @@ private:
 // Rows of one statement while a call stores many.
 constexpr int rows_per_statement = 64;
 
-// How storing a call's rows ended: committed, or the row that threw.
+// How storing a call's rows ended: committed, or the row that threw; the
+// reason of the first row refused or of the whole call failing.
 struct Stored_rows {
   bool committed = false;
   int thrown = -1;
+  ServiceError error;
 };
+
+QString not_added(const QString& table, int index)
+{
+  return QStringLiteral("Feature %1 of the call was not added to %2").arg(index).arg(table);
+}
 
 // Stores the rows of features before end in one transaction, their
 // (index, id) in stored. Guarded, each row has its own savepoint, and a
@@ -75,10 +82,12 @@ struct Stored_rows {
 // the first row that throws ends the attempt: nothing is committed, as
 // that row may have left part of itself.
 Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache>& cache, Feature_table_impl::Data_source& source,
-                       const QList<Feature*>& features, int end, bool guarded,
+                       const QString& table_name, const QList<Feature*>& features, int end, bool guarded,
                        std::vector<std::pair<int, long long>>& stored)
 {
   Stored_rows result;
+  // The row being stored, for the error of a call that fails as a whole.
+  int current = -1;
   const std::string shape_field = shape_field_of(source);
   try {
     // One transaction for the call: without it every row paid its own
@@ -129,8 +138,10 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
       Feature* feature = features.at(i);
       if (!feature)
         continue;
+      current = i;
       row.clear();
       bool convertible = true;
+      QString refused_field;
       // Read from the feature's record as it holds them: no attribute
       // map, no geometry wrapper for each row.
       if (const std::shared_ptr<Container_graphic>& record = feature->featureImpl()->core_graphic) {
@@ -165,6 +176,9 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
             const gdb::Field_definition& definition = definitions[field];
             if (!attribute_to_row_value(static_cast<int>(definition.get_type()), found->second, value)) {
               convertible = false;
+              refused_field = QStringLiteral("the value of field %1 does not fit its type %2")
+                                  .arg(QString::fromStdString(definition.get_name()),
+                                       to_rest_field_type(static_cast<int>(definition.get_type())));
               return;
             }
             if (!value.is_null())
@@ -174,8 +188,10 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
       }
       // A value the column cannot take ends the adding here; the rows
       // before it stay.
-      if (!convertible)
+      if (!convertible) {
+        result.error = ServiceError(-1, not_added(table_name, i) + QStringLiteral(": ") + refused_field, table_name);
         break;
+      }
       const bool same_fields = made && row.size() == row_fields.size() &&
                                std::equal(row.cbegin(), row.cend(), row_fields.cbegin(),
                                           [](const auto& entry, int field) { return entry.first == field; });
@@ -205,6 +221,7 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
             stored.emplace_back(i, id);
         } catch (...) {
           result.thrown = i;
+          result.error = error_of_current_exception(table_name, not_added(table_name, i));
           return result;
         }
         continue;
@@ -219,6 +236,7 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
       } catch (...) {
         // A refused row (the replica extent, the capabilities) ends the
         // adding as a refused value does.
+        result.error = error_of_current_exception(table_name, not_added(table_name, i));
         break;
       }
     }
@@ -229,6 +247,7 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
         ids = source.end_new_rows_();
       } catch (...) {
         ids.clear();
+        result.error = error_of_current_exception(table_name, QStringLiteral("The features of the call were not added to %1").arg(table_name));
       }
       // The statement of the last held rows was refused: the row it failed
       // on is one of them, so the retry goes over every row.
@@ -249,23 +268,27 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
   } catch (...) {
     // Nothing reached the file.
     stored.clear();
+    result.error = error_of_current_exception(
+        table_name, current < 0 ? QStringLiteral("The features of the call were not added to %1").arg(table_name)
+                                : not_added(table_name, current));
     return result;
   }
   result.committed = true;
   return result;
 }
 
-// Why an update call wrote nothing, with the row it failed on (-1: its
-// commit).
-void warn_update_failed(const QString& table, qint64 id, const QString& why)
+// What an update call failed on: the row (-1: its commit).
+QString update_failure(const QString& table, qint64 id)
 {
-  if (id < 0)
-    qWarning().noquote() << QStringLiteral("The update of %1 could not be committed: %2; no row of the call was written")
-                                .arg(table, why);
-  else
-    qWarning().noquote() << QStringLiteral("Feature %1 of %2 not updated: %3; no row of the call was written")
-                                .arg(id)
-                                .arg(table, why);
+  return id < 0 ? QStringLiteral("The update of %1 could not be committed").arg(table)
+                : QStringLiteral("Feature %1 of %2 not updated").arg(id).arg(table);
+}
+
+// Why an update call wrote nothing, for the table's error and the log.
+void update_failed(Table_error& last_error, const ServiceError& error)
+{
+  last_error.set(error);
+  qCWarning(gdb_table_log).noquote() << error.message() + QStringLiteral("; no row of the call was written");
 }
 
 }  // namespace
@@ -288,28 +311,46 @@ qint64 Geodatabase_feature_table_impl::add_feature(Feature* feature) const
 
 QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>& features) const
 {
-  if (features.isEmpty() || !data_source_)
+  last_error.clear();
+  if (features.isEmpty())
     return {};
+  if (!data_source_) {
+    last_error.set(ServiceError(-1, not_initialized, QString()));
+    return {};
+  }
   QList<qint64> ids;
   for (int i = 0; i < features.size(); ++i)
     ids.append(-1);
   const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache = data_source_->get_cache();
-  if (!cache)
+  if (!cache) {
+    last_error.set(ServiceError(-1, not_initialized, QString()));
     return ids;
+  }
+  const QString name = table_name();
   // Rows stored; they become the caller's answer once the whole call has
   // reached the file.
   std::vector<std::pair<int, long long>> stored;
-  const Stored_rows first = store_rows(cache, *data_source_, features, features.size(), false, stored);
+  const Stored_rows first = store_rows(cache, *data_source_, name, features, features.size(), false, stored);
   // A row that threw may have left part of itself (its row without its
   // id generator, say): that attempt is thrown away and the rows before it
   // go in again, each on its own savepoint. Refusals mostly come before
   // anything is written, but nothing tells which way a row failed.
   if (first.thrown >= 0) {
     stored.clear();
-    if (first.thrown > 0 && !store_rows(cache, *data_source_, features, first.thrown, true, stored).committed)
-      stored.clear();
+    last_error.set(first.error);
+    if (first.thrown > 0) {
+      const Stored_rows again = store_rows(cache, *data_source_, name, features, first.thrown, true, stored);
+      if (!again.committed)
+        stored.clear();
+      // A row the retry refused ended the adding before the first one did.
+      if (!again.error.isEmpty())
+        last_error.set(again.error);
+    }
   } else if (!first.committed) {
+    last_error.set(first.error);
     return ids;
+  } else if (!first.error.isEmpty()) {
+    last_error.set(first.error);
   }
   for (const auto& [index, id] : stored) {
     Feature* feature = features.at(index);
@@ -328,11 +369,18 @@ bool Geodatabase_feature_table_impl::update_feature(const qint64& id, Feature* f
 
 bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, const QList<Feature*>& features)
 {
-  if (ids.size() != features.size() || !data_source_)
+  last_error.clear();
+  if (ids.size() != features.size()) {
+    last_error.set(ServiceError(-1, QStringLiteral("%1 ids for %2 features").arg(ids.size()).arg(features.size()),
+                                table_name()));
     return false;
-  const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache = data_source_->get_cache();
-  if (!cache)
+  }
+  const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache =
+      data_source_ ? data_source_->get_cache() : nullptr;
+  if (!cache) {
+    last_error.set(ServiceError(-1, not_initialized, QString()));
     return false;
+  }
   const std::string shape_field = shape_field_of(*data_source_);
   const QString oid_field = layer_info ? layer_info->objectIdField() : QString();
   const QString global_id_field = QString::fromStdString(data_source_->get_global_id_field_name());
@@ -374,9 +422,11 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
             continue;
           const int type = static_cast<int>(definition.get_type());
           if (!is_convertible_to_row_value(type, found.value())) {
-            warn_update_failed(table_name(), failed_id,
-                               QStringLiteral("the value of field %1 does not fit its type %2")
-                                   .arg(name, to_rest_field_type(type)));
+            update_failed(last_error, ServiceError(-1,
+                                                   update_failure(table_name(), failed_id) +
+                                                       QStringLiteral(": the value of field %1 does not fit its type %2")
+                                                           .arg(name, to_rest_field_type(type)),
+                                                   table_name()));
             return false;
           }
           values[definition.get_name()] = variant_to_row_value(type, found.value());
@@ -387,11 +437,8 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
     }
     failed_id = -1;
     transaction.commit();
-  } catch (const std::exception& e) {
-    warn_update_failed(table_name(), failed_id, QString::fromUtf8(e.what()));
-    return false;
   } catch (...) {
-    warn_update_failed(table_name(), failed_id, QStringLiteral("unknown error"));
+    update_failed(last_error, error_of_current_exception(table_name(), update_failure(table_name(), failed_id)));
     return false;
   }
   return true;
@@ -489,8 +536,11 @@ bool Geodatabase_feature_table_impl::delete_feature(const qint64& id) { return d
 
 bool Geodatabase_feature_table_impl::delete_features(const QList<qint64>& ids) const
 {
-  if (!data_source_)
+  last_error.clear();
+  if (!data_source_) {
+    last_error.set(ServiceError(-1, not_initialized, QString()));
     return false;
+  }
   try {
     const std::vector<long long> rows(ids.cbegin(), ids.cend());
     {
@@ -504,6 +554,7 @@ bool Geodatabase_feature_table_impl::delete_features(const QList<qint64>& ids) c
         delete feature;
     }
   } catch (...) {
+    last_error.set(error_of_current_exception(table_name(), QStringLiteral("The features were not deleted from %1").arg(table_name())));
     return false;
   }
   return true;

@@ -17,6 +17,7 @@
 
 #include "qt_api/internal/feature_table_impl.h"
 #include "geodatabase_helpers.h"
+#include "table_error.h"
 
 #include "geodatabase/binding.h"
 #include "geodatabase/difference_cursor.h"
@@ -197,6 +198,8 @@ public:
   int position = -1;
   // Waited for before the rest of the object goes.
   mutable Future_synchronizer workers;
+  // Why the last edit or query failed, and the last unreadable geometry.
+  mutable Table_error last_error;
 
   // --- Attachments, on the caller's thread. The error flag is set when
   // the error signal went out.

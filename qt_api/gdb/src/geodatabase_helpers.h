@@ -115,16 +115,20 @@ struct Local_query_filter {
 // cannot take).
 Local_query_filter query_to_filter(const Data_source& source, const Query& query);
 
-QList<qint64> query_local_ids(const Query& query, Data_source& source);
+// Each of the query helpers below tells why a query could not be built or
+// run (a where clause naming a column the table lacks, say) through
+// error, when given; the answer is then empty, as for no match.
+QList<qint64> query_local_ids(const Query& query, Data_source& source, QString* error = nullptr);
 // The ids a feature query walks: those of query_local_ids, or, when they
 // would be walked in rising order anyway, the same ids in that order.
-QList<qint64> query_local_feature_ids(const Query& query, Data_source& source);
+QList<qint64> query_local_feature_ids(const Query& query, Data_source& source, QString* error = nullptr);
 // A query that cannot be built or run gives a cursor without rows. The
 // caller holds the source's connection lock while it reads the cursor on
 // another thread.
-gdb::Cursor query_local_cursor(const Query& query, Data_source& source);
+gdb::Cursor query_local_cursor(const Query& query, Data_source& source, QString* error = nullptr);
 // Attributes only; null on failure.
-FeatureResult* query_local_feature_result(const Query& query, Data_source& source, QObject* parent);
+FeatureResult* query_local_feature_result(const Query& query, Data_source& source, QObject* parent,
+                                          QString* error = nullptr);
 
 // The rows of the cursor as a feature set's JSON text; empty on failure.
 QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, const QString& geometry_field,

@@ -1,12 +1,16 @@
 // A public Query as a core query filter over a local table, and the local
 // query helpers built on it.
 #include "geodatabase_helpers.h"
+#include "table_error.h"
 
 #include "qt_api/internal/feature_result_impl.h"
 
 #include "geodatabase/database.h"
 #include "geodatabase/gdb_utility.h"
+#include "geodatabase/sqlite_database.h"
 #include "geodatabase/table.h"
+
+#include "common/sqlite_exception.h"
 
 #include "qt_api/out_statistics.h"
 
@@ -221,18 +225,50 @@ QList<qint64> stepped_ids(Local_query_filter& local, Data_source& source)
 
 }  // namespace
 
-QList<qint64> query_local_ids(const Query& query, Data_source& source)
+namespace {
+
+// Why a query could not run. The storage layer's errors carry SQLite's
+// result code only ("SQL error or missing database"); the connection still
+// holds SQLite's own words for it ("no such column: Depth").
+QString query_failure(Data_source& source)
+{
+  QString reason = current_exception_reason();
+  try {
+    throw;
+  } catch (const Wexo_ostrel::Common::Sqlite_exception& e) {
+    const auto lock = source.lock_connection();
+    const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache = source.get_cache();
+    const auto* connection =
+        cache ? dynamic_cast<const gdb::Sqlite_database*>(&cache->get_database()->connection()) : nullptr;
+    if (*e.message() == '\0' && connection && connection->handle() &&
+        sqlite3_errcode(connection->handle()) != SQLITE_OK)
+      reason = QString::fromUtf8(sqlite3_errmsg(connection->handle()));
+  } catch (...) {
+  }
+  return QStringLiteral("The query could not run: ") + reason;
+}
+
+void tell(QString* error, const QString& text)
+{
+  if (error)
+    *error = text;
+}
+
+}  // namespace
+
+QList<qint64> query_local_ids(const Query& query, Data_source& source, QString* error)
 {
   try {
     const auto connection = source.lock_connection();
     Local_query_filter local = query_to_filter(source, query);
     return stepped_ids(local, source);
   } catch (...) {
+    tell(error, query_failure(source));
     return {};
   }
 }
 
-QList<qint64> query_local_feature_ids(const Query& query, Data_source& source)
+QList<qint64> query_local_feature_ids(const Query& query, Data_source& source, QString* error)
 {
   try {
     const auto connection = source.lock_connection();
@@ -246,17 +282,19 @@ QList<qint64> query_local_feature_ids(const Query& query, Data_source& source)
     }
     return stepped_ids(local, source);
   } catch (...) {
+    tell(error, query_failure(source));
     return {};
   }
 }
 
-gdb::Cursor query_local_cursor(const Query& query, Data_source& source)
+gdb::Cursor query_local_cursor(const Query& query, Data_source& source, QString* error)
 {
   const auto connection = source.lock_connection();
   try {
     std::shared_ptr<gdb::Query_filter> filter = query_to_filter(source, query).filter;
     return source.query(*filter);
   } catch (...) {
+    tell(error, query_failure(source));
   }
   // A query that cannot run selects nothing: every row would be a wrong
   // answer to a filter the caller meant.
@@ -265,7 +303,7 @@ gdb::Cursor query_local_cursor(const Query& query, Data_source& source)
   return source.query(nothing);
 }
 
-FeatureResult* query_local_feature_result(const Query& query, Data_source& source, QObject* parent)
+FeatureResult* query_local_feature_result(const Query& query, Data_source& source, QObject* parent, QString* error)
 {
   try {
     QString json;
@@ -275,10 +313,13 @@ FeatureResult* query_local_feature_result(const Query& query, Data_source& sourc
       gdb::Cursor cursor = source.query(*local.filter);
       json = cursor_to_feature_set_json(cursor, false, QString(), QString(), false, SpatialReference());
     }
-    if (json.isEmpty())
+    if (json.isEmpty()) {
+      tell(error, QStringLiteral("The query's rows could not be read"));
       return nullptr;
+    }
     return feature_result_from_json(json, parent);
   } catch (...) {
+    tell(error, query_failure(source));
     return nullptr;
   }
 }

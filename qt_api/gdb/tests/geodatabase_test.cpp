@@ -3,6 +3,7 @@
 #include "gdb_test_fixture.h"
 #include "geodatabase_impl.h"
 
+#include "qt_api/feature_result.h"
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/query.h"
@@ -125,6 +126,53 @@ TEST_F(Geodatabase_file, ids_are_queried_on_the_callers_thread)
   QSignalSpy complete(wells, &FeatureTable::queryIdsComplete);
   EXPECT_EQ(wells->queryIdsAndWait(query), (QList<qint64>{3}));
   EXPECT_EQ(complete.count(), 1);
+}
+
+// A where clause naming a column the table lacks is an error, not a query
+// that matched nothing: the table's error and the error signals say why.
+TEST_F(Geodatabase_file, a_query_that_cannot_run_is_told_from_one_without_matches)
+{
+  Geodatabase geodatabase(path_);
+  GeodatabaseFeatureTable* wells = geodatabase.geodatabaseFeatureTableByLayerId(0);
+  ASSERT_NE(wells, nullptr);
+  QStringList seen;
+  QObject::connect(wells, &FeatureTable::queryError, [&](const QString& e) { seen << "queryError " + e; });
+  QObject::connect(wells, &FeatureTable::queryIdsError, [&](const QString& e) { seen << "queryIdsError " + e; });
+  QObject::connect(wells, &FeatureTable::queryFeaturesError,
+                   [&](const QString& e) { seen << "queryFeaturesError " + e; });
+  const std::string why_text = "The query could not run: no such column: Pressure";
+  const QString why = QString::fromStdString(why_text);
+  const struct {
+    const char* query;
+    QString where;
+    QStringList signals_seen;
+  } cases[] = {
+      {"ids, missing column", "Pressure > 10", {"queryError " + why, "queryIdsError " + why}},
+      {"ids, no match", "Kind = 99", {}},
+  };
+  for (const auto& c : cases) {
+    seen.clear();
+    Query query;
+    query.setWhere(c.where);
+    EXPECT_TRUE(wells->queryIdsAndWait(query).isEmpty()) << c.query;
+    EXPECT_EQ(seen.join('|').toStdString(), c.signals_seen.join('|').toStdString()) << c.query;
+    EXPECT_EQ(wells->error().isEmpty(), c.signals_seen.isEmpty()) << c.query;
+    if (!c.signals_seen.isEmpty()) {
+      EXPECT_EQ(wells->error().message().toStdString(), why_text);
+      EXPECT_EQ(wells->error().details().toStdString(), "Wells");
+    }
+  }
+
+  seen.clear();
+  Query missing;
+  missing.setWhere("Pressure > 10");
+  QSignalSpy complete(wells, &FeatureTable::queryFeaturesComplete);
+  wells->queryFeaturesAndWait(missing);
+  EXPECT_EQ(seen.join('|').toStdString(), "queryError " + why_text + "|queryFeaturesError " + why_text);
+  EXPECT_EQ(complete.count(), 1) << "the call still completes";
+  for (const QList<QVariant>& arguments : complete)
+    delete arguments.at(0).value<FeatureResult*>();
+  EXPECT_EQ(wells->error().message().toStdString(), why_text);
 }
 
 TEST_F(Geodatabase_file, an_unbound_table_reports_that_it_is_not_initialised)

@@ -64,10 +64,20 @@ TEST_F(Local_edits, a_value_the_column_cannot_take_stops_the_adding)
   EXPECT_EQ(ids.at(1), -1);
   EXPECT_EQ(ids.at(2), -1);
   EXPECT_EQ(table_->numberOfFeatures(), 9);
+  // The table says which feature stopped the call, and why.
+  EXPECT_EQ(table_->error().message().toStdString(),
+            "Feature 1 of the call was not added to Wells: the value of field Depth does not fit its type "
+            "wexoFieldTypeDouble");
   delete third;
   std::unique_ptr<GeodatabaseFeature> alone(well("alone"));
   alone->setAttributeValue("Kind", 70000);  // beyond a small integer
   EXPECT_EQ(table_->addFeature(alone.get()), -1);
+  EXPECT_TRUE(table_->error().message().startsWith("Feature 0 of the call was not added to Wells: "))
+      << table_->error().message().toStdString();
+  std::unique_ptr<GeodatabaseFeature> fine(well("fine"));
+  EXPECT_GT(table_->addFeature(fine.get()), 0);
+  EXPECT_TRUE(table_->error().isEmpty());
+  fine.release();  // the table's now
 }
 
 TEST_F(Local_edits, rows_of_one_call_keep_their_own_values_whatever_fields_each_sets)

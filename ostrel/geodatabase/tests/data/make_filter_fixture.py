@@ -167,7 +167,7 @@ CASES = [
     ("envelope_no_index", "points", "OBJECTID", ROWS_OF_R, 10, "", ("R", R), [], 0, {}),
     ("index_only_index", "points", "x", "", 11, "", ("R", R), [], 1, {}),
     # No index and no row test: the where clause alone, NULL shapes too.
-    ("index_only_no_index", "points", "OBJECTID", "OBJECTID <= 20", 11, "", ("R", R), [], 0, {}),
+    ("index_only_no_index", "points", "OBJECTID", "y between 29 and 36", 11, "", ("R", R), [], 0, {}),
     ("three_envelopes_index", "points", "OBJECTID", "", 10, "", None, THREE, 1, {}),
     ("three_envelopes_no_index", "points", "OBJECTID", ROWS_OF_R + " or y < 3 or y > 48", 10, "",
      None, THREE, 0, {}),
@@ -202,9 +202,6 @@ def expected(case):
         if not WHERE[where](p, oid):
             continue
         if code == 0:
-            found.append((oid, p))
-            continue
-        if code == 11 and not index:
             found.append((oid, p))
             continue
         if null_shape(oid):

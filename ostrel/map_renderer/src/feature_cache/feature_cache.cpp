@@ -196,9 +196,10 @@ std::shared_ptr<Feature_cache> Feature_cache::open(const std::string& path, bool
   auto cache = make_(gdb::open_database(path, only_our_lock));
   const auto connection = cache->lock_connection();
   cache->rehydrate_(advanced_drawing);
-  // A GeoPackage is read, never written: opening it leaves the file as it is.
-  if (cache->db_->get_database_type() != 2)
-    cache->set_journal_mode_(true);
+  // Opening only reads: the file keeps the journal mode it has. A switch
+  // would write the file's header, which needs the write lock another
+  // connection may hold and bumps the change counter of a file only read.
+  cache->db_->execute_sql_("PRAGMA temp_store = MEMORY");
   return cache;
 }
 

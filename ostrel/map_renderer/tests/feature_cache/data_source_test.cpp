@@ -471,9 +471,10 @@ TEST_F(Data_source_rows, refused_edits_change_nothing_and_notify_nobody)
             "The service does not have \"delete\" capability.");
   EXPECT_TRUE(listener->seen().empty());
   EXPECT_EQ(ids(*readings), std::vector<long long>{5});
-  // A row the service has never seen may always change.
+  // A row the service has never seen may always change: the capability
+  // lets it through, and only the missing row refuses it.
   readings->get_table()->describe();
-  EXPECT_NO_THROW(readings->update_row(-5, {{"Note", "local"}}));
+  EXPECT_THROW(readings->update_row(-5, {{"Note", "local"}}), gdb::No_rows_affected_exception);
 }
 
 TEST_F(Data_source_rows, counts_follow_inserts_and_deletes_and_an_empty_notification_resets)

@@ -53,7 +53,7 @@ TEST_F(Feature_cache_db, create_refuses_an_existing_file_unless_temporary)
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(Feature_cache_db, an_open_cache_is_in_wal_mode_with_an_empty_service_items_table)
+TEST_F(Feature_cache_db, a_new_cache_is_in_wal_mode_with_an_empty_service_items_table)
 {
   const std::string file = path("new.geodatabase");
   auto cache = Feature_cache::create(file, false);
@@ -65,8 +65,10 @@ TEST_F(Feature_cache_db, an_open_cache_is_in_wal_mode_with_an_empty_service_item
   EXPECT_EQ(rows_of(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
   EXPECT_EQ(rows_of(file, "select count(*) from GDB_ServiceItems"), std::vector<std::string>{"0"});
 
+  // Opening only reads: the file keeps the mode its close left, which
+  // another program holding the file's lock could not have it switch from.
   cache = Feature_cache::open(file, false);
-  EXPECT_EQ(rows_of(file, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+  EXPECT_EQ(rows_of(file, "PRAGMA journal_mode"), std::vector<std::string>{"delete"});
   // A file that outlives the process waits for the disk at every commit
   // (2 = FULL), also when reopened.
   const auto synchronous_of = [](Feature_cache& opened) {

@@ -114,6 +114,17 @@ public:
   QString globalIdField() const;
   // The table has a row with that object id.
   bool checkFeatureExists(const qint64& id) const;
+
+  // Why the table's last add, update or delete of features or its last
+  // query failed: the message names the feature (by id, or by its place in
+  // an add call) and the reason, the details the table, the code is the
+  // engine's (1005: another connection holds the file's write lock, 1008:
+  // the file is read-only, 1013: the disk is full; -1 for the rest). Empty
+  // after one that succeeded. A stored geometry that cannot be read leaves
+  // its feature without geometry and its reason here. addFeatures takes
+  // ownership of each feature it stores (its id is no longer -1): the
+  // table deletes it when it goes or when the feature is deleted.
+  ServiceError error() const;
   bool isTable() const { return true; }
   bool isTimeAware() const { return false; }
 

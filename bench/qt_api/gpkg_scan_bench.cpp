@@ -1,0 +1,219 @@
+// GeoPackages that GDAL wrote, read through the public local tables beside
+// GDAL's own GeoPackage driver reading the same layers with its C API: each
+// side opens the file, reads every feature of 100,000 points, of 100,000
+// polygons, of an R-tree window over the polygons and of a where clause,
+// with each feature's geometry decoded (a point's x, a polygon's envelope),
+// and closes the file. Both sides' sums are checked equal before timing.
+//
+// Run: taskset -c 9 build/release/bench/qt_api/gpkg_scan_bench --benchmark_repetitions=3
+//        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "gdal_c_api.h"
+
+#include "qt_api/feature.h"
+#include "qt_api/feature_iterator.h"
+#include "qt_api/feature_result.h"
+#include "qt_api/geodatabase.h"
+#include "qt_api/geodatabase_feature_table.h"
+#include "qt_api/geometry/envelope.h"
+#include "qt_api/geometry/point.h"
+#include "qt_api/query.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#if defined(GAVLIN_BENCH_HAVE_GDAL)
+extern "C" {
+void OGR_G_GetEnvelope(OGRGeometryH geometry, double* envelope);
+int OGR_F_GetFieldIndex(OGRFeatureH feature, const char* name);
+int OGR_L_SetAttributeFilter(OGRLayerH layer, const char* filter);
+}
+#endif
+
+namespace {
+
+using namespace Gavlin;
+
+constexpr int row_count = 100000;
+constexpr unsigned gdal_vector_read_only = 0x04;
+// The window: 40 x 40 of the polygons, none of them touching its edges.
+constexpr double window[4] = {-40.1, -20.05, -0.1, -0.05};
+const char* const where_text = "kind = 2";
+
+QCoreApplication& application()
+{
+  static int argc = 1;
+  static char name[] = "gpkg_scan_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+std::string folder() { return (std::filesystem::temp_directory_path() / "gavlin_gpkg_scan_bench").string(); }
+
+#if defined(GAVLIN_BENCH_HAVE_GDAL)
+// The layer written by GDAL from a CSV of WKT rows, as ogr2ogr -f GPKG
+// -nln NAME -a_srs EPSG:4326 writes it; once per run.
+std::string gdal_geopackage(const std::string& name, bool polygons)
+{
+  std::filesystem::create_directories(folder());
+  const std::string file = folder() + "/" + name + ".gpkg";
+  if (std::filesystem::exists(file))
+    return file;
+  const std::string csv = folder() + "/" + name + ".csv";
+  {
+    std::ofstream out(csv);
+    out << "id,kind,name,WKT\n";
+    char row[256];
+    for (int i = 0; i < row_count; ++i) {
+      const double x = -179 + (i % 350);
+      const double y = -80 + (i / 350) * 0.5;
+      if (polygons)
+        std::snprintf(row, sizeof row, "%d,%d,p%d,\"POLYGON ((%g %g,%g %g,%g %g,%g %g,%g %g))\"\n", i + 1, i % 3,
+                      i, x, y, x, y + 0.4, x + 0.8, y + 0.4, x + 0.8, y, x, y);
+      else
+        std::snprintf(row, sizeof row, "%d,%d,p%d,\"POINT (%g %g)\"\n", i + 1, i % 3, i, x + 0.25, y + 0.125);
+      out << row;
+    }
+  }
+  GDALAllRegister();
+  const char* const csv_options[] = {"KEEP_GEOM_COLUMNS=NO", "AUTODETECT_TYPE=YES", nullptr};
+  GDALDatasetH source = GDALOpenEx(csv.c_str(), gdal_vector_read_only, nullptr, csv_options, nullptr);
+  std::string type = polygons ? "POLYGON" : "POINT";
+  char* argv[] = {const_cast<char*>("-f"),      const_cast<char*>("GPKG"),      const_cast<char*>("-nln"),
+                  const_cast<char*>(name.c_str()), const_cast<char*>("-a_srs"),  const_cast<char*>("EPSG:4326"),
+                  const_cast<char*>("-nlt"),    const_cast<char*>(type.c_str()), nullptr};
+  GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(argv, nullptr);
+  int usage_error = 0;
+  GDALDatasetH written = GDALVectorTranslate(file.c_str(), nullptr, 1, &source, options, &usage_error);
+  GDALVectorTranslateOptionsFree(options);
+  if (written)
+    GDALClose(written);
+  GDALClose(source);
+  restore_spatial_sql_extension();
+  return file;
+}
+#endif
+
+// What both sides add up: the features, their kinds, and a coordinate of
+// each geometry.
+struct Sums {
+  long long features = 0;
+  long long kinds = 0;
+  double coordinates = 0;
+};
+
+enum class Read { everything, window, where };
+
+Sums ours(const std::string& file, const std::string& layer, bool polygons, Read read)
+{
+  application();
+  Sums sums;
+  Geodatabase geodatabase(QString::fromStdString(file));
+  GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QString::fromStdString(layer));
+  if (!table)
+    return sums;
+  QObject::connect(table, &FeatureTable::queryFeaturesComplete, [&](FeatureResult* result) {
+    std::unique_ptr<FeatureResult> owned(result);
+    if (!result)
+      return;
+    auto* features = static_cast<FeatureQueryIterator*>(result->iterator());
+    while (features->hasNext()) {
+      std::unique_ptr<Feature> feature(features->next());
+      ++sums.features;
+      sums.kinds += feature->attributeValue("kind").toLongLong();
+      const Geometry geometry = feature->geometry();
+      sums.coordinates += polygons ? geometry.queryEnvelope().xMin() : Point(geometry).x();
+    }
+  });
+  Query query;
+  query.setOutFields({"*"});
+  query.setWhere(read == Read::where ? where_text : "1 = 1");
+  if (read == Read::window) {
+    query.setGeometry(Envelope(window[0], window[1], window[2], window[3], SpatialReference(4326)));
+    query.setSpatialRelationship(SpatialRelationship::EnvelopeIntersects);
+  }
+  table->queryFeaturesAndWait(query);
+  return sums;
+}
+
+#if defined(GAVLIN_BENCH_HAVE_GDAL)
+Sums ogr(const std::string& file, const std::string& layer_name, bool polygons, Read read)
+{
+  Sums sums;
+  GDALAllRegister();
+  GDALDatasetH dataset = GDALOpenEx(file.c_str(), gdal_vector_read_only, nullptr, nullptr, nullptr);
+  if (!dataset)
+    return sums;
+  OGRLayerH layer = GDALDatasetGetLayerByName(dataset, layer_name.c_str());
+  if (read == Read::window)
+    OGR_L_SetSpatialFilterRect(layer, window[0], window[1], window[2], window[3]);
+  if (read == Read::where)
+    OGR_L_SetAttributeFilter(layer, where_text);
+  int kind = -1;
+  while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+    if (kind < 0)
+      kind = OGR_F_GetFieldIndex(feature, "kind");
+    ++sums.features;
+    sums.kinds += OGR_F_GetFieldAsInteger(feature, kind);
+    OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
+    if (polygons) {
+      double envelope[4];
+      OGR_G_GetEnvelope(geometry, envelope);
+      sums.coordinates += envelope[0];
+    } else {
+      sums.coordinates += OGR_G_GetX(geometry, 0);
+    }
+    OGR_F_Destroy(feature);
+  }
+  GDALClose(dataset);
+  restore_spatial_sql_extension();
+  return sums;
+}
+
+bool same(const Sums& a, const Sums& b)
+{
+  return a.features == b.features && a.kinds == b.kinds && std::fabs(a.coordinates - b.coordinates) < 1e-6;
+}
+
+template <typename Reader>
+void run(benchmark::State& state, Reader reader, const char* layer, bool polygons, Read read)
+{
+  const std::string file = gdal_geopackage(layer, polygons);
+  const Sums mine = ours(file, layer, polygons, read);
+  const Sums theirs = ogr(file, layer, polygons, read);
+  if (!same(mine, theirs) || mine.features == 0) {
+    state.SkipWithError("the two readers disagree");
+    return;
+  }
+  long long features = 0;
+  for (auto _ : state) {
+    const Sums sums = reader(file, layer, polygons, read);
+    features += sums.features;
+    benchmark::DoNotOptimize(sums.coordinates);
+  }
+  state.SetItemsProcessed(features);
+}
+
+#define GPKG_SCAN_PAIR(name, layer, polygons, read)                                                                \
+  void BM_##name##_ours(benchmark::State& state) { run(state, ours, layer, polygons, read); }                      \
+  BENCHMARK(BM_##name##_ours)->Unit(benchmark::kMillisecond);                                                      \
+  void BM_##name##_ogr(benchmark::State& state) { run(state, ogr, layer, polygons, read); }                        \
+  BENCHMARK(BM_##name##_ogr)->Unit(benchmark::kMillisecond)
+
+GPKG_SCAN_PAIR(points_scan, "points", false, Read::everything);
+GPKG_SCAN_PAIR(polygons_scan, "polygons", true, Read::everything);
+GPKG_SCAN_PAIR(polygons_window, "polygons", true, Read::window);
+GPKG_SCAN_PAIR(points_where, "points", false, Read::where);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
