@@ -117,8 +117,10 @@ void Geodatabase_sync_task_impl::start_sync(const SyncGeodatabaseParameters& par
     recovery_dir = QFileInfo(geodatabase->path()).canonicalPath();
   const QString folder = sync_recovery_folder(parameters);
   std::shared_ptr<Replica_file> file = geodatabase->getImpl()->file;
-  futures_.add_future(QtConcurrent::run(
-      [this, parameters, file, folder]() mutable { run_sync_(parameters, file, folder); }));
+  futures_.add_future(QtConcurrent::run([this, parameters, file, folder]() mutable {
+    if (!stopping_)
+      run_sync_(parameters, file, folder);
+  }));
 }
 
 void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& parameters,
@@ -191,9 +193,8 @@ QString Geodatabase_sync_task_impl::submit_client_delta_(Replica_file& file,
   if (!delta.open(QIODevice::ReadOnly))
     return QString();
   auto* manager = new Network_manager;
-  manager->initialize();
   connect(manager, &Network_manager::upload_status, this, &Geodatabase_sync_task_impl::on_upload_status);
-  const QString text = fetch_service_text(
+  const QString text = exchange_(
       *manager, Connect_message(0, QUrl(url), credentials, &delta, QStringLiteral("file"),
                                 QStringLiteral("application/octet-stream"), true));
   manager->deleteLater();
