@@ -118,12 +118,16 @@ struct Running_map {
   // The last map to go tears the task schedulers down, and a task that
   // starts or schedules its next step then is lost with its memory, which
   // LeakSanitizer reports. A test ends right after its last pulse, so the
-  // map waits for the engine's tasks to end first.
+  // map waits for the tasks started in its life to end first (tasks an
+  // earlier test left pending count before it).
   ~Running_map()
   {
-    EXPECT_TRUE(gavlin_test::wait_until("the engine's tasks to end",
-                                        [] { return Wexo_ostrel::Common::pending_engine_tasks() == 0; }));
+    EXPECT_TRUE(gavlin_test::wait_until("the engine's tasks to end", [this] {
+      return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
+    }));
   }
+
+  const int tasks_before = Wexo_ostrel::Common::pending_engine_tasks();
 
   std::shared_ptr<Counting_draw_request> draws = std::make_shared<Counting_draw_request>();
   std::shared_ptr<Counting_sr_initialized> sr_initialized =

@@ -58,12 +58,15 @@ struct Layer_with_rows {
     places.import({{1, 100, 100, ""}, {2, 1000, 240, ""}});
     layer->initialize(places.source, nullptr);
   }
-  // The last request task ends before the schedulers go.
+  // The last request task ends before the schedulers go (tasks an earlier
+  // test left pending count before it).
   ~Layer_with_rows()
   {
-    EXPECT_TRUE(gavlin_test::wait_until("the request tasks to end",
-                                        [] { return Wexo_ostrel::Common::pending_engine_tasks() == 0; }));
+    EXPECT_TRUE(gavlin_test::wait_until("the request tasks to end", [this] {
+      return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
+    }));
   }
+  const int tasks_before = Wexo_ostrel::Common::pending_engine_tasks();
   // Without a map here the test keeps the task schedulers itself, which a
   // map keeps while it lives.
   gavlin_test::Task_schedulers schedulers;
