@@ -309,7 +309,15 @@ Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_
   }
   qint64 noted = QDateTime::currentMSecsSinceEpoch();
   Network_manager manager;
-  status = poll_job_status(status_url, job_id, kind, manager);
+  // A poll the task's destruction ended is no answer of the service: the
+  // job stays resumable from its saved folder.
+  auto poll = [&] {
+    GeodatabaseSyncStatusInfo polled = poll_job_status(status_url, job_id, kind, manager);
+    if (stopping_)
+      polled.getImpl().status = GeodatabaseStatus::Cancelled;
+    return polled;
+  };
+  status = poll();
   emit geodatabase_status(status);
   auto given_up = [abandoned] { return abandoned && abandoned->load(); };
   while (!is_final(status.status()) && !given_up()) {
@@ -326,7 +334,7 @@ Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_
       status.getImpl().status = GeodatabaseStatus::Cancelled;
       break;
     }
-    status = poll_job_status(status_url, job_id, kind, manager);
+    status = poll();
     if (!is_final(status.status()))
       emit geodatabase_status(status);
     noted = QDateTime::currentMSecsSinceEpoch();

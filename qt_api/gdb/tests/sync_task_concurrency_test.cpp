@@ -106,6 +106,17 @@ TEST_F(Sync_task_concurrency, a_request_without_answer_ends_with_an_error_when_t
   EXPECT_EQ(service_.count("/FS/jobs/J1"), 0);
 }
 
+TEST_F(Sync_task_concurrency, a_poll_ended_by_the_task_going_leaves_the_job_resumable)
+{
+  service_.route("/FS/jobs/J1", silence());
+  auto task = make_task();
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return service_.count("/FS/jobs/J1") == 1; }));
+  task.reset();
+  EXPECT_EQ(QDir(recovery_root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
+      << "the ended poll was taken for a failed job and its folder removed";
+}
+
 TEST_F(Sync_task_concurrency, destroyed_while_polling_then_resumed)
 {
   set_states({"Pending", "InProgress"});
