@@ -2,6 +2,7 @@
 // pool of queued worker threads so that the engine never runs more workers
 // than it set out to, whatever the task library would do by itself.
 #include "common/pplx_extensions.h"
+#include "common/pending_engine_tasks.h"
 
 #include "common/exception.h"
 #include "common/queued_thread.h"
@@ -9,6 +10,7 @@
 #include <pplx/pplx.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <sstream>
@@ -21,10 +23,20 @@ namespace {
 // Queue priority of the messages a dispatch thread posts to its workers.
 constexpr int worker_queue_priority = 2;
 
+std::atomic<int> pending_tasks{0};
+
 // Carries one pplx task procedure through the dispatch thread to a worker.
+// It counts as pending from its making to its end, whether it ran or was
+// dropped at tear-down.
 class PPLx_dispatcher_bridge : public Queued_thread::Queued_thread_message {
 public:
-  PPLx_dispatcher_bridge(pplx::TaskProc_t procedure, void* data) : procedure_(procedure), data_(data) {}
+  PPLx_dispatcher_bridge(pplx::TaskProc_t procedure, void* data) : procedure_(procedure), data_(data)
+  {
+    ++pending_tasks;
+  }
+  ~PPLx_dispatcher_bridge() override { --pending_tasks; }
+  PPLx_dispatcher_bridge(const PPLx_dispatcher_bridge&) = delete;
+  PPLx_dispatcher_bridge& operator=(const PPLx_dispatcher_bridge&) = delete;
 
 protected:
   void on_process_() override
@@ -39,6 +51,8 @@ private:
 };
 
 }  // namespace
+
+int pending_engine_tasks() { return pending_tasks.load(); }
 
 // Hands each queued task to the first free worker of its pool. Tasks wait in
 // this thread's queue while every worker is busy, so their queue priority

@@ -4,15 +4,15 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
+#include "common/pending_engine_tasks.h"
 #include "fake_spatial_reference.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/layer_2d_drawable.h"
 #include "map_renderer/map.h"
+#include "wait_until.h"
 
 namespace map_renderer_test {
 
@@ -117,9 +117,17 @@ struct Running_map {
   // Layers start tasks at each pulse (builds, hit tests, canvas drawings).
   // The last map to go tears the task schedulers down, and a task that
   // starts or schedules its next step then is lost with its memory, which
-  // LeakSanitizer reports. A test ends right after its last pulse, so its
-  // tasks get a moment to finish first.
-  ~Running_map() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+  // LeakSanitizer reports. A test ends right after its last pulse, so the
+  // map waits for the tasks started in its life to end first (tasks an
+  // earlier test left pending count before it).
+  ~Running_map()
+  {
+    EXPECT_TRUE(gavlin_test::wait_until("the engine's tasks to end", [this] {
+      return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
+    }));
+  }
+
+  const int tasks_before = Wexo_ostrel::Common::pending_engine_tasks();
 
   std::shared_ptr<Counting_draw_request> draws = std::make_shared<Counting_draw_request>();
   std::shared_ptr<Counting_sr_initialized> sr_initialized =

@@ -142,6 +142,21 @@ bool Network_manager::start_connect_message(const Connect_message& message)
   return true;
 }
 
+void Network_manager::abort_exchanges()
+{
+  if (!network_access_manager_)
+    return;
+  // The live replies only: a machine still names its last reply after it
+  // was answered and handed to deleteLater. Aborting answers at once and
+  // may end machines, so the list is taken first; aborting a finished
+  // reply does nothing.
+  const QList<QNetworkReply*> replies =
+      network_access_manager_->findChildren<QNetworkReply*>(QString(), Qt::FindDirectChildrenOnly);
+  for (const QPointer<QNetworkReply>& reply : QList<QPointer<QNetworkReply>>(replies.begin(), replies.end()))
+    if (reply && machine_of_(reply))
+      reply->abort();
+}
+
 void Network_manager::decorate_(QNetworkRequest& request, UserCredentials* credentials) const
 {
   if (!credentials)

@@ -79,11 +79,15 @@ Geodatabase_sync_task_impl::~Geodatabase_sync_task_impl()
 {
   {
     QMutexLocker locker(&mutex_);
+    stopping_ = true;
     cancelled_jobs_.append(active_jobs_);
     for (const auto& download : downloads_)
       download->cancel();
+    // Each on its worker's thread, inside the exchange's event loop. A
+    // manager that goes first takes the call with it.
+    for (Network_manager* manager : exchanges_)
+      QMetaObject::invokeMethod(manager, [manager] { manager->abort_exchanges(); }, Qt::QueuedConnection);
   }
-  stopping_ = true;
   // The futures, the last member, wait for the workers before the rest goes.
 }
 
@@ -110,7 +114,8 @@ void Geodatabase_sync_task_impl::start_generate(const GenerateGeodatabaseParamet
     recovery_dir = folder;
   const QString recovery_folder = generate_recovery_folder(parameters);
   futures_.add_future(QtConcurrent::run([this, parameters, path, recovery_folder, use_cached_job]() {
-    run_generate_(parameters, path, recovery_folder, use_cached_job);
+    if (!stopping_)
+      run_generate_(parameters, path, recovery_folder, use_cached_job);
   }));
 }
 
@@ -204,12 +209,26 @@ void Geodatabase_sync_task_impl::cancel_job(const GeodatabaseSyncStatusInfo& sta
     (*download)->cancel();
 }
 
-QString Geodatabase_sync_task_impl::fetch_form_(const QUrl& request_url) const
+QString Geodatabase_sync_task_impl::exchange_(Network_manager& manager, const Connect_message& message)
+{
+  if (!manager.initialize())
+    return QString();
+  {
+    QMutexLocker locker(&mutex_);
+    if (stopping_)
+      return ServiceError(-1, QStringLiteral("The sync task was destroyed."), QString()).toJson();
+    exchanges_.append(&manager);
+  }
+  const QString text = fetch_service_text(manager, message);
+  QMutexLocker locker(&mutex_);
+  exchanges_.removeOne(&manager);
+  return text;
+}
+
+QString Geodatabase_sync_task_impl::fetch_form_(const QUrl& request_url)
 {
   auto* manager = new Network_manager;
-  QString text;
-  if (manager->initialize())
-    text = fetch_service_text(*manager, Connect_message(0, request_url, credentials, 0, QByteArray(), form_content));
+  const QString text = exchange_(*manager, Connect_message(0, request_url, credentials, 0, QByteArray(), form_content));
   manager->deleteLater();
   return text;
 }
@@ -255,7 +274,7 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::poll_job_status(const QStr
                                                                       Network_manager& manager)
 {
   const QUrl request_url(status_url);
-  const QString text = fetch_service_text(
+  const QString text = exchange_(
       manager, Connect_message(0, request_url, credentials_for_url(request_url, QUrl(url), credentials), 1,
                                QByteArray(), QString()));
   const ServiceError error = error_of(text);
@@ -290,8 +309,15 @@ Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_
   }
   qint64 noted = QDateTime::currentMSecsSinceEpoch();
   Network_manager manager;
-  manager.initialize();
-  status = poll_job_status(status_url, job_id, kind, manager);
+  // A poll the task's destruction ended is no answer of the service: the
+  // job stays resumable from its saved folder.
+  auto poll = [&] {
+    GeodatabaseSyncStatusInfo polled = poll_job_status(status_url, job_id, kind, manager);
+    if (stopping_)
+      polled.getImpl().status = GeodatabaseStatus::Cancelled;
+    return polled;
+  };
+  status = poll();
   emit geodatabase_status(status);
   auto given_up = [abandoned] { return abandoned && abandoned->load(); };
   while (!is_final(status.status()) && !given_up()) {
@@ -308,7 +334,7 @@ Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_
       status.getImpl().status = GeodatabaseStatus::Cancelled;
       break;
     }
-    status = poll_job_status(status_url, job_id, kind, manager);
+    status = poll();
     if (!is_final(status.status()))
       emit geodatabase_status(status);
     noted = QDateTime::currentMSecsSinceEpoch();

@@ -1,6 +1,10 @@
 // The sync task's workers and the REST exchange they share: replica
-// requests, status polls and downloads. The mutex guards the job lists and
-// the running downloads; it is never held across a request.
+// requests, status polls and downloads. The mutex guards the job lists,
+// the running exchanges and downloads; it is never held across a request.
+// A worker that starts after the task began going ends at once: a wait for
+// a worker the pool has not started yet runs it on the waiting thread, and
+// its exchange's event loop would deliver that thread's posted events
+// (the task's own deferred deletion among them) inside the destructor.
 #pragma once
 
 #include "qt_api/future_synchronizer.h"
@@ -24,6 +28,7 @@ namespace Gavlin {
 
 class Geodatabase;
 class GeodatabaseFeatureTableEditErrors;
+class Connect_message;
 class Network_manager;
 class Replica_file;
 class Sync_recovery_record;
@@ -129,10 +134,17 @@ private:
   // The service's answer to a form request of the task, sent with the
   // task's credentials on a manager of its own; empty when no manager
   // could start.
-  QString fetch_form_(const QUrl& request_url) const;
+  QString fetch_form_(const QUrl& request_url);
+  // Every request of the task goes through here, on the calling thread's
+  // manager: it is listed while it runs, so that the task's destruction
+  // ends it with an error, and refused once the task is going.
+  QString exchange_(Network_manager& manager, const Connect_message& message);
 
+  // Set under the mutex, so that no exchange is listed after the
+  // destructor ended the listed ones.
   std::atomic<bool> stopping_{false};
   QMutex mutex_;
+  QList<Network_manager*> exchanges_;
   QStringList active_jobs_;
   QStringList cancelled_jobs_;
   QMap<QString, std::shared_ptr<Server_file>> downloads_;

@@ -117,8 +117,10 @@ void Geodatabase_sync_task_impl::start_sync(const SyncGeodatabaseParameters& par
     recovery_dir = QFileInfo(geodatabase->path()).canonicalPath();
   const QString folder = sync_recovery_folder(parameters);
   std::shared_ptr<Replica_file> file = geodatabase->getImpl()->file;
-  futures_.add_future(QtConcurrent::run(
-      [this, parameters, file, folder]() mutable { run_sync_(parameters, file, folder); }));
+  futures_.add_future(QtConcurrent::run([this, parameters, file, folder]() mutable {
+    if (!stopping_)
+      run_sync_(parameters, file, folder);
+  }));
 }
 
 void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& parameters,
@@ -145,7 +147,8 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
   if (end_if_closed_(file))
     return;
   GeodatabaseSyncStatusInfo status = send_sync_request_(parameters, upload_id, record);
-  if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors)
+  if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors &&
+      status.status() != GeodatabaseStatus::Cancelled)
     status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind,
                           &file->closed);
   if (status.status() == GeodatabaseStatus::Cancelled) {
@@ -191,12 +194,15 @@ QString Geodatabase_sync_task_impl::submit_client_delta_(Replica_file& file,
   if (!delta.open(QIODevice::ReadOnly))
     return QString();
   auto* manager = new Network_manager;
-  manager->initialize();
   connect(manager, &Network_manager::upload_status, this, &Geodatabase_sync_task_impl::on_upload_status);
-  const QString text = fetch_service_text(
+  const QString text = exchange_(
       *manager, Connect_message(0, QUrl(url), credentials, &delta, QStringLiteral("file"),
                                 QStringLiteral("application/octet-stream"), true));
   manager->deleteLater();
+  // Ended by the task's destruction: the delta stays, not yet uploaded, for
+  // a resumed sync.
+  if (stopping_)
+    return QString();
   const ServiceError error = error_of(text);
   if (!error.isEmpty()) {
     emit geodatabase_error(error, QString());
@@ -233,6 +239,12 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::send_sync_request_(const S
   if (!upload_id.isEmpty())
     add_url_query_item(request_url, QStringLiteral("editsUploadId"), upload_id);
   const QString text = fetch_form_(request_url);
+  if (stopping_) {
+    // Ended by the task's destruction: not submitted, so a resumed sync
+    // sends the request again.
+    status.getImpl().status = GeodatabaseStatus::Cancelled;
+    return status;
+  }
   const ServiceError error = error_of(text);
   if (!error.isEmpty()) {
     emit sync_geodatabase_error(error);
@@ -276,7 +288,8 @@ void Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
                                               std::shared_ptr<Replica_file>& held,
                                               Sync_recovery_record& record, const QString& folder)
 {
-  if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors)
+  if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors &&
+      status.status() != GeodatabaseStatus::Cancelled)
     status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind);
   forget_job_(status.jobId());
   if (status.status() != GeodatabaseStatus::Completed) {

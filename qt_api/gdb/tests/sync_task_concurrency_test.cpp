@@ -1,20 +1,121 @@
 // Destroying the sync task or cancelling its jobs while workers poll and
 // download on other threads: the destructor returns promptly, the work
 // on disk is left resumable, and the job lists are shared safely. A
+// request the service never answers ends with an error when the task goes,
+// and a worker the pool had not started when its task went never runs. A
 // geodatabase destroyed while its sync runs: the worker never touches what
 // is gone, and the file is left as a later sync can continue it.
 #include "sync_service_fixture.h"
 
+#include "qt_api/network_settings.h"
 #include "qt_api/query.h"
+
+#include <QThreadPool>
+
+#include <future>
 
 using namespace Gavlin;
 using namespace gdb_test;
 
 namespace {
 
-class Sync_task_concurrency : public Replica_service {};
+class Sync_task_concurrency : public Replica_service {
+protected:
+  static Http_response silence()
+  {
+    Http_response never;
+    never.fault = Http_response::Fault::no_answer;
+    return never;
+  }
+};
+
+// Every thread of Qt's global pool held until release, so that a worker
+// started meanwhile waits in the pool's queue, as it does on a busy machine.
+class Held_pool {
+public:
+  Held_pool()
+  {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+      pool->start([this, go = go_] {
+        ++held_;
+        go.wait();
+        --held_;
+      });
+  }
+  ~Held_pool() { EXPECT_TRUE(release()); }
+  testing::AssertionResult wait_held()
+  {
+    const int all = QThreadPool::globalInstance()->maxThreadCount();
+    return gavlin_test::wait_until("every pool thread held", [&] { return held_ == all; });
+  }
+  testing::AssertionResult release()
+  {
+    if (!released_) {
+      released_ = true;
+      release_.set_value();
+    }
+    return gavlin_test::wait_until("the pool's threads let go", [&] { return held_ == 0; });
+  }
+
+private:
+  std::promise<void> release_;
+  std::shared_future<void> go_ = release_.get_future().share();
+  std::atomic<int> held_{0};
+  bool released_ = false;
+};
 
 }  // namespace
+
+TEST_F(Sync_task_concurrency, a_worker_not_started_when_its_task_goes_never_runs)
+{
+  Held_pool pool;
+  ASSERT_TRUE(pool.wait_held());
+  GeodatabaseSyncTask* task = make_task().release();
+  task->generateGeodatabase(parameters(), target(), false);
+  // As the QML wrapper replaces a task: its deletion is posted, then the
+  // owner deletes it at once. The wait for the queued worker runs it on
+  // this thread; its request's event loop took the posted deletion and
+  // destroyed the task a second time, which then waited for itself.
+  task->deleteLater();
+  delete task;
+  ASSERT_TRUE(pool.release());
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(service_.count("/FS/createReplica"), 0) << "the worker ran for a task that was gone";
+}
+
+TEST_F(Sync_task_concurrency, a_request_without_answer_ends_with_an_error_when_the_task_goes)
+{
+  service_.route("/FS/createReplica", silence());
+  // Only the task's destruction may end the request here, not the
+  // transfer time-out.
+  const int timeout = NetworkSettings::transferTimeoutSeconds();
+  NetworkSettings::setTransferTimeoutSeconds(24 * 3600);
+  struct Restored {
+    int seconds;
+    ~Restored() { NetworkSettings::setTransferTimeoutSeconds(seconds); }
+  } restored{timeout};
+  auto task = make_task();
+  std::atomic<bool> errored{false};
+  QObject::connect(task->getImpl(), &Geodatabase_sync_task_impl::generate_geodatabase_error,
+                   [&errored] { errored = true; });
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return service_.count("/FS/createReplica") == 1; }));
+  task.reset();
+  EXPECT_TRUE(errored) << "the request ended without an error";
+  EXPECT_EQ(service_.count("/FS/jobs/J1"), 0);
+}
+
+TEST_F(Sync_task_concurrency, a_poll_ended_by_the_task_going_leaves_the_job_resumable)
+{
+  service_.route("/FS/jobs/J1", silence());
+  auto task = make_task();
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return service_.count("/FS/jobs/J1") == 1; }));
+  task.reset();
+  EXPECT_EQ(QDir(recovery_root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
+      << "the ended poll was taken for a failed job and its folder removed";
+}
 
 TEST_F(Sync_task_concurrency, destroyed_while_polling_then_resumed)
 {

@@ -158,7 +158,8 @@ TEST_F(Tiled_service_in_map, dynamic_graphics_are_drawn_over_the_service_tiles)
 }
 
 // Failed tiles have no signal of their own: the layer logs each kind of
-// failure once, not once per tile.
+// failure once, not once per tile. The log is read once every tile sent
+// has been answered, which follows the check that logs it.
 QStringList tiled_layer_warnings;
 void keep_tiled_layer_warnings(QtMsgType, const QMessageLogContext& context, const QString& text)
 {
@@ -177,10 +178,14 @@ TEST_F(Tiled_service_in_map, failing_tiles_are_logged_once_per_kind)
   ASSERT_TRUE(map->addLayer(layer));
   const bool created = wait_for([&] { return complete.count() == 1; });
   const bool failed_several = wait_for([&] { return service.tile_paths().size() >= 3; });
-  QTest::qWait(300);
+  // A tile is counted as sent before its request leaves, and as answered
+  // after its answer went through the check.
+  auto* impl = static_cast<Gavlin::Tiled_map_service_layer_impl*>(layer->getImpl());
+  const bool settled = wait_for([&] { return impl->tiles_requested() == 0; });
   qInstallMessageHandler(previous);
   ASSERT_TRUE(created);
   ASSERT_TRUE(failed_several) << service.tile_paths().size();
+  ASSERT_TRUE(settled) << impl->tiles_requested();
   ASSERT_EQ(tiled_layer_warnings.size(), 1) << tiled_layer_warnings.join('\n').toStdString();
   // The service's error page reaches the layer as the answer's bytes.
   EXPECT_TRUE(tiled_layer_warnings[0].contains("a tile answer was no image")) << tiled_layer_warnings[0].toStdString();

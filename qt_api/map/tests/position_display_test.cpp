@@ -12,6 +12,7 @@
 #include "qt_api/position_display.h"
 
 #include "map_renderer/location_display.h"
+#include "map_renderer/map_animator.h"
 #include "map_renderer/symbol.h"
 
 #include <QCompass>
@@ -115,8 +116,16 @@ protected:
     source.send(info);
     return core->shows_location();
   }
-  // Lets a zoom animation of up to a second run out.
-  void settle() { QTest::qWait(1400); }
+  // A fix that must not zoom: the display decides about the zoom while it
+  // shows the fix, so once the fix is shown no zoom may be queued.
+  testing::AssertionResult shown_without_zoom(const QGeoPositionInfo& info)
+  {
+    if (!shown(info))
+      return testing::AssertionFailure() << "the fix was not shown";
+    if (impl->core_map()->map_animator()->is_zooming())
+      return testing::AssertionFailure() << "a zoom was queued";
+    return testing::AssertionSuccess();
+  }
   // Until the zoom animation has brought the map to the scale.
   testing::AssertionResult zoomed_to(double scale)
   {
@@ -274,19 +283,20 @@ TEST_F(Position_display_map, first_fix_zooms_in_once_per_mode)
   ASSERT_NEAR(map->scale(), 50000, 1);
 
   display->setMode(AutoPanMode::Off);
-  source.send(fix(10, 20, 0));
-  settle();
-  EXPECT_NEAR(map->scale(), 50000, 1) << "no automatic zoom with auto-pan off";
+  EXPECT_TRUE(shown_without_zoom(fix(10, 20, 0))) << "with auto-pan off";
+  EXPECT_NEAR(map->scale(), 50000, 1);
 
+  // The zoom is queued while the fix is shown, which makes the checks
+  // without zoom meaningful.
   display->setMode(AutoPanMode::Default);
   source.send(fix(10.001, 20, 1));
+  EXPECT_TRUE(impl->core_map()->map_animator()->is_zooming());
   EXPECT_TRUE(zoomed_to(10000));
   EXPECT_NEAR(map->scale(), 10000, 10);
 
   map->setScale(50000);
-  source.send(fix(10.002, 20, 2));
-  settle();
-  EXPECT_NEAR(map->scale(), 50000, 1) << "zoomed a second time in the same mode";
+  EXPECT_TRUE(shown_without_zoom(fix(10.002, 20, 2))) << "a second time in the same mode";
+  EXPECT_NEAR(map->scale(), 50000, 1);
 
   display->setMode(AutoPanMode::Off);
   display->setMode(AutoPanMode::Default);
@@ -298,8 +308,7 @@ TEST_F(Position_display_map, first_fix_zooms_in_once_per_mode)
   display->setMode(AutoPanMode::Off);
   display->setMode(AutoPanMode::Default);
   map->setScale(5000);
-  source.send(fix(10.004, 20, 4));
-  settle();
+  EXPECT_TRUE(shown_without_zoom(fix(10.004, 20, 4)));
   EXPECT_NEAR(map->scale(), 5000, 1);
 }
 

@@ -5,12 +5,12 @@
 
 #include "map_renderer/display_properties.h"
 
-#include "common/pplx_extensions.h"
+#include "common/pending_engine_tasks.h"
+#include "task_schedulers.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace feature_layer_test {
 namespace {
@@ -52,25 +52,24 @@ std::shared_ptr<mr::Display_properties> view(double x, double y, double units_pe
   return display;
 }
 
-// Without a map here the test keeps the task schedulers itself, which a
-// map keeps while it lives.
-struct Schedulers {
-  Schedulers() { Wexo_ostrel::Common::pplx_extensions::initialize(); }
-  ~Schedulers()
-  {
-    // The last request task gets a moment to end before they go.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Wexo_ostrel::Common::pplx_extensions::release();
-  }
-};
-
 struct Layer_with_rows {
   Layer_with_rows()
   {
     places.import({{1, 100, 100, ""}, {2, 1000, 240, ""}});
     layer->initialize(places.source, nullptr);
   }
-  Schedulers schedulers;
+  // The last request task ends before the schedulers go (tasks an earlier
+  // test left pending count before it).
+  ~Layer_with_rows()
+  {
+    EXPECT_TRUE(gavlin_test::wait_until("the request tasks to end", [this] {
+      return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
+    }));
+  }
+  const int tasks_before = Wexo_ostrel::Common::pending_engine_tasks();
+  // Without a map here the test keeps the task schedulers itself, which a
+  // map keeps while it lives.
+  gavlin_test::Task_schedulers schedulers;
   Places places;
   std::shared_ptr<Feature_source_layer> layer = Feature_source_layer::create(nullptr);
 };

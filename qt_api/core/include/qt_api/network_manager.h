@@ -44,6 +44,10 @@ public:
   QByteArray send_connect_message_and_wait(const Connect_message& message);
   // The same without waiting: signal_connect_response carries the result.
   bool start_connect_message(const Connect_message& message);
+  // Ends every running state machine's request with an error, as if the
+  // connection had failed; its machine then finishes (and a waiting call
+  // returns). Called on the manager's thread.
+  void abort_exchanges();
   // One plain request without a state machine; the caller handles the reply.
   QNetworkReply* send_request(const Connect_message& message);
   // A download from the byte offset on (no Range header for a negative
