@@ -84,9 +84,8 @@ std::size_t Envelope_2D_intersector_impl::Colour::clear_for_reuse()
   active_xmax.clear();
   active_index.clear();
   active_slot.clear();
-  bytes += capacity_bytes(sorted_keys) + capacity_bytes(keyed_ends) +
-           capacity_bytes(keyed_spread) + capacity_bytes(bucket_starts) +
-           capacity_bytes(top_boxes) + capacity_bytes(active_xmin) +
+  bytes += capacity_bytes(sorted_keys) + capacity_bytes(keyed_ends) + capacity_bytes(keyed_spread) +
+           capacity_bytes(bucket_starts) + capacity_bytes(top_boxes) + capacity_bytes(active_xmin) +
            capacity_bytes(active_xmax) + capacity_bytes(active_index) + capacity_bytes(active_slot);
   tolerance = 0;
   queued_list = -1; // a list of the intersector that made it
