@@ -380,6 +380,39 @@ TEST(Envelope_2D_intersector, fresh_intersectors_on_handed_on_storage_match_brut
     }
 }
 
+// Two polygons of a hundred thousand vertices leave arrays of several
+// megabytes that the thread keeps: the next intersectors start on them,
+// in either mode and on sets far smaller or of another shape, and must pair
+// as fresh ones do. The diagonal chain pairs red i with blue i alone.
+TEST(Envelope_2D_intersector, large_handed_on_storage_serves_smaller_sets)
+{
+  const int n = 60000;
+  std::vector<Envelope_2D> red, blue;
+  for (int i = 0; i < n; ++i) {
+    red.push_back(Envelope_2D(i, i, i + 0.5, i + 0.5));
+    blue.push_back(Envelope_2D(i + 0.25, i + 0.25, i + 0.75, i + 0.75));
+  }
+  Pairs chain;
+  for (int i = 0; i < n; ++i)
+    chain.insert({i, i});
+  std::mt19937 rng(40);
+  const auto runs = mixed_runs(rng);
+  for (int round = 0; round < 2; ++round) {
+    {
+      Envelope_2D_intersector_impl x;
+      x.set_tolerance(0.0);
+      add_set(x, true, red);
+      add_set(x, false, blue);
+      ASSERT_EQ(collect_red_blue(x), chain) << "round " << round;
+    }
+    for (const auto& run : runs) {
+      Envelope_2D_intersector_impl x;
+      SCOPED_TRACE(run.first);
+      run.second(x);
+    }
+  }
+}
+
 // Threads keep their handed-on arrays apart.
 TEST(Envelope_2D_intersector_concurrency, threads_pair_as_brute_force_does)
 {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -194,6 +195,17 @@ TEST(Topological_operations, every_dimension_of_an_intersection)
   EXPECT_EQ(edge[1]->calculate_length_2D(), 1.0);
   EXPECT_TRUE(edge[0]->is_empty());
   EXPECT_TRUE(edge[2]->is_empty());
+  // Edges apart by a few units in the last place touch within the
+  // tolerance: the every-dimension form keeps the touch as its line entry,
+  // the plain intersection of two areas is an area and has no line part.
+  const double x = std::nextafter(std::nextafter(1.0, 2.0), 2.0);
+  auto near_edge = Ops::intersection_ex(square(0, 0, 1, 1), square(x, 0, 2, 1), no_sr, nullptr);
+  EXPECT_NEAR(near_edge[1]->calculate_length_2D(), 1.0, 1e-12);
+  EXPECT_TRUE(near_edge[0]->is_empty());
+  EXPECT_TRUE(near_edge[2]->is_empty());
+  auto plain = Ops::intersection(square(0, 0, 1, 1), square(x, 0, 2, 1), no_sr, nullptr);
+  EXPECT_EQ(plain->get_geometry_type(), Geom::enum_polygon);
+  EXPECT_TRUE(plain->is_empty());
   // Apart: only the lower dimension's entry, empty.
   auto apart = Ops::intersection_ex(polyline({{10, 10}, {11, 11}}), square(0, 0, 1, 1), no_sr, nullptr);
   EXPECT_FALSE(apart[0]);

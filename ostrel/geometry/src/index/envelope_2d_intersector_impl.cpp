@@ -75,19 +75,17 @@ std::size_t Envelope_2D_intersector_impl::Colour::clear_for_reuse()
             static_cast<std::size_t>(sorted_end_indices.capacity()) +
             static_cast<std::size_t>(queued_nodes.capacity())) *
            sizeof(int);
-  keys.clear();
   sorted_keys.clear();
   keyed_ends.clear();
   keyed_spread.clear();
   bucket_starts.clear();
-  sorted_boxes.clear();
+  top_boxes.clear();
   active_xmin.clear();
   active_xmax.clear();
   active_index.clear();
   active_slot.clear();
-  bytes += capacity_bytes(keys) + capacity_bytes(sorted_keys) + capacity_bytes(keyed_ends) +
-           capacity_bytes(keyed_spread) + capacity_bytes(bucket_starts) +
-           capacity_bytes(sorted_boxes) + capacity_bytes(active_xmin) +
+  bytes += capacity_bytes(sorted_keys) + capacity_bytes(keyed_ends) + capacity_bytes(keyed_spread) +
+           capacity_bytes(bucket_starts) + capacity_bytes(top_boxes) + capacity_bytes(active_xmin) +
            capacity_bytes(active_xmax) + capacity_bytes(active_index) + capacity_bytes(active_slot);
   tolerance = 0;
   queued_list = -1; // a list of the intersector that made it
@@ -115,8 +113,12 @@ void Envelope_2D_intersector_impl::sort_ends_(Colour& c)
   const int m = ends.size();
   std::vector<Keyed_end>& keyed = c.keyed_ends;
   keyed.resize(static_cast<size_t>(m));
-  for (int k = 0; k < m; ++k)
-    keyed[static_cast<size_t>(k)] = Keyed_end{c.keys[static_cast<size_t>(ends[k])], ends[k]};
+  const double half = c.tolerance * 0.5;
+  for (int k = 0; k < m; ++k) {
+    const int end = ends[k];
+    const Envelope_2D& e = c.envelopes[static_cast<size_t>(end >> 1)];
+    keyed[static_cast<size_t>(k)] = Keyed_end{(end & 1) != 0 ? e.ymax + half : e.ymin - half, end};
+  }
   bucket_sort_by_key(
       keyed, c.keyed_spread, c.bucket_starts, [](const Keyed_end& e) { return e.key; },
       [](const Keyed_end& a, const Keyed_end& b) {
@@ -246,13 +248,9 @@ void Envelope_2D_intersector_impl::prepare_(Colour& c)
   c.sorted_end_indices.clear();
   if (c.sorted_end_indices.capacity() < 2 * n)
     c.sorted_end_indices.set_capacity(2 * n);
-  c.keys.resize(2 * static_cast<size_t>(n));
   c.tolerance = m_tolerance;
   for (int i = 0; i < n; ++i) {
-    const Envelope_2D& e = c.envelopes[static_cast<size_t>(i)];
-    c.keys[2 * static_cast<size_t>(i)] = e.ymin - m_tolerance * 0.5;
-    c.keys[2 * static_cast<size_t>(i) + 1] = e.ymax + m_tolerance * 0.5;
-    if (is_usable_(e)) {
+    if (is_usable_(c.envelopes[static_cast<size_t>(i)])) {
       c.sorted_end_indices.add(2 * i);
       c.sorted_end_indices.add(2 * i + 1);
     }
@@ -333,8 +331,10 @@ bool Envelope_2D_intersector_impl::flat_sweep_pays_(bool red_red) const
   return true;
 }
 
-// The x extents are copied into sweep order once: read at each top in turn,
-// from the envelopes they would be a cache miss each.
+// The x extents of the tops are copied into sweep order once: read at each
+// top in turn, from the envelopes they would be a cache miss each. Bottoms
+// need no copy (they leave through their active slot), so the copy holds
+// one box an envelope, and the sweep takes them from the last.
 void Envelope_2D_intersector_impl::begin_flat_(Colour& c)
 {
   c.active_xmin.clear();
@@ -342,11 +342,14 @@ void Envelope_2D_intersector_impl::begin_flat_(Colour& c)
   c.active_index.clear();
   c.active_slot.assign(static_cast<size_t>(c.count()), -1);
   const int ends = c.sorted_end_indices.size();
-  c.sorted_boxes.resize(static_cast<size_t>(ends));
+  c.top_boxes.clear();
+  c.top_boxes.reserve(static_cast<size_t>(ends / 2));
   for (int k = 0; k < ends; ++k) {
-    const int i = c.sorted_end_indices[k] >> 1;
-    const Envelope_2D& e = c.envelopes[static_cast<size_t>(i)];
-    c.sorted_boxes[static_cast<size_t>(k)] = Active_box{e.xmin, e.xmax, i};
+    const int end = c.sorted_end_indices[k];
+    if ((end & 1) == 0)
+      continue;
+    const Envelope_2D& e = c.envelopes[static_cast<size_t>(end >> 1)];
+    c.top_boxes.push_back(Active_box{e.xmin, e.xmax, end >> 1});
   }
 }
 
@@ -394,11 +397,12 @@ bool Envelope_2D_intersector_impl::sweep_flat_()
         return false;
       }
       Colour& self = *m_scan_self;
-      const Active_box& box = self.sorted_boxes[static_cast<size_t>(self.sweep_index)];
+      const Active_box& box = self.top_boxes.back();
       self.active_slot[static_cast<size_t>(m_scan_index)] = static_cast<int>(self.active_index.size());
       self.active_xmin.push_back(box.xmin);
       self.active_xmax.push_back(box.xmax);
       self.active_index.push_back(m_scan_index);
+      self.top_boxes.pop_back();
       m_scan_self = nullptr;
     }
     Colour* self = &m_red;
@@ -414,8 +418,8 @@ bool Envelope_2D_intersector_impl::sweep_flat_()
     const int e = self->sorted_end_indices[--self->sweep_index];
     const int i = e >> 1;
     if ((e & 1) != 0) {
-      // sweep_index stays at this top until the scan ends and it is activated.
-      const Active_box& box = self->sorted_boxes[static_cast<size_t>(self->sweep_index)];
+      // The top's box stays last until the scan ends and it is activated.
+      const Active_box& box = self->top_boxes.back();
       m_scan_self = self;
       m_scan_other = m_b_flat_red_red ? self : (self == &m_red ? &m_blue : &m_red);
       m_scan_index = i;

@@ -18,9 +18,12 @@
 // place in the sweep order.
 //
 // The arrays of both colours outlive the intersector: its destructor hands
-// them to a per-thread slot (two colours of at most 4 MB each, without the
+// them to a per-thread slot (two colours of at most 20 MB each, without the
 // interval trees), where the next intersector on the thread takes them, so
-// that the cracker's one sweep per call does not fault in fresh pages.
+// that the cracker's one sweep per call does not fault in fresh pages. A
+// colour holds about 170 bytes a segment; the bound keeps the arrays of an
+// operand of 100,000 segments, whose fresh pages were a fifth of a relate
+// of two such polygons and made it grow faster than its sweep.
 #pragma once
 
 #include "index/index_multi_dc_list.h"
@@ -115,7 +118,6 @@ private:
     std::vector<Envelope_2D> envelopes;
     Dynamic_array<int, 10> elements;
     Dynamic_array<int, 10> sorted_end_indices;
-    std::vector<double> keys;  // sweep key of each end index
     std::vector<double> sorted_keys;   // the keys of sorted_end_indices, in order
     std::vector<Keyed_end> keyed_ends; // the sort's work lists
     std::vector<Keyed_end> keyed_spread;
@@ -126,7 +128,9 @@ private:
     int sweep_index = -1;
     bool prepared = false;    // sorted ends match the current set
     bool tree_ready = false;  // the interval tree holds the current set
-    std::vector<Active_box> sorted_boxes;  // flat sweep: x extents in the order of sorted_end_indices
+    // Flat sweep: the x extents of the tops not yet met, in sweep order
+    // from the last.
+    std::vector<Active_box> top_boxes;
     // Flat sweep: the active envelopes' x extents and indices, apart so that
     // the scans compare several extents at once.
     std::vector<double> active_xmin;
@@ -138,8 +142,9 @@ private:
     // tree; the bytes it still holds.
     std::size_t clear_for_reuse();
   };
-  // The most bytes of one colour's arrays a thread keeps.
-  static constexpr std::size_t max_kept_colour_bytes_ = 4u << 20;
+  // The most bytes of one colour's arrays a thread keeps: a 100,000-segment
+  // operand's, with the slack of the arrays' growth.
+  static constexpr std::size_t max_kept_colour_bytes_ = 20u << 20;
 
   static bool is_usable_(const Envelope_2D& e) { return e.xmin <= e.xmax && e.ymin <= e.ymax; }
   bool pair_test_(const Envelope_2D& a, const Envelope_2D& b) const;
