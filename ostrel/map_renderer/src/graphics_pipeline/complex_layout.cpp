@@ -203,8 +203,8 @@ struct Ligature {
 // character, and the break iterator may count several graphemes there.
 // Clusters are monotonic in a shaped piece, so the next larger value lies
 // after the glyph left to right and before it right to left.
-std::size_t graphemes_in_cluster(const hb_glyph_info_t* infos, unsigned count, unsigned g, const Piece& piece,
-                                 const std::vector<std::int32_t>& ids)
+std::size_t graphemes_in_cluster(const hb_glyph_info_t* infos, unsigned count, unsigned g,
+                                 const Piece& piece, const std::vector<std::int32_t>& ids)
 {
   const std::uint32_t cluster = infos[g].cluster;
   auto end = std::uint32_t(piece.start + piece.length);
@@ -239,7 +239,7 @@ struct Scratch {
   std::vector<hb_glyph_info_t> blank_infos;
   std::vector<hb_glyph_position_t> blank_positions;
   std::vector<std::int32_t> graphemes;
-  std::vector<Ligature> ligatures;  // of the run being built
+  std::vector<Ligature> ligatures; // of the run being built
   std::vector<float> widths;
 };
 
@@ -423,7 +423,8 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
                   f |= 2;
                 const std::size_t started = graphemes_in_cluster(infos, count, g, piece, graphemes);
                 if (started > 1)
-                  work.ligatures.push_back({k, std::uint16_t(std::min<std::size_t>(started, 0xffff))});
+                  work.ligatures.push_back(
+                      {k, std::uint16_t(std::min<std::size_t>(started, 0xffff))});
               }
               run.flags[k] = f;
               previous = grapheme;

@@ -39,7 +39,8 @@ struct Pending {
 // the shaped offset that sets it off its pen (a mark on its letter).
 double pen_of(const Text_layout::Glyph_run& run, std::size_t g)
 {
-  const double offset = g < run.glyphs.size() && run.offsets.size() >= 2 * (g + 1) ? run.offsets[2 * g] : 0.0;
+  const double offset =
+      g < run.glyphs.size() && run.offsets.size() >= 2 * (g + 1) ? run.offsets[2 * g] : 0.0;
   return run.positions[2 * g] - offset;
 }
 
@@ -93,15 +94,15 @@ Grapheme_metrics::Grapheme_metrics(Text_layout::Glyph_runs runs, const std::shar
         const double top = (vertical ? m.vertical_bearing_y : m.bearing_y) + lift;
         const double bottom = top - m.height;
         const double pen = shaped ? pen_of(run, i) : 0.0;
-        const double advance = shaped ? pen_of(run, i + 1) - pen : (vertical ? m.vertical_advance : m.advance);
+        const double advance =
+            shaped ? pen_of(run, i + 1) - pen : (vertical ? m.vertical_advance : m.advance);
         const std::size_t starts = run.graphemes_started(i);
-        const std::uint8_t flags = i < run.flags.size() ? run.flags[i] : 1;
         auto& g = pending.metric;
         if (starts > 0 || pending.graphemes == 0) {
           flush(pending);
           g.bounds = Geometry::Envelope_2D(0, bottom, advance, top);
           g.advance = advance;
-          g.is_whitespace = (flags & white_space) != 0;
+          g.is_whitespace = i < run.flags.size() && (run.flags[i] & white_space) != 0;
           pending.graphemes = std::max<std::size_t>(starts, 1);
         } else {
           g.bounds.xmin = std::min(g.bounds.xmin, g.advance);

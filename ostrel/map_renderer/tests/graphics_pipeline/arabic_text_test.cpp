@@ -406,7 +406,8 @@ TEST(Arabic_text, a_horizontal_label_on_the_shapers_pens_keeps_every_shaped_posi
         const Shaped_glyph& g = run.glyphs[k];
         if (k == 0 || g.cluster != run.glyphs[k - 1].cluster) {
           const std::size_t at = expected.size();
-          for (std::size_t n = at < starts.size() ? std::max<std::size_t>(starts[at], 1) : 1; n > 0; --n)
+          for (std::size_t n = at < starts.size() ? std::max<std::size_t>(starts[at], 1) : 1; n > 0;
+               --n)
             positions.push_back({Point_2D(pen * s, 0), Point_2D(1, 0)});
         }
         expected.emplace_back((pen + g.dx) * s, -g.dy * s);

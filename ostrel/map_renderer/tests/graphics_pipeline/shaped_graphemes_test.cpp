@@ -57,7 +57,7 @@ struct Grapheme {
 struct Case {
   std::string name, face, text;
   bool right_to_left;
-  std::vector<Glyph> glyphs;  // in visual order
+  std::vector<Glyph> glyphs; // in visual order
   std::vector<Grapheme> graphemes;
 };
 
@@ -69,17 +69,22 @@ std::vector<Case> read_cases()
   const auto cases = doc.get_JSON_array("cases");
   for (std::size_t i = 0; i < cases->size(); ++i) {
     const auto c = std::dynamic_pointer_cast<common::JSON_object>(cases->get_JSON_value(i));
-    Case one{c->get_string("name"), c->get_string("face"), text_fixture::utf8(c->get_string("text")),
-             c->get_string("direction") == "rtl", {}, {}};
+    Case one{c->get_string("name"),
+             c->get_string("face"),
+             text_fixture::utf8(c->get_string("text")),
+             c->get_string("direction") == "rtl",
+             {},
+             {}};
     const auto glyphs = c->get_JSON_array("glyphs");
     for (std::size_t g = 0; g < glyphs->size(); ++g) {
       const auto glyph = std::dynamic_pointer_cast<common::JSON_object>(glyphs->get_JSON_value(g));
-      one.glyphs.push_back(
-          {glyph->get_int32("cl"), glyph->get_double("ax"), glyph->get_double("dx"), glyph->get_double("dy")});
+      one.glyphs.push_back({glyph->get_int32("cl"), glyph->get_double("ax"),
+                            glyph->get_double("dx"), glyph->get_double("dy")});
     }
     const auto graphemes = c->get_JSON_array("graphemes");
     for (std::size_t g = 0; g < graphemes->size(); ++g) {
-      const auto grapheme = std::dynamic_pointer_cast<common::JSON_object>(graphemes->get_JSON_value(g));
+      const auto grapheme =
+          std::dynamic_pointer_cast<common::JSON_object>(graphemes->get_JSON_value(g));
       one.graphemes.push_back({grapheme->get_double("advance"), grapheme->get_bool("white_space")});
     }
     out.push_back(one);
@@ -104,7 +109,8 @@ Measured measure(const Case& c)
     return m;
   m.scale = size / double(m.font->getUnitsPerEM());
   m.metrics = std::make_shared<const mr::Grapheme_metrics>(
-      mr::Complex_layout::create()->layout(m.font, 0, c.text, Info::left, Info::baseline, 4, 0, c.right_to_left),
+      mr::Complex_layout::create()->layout(m.font, 0, c.text, Info::left, Info::baseline, 4, 0,
+                                           c.right_to_left),
       m.font);
   return m;
 }
@@ -155,8 +161,9 @@ TEST(Shaped_graphemes, a_label_on_their_advances_draws_every_glyph_where_the_sha
       positions.push_back({Point_2D(along, 0), Point_2D(1, 0)});
       along += g.advance;
     }
-    const auto placed = mr::Label_layout::create(*m.metrics, positions)
-                            ->layout(m.font, 0, c.text, Info::left, Info::baseline, 4, 0, c.right_to_left);
+    const auto placed =
+        mr::Label_layout::create(*m.metrics, positions)
+            ->layout(m.font, 0, c.text, Info::left, Info::baseline, 4, 0, c.right_to_left);
     ASSERT_EQ(placed.runs.size(), 1u);
     const auto& run = placed.runs[0];
     ASSERT_EQ(run.glyphs.size(), c.glyphs.size());
