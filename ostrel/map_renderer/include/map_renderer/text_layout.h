@@ -54,8 +54,16 @@ public:
     // shaped at level 4 carry them, and only when a glyph is offset; empty
     // means every offset is 0.
     std::vector<float> offsets;
+    // Graphemes each glyph starts, where one glyph stands for several that
+    // the break iterator counts apart (a lam-alef or a conjunct ligature).
+    // Only runs shaped at level 4 carry them, and only when such a glyph
+    // occurs; empty means bit 1 of the flags says it (one or none).
+    std::vector<std::uint16_t> grapheme_counts;
 
     int glyph_count() const { return int(glyphs.size()); }
+    // How many graphemes glyph `g` starts, by the counts or else the flags;
+    // a run without flags starts one at every glyph.
+    std::size_t graphemes_started(std::size_t g) const;
     void draw_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info, Position at,
                  Physical_font::Draw_flags flags) const;
     void draw_to(Display_list& list, const Cim_rasterizer::Flat::Text_info& info, Position at,

@@ -191,6 +191,42 @@ bool blank_glyphs(hb_font_t* font, const UChar* units, const Piece& piece, std::
   return true;
 }
 
+// A glyph of a run that starts more than one grapheme.
+struct Ligature {
+  std::size_t glyph = 0;
+  std::uint16_t graphemes = 0;
+};
+
+// How many graphemes start in the characters of glyph `g`'s cluster, which
+// reach from its cluster value up to the next larger one of the piece (or
+// the piece's end): the shaper gives a ligature the cluster of its first
+// character, and the break iterator may count several graphemes there.
+// Clusters are monotonic in a shaped piece, so the next larger value lies
+// after the glyph left to right and before it right to left.
+std::size_t graphemes_in_cluster(const hb_glyph_info_t* infos, unsigned count, unsigned g,
+                                 const Piece& piece, const std::vector<std::int32_t>& ids)
+{
+  const std::uint32_t cluster = infos[g].cluster;
+  auto end = std::uint32_t(piece.start + piece.length);
+  if (piece.direction) {
+    for (unsigned i = g; i-- > 0;)
+      if (infos[i].cluster > cluster) {
+        end = infos[i].cluster;
+        break;
+      }
+  } else {
+    for (unsigned i = g + 1; i < count; ++i)
+      if (infos[i].cluster > cluster) {
+        end = infos[i].cluster;
+        break;
+      }
+  }
+  if (end <= cluster || end > ids.size())
+    return 1;
+  const bool starts_here = cluster == 0 || ids[cluster - 1] != ids[cluster];
+  return std::size_t(ids[end - 1] - ids[cluster]) + (starts_here ? 1 : 0);
+}
+
 // What a layout call works with, kept per thread so that labels laid out
 // one after another reuse the bidi object, the shaping buffer and the
 // arrays. A call owns them from start to end: layouts do not nest.
@@ -203,6 +239,7 @@ struct Scratch {
   std::vector<hb_glyph_info_t> blank_infos;
   std::vector<hb_glyph_position_t> blank_positions;
   std::vector<std::int32_t> graphemes;
+  std::vector<Ligature> ligatures; // of the run being built
   std::vector<float> widths;
 };
 
@@ -323,6 +360,7 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
           run.reserve_(std::size_t(units_in_run));
         }
         float run_x = 0, run_y = 0;
+        work.ligatures.clear();
         std::int32_t previous = -1;
         int direction = -1;
         for (std::size_t q = i; q < j; ++q) {
@@ -383,6 +421,10 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
                 U16_GET(units, 0, c, length, cp);
                 if (is_whitespace_char(std::uint32_t(cp)))
                   f |= 2;
+                const std::size_t started = graphemes_in_cluster(infos, count, g, piece, graphemes);
+                if (started > 1)
+                  work.ligatures.push_back(
+                      {k, std::uint16_t(std::min<std::size_t>(started, 0xffff))});
               }
               run.flags[k] = f;
               previous = grapheme;
@@ -398,6 +440,13 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
           }
           if (!run.offsets.empty())
             run.offsets.resize(2 * run.glyphs.size(), 0.0f);
+          if (!work.ligatures.empty()) {
+            run.grapheme_counts.resize(run.glyphs.size());
+            for (std::size_t k = 0; k < run.glyphs.size(); ++k)
+              run.grapheme_counts[k] = run.flags[k] & 1;
+            for (const Ligature& ligature : work.ligatures)
+              run.grapheme_counts[ligature.glyph] = ligature.graphemes;
+          }
           run.font = physical;
           run.line = line_index;
           run.x = pen_x;

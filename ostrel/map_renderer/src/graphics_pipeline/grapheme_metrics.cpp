@@ -1,5 +1,8 @@
 // Grapheme extents from glyph runs, the text symbol's font figures for
-// label symbols, and the label class text symbol reader.
+// label symbols, and the label class text symbol reader. The graphemes are
+// the ones the layout's break iterator found (a ligature stands for all of
+// its letters, a mark alone for itself even though it takes no room) and
+// their advances are the shaped pens', which the label layer draws.
 #include "map_renderer/graphics_pipeline/grapheme_metrics.h"
 
 #include "map_renderer/complex_layout.h"
@@ -22,14 +25,24 @@ using Common::JSON_iterator;
 
 namespace {
 
-// Flag bits the layout gives every glyph at the finest metrics level.
-constexpr std::uint8_t starts_grapheme = 1;
 constexpr std::uint8_t white_space = 2;
 
+// The glyphs of one run from a glyph that starts graphemes up to the next
+// such glyph: the graphemes the first one starts, with the pen box and ink
+// heights they cover together.
 struct Pending {
   Labeling::Grapheme_metric metric;
-  bool open = false;
+  std::size_t graphemes = 0;
 };
+
+// Pen position of glyph `g` of a run with positions: its position less
+// the shaped offset that sets it off its pen (a mark on its letter).
+double pen_of(const Text_layout::Glyph_run& run, std::size_t g)
+{
+  const double offset =
+      g < run.glyphs.size() && run.offsets.size() >= 2 * (g + 1) ? run.offsets[2 * g] : 0.0;
+  return run.positions[2 * g] - offset;
+}
 
 } // namespace
 
@@ -40,13 +53,21 @@ Grapheme_metrics::Grapheme_metrics(Text_layout::Glyph_runs runs, const std::shar
     return;
   const bool vertical = font->vertical();
   std::size_t count = 0;
+  // A ligature of several graphemes shares its room out evenly: the shaper
+  // says nothing of where inside the glyph each one lies.
   auto flush = [&](Pending& pending) {
-    // A grapheme that does not advance the pen takes no room on the line.
-    if (pending.open && pending.metric.advance != 0) {
-      graphemes.push_back(pending.metric);
+    for (std::size_t k = 0; k < pending.graphemes; ++k) {
+      Labeling::Grapheme_metric part = pending.metric;
+      if (pending.graphemes > 1) {
+        part.advance = pending.metric.advance / double(pending.graphemes);
+        part.bounds.xmin = 0;
+        part.bounds.xmax = part.advance;
+        part.is_whitespace = k == 0 && pending.metric.is_whitespace;
+      }
+      graphemes.push_back(part);
       ++count;
     }
-    pending.open = false;
+    pending.graphemes = 0;
   };
   std::size_t glyphs = 0;
   for (const auto& run : runs_.runs)
@@ -61,21 +82,28 @@ Grapheme_metrics::Grapheme_metrics(Text_layout::Glyph_runs runs, const std::shar
     for (const auto& run : runs_.runs) {
       if (run.line != line)
         continue;
+      const std::size_t n = run.glyphs.size();
+      // The shaped pens, where the run has them: kerning, contextual forms
+      // and mark positioning move glyphs off their own advances.
+      const bool shaped = !vertical && run.positions.size() >= 2 * (n + 1);
       Pending pending;
       font->glyph_metrics(run.glyphs, run_metrics);
-      for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+      for (std::size_t i = 0; i < n; ++i) {
         const auto& m = run_metrics[i];
-        const double top = vertical ? m.vertical_bearing_y : m.bearing_y;
+        const double lift = shaped ? -double(run.positions[2 * i + 1]) : 0.0;
+        const double top = (vertical ? m.vertical_bearing_y : m.bearing_y) + lift;
         const double bottom = top - m.height;
-        const double advance = vertical ? m.vertical_advance : m.advance;
-        const std::uint8_t flags = i < run.flags.size() ? run.flags[i] : starts_grapheme;
+        const double pen = shaped ? pen_of(run, i) : 0.0;
+        const double advance =
+            shaped ? pen_of(run, i + 1) - pen : (vertical ? m.vertical_advance : m.advance);
+        const std::size_t starts = run.graphemes_started(i);
         auto& g = pending.metric;
-        if ((flags & starts_grapheme) || !pending.open) {
+        if (starts > 0 || pending.graphemes == 0) {
           flush(pending);
           g.bounds = Geometry::Envelope_2D(0, bottom, advance, top);
           g.advance = advance;
-          g.is_whitespace = (flags & white_space) != 0;
-          pending.open = true;
+          g.is_whitespace = i < run.flags.size() && (run.flags[i] & white_space) != 0;
+          pending.graphemes = std::max<std::size_t>(starts, 1);
         } else {
           g.bounds.xmin = std::min(g.bounds.xmin, g.advance);
           g.bounds.xmax = std::max(g.bounds.xmax, g.advance + advance);

@@ -1,7 +1,8 @@
 // Label layout. The runs come from the label's grapheme metrics, shaped
 // once for placement; here only their glyph positions change, from the
 // engine's frame (pixels about the anchor, y up) into the runs' (y down). A glyph that
-// starts a grapheme puts its pen on that grapheme's position; the glyphs
+// starts a grapheme puts its pen on that grapheme's position (a ligature
+// on its first grapheme's, passing over the positions of the others); the glyphs
 // after it in the same grapheme (marks, ligature parts) keep their shaped
 // pen distance from it along the grapheme's direction. The pen distance is
 // the advance alone: a glyph's shaped offset (a mark set on its base) is
@@ -106,7 +107,8 @@ Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine
       return has_offsets && g < n ? run.offsets[2 * g + 1] : 0.0f;
     };
     for (std::size_t g = 0; g < n; ++g) {
-      const bool starts = (run.flags[g] & 1) != 0 || !started;
+      const std::size_t graphemes = run.graphemes_started(g);
+      const bool starts = graphemes > 0 || !started;
       if (starts && next < positions_.size()) {
         base = positions_[next].position;
         direction = positions_[next].direction;
@@ -114,7 +116,8 @@ Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine
         const double length = std::hypot(direction.x, direction.y);
         turn_cos = length > 0 ? direction.x / length : 1.0;
         turn_sin = length > 0 ? -direction.y / length : 0.0;
-        ++next;
+        // A ligature is drawn whole at its first grapheme's position.
+        next += std::max<std::size_t>(graphemes, 1);
         offset = 0;
       }
       started = true;

@@ -105,8 +105,8 @@ void refuse_oversized_(Text_layout::Glyph_runs& runs)
   std::size_t graphemes = 0;
   for (const Text_layout::Glyph_run& run : runs.runs)
     if (run.metrics >= 4)
-      graphemes += std::size_t(std::count_if(run.flags.begin(), run.flags.end(),
-                                             [](std::uint8_t f) { return (f & 1) != 0; }));
+      for (std::size_t g = 0; g < run.flags.size(); ++g)
+        graphemes += run.graphemes_started(g);
   if (graphemes > Text_layout::max_graphemes)
     runs.runs.clear();
 }
@@ -166,6 +166,15 @@ void each_array(Text_layout::Glyph_run& run, std::size_t count, Size size)
 }
 
 } // namespace
+
+std::size_t Text_layout::Glyph_run::graphemes_started(std::size_t g) const
+{
+  if (g < grapheme_counts.size())
+    return grapheme_counts[g];
+  if (g < flags.size())
+    return flags[g] & 1;
+  return 1;
+}
 
 void Text_layout::Glyph_run::resize_(std::size_t count)
 {

@@ -4,6 +4,7 @@
 // command-line shaper their glyphs, clusters and advances, Python regex's
 // \X the grapheme counts, fontTools the glyphs' own advances.
 #include "noto_arabic_face.h"
+#include "text_fixture_text.h"
 
 #include "map_renderer/complex_layout.h"
 #include "map_renderer/graphics_pipeline/grapheme_metrics.h"
@@ -54,26 +55,7 @@ std::vector<int> numbers(const std::string& list)
   return out;
 }
 
-// "0628 0020" as UTF-8 (the fixtures' texts are in the basic plane).
-std::string utf8(const std::string& hex)
-{
-  std::string s;
-  std::stringstream ss(hex);
-  for (std::string h; ss >> h;) {
-    const auto c = std::uint32_t(std::stoul(h, nullptr, 16));
-    if (c < 0x80) {
-      s += char(c);
-    } else if (c < 0x800) {
-      s += char(0xC0 | (c >> 6));
-      s += char(0x80 | (c & 0x3F));
-    } else {
-      s += char(0xE0 | (c >> 12));
-      s += char(0x80 | ((c >> 6) & 0x3F));
-      s += char(0x80 | (c & 0x3F));
-    }
-  }
-  return s;
-}
+using text_fixture::utf8;
 
 struct Shaped_glyph {
   std::uint32_t id;
@@ -206,7 +188,7 @@ TEST(Arabic_text, runs_glyphs_and_grapheme_flags_match_fribidi_and_harfbuzz)
   }
 }
 
-TEST(Arabic_text, grapheme_metrics_count_clusters_with_their_advances)
+TEST(Arabic_text, grapheme_metrics_count_clusters_with_their_shaped_advances)
 {
   auto symbol = mr::Text_symbol::create();
   symbol->set_font_name(noto_arabic::family());
@@ -224,6 +206,7 @@ TEST(Arabic_text, grapheme_metrics_count_clusters_with_their_advances)
     glyph_advance[std::uint32_t(std::stoul(row[0]))] = std::stof(row[1]);
   const auto rows = read_csv("graphemes.csv");
   ASSERT_EQ(rows.size(), 7u);
+  int moved_by_shaping = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row[0]);
     const auto metrics = mr::calc_grapheme_metrics(*symbol, utf8(row[0]));
@@ -239,25 +222,32 @@ TEST(Arabic_text, grapheme_metrics_count_clusters_with_their_advances)
               std::count(row[2].begin(), row[2].end(), '1'));
 
     // Where the line was shaped too, every grapheme is a cluster of the
-    // shaping, in visual order, and advances by its glyphs' own advances
-    // summed (marks drawn before their letter included).
+    // shaping, in visual order, and advances by its glyphs' shaped advances
+    // summed (marks drawn before their letter included), which are not
+    // always their own: the digits' differ.
     if (!shaped.count(row[0]))
       continue;
-    std::vector<float> advances;
+    std::vector<float> advances, own;
     for (const auto& run : shaped[row[0]]->runs)
       for (std::size_t k = 0; k < run.glyphs.size(); ++k) {
-        if (k == 0 || run.glyphs[k].cluster != run.glyphs[k - 1].cluster)
+        if (k == 0 || run.glyphs[k].cluster != run.glyphs[k - 1].cluster) {
           advances.push_back(0);
+          own.push_back(0);
+        }
         ASSERT_EQ(glyph_advance.count(run.glyphs[k].id), 1u) << run.glyphs[k].id;
-        advances.back() += glyph_advance[run.glyphs[k].id] * s;
+        advances.back() += run.glyphs[k].ax * s;
+        own.back() += glyph_advance[run.glyphs[k].id] * s;
       }
     ASSERT_EQ(advances.size(), metrics->graphemes.size());
     for (std::size_t i = 0; i < advances.size(); ++i) {
       EXPECT_NEAR(metrics->graphemes[i].advance, advances[i], 1e-3) << i;
       EXPECT_LE(metrics->graphemes[i].bounds.xmin, 0) << i;
       EXPECT_GE(metrics->graphemes[i].bounds.xmax, advances[i] - 1e-3) << i;
+      if (std::abs(advances[i] - own[i]) > 0.5f)
+        ++moved_by_shaping;
     }
   }
+  EXPECT_GT(moved_by_shaping, 0);
 }
 
 // Labels along lines: the word with vowel marks, each glyph put on the
@@ -402,17 +392,28 @@ TEST(Arabic_text, a_horizontal_label_on_the_shapers_pens_keeps_every_shaped_posi
         mr::Complex_layout::create()->layout(font, 0, utf8(line.text), Info::left, Info::baseline,
                                              4, 0, line.rtl_paragraph),
         font);
+    // The engine gives a position to every grapheme the metrics list: a
+    // lam-alef ligature has two, and is drawn at the first.
+    std::vector<std::size_t> starts;
+    for (const auto& run : metrics.get_glyph_runs().runs)
+      for (std::size_t k = 0; k < run.glyphs.size(); ++k)
+        starts.push_back(run.graphemes_started(k));
     mr::Label_layout::Positions positions;
     std::vector<Point_2D> expected;
     float pen = 0;
     for (const Shaped_run& run : line.runs)
       for (std::size_t k = 0; k < run.glyphs.size(); ++k) {
         const Shaped_glyph& g = run.glyphs[k];
-        if (k == 0 || g.cluster != run.glyphs[k - 1].cluster)
-          positions.push_back({Point_2D(pen * s, 0), Point_2D(1, 0)});
+        if (k == 0 || g.cluster != run.glyphs[k - 1].cluster) {
+          const std::size_t at = expected.size();
+          for (std::size_t n = at < starts.size() ? std::max<std::size_t>(starts[at], 1) : 1; n > 0;
+               --n)
+            positions.push_back({Point_2D(pen * s, 0), Point_2D(1, 0)});
+        }
         expected.emplace_back((pen + g.dx) * s, -g.dy * s);
         pen += g.ax;
       }
+    EXPECT_EQ(positions.size(), metrics.graphemes.size());
     const auto placed = mr::Label_layout::create(metrics, positions)
                             ->layout(font, 0, utf8(line.text), Info::left, Info::baseline, 4, 0,
                                      line.rtl_paragraph);

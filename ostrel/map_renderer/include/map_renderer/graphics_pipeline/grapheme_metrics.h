@@ -21,7 +21,12 @@ namespace Map_renderer {
 // Immutable once made, so the label engine's threads share it.
 class Grapheme_metrics final : public Labeling::Grapheme_metrics {
 public:
-  // Without runs or without a font the lists stay empty.
+  // One grapheme for each the runs' flags and counts start (the layout's
+  // break iterator's), in glyph order, kept even where it takes no room (a
+  // mark alone); a ligature's graphemes share its advance evenly. Advances
+  // are the shaped pens' where the runs have positions (not for a vertical
+  // font, whose own advances the runs do not carry). Without runs or
+  // without a font the lists stay empty.
   Grapheme_metrics(Text_layout::Glyph_runs runs, const std::shared_ptr<Layout_engine_font>& font);
   const Text_layout::Glyph_runs& get_glyph_runs() const { return runs_; }
 

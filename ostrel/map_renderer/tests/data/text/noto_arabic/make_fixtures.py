@@ -43,9 +43,10 @@ CASES = [
     ('guillemets_in_rtl_paragraph', 'rtl', '\u00ab\u0633\u0644\u0627\u0645\u00bb'),
     ('question_mark', 'ltr', '\u0643\u064a\u0641 \u062d\u0627\u0644\u0643\u061f'),
 ]
-# Grapheme counts for the label engine, which counts what it can place:
-# glyph clusters. The lam-alef ligature is one glyph for two graphemes, so
-# texts with it are left out here.
+# Grapheme counts of texts whose graphemes are each one glyph cluster of
+# the shaping, as the test that reads them checks. The lam-alef ligature is
+# one cluster for two graphemes, so texts with it are left out here (their
+# graphemes are checked in ../shaped_graphemes).
 GRAPHEME_TEXTS = [t for n, _, t in CASES if 'lam_alef' not in n and 'guillemets' not in n
                   and 'in_rtl_paragraph' not in n] + [
     '\u0628\u064a\u062a\n\n\u0643\u0628\u064a\u0631',
