@@ -1,0 +1,105 @@
+// The junctions a leg passes: which other edges leave or enter each one
+// and whether the restrictions in force close them ("ADJACENCIES"), how
+// many ways the route could have taken ("FROMVALENCY", "TOVALENCY"),
+// whether an edge is one-way ("ONEWAY") and on which side of a fork the
+// route keeps ("FORK_SIDE"). Every answer about one record comes from one
+// pass over its adjacent edges, kept until another record is asked.
+#pragma once
+
+#include "directions_evaluators.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+class Adjacencies_evaluator : public Traversal_result_access_evaluator {
+public:
+  Adjacencies_evaluator();
+
+  void update(const Evaluators_manager::Evaluators_settings& settings) override;
+  // The number of ways leaving the record's end junction.
+  void get_edge_info(std::int32_t record, std::int32_t& value) const override;
+  // Their adjacent indexes, ascending.
+  void get_edge_info(std::int32_t record, std::vector<std::int32_t>& value) const override;
+  using Traversal_result_access_evaluator::get_edge_info;
+
+  // The edges leaving the record's end junction, open or restricted.
+  const std::vector<std::int32_t>& get_outgoing_adjacents(std::int32_t record, bool open) const;
+  // The edges entering the junction where the record starts; none at
+  // record 0.
+  const std::vector<std::int32_t>& get_incoming_adjacents(std::int32_t record, bool open) const;
+
+private:
+  // One source feature counted once per direction at a junction.
+  using Direction_flags = std::map<std::int64_t, std::pair<bool, bool>>;
+
+  void get_adjacencies_(std::int32_t record) const;
+  void add_adjacency_(std::int32_t record, std::int32_t adjacent, Direction_flags& flags,
+                      std::vector<std::int32_t>& open, std::vector<std::int32_t>& restricted) const;
+  bool is_restricted_adjacency_(std::int32_t record, std::int32_t adjacent) const;
+
+  std::vector<std::int32_t> restriction_indexes_;
+  mutable std::vector<std::int32_t> incoming_open_;
+  mutable std::vector<std::int32_t> incoming_restricted_;
+  mutable std::vector<std::int32_t> outgoing_open_;
+  mutable std::vector<std::int32_t> outgoing_restricted_;
+  mutable std::int32_t cached_record_ = Recognition_data::Evaluator_base::s_invalid_record_index;
+  const std::vector<std::int32_t> none_;
+};
+
+// FROMVALENCY: the ways leaving the junction where the record starts (1
+// at record 0); TOVALENCY: those leaving where it ends.
+class Valency_evaluator : public Evaluator_observer {
+public:
+  Valency_evaluator(Adjacencies_evaluator& adjacencies, bool from);
+  void get_edge_info(std::int32_t record, std::int32_t& value) const override;
+  using Evaluator_observer::get_edge_info;
+
+private:
+  Adjacencies_evaluator& adjacencies_;
+  bool from_;
+};
+
+// Open in its own direction and closed in the other by a restriction in
+// force.
+class Oneway_fact_evaluator : public Traversal_result_access_evaluator {
+public:
+  Oneway_fact_evaluator();
+  void update(const Evaluators_manager::Evaluators_settings& settings) override;
+  void get_edge_info(std::int32_t record, bool& value) const override;
+  void get_adjacent_info(std::int32_t record, std::int32_t adjacent, bool& value) const override;
+  using Traversal_result_access_evaluator::get_adjacent_info;
+  using Traversal_result_access_evaluator::get_edge_info;
+
+private:
+  bool is_oneway_(std::int64_t edge) const;
+
+  std::vector<std::int32_t> restriction_indexes_;
+};
+
+// 1 left, 2 right, 3 center, 4 none: the side of a fork the route keeps,
+// from the other open branches within 45 degrees of the route's turn.
+class Fork_side_evaluator : public Traversal_result_access_evaluator {
+public:
+  Fork_side_evaluator(Recognition_data::Evaluator_base& turn_angle,
+                      Adjacencies_evaluator& adjacencies, Recognition_data::Evaluator_base& oneway);
+  void update(const Evaluators_manager::Evaluators_settings& settings) override;
+  void get_edge_info(std::int32_t record, std::int32_t& value) const override;
+  using Traversal_result_access_evaluator::get_edge_info;
+
+private:
+  std::int32_t get_fork_side_(std::int32_t record) const;
+  static std::int32_t get_side_(std::int32_t left_alternatives, std::int32_t right_alternatives);
+
+  Recognition_data::Evaluator_base& turn_angle_;
+  Adjacencies_evaluator& adjacencies_;
+  Recognition_data::Evaluator_base& oneway_;
+  mutable std::vector<std::pair<bool, std::int32_t>> fork_sides_;
+};
+
+} // namespace Trevan
+} // namespace Wexo_ostrel
