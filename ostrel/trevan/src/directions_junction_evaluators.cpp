@@ -64,11 +64,12 @@ void Adjacencies_evaluator::add_adjacency_(std::int32_t record, std::int32_t adj
 {
   const Details::Traversal_result& traversal = traversal_result_();
   const std::int64_t edge = traversal.get_adjacent_edge_element_info(record, adjacent).eid;
-  const std::int64_t object_id = traversal.get_adjacent_edge_source_info(record, adjacent).object_id;
+  const View::Source_object source = traversal.get_adjacent_edge_source_info(record, adjacent);
+  const std::pair<std::int32_t, std::int64_t> feature(source.source_index, source.object_id);
   const bool against = traversal.get_view().get_edge_direction(edge) == View::Edge_direction::against;
-  auto found = flags.find(object_id);
+  auto found = flags.find(feature);
   if (found == flags.end()) {
-    flags.emplace(object_id, against ? std::make_pair(false, true) : std::make_pair(true, false));
+    flags.emplace(feature, against ? std::make_pair(false, true) : std::make_pair(true, false));
   } else {
     bool& flag = against ? found->second.second : found->second.first;
     if (flag)

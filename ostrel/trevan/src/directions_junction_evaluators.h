@@ -28,14 +28,20 @@ public:
   using Traversal_result_access_evaluator::get_edge_info;
 
   // The edges leaving the record's end junction, open or restricted.
-  const std::vector<std::int32_t>& get_outgoing_adjacents(std::int32_t record, bool open) const;
+  // Virtual so that a test can draw a junction the town does not have.
+  virtual const std::vector<std::int32_t>& get_outgoing_adjacents(std::int32_t record,
+                                                                  bool open) const;
   // The edges entering the junction where the record starts; none at
   // record 0.
-  const std::vector<std::int32_t>& get_incoming_adjacents(std::int32_t record, bool open) const;
+  virtual const std::vector<std::int32_t>& get_incoming_adjacents(std::int32_t record,
+                                                                  bool open) const;
 
 private:
-  // One source feature counted once per direction at a junction.
-  using Direction_flags = std::map<std::int64_t, std::pair<bool, bool>>;
+  // One source feature counted once per direction at a junction; a
+  // feature is its source and object id, since two sources may number
+  // their features alike.
+  using Direction_flags =
+      std::map<std::pair<std::int32_t, std::int64_t>, std::pair<bool, bool>>;
 
   void get_adjacencies_(std::int32_t record) const;
   void add_adjacency_(std::int32_t record, std::int32_t adjacent, Direction_flags& flags,
