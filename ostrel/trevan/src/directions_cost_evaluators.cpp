@@ -28,6 +28,7 @@ void Cost_evaluator_ex::update(const Evaluators_manager::Evaluators_settings& se
 {
   Traversal_result_access_evaluator::update(settings);
   m_stops = settings.get_route_settings().m_stops;
+  cost_index_ = -1;
 }
 
 double Cost_evaluator_ex::in_seconds_(double value) const
@@ -39,8 +40,9 @@ double Cost_evaluator_ex::in_seconds_(double value) const
 
 double Cost_evaluator_ex::record_cost_(const std::vector<double>& costs) const
 {
-  const std::int32_t index = traversal_result_().get_attribute_index(m_attribute.name);
-  return in_seconds_(costs.at(static_cast<std::size_t>(index)));
+  if (cost_index_ < 0)
+    cost_index_ = traversal_result_().get_attribute_index(m_attribute.name);
+  return in_seconds_(costs.at(static_cast<std::size_t>(cost_index_)));
 }
 
 void Cost_evaluator_ex::get_edge_info(std::int32_t record, double& value) const

@@ -54,6 +54,9 @@ private:
   std::int32_t m_attribute_index;
   Attribute m_attribute;
   std::vector<Stop> m_stops;
+  // The attribute's place among the leg's costs, looked up by name once
+  // per leg (-1 until then).
+  mutable std::int32_t cost_index_ = -1;
 };
 
 // Shares of cached polylines: callers read them and never change them.

@@ -46,7 +46,8 @@ Adjacencies_evaluator::Adjacencies_evaluator()
 void Adjacencies_evaluator::update(const Evaluators_manager::Evaluators_settings& settings)
 {
   Traversal_result_access_evaluator::update(settings);
-  cached_record_ = s_invalid_record_index;
+  for (Junction_lists& lists : cached_)
+    lists.record = s_invalid_record_index;
   restriction_indexes_ = restriction_indexes_of(settings);
 }
 
@@ -65,13 +66,14 @@ void Adjacencies_evaluator::add_adjacency_(std::int32_t record, std::int32_t adj
   const Details::Traversal_result& traversal = traversal_result_();
   const std::int64_t edge = traversal.get_adjacent_edge_element_info(record, adjacent).eid;
   const View::Source_object source = traversal.get_adjacent_edge_source_info(record, adjacent);
-  const std::pair<std::int32_t, std::int64_t> feature(source.source_index, source.object_id);
   const bool against = traversal.get_view().get_edge_direction(edge) == View::Edge_direction::against;
-  auto found = flags.find(feature);
+  const auto found = std::find_if(flags.begin(), flags.end(), [&](const Feature_directions& f) {
+    return f.source_index == source.source_index && f.object_id == source.object_id;
+  });
   if (found == flags.end()) {
-    flags.emplace(feature, against ? std::make_pair(false, true) : std::make_pair(true, false));
+    flags.push_back({source.source_index, source.object_id, !against, against});
   } else {
-    bool& flag = against ? found->second.second : found->second.first;
+    bool& flag = against ? found->against : found->along;
     if (flag)
       return;
     flag = true;
@@ -79,15 +81,19 @@ void Adjacencies_evaluator::add_adjacency_(std::int32_t record, std::int32_t adj
   (is_restricted_adjacency_(record, adjacent) ? restricted : open).push_back(adjacent);
 }
 
-void Adjacencies_evaluator::get_adjacencies_(std::int32_t record) const
+const Adjacencies_evaluator::Junction_lists&
+Adjacencies_evaluator::get_adjacencies_(std::int32_t record) const
 {
-  if (record == cached_record_)
-    return;
+  for (const Junction_lists& lists : cached_)
+    if (lists.record == record)
+      return lists;
   assert_record_(record);
-  incoming_open_.clear();
-  incoming_restricted_.clear();
-  outgoing_open_.clear();
-  outgoing_restricted_.clear();
+  Junction_lists& lists = cached_[next_slot_];
+  next_slot_ = 1 - next_slot_;
+  lists.incoming_open.clear();
+  lists.incoming_restricted.clear();
+  lists.outgoing_open.clear();
+  lists.outgoing_restricted.clear();
   const Details::Traversal_result& traversal = traversal_result_();
   const View& view = traversal.get_view();
   const std::int64_t edge = traversal.get_record(record).edge.eid;
@@ -96,42 +102,43 @@ void Adjacencies_evaluator::get_adjacencies_(std::int32_t record) const
   if (edge >= 0) {
     const std::int64_t back = view.get_edge_in_other_direction(edge);
     const std::int64_t next_back = next < 0 ? -1 : view.get_edge_in_other_direction(next);
-    Direction_flags outgoing;
-    Direction_flags incoming;
+    outgoing_flags_.clear();
+    incoming_flags_.clear();
     const std::int32_t count = traversal.get_adjacent_edge_count(record);
     for (std::int32_t k = 0; k < count; ++k) {
       const std::int64_t adjacent = traversal.get_adjacent_edge_element_info(record, k).eid;
       if (traversal.get_is_adjacent_edge_element_outgoing(record, k)) {
         if (adjacent != back)
-          add_adjacency_(record, k, outgoing, outgoing_open_, outgoing_restricted_);
+          add_adjacency_(record, k, outgoing_flags_, lists.outgoing_open, lists.outgoing_restricted);
       } else if (adjacent != next_back) {
-        add_adjacency_(record, k, incoming, incoming_open_, incoming_restricted_);
+        add_adjacency_(record, k, incoming_flags_, lists.incoming_open, lists.incoming_restricted);
       }
     }
   }
-  cached_record_ = record;
+  lists.record = record;
+  return lists;
 }
 
 void Adjacencies_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
 {
-  get_adjacencies_(record);
-  value = static_cast<std::int32_t>(outgoing_open_.size() + outgoing_restricted_.size());
+  const Junction_lists& lists = get_adjacencies_(record);
+  value = static_cast<std::int32_t>(lists.outgoing_open.size() + lists.outgoing_restricted.size());
 }
 
 void Adjacencies_evaluator::get_edge_info(std::int32_t record,
                                           std::vector<std::int32_t>& value) const
 {
-  get_adjacencies_(record);
-  value = outgoing_open_;
-  value.insert(value.end(), outgoing_restricted_.begin(), outgoing_restricted_.end());
+  const Junction_lists& lists = get_adjacencies_(record);
+  value = lists.outgoing_open;
+  value.insert(value.end(), lists.outgoing_restricted.begin(), lists.outgoing_restricted.end());
   std::sort(value.begin(), value.end());
 }
 
 const std::vector<std::int32_t>& Adjacencies_evaluator::get_outgoing_adjacents(std::int32_t record,
                                                                                bool open) const
 {
-  get_adjacencies_(record);
-  return open ? outgoing_open_ : outgoing_restricted_;
+  const Junction_lists& lists = get_adjacencies_(record);
+  return open ? lists.outgoing_open : lists.outgoing_restricted;
 }
 
 const std::vector<std::int32_t>& Adjacencies_evaluator::get_incoming_adjacents(std::int32_t record,
@@ -139,8 +146,8 @@ const std::vector<std::int32_t>& Adjacencies_evaluator::get_incoming_adjacents(s
 {
   if (record <= 0)
     return none_;
-  get_adjacencies_(record - 1);
-  return open ? incoming_open_ : incoming_restricted_;
+  const Junction_lists& lists = get_adjacencies_(record - 1);
+  return open ? lists.incoming_open : lists.incoming_restricted;
 }
 
 Valency_evaluator::Valency_evaluator(Adjacencies_evaluator& adjacencies, bool from)

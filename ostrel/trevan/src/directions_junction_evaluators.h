@@ -9,7 +9,6 @@
 #include "directions_evaluators.h"
 
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -37,23 +36,37 @@ public:
                                                                   bool open) const;
 
 private:
-  // One source feature counted once per direction at a junction; a
-  // feature is its source and object id, since two sources may number
-  // their features alike.
-  using Direction_flags =
-      std::map<std::pair<std::int32_t, std::int64_t>, std::pair<bool, bool>>;
+  // One source feature (its source and object id, since two sources may
+  // number their features alike) counted once per direction at a
+  // junction; a junction has few edges, so a list searched in order.
+  struct Feature_directions {
+    std::int32_t source_index;
+    std::int64_t object_id;
+    bool along;
+    bool against;
+  };
+  using Direction_flags = std::vector<Feature_directions>;
+  struct Junction_lists {
+    std::int32_t record = Recognition_data::Evaluator_base::s_invalid_record_index;
+    std::vector<std::int32_t> incoming_open;
+    std::vector<std::int32_t> incoming_restricted;
+    std::vector<std::int32_t> outgoing_open;
+    std::vector<std::int32_t> outgoing_restricted;
+  };
 
-  void get_adjacencies_(std::int32_t record) const;
+  // The lists of the record. The last two records asked are kept, since
+  // a record's questions come with those of the record before it (the
+  // valency where it starts, the edges entering there).
+  const Junction_lists& get_adjacencies_(std::int32_t record) const;
   void add_adjacency_(std::int32_t record, std::int32_t adjacent, Direction_flags& flags,
                       std::vector<std::int32_t>& open, std::vector<std::int32_t>& restricted) const;
   bool is_restricted_adjacency_(std::int32_t record, std::int32_t adjacent) const;
 
   std::vector<std::int32_t> restriction_indexes_;
-  mutable std::vector<std::int32_t> incoming_open_;
-  mutable std::vector<std::int32_t> incoming_restricted_;
-  mutable std::vector<std::int32_t> outgoing_open_;
-  mutable std::vector<std::int32_t> outgoing_restricted_;
-  mutable std::int32_t cached_record_ = Recognition_data::Evaluator_base::s_invalid_record_index;
+  mutable Junction_lists cached_[2];
+  mutable std::size_t next_slot_ = 0;
+  mutable Direction_flags outgoing_flags_;
+  mutable Direction_flags incoming_flags_;
   const std::vector<std::int32_t> none_;
 };
 
