@@ -8,6 +8,9 @@
 #include "directions_evaluators.h"
 #include "recognition_data.h"
 
+#include "geometry/polyline.h"
+#include "geometry/vertex_description.h"
+
 #include "trevan/route_settings.h"
 #include "trevan/trevan_exception.h"
 
@@ -422,6 +425,68 @@ TEST_F(Directions_evaluators_test, restrictions_replace_the_callers_list)
   EXPECT_TRUE(turn.empty());
   // Without restriction attributes in force nothing is one-way.
   EXPECT_FALSE(edge<bool>("ONEWAY", 0, true));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Directions_evaluators_test, shapes_carry_the_legs_own_measures_and_are_cut_once)
+{
+  open(length_directions());
+  trevan::Route_settings settings = two_stops();
+  settings.m_output_lines = trevan::Route_shape_type::true_shape;
+  manager_ = Evaluators_manager::create(plain_style(), network_, settings);
+  edit({leg_street(3, 1.5, 30.0), leg_street(4, 2.0, 40.0), leg_no_edge()});
+  manager_->update(*traversal_, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
+
+  const auto m_at = [](const std::shared_ptr<Wexo_ostrel::Geometry::Polyline>& line, int point) {
+    return line->get_attribute_as_dbl(Wexo_ostrel::Geometry::Vertex_description::enum_m, point, 0);
+  };
+  using Line = std::shared_ptr<Wexo_ostrel::Geometry::Polyline>;
+  const Line second = edge<Line>("SHAPE", 1);
+  ASSERT_GE(second->get_point_count(), 2);
+  EXPECT_DOUBLE_EQ(1.5, m_at(second, 0));
+  EXPECT_DOUBLE_EQ(3.5, m_at(second, second->get_point_count() - 1));
+  // The same share again: the edge is cut once per leg.
+  EXPECT_EQ(second.get(), edge<Line>("SHAPE", 1).get());
+  // The town's lines have no z; a record without edge has no height.
+  EXPECT_DOUBLE_EQ(0.0, edge<double>("DELTA_Z", 0, 9.0));
+  EXPECT_DOUBLE_EQ(0.0, edge<double>("DELTA_Z", 2, 9.0));
+
+  Traversal_result next(*view_);
+  next.start_editing(leg_attributes);
+  next.add_record(leg_street(5, 0.5, 50.0));
+  next.stop_editing({0.0, 0.0});
+  manager_->update(next, settings, 1, 0, {0, 1}, 70.0, 90.0, true);
+  const Line first = edge<Line>("SHAPE", 0);
+  ASSERT_GE(first->get_point_count(), 2);
+  EXPECT_DOUBLE_EQ(0.0, m_at(first, 0));
+  EXPECT_DOUBLE_EQ(0.5, m_at(first, first->get_point_count() - 1));
+}
+
+TEST_F(Directions_evaluators_test, stop_sides_follow_the_direction_of_travel)
+{
+  open(length_directions());
+  trevan::Route_settings settings = two_stops();
+  // Stop 0 right of its street's digitized direction, stop 1 left.
+  settings.m_stops[0].m_network_location.right_side = true;
+  settings.m_stops[1].m_network_location.right_side = false;
+  manager_ = Evaluators_manager::create(plain_style(), network_, settings);
+
+  // Along the digitized direction: right stays right (3), left left (1).
+  edit({leg_street(3, 1.0, 30.0), leg_street(4, 1.0, 30.0)});
+  manager_->update(*traversal_, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
+  EXPECT_EQ(3, stop<std::int32_t>("STOP_SIDE", 0));
+  EXPECT_EQ(1, stop<std::int32_t>("STOP_SIDE", 1));
+
+  // Against it: the sides swap; at a record without edge there is none.
+  Record against = leg_street(3, 1.0, 30.0);
+  against.edge.eid = 2 * (380 + 3);
+  edit({against, leg_no_edge()});
+  manager_->update(*traversal_, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
+  EXPECT_EQ(1, stop<std::int32_t>("STOP_SIDE", 0));
+  EXPECT_EQ(0, stop<std::int32_t>("STOP_SIDE", 1, 9));
 }
 
 } // namespace
