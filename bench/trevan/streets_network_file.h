@@ -32,7 +32,8 @@ public:
 
   Streets_network_file(const std::string& network_name, const std::string& streets_table,
                        const std::vector<std::string>& text_fields, const std::string& fill_sql,
-                       const std::vector<Street_name_fields>& name_sets)
+                       const std::vector<Street_name_fields>& name_sets,
+                       const std::string& length_attribute = "")
   {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "trevan_streets_bench_XXXXXX").string();
@@ -66,6 +67,7 @@ public:
       if (attribute.type == Definition::Attribute_type::cost)
         definition.add_attribute(attribute);
     Definition::Directions directions;
+    directions.length_attribute_name = length_attribute;
     for (const std::string& name : tables) {
       Source_directions names;
       names.source_name = name;
@@ -92,6 +94,7 @@ public:
 
   const gdb::Transportation_network_view& view() const { return *view_; }
   const std::string& path() const { return path_; }
+  const std::shared_ptr<gdb::Transportation_network>& network() const { return network_; }
   const std::vector<Source_directions>& sources() const { return sources_; }
 
 private:

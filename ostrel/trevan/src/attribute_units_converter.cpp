@@ -13,6 +13,21 @@ Attribute_units_converter::Attribute_units_converter(bool is_length, double valu
 {
 }
 
+Attribute_units_converter::Attribute_units_converter(Attribute_units units, double value)
+    : m_value(value), m_valid(false), m_is_length(false)
+{
+  const double seconds = Definition::convert_units_to_seconds(units);
+  const double miles = Definition::convert_units_to_miles(units);
+  if (seconds > 0.0) {
+    m_value = value * seconds;
+    m_valid = true;
+  } else if (miles > 0.0) {
+    m_value = value * miles;
+    m_valid = true;
+    m_is_length = true;
+  }
+}
+
 double Attribute_units_converter::to(Attribute_units units) const
 {
   const double factor = m_is_length ? Definition::convert_units_to_miles(units)

@@ -16,6 +16,13 @@ public:
   // A quantity already in its base unit: miles when is_length, seconds
   // otherwise.
   Attribute_units_converter(bool is_length, double value);
+  // A value in a network attribute's unit: held in miles for a length
+  // unit, in seconds for a time unit, as given for any other unit (which
+  // then converts to nothing).
+  Attribute_units_converter(Attribute_units units, double value);
+
+  // Miles, seconds, or the value as given.
+  double get_base_value() const { return m_value; }
 
   // The quantity in units; std::invalid_argument "Unsupported conversion"
   // for a unit of the other dimension or one without a factor.

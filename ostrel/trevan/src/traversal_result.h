@@ -66,6 +66,9 @@ public:
   void add_adjacent_record(const View::Source_object& source);
   void stop_editing(const std::vector<double>& total_costs);
 
+  // The view the leg was solved on.
+  const View& get_view() const { return view_; }
+
   std::int32_t get_record_count() const { return static_cast<std::int32_t>(records_.size()); }
   const Traversal_result_record& get_record(std::int32_t index) const
   {

@@ -1,0 +1,258 @@
+// The evaluators of a 2,000-record leg: the manager's update and one read
+// of every key that needs no edge geometry (the bench tables are plain
+// tables) for each record, beside a hand-written loop over the same
+// traversal result that computes lengths, times, cumulative lengths and
+// valencies directly. Both sides' lengths, cumulative lengths and
+// valencies are checked equal before timing. The leg is the city
+// network's directed edges from 1 on, each with its end junction.
+//
+//   taskset -c 10 build/release/bench/trevan/bench_trevan
+//     --benchmark_filter=Evaluators --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "directions_configuration.h"
+#include "directions_evaluators.h"
+#include "streets_network_file.h"
+#include "traversal_result.h"
+
+#include "trevan/route_settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gdb = trevan_bench::gdb;
+namespace trevan = Wexo_ostrel::Trevan;
+using Definition = trevan_bench::Definition;
+using Traversal_result = trevan::Details::Traversal_result;
+using Evaluator_base = trevan::Recognition_data::Evaluator_base;
+
+namespace {
+
+constexpr int record_count = 2000;
+
+class Evaluated_leg {
+public:
+  Evaluated_leg() : file_("Evaluators_ND", "Evaluated_streets", {"STREET"}, fill_sql_(), name_sets_(), "Minutes")
+  {
+    const gdb::Transportation_network_view& view = file_.view();
+    traversal_ = std::make_unique<Traversal_result>(view);
+    traversal_->start_editing({"Minutes"});
+    // The city's directed edges in turn, as often as a leg of this length
+    // needs them; hyperedges and
+    // edges of the other sources are passed over.
+    const std::int64_t edges = view.get_element_count(gdb::Transportation_network_view::Element_type::edge);
+    for (std::int64_t i = 0, added = 0; added < record_count; ++i) {
+      const std::int64_t eid = 1 + i % edges;
+      if (view.get_edge_is_hyperedge(eid))
+        continue;
+      const gdb::Transportation_network_view::Source_object source = view.get_source_object_for_edge(eid);
+      // Only the streets table has rows.
+      if (source.source_index != 1)
+        continue;
+      ++added;
+      Traversal_result::Traversal_result_record record;
+      record.edge = {eid, 0.0, 1.0};
+      record.edge_source = {source, 0.0, 1.0};
+      record.junction = view.get_from_to_junctions(eid).second;
+      record.edge_costs = {view.get_edge_cost(eid, 0)};
+      record.junction_costs = {0.0};
+      traversal_->add_record(record);
+    }
+    traversal_->stop_editing({1.0});
+    settings_.m_impedance_attribute_name = "Minutes";
+    settings_.m_directions_time_attribute_name = "Minutes";
+    settings_.m_output_lines = trevan::Route_shape_type::none;
+    settings_.m_stops = {trevan::Stop("a", nullptr), trevan::Stop("b", nullptr)};
+  }
+  ~Evaluated_leg() { traversal_.reset(); }
+
+  const Traversal_result& traversal() const { return *traversal_; }
+  const trevan::Route_settings& settings() const { return settings_; }
+  const std::shared_ptr<gdb::Transportation_network>& network() const { return file_.network(); }
+
+private:
+  static std::string fill_sql_()
+  {
+    return "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 40000) "
+           "INSERT INTO Evaluated_streets (OBJECTID, STREET) SELECT x, 'Street ' || x FROM c";
+  }
+  static std::vector<Definition::Directions::Street_name_fields> name_sets_()
+  {
+    Definition::Directions::Street_name_fields primary;
+    primary.street_name_field_name = "STREET";
+    return {primary};
+  }
+
+  trevan_bench::Streets_network_file file_;
+  std::unique_ptr<Traversal_result> traversal_;
+  trevan::Route_settings settings_;
+};
+
+Evaluated_leg& leg()
+{
+  static Evaluated_leg file;
+  return file;
+}
+
+struct Answers {
+  std::vector<double> lengths;
+  std::vector<double> cumulative;
+  std::vector<std::int32_t> valencies;
+};
+
+// The peer: costs, seconds, a running sum and the edges leaving each end
+// junction other than the way back, read straight from the traversal.
+Answers hand_written(const Traversal_result& traversal)
+{
+  Answers answers;
+  const auto count = static_cast<std::size_t>(traversal.get_record_count());
+  answers.lengths.reserve(count);
+  answers.cumulative.reserve(count + 1);
+  answers.valencies.reserve(count);
+  double sum = 0.0;
+  answers.cumulative.push_back(sum);
+  const gdb::Transportation_network_view& view = traversal.get_view();
+  for (std::int32_t r = 0; r < traversal.get_record_count(); ++r) {
+    const auto& record = traversal.get_record(r);
+    // The city has no length attribute: its minutes stand in for the
+    // length too, answered in seconds like the time.
+    const double length = record.edge_costs[0] * 60.0;
+    const double seconds = record.edge_costs[0] * 60.0;
+    benchmark::DoNotOptimize(seconds);
+    benchmark::DoNotOptimize(record.edge_source.source_object.object_id);
+    sum += length;
+    answers.lengths.push_back(length);
+    answers.cumulative.push_back(sum);
+    const std::int64_t back = view.get_edge_in_other_direction(record.edge.eid);
+    std::int32_t valency = 0;
+    for (std::int32_t k = 0; k < traversal.get_adjacent_edge_count(r); ++k)
+      if (traversal.get_is_adjacent_edge_element_outgoing(r, k) &&
+          traversal.get_adjacent_edge_element_info(r, k).eid != back)
+        ++valency;
+    answers.valencies.push_back(valency);
+  }
+  return answers;
+}
+
+struct Manager_side {
+  std::unique_ptr<trevan::Evaluators_manager> manager;
+  std::vector<Evaluator_base*> doubles;
+  std::vector<Evaluator_base*> int32s;
+  std::vector<Evaluator_base*> int64s;
+  Evaluator_base* length = nullptr;
+  Evaluator_base* cumulative = nullptr;
+  Evaluator_base* to_valency = nullptr;
+  Evaluator_base* restrictions = nullptr;
+  Evaluator_base* name = nullptr;
+  Evaluator_base* oneway = nullptr;
+
+  Manager_side()
+  {
+    using Attribute = trevan::Directions_configuration::Attribute;
+    trevan::Directions_configuration::Style style;
+    style.network.attributes = {Attribute("LENGTH", ""), Attribute("TIME", ""),
+                                Attribute("NAME", "")};
+    manager = trevan::Evaluators_manager::create(style, leg().network(), leg().settings());
+    const auto find = [&](const std::string& key) -> Evaluator_base* {
+      for (const auto& reference : manager->get_evaluators())
+        if (reference.get().get_name() == key)
+          return &reference.get();
+      std::abort();
+    };
+    for (const char* key : {"LENGTH", "TIME", "POSITION_DIFFERENCE", "FROM_POSITION", "TO_POSITION",
+                            "CUMULATIVE_LENGTH"})
+      doubles.push_back(find(key));
+    for (const char* key : {"SID", "ROADGROUP", "FROMVALENCY", "TOVALENCY", "ADJACENCIES"})
+      int32s.push_back(find(key));
+    for (const char* key : {"EID", "OID"})
+      int64s.push_back(find(key));
+    length = find("LENGTH");
+    cumulative = find("CUMULATIVE_LENGTH");
+    to_valency = find("TOVALENCY");
+    restrictions = find("RESTRICTIONS");
+    name = find("NAME");
+    oneway = find("ONEWAY");
+  }
+  void update()
+  {
+    manager->update(leg().traversal(), leg().settings(), 0, 1, {0, 1}, 0.0, 0.0, false);
+  }
+  // One read of every key for each record.
+  void read_all()
+  {
+    std::vector<std::string> names;
+    std::string text;
+    for (std::int32_t r = 0; r < record_count; ++r) {
+      for (Evaluator_base* evaluator : doubles) {
+        double value = 0.0;
+        evaluator->get_edge_info(r, value);
+        benchmark::DoNotOptimize(value);
+      }
+      for (Evaluator_base* evaluator : int32s) {
+        std::int32_t value = 0;
+        evaluator->get_edge_info(r, value);
+        benchmark::DoNotOptimize(value);
+      }
+      for (Evaluator_base* evaluator : int64s) {
+        std::int64_t value = 0;
+        evaluator->get_edge_info(r, value);
+        benchmark::DoNotOptimize(value);
+      }
+      restrictions->get_edge_info(r, names);
+      name->get_edge_info(r, text);
+      bool one = false;
+      oneway->get_edge_info(r, one);
+      benchmark::DoNotOptimize(one);
+    }
+  }
+};
+
+void check_equal_answers()
+{
+  Manager_side side;
+  side.update();
+  const Answers expected = hand_written(leg().traversal());
+  for (std::int32_t r = 0; r < record_count; ++r) {
+    double length = 0.0;
+    double cumulative = 0.0;
+    std::int32_t valency = 0;
+    side.length->get_edge_info(r, length);
+    side.cumulative->get_edge_info(r, cumulative);
+    side.to_valency->get_edge_info(r, valency);
+    const auto i = static_cast<std::size_t>(r);
+    if (length != expected.lengths[i] || cumulative != expected.cumulative[i] ||
+        valency != expected.valencies[i]) {
+      std::fprintf(stderr, "record %d: length %g %g, cumulative %g %g, valency %d %d\n", r, length,
+                   expected.lengths[i], cumulative, expected.cumulative[i], valency,
+                   expected.valencies[i]);
+      std::abort();
+    }
+  }
+}
+
+void Evaluators_update_and_read_2000_records(benchmark::State& state)
+{
+  check_equal_answers();
+  Manager_side side;
+  for (auto _ : state) {
+    side.update();
+    side.read_all();
+  }
+}
+BENCHMARK(Evaluators_update_and_read_2000_records)->Unit(benchmark::kMicrosecond);
+
+void Evaluators_hand_written_loop_2000_records(benchmark::State& state)
+{
+  check_equal_answers();
+  for (auto _ : state) {
+    Answers answers = hand_written(leg().traversal());
+    benchmark::DoNotOptimize(answers.valencies.data());
+  }
+}
+BENCHMARK(Evaluators_hand_written_loop_2000_records)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,240 @@
+// Costs, shapes, height changes and cumulative lengths of a leg, each
+// cached per leg and dropped by the next update.
+#include "directions_cost_evaluators.h"
+
+#include "attribute_units_converter.h"
+#include "traversal_result.h"
+
+#include "geometry/polyline.h"
+#include "geometry/vertex_description.h"
+
+#include <cassert>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+using Geodatabase::Value_type;
+using Units = Geodatabase::Transportation_network_definition::Attribute_units;
+
+Cost_evaluator_ex::Cost_evaluator_ex(const std::string& key, std::int32_t attribute_index,
+                                     const Attribute& attribute)
+    : Traversal_result_access_evaluator(key, Value_type::float64),
+      m_attribute_index(attribute_index), m_attribute(attribute)
+{
+}
+
+void Cost_evaluator_ex::update(const Evaluators_manager::Evaluators_settings& settings)
+{
+  Traversal_result_access_evaluator::update(settings);
+  m_stops = settings.get_route_settings().m_stops;
+  cost_index_ = -1;
+}
+
+double Cost_evaluator_ex::in_seconds_(double value) const
+{
+  if (m_attribute.units == Units::minutes || m_attribute.units == Units::hours)
+    return Attribute_units_converter(m_attribute.units, value).get_base_value();
+  return value;
+}
+
+double Cost_evaluator_ex::record_cost_(const std::vector<double>& costs) const
+{
+  if (cost_index_ < 0)
+    cost_index_ = traversal_result_().get_attribute_index(m_attribute.name);
+  return in_seconds_(costs.at(static_cast<std::size_t>(cost_index_)));
+}
+
+void Cost_evaluator_ex::get_edge_info(std::int32_t record, double& value) const
+{
+  value = m_attribute_index == Recognition_data::s_invalid_key_index
+              ? 0.0
+              : record_cost_(traversal_result_().get_record(record).edge_costs);
+}
+
+void Cost_evaluator_ex::get_to_junction_info(std::int32_t record, double& value) const
+{
+  value = m_attribute_index == Recognition_data::s_invalid_key_index
+              ? 0.0
+              : record_cost_(traversal_result_().get_record(record).junction_costs);
+}
+
+void Cost_evaluator_ex::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
+                                          double& value) const
+{
+  if (m_attribute_index == Recognition_data::s_invalid_key_index) {
+    value = 0.0;
+    return;
+  }
+  const Details::Traversal_result& traversal = traversal_result_();
+  value = traversal.get_view().get_edge_cost(
+      traversal.get_adjacent_edge_element_info(record, adjacent), m_attribute_index);
+}
+
+void Cost_evaluator_ex::get_stop_info(std::int32_t stop, double& value) const
+{
+  if (m_attribute_index == Recognition_data::s_invalid_key_index) {
+    value = 0.0;
+    return;
+  }
+  assert(stop >= 0 && static_cast<std::size_t>(stop) < m_stops.size() && "stop out of range");
+  value = in_seconds_(m_stops[static_cast<std::size_t>(stop)].get_added_cost(m_attribute.name));
+}
+
+void Cost_evaluator_ex::get_turn_info(std::int32_t, double&) const
+{
+  throw std::runtime_error("Not supported.");
+}
+
+Shape_evaluator::Shape_evaluator(bool measures, std::string measure_attribute)
+    : Traversal_result_access_evaluator(Recognition_data::s_shape_evaluator, Value_type::geometry),
+      m_measures(measures), m_measure_attribute(std::move(measure_attribute))
+{
+}
+
+void Shape_evaluator::update(const Evaluators_manager::Evaluators_settings& settings)
+{
+  Traversal_result_access_evaluator::update(settings);
+  const std::size_t count = static_cast<std::size_t>(settings.traversal_result.get_record_count());
+  m_cached_geometry.assign(count, {});
+  const Route_settings& route = settings.get_route_settings();
+  m_measures = route.m_output_lines == Route_shape_type::true_shape;
+  m_measure_attribute = route.m_impedance_attribute_name;
+  if (m_measures)
+    m_values.assign(count, {false, 0.0});
+  else
+    m_values.clear();
+}
+
+double Shape_evaluator::get_m_value_(std::int32_t record) const
+{
+  if (!m_measures || record < 0)
+    return 0.0;
+  assert_record_(record);
+  if (m_values[static_cast<std::size_t>(record)].first)
+    return m_values[static_cast<std::size_t>(record)].second;
+  // Iterative, so that a long leg asked at its end never recurses deep.
+  std::int32_t first = record;
+  while (first > 0 && !m_values[static_cast<std::size_t>(first - 1)].first)
+    --first;
+  const Details::Traversal_result& traversal = traversal_result_();
+  const std::int32_t index = traversal.get_attribute_index(m_measure_attribute);
+  double m = first > 0 ? m_values[static_cast<std::size_t>(first - 1)].second : 0.0;
+  for (std::int32_t r = first; r <= record; ++r) {
+    auto& entry = m_values[static_cast<std::size_t>(r)];
+    if (!entry.first) {
+      m += traversal.get_record(r).edge_costs.at(static_cast<std::size_t>(index));
+      entry = {true, m};
+    }
+    m = entry.second;
+  }
+  return m;
+}
+
+const std::shared_ptr<Geometry::Polyline>& Shape_evaluator::get_shape_(std::int32_t record,
+                                                                       std::size_t slot) const
+{
+  assert_record_(record);
+  auto& slots = m_cached_geometry[static_cast<std::size_t>(record)];
+  if (slots.size() <= slot)
+    slots.resize(slot + 1);
+  std::shared_ptr<Geometry::Polyline>& entry = slots[slot];
+  if (entry)
+    return entry;
+  auto line = std::make_shared<Geometry::Polyline>();
+  const Details::Traversal_result& traversal = traversal_result_();
+  if (slot == 0) {
+    const double m_from = record == 0 ? 0.0 : get_m_value_(record - 1);
+    const double m_to = get_m_value_(record);
+    traversal.get_partial_edge_geometry(record, line, m_measures, m_from, m_to);
+  } else {
+    traversal.get_partial_edge_geometry(record, static_cast<std::int32_t>(slot - 1), line, false,
+                                        0.0, 0.0);
+  }
+  // Stored only once built: a failed cut is tried again, never served empty.
+  entry = std::move(line);
+  return entry;
+}
+
+void Shape_evaluator::get_edge_info(std::int32_t record,
+                                    std::shared_ptr<Geometry::Polyline>& value) const
+{
+  value = get_shape_(record, 0);
+}
+
+void Shape_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
+                                        std::shared_ptr<Geometry::Polyline>& value) const
+{
+  value = get_shape_(record, static_cast<std::size_t>(adjacent) + 1);
+}
+
+Delta_Z_evaluator::Delta_Z_evaluator(Recognition_data::Evaluator_base& eid,
+                                     Recognition_data::Evaluator_base& shape)
+    : Traversal_result_access_evaluator(Recognition_data::s_delta_z_evaluator, Value_type::float64),
+      eid_(eid), shape_(shape)
+{
+}
+
+void Delta_Z_evaluator::get_edge_info(std::int32_t record, double& value) const
+{
+  std::int64_t id = -1;
+  eid_.get_edge_info(record, id);
+  value = 0.0;
+  if (id < 0)
+    return;
+  std::shared_ptr<Geometry::Polyline> line;
+  shape_.get_edge_info(record, line);
+  if (!line)
+    return;
+  const int n = line->get_point_count();
+  if (n >= 1 && line->has_attribute(Geometry::Vertex_description::enum_z))
+    value = line->get_attribute_as_dbl(Geometry::Vertex_description::enum_z, n - 1, 0) -
+            line->get_attribute_as_dbl(Geometry::Vertex_description::enum_z, 0, 0);
+}
+
+Cumulative_length_evaluator::Cumulative_length_evaluator(Recognition_data::Evaluator_base& length,
+                                                         Recognition_data::Evaluator_base& stops,
+                                                         Recognition_data::Evaluator_base& stop_type)
+    : Evaluator_observer(Recognition_data::s_cumulative_length, Value_type::float64),
+      length_(length), stops_(stops), stop_type_(stop_type)
+{
+}
+
+void Cumulative_length_evaluator::update(const Evaluators_manager::Evaluators_settings& settings)
+{
+  cumulative_lengths_.clear();
+  leg_start_length_ = settings.leg_start_length;
+  const std::int32_t count = settings.traversal_result.get_record_count();
+  double value = leg_start_length_;
+  if (count > 0) {
+    std::vector<std::int32_t> first_stops;
+    stops_.get_edge_info(0, first_stops);
+    if (!first_stops.empty()) {
+      std::int32_t type = -1;
+      stop_type_.get_stop_info(first_stops.front(), type);
+      if (type == 0 && leg_start_length_ == 0.0) {
+        double extra = 0.0;
+        length_.get_stop_info(first_stops.front(), extra);
+        value += extra;
+      }
+    }
+  }
+  cumulative_lengths_.reserve(static_cast<std::size_t>(count) + 1);
+  cumulative_lengths_.push_back(value);
+  for (std::int32_t i = 0; i < count; ++i) {
+    double length = 0.0;
+    length_.get_edge_info(i, length);
+    value += length;
+    cumulative_lengths_.push_back(value);
+  }
+}
+
+void Cumulative_length_evaluator::get_edge_info(std::int32_t record, double& value) const
+{
+  assert(record >= 0 && static_cast<std::size_t>(record) < cumulative_lengths_.size() &&
+         "record out of range");
+  value = cumulative_lengths_[static_cast<std::size_t>(record)];
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

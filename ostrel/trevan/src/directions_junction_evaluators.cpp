@@ -1,0 +1,271 @@
+// Adjacent edges, valencies, one-way edges and fork sides of a leg.
+#include "directions_junction_evaluators.h"
+
+#include "directions_angle_evaluators.h"
+#include "traversal_result.h"
+
+#include "trevan/route_settings.h"
+
+#include <algorithm>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+using Geodatabase::Value_type;
+using View = Geodatabase::Transportation_network_view;
+using Definition = Geodatabase::Transportation_network_definition;
+
+namespace {
+
+constexpr std::int32_t fork_none = 4;
+
+// The network's restriction attributes the settings put in force, in the
+// definition's order.
+std::vector<std::int32_t> restriction_indexes_of(const Evaluators_manager::Evaluators_settings& settings)
+{
+  std::vector<std::int32_t> indexes;
+  const std::vector<std::string>& names = settings.get_route_settings().m_restriction_attribute_names;
+  const auto network = settings.traversal_result.get_view().get_network();
+  if (names.empty() || !network)
+    return indexes;
+  const std::vector<Definition::Attribute>& attributes = network->get_definition().get_attributes();
+  for (std::size_t i = 0; i < attributes.size(); ++i)
+    if (attributes[i].type == Definition::Attribute_type::restriction &&
+        std::find(names.begin(), names.end(), attributes[i].name) != names.end())
+      indexes.push_back(static_cast<std::int32_t>(i));
+  return indexes;
+}
+
+} // namespace
+
+Adjacencies_evaluator::Adjacencies_evaluator()
+    : Traversal_result_access_evaluator(Recognition_data::s_adjacencies_evaluator, Value_type::null)
+{
+}
+
+void Adjacencies_evaluator::update(const Evaluators_manager::Evaluators_settings& settings)
+{
+  Traversal_result_access_evaluator::update(settings);
+  for (Junction_lists& lists : cached_)
+    lists.record = s_invalid_record_index;
+  restriction_indexes_ = restriction_indexes_of(settings);
+}
+
+bool Adjacencies_evaluator::is_restricted_adjacency_(std::int32_t record, std::int32_t adjacent) const
+{
+  for (std::int32_t index : restriction_indexes_)
+    if (traversal_result_().get_is_adjacent_edge_element_restricted(record, adjacent, index))
+      return true;
+  return false;
+}
+
+void Adjacencies_evaluator::add_adjacency_(std::int32_t record, std::int32_t adjacent,
+                                           Direction_flags& flags, std::vector<std::int32_t>& open,
+                                           std::vector<std::int32_t>& restricted) const
+{
+  const Details::Traversal_result& traversal = traversal_result_();
+  const std::int64_t edge = traversal.get_adjacent_edge_element_info(record, adjacent).eid;
+  const View::Source_object source = traversal.get_adjacent_edge_source_info(record, adjacent);
+  const bool against = traversal.get_view().get_edge_direction(edge) == View::Edge_direction::against;
+  const auto found = std::find_if(flags.begin(), flags.end(), [&](const Feature_directions& f) {
+    return f.source_index == source.source_index && f.object_id == source.object_id;
+  });
+  if (found == flags.end()) {
+    flags.push_back({source.source_index, source.object_id, !against, against});
+  } else {
+    bool& flag = against ? found->against : found->along;
+    if (flag)
+      return;
+    flag = true;
+  }
+  (is_restricted_adjacency_(record, adjacent) ? restricted : open).push_back(adjacent);
+}
+
+const Adjacencies_evaluator::Junction_lists&
+Adjacencies_evaluator::get_adjacencies_(std::int32_t record) const
+{
+  for (const Junction_lists& lists : cached_)
+    if (lists.record == record)
+      return lists;
+  assert_record_(record);
+  Junction_lists& lists = cached_[next_slot_];
+  next_slot_ = 1 - next_slot_;
+  lists.incoming_open.clear();
+  lists.incoming_restricted.clear();
+  lists.outgoing_open.clear();
+  lists.outgoing_restricted.clear();
+  const Details::Traversal_result& traversal = traversal_result_();
+  const View& view = traversal.get_view();
+  const std::int64_t edge = traversal.get_record(record).edge.eid;
+  const std::int64_t next =
+      record + 1 < traversal.get_record_count() ? traversal.get_record(record + 1).edge.eid : -1;
+  if (edge >= 0) {
+    const std::int64_t back = view.get_edge_in_other_direction(edge);
+    const std::int64_t next_back = next < 0 ? -1 : view.get_edge_in_other_direction(next);
+    outgoing_flags_.clear();
+    incoming_flags_.clear();
+    const std::int32_t count = traversal.get_adjacent_edge_count(record);
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::int64_t adjacent = traversal.get_adjacent_edge_element_info(record, k).eid;
+      if (traversal.get_is_adjacent_edge_element_outgoing(record, k)) {
+        if (adjacent != back)
+          add_adjacency_(record, k, outgoing_flags_, lists.outgoing_open, lists.outgoing_restricted);
+      } else if (adjacent != next_back) {
+        add_adjacency_(record, k, incoming_flags_, lists.incoming_open, lists.incoming_restricted);
+      }
+    }
+  }
+  lists.record = record;
+  return lists;
+}
+
+void Adjacencies_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
+{
+  const Junction_lists& lists = get_adjacencies_(record);
+  value = static_cast<std::int32_t>(lists.outgoing_open.size() + lists.outgoing_restricted.size());
+}
+
+void Adjacencies_evaluator::get_edge_info(std::int32_t record,
+                                          std::vector<std::int32_t>& value) const
+{
+  const Junction_lists& lists = get_adjacencies_(record);
+  value = lists.outgoing_open;
+  value.insert(value.end(), lists.outgoing_restricted.begin(), lists.outgoing_restricted.end());
+  std::sort(value.begin(), value.end());
+}
+
+const std::vector<std::int32_t>& Adjacencies_evaluator::get_outgoing_adjacents(std::int32_t record,
+                                                                               bool open) const
+{
+  const Junction_lists& lists = get_adjacencies_(record);
+  return open ? lists.outgoing_open : lists.outgoing_restricted;
+}
+
+const std::vector<std::int32_t>& Adjacencies_evaluator::get_incoming_adjacents(std::int32_t record,
+                                                                               bool open) const
+{
+  if (record <= 0)
+    return none_;
+  const Junction_lists& lists = get_adjacencies_(record - 1);
+  return open ? lists.incoming_open : lists.incoming_restricted;
+}
+
+Valency_evaluator::Valency_evaluator(Adjacencies_evaluator& adjacencies, bool from)
+    : Evaluator_observer(from ? Recognition_data::s_from_valency_evaluator
+                              : Recognition_data::s_to_valency_evaluator,
+                         Value_type::int32),
+      adjacencies_(adjacencies), from_(from)
+{
+}
+
+void Valency_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
+{
+  if (from_ && record < 1) {
+    value = 1;
+    return;
+  }
+  adjacencies_.get_edge_info(from_ ? record - 1 : record, value);
+}
+
+Oneway_fact_evaluator::Oneway_fact_evaluator()
+    : Traversal_result_access_evaluator(Recognition_data::s_one_way_evaluator, Value_type::null)
+{
+}
+
+void Oneway_fact_evaluator::update(const Evaluators_manager::Evaluators_settings& settings)
+{
+  Traversal_result_access_evaluator::update(settings);
+  restriction_indexes_ = restriction_indexes_of(settings);
+}
+
+bool Oneway_fact_evaluator::is_oneway_(std::int64_t edge) const
+{
+  if (edge < 0)
+    return false;
+  const View& view = traversal_result_().get_view();
+  const auto closes = [&](std::int64_t eid) {
+    for (std::int32_t index : restriction_indexes_)
+      if (view.get_attribute_value(View::Element_type::edge, eid, index).value.boolean)
+        return true;
+    return false;
+  };
+  return !closes(edge) && closes(view.get_edge_in_other_direction(edge));
+}
+
+void Oneway_fact_evaluator::get_edge_info(std::int32_t record, bool& value) const
+{
+  value = !restriction_indexes_.empty() && is_oneway_(traversal_result_().get_record(record).edge.eid);
+}
+
+void Oneway_fact_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
+                                              bool& value) const
+{
+  value = !restriction_indexes_.empty() &&
+          is_oneway_(traversal_result_().get_adjacent_edge_element_info(record, adjacent).eid);
+}
+
+Fork_side_evaluator::Fork_side_evaluator(Recognition_data::Evaluator_base& turn_angle,
+                                         Adjacencies_evaluator& adjacencies,
+                                         Recognition_data::Evaluator_base& oneway)
+    : Traversal_result_access_evaluator(Recognition_data::s_fork_side_evaluator, Value_type::null),
+      turn_angle_(turn_angle), adjacencies_(adjacencies), oneway_(oneway),
+      fork_sides_{{true, fork_none}}
+{
+}
+
+void Fork_side_evaluator::update(const Evaluators_manager::Evaluators_settings& settings)
+{
+  Traversal_result_access_evaluator::update(settings);
+  fork_sides_.assign(1, {true, fork_none});
+}
+
+std::int32_t Fork_side_evaluator::get_side_(std::int32_t left_alternatives,
+                                            std::int32_t right_alternatives)
+{
+  if (left_alternatives > 0 && right_alternatives > 0)
+    return 3;
+  if (left_alternatives > 0)
+    return 2;
+  if (right_alternatives > 0)
+    return 1;
+  return fork_none;
+}
+
+std::int32_t Fork_side_evaluator::get_fork_side_(std::int32_t record) const
+{
+  if (static_cast<std::size_t>(record) < fork_sides_.size() &&
+      fork_sides_[static_cast<std::size_t>(record)].first)
+    return fork_sides_[static_cast<std::size_t>(record)].second;
+  assert_record_(record);
+  double taken = 0.0;
+  turn_angle_.get_edge_info(record, taken);
+  taken = normalize_angle(taken, -180.0);
+  std::int32_t left = 0;
+  std::int32_t right = 0;
+  if (adjacencies_.get_incoming_adjacents(record, true).size() == 1) {
+    const std::vector<std::int32_t> candidates = adjacencies_.get_outgoing_adjacents(record - 1, true);
+    for (std::int32_t k : candidates) {
+      double angle = 0.0;
+      turn_angle_.get_adjacent_info(record - 1, k, angle);
+      const double diff = normalize_angle(angle, -180.0) - taken;
+      if (diff >= -45.0 && diff < 0.0)
+        ++left;
+      if (diff > 0.0 && diff <= 45.0)
+        ++right;
+    }
+    if (candidates.size() == 1)
+      left = right = 0;
+  }
+  const std::int32_t side = get_side_(left, right);
+  fork_sides_.resize(static_cast<std::size_t>(record) + 1, {false, fork_none});
+  fork_sides_[static_cast<std::size_t>(record)] = {true, side};
+  return side;
+}
+
+void Fork_side_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
+{
+  value = get_fork_side_(record);
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,124 @@
+// The junctions a leg passes: which other edges leave or enter each one
+// and whether the restrictions in force close them ("ADJACENCIES"), how
+// many ways the route could have taken ("FROMVALENCY", "TOVALENCY"),
+// whether an edge is one-way ("ONEWAY") and on which side of a fork the
+// route keeps ("FORK_SIDE"). Every answer about one record comes from one
+// pass over its adjacent edges, kept until another record is asked.
+#pragma once
+
+#include "directions_evaluators.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+class Adjacencies_evaluator : public Traversal_result_access_evaluator {
+public:
+  Adjacencies_evaluator();
+
+  void update(const Evaluators_manager::Evaluators_settings& settings) override;
+  // The number of ways leaving the record's end junction.
+  void get_edge_info(std::int32_t record, std::int32_t& value) const override;
+  // Their adjacent indexes, ascending.
+  void get_edge_info(std::int32_t record, std::vector<std::int32_t>& value) const override;
+  using Traversal_result_access_evaluator::get_edge_info;
+
+  // The edges leaving the record's end junction, open or restricted.
+  // Virtual so that a test can draw a junction the town does not have.
+  virtual const std::vector<std::int32_t>& get_outgoing_adjacents(std::int32_t record,
+                                                                  bool open) const;
+  // The edges entering the junction where the record starts; none at
+  // record 0.
+  virtual const std::vector<std::int32_t>& get_incoming_adjacents(std::int32_t record,
+                                                                  bool open) const;
+
+private:
+  // One source feature (its source and object id, since two sources may
+  // number their features alike) counted once per direction at a
+  // junction; a junction has few edges, so a list searched in order.
+  struct Feature_directions {
+    std::int32_t source_index;
+    std::int64_t object_id;
+    bool along;
+    bool against;
+  };
+  using Direction_flags = std::vector<Feature_directions>;
+  struct Junction_lists {
+    std::int32_t record = Recognition_data::Evaluator_base::s_invalid_record_index;
+    std::vector<std::int32_t> incoming_open;
+    std::vector<std::int32_t> incoming_restricted;
+    std::vector<std::int32_t> outgoing_open;
+    std::vector<std::int32_t> outgoing_restricted;
+  };
+
+  // The lists of the record. The last two records asked are kept, since
+  // a record's questions come with those of the record before it (the
+  // valency where it starts, the edges entering there).
+  const Junction_lists& get_adjacencies_(std::int32_t record) const;
+  void add_adjacency_(std::int32_t record, std::int32_t adjacent, Direction_flags& flags,
+                      std::vector<std::int32_t>& open, std::vector<std::int32_t>& restricted) const;
+  bool is_restricted_adjacency_(std::int32_t record, std::int32_t adjacent) const;
+
+  std::vector<std::int32_t> restriction_indexes_;
+  mutable Junction_lists cached_[2];
+  mutable std::size_t next_slot_ = 0;
+  mutable Direction_flags outgoing_flags_;
+  mutable Direction_flags incoming_flags_;
+  const std::vector<std::int32_t> none_;
+};
+
+// FROMVALENCY: the ways leaving the junction where the record starts (1
+// at record 0); TOVALENCY: those leaving where it ends.
+class Valency_evaluator : public Evaluator_observer {
+public:
+  Valency_evaluator(Adjacencies_evaluator& adjacencies, bool from);
+  void get_edge_info(std::int32_t record, std::int32_t& value) const override;
+  using Evaluator_observer::get_edge_info;
+
+private:
+  Adjacencies_evaluator& adjacencies_;
+  bool from_;
+};
+
+// Open in its own direction and closed in the other by a restriction in
+// force.
+class Oneway_fact_evaluator : public Traversal_result_access_evaluator {
+public:
+  Oneway_fact_evaluator();
+  void update(const Evaluators_manager::Evaluators_settings& settings) override;
+  void get_edge_info(std::int32_t record, bool& value) const override;
+  void get_adjacent_info(std::int32_t record, std::int32_t adjacent, bool& value) const override;
+  using Traversal_result_access_evaluator::get_adjacent_info;
+  using Traversal_result_access_evaluator::get_edge_info;
+
+private:
+  bool is_oneway_(std::int64_t edge) const;
+
+  std::vector<std::int32_t> restriction_indexes_;
+};
+
+// 1 left, 2 right, 3 center, 4 none: the side of a fork the route keeps,
+// from the other open branches within 45 degrees of the route's turn.
+class Fork_side_evaluator : public Traversal_result_access_evaluator {
+public:
+  Fork_side_evaluator(Recognition_data::Evaluator_base& turn_angle,
+                      Adjacencies_evaluator& adjacencies, Recognition_data::Evaluator_base& oneway);
+  void update(const Evaluators_manager::Evaluators_settings& settings) override;
+  void get_edge_info(std::int32_t record, std::int32_t& value) const override;
+  using Traversal_result_access_evaluator::get_edge_info;
+
+private:
+  std::int32_t get_fork_side_(std::int32_t record) const;
+  static std::int32_t get_side_(std::int32_t left_alternatives, std::int32_t right_alternatives);
+
+  Recognition_data::Evaluator_base& turn_angle_;
+  Adjacencies_evaluator& adjacencies_;
+  Recognition_data::Evaluator_base& oneway_;
+  mutable std::vector<std::pair<bool, std::int32_t>> fork_sides_;
+};
+
+} // namespace Trevan
+} // namespace Wexo_ostrel
