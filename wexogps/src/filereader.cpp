@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "wexogps/check.h"
 #include "wexogps/logger.h"
@@ -13,6 +14,11 @@ namespace Wexogps {
 CFileReader::CFileReader(std::FILE* file) : m_file(file)
 {
   WEXOGPS_REQUIRE(m_file != NULL);
+  // A file that refuses a buffer of ours (one that cannot go back to the
+  // position its caller had read it to) keeps its own.
+  m_readAhead.reset(new (std::nothrow) char[READ_AHEAD_SIZE]);
+  if (m_readAhead && std::setvbuf(m_file, m_readAhead.get(), _IOFBF, READ_AHEAD_SIZE) != 0)
+    m_readAhead.reset();
 }
 
 CFileReader::~CFileReader()

@@ -113,6 +113,16 @@ bool PlatformCreateEvent(bool bAutoReset, std::unique_ptr<CConditionVarI>* pHold
 bool PlatformCreateCriticalSection(std::unique_ptr<CCriticalSectionI>* pHolder);
 bool PlatformCreateThread(std::unique_ptr<CThreadI>* pHolder);
 
+// Tests make the system refuse a resource at the few places where it can:
+// the hook is asked there, and true makes that step fail as the system
+// would (a signal not made, a thread not started, a copy out of memory).
+// No hook (null, the start) fails nothing. Returns the hook installed
+// before.
+enum class PlatformFault { CreateEvent, StartThread, Allocation };
+using PlatformFaultHook = bool (*)(PlatformFault);
+PlatformFaultHook PlatformSetFaultHook(PlatformFaultHook pfnHook);
+bool PlatformFaultInjected(PlatformFault fault);
+
 // Sends one text to the system log (at most 1022 characters of it).
 void PlatformDebugOutput(const char* lpszText);
 std::uint32_t PlatformGetCurrentThreadId();

@@ -32,6 +32,8 @@ bool PlatformCreateEvent(bool bAutoReset, std::unique_ptr<CConditionVarI>* pHold
 {
   WEXOGPS_REQUIRE(pHolder != nullptr);
   std::unique_ptr<CConditionVarI> pEvent;
+  if (PlatformFaultInjected(PlatformFault::CreateEvent))
+    return false;
   try {
     pEvent = std::make_unique<CPosixEvent>(bAutoReset);
   } catch (const std::system_error&) {
@@ -206,6 +208,27 @@ std::uint32_t PlatformGetTickCount()
 PlatformTickSource PlatformSetTickSource(PlatformTickSource pfnSource)
 {
   return tick_source().exchange(pfnSource);
+}
+
+namespace {
+
+std::atomic<PlatformFaultHook>& fault_hook()
+{
+  static std::atomic<PlatformFaultHook> hook{nullptr};
+  return hook;
+}
+
+} // namespace
+
+PlatformFaultHook PlatformSetFaultHook(PlatformFaultHook pfnHook)
+{
+  return fault_hook().exchange(pfnHook);
+}
+
+bool PlatformFaultInjected(PlatformFault fault)
+{
+  const PlatformFaultHook hook = fault_hook().load();
+  return hook && hook(fault);
 }
 
 std::int64_t PlatformGetCurrentTime()
