@@ -8,16 +8,16 @@
 
 #include "wexogps/check.h"
 #include "wexogps/logger.h"
+#include "wexogps/platform.h"
 
 namespace Wexogps {
 
 CFileReader::CFileReader(std::FILE* file) : m_file(file)
 {
   WEXOGPS_REQUIRE(m_file != NULL);
-  // A file that refuses a buffer of ours (one that cannot go back to the
-  // position its caller had read it to) keeps its own.
+  // A file that cannot take a buffer of ours keeps its own.
   m_readAhead.reset(new (std::nothrow) char[READ_AHEAD_SIZE]);
-  if (m_readAhead && std::setvbuf(m_file, m_readAhead.get(), _IOFBF, READ_AHEAD_SIZE) != 0)
+  if (m_readAhead && !PlatformSetFileReadAhead(m_file, m_readAhead.get(), READ_AHEAD_SIZE))
     m_readAhead.reset();
 }
 

@@ -239,6 +239,23 @@ TEST(File_playback, empty_unreadable_and_unrewindable_files)
   EXPECT_FALSE(read_once(*from_pipe.connection).ok);
 }
 
+TEST(File_playback, a_pipe_its_caller_has_read_from_plays_the_rest)
+{
+  // What the caller's reads took into the stream's buffer cannot be read
+  // from the pipe again: it must not be dropped.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string lines = numbered_lines(1, 3, "\r\n");
+  ASSERT_EQ(write(fds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  close(fds[1]);
+  std::FILE* handle = fdopen(fds[0], "r");
+  ASSERT_NE(handle, nullptr);
+  char line[64];
+  ASSERT_NE(std::fgets(line, sizeof line, handle), nullptr);
+  Playback playback = play(handle, false, 1);
+  EXPECT_EQ(read_once(*playback.connection).text, numbered_lines(2, 3, "\n"));
+}
+
 TEST(File_playback, an_interval_of_zero_is_refused)
 {
   const Temporary_file file("$GPTXT,one\r\n");

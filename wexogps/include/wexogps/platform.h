@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "wexogps/check.h"
@@ -122,6 +123,11 @@ enum class PlatformFault { CreateEvent, StartThread, Allocation };
 using PlatformFaultHook = bool (*)(PlatformFault);
 PlatformFaultHook PlatformSetFaultHook(PlatformFaultHook pfnHook);
 bool PlatformFaultInjected(PlatformFault fault);
+
+// Makes the buffer (which must outlive the file) the file's read-ahead.
+// False, with the file unchanged, where that would drop input the file has
+// buffered but its user has not read yet (a pipe already read from).
+bool PlatformSetFileReadAhead(std::FILE* file, char* lpBuffer, std::size_t nSize);
 
 // Sends one text to the system log (at most 1022 characters of it).
 void PlatformDebugOutput(const char* lpszText);

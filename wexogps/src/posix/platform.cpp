@@ -5,6 +5,7 @@
 // the system log.
 #include <langinfo.h>
 #include <locale.h>
+#include <stdio_ext.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -187,6 +188,18 @@ void PlatformDebugOutput(const char* lpszText)
 std::uint32_t PlatformGetCurrentThreadId()
 {
   return static_cast<std::uint32_t>(syscall(SYS_gettid));
+}
+
+bool PlatformSetFileReadAhead(std::FILE* file, char* lpBuffer, std::size_t nSize)
+{
+  WEXOGPS_REQUIRE(file != nullptr);
+  WEXOGPS_REQUIRE(lpBuffer != nullptr);
+  // Changing the buffer of a file that has one moves the file back to its
+  // user's position first; a pipe cannot move, and the change would drop
+  // what the old buffer held.
+  if (__fbufsize(file) != 0 && lseek(fileno(file), 0, SEEK_CUR) < 0)
+    return false;
+  return std::setvbuf(file, lpBuffer, _IOFBF, nSize) == 0;
 }
 
 void PlatformSleep(std::uint32_t nMilliseconds)
