@@ -169,16 +169,22 @@ void BM_pty_bare_poll_read_and_parse(benchmark::State& state)
   state.counters["notifications"] = static_cast<double>(notified.current());
 }
 
-// The benchmarks' log as a file, written once.
+// The benchmarks' log as a file, written once and removed when the program
+// ends (each is 57 MB).
+struct Temporary_log_file {
+  Temporary_log_file() : path("/tmp/wexogps_bench_playback_" + std::to_string(getpid()) + ".nmea")
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << wexogps_bench::million_line_log();
+  }
+  ~Temporary_log_file() { std::remove(path.c_str()); }
+  const std::string path;
+};
+
 const std::string& million_line_file()
 {
-  static const std::string path = [] {
-    const std::string name = "/tmp/wexogps_bench_playback_" + std::to_string(getpid()) + ".nmea";
-    std::ofstream out(name, std::ios::binary);
-    out << wexogps_bench::million_line_log();
-    return name;
-  }();
-  return path;
+  static const Temporary_log_file file;
+  return file.path;
 }
 
 std::atomic<std::uint32_t> playback_clock{0};

@@ -4,15 +4,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "wexogps/check.h"
 #include "wexogps/logger.h"
+#include "wexogps/platform.h"
 
 namespace Wexogps {
 
 CFileReader::CFileReader(std::FILE* file) : m_file(file)
 {
   WEXOGPS_REQUIRE(m_file != NULL);
+  // A file that cannot take a buffer of ours keeps its own.
+  m_readAhead.reset(new (std::nothrow) char[READ_AHEAD_SIZE]);
+  if (m_readAhead && !PlatformSetFileReadAhead(m_file, m_readAhead.get(), READ_AHEAD_SIZE))
+    m_readAhead.reset();
 }
 
 CFileReader::~CFileReader()

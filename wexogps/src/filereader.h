@@ -2,17 +2,21 @@
 // connection. Only a carriage return and line feed pair ends a line (and
 // becomes one line feed); a file with bare line feeds comes out in pieces
 // as large as the caller's buffer, which the parser cuts into lines itself.
+// The file reads ahead in 64 KiB pieces of its own, so that a log played
+// back fast costs one system call per 16 blocks rather than one per block.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace Wexogps {
 
 class CFileReader {
 public:
   static constexpr std::uint32_t BLOCK_SIZE = 4096;
+  static constexpr std::size_t READ_AHEAD_SIZE = 65536;
 
   // Takes the open file over; closes it at destruction.
   explicit CFileReader(std::FILE* file);
@@ -41,6 +45,9 @@ private:
 
   bool m_bOpened = true;
   std::FILE* m_file;
+  // The file's own buffer (set when it is taken over); it outlives the
+  // file, which is closed before it goes.
+  std::unique_ptr<char[]> m_readAhead;
   char m_block[BLOCK_SIZE];
   std::uint32_t m_nPosition = 0;
   std::uint32_t m_nBlockSize = 0;

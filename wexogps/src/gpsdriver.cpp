@@ -125,6 +125,8 @@ bool CGPSDriver::GetSatellitesIDs(std::vector<std::int32_t>* plstSatellitesIDs)
   CCriticalSectionGuard guard(m_csLocationInfo.get());
   plstSatellitesIDs->clear();
   try {
+    if (PlatformFaultInjected(PlatformFault::Allocation))
+      throw std::bad_alloc();
     plstSatellitesIDs->insert(plstSatellitesIDs->end(), m_satellitesIDs.begin(),
                               m_satellitesIDs.end());
   } catch (const std::bad_alloc&) {

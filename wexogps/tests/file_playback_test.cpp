@@ -129,6 +129,37 @@ TEST(File_playback, after_a_stall_one_read_catches_up_one_line_per_interval)
   }
 }
 
+TEST(File_playback, a_long_file_plays_every_line_once_from_where_its_caller_left_it)
+{
+  // Longer than the file's read-ahead, so that lines cross its refills.
+  const int lines = 5000;
+  const Temporary_file file(numbered_lines(1, lines, "\r\n"));
+  struct Case {
+    int lines_read_by_caller;
+  };
+  for (const Case c : {Case{0}, Case{1}, Case{37}}) {
+    std::FILE* handle = file.open();
+    ASSERT_NE(handle, nullptr);
+    char line[64];
+    for (int i = 0; i < c.lines_read_by_caller; ++i)
+      ASSERT_NE(std::fgets(line, sizeof line, handle), nullptr);
+    PlatformSetTickSource(&read_fake_now);
+    Playback playback = play(handle, true, 1);
+    const std::string expected = numbered_lines(c.lines_read_by_caller + 1, lines, "\n");
+    std::string played;
+    for (int reads = 0; played.size() < expected.size() && reads < 10000; ++reads) {
+      fake_now += 100000; // every read is many intervals late: full buffers
+      played += read_once(*playback.connection).text;
+    }
+    fake_now += 100000;
+    const Read_result after_the_end = read_once(*playback.connection);
+    PlatformSetTickSource(nullptr);
+    EXPECT_EQ(played, expected) << c.lines_read_by_caller << " lines read before";
+    EXPECT_EQ(after_the_end.text.substr(0, 28), numbered_lines(1, 2, "\n"))
+        << "looping starts again at the file's start";
+  }
+}
+
 TEST(File_playback, paused_reads_bring_nothing_and_resume_waits_a_full_interval)
 {
   const Temporary_file file(numbered_lines(1, 10, "\r\n"));
@@ -206,6 +237,23 @@ TEST(File_playback, empty_unreadable_and_unrewindable_files)
   EXPECT_EQ(read_once(*from_pipe.connection).text, numbered_lines(1, 2, "\n"));
   EXPECT_FALSE(read_once(*from_pipe.connection).ok);
   EXPECT_FALSE(read_once(*from_pipe.connection).ok);
+}
+
+TEST(File_playback, a_pipe_its_caller_has_read_from_plays_the_rest)
+{
+  // What the caller's reads took into the stream's buffer cannot be read
+  // from the pipe again: it must not be dropped.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string lines = numbered_lines(1, 3, "\r\n");
+  ASSERT_EQ(write(fds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  close(fds[1]);
+  std::FILE* handle = fdopen(fds[0], "r");
+  ASSERT_NE(handle, nullptr);
+  char line[64];
+  ASSERT_NE(std::fgets(line, sizeof line, handle), nullptr);
+  Playback playback = play(handle, false, 1);
+  EXPECT_EQ(read_once(*playback.connection).text, numbered_lines(2, 3, "\n"));
 }
 
 TEST(File_playback, an_interval_of_zero_is_refused)

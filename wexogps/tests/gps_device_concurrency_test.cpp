@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "fault_injection.h"
 #include "gpsdevice.h"
 #include "pseudo_terminal.h"
 #include "wexogps/gps.h"
+#include "wexogps/gps_driver.h"
 #include "wexogps/gps_types.h"
 
 namespace {
@@ -191,6 +193,65 @@ TEST(Gps_device_concurrency, stop_waits_for_the_pending_read_and_start_runs_agai
         device->Start(&target);
       },
       "!m_bStarted");
+}
+
+// A connection that tells when it is deleted.
+class Watched_connection : public CCharStreamI {
+public:
+  explicit Watched_connection(bool* deleted) : deleted_(deleted) {}
+  ~Watched_connection() override { *deleted_ = true; }
+  bool Read(char*, std::uint32_t, std::uint32_t* count) override
+  {
+    *count = 0;
+    return true;
+  }
+
+private:
+  bool* deleted_;
+};
+
+TEST(Gps_device_concurrency, a_failed_init_fails_the_factory_and_deletes_the_connection)
+{
+  // The device's signal cannot be made: the device's own factory and the
+  // driver's, which makes the device, both give up.
+  using Factory = std::function<bool(std::unique_ptr<CCharStreamI>&)>;
+  struct Case {
+    const char* name;
+    Factory make;
+  };
+  const Case cases[] = {
+      {"device",
+       [](std::unique_ptr<CCharStreamI>& connection) {
+         std::unique_ptr<CGPSDeviceI> device;
+         const bool made = CreateGPSDevice(connection, &device);
+         EXPECT_EQ(made, device != nullptr) << "filled only when made";
+         return made;
+       }},
+      {"driver",
+       [](std::unique_ptr<CCharStreamI>& connection) {
+         std::unique_ptr<CGPSDriverI> driver;
+         const bool made = CreateGPSDriver(connection, &driver);
+         EXPECT_EQ(made, driver != nullptr) << "filled only when made";
+         return made;
+       }},
+  };
+  for (const Case& c : cases) {
+    bool deleted = false;
+    std::unique_ptr<CCharStreamI> connection = std::make_unique<Watched_connection>(&deleted);
+    {
+      wexogps_test::Injected_fault no_signal(PlatformFault::CreateEvent);
+      EXPECT_FALSE(c.make(connection)) << c.name;
+      EXPECT_TRUE(wexogps_test::Injected_fault::happened()) << c.name;
+    }
+    EXPECT_EQ(connection, nullptr) << c.name << ": taken over";
+    EXPECT_TRUE(deleted) << c.name << ": and deleted";
+
+    // Without the fault the same factory works.
+    bool second_deleted = false;
+    connection = std::make_unique<Watched_connection>(&second_deleted);
+    EXPECT_TRUE(c.make(connection)) << c.name;
+    EXPECT_TRUE(second_deleted) << c.name << ": deleted with the object made over it";
+  }
 }
 
 TEST(Gps_device_concurrency, stopping_cuts_a_serial_read_short)

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "fault_injection.h"
 #include "nmea_test_support.h"
 #include "wexogps/gps_driver.h"
 #include "wexogps/platform.h"
@@ -42,6 +43,11 @@ public:
     changed_.notify_all();
   }
   void fail_reads(bool fail) { failing_.store(fail); }
+  std::uint64_t reads()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reads_;
+  }
   // Waits (bounded) until every queued chunk was read and the driver has
   // finished with the last one (the stream thread came back for more).
   bool wait_until_handled()
@@ -243,6 +249,19 @@ TEST_F(Driver_concurrency, a_chunk_ending_with_gsa_waits_for_the_next_notificati
   EXPECT_TRUE(masks()[0] & GPS_CHANGED_VELOCITY);
 }
 
+TEST_F(Driver_concurrency, the_satellites_used_are_not_copied_when_memory_runs_out)
+{
+  feed(1200, gga + gsa);
+  std::vector<std::int32_t> used{99};
+  {
+    wexogps_test::Injected_fault out_of_memory(PlatformFault::Allocation);
+    EXPECT_FALSE(driver->GetSatellitesIDs(&used));
+  }
+  EXPECT_TRUE(used.empty()) << "emptied before the copy failed";
+  ASSERT_TRUE(driver->GetSatellitesIDs(&used));
+  EXPECT_EQ(used, (std::vector<std::int32_t>{4, 5})) << "the driver's own list is intact";
+}
+
 TEST_F(Driver_concurrency, silence_past_the_time_out_and_data_again_change_the_status_once_each)
 {
   feed(1200, gga);
@@ -333,6 +352,44 @@ TEST(Driver_lifecycle_concurrency, a_driver_never_started_stops_without_change)
   std::thread other([&] { EXPECT_TRUE(driver->Start()); });
   other.join();
   driver->Stop();
+}
+
+TEST(Driver_lifecycle_concurrency, a_start_whose_thread_fails_leaves_the_driver_not_started)
+{
+  // The device's stream thread starts first, its monitor thread second: the
+  // second failing must stop the first again.
+  struct Case {
+    const char* name;
+    int failing_thread_start;
+  };
+  for (const Case c : {Case{"stream thread", 1}, Case{"monitor thread", 2}}) {
+    auto owned = std::make_unique<Queued_connection>();
+    Queued_connection* connection = owned.get();
+    std::unique_ptr<CCharStreamI> holder = std::move(owned);
+    std::unique_ptr<CGPSDriverI> driver;
+    ASSERT_TRUE(CreateGPSDriver(holder, &driver));
+    Recording_target target(driver.get());
+    ASSERT_TRUE(driver->AddTarget(&target));
+    ASSERT_TRUE(driver->SetUpdateInterval(0));
+    {
+      wexogps_test::Injected_fault no_thread(PlatformFault::StartThread, c.failing_thread_start);
+      EXPECT_FALSE(driver->Start()) << c.name;
+      EXPECT_TRUE(wexogps_test::Injected_fault::happened()) << c.name;
+    }
+    EXPECT_EQ(driver->GetStatus(), GPS_STATUS_NOT_STARTED) << c.name;
+    const std::uint64_t reads = connection->reads();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(connection->reads(), reads) << c.name << ": no thread is left reading";
+    EXPECT_TRUE(target.read([](Recording_target& t) { return t.statuses.empty(); })) << c.name;
+
+    // The failure leaves nothing behind: the next start runs.
+    ASSERT_TRUE(driver->Start()) << c.name;
+    connection->push(gga);
+    EXPECT_TRUE(target.wait_until([](Recording_target& t) { return !t.masks.empty(); }))
+        << c.name;
+    EXPECT_EQ(driver->GetStatus(), GPS_STATUS_OK) << c.name;
+    driver->Stop();
+  }
 }
 
 } // namespace

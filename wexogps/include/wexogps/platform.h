@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "wexogps/check.h"
@@ -112,6 +113,21 @@ private:
 bool PlatformCreateEvent(bool bAutoReset, std::unique_ptr<CConditionVarI>* pHolder);
 bool PlatformCreateCriticalSection(std::unique_ptr<CCriticalSectionI>* pHolder);
 bool PlatformCreateThread(std::unique_ptr<CThreadI>* pHolder);
+
+// Tests make the system refuse a resource at the few places where it can:
+// the hook is asked there, and true makes that step fail as the system
+// would (a signal not made, a thread not started, a copy out of memory).
+// No hook (null, the start) fails nothing. Returns the hook installed
+// before.
+enum class PlatformFault { CreateEvent, StartThread, Allocation };
+using PlatformFaultHook = bool (*)(PlatformFault);
+PlatformFaultHook PlatformSetFaultHook(PlatformFaultHook pfnHook);
+bool PlatformFaultInjected(PlatformFault fault);
+
+// Makes the buffer (which must outlive the file) the file's read-ahead.
+// False, with the file unchanged, where that would drop input the file has
+// buffered but its user has not read yet (a pipe already read from).
+bool PlatformSetFileReadAhead(std::FILE* file, char* lpBuffer, std::size_t nSize);
 
 // Sends one text to the system log (at most 1022 characters of it).
 void PlatformDebugOutput(const char* lpszText);

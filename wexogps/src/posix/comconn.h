@@ -32,6 +32,9 @@ public:
   bool Read(char* lpszBuffer, std::uint32_t nBufferSize, std::uint32_t* pnCharsRead) override;
   // Wakes the wait of a Read through a pipe polled beside the port.
   void InterruptRead() override;
+  // The lock a read holds. Tests hold it themselves to show a close that
+  // cannot wait for a read.
+  CMutex& GetFileLock() { return m_csFile; }
 
 private:
   bool m_bOpen = false;

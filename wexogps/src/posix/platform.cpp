@@ -5,6 +5,7 @@
 // the system log.
 #include <langinfo.h>
 #include <locale.h>
+#include <stdio_ext.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,6 +33,8 @@ bool PlatformCreateEvent(bool bAutoReset, std::unique_ptr<CConditionVarI>* pHold
 {
   WEXOGPS_REQUIRE(pHolder != nullptr);
   std::unique_ptr<CConditionVarI> pEvent;
+  if (PlatformFaultInjected(PlatformFault::CreateEvent))
+    return false;
   try {
     pEvent = std::make_unique<CPosixEvent>(bAutoReset);
   } catch (const std::system_error&) {
@@ -187,6 +190,18 @@ std::uint32_t PlatformGetCurrentThreadId()
   return static_cast<std::uint32_t>(syscall(SYS_gettid));
 }
 
+bool PlatformSetFileReadAhead(std::FILE* file, char* lpBuffer, std::size_t nSize)
+{
+  WEXOGPS_REQUIRE(file != nullptr);
+  WEXOGPS_REQUIRE(lpBuffer != nullptr);
+  // Changing the buffer of a file that has one moves the file back to its
+  // user's position first; a pipe cannot move, and the change would drop
+  // what the old buffer held.
+  if (__fbufsize(file) != 0 && lseek(fileno(file), 0, SEEK_CUR) < 0)
+    return false;
+  return std::setvbuf(file, lpBuffer, _IOFBF, nSize) == 0;
+}
+
 void PlatformSleep(std::uint32_t nMilliseconds)
 {
   std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
@@ -206,6 +221,27 @@ std::uint32_t PlatformGetTickCount()
 PlatformTickSource PlatformSetTickSource(PlatformTickSource pfnSource)
 {
   return tick_source().exchange(pfnSource);
+}
+
+namespace {
+
+std::atomic<PlatformFaultHook>& fault_hook()
+{
+  static std::atomic<PlatformFaultHook> hook{nullptr};
+  return hook;
+}
+
+} // namespace
+
+PlatformFaultHook PlatformSetFaultHook(PlatformFaultHook pfnHook)
+{
+  return fault_hook().exchange(pfnHook);
+}
+
+bool PlatformFaultInjected(PlatformFault fault)
+{
+  const PlatformFaultHook hook = fault_hook().load();
+  return hook && hook(fault);
 }
 
 std::int64_t PlatformGetCurrentTime()

@@ -42,6 +42,8 @@ bool CPosixThread::Start(CThreadCallbackI* pCallback)
   m_pCallback = pCallback;
   auto pCompletion = std::make_shared<SCompletion>();
   try {
+    if (PlatformFaultInjected(PlatformFault::StartThread))
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     m_hThread = std::make_unique<std::thread>(&CPosixThread::Entry, pCallback, pCompletion);
   } catch (const std::system_error&) {
     m_pCallback = nullptr;
