@@ -13,11 +13,11 @@ using namespace map_test::graphics;
 
 class Map_graphics : public Ready_map_window {
 protected:
-  QList<qint64> hits_at(Gavlin::GraphicsLayer& layer, const Gavlin::Point& where)
+  QList<qint64> hits_at(Gavlin::GraphicsLayer& layer, const Gavlin::Point& where, double tolerance = 2)
   {
     const Gavlin::Point screen = map->toScreenPoint(where);
     QSignalSpy answers(&layer, &Gavlin::GraphicsLayer::graphicIdsComplete);
-    layer.graphicIds(screen.x(), screen.y(), 2, 10);
+    layer.graphicIds(screen.x(), screen.y(), tolerance, 10);
     if (answers.isEmpty() && !answers.wait(3000))
       return {-1};
     return answers.takeFirst().at(0).value<QList<qint64>>();
@@ -78,6 +78,37 @@ TEST_F(Map_graphics, hit_tests_of_both_modes_find_the_graphic_under_the_point_to
     // Hidden graphics are not hit.
     layer.setGraphicVisible(square, false);
     EXPECT_EQ(hits_at(layer, Gavlin::Point(1300, 500, mercator())), QList<qint64>{});
+    map->removeLayer(&layer);
+  }
+}
+
+TEST_F(Map_graphics, the_hit_tolerance_is_a_radius_in_pixels)
+{
+  // The square's left edge is at x = 1200, pixel 120 of the window (10
+  // units a pixel); taps left of it at a measured pixel distance reach it
+  // only when the tolerance, a radius, covers that distance.
+  struct Case {
+    double pixels_left_of_edge;
+    double tolerance;
+    bool hit;
+  };
+  const Case cases[] = {
+      {6, 10, true},   // the radius reaches past the edge by 4 pixels
+      {9, 12, true},   //
+      {6, 3, false},   // the radius ends 3 pixels short
+      {14, 10, false}, // 4 pixels beyond the radius
+  };
+  for (const auto mode : {Gavlin::RenderingModeStatic, Gavlin::RenderingModeDynamic}) {
+    SCOPED_TRACE(mode);
+    Gavlin::GraphicsLayer layer(mode);
+    ASSERT_TRUE(map->addLayer(&layer));
+    const qint64 square = layer.addGraphic(blue_square());
+    QTest::qWait(50);
+    for (const Case& c : cases) {
+      const Gavlin::Point tap(1200 - 10 * c.pixels_left_of_edge, 700, mercator());
+      EXPECT_EQ(hits_at(layer, tap, c.tolerance), c.hit ? QList<qint64>{square} : QList<qint64>{})
+          << c.pixels_left_of_edge << " px off the edge, tolerance " << c.tolerance;
+    }
     map->removeLayer(&layer);
   }
 }
