@@ -5,6 +5,9 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+#include <string>
+
 using map_test::Ready_map_window;
 
 namespace {
@@ -110,6 +113,62 @@ TEST_F(Map_graphics, the_hit_tolerance_is_a_radius_in_pixels)
           << c.pixels_left_of_edge << " px off the edge, tolerance " << c.tolerance;
     }
     map->removeLayer(&layer);
+  }
+}
+
+TEST_F(Map_graphics, a_graphic_edited_directly_is_drawn_again)
+{
+  // Each edit made on the graphic itself, not through its layer, must show
+  // on the next frames without anything else asking for a redraw.
+  struct Edit {
+    const char* what;
+    std::function<void(Gavlin::Graphic&)> apply;
+    QRgb appears;    // a colour that must come, 0 for none
+    QRgb disappears; // a colour that must go, 0 for none
+  };
+  const QRgb red = 0xFFFF0000u, green = 0xFF00FF00u;
+  const Edit edits[] = {
+      {"symbol", [](Gavlin::Graphic& g) { g.setSymbol(Gavlin::SimpleMarkerSymbol(QColor(0, 255, 0), 12)); }, green,
+       red},
+      {"visibility", [](Gavlin::Graphic& g) { g.setVisible(false); }, 0, red},
+      {"geometry", [](Gavlin::Graphic& g) { g.setGeometry(Gavlin::Point(1800, 200, mercator())); }, 0, 0},
+  };
+  for (const auto mode : {Gavlin::RenderingModeStatic, Gavlin::RenderingModeDynamic}) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(edit.what) + (mode == Gavlin::RenderingModeStatic ? " static" : " dynamic"));
+      Gavlin::GraphicsLayer layer(mode);
+      ASSERT_TRUE(map->addLayer(&layer));
+      auto* graphic = red_point();
+      layer.addGraphic(graphic);
+      QImage before;
+      QElapsedTimer clock;
+      clock.start();
+      do
+        before = frame(50);
+      while (count(before, red) == 0 && clock.elapsed() < 5000);
+      ASSERT_GT(count(before, red), 0);
+      // Without the geometry moved, the marker stays around (50, 75).
+      ASSERT_EQ(before.pixel(50, 75) | 0xFF000000u, red);
+
+      edit.apply(*graphic);
+      const auto shown = [&](const QImage& image) {
+        if (edit.appears && count(image, edit.appears) == 0)
+          return false;
+        if (edit.disappears && count(image, edit.disappears) > 0)
+          return false;
+        // The moved marker is drawn around pixel (180, 130).
+        if (!edit.appears && !edit.disappears)
+          return (image.pixel(50, 75) | 0xFF000000u) != red && (image.pixel(180, 130) | 0xFF000000u) == red;
+        return true;
+      };
+      QImage after;
+      clock.restart();
+      do
+        after = frame(50);
+      while (!shown(after) && clock.elapsed() < 5000);
+      EXPECT_TRUE(shown(after));
+      map->removeLayer(&layer);
+    }
   }
 }
 
