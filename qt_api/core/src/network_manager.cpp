@@ -279,6 +279,7 @@ void Network_manager::answer_tile_(QNetworkReply* reply)
   if (!etag.isEmpty())
     message.etag = QString::fromUtf8(etag);
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  message.http_status = status;
   const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
   reply->deleteLater();
 

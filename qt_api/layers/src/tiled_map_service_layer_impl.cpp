@@ -213,8 +213,13 @@ void Tiled_map_service_layer_impl::on_receive_tile_response(const Tile_request_m
   // the core hears of it as an empty tile, may ask again, and the progress
   // moves on.
   const bool counted = take_pending(tile_key(message.level, message.column, message.row));
-  QByteArray bytes = message.status == 4 ? message.bytes : QByteArray();
-  if (counted && bytes.isEmpty())
+  // An answer with an HTTP error status is a failed tile whatever its body
+  // (an error page is no tile), told with the server's status.
+  const bool http_error = message.http_status >= 400;
+  QByteArray bytes = message.status == 4 && !http_error ? message.bytes : QByteArray();
+  if (counted && http_error)
+    report_tile_failure(Tile_failure::http_error, message.http_status);
+  else if (counted && bytes.isEmpty())
     report_tile_failure(message.status == 4 ? Tile_failure::empty_answer : Tile_failure::download_failed);
   if (bytes.isEmpty() && !counted)
     return;
@@ -333,7 +338,7 @@ void Tiled_map_service_layer_impl::deliver_to_core(int level, int col, int row, 
     layer->set_tile(level, col, row, checked.constData(), checked.size());
 }
 
-void Tiled_map_service_layer_impl::report_tile_failure(Tile_failure kind)
+void Tiled_map_service_layer_impl::report_tile_failure(Tile_failure kind, int http_status)
 {
   // The Layer signals are for its creation; a failing tile is told to the
   // log, once per kind, so that a view of failing tiles does not flood it.
@@ -345,7 +350,13 @@ void Tiled_map_service_layer_impl::report_tile_failure(Tile_failure kind)
       "a tile answer held no bytes",
       "a tile was larger than the layer accepts (maximumTileBytes, maximumTileSize)",
       "a tile answer was no image (an HTTP error page or damaged bytes)",
+      "a tile request failed with HTTP status",
   };
+  if (kind == Tile_failure::http_error) {
+    qCWarning(tiled_layer_log, "%s: %s %d; later failures of this kind are not logged", qPrintable(url_),
+              texts[static_cast<unsigned>(kind)], http_status);
+    return;
+  }
   qCWarning(tiled_layer_log, "%s: %s; later failures of this kind are not logged", qPrintable(url_),
             texts[static_cast<unsigned>(kind)]);
 }

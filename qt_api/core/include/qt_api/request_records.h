@@ -77,6 +77,9 @@ public:
   QHash<QString, QString> parameters;
   QString etag;
   bool no_data = false;
+  // The HTTP status of the server's last answer (0 when none came): a
+  // failed tile keeps why it failed for the layer to tell.
+  int http_status = 0;
 };
 
 // Registers both records for queued delivery under the qualified and the
