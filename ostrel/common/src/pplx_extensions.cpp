@@ -114,8 +114,14 @@ void Dispatcher_scheduler::schedule(pplx::TaskProc_t procedure, void* data)
     dispatch_thread = dispatch_thread_;
     queue_priority = queue_priority_;
   }
-  if (!dispatch_thread)
+  if (!dispatch_thread) {
+    // No map alive: the task cannot run. The task library turns this
+    // exception into the task's error, but the chore it handed over is ours
+    // to free, with everything the task captured.
+    if (procedure == &pplx::details::_TaskProcHandle::_RunChoreBridge)
+      delete static_cast<pplx::details::_TaskProcHandle*>(data);
     throw Null_ptr_exception("Scheduler dispatcher is null", component_common);
+  }
   dispatch_thread->post_message(std::make_shared<PPLx_dispatcher_bridge>(procedure, data), queue_priority);
 }
 

@@ -13,6 +13,7 @@
 #include "qt_api/service_text.h"
 #include "qt_api/torvik_runtime.h"
 #include "qt_api/user_credentials.h"
+#include "ssl_error_hand_off.h"
 #include "qt_api/user_credentials_impl.h"
 #include "request_building.h"
 
@@ -77,12 +78,9 @@ bool Network_manager::initialize()
   network_access_manager_ = new QNetworkAccessManager(this);
   qRegisterMetaType<Upload_response>("Upload_response");
   qRegisterMetaType<Upload_response>("Gavlin::Upload_response");
-  IdentityManager* identity = IdentityManager::instance();
   // The application decides about SSL errors before the reply goes on; a
-  // handler on another thread is waited for.
-  connections_.append(connect(network_access_manager_, &QNetworkAccessManager::sslErrors, identity,
-                              &IdentityManager::sslErrors,
-                              identity->thread() == thread() ? Qt::AutoConnection : Qt::BlockingQueuedConnection));
+  // handler on another thread is waited for without stopping this one.
+  route_ssl_errors_to_identity(network_access_manager_);
   connections_.append(connect(network_access_manager_, &QNetworkAccessManager::authenticationRequired, this,
                               &Network_manager::on_authentication_required));
   QMetaObject::Connection finished =
@@ -308,6 +306,7 @@ void Network_manager::answer_tile_(QNetworkReply* reply)
   if (!etag.isEmpty())
     message.etag = QString::fromUtf8(etag);
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  message.http_status = status;
   const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
   reply->deleteLater();
 

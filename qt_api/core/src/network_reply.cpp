@@ -4,6 +4,7 @@
 
 #include "qt_api/identity_manager.h"
 #include "request_building.h"
+#include "ssl_error_hand_off.h"
 
 #include <QFile>
 #include <QThread>
@@ -204,9 +205,7 @@ void Network_reply::finished_reply()
   discard_body_ = false;
   written_ = 0;
   redirect_manager_ = new QNetworkAccessManager;
-  IdentityManager* identity = IdentityManager::instance();
-  connect(redirect_manager_, &QNetworkAccessManager::sslErrors, identity, &IdentityManager::sslErrors,
-          identity->thread() == QThread::currentThread() ? Qt::AutoConnection : Qt::BlockingQueuedConnection);
+  route_ssl_errors_to_identity(redirect_manager_);
   redirected_reply_ = redirect_manager_->get(base_request(resolved));
   connect(redirected_reply_, &QNetworkReply::readyRead, this, &Network_reply::on_redirected_ready_read,
           Qt::DirectConnection);

@@ -7,6 +7,7 @@
 #include "qt_api/identity_manager.h"
 #include "qt_api/request_records.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -142,6 +143,41 @@ TEST(Dispatcher_thread_concurrency, the_application_decides_about_ssl_errors_bef
   ASSERT_EQ(layer.connects.size(), 1);
   EXPECT_EQ(layer.connects[0].status, 4);
   EXPECT_TRUE(handled_on_application_thread);
+  dispatcher.reset();
+  service.stop();
+}
+
+TEST(Dispatcher_thread_concurrency, an_ssl_error_handler_may_wait_on_the_network_thread)
+{
+  // The application's handler runs on its own thread and here waits for
+  // the network thread to do something: the network thread must go on
+  // turning its events while the handler is asked, or both wait for good.
+  Local_service service(true);
+  service.use_certificate(Local_service::Certificate::other_name);
+  service.route("/MapServer", Http_response::json(R"({"name":"m"})"));
+  ASSERT_TRUE(service.start_on_own_thread());
+  auto dispatcher = std::make_unique<Dispatcher_thread>();
+  QObject on_network_thread;
+  on_network_thread.moveToThread(dispatcher.get());
+  std::atomic<bool> network_thread_answered{false};
+  auto c = QObject::connect(IdentityManager::instance(), &IdentityManager::sslErrors,
+                            [&](QNetworkReply* reply, QList<QSslError>) {
+                              QSemaphore done;
+                              QMetaObject::invokeMethod(
+                                  &on_network_thread, [&done] { done.release(); }, Qt::QueuedConnection);
+                              // A bound, so that the old fault fails the test
+                              // instead of hanging it.
+                              network_thread_answered = done.tryAcquire(1, 5000);
+                              reply->ignoreSslErrors();
+                            });
+  Layer_side layer;
+  wire(layer, *dispatcher);
+  emit layer.signal_connect_message(Connect_message(1, QUrl(service.url("/MapServer")), nullptr, 1, {}, {}));
+  EXPECT_TRUE(gavlin_test::wait_with_events("the connect answer", [&] { return !layer.connects.isEmpty(); }));
+  QObject::disconnect(c);
+  EXPECT_TRUE(network_thread_answered);
+  ASSERT_EQ(layer.connects.size(), 1);
+  EXPECT_EQ(layer.connects[0].status, 4);
   dispatcher.reset();
   service.stop();
 }

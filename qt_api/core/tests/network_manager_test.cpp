@@ -83,6 +83,8 @@ TEST_F(Network, tiles_are_fetched_from_the_rest_path_with_token_and_referer)
   http_.route("/MapServer/tile/*", [](const Http_request& r) {
     if (r.path.endsWith("/9/9/9"))
       return Http_response::text("");
+    if (r.path.endsWith("/4/4/4"))
+      return Http_response::text("<html>gone</html>", 404);
     return Http_response::text(png_bytes).with_header("ETag", "\"v1\"");
   });
   UserCredentials credentials;
@@ -90,15 +92,21 @@ TEST_F(Network, tiles_are_fetched_from_the_rest_path_with_token_and_referer)
   QSignalSpy spy(&manager_, &Network_manager::signal_tile_response);
   manager_.request_tile(tile(http_.url("/MapServer"), 1, 3, 5, 7, &credentials), false);
   manager_.request_tile(tile(http_.url("/MapServer"), 2, 9, 9, 9, &credentials), false);
-  const auto tiles = wait_for_tiles(spy, 2);
-  ASSERT_EQ(tiles.size(), 2);
+  manager_.request_tile(tile(http_.url("/MapServer"), 3, 4, 4, 4, &credentials), false);
+  const auto tiles = wait_for_tiles(spy, 3);
+  ASSERT_EQ(tiles.size(), 3);
   for (const auto& t : tiles) {
     if (t.id == 1) {
       EXPECT_EQ(t.status, 4);
       EXPECT_EQ(t.bytes, png_bytes);
       EXPECT_EQ(t.etag, "\"v1\"");
-    } else {
+      EXPECT_EQ(t.http_status, 200);
+    } else if (t.id == 2) {
       EXPECT_EQ(t.status, 6);
+      EXPECT_EQ(t.http_status, 200);
+    } else {
+      // A failed tile keeps the server's status for the layer to tell.
+      EXPECT_EQ(t.http_status, 404);
     }
   }
   const Http_request sent = http_.log_of("/MapServer/tile/3/5/7").value(0);

@@ -251,13 +251,4 @@ void Envelope::offset(double dx, double dy)
   setCoords(x0 + dx, y0 + dy, x1 + dx, y1 + dy);
 }
 
-bool Envelope::operator==(const Geometry& other) const
-{
-  const auto* theirs = dynamic_cast<const Envelope*>(&other);
-  if (!theirs)
-    return false;
-  return xMin() == theirs->xMin() && yMin() == theirs->yMin() && xMax() == theirs->xMax() &&
-         yMax() == theirs->yMax() && spatialReference() == other.spatialReference();
-}
-
 }  // namespace Gavlin

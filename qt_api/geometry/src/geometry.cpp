@@ -209,14 +209,32 @@ bool Geometry::isNull() const
 
 bool Geometry::operator==(const Geometry& other) const
 {
+  // Decided on the two implementations alone, never on the handles' static
+  // kinds: a Point handle and a plain Geometry over the same point must give
+  // the same answer whichever side asks.
   if (!impl_ || !other.impl_)
     return false;
   if (impl_ == other.impl_)
     return true;
   if (!impl_->m_sp_impl || !other.impl_->m_sp_impl)
     return false;
-  return impl_->m_sp_impl->equals(*other.impl_->m_sp_impl) &&
-         impl_->m_spatial_reference == other.impl_->m_spatial_reference;
+  if (impl_->m_core_type != other.impl_->m_core_type || !(impl_->m_spatial_reference == other.impl_->m_spatial_reference))
+    return false;
+  // Empties of one kind are the same value; this also keeps an empty
+  // envelope (NaN corners) equal to itself.
+  const bool mine_empty = impl_->isEmpty();
+  if (mine_empty || other.impl_->isEmpty())
+    return mine_empty == other.impl_->isEmpty();
+  if (Core_kind<core::Envelope>::matches(impl_->m_core_type)) {
+    // Envelopes compare by their four corners only, as they always have.
+    const auto& a = static_cast<const core::Envelope&>(*impl_->m_sp_impl);
+    const auto& b = static_cast<const core::Envelope&>(*other.impl_->m_sp_impl);
+    return a.get_xmin() == b.get_xmin() && a.get_ymin() == b.get_ymin() && a.get_xmax() == b.get_xmax() &&
+           a.get_ymax() == b.get_ymax();
+  }
+  if (impl_->m_multi_path && impl_->m_multi_path->get_path_count() != other.impl_->m_multi_path->get_path_count())
+    return false;
+  return impl_->m_sp_impl->equals(*other.impl_->m_sp_impl);
 }
 
 GeometryType Geometry::type() const

@@ -13,6 +13,8 @@
 
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry_cursor.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
 #include "geometry/operators/operator_buffer.h"
 #include "geometry/operators/operator_clip.h"
 #include "geometry/operators/operator_densify.h"
@@ -288,6 +290,71 @@ Envelope GeometryEngine::fromJsonToEnvelope(const QString& json)
   });
 }
 
+namespace {
+
+// The projection folds longitudes into a half-open turn, so a point named on
+// the eastern edge of its system (longitude 180, or x at the pannable
+// maximum) comes out on the western edge of the target's. Both edges are
+// one place on the earth, but the caller named the east: such a point is
+// moved back by one period (and a point named on the west edge that came
+// out on the east, likewise). Only points and multipoints, whose vertices
+// pair one to one with the source's; paths keep their cut at the edge.
+bool on_edge(double x, double edge, double width)
+{
+  return std::fabs(x - edge) <= 1e-12 * width;
+}
+
+void keep_named_edge(const core::Geometry& source, core::Geometry& projected, const SpatialReference& from,
+                       const SpatialReference& to)
+{
+  if (!from.isPannable() || !to.isPannable())
+    return;
+  const Envelope in = from.pannableExtent();
+  const Envelope out = to.pannableExtent();
+  if (in.isEmpty() || out.isEmpty())
+    return;
+  const double in_width = in.xMax() - in.xMin();
+  const double out_width = out.xMax() - out.xMin();
+  auto keep = [&](const core::Point_2D& named, core::Point_2D& drawn) {
+    if (on_edge(named.x, in.xMax(), in_width) && on_edge(drawn.x, out.xMin(), out_width)) {
+      drawn.x += out_width;
+      return true;
+    }
+    // Rounding in the projection can put a point named on the west edge a
+    // hair beyond it, which the fold then carries to the east edge.
+    if (on_edge(named.x, in.xMin(), in_width) && on_edge(drawn.x, out.xMax(), out_width)) {
+      drawn.x -= out_width;
+      return true;
+    }
+    return false;
+  };
+  const int type = source.get_geometry_type();
+  if (type != projected.get_geometry_type())
+    return;
+  if (type == core::Geometry::enum_point) {
+    const auto& named = static_cast<const core::Point&>(source);
+    auto& drawn = static_cast<core::Point&>(projected);
+    if (named.is_empty() || drawn.is_empty())
+      return;
+    core::Point_2D xy = drawn.get_xy();
+    if (keep(named.get_xy(), xy))
+      drawn.set_xy(xy);
+  } else if (type == core::Geometry::enum_multi_point) {
+    const auto& named = static_cast<const core::Multi_point&>(source);
+    auto& drawn = static_cast<core::Multi_point&>(projected);
+    // Points the projection dropped (beyond a horizon) break the pairing.
+    if (named.get_point_count() != drawn.get_point_count())
+      return;
+    for (int i = 0; i < drawn.get_point_count(); ++i) {
+      core::Point_2D xy = drawn.get_xy(i);
+      if (keep(named.get_xy(i), xy))
+        drawn.set_xy(i, xy);
+    }
+  }
+}
+
+}  // namespace
+
 Geometry GeometryEngine::project(const Geometry& geometry, const SpatialReference& target)
 {
   return guarded(Geometry(), [&] {
@@ -308,7 +375,11 @@ Geometry GeometryEngine::project(const Geometry& geometry, const SpatialReferenc
       set_error(QStringLiteral("Failed to create the ProjectionTransformation."));
       return Geometry();
     }
-    return wrap(core::Operator_project::local()->execute(geometry.core(), transformation, nullptr), target);
+    const std::shared_ptr<core::Geometry> projected =
+        core::Operator_project::local()->execute(geometry.core(), transformation, nullptr);
+    if (projected && projected != geometry.core())
+      keep_named_edge(*geometry.core(), *projected, source, target);
+    return wrap(projected, target);
   });
 }
 

@@ -150,15 +150,4 @@ void Point::setM(double m)
     p->set_m(m);
 }
 
-bool Point::operator==(const Geometry& other) const
-{
-  if (!dynamic_cast<const Point*>(&other))
-    return false;
-  const auto* mine = point_of(*this);
-  const auto* theirs = point_of(other);
-  if (!mine || !theirs || mine->is_empty() || theirs->is_empty())
-    return false;
-  return mine->equals(*theirs) && spatialReference() == other.spatialReference();
-}
-
 }  // namespace Gavlin

@@ -31,16 +31,6 @@ void add_paths(MultiPath& target, const QList<QList<Point>>& paths)
       target.insertPath(-1, path, 0, path.size(), true);
 }
 
-template <class Core>
-bool same_paths(const Geometry& a, const Geometry& b)
-{
-  const auto* mine = core_of<Core>(a);
-  const auto* theirs = core_of<Core>(b);
-  if (!mine || !theirs || mine->get_path_count() != theirs->get_path_count())
-    return false;
-  return mine->equals(*theirs) && a.spatialReference() == b.spatialReference();
-}
-
 }  // namespace
 
 Polyline::Polyline() : Polyline(SpatialReference()) {}
@@ -58,11 +48,6 @@ Polyline::Polyline(const QList<QList<QPointF>>& paths, const SpatialReference& s
 Polyline::Polyline(const QList<QList<Point>>& paths) : Polyline()
 {
   add_paths(*this, paths);
-}
-
-bool Polyline::operator==(const Geometry& other) const
-{
-  return dynamic_cast<const Polyline*>(&other) && same_paths<core::Polyline>(*this, other);
 }
 
 Polygon::Polygon() : Polygon(SpatialReference()) {}
@@ -90,11 +75,6 @@ void Polygon::setXY(int index, double x, double y)
   detach_();
   if (auto* p = core_of<core::Polygon>(*this))
     p->set_xy(index, x, y);
-}
-
-bool Polygon::operator==(const Geometry& other) const
-{
-  return dynamic_cast<const Polygon*>(&other) && same_paths<core::Polygon>(*this, other);
 }
 
 }  // namespace Gavlin

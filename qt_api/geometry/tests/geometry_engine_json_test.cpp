@@ -20,7 +20,7 @@ TEST(Geometry_values, empty_values_and_copies_that_do_not_share_changes)
   EXPECT_EQ(empty.type(), GeometryType::Point);
   const Envelope none;
   EXPECT_TRUE(none.isEmpty());
-  EXPECT_NE(none, Envelope()) << "empty envelopes are never equal";
+  EXPECT_EQ(none, Envelope()) << "two empty envelopes are one value";
   EXPECT_EQ(Envelope(Point(1, 2)).calculateArea2D(), 0.0) << "a point gives its degenerate envelope";
 
   Envelope a(0, 0, 10, 20, SpatialReference(3857));

@@ -278,3 +278,35 @@ TEST(Geometry_engine_error_concurrency, failures_and_reads_on_eight_threads)
     t.join();
   EXPECT_EQ(unexpected.load(), 0);
 }
+
+TEST_F(Geometry_engine_planar, projected_points_stay_on_the_edge_of_the_world_they_name)
+{
+  // Longitude 180 and -180 are one meridian, but a point named on the east
+  // edge is drawn there, not a world's width away on the west edge.
+  const SpatialReference wgs84(4326);
+  const double half = 20037508.342789244;
+  struct Case {
+    double x;
+    const SpatialReference* from;
+    const SpatialReference* to;
+    double expected;
+  };
+  const Case cases[] = {
+      {180, &wgs84, &web(), half},   {-180, &wgs84, &web(), -half}, {179.5, &wgs84, &web(), half * 179.5 / 180},
+      {0, &wgs84, &web(), 0},        {half, &web(), &wgs84, 180},   {-half, &web(), &wgs84, -180},
+  };
+  for (const Case& c : cases) {
+    const Point p = Point(GeometryEngine::project(Point(c.x, 10, *c.from), *c.to));
+    EXPECT_NEAR(p.x(), c.expected, 1e-6 * std::fabs(c.expected) + 1e-6) << c.x << " in " << c.from->wkid();
+  }
+
+  MultiPoint along(wgs84);
+  along.add(180, 10);
+  along.add(-180, 10);
+  along.add(180, -10);
+  const MultiPoint drawn(GeometryEngine::project(along, web()));
+  ASSERT_EQ(drawn.pointCount(), 3);
+  EXPECT_NEAR(drawn.point(0).x(), half, 1e-6);
+  EXPECT_NEAR(drawn.point(1).x(), -half, 1e-6);
+  EXPECT_NEAR(drawn.point(2).x(), half, 1e-6);
+}

@@ -96,9 +96,8 @@ TEST(PublicPoint, Equality)
   EXPECT_TRUE(Point(1, 2, SpatialReference(4326)) == Point(1, 2, SpatialReference(4326)));
   EXPECT_FALSE(Point(1, 2, SpatialReference(4326)) == Point(1, 2, SpatialReference(3857)));
   EXPECT_FALSE(Point(1, 2) == Point(1, 3));
-  EXPECT_FALSE(Point() == Point());
-  // A plain Geometry is never a Point handle, even over a point.
-  EXPECT_FALSE(Point(1, 2) == Geometry(Point(1, 2)));
+  EXPECT_TRUE(Point() == Point()) << "two empty points are one value";
+  EXPECT_TRUE(Point(1, 2) == Geometry(Point(1, 2))) << "the handle's class does not matter";
 }
 
 TEST(PublicEnvelope, DefaultEnvelopeIsEmpty)
@@ -113,7 +112,7 @@ TEST(PublicEnvelope, DefaultEnvelopeIsEmpty)
   EXPECT_FALSE(Envelope(0, 0, 10, 10).isIntersecting(e));
   EXPECT_EQ(e.dimension(), 2);
   EXPECT_EQ(e.geometryType(), GeometryType::Envelope);
-  EXPECT_FALSE(e == Envelope()) << "empty envelopes are never equal";
+  EXPECT_TRUE(e == Envelope()) << "two empty envelopes are one value";
 }
 
 TEST(PublicEnvelope, MeasuresAndCorners)

@@ -220,6 +220,13 @@ void DrawingInfo::fromVariantMap(const QVariantMap& map)
         1.0f - static_cast<float>(map.value(QStringLiteral("transparency")).toInt()) / 100.0f;
   else if (map.contains(QStringLiteral("opacity")))
     d()->opacity = map.value(QStringLiteral("opacity")).toFloat();
+  // A reading replaces what an earlier reading made: the classes and the
+  // renderer this record owns go with it, or every reading would leave its
+  // objects behind as children until the record itself goes. Classes the
+  // application set (owned elsewhere) are only let go.
+  for (const auto& label : d()->labeling_info)
+    if (label && label->parent() == d())
+      delete label.data();
   d()->labeling_info.clear();
   for (const QVariant& entry : map.value(QStringLiteral("labelingInfo")).toList()) {
     auto* label = new LabelingInfo(d());
@@ -227,8 +234,12 @@ void DrawingInfo::fromVariantMap(const QVariantMap& map)
     d()->labeling_info.append(label);
   }
   const QVariantMap renderer = map.value(QStringLiteral("renderer")).toMap();
-  if (!renderer.isEmpty())
-    d()->renderer = Renderer::createFromJson(variant_map_to_json(renderer), d());
+  if (!renderer.isEmpty()) {
+    Renderer* read = Renderer::createFromJson(variant_map_to_json(renderer), d());
+    if (d()->renderer && d()->renderer != read && d()->renderer->parent() == d())
+      delete d()->renderer.data();
+    d()->renderer = read;
+  }
 }
 
 void DrawingInfo::fromJson(const QString& json)

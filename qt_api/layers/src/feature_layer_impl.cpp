@@ -7,8 +7,6 @@
 // answer their failure values instead.
 #include "feature_layer_impl.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -448,13 +446,7 @@ QList<qint64> Feature_layer_impl::feature_ids(float x, float y, int tolerance, i
   if (!core_layer_ || maximum == 0)
     return {};
   try {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const int radius = Graphics_layer_impl::hit_radius(tolerance, ratio);
-    // The core's test circle is given by its diameter.
-    const auto circle =
-        mr::Hit_testable::construct_circle(static_cast<int>(x * ratio), static_cast<int>(y * ratio),
-                                           2u * static_cast<unsigned>(radius));
+    const auto circle = Graphics_layer_impl::hit_circle(x, y, tolerance);
     const std::vector<std::int64_t> hits =
         feature_layer()->hit_test(circle, static_cast<unsigned>(maximum < 0 ? 10 : maximum));
     return QList<qint64>(hits.begin(), hits.end());

@@ -339,6 +339,14 @@ int Graphics_layer_impl::hit_radius(double tolerance, double device_pixel_ratio)
                   static_cast<int>(std::floor(device_pixel_ratio)));
 }
 
+std::shared_ptr<Wexo_ostrel::Geometry::Multi_path> Graphics_layer_impl::hit_circle(double x, double y, double tolerance)
+{
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpr = screen ? screen->devicePixelRatio() : 1.0;
+  const unsigned radius = static_cast<unsigned>(hit_radius(tolerance, dpr));
+  return mr::Hit_testable::construct_circle(static_cast<int>(x * dpr), static_cast<int>(y * dpr), 2u * radius);
+}
+
 void Graphics_layer_impl::graphic_ids(double x, double y, double tolerance, int maximum)
 {
   add_background_task(QtConcurrent::run([this, x, y, tolerance, maximum] { graphic_ids_(x, y, tolerance, maximum); }));
@@ -347,13 +355,9 @@ void Graphics_layer_impl::graphic_ids(double x, double y, double tolerance, int 
 void Graphics_layer_impl::graphic_ids_(double x, double y, double tolerance, int maximum)
 {
   try {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpr = screen ? screen->devicePixelRatio() : 1.0;
     if (maximum < 0)
       maximum = 10;
-    const int radius = hit_radius(tolerance, dpr);
-    const auto circle = mr::Hit_testable::construct_circle(static_cast<int>(x * dpr), static_cast<int>(y * dpr),
-                                                           static_cast<unsigned>(radius));
+    const auto circle = hit_circle(x, y, tolerance);
     // The answer may come on a pulse after this layer went.
     QPointer<Graphics_layer_impl> guard(this);
     container_->hit_test(circle, static_cast<unsigned>(maximum), [guard](const std::vector<std::int64_t>& hits) {

@@ -80,6 +80,10 @@ public:
   // Starts the hit test on the thread pool.
   void graphic_ids(double x, double y, double tolerance, int maximum);
   static int hit_radius(double tolerance, double device_pixel_ratio);
+  // The device-pixel circle a hit test at the logical point (x, y) takes:
+  // the tolerance is its radius on the primary screen (the core's circle
+  // is given by its diameter).
+  static std::shared_ptr<Wexo_ostrel::Geometry::Multi_path> hit_circle(double x, double y, double tolerance);
 
   double max_scale() const override;
   void set_max_scale(double scale) override;

@@ -26,13 +26,25 @@ using Lock = std::lock_guard<std::mutex>;
 // The core graphic of each record, brought up to date with its record
 // before every frame. The core layer keeps graphics of its own (ids of the
 // engine's counter); the application sees only the records and their ids.
-class Graphics_core_mirror {
+// It also watches the records: a record edited directly (on its Graphic,
+// not through the layer) marks the core layer changed, so that the map
+// draws the next frame; several edits before it make one redraw.
+class Graphics_core_mirror : public Container_graphic::Observer,
+                             public std::enable_shared_from_this<Graphics_core_mirror> {
 public:
   using Graphic_ptr = Graphics_container::Graphic_ptr;
 
 public:
+  void set_layer(const std::shared_ptr<mr::Layer>& layer) { layer_ = layer; }
+  void record_changed(Container_graphic&) override
+  {
+    if (auto layer = layer_.lock())
+      layer->set_changed(true);
+  }
+
   void add(int id, const Graphic_ptr& record)
   {
+    record->set_observer(weak_from_this());
     Lock lock(mutex_);
     Entry entry;
     entry.record = record;
@@ -44,6 +56,7 @@ public:
     auto it = entries_.find(id);
     if (it == entries_.end())
       return;
+    it->second.record->set_observer({});
     if (it->second.core_id > 0)
       removed_.push_back(it->second.core_id);
     entries_.erase(it);
@@ -60,9 +73,11 @@ public:
   void clear()
   {
     Lock lock(mutex_);
-    for (const auto& entry : entries_)
+    for (const auto& entry : entries_) {
+      entry.second.record->set_observer({});
       if (entry.second.core_id > 0)
         removed_.push_back(entry.second.core_id);
+    }
     entries_.clear();
   }
 
@@ -165,6 +180,7 @@ private:
   std::mutex mutex_;
   std::unordered_map<int, Entry> entries_;
   std::vector<int> removed_;
+  std::weak_ptr<mr::Layer> layer_;
 };
 
 namespace {
@@ -210,6 +226,7 @@ Graphics_store::Graphics_store(std::shared_ptr<mr::Layer::Spatial_reference_stat
     : mirror_(std::make_shared<Graphics_core_mirror>()), asynchronous_hit_tests_(asynchronous_hit_tests)
 {
   core_ = std::make_shared<Mirrored_layer>(std::move(callback), mirror_);
+  mirror_->set_layer(core_);
 }
 
 Graphics_store::Graphics_store(bool asynchronous_hit_tests) : asynchronous_hit_tests_(asynchronous_hit_tests) {}

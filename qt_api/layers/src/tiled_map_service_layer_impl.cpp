@@ -214,11 +214,22 @@ void Tiled_map_service_layer_impl::on_receive_tile_response(const Tile_request_m
   // the core hears of it as an empty tile, may ask again, and the progress
   // moves on.
   const bool counted = take_pending(tile_key(message.level, message.column, message.row));
+<<<<<<< HEAD
   QByteArray bytes = message.status == 4 ? message.bytes : QByteArray();
   if (counted && bytes.isEmpty())
     report_tile_failure(message.too_large        ? Tile_failure::too_large
                         : message.status == 4 ? Tile_failure::empty_answer
                                               : Tile_failure::download_failed);
+=======
+  // An answer with an HTTP error status is a failed tile whatever its body
+  // (an error page is no tile), told with the server's status.
+  const bool http_error = message.http_status >= 400;
+  QByteArray bytes = message.status == 4 && !http_error ? message.bytes : QByteArray();
+  if (counted && http_error)
+    report_tile_failure(Tile_failure::http_error, message.http_status);
+  else if (counted && bytes.isEmpty())
+    report_tile_failure(message.status == 4 ? Tile_failure::empty_answer : Tile_failure::download_failed);
+>>>>>>> faults187a
   if (bytes.isEmpty() && !counted)
     return;
   if (hide_no_data_tiles_ && !no_data_etag_.isEmpty() && message.etag == no_data_etag_)
@@ -345,7 +356,7 @@ void Tiled_map_service_layer_impl::deliver_to_core(int level, int col, int row, 
     layer->set_tile(level, col, row, checked.constData(), checked.size());
 }
 
-void Tiled_map_service_layer_impl::report_tile_failure(Tile_failure kind)
+void Tiled_map_service_layer_impl::report_tile_failure(Tile_failure kind, int http_status)
 {
   // The Layer signals are for its creation; a failing tile is told to the
   // log, once per kind, so that a view of failing tiles does not flood it.
@@ -357,7 +368,13 @@ void Tiled_map_service_layer_impl::report_tile_failure(Tile_failure kind)
       "a tile answer held no bytes",
       "a tile was larger than the layer accepts (maximumTileBytes, maximumTileSize)",
       "a tile answer was no image (an HTTP error page or damaged bytes)",
+      "a tile request failed with HTTP status",
   };
+  if (kind == Tile_failure::http_error) {
+    qCWarning(tiled_layer_log, "%s: %s %d; later failures of this kind are not logged", qPrintable(url_),
+              texts[static_cast<unsigned>(kind)], http_status);
+    return;
+  }
   qCWarning(tiled_layer_log, "%s: %s; later failures of this kind are not logged", qPrintable(url_),
             texts[static_cast<unsigned>(kind)]);
 }

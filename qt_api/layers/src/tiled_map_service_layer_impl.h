@@ -87,8 +87,15 @@ public:
 
   // Why a tile reached the core empty; each kind is logged once per layer
   // (category "gavlin.layers.tiled").
-  enum class Tile_failure : unsigned { download_failed = 0, empty_answer = 1, too_large = 2, not_an_image = 3 };
-  void report_tile_failure(Tile_failure kind);
+  enum class Tile_failure : unsigned {
+    download_failed = 0,
+    empty_answer = 1,
+    too_large = 2,
+    not_an_image = 3,
+    http_error = 4
+  };
+  // http_status: the server's status for an http_error, named in the log.
+  void report_tile_failure(Tile_failure kind, int http_status = 0);
 
   // Limits of the tiles the layer takes (any thread).
   qint64 maximum_tile_bytes() const { return maximum_tile_bytes_; }

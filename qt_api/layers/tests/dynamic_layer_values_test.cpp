@@ -252,6 +252,32 @@ TEST(Drawing_info, renderer_and_label_classes_are_objects_read_from_and_written_
   EXPECT_EQ(simple.parent(), nullptr);
 }
 
+TEST(Drawing_info, a_reading_replaces_the_objects_of_the_one_before)
+{
+  const QString json = R"({"renderer": {"type": "simple"},
+      "labelingInfo": [{"labelExpression": "[NAME]"}, {"labelExpression": "[KIND]"}]})";
+  DrawingInfo info;
+  for (int i = 0; i < 1000; ++i)
+    info.fromJson(json);
+  EXPECT_EQ(info.labelingInfo().size(), 2);
+  EXPECT_EQ(info.getImpl()->findChildren<LabelingInfo*>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+  EXPECT_EQ(info.getImpl()->findChildren<Renderer*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+  EXPECT_EQ(info.getImpl()->children().size(), 3) << "two label classes and a renderer, whatever came before";
+
+  // Objects the application handed in are its own: a reading lets them go
+  // and leaves them alive.
+  LabelingInfo mine;
+  SimpleRenderer my_renderer;
+  info.setLabelingInfo({&mine});
+  info.setRenderer(&my_renderer);
+  info.fromJson(json);
+  EXPECT_EQ(info.labelingInfo().size(), 2);
+  EXPECT_FALSE(info.labelingInfo().contains(&mine));
+  EXPECT_NE(info.renderer(), &my_renderer);
+  EXPECT_EQ(mine.labelExpression(), QString());
+  EXPECT_EQ(my_renderer.parent(), nullptr);
+}
+
 TEST(Labeling_info, placement_keywords_and_symbols)
 {
   struct Case {

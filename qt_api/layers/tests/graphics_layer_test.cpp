@@ -788,3 +788,38 @@ TEST(Features, graphic_json_carries_its_symbol)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Graphics_layer, every_edit_of_a_graphic_asks_its_layer_for_a_redraw)
+{
+  // A GPU layer takes its graphics' edits only when the map prepares a
+  // frame, and the map prepares one when a layer says it changed: an edit
+  // made on the graphic itself must say so. (A static layer hands each edit
+  // to its canvas at once, which redraws the area it touches.)
+  struct Edit {
+    const char* what;
+    std::function<void(Graphic&)> apply;
+  };
+  const Edit edits[] = {
+      {"geometry", [](Graphic& g) { g.setGeometry(Gavlin::Point(5, 5)); }},
+      {"symbol", [](Graphic& g) { g.setSymbol(Gavlin::SimpleMarkerSymbol(Qt::green, 4)); }},
+      {"attributes", [](Graphic& g) { g.setAttributes({{"kind", 2}}); }},
+      {"one attribute", [](Graphic& g) { g.setAttributeValue("kind", 3); }},
+      {"visibility", [](Graphic& g) { g.setVisible(false); }},
+      {"draw order", [](Graphic& g) { g.setDrawOrder(7); }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    Gavlin::GraphicsLayer layer(Gavlin::RenderingModeDynamic);
+    Graphic* g = point_graphic(1, 1);
+    layer.addGraphic(g);
+    const auto core = layer.getImpl()->core_layer();
+    ASSERT_TRUE(core);
+    core->set_changed(false);
+    edit.apply(*g);
+    EXPECT_TRUE(core->changed());
+  }
+}
+
+}  // namespace

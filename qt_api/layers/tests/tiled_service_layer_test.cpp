@@ -187,8 +187,9 @@ TEST_F(Tiled_service_in_map, failing_tiles_are_logged_once_per_kind)
   ASSERT_TRUE(failed_several) << service.tile_paths().size();
   ASSERT_TRUE(settled) << impl->tiles_requested();
   ASSERT_EQ(tiled_layer_warnings.size(), 1) << tiled_layer_warnings.join('\n').toStdString();
-  // The service's error page reaches the layer as the answer's bytes.
-  EXPECT_TRUE(tiled_layer_warnings[0].contains("a tile answer was no image")) << tiled_layer_warnings[0].toStdString();
+  // The server's status reaches the log, not a guess from the error page.
+  EXPECT_TRUE(tiled_layer_warnings[0].contains("a tile request failed with HTTP status 500"))
+      << tiled_layer_warnings[0].toStdString();
   EXPECT_TRUE(tiled_layer_warnings[0].contains(service.url())) << tiled_layer_warnings[0].toStdString();
 }
 

@@ -5,6 +5,9 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+#include <string>
+
 using map_test::Ready_map_window;
 
 namespace {
@@ -13,11 +16,11 @@ using namespace map_test::graphics;
 
 class Map_graphics : public Ready_map_window {
 protected:
-  QList<qint64> hits_at(Gavlin::GraphicsLayer& layer, const Gavlin::Point& where)
+  QList<qint64> hits_at(Gavlin::GraphicsLayer& layer, const Gavlin::Point& where, double tolerance = 2)
   {
     const Gavlin::Point screen = map->toScreenPoint(where);
     QSignalSpy answers(&layer, &Gavlin::GraphicsLayer::graphicIdsComplete);
-    layer.graphicIds(screen.x(), screen.y(), 2, 10);
+    layer.graphicIds(screen.x(), screen.y(), tolerance, 10);
     if (answers.isEmpty() && !answers.wait(3000))
       return {-1};
     return answers.takeFirst().at(0).value<QList<qint64>>();
@@ -79,6 +82,93 @@ TEST_F(Map_graphics, hit_tests_of_both_modes_find_the_graphic_under_the_point_to
     layer.setGraphicVisible(square, false);
     EXPECT_EQ(hits_at(layer, Gavlin::Point(1300, 500, mercator())), QList<qint64>{});
     map->removeLayer(&layer);
+  }
+}
+
+TEST_F(Map_graphics, the_hit_tolerance_is_a_radius_in_pixels)
+{
+  // The square's left edge is at x = 1200, pixel 120 of the window (10
+  // units a pixel); taps left of it at a measured pixel distance reach it
+  // only when the tolerance, a radius, covers that distance.
+  struct Case {
+    double pixels_left_of_edge;
+    double tolerance;
+    bool hit;
+  };
+  const Case cases[] = {
+      {6, 10, true},   // the radius reaches past the edge by 4 pixels
+      {9, 12, true},   //
+      {6, 3, false},   // the radius ends 3 pixels short
+      {14, 10, false}, // 4 pixels beyond the radius
+  };
+  for (const auto mode : {Gavlin::RenderingModeStatic, Gavlin::RenderingModeDynamic}) {
+    SCOPED_TRACE(mode);
+    Gavlin::GraphicsLayer layer(mode);
+    ASSERT_TRUE(map->addLayer(&layer));
+    const qint64 square = layer.addGraphic(blue_square());
+    QTest::qWait(50);
+    for (const Case& c : cases) {
+      const Gavlin::Point tap(1200 - 10 * c.pixels_left_of_edge, 700, mercator());
+      EXPECT_EQ(hits_at(layer, tap, c.tolerance), c.hit ? QList<qint64>{square} : QList<qint64>{})
+          << c.pixels_left_of_edge << " px off the edge, tolerance " << c.tolerance;
+    }
+    map->removeLayer(&layer);
+  }
+}
+
+TEST_F(Map_graphics, a_graphic_edited_directly_is_drawn_again)
+{
+  // Each edit made on the graphic itself, not through its layer, must show
+  // on the next frames without anything else asking for a redraw.
+  struct Edit {
+    const char* what;
+    std::function<void(Gavlin::Graphic&)> apply;
+    QRgb appears;    // a colour that must come, 0 for none
+    QRgb disappears; // a colour that must go, 0 for none
+  };
+  const QRgb red = 0xFFFF0000u, green = 0xFF00FF00u;
+  const Edit edits[] = {
+      {"symbol", [](Gavlin::Graphic& g) { g.setSymbol(Gavlin::SimpleMarkerSymbol(QColor(0, 255, 0), 12)); }, green,
+       red},
+      {"visibility", [](Gavlin::Graphic& g) { g.setVisible(false); }, 0, red},
+      {"geometry", [](Gavlin::Graphic& g) { g.setGeometry(Gavlin::Point(1800, 200, mercator())); }, 0, 0},
+  };
+  for (const auto mode : {Gavlin::RenderingModeStatic, Gavlin::RenderingModeDynamic}) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(edit.what) + (mode == Gavlin::RenderingModeStatic ? " static" : " dynamic"));
+      Gavlin::GraphicsLayer layer(mode);
+      ASSERT_TRUE(map->addLayer(&layer));
+      auto* graphic = red_point();
+      layer.addGraphic(graphic);
+      QImage before;
+      QElapsedTimer clock;
+      clock.start();
+      do
+        before = frame(50);
+      while (count(before, red) == 0 && clock.elapsed() < 5000);
+      ASSERT_GT(count(before, red), 0);
+      // Without the geometry moved, the marker stays around (50, 75).
+      ASSERT_EQ(before.pixel(50, 75) | 0xFF000000u, red);
+
+      edit.apply(*graphic);
+      const auto shown = [&](const QImage& image) {
+        if (edit.appears && count(image, edit.appears) == 0)
+          return false;
+        if (edit.disappears && count(image, edit.disappears) > 0)
+          return false;
+        // The moved marker is drawn around pixel (180, 130).
+        if (!edit.appears && !edit.disappears)
+          return (image.pixel(50, 75) | 0xFF000000u) != red && (image.pixel(180, 130) | 0xFF000000u) == red;
+        return true;
+      };
+      QImage after;
+      clock.restart();
+      do
+        after = frame(50);
+      while (!shown(after) && clock.elapsed() < 5000);
+      EXPECT_TRUE(shown(after));
+      map->removeLayer(&layer);
+    }
   }
 }
 

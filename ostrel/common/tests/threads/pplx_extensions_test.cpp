@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -77,6 +78,31 @@ TEST(pplx_extensions_concurrency, counts_set_ups_and_tears_down_with_the_last_re
   // Schedulers kept past the release no longer reach any thread.
   expect_null_ptr([&] { normal->schedule(&do_nothing, nullptr); }, "Scheduler dispatcher is null");
   expect_null_ptr([&] { low->schedule(&do_nothing, nullptr); }, "Scheduler dispatcher is null");
+}
+
+TEST(pplx_extensions_concurrency, a_task_made_with_no_schedulers_fails_and_frees_what_it_captured)
+{
+  // No map alive: the ambient scheduler stays installed but reaches no
+  // thread. The task must end in an error, not hang, and what it captured
+  // must go at once, not stay behind in a chore nobody runs.
+  pplx_extensions::initialize();
+  pplx_extensions::release();
+  auto captured = std::make_shared<int>(7);
+  const std::weak_ptr<int> watch = captured;
+  auto task = pplx::create_task([captured] { return *captured; });
+  captured.reset();
+  EXPECT_TRUE(watch.expired()) << "the refused task's function is freed";
+  ASSERT_TRUE(task.is_done());
+  expect_null_ptr([&] { task.get(); }, "Scheduler dispatcher is null");
+
+  // A continuation of a task that ran is refused and freed the same way.
+  auto ready = pplx::task_from_result(1);
+  auto later = std::make_shared<int>(8);
+  const std::weak_ptr<int> later_watch = later;
+  auto next = ready.then([later](int v) { return v + *later; });
+  later.reset();
+  EXPECT_TRUE(later_watch.expired());
+  expect_null_ptr([&] { next.get(); }, "Scheduler dispatcher is null");
 }
 
 TEST(pplx_extensions_concurrency, set_up_again_reuses_the_ambient_normal_scheduler)

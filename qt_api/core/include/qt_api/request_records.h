@@ -82,6 +82,9 @@ public:
   // empty with too_large set.
   qint64 maximum_bytes = 0;
   bool too_large = false;
+  // The HTTP status of the server's last answer (0 when none came): a
+  // failed tile keeps why it failed for the layer to tell.
+  int http_status = 0;
 };
 
 // Registers both records for queued delivery under the qualified and the

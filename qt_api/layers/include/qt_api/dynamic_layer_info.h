@@ -87,6 +87,8 @@ public:
   void setLabelingInfo(const QList<LabelingInfo*>& classes);
 
   DrawingInfo* clone(QObject* parent) const;
+  // A reading replaces the label classes, and the renderer when it has one;
+  // those an earlier reading made are deleted (held pointers read null).
   void fromJson(const QString& json);
   QString toJson() const;
   QVariantMap toVariantMap() const;

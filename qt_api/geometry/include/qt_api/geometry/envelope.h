@@ -62,11 +62,6 @@ public:
   void normalize();
   void offset(double dx, double dy);
 
-  // Only another Envelope handle can be equal: the four values compare
-  // equal one by one (so empty envelopes never are) and the spatial
-  // references are equal.
-  bool operator==(const Geometry& other) const override;
-  using Geometry::operator!=;
 };
 
 }  // namespace Gavlin

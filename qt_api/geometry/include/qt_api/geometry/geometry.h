@@ -64,9 +64,11 @@ public:
   virtual void clear();
   virtual bool isValid() const;
   virtual bool isNull() const;
-  // Same kind of core geometry with equal coordinates, and equal spatial
-  // references.
-  virtual bool operator==(const Geometry& other) const;
+  // Same kind of core geometry with equal coordinates (two empties of one
+  // kind are equal), and equal spatial references. Decided on the values
+  // held, whatever the handles' classes, so it answers the same both ways;
+  // kinds do not override it. Envelopes compare their four corners.
+  bool operator==(const Geometry& other) const;
   bool operator!=(const Geometry& other) const { return !(*this == other); }
 
   virtual GeometryType type() const;

@@ -45,10 +45,6 @@ public:
   void setZ(double z);
   void setM(double m);
 
-  // Only another Point handle can be equal: same coordinates and spatial
-  // reference; empty points never are.
-  bool operator==(const Geometry& other) const override;
-  using Geometry::operator!=;
 };
 
 }  // namespace Gavlin

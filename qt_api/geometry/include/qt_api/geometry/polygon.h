@@ -24,8 +24,6 @@ public:
   int dimension() const override { return 2; }
   double calculateRingArea2D(int ring) const;
   void setXY(int index, double x, double y);
-  bool operator==(const Geometry& other) const override;
-  using Geometry::operator!=;
 };
 
 }  // namespace Gavlin

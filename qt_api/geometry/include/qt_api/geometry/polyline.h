@@ -25,9 +25,6 @@ public:
   GeometryType type() const override { return GeometryType::Polyline; }
   GeometryType geometryType() const override { return GeometryType::Polyline; }
   int dimension() const override { return 1; }
-  // Only another Polyline handle with the same paths and spatial reference.
-  bool operator==(const Geometry& other) const override;
-  using Geometry::operator!=;
 };
 
 }  // namespace Gavlin
