@@ -38,6 +38,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -359,40 +360,43 @@ struct City_address {
   std::uint32_t record;
 };
 
+// The addresses of a query file, lines "text | ... | record ..." (text and
+// record first): those whose middle fields, the components misspelled,
+// are empty.
+std::vector<City_address> read_addresses(const std::string& path)
+{
+  std::vector<City_address> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::vector<std::string> fields;
+    for (std::size_t at = 0;;) {
+      const auto bar = line.find(" | ", at);
+      fields.push_back(line.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+      if (bar == std::string::npos)
+        break;
+      at = bar + 3;
+    }
+    if (fields.size() < 2 ||
+        std::any_of(fields.begin() + 1, fields.end() - 1, [](const std::string& f) { return !f.empty(); }))
+      continue;
+    out.push_back({fields.front(), static_cast<std::uint32_t>(std::stoul(fields.back()))});
+  }
+  return out;
+}
+
 const std::vector<City_address>& city_addresses()
 {
-  static const std::vector<City_address> a = [] {
-    std::vector<City_address> out;
-    std::ifstream in(city_file("address_city_queries.txt"));
-    for (std::string line; std::getline(in, line);) {
-      const auto bar = line.find(" | ");
-      if (line.empty() || line[0] == '#' || bar == std::string::npos)
-        continue;
-      out.push_back({line.substr(0, bar), static_cast<std::uint32_t>(std::stoul(line.substr(bar + 3)))});
-    }
-    return out;
-  }();
+  static const std::vector<City_address> a = read_addresses(city_file("address_city_queries.txt"));
   return a;
 }
 
-// The clean queries of the committed address town (no component
-// misspelled), each with the record its best answer names.
+// The clean queries of the committed address town, each with the record
+// its best answer names.
 const std::vector<City_address>& town_addresses()
 {
-  static const std::vector<City_address> a = [] {
-    std::vector<City_address> out;
-    std::ifstream in(data("address_town_forward.txt"));
-    for (std::string line; std::getline(in, line);) {
-      const auto bar = line.find(" | ");
-      if (line.empty() || line[0] == '#' || bar == std::string::npos)
-        continue;
-      const auto second = line.find(" | ", bar + 3);
-      if (second != bar + 3)
-        continue;
-      out.push_back({line.substr(0, bar), static_cast<std::uint32_t>(std::stoul(line.substr(second + 3)))});
-    }
-    return out;
-  }();
+  static const std::vector<City_address> a = read_addresses(data("address_town_forward.txt"));
   return a;
 }
 
