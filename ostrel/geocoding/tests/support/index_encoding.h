@@ -2,9 +2,10 @@
 // that build their inputs in memory (a tree of a million keys is far larger
 // than any committed index file): the bit builder, the number decoder's
 // codes, number arrays, compressed storages, dictionary trees, geometry
-// storages of polylines, and a stream over bytes in memory. The byte
-// layouts are those of the test-data writer (tools/locator_index_writer.py),
-// so that one input gives the same file from either.
+// storages of polylines, and a stream over bytes in memory. Number arrays,
+// compressed storages and dictionary trees come out byte for byte as the
+// test-data writer (tools/locator_index_writer.py) writes them, so that a
+// benchmark's input reads as the tests' committed files do.
 #pragma once
 
 #include "engine/index/dictionary_tree.h"
