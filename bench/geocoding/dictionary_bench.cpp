@@ -330,7 +330,6 @@ BENCHMARK(BM_peer_marisa_lookup_stored_keys)->Unit(benchmark::kMicrosecond);
 // through its block cache; every query's answer is checked against the
 // in-memory dictionary's once, before anything is timed.
 struct Stored_million {
-  std::vector<unsigned char> bytes;
   std::shared_ptr<index_encoding::Memory_stream> stream;
   std::shared_ptr<Dictionary_tree> tree;
   std::shared_ptr<Dictionary_impl> stored;
@@ -344,12 +343,11 @@ std::vector<std::uint32_t> ids_of(const std::shared_ptr<Search_results>& found) 
 }
 
 const Stored_million& stored_million() {
-  // Made in place and kept: the stream reads the byte vector it was given.
+  // Made once and kept for every benchmark that reads it.
   static const Stored_million& built = *[] {
     auto* made = new Stored_million;
     Stored_million& s = *made;
-    s.bytes = index_encoding::encode_dictionary_tree(keys());
-    s.stream = std::make_shared<index_encoding::Memory_stream>(s.bytes);
+    s.stream = std::make_shared<index_encoding::Memory_stream>(index_encoding::encode_dictionary_tree(keys()));
     s.tree = std::make_shared<Dictionary_tree>();
     s.tree->initialize(std::make_shared<Bit_stream>(s.stream), false);
     s.stored = std::make_shared<Dictionary_impl>();
@@ -379,7 +377,7 @@ void stored_million_exact_find(benchmark::State& state, bool cold) {
       benchmark::DoNotOptimize(found->has_results());
     }
   }
-  state.counters["stored_bytes"] = static_cast<double>(s.bytes.size());
+  state.counters["stored_bytes"] = static_cast<double>(s.stream->size());
   state.SetItemsProcessed(state.iterations() * query_count);
 }
 

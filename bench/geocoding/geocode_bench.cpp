@@ -15,10 +15,14 @@
 //   1,000,000 houses, parsed by a grammar of six components, five of them
 //   looked up in the index, against FTS5 queries of the six words, each in
 //   its column, over a table of the same records; apart, and interleaved
-//   in one loop with each side held to the record the address names. The
+//   in one loop with each side held to the record the address names; and
+//   interleaved the same way over the committed address town (50,000
+//   houses) with the clean queries of address_town_forward.txt. The
 //   city is too large to commit: tools/address_town.py --city writes it
 //   once into the build folder (the benchmark's build depends on it), or
-//   into the folder GAVLIN_BENCH_CITY_DIR names; without it these skip.
+//   into the folder GAVLIN_BENCH_CITY_DIR names, beside the town's table
+//   for FTS5 (tools/address_town.py --town-records); without them these
+//   skip.
 #include "engine/configuration.h"
 #include "engine/index/data_manager.h"
 #include "engine/index/geometry_storage.h"
@@ -34,6 +38,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -355,23 +360,59 @@ struct City_address {
   std::uint32_t record;
 };
 
+// The addresses of a query file, lines "text | ... | record ..." (text and
+// record first): those whose middle fields, the components misspelled,
+// are empty.
+std::vector<City_address> read_addresses(const std::string& path)
+{
+  std::vector<City_address> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::vector<std::string> fields;
+    for (std::size_t at = 0;;) {
+      const auto bar = line.find(" | ", at);
+      fields.push_back(line.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+      if (bar == std::string::npos)
+        break;
+      at = bar + 3;
+    }
+    if (fields.size() < 2 ||
+        std::any_of(fields.begin() + 1, fields.end() - 1, [](const std::string& f) { return !f.empty(); }))
+      continue;
+    out.push_back({fields.front(), static_cast<std::uint32_t>(std::stoul(fields.back()))});
+  }
+  return out;
+}
+
 const std::vector<City_address>& city_addresses()
 {
-  static const std::vector<City_address> a = [] {
-    std::vector<City_address> out;
-    std::ifstream in(city_file("address_city_queries.txt"));
-    for (std::string line; std::getline(in, line);) {
-      const auto bar = line.find(" | ");
-      if (line.empty() || line[0] == '#' || bar == std::string::npos)
-        continue;
-      out.push_back({line.substr(0, bar), static_cast<std::uint32_t>(std::stoul(line.substr(bar + 3)))});
-    }
-    return out;
-  }();
+  static const std::vector<City_address> a = read_addresses(city_file("address_city_queries.txt"));
   return a;
 }
 
-std::unique_ptr<Parser> city_parser()
+// The clean queries of the committed address town, each with the record
+// its best answer names.
+const std::vector<City_address>& town_addresses()
+{
+  static const std::vector<City_address> a = read_addresses(data("address_town_forward.txt"));
+  return a;
+}
+
+bool town_records_missing(benchmark::State& state)
+{
+  if (std::ifstream(city_file("address_town_records.txt")))
+    return false;
+  state.SkipWithError("no table of the address town: cmake --build --preset release --target "
+                      "bench_geocoding_town_records, or set GAVLIN_BENCH_CITY_DIR to a folder "
+                      "tools/address_town.py --town-records wrote");
+  return true;
+}
+
+// The grammar of six components over an index of the town's layout (the
+// city's, or the committed address town's).
+std::unique_ptr<Parser> city_parser(const std::string& index)
 {
   auto file = std::make_shared<Plain_file>();
   file->initialize(data("locb_only_schema.locb"));
@@ -388,7 +429,7 @@ std::unique_ptr<Parser> city_parser()
                       {"Name", "Prefix", "Type", "City", "Zip", "House", "Shape"});
   Data_manager_impl::Parameters p;
   p.memory_manager = std::make_shared<Memory_manager_impl>();
-  p.path = city_file("address_city.lox");
+  p.path = index;
   p.field_positions = {{"Name", 0}, {"Prefix", 1}, {"Type", 2}, {"City", 3}, {"Zip", 4}, {"House", 5}, {"Shape", 6}};
   auto dm = std::make_shared<Data_manager_impl>();
   dm->initialize(p);
@@ -399,7 +440,7 @@ void BM_parser_find_address_city(benchmark::State& state)
 {
   if (city_missing(state))
     return;
-  const auto parser = city_parser();
+  const auto parser = city_parser(city_file("address_city.lox"));
   Candidate_list out;
   std::size_t found = 0, named = 0;
   for (auto _ : state) {
@@ -538,13 +579,14 @@ void BM_town_parser_and_fts5_interleaved(benchmark::State& state)
 BENCHMARK(BM_town_parser_and_fts5_interleaved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_peer_sqlite_fts5_tokens)->Unit(benchmark::kMillisecond);
 
-// The city's records in an FTS5 table of six columns, and its addresses as
-// MATCH texts: each word of the address as a phrase in its own column.
+// A table's records (one a line, as tools/address_town.py writes them) in
+// an FTS5 table of six columns, and the addresses as MATCH texts: each word
+// of the address as a phrase in its own column.
 struct City_fts5 {
   sqlite3* db = nullptr;
   sqlite3_stmt* query = nullptr;
   std::vector<std::string> texts;
-  City_fts5()
+  City_fts5(const std::string& records, const std::vector<City_address>& addresses)
   {
     static const char* const columns[] = {"house", "prefix", "name", "type", "city", "zip"};
     sqlite3_open(":memory:", &db);
@@ -554,7 +596,7 @@ struct City_fts5 {
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO records(rowid, house, prefix, name, type, city, zip) VALUES(?, ?, ?, ?, ?, ?, ?)",
                        -1, &insert, nullptr);
-    std::ifstream in(city_file("address_city_records.txt"));
+    std::ifstream in(records);
     int row = 0;
     for (std::string line; std::getline(in, line); ++row) {
       sqlite3_bind_int(insert, 1, row);
@@ -571,7 +613,7 @@ struct City_fts5 {
     // holds a common word (a prefix, a type) and costs FTS5 some 20 times
     // more, which would flatter the parser.
     sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE records MATCH ?1", -1, &query, nullptr);
-    for (const City_address& a : city_addresses()) {
+    for (const City_address& a : addresses) {
       std::stringstream words(a.text);
       std::string text;
       std::string word;
@@ -601,23 +643,19 @@ void BM_peer_sqlite_fts5_city(benchmark::State& state)
 {
   if (city_missing(state))
     return;
-  City_fts5 fts5;
+  City_fts5 fts5(city_file("address_city_records.txt"), city_addresses());
   run_fts5_queries(state, fts5.query, fts5.texts);
 }
 BENCHMARK(BM_peer_sqlite_fts5_city)->Unit(benchmark::kMillisecond);
 
-// The parser and FTS5 over the city, interleaved address by address in one
-// loop, so that both meet the same cache and machine load; each side is held
-// to the record the address names (the parser's best candidate, among the
-// rows FTS5 matches) and the run stops with an error when either misses.
-// The counters give each side's time per address and the ratio.
-void BM_city_parser_and_fts5_interleaved(benchmark::State& state)
+// The parser and FTS5 interleaved address by address in one loop, so that
+// both meet the same cache and machine load; each side is held to the
+// record the address names (the parser's best candidate, among the rows
+// FTS5 matches) and the run stops with an error when either misses. The
+// counters give each side's time per address and the ratio.
+void run_parser_and_fts5_interleaved(benchmark::State& state, Parser& parser, City_fts5& fts5,
+                                     const std::vector<City_address>& addresses)
 {
-  if (city_missing(state))
-    return;
-  const auto parser = city_parser();
-  City_fts5 fts5;
-  const std::vector<City_address>& addresses = city_addresses();
   using Clock = std::chrono::steady_clock;
   Clock::duration engine{}, peer{};
   Candidate_list out;
@@ -625,7 +663,7 @@ void BM_city_parser_and_fts5_interleaved(benchmark::State& state)
     for (std::size_t i = 0; i < addresses.size(); ++i) {
       const City_address& a = addresses[i];
       const auto t0 = Clock::now();
-      parser->find_address({{"Address", a.text}}, true, false, nullptr, out);
+      parser.find_address({{"Address", a.text}}, true, false, nullptr, out);
       const auto t1 = Clock::now();
       const bool fts5_named = fts5.names(fts5.texts[i], a.record);
       const auto t2 = Clock::now();
@@ -641,11 +679,33 @@ void BM_city_parser_and_fts5_interleaved(benchmark::State& state)
   }
   const double queries = static_cast<double>(state.iterations()) * static_cast<double>(addresses.size());
   const auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / queries; };
+  state.counters["addresses"] = static_cast<double>(addresses.size());
   state.counters["parser_us"] = us(engine);
   state.counters["fts5_us"] = us(peer);
   state.counters["fts5_over_parser"] = us(peer) / us(engine);
 }
+
+// Over the city of 1,000,000 houses.
+void BM_city_parser_and_fts5_interleaved(benchmark::State& state)
+{
+  if (city_missing(state))
+    return;
+  const auto parser = city_parser(city_file("address_city.lox"));
+  City_fts5 fts5(city_file("address_city_records.txt"), city_addresses());
+  run_parser_and_fts5_interleaved(state, *parser, fts5, city_addresses());
+}
 BENCHMARK(BM_city_parser_and_fts5_interleaved)->Unit(benchmark::kMillisecond);
+
+// Over the committed address town (50,000 houses), its clean queries.
+void BM_town_parser_and_fts5_forward_interleaved(benchmark::State& state)
+{
+  if (town_records_missing(state))
+    return;
+  const auto parser = city_parser(data("address_town.lox"));
+  City_fts5 fts5(city_file("address_town_records.txt"), town_addresses());
+  run_parser_and_fts5_interleaved(state, *parser, fts5, town_addresses());
+}
+BENCHMARK(BM_town_parser_and_fts5_forward_interleaved)->Unit(benchmark::kMillisecond);
 
 // An R*Tree of the boxes; for each point the rows in the square around it,
 // keeping the nearest by measure(row id, point), the first among equals.

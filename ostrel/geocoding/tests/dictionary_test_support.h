@@ -1,5 +1,5 @@
-// Helpers shared by the dictionary tests: the ids a search finds, a word
-// array over a vector (for damaged trees spelled out by hand), the
+// Helpers shared by the dictionary tests: the ids a search finds, a walk
+// down a dictionary tree to one key, a word array over a vector (for damaged trees spelled out by hand), the
 // writer's street keys, and a search strategy whose answers the test sets:
 // whether characters may be skipped or inserted, the largest penalty, extra
 // characters accepted for an input character, and substitutions at given
@@ -8,6 +8,7 @@
 
 #include "engine/index/const_array.h"
 #include "engine/index/dictionary.h"
+#include "engine/index/dictionary_tree.h"
 #include "engine/index/relationship.h"
 #include "engine/result_browsers.h"
 #include "engine/search_strategy.h"
@@ -32,6 +33,20 @@ inline std::vector<std::uint32_t> found_ids(Wexo_ostrel::Geocoding::Dictionary& 
   Wexo_ostrel::Geocoding::Search_result_item item;
   while (results->next(&item)) ids.push_back(item.id);
   return ids;
+}
+
+// Follows the key's characters and then the end marker; the place reached
+// must cover exactly one id, which *id receives.
+inline bool find_key(Wexo_ostrel::Geocoding::Dictionary_tree& tree, const std::wstring& key, std::uint32_t* id) {
+  Wexo_ostrel::Geocoding::Dictionary_tree::Node_id node = tree.get_root_node();
+  for (wchar_t c : key + L'\0') {
+    Wexo_ostrel::Geocoding::Dictionary_tree::Node_id next;
+    if (!tree.find_child(node, c, next)) return false;
+    node = next;
+  }
+  if (!tree.is_terminal(node)) return false;
+  *id = tree.get_first(node);
+  return true;
 }
 
 class Vector_array final : public Wexo_ostrel::Geocoding::Const_array<std::uint32_t> {

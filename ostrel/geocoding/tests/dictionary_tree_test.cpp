@@ -16,6 +16,7 @@ namespace Geocoding {
 namespace {
 
 using Node_id = Dictionary_tree::Node_id;
+using dictionary_test::find_key;
 using dictionary_test::street_keys;
 using dictionary_test::Vector_array;
 
@@ -29,20 +30,6 @@ std::shared_ptr<Dictionary_tree> tree_of(const std::vector<std::wstring>& keys, 
   auto tree = std::make_shared<Dictionary_tree>();
   tree->initialize(build_word_array(keys), preload);
   return tree;
-}
-
-// Follows the key's characters and then the end marker; the place reached
-// must cover exactly one id.
-bool find_key(Dictionary_tree& tree, const std::wstring& key, std::uint32_t* id) {
-  Node_id node = tree.get_root_node();
-  for (wchar_t c : key + L'\0') {
-    Node_id next;
-    if (!tree.find_child(node, c, next)) return false;
-    node = next;
-  }
-  if (!tree.is_terminal(node)) return false;
-  *id = tree.get_first(node);
-  return true;
 }
 
 TEST(Dictionary_tree, builds_the_worked_example_word_for_word) {

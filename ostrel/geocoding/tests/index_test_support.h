@@ -1,10 +1,11 @@
 // Shared pieces of the index storage tests: the fixture folder, the
 // reproducible contents the writer (tools/locator_index_writer.py) puts in
-// its files, an in-memory stream, a small bit builder for streams a test
-// spells out bit by bit, and scratch files.
+// its files, the in-memory stream and the bit builder of the index encoders
+// (support/index_encoding.h) for streams a test spells out bit by bit, and
+// scratch files.
 #pragma once
 
-#include "storage/input_stream.h"
+#include "support/index_encoding.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -76,71 +77,9 @@ inline std::vector<std::uint64_t> pattern_values(std::uint32_t seed, std::size_t
   return values;
 }
 
-// An Input_stream over bytes in memory.
-class Memory_stream : public Wexo_ostrel::Geocoding::Input_stream {
-public:
-  explicit Memory_stream(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
-  int read(void* buffer, unsigned int count) override
-  {
-    std::size_t left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
-    std::size_t n = count < left ? count : left;
-    if (n)
-      std::memcpy(buffer, bytes_.data() + position_, n);
-    position_ += n;
-    return static_cast<int>(n);
-  }
-  void set_position(long long position) override { position_ = static_cast<std::size_t>(position); }
-  long long get_position() override { return static_cast<long long>(position_); }
-  void close() override {}
-  bool is_open() override { return true; }
-  bool is_eof() override { return position_ >= bytes_.size(); }
-  long long size() override { return static_cast<long long>(bytes_.size()); }
-
-private:
-  std::vector<unsigned char> bytes_;
-  std::size_t position_ = 0;
-};
-
-// Bits least significant first, as the readers take them.
-class Bit_builder {
-public:
-  Bit_builder& bit(bool b)
-  {
-    if (count_ % 8 == 0)
-      bytes_.push_back(0);
-    if (b)
-      bytes_.back() |= static_cast<unsigned char>(1u << (count_ % 8));
-    ++count_;
-    return *this;
-  }
-  Bit_builder& value(std::uint64_t v, unsigned n)
-  {
-    for (unsigned k = 0; k < n; ++k)
-      bit(((v >> k) & 1) != 0);
-    return *this;
-  }
-  Bit_builder& group(std::uint64_t v, unsigned width)
-  {
-    for (;;) {
-      value(v & ((1ULL << width) - 1), width);
-      v >>= width;
-      bit(v != 0);
-      if (v == 0)
-        return *this;
-    }
-  }
-  std::size_t bits() const { return count_; }
-  std::vector<unsigned char> bytes(std::size_t padding = 8) const
-  {
-    std::vector<unsigned char> out = bytes_;
-    out.resize(out.size() + padding, 0);
-    return out;
-  }
-
-private:
-  std::vector<unsigned char> bytes_;
-  std::size_t count_ = 0;
-};
+// The in-memory stream and the bit builder are the index encoders' own.
+using index_encoding::Bit_builder;
+using index_encoding::Memory_stream;
 
 // A file in the temporary folder, removed with the object.
 class Scratch_file {

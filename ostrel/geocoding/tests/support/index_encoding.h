@@ -1,7 +1,11 @@
-// Encoders of the locator index formats for the benchmarks, which build
-// their large inputs in memory: the bit writer, the number decoder's codes,
-// number arrays, compressed storages, dictionary trees, geometry storages
-// of polylines, and a stream over bytes in memory.
+// Encoders of the locator index formats, for the tests and the benchmarks
+// that build their inputs in memory (a tree of a million keys is far larger
+// than any committed index file): the bit builder, the number decoder's
+// codes, number arrays, compressed storages, dictionary trees, geometry
+// storages of polylines, and a stream over bytes in memory. Number arrays,
+// compressed storages and dictionary trees come out byte for byte as the
+// test-data writer (tools/locator_index_writer.py) writes them, so that a
+// benchmark's input reads as the tests' committed files do.
 #pragma once
 
 #include "engine/index/dictionary_tree.h"
@@ -15,6 +19,7 @@
 #include <queue>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace index_encoding {
@@ -23,37 +28,63 @@ using Wexo_ostrel::Geocoding::Input_stream;
 
 // ------------------------------------------------------------- encoding
 
-class Bit_writer {
+// Bits least significant first, as the readers take them.
+class Bit_builder {
 public:
-  void put(std::uint64_t value, unsigned n)
+  Bit_builder& bit(bool b)
   {
-    for (unsigned k = 0; k < n; ++k, ++bits_) {
-      if (bits_ % 8 == 0)
-        bytes.push_back(0);
-      if ((value >> k) & 1)
-        bytes.back() |= static_cast<unsigned char>(1u << (bits_ % 8));
-    }
+    if (count_ % 8 == 0)
+      bytes_.push_back(0);
+    if (b)
+      bytes_.back() |= static_cast<unsigned char>(1u << (count_ % 8));
+    ++count_;
+    return *this;
   }
-  void group(std::uint64_t value, unsigned width)
+  Bit_builder& value(std::uint64_t v, unsigned n)
+  {
+    for (unsigned k = 0; k < n; ++k)
+      bit(((v >> k) & 1) != 0);
+    return *this;
+  }
+  // A group number: width-bit payloads, each followed by a continuation bit.
+  Bit_builder& group(std::uint64_t v, unsigned width)
   {
     for (;;) {
-      put(value & ((1ULL << width) - 1), width);
-      value >>= width;
-      put(value != 0, 1);
-      if (!value)
-        return;
+      value(v & ((1ULL << width) - 1), width);
+      v >>= width;
+      bit(v != 0);
+      if (v == 0)
+        return *this;
     }
   }
-  void align()
+  // Zero bits up to the next 32-bit word, where storage blocks start.
+  Bit_builder& align()
   {
-    while (bits_ % 32)
-      put(0, 1);
+    while (count_ % 32)
+      bit(false);
+    return *this;
   }
-  std::vector<unsigned char> bytes;
+  std::size_t bits() const { return count_; }
+  // The bytes written, then padding zero bytes (a reader may look ahead
+  // past the last value).
+  std::vector<unsigned char> bytes(std::size_t padding = 8) const
+  {
+    std::vector<unsigned char> out = bytes_;
+    out.resize(out.size() + padding, 0);
+    return out;
+  }
 
 private:
-  std::uint64_t bits_ = 0;
+  std::vector<unsigned char> bytes_;
+  std::size_t count_ = 0;
 };
+
+// Appends what the builder holds, without padding.
+inline void append(std::vector<unsigned char>& out, const Bit_builder& w)
+{
+  const auto bytes = w.bytes(0);
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
 
 struct Code {
   std::uint32_t symbol, length, rest;
@@ -77,7 +108,7 @@ inline Code code_of(std::uint32_t difference)
 }
 
 // Running sums, a Huffman tree over the symbols used, direct codes.
-inline void encode_array(Bit_writer& w, const std::uint32_t* values, std::size_t count)
+inline void encode_array(Bit_builder& w, const std::uint32_t* values, std::size_t count)
 {
   w.group(count, 7);
   std::vector<Code> codes(count);
@@ -148,25 +179,25 @@ inline void encode_array(Bit_writer& w, const std::uint32_t* values, std::size_t
   std::uint32_t leaf_bits = 0;
   while ((symbols.back() >> leaf_bits) != 0)
     ++leaf_bits;
-  w.put(0, 4); // no repeat, end, base or scale
-  w.put(1, 1); // direct codes
-  w.put(symbols.size(), 32);
-  w.put(leaf_bits, 32);
+  w.value(0, 4); // no repeat, end, base or scale
+  w.value(1, 1); // direct codes
+  w.value(symbols.size(), 32);
+  w.value(leaf_bits, 32);
   unsigned node_bits = 1;
   if (internal)
     for (node_bits = 0; (2ULL * internal) >> node_bits; ++node_bits) {
     }
   for (int node : order) {
-    w.put(id_of(nodes[node].left), node_bits);
-    w.put(id_of(nodes[node].right), node_bits);
+    w.value(id_of(nodes[node].left), node_bits);
+    w.value(id_of(nodes[node].right), node_bits);
   }
   for (std::uint32_t s : symbols)
-    w.put(s, leaf_bits);
+    w.value(s, leaf_bits);
   for (const Code& c : codes) {
     for (int bit : paths[c.symbol])
-      w.put(static_cast<unsigned>(bit), 1);
+      w.value(static_cast<unsigned>(bit), 1);
     if (c.length >= 2)
-      w.put(c.rest, c.length - 1);
+      w.value(c.rest, c.length - 1);
   }
 }
 
@@ -179,17 +210,20 @@ inline std::vector<unsigned char> encode_storage(const std::vector<std::uint32_t
   std::vector<std::uint32_t> offsets;
   for (std::size_t first = 0; first < v.size(); first += block_size) {
     offsets.push_back(static_cast<std::uint32_t>(out.size()));
-    Bit_writer w;
+    Bit_builder w;
     encode_array(w, v.data() + first, std::min<std::size_t>(block_size, v.size() - first));
     w.align();
-    out.insert(out.end(), w.bytes.begin(), w.bytes.end());
+    append(out, w);
   }
   auto index_offset = static_cast<std::uint32_t>(out.size());
-  Bit_writer w;
-  encode_array(w, offsets.data(), offsets.size());
-  w.align();
-  out.insert(out.end(), w.bytes.begin(), w.bytes.end());
-  out.resize(out.size() + 8, 0);
+  if (!v.empty()) {
+    Bit_builder w;
+    encode_array(w, offsets.data(), offsets.size());
+    w.align();
+    append(out, w);
+  }
+  // One zero word after the block index, as the index writer leaves it.
+  out.resize(out.size() + 4, 0);
   std::uint32_t header[3] = {index_offset, static_cast<std::uint32_t>(v.size()), block_size};
   std::memcpy(out.data(), header, sizeof header);
   return out;
@@ -227,32 +261,32 @@ inline void put_f64(std::vector<unsigned char>& out, double d)
 
 // A number-decoder header (version 1, base 0, direct codes) whose tree is
 // complete over the symbols 0 .. 2^bits − 1: symbol s is coded by its bits.
-inline void complete_tree_header(Bit_writer& w, unsigned bits)
+inline void complete_tree_header(Bit_builder& w, unsigned bits)
 {
   const std::uint32_t symbols = 1u << bits;
-  w.put(0, 1); // repeat
-  w.put(0, 1); // end
-  w.put(1, 1); // base
+  w.value(0, 1); // repeat
+  w.value(0, 1); // end
+  w.value(1, 1); // base
   w.group(0, 5);
-  w.put(0, 1); // scale
-  w.put(1, 1); // direct
+  w.value(0, 1); // scale
+  w.value(1, 1); // direct
   w.group(symbols, 5);
   w.group(bits, 5);
   for (std::uint32_t node = 0; node + 1 < symbols; ++node) {
-    w.put(2 * node + 1, bits + 1);
-    w.put(2 * node + 2, bits + 1);
+    w.value(2 * node + 1, bits + 1);
+    w.value(2 * node + 2, bits + 1);
   }
   for (std::uint32_t s = 0; s < symbols; ++s)
-    w.put(s, bits);
+    w.value(s, bits);
 }
 
-inline void put_value(Bit_writer& w, std::int32_t v, unsigned bits)
+inline void put_value(Bit_builder& w, std::int32_t v, unsigned bits)
 {
   const Code c = code_of(static_cast<std::uint32_t>(v));
   for (int bit = static_cast<int>(bits) - 1; bit >= 0; --bit)
-    w.put((c.symbol >> bit) & 1u, 1);
+    w.value((c.symbol >> bit) & 1u, 1);
   if (c.length >= 2)
-    w.put(c.rest, c.length - 1);
+    w.value(c.rest, c.length - 1);
 }
 
 // Single-part polylines of a fixed number of vertices on the storage's
@@ -281,14 +315,14 @@ inline std::vector<unsigned char> geometry_storage_bytes(const Polyline_set& set
   for (std::uint32_t b = 0; b < blocks; ++b) {
     positions.push_back(static_cast<std::uint32_t>(out.size()));
     const std::uint32_t records = std::min(per_block, set.count - b * per_block);
-    Bit_writer w;
+    Bit_builder w;
     const std::int32_t* first = &p[std::size_t(b) * per_block * vertices * 2];
-    w.put(0, 1); // no nulls
-    w.put(0, 1); // first point not repeated
-    w.put(0, 1); // carry
-    w.put(1, 1); // single part
-    w.put(static_cast<std::uint32_t>(first[0]), 32);
-    w.put(static_cast<std::uint32_t>(first[1]), 32);
+    w.value(0, 1); // no nulls
+    w.value(0, 1); // first point not repeated
+    w.value(0, 1); // carry
+    w.value(1, 1); // single part
+    w.value(static_cast<std::uint32_t>(first[0]), 32);
+    w.value(static_cast<std::uint32_t>(first[1]), 32);
     w.group(0, 5);
     w.group(vertices, 5);
     complete_tree_header(w, set.code_bits);
@@ -310,7 +344,7 @@ inline std::vector<unsigned char> geometry_storage_bytes(const Polyline_set& set
       }
     }
     w.align();
-    out.insert(out.end(), w.bytes.begin(), w.bytes.end());
+    append(out, w);
     bounds.insert(bounds.end(), {xmin, xmax, ymin, ymax});
     gx = std::max(gx, xmax);
     gy = std::max(gy, ymax);
@@ -351,18 +385,20 @@ inline std::vector<unsigned char> geometry_storage_bytes(const Polyline_set& set
   return out;
 }
 
+// An Input_stream over bytes in memory, which it keeps.
 class Memory_stream : public Input_stream {
 public:
-  explicit Memory_stream(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+  explicit Memory_stream(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
   int read(void* buffer, unsigned int count) override
   {
     std::size_t left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
     std::size_t n = count < left ? count : left;
-    std::memcpy(buffer, bytes_.data() + position_, n);
+    if (n)
+      std::memcpy(buffer, bytes_.data() + position_, n);
     position_ += n;
     return static_cast<int>(n);
   }
-  void set_position(long long p) override { position_ = static_cast<std::size_t>(p); }
+  void set_position(long long position) override { position_ = static_cast<std::size_t>(position); }
   long long get_position() override { return static_cast<long long>(position_); }
   void close() override {}
   bool is_open() override { return true; }
@@ -370,7 +406,7 @@ public:
   long long size() override { return static_cast<long long>(bytes_.size()); }
 
 private:
-  const std::vector<unsigned char>& bytes_;
+  std::vector<unsigned char> bytes_;
   std::size_t position_ = 0;
 };
 
