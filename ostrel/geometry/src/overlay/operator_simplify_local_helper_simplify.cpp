@@ -265,13 +265,7 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
   // back vertex for vertex.
   const double tolerance = 8 * m_conservative_tolerance;
   std::vector<Point_2D> xy(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i)
-    xy[static_cast<std::size_t>(i)] = ring.get_xy(i);
-  for (std::size_t i = 0; i + 1 < xy.size(); ++i)
-    for (std::size_t j = i + 1; j < xy.size(); ++j)
-      if (Clusterer::is_cluster_candidate(xy[i].x, xy[i].y, xy[j].x, xy[j].y,
-                                          tolerance * tolerance))
-        return false;
+  ring.query_coordinates(xy.data(), n, 0, -1);
   std::vector<Line> lines;
   std::vector<Envelope_2D> boxes(static_cast<std::size_t>(n));
   lines.reserve(static_cast<std::size_t>(n));
@@ -290,6 +284,12 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
       const Envelope_2D& q = boxes[static_cast<std::size_t>(j)];
       if (p.xmax < q.xmin || q.xmax < p.xmin || p.ymax < q.ymin || q.ymax < p.ymin)
         continue;
+      // Each vertex starts one segment: two vertices whose segments' boxes
+      // are apart are too, so the vertex pairs are tested here only.
+      const Point_2D& u = xy[static_cast<std::size_t>(i)];
+      const Point_2D& v = xy[static_cast<std::size_t>(j)];
+      if (Clusterer::is_cluster_candidate(u.x, u.y, v.x, v.y, tolerance * tolerance))
+        return false;
       // Neighbours that turn by 90 degrees or more at their shared vertex:
       // each far end lies behind that vertex seen from the other segment,
       // so its distance to it is a segment length, above the tolerance.
