@@ -26,10 +26,10 @@ geo::Point_2D along(const geo::Point_2D& c, double r, double azimuth)
 
 std::shared_ptr<geo::Polygon> ring_through(const std::vector<geo::Point_2D>& points)
 {
+  // One copy of the whole ring: vertex by vertex, every added vertex
+  // resizes the storage and tells the geometry it changed.
   auto polygon = std::make_shared<geo::Polygon>();
-  polygon->start_path(points[0]);
-  for (std::size_t i = 1; i < points.size(); ++i)
-    polygon->line_to(points[i]);
+  polygon->add_path(points.data(), static_cast<int>(points.size()), true);
   return polygon;
 }
 

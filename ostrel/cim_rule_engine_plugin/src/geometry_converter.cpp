@@ -337,8 +337,12 @@ double Geometry_converter::convert_length_from_meters_to_map_distance_units_(dou
   const auto unit = cache->reference()->get_unit();
   if (!unit)
     return 0;
-  const auto base = geo::Unit::create(unit->get_unit_type() == geo::Unit::angular ? radian_code : metre_code);
-  const double factor = unit->get_conversion_factor(*base);
+  // Made once: a unit is looked up in the projection engine's tables, which
+  // costs more than the rest of a circular area's construction.
+  static const auto metre = geo::Unit::create(metre_code);
+  static const auto radian = geo::Unit::create(radian_code);
+  const double factor =
+      unit->get_conversion_factor(unit->get_unit_type() == geo::Unit::angular ? *radian : *metre);
   return factor > 0 ? metres / factor : 0;
 }
 

@@ -2,7 +2,11 @@
 // their cursors: what comes back as the input itself, what is rebuilt, and
 // what the rebuilt geometry looks like.
 #include "model/internal_utils.h"
+#include "model/multi_vertex_geometry_impl.h"
 #include "overlay/operator_simplify_local_helper.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/edit_shape.h"
+#include "topology/simplificator.h"
 
 #include "common/exception.h"
 #include "geometry/envelope.h"
@@ -16,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
@@ -175,6 +182,96 @@ TEST(Simplify, polygons_are_rebuilt_with_the_alternate_rule)
   ASSERT_EQ(Helper::is_simple_as_feature(*plain, nullptr, false, nullptr, nullptr), 2);
   EXPECT_EQ(simplify(plain), plain);
   EXPECT_NE(simplify(plain, true), plain);
+}
+
+// A small lone ring that needs no work skips the edit shape; one with
+// anything near the tolerance still goes through it. The reference is the
+// rebuild itself: cracking, clustering and the ring rebuild on an edit shape.
+TEST(Simplify, small_lone_rings_match_the_edit_shape_rebuild)
+{
+  const auto xy_rebuilt = [](const Path& ring) {
+    const auto polygon = make<Polygon>({ring});
+    Edit_shape shape;
+    const int g = shape.add_geometry(*polygon);
+    Crack_and_cluster::execute(shape, conservative_tolerance(*polygon), nullptr);
+    Simplificator::execute(shape, g, -1, false);
+    const auto built = shape.get_geometry(g);
+    const auto& rebuilt = static_cast<const Polygon&>(*built);
+    Path out;
+    for (int i = 0; i < rebuilt.get_point_count(); ++i)
+      out.push_back(rebuilt.get_xy(i));
+    return out;
+  };
+  struct Case {
+    const char* name;
+    Path ring;
+    int points_out;
+  };
+  Path circle;
+  for (int k = 0; k < 18; ++k)
+    circle.emplace_back(3e5 + 200 * std::sin(k * 20 * M_PI / 180),
+                        -2e5 + 200 * std::cos(k * 20 * M_PI / 180));
+  // Half the tolerance the rebuild clusters and cracks with.
+  const double near = conservative_tolerance(*make<Polygon>({square})) / 2;
+  std::vector<Case> cases = {
+      {"clockwise circle of 18 vertices", circle, 18},
+      {"clockwise square", square, 4},
+      {"counterclockwise square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4},
+      {"spike folding back over its edge",
+       {{0, 0}, {0, 10}, {5, 10}, {5, 15}, {5, 10}, {10, 10}, {10, 0}},
+       5},
+      {"vertex all but on a far edge", {{0, 0}, {0, 10}, {5, near}, {10, 10}, {10, 0}}, -1},
+      {"two vertices all but coincident",
+       {{0, 0}, {0, 10}, {5, 5}, {5 + near, 5}, {10, 10}, {10, 0}},
+       -1},
+  };
+  // Seeded star-shaped rings of 3 to 64 vertices, of both orientations,
+  // from a nanometre to a kilometre across at a million metres from the
+  // origin: about one in a hundred has vertices within the rebuild's reach.
+  std::mt19937 random(207);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int t = 0; t < 1500; ++t) {
+    const int n = 3 + t % 62;
+    const double scale = std::pow(10.0, -9 + 12 * unit(random));
+    std::vector<double> angles(static_cast<std::size_t>(n));
+    for (double& a : angles)
+      a = unit(random) * 2 * M_PI;
+    std::sort(angles.begin(), angles.end());
+    if (t % 2)
+      std::reverse(angles.begin(), angles.end());
+    Path ring;
+    for (double a : angles) {
+      const double r = scale * (t % 3 ? 0.2 + unit(random) : 1.0);
+      ring.emplace_back(1e6 + r * std::sin(a), -1e6 + r * std::cos(a));
+    }
+    cases.push_back({"seeded star", ring, -1});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto in = make<Polygon>({c.ring});
+    auto out = std::static_pointer_cast<Polygon>(simplify(in));
+    ASSERT_TRUE(out);
+    ASSERT_NE(out, in);
+    Path out_xy;
+    for (int i = 0; i < out->get_point_count(); ++i)
+      out_xy.push_back(out->get_xy(i));
+    EXPECT_EQ(out_xy, xy_rebuilt(c.ring));
+    if (c.points_out >= 0) {
+      EXPECT_EQ(out->get_point_count(), c.points_out);
+    }
+    EXPECT_EQ(out->get_fill_rule(), enum_fill_rule_odd_even);
+    // Marked as the rebuild marks it: the next test answers from the cache.
+    double stored = 0;
+    if (!out->is_empty()) {
+      EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl*>(out->get_impl_())
+                    ->get_is_simple(conservative_tolerance(*in), stored),
+                2);
+    }
+    // The input is left as it was.
+    EXPECT_EQ(path_of(*in, 0), c.ring);
+  }
+  // Untouched, the circle keeps its vertices in their order.
+  EXPECT_EQ(path_of(static_cast<const Polygon&>(*simplify(make<Polygon>({circle}))), 0), circle);
 }
 
 TEST(Simplify, crossings_overlaps_and_orientation_are_mended_by_relinking)

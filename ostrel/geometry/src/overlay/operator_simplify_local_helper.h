@@ -59,6 +59,10 @@ private:
   std::shared_ptr<Geometry> _MultiPointSimplifyAsFeature();
   std::shared_ptr<Geometry> _PolylineSimplifyAsFeature();
   std::shared_ptr<Geometry> _SimplifyPlanar();
+  // A polygon of one small ring of straight xy segments that simplify would
+  // rebuild vertex for vertex: the circles and areas of a few vertices that
+  // graphics build one at a time skip the edit shape.
+  bool is_small_ring_left_as_it_is_() const;
   // The early answers both rule sets share: empty, point, envelope, segment;
   // null when the geometry needs the rule set's own work.
   static std::shared_ptr<Geometry> simplify_trivial_(const std::shared_ptr<Geometry>& geometry,

@@ -1,7 +1,9 @@
 // Simplify by rule set. The feature rules drop exact duplicate points and
-// short segments and rebuild polygons on a cracked and clustered edit shape;
-// results are marked strongly simple with the conservative tolerance, so a
-// later feature test answers from the cache.
+// short segments and rebuild polygons on a cracked and clustered edit shape
+// (a small lone ring that plainly needs neither is copied instead, since
+// building the edit shape costs many times the checks); results are marked
+// strongly simple with the conservative tolerance, so a later feature test
+// answers from the cache.
 #include "overlay/operator_simplify_local_helper.h"
 
 #include "model/internal_utils.h"
@@ -9,12 +11,14 @@
 #include "model/multi_vertex_geometry_impl.h"
 #include "overlay/topological_operations.h"
 #include "overlay/untangled_polygon.h"
+#include "topology/clusterer.h"
 #include "topology/crack_and_cluster.h"
 #include "topology/edit_shape.h"
 #include "topology/simplificator.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
+#include "geometry/line.h"
 #include "geometry/multi_path.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -241,6 +246,70 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
   return result;
 }
 
+bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
+{
+  // Pair tests cost n² / 2; past this many vertices the edit shape's sweeps
+  // pay for themselves.
+  constexpr int most_vertices = 64;
+  const Multi_path& ring = static_cast<const Multi_path&>(m_geometry);
+  const int n = ring.get_point_count();
+  if (m_multi_path->get_path_count() != 1 || n < 3 || n > most_vertices ||
+      m_multi_path->has_non_linear_segments() ||
+      m_geometry.get_description()->get_attribute_count() != 1)
+    return false;
+  // The tests are stricter than the cracking and clustering they stand for:
+  // eight times their tolerance (at one times, about one random ring in a
+  // hundred near the tolerance still comes out of the rebuild changed), and
+  // no two vertices may coincide. A ring that passes has nothing for those
+  // steps to do, and the ring rebuild gives a lone ring of positive area
+  // back vertex for vertex.
+  const double tolerance = 8 * m_conservative_tolerance;
+  std::vector<Point_2D> xy(static_cast<std::size_t>(n));
+  ring.query_coordinates(xy.data(), n, 0, -1);
+  std::vector<Line> lines;
+  std::vector<Envelope_2D> boxes(static_cast<std::size_t>(n));
+  lines.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const Point_2D& a = xy[static_cast<std::size_t>(i)];
+    const Point_2D& b = xy[static_cast<std::size_t>((i + 1) % n)];
+    lines.emplace_back(a, b);
+    boxes[static_cast<std::size_t>(i)].set_coords(a.x, a.y, b.x, b.y);
+    boxes[static_cast<std::size_t>(i)].inflate(tolerance, tolerance);
+  }
+  for (int i = 0; i + 1 < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      // Boxes apart by more than the tolerance: the segments cannot meet.
+      // Written so that NaN coordinates still go to the segment test.
+      const Envelope_2D& p = boxes[static_cast<std::size_t>(i)];
+      const Envelope_2D& q = boxes[static_cast<std::size_t>(j)];
+      if (p.xmax < q.xmin || q.xmax < p.xmin || p.ymax < q.ymin || q.ymax < p.ymin)
+        continue;
+      // Each vertex starts one segment: two vertices whose segments' boxes
+      // are apart are too, so the vertex pairs are tested here only.
+      const Point_2D& u = xy[static_cast<std::size_t>(i)];
+      const Point_2D& v = xy[static_cast<std::size_t>(j)];
+      if (Clusterer::is_cluster_candidate(u.x, u.y, v.x, v.y, tolerance * tolerance))
+        return false;
+      // Neighbours that turn by 90 degrees or more at their shared vertex:
+      // each far end lies behind that vertex seen from the other segment,
+      // so its distance to it is a segment length, above the tolerance.
+      const bool i_then_j = j == i + 1;
+      if (i_then_j || (i == 0 && j == n - 1)) {
+        const int shared = i_then_j ? j : 0;
+        const Point_2D& b = xy[static_cast<std::size_t>(shared)];
+        const Point_2D& a = xy[static_cast<std::size_t>((shared + n - 1) % n)];
+        const Point_2D& c = xy[static_cast<std::size_t>((shared + 1) % n)];
+        if ((a.x - b.x) * (c.x - b.x) + (a.y - b.y) * (c.y - b.y) <= 0)
+          continue;
+      }
+      if (lines[static_cast<std::size_t>(i)].is_intersecting_(lines[static_cast<std::size_t>(j)],
+                                                              tolerance, true) != 0)
+        return false;
+    }
+  }
+  return m_multi_path->calculate_area_2D() > 0.0;
+}
+
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
 {
   const Polygon& polygon = static_cast<const Polygon&>(m_geometry);
@@ -250,6 +319,12 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
     const std::shared_ptr<const Multi_vertex_geometry> borrowed(&static_cast<const Multi_vertex_geometry&>(m_geometry),
                                                                 [](const Multi_vertex_geometry*) {});
     return Topological_operations::planar_simplify(borrowed, m_conservative_tolerance, true, false, m_tracker);
+  }
+  if (m_known_simple_result == -1 && is_small_ring_left_as_it_is_()) {
+    std::shared_ptr<Geometry> copy(m_geometry.clone());
+    static_cast<const Multi_path_impl*>(copy->get_impl_())->update_OGC_flags_unsafe_();
+    mark_strongly_simple(*copy, m_conservative_tolerance);
+    return copy;
   }
   Edit_shape shape;
   int g = shape.add_geometry(m_geometry);

@@ -357,6 +357,13 @@ double Spatial_reference_impl::get_horz_unit_factor() const { return unit_ ? uni
 Envelope_2D Spatial_reference_impl::get_pannable_extent_() const {
   if (get_coordinate_system_type() == local || !is_pannable())
     throw_invalid_argument_exception("get_coordinate_system_type() == Spatial_reference::local || !is_pannable");
+  // The system never changes once made, and projecting a geometry reads the
+  // extent once per call: a projected one costs a projection of its own.
+  std::call_once(pannable_once_, [this] { pannable_extent_ = compute_pannable_extent_(); });
+  return pannable_extent_;
+}
+
+Envelope_2D Spatial_reference_impl::compute_pannable_extent_() const {
   Envelope_2D extent;
   if (get_coordinate_system_type() == geographic) {
     const double a = pe_pi / get_horz_unit_factor();

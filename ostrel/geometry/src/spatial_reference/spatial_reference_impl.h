@@ -171,6 +171,7 @@ private:
   void calculate_hash_code_();
   std::shared_ptr<Spatial_reference_impl> self_() const;
   const Spatial_reference_impl& GCS_impl_() const;
+  Envelope_2D compute_pannable_extent_() const;
   // The value of the geographic system; Invalid_call_exception when local.
   const PE_coord_sys_value& geographic_value_() const;
 
@@ -183,6 +184,9 @@ private:
   int ID_ = 0;
   int vertical_ID_ = 0;
   mutable std::shared_ptr<Spatial_reference> GCS_;
+  // Made on first use, from the system's value, which never changes.
+  mutable std::once_flag pannable_once_;
+  mutable Envelope_2D pannable_extent_;
   int hash_code_ = 0;
 };
 
