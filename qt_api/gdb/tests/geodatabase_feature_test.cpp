@@ -443,7 +443,7 @@ TEST_F(Local_features, rows_edited_after_a_where_query_keep_its_id_set)
   ASSERT_NE(result, nullptr);
   // One picked row in the second block leaves the clause, one row between
   // picked ones joins it.
-  const qint64 leaving = expected.at(1500);
+  const qint64 leaving = expected.at(expected.size() - 20);
   const qint64 joining = leaving + 1;
   ASSERT_FALSE(expected.contains(joining));
   for (const auto& [id, kind] : {std::pair<qint64, int>{leaving, 1}, {joining, 2}}) {
