@@ -78,6 +78,26 @@ Id_list_where id_list_where(const std::string& oid_field, QList<qint64>::const_i
   return Id_list_where{where + ")"};
 }
 
+// The rows of rising ids that a condition picked, read by the condition
+// over their range: SQLite walks the range and tests each row itself,
+// where an IN list is parsed anew for every block, sorted into a
+// temporary index and looked up id by id, which cost as much again as
+// the rows. Rows the condition picks now that were not picked then (an
+// edit between the two) are passed over; those it no longer picks are read
+// on their own by the caller, as any missing row.
+Id_list_where condition_range_where(const std::string& oid_field, const std::string& condition,
+                                    QList<qint64>::const_iterator begin,
+                                    QList<qint64>::const_iterator end)
+{
+  // A run is read as a range of its own, whatever picked it.
+  if (condition.empty() || begin == end || *(end - 1) - *begin + 1 == end - begin ||
+      !std::is_sorted(begin, end) || std::adjacent_find(begin, end) != end)
+    return Id_list_where{};
+  // The line break ends a comment the condition may close with.
+  return Id_list_where{"(" + condition + "\n) AND " + oid_field + " BETWEEN ?1 AND ?2", true,
+                       *begin, *(end - 1)};
+}
+
 }  // namespace
 
 // Empties block for the rows of reader, keeping its storage.
@@ -136,15 +156,21 @@ Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<F
 }
 
 void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from, int count,
-                                             const QList<Field>& fields, Read_block& block) const
+                                             const QList<Field>& fields, Read_block& block,
+                                             const std::string& condition) const
 {
   // The rows' storage stays for the next block.
   std::size_t used = 0;
   from = std::max(from, 0);
   count = std::min(count, ids.size() - from);
   if (count > 0 && data_source_) {
-    const Id_list_where where =
-        id_list_where(data_source_->get_oid_field_name(), ids.cbegin() + from, ids.cbegin() + from + count);
+    const auto begin = ids.cbegin() + from;
+    const auto end = begin + count;
+    const std::string& oid_field = data_source_->get_oid_field_name();
+    Id_list_where where = condition_range_where(oid_field, condition, begin, end);
+    const bool check_ids = where.range;
+    if (!check_ids)
+      where = id_list_where(oid_field, begin, end);
     try {
       // Every row is read before the lock goes: no statement stays open.
       const auto connection = data_source_->lock_connection();
@@ -158,10 +184,13 @@ void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from,
       // The block's many engine calls re-enter the connection's own lock.
       const auto hold = cursor.hold_connection();
       while (cursor.next()) {
+        const qint64 id = cursor.get_id();
+        if (check_ids && !std::binary_search(begin, end, id))
+          continue;
         if (used == block.rows.size())
           block.rows.emplace_back();
         Read_row& row = block.rows[used];
-        row.id = cursor.get_id();
+        row.id = id;
         if (read_row(reader, block, row))
           ++used;
       }
@@ -467,7 +496,10 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
     } else {
       iterator = new GeodatabaseFeatureTableIterator(
           new Geodatabase_feature_table_iterator_impl(
-              public_table(), Geodatabase_feature_table_iterator_impl::Queried_ids{query_local_feature_ids(query, *source, &error)},
+              public_table(),
+              Geodatabase_feature_table_iterator_impl::Queried_ids{
+                  query_local_feature_ids(query, *source, &error),
+                  local_block_condition(query, *source)},
               chosen),
           nullptr);
     }

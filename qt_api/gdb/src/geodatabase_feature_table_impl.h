@@ -75,8 +75,11 @@ public:
   // The rows of the ids that have one, read as feature() reads one, with
   // one query for the list: those of count ids from the place from of the
   // list, into block (its storage kept from one block to the next) in the
-  // order the rows were read, each with its id.
-  void rows_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields, Read_block& block) const;
+  // order the rows were read, each with its id. With a condition (that of
+  // local_block_condition) rising ids that are no run are read by it over
+  // their range, the rows of other ids passed over.
+  void rows_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields,
+               Read_block& block, const std::string& condition = std::string()) const;
   // The feature of a row of block, a child of this object, as
   // row_to_feature makes it; the row is taken.
   GeodatabaseFeature* feature_of(Read_block& block, Read_row& row) const;

@@ -43,10 +43,12 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
   Geodatabase_feature_table_impl* impl = table_impl_of(table);
   if (!impl)
     return;
-  if (impl->ids_as_checked(queried.ids))
+  if (impl->ids_as_checked(queried.ids)) {
     feature_ids_ = queried.ids;
-  else
+    batch_condition_ = queried.condition;
+  } else {
     feature_ids_ = impl->existing_ids(queried.ids);
+  }
 }
 
 Geodatabase_feature_table_iterator_impl::Cursor_state::Cursor_state(Wexo_ostrel::Geodatabase::Cursor rows,
@@ -128,7 +130,8 @@ Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
     const int block = index / batch_size_;
     if (block != batch_block_ || batch_thread_ != QThread::currentThread()) {
       batch_next_ = 0;
-      impl->rows_of(feature_ids_, block * batch_size_, batch_size_, fields_, batch_);
+      impl->rows_of(feature_ids_, block * batch_size_, batch_size_, fields_, batch_,
+                    batch_condition_);
       batch_block_ = block;
       batch_thread_ = QThread::currentThread();
     }

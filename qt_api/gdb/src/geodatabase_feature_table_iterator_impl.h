@@ -36,6 +36,9 @@ public:
   // are taken as they are; any others are checked.
   struct Queried_ids {
     QList<qint64> ids;
+    // What the query picked them by (local_block_condition): a block of
+    // rising ids is read again by it over the block's range of ids.
+    std::string condition;
   };
   Geodatabase_feature_table_iterator_impl(FeatureTable* table, const Queried_ids& queried,
                                           const QList<Field>& fields, QObject* parent = nullptr);
@@ -96,6 +99,7 @@ private:
   mutable std::size_t batch_next_ = 0;
   Feature* take_from_batch_(Geodatabase_feature_table_impl& impl, qint64 id) const;
   void clear_batch_() const;
+  std::string batch_condition_;
   mutable int batch_block_ = -1;
   mutable QThread* batch_thread_ = nullptr;
 };

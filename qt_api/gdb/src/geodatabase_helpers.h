@@ -122,6 +122,12 @@ QList<qint64> query_local_ids(const Query& query, Data_source& source, QString* 
 // The ids a feature query walks: those of query_local_ids, or, when they
 // would be walked in rising order anyway, the same ids in that order.
 QList<qint64> query_local_feature_ids(const Query& query, Data_source& source, QString* error = nullptr);
+// The condition that picks the same rows again within a range of ids: the
+// query's where clause when the query has nothing else that chooses rows
+// (a search geometry, a limit, object ids, distinct values, statistics or
+// an order). Empty when the ids are to be read by their list, or when the
+// clause holds for every row.
+std::string local_block_condition(const Query& query, const Data_source& source);
 // A query that cannot be built or run gives a cursor without rows. The
 // caller holds the source's connection lock while it reads the cursor on
 // another thread.

@@ -204,6 +204,24 @@ bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_
 
 }  // namespace
 
+std::string local_block_condition(const Query& query, const Data_source& source)
+{
+  Local_query_parts parts;
+  try {
+    const auto connection = source.lock_connection();
+    const gdb::Table_definition& definition = source.get_table()->describe();
+    parts = describe_local_query(query, definition.get_field_name(gdb::Value_type::OID),
+                                 definition.get_field_name(gdb::Value_type::geometry));
+  } catch (...) {
+    return {};
+  }
+  if (is_always_true(parts.where_clause) || !query.geometry().isEmpty() ||
+      !query.objectIds().isEmpty() || parts.limit != -1 || parts.distinct ||
+      !parts.group_by.empty() || !parts.order_by.empty() || !query.outStatistics().isEmpty())
+    return {};
+  return parts.where_clause;
+}
+
 namespace {
 
 // The ids of the filter's rows, stepped in the order SQLite hands them out.

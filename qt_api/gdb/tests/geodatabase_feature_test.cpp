@@ -423,6 +423,46 @@ TEST_F(Local_features, a_features_query_walks_each_selected_row_once_in_id_order
   }
 }
 
+// A where clause's rows are read block by block after their ids: a row
+// edited in between still comes (with its values now) when the clause no
+// longer picks it, and a row it picks only now stays out.
+TEST_F(Local_features, rows_edited_after_a_where_query_keep_its_id_set)
+{
+  QList<Feature*> wells;
+  for (int i = 0; i < 3200; ++i)
+    wells.append(new GeodatabaseFeature({{"Name", QString("e%1").arg(i)}, {"Kind", 1 + i % 3}},
+                                        table_, Point(40 + i * 0.001, 40, SpatialReference(4326))));
+  const QList<qint64> added = table_->addFeatures(wells);
+  ASSERT_FALSE(added.contains(-1));
+  Query query;
+  query.setWhere("Kind = 2");
+  query.setOutFields({"*"});
+  QList<qint64> expected = table_->queryIdsAndWait(query);
+  ASSERT_GT(expected.size(), 1000);
+  std::unique_ptr<FeatureResult> result = features_of(*table_, query);
+  ASSERT_NE(result, nullptr);
+  // One picked row in the second block leaves the clause, one row between
+  // picked ones joins it.
+  const qint64 leaving = expected.at(expected.size() - 20);
+  const qint64 joining = leaving + 1;
+  ASSERT_FALSE(expected.contains(joining));
+  for (const auto& [id, kind] : {std::pair<qint64, int>{leaving, 1}, {joining, 2}}) {
+    std::unique_ptr<Feature> row(table_->feature(id));
+    ASSERT_NE(row, nullptr);
+    row->setAttributeValue("Kind", kind);
+    ASSERT_TRUE(table_->updateFeature(id, row.get()));
+  }
+  auto* iterator = static_cast<FeatureQueryIterator*>(result->iterator());
+  QList<qint64> walked;
+  while (iterator->hasNext()) {
+    std::unique_ptr<Feature> feature(iterator->next());
+    ASSERT_NE(feature, nullptr) << "after " << walked.size();
+    walked.append(feature->uniqueId());
+    EXPECT_EQ(feature->attributeValue("Kind").toInt(), feature->uniqueId() == leaving ? 1 : 2);
+  }
+  EXPECT_EQ(walked, expected);
+}
+
 // The ids of the rows another connection steps for the condition.
 QList<qint64> stepped_ids(sqlite3* db, const std::string& where)
 {
