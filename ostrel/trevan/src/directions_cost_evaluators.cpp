@@ -20,7 +20,10 @@ using Units = Geodatabase::Transportation_network_definition::Attribute_units;
 Cost_evaluator_ex::Cost_evaluator_ex(const std::string& key, std::int32_t attribute_index,
                                      const Attribute& attribute)
     : Traversal_result_access_evaluator(key, Value_type::float64),
-      m_attribute_index(attribute_index), m_attribute(attribute)
+      m_attribute_index(attribute_index), m_attribute(attribute),
+      seconds_per_unit_(attribute.units == Units::minutes || attribute.units == Units::hours
+                            ? Attribute_units_converter(attribute.units, 1.0).get_base_value()
+                            : 1.0)
 {
 }
 
@@ -33,9 +36,7 @@ void Cost_evaluator_ex::update(const Evaluators_manager::Evaluators_settings& se
 
 double Cost_evaluator_ex::in_seconds_(double value) const
 {
-  if (m_attribute.units == Units::minutes || m_attribute.units == Units::hours)
-    return Attribute_units_converter(m_attribute.units, value).get_base_value();
-  return value;
+  return value * seconds_per_unit_;
 }
 
 double Cost_evaluator_ex::record_cost_(const std::vector<double>& costs) const

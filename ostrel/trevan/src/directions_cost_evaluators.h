@@ -53,6 +53,9 @@ private:
 
   std::int32_t m_attribute_index;
   Attribute m_attribute;
+  // The converter's factor for a cost in minutes or hours, found once
+  // rather than per read; 1.0 leaves other costs as they are.
+  double seconds_per_unit_;
   std::vector<Stop> m_stops;
   // The attribute's place among the leg's costs, looked up by name once
   // per leg (-1 until then).

@@ -59,26 +59,42 @@ bool Adjacencies_evaluator::is_restricted_adjacency_(std::int32_t record, std::i
   return false;
 }
 
-void Adjacencies_evaluator::add_adjacency_(std::int32_t record, std::int32_t adjacent,
-                                           Direction_flags& flags, std::vector<std::int32_t>& open,
-                                           std::vector<std::int32_t>& restricted) const
+void Adjacencies_evaluator::add_adjacencies_(std::int32_t record,
+                                             const std::vector<std::int32_t>& candidates,
+                                             std::vector<std::int32_t>& open,
+                                             std::vector<std::int32_t>& restricted) const
 {
   const Details::Traversal_result& traversal = traversal_result_();
-  const std::int64_t edge = traversal.get_adjacent_edge_element_info(record, adjacent).eid;
-  const View::Source_object source = traversal.get_adjacent_edge_source_info(record, adjacent);
-  const bool against = traversal.get_view().get_edge_direction(edge) == View::Edge_direction::against;
-  const auto found = std::find_if(flags.begin(), flags.end(), [&](const Feature_directions& f) {
-    return f.source_index == source.source_index && f.object_id == source.object_id;
-  });
-  if (found == flags.end()) {
-    flags.push_back({source.source_index, source.object_id, !against, against});
-  } else {
-    bool& flag = against ? found->against : found->along;
-    if (flag)
-      return;
-    flag = true;
+  const auto& adjacent = traversal.get_adjacent_edges(record);
+  // Two edges of one feature can only meet here in one direction if that
+  // direction has more than one candidate; the others need no look-up of
+  // their feature, which costs more than the rest of the walk.
+  std::int32_t along_count = 0;
+  for (std::int32_t k : candidates)
+    if (!adjacent[static_cast<std::size_t>(k)].against)
+      ++along_count;
+  const auto against_count = static_cast<std::int32_t>(candidates.size()) - along_count;
+  seen_.clear();
+  for (std::int32_t k : candidates) {
+    const bool against = adjacent[static_cast<std::size_t>(k)].against;
+    if ((against ? against_count : along_count) > 1) {
+      const View::Source_object source = traversal.get_adjacent_edge_source_info(record, k);
+      const auto found = std::find_if(seen_.begin(), seen_.end(), [&](const Feature_direction& f) {
+        return f.against == against && f.source_index == source.source_index &&
+               f.object_id == source.object_id;
+      });
+      if (found != seen_.end())
+        continue;
+      // Filled in place: a record built aside and copied in stalls on the
+      // copy's wide loads of the look-up's narrow stores.
+      Feature_direction& feature = seen_.emplace_back();
+      feature.source_index = source.source_index;
+      feature.object_id = source.object_id;
+      feature.against = against;
+    }
+    (!restriction_indexes_.empty() && is_restricted_adjacency_(record, k) ? restricted : open)
+        .push_back(k);
   }
-  (is_restricted_adjacency_(record, adjacent) ? restricted : open).push_back(adjacent);
 }
 
 const Adjacencies_evaluator::Junction_lists&
@@ -102,18 +118,17 @@ Adjacencies_evaluator::get_adjacencies_(std::int32_t record) const
   if (edge >= 0) {
     const std::int64_t back = view.get_edge_in_other_direction(edge);
     const std::int64_t next_back = next < 0 ? -1 : view.get_edge_in_other_direction(next);
-    outgoing_flags_.clear();
-    incoming_flags_.clear();
-    const std::int32_t count = traversal.get_adjacent_edge_count(record);
-    for (std::int32_t k = 0; k < count; ++k) {
-      const std::int64_t adjacent = traversal.get_adjacent_edge_element_info(record, k).eid;
-      if (traversal.get_is_adjacent_edge_element_outgoing(record, k)) {
-        if (adjacent != back)
-          add_adjacency_(record, k, outgoing_flags_, lists.outgoing_open, lists.outgoing_restricted);
-      } else if (adjacent != next_back) {
-        add_adjacency_(record, k, incoming_flags_, lists.incoming_open, lists.incoming_restricted);
-      }
+    outgoing_candidates_.clear();
+    incoming_candidates_.clear();
+    const auto& adjacent = traversal.get_adjacent_edges(record);
+    for (std::size_t k = 0; k < adjacent.size(); ++k) {
+      const std::int64_t eid = adjacent[k].edge_range.eid;
+      if (adjacent[k].outgoing ? eid != back : eid != next_back)
+        (adjacent[k].outgoing ? outgoing_candidates_ : incoming_candidates_)
+            .push_back(static_cast<std::int32_t>(k));
     }
+    add_adjacencies_(record, outgoing_candidates_, lists.outgoing_open, lists.outgoing_restricted);
+    add_adjacencies_(record, incoming_candidates_, lists.incoming_open, lists.incoming_restricted);
   }
   lists.record = record;
   return lists;

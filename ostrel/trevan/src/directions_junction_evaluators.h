@@ -39,13 +39,11 @@ private:
   // One source feature (its source and object id, since two sources may
   // number their features alike) counted once per direction at a
   // junction; a junction has few edges, so a list searched in order.
-  struct Feature_directions {
+  struct Feature_direction {
     std::int32_t source_index;
     std::int64_t object_id;
-    bool along;
     bool against;
   };
-  using Direction_flags = std::vector<Feature_directions>;
   struct Junction_lists {
     std::int32_t record = Recognition_data::Evaluator_base::s_invalid_record_index;
     std::vector<std::int32_t> incoming_open;
@@ -58,15 +56,19 @@ private:
   // a record's questions come with those of the record before it (the
   // valency where it starts, the edges entering there).
   const Junction_lists& get_adjacencies_(std::int32_t record) const;
-  void add_adjacency_(std::int32_t record, std::int32_t adjacent, Direction_flags& flags,
-                      std::vector<std::int32_t>& open, std::vector<std::int32_t>& restricted) const;
+  // Sorts the candidates (adjacent indexes, ascending) into open and
+  // restricted, each feature counted once per direction.
+  void add_adjacencies_(std::int32_t record, const std::vector<std::int32_t>& candidates,
+                        std::vector<std::int32_t>& open,
+                        std::vector<std::int32_t>& restricted) const;
   bool is_restricted_adjacency_(std::int32_t record, std::int32_t adjacent) const;
 
   std::vector<std::int32_t> restriction_indexes_;
   mutable Junction_lists cached_[2];
   mutable std::size_t next_slot_ = 0;
-  mutable Direction_flags outgoing_flags_;
-  mutable Direction_flags incoming_flags_;
+  mutable std::vector<Feature_direction> seen_;
+  mutable std::vector<std::int32_t> outgoing_candidates_;
+  mutable std::vector<std::int32_t> incoming_candidates_;
   const std::vector<std::int32_t> none_;
 };
 

@@ -108,8 +108,7 @@ void Traversal_result::start_editing(const std::vector<std::string>& attribute_n
     for (Field_values& source : *values)
       source.clear();
   adjacency_record_ = -1;
-  adjacencies_.clear();
-  adjacency_outgoing_.clear();
+  adjacent_edges_.clear();
 }
 
 void Traversal_result::add_to_batch_(std::vector<Batch>& batches, const View::Source_object& source)
@@ -232,8 +231,7 @@ void Traversal_result::fill_adjacencies_(std::int32_t record_index) const
 {
   if (record_index == adjacency_record_)
     return;
-  adjacencies_.clear();
-  adjacency_outgoing_.clear();
+  adjacent_edges_.clear();
   const Traversal_result_record& record = get_record(record_index);
   adjacency_record_ = record_index;
   if (record.junction == View::null_eid)
@@ -241,30 +239,34 @@ void Traversal_result::fill_adjacencies_(std::int32_t record_index) const
   const std::int64_t next = record_index + 1 < get_record_count()
                                 ? get_record(record_index + 1).edge.eid
                                 : View::null_eid;
-  std::vector<View::Adjacency> found;
   for (const auto& query : {std::make_pair(record.edge.eid, true), std::make_pair(next, false)}) {
     std::int64_t edge = query.first;
     if (edge != View::null_eid && adjacency_view_.get_turn_participation_type(edge) != 1)
       edge = View::null_eid;
     adjacency_view_.query_traversable_adjacencies(record.junction, edge, edge, query.second,
-                                                  std::numeric_limits<std::int32_t>::max(), found);
-    adjacencies_.insert(adjacencies_.end(), found.begin(), found.end());
-    adjacency_outgoing_.insert(adjacency_outgoing_.end(), found.size(), query.second);
+                                                  std::numeric_limits<std::int32_t>::max(),
+                                                  found_adjacencies_);
+    for (const View::Adjacency& adjacency : found_adjacencies_) {
+      Adjacent_edge& adjacent = adjacent_edges_.emplace_back();
+      adjacent.edge_range = adjacency.edge_range;
+      adjacent.turn_eid = adjacency.turn_eid;
+      adjacent.outgoing = query.second;
+      adjacent.against =
+          view_.get_edge_direction(adjacency.edge_range.eid) == View::Edge_direction::against;
+    }
   }
 }
 
 std::int32_t Traversal_result::get_adjacent_edge_count(std::int32_t record_index) const
 {
-  fill_adjacencies_(record_index);
-  return static_cast<std::int32_t>(adjacencies_.size());
+  return static_cast<std::int32_t>(get_adjacent_edges(record_index).size());
 }
 
 Traversal_result::View::Edge_range
 Traversal_result::get_adjacent_edge_element_info(std::int32_t record_index,
                                                  std::int32_t adjacent_index) const
 {
-  fill_adjacencies_(record_index);
-  return adjacencies_.at(static_cast<std::size_t>(adjacent_index)).edge_range;
+  return get_adjacent_edges(record_index).at(static_cast<std::size_t>(adjacent_index)).edge_range;
 }
 
 Traversal_result::View::Source_object_range
@@ -302,7 +304,7 @@ bool Traversal_result::get_is_adjacent_edge_element_restricted(
     throw std::runtime_error("Invalid restriction attribute index.");
   if (edge.value.boolean)
     return true;
-  const std::int64_t turn = adjacencies_[static_cast<std::size_t>(adjacent_index)].turn_eid;
+  const std::int64_t turn = adjacent_edges_[static_cast<std::size_t>(adjacent_index)].turn_eid;
   if (turn < 0)
     return false;
   const View::Attribute_value taken =
@@ -315,8 +317,7 @@ bool Traversal_result::get_is_adjacent_edge_element_restricted(
 bool Traversal_result::get_is_adjacent_edge_element_outgoing(std::int32_t record_index,
                                                              std::int32_t adjacent_index) const
 {
-  fill_adjacencies_(record_index);
-  return adjacency_outgoing_.at(static_cast<std::size_t>(adjacent_index));
+  return get_adjacent_edges(record_index).at(static_cast<std::size_t>(adjacent_index)).outgoing;
 }
 
 const std::string& Traversal_result::geometry_field_name_(std::int32_t source_index) const

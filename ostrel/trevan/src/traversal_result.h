@@ -83,9 +83,26 @@ public:
   const Row_value& get_field_value(const View::Source_object& source,
                                    const std::string& field_name) const;
 
+  // One edge meeting the path at a junction, with what a walk over a
+  // junction asks of each: whether it leaves the junction and whether it
+  // runs against its feature's digitized direction.
+  struct Adjacent_edge {
+    View::Edge_range edge_range{View::null_eid, 0.0, 1.0};
+    std::int64_t turn_eid = View::null_eid;
+    bool outgoing = false;
+    bool against = false;
+  };
+
   // The edges meeting the path at the record's junction: those leaving it
   // (seen from the record's edge), then those entering it (seen from the
-  // next record's edge).
+  // next record's edge). The list is valid until another record's edges
+  // are asked for.
+  const std::vector<Adjacent_edge>& get_adjacent_edges(std::int32_t record_index) const
+  {
+    if (record_index != adjacency_record_)
+      fill_adjacencies_(record_index);
+    return adjacent_edges_;
+  }
   std::int32_t get_adjacent_edge_count(std::int32_t record_index) const;
   View::Edge_range get_adjacent_edge_element_info(std::int32_t record_index,
                                                   std::int32_t adjacent_index) const;
@@ -147,8 +164,8 @@ private:
   mutable std::unordered_map<std::int32_t, std::string> geometry_field_names_;
   mutable Vertex_distances_cache vertex_distances_;
   mutable std::int32_t adjacency_record_ = -1;
-  mutable std::vector<View::Adjacency> adjacencies_;
-  mutable std::vector<bool> adjacency_outgoing_;
+  mutable std::vector<Adjacent_edge> adjacent_edges_;
+  mutable std::vector<View::Adjacency> found_adjacencies_;
   mutable Row_value last_field_value_;
 };
 
