@@ -72,15 +72,17 @@ Name::Name(const Evaluators& evaluators, Query query)
   fill_(evaluators, query, std::use_facet<std::ctype<char>>(locale));
 }
 
-template <class Query>
-void Name::fill_(const Evaluators& evaluators, Query query, const std::ctype<char>& classes)
+template <class List, class Query>
+void Name::fill_(const List& evaluators, Query query, const std::ctype<char>& classes)
 {
   assert(present_ == 0 && "filled only from a placeholder");
   const auto is_space = [&classes](char c) { return classes.is(std::ctype_base::space, c); };
   for (const auto& entry : evaluators) {
     std::string& value = values_[entry.first];
     query(*entry.second, value);
-    boost::algorithm::trim_if(value, is_space);
+    // Field values rarely carry blanks at their ends: look before trimming.
+    if (!value.empty() && (is_space(value.front()) || is_space(value.back())))
+      boost::algorithm::trim_if(value, is_space);
     present_ |= static_cast<std::uint8_t>(1u << entry.first);
   }
   if (has_component(eCTFullName))
@@ -91,8 +93,8 @@ void Name::fill_(const Evaluators& evaluators, Query query, const std::ctype<cha
     if (part.empty())
       continue;
     if (!full.empty())
-      full += ' ';
-    full += part;
+      full.push_back(' ');
+    full.append(part);
   }
   present_ |= 1u << eCTFullName;
 }
@@ -114,7 +116,7 @@ Name Name::from_edge(std::int32_t record, const Evaluators& evaluators)
   return Name(evaluators, Edge_query{record});
 }
 
-void Name::fill_from_edge_(std::int32_t record, const Evaluators& evaluators,
+void Name::fill_from_edge_(std::int32_t record, const Evaluator_list& evaluators,
                            const std::ctype<char>& classes)
 {
   fill_(evaluators, Edge_query{record}, classes);
@@ -136,11 +138,7 @@ Name Name::from_junction(std::int32_t record, const Evaluators& evaluators)
   });
 }
 
-const std::string& Name::get_component(Component_type type) const
-{
-  static const std::string absent;
-  return has_component(type) ? values_[type] : absent;
-}
+const std::string Name::s_absent;
 
 void Name::set_component(Component_type type, std::string value)
 {
@@ -150,8 +148,11 @@ void Name::set_component(Component_type type, std::string value)
 
 void Name::clear()
 {
-  for (std::string& value : values_)
-    value.clear();
+  // An absent component's value is always empty: only present ones hold
+  // text to drop.
+  for (int type = 0; type < s_component_count; ++type)
+    if (has_component(static_cast<Component_type>(type)))
+      values_[static_cast<std::size_t>(type)].clear();
   present_ = 0;
 }
 
@@ -171,6 +172,11 @@ int Name::compare(const Name& other) const
   static constexpr std::array<Component_type, s_component_count> order{
       eCTStreetName,      eCTPrefixType,       eCTSuffixType, eCTPrefixDirection,
       eCTSuffixDirection, eCTHighwayDirection, eCTLanguage,   eCTFullName};
+  // Another street name settles it without the loop.
+  const bool street = has_component(eCTStreetName);
+  if (street != other.has_component(eCTStreetName) ||
+      (street && values_[eCTStreetName] != other.values_[eCTStreetName]))
+    return 3;
   int level = 0;
   for (const Component_type type : order) {
     const int weight = component_weights[type];
@@ -236,6 +242,13 @@ Directions_name_generator::Directions_name_generator(std::vector<Name::Evaluator
     : m_names_keys(std::move(names_keys)), evaluators_(std::move(evaluators)), plugin_(plugin)
 {
   assert(evaluators_.size() == m_names_keys.size());
+  evaluator_lists_.reserve(evaluators_.size());
+  for (const Name::Evaluators& map : evaluators_) {
+    Name::Evaluator_list& list = evaluator_lists_.emplace_back();
+    list.reserve(map.size());
+    for (const auto& entry : map)
+      list.emplace_back(entry.first, entry.second.get());
+  }
 }
 
 void Directions_name_generator::update(const Evaluators_manager::Evaluators_settings& settings)
@@ -250,7 +263,6 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
   const std::int32_t record_count = traversal.get_record_count();
   const std::locale locale;
   const auto& classes = std::use_facet<std::ctype<char>>(locale);
-  static const Name placeholder;
   // The lists of the last route are refilled, keeping their storage.
   m_road_names.resize(static_cast<std::size_t>(record_count));
   const std::size_t key_count = m_names_keys.size();
@@ -265,8 +277,8 @@ void Directions_name_generator::update(const Evaluators_manager::Evaluators_sett
         // placeholder until then. An alternate that repeats an earlier
         // name (or lacks a street name) keeps its placeholder.
         Name& candidate = names[index];
-        candidate.fill_from_edge_(record, evaluators_[index], classes);
-        bool new_road = placeholder.compare(candidate) == 3;
+        candidate.fill_from_edge_(record, evaluator_lists_[index], classes);
+        bool new_road = candidate.names_a_road_();
         for (std::size_t stored = 0; new_road && stored < index; ++stored)
           new_road = names[stored].compare(candidate) == 3;
         if (!new_road)
@@ -366,7 +378,10 @@ void Directions_name_generator::reorder_local_names_(Names& names) const
   if (language_.empty())
     return;
   const auto preferred = [this](const Name& name) {
-    return name.get_component(Name::eCTLanguage).compare(0, language_.size(), language_) == 0;
+    const std::string& language = name.get_component(Name::eCTLanguage);
+    return language.size() >= language_.size() &&
+           std::char_traits<char>::compare(language.data(), language_.data(),
+                                           language_.size()) == 0;
   };
   // Most lists are in order already; a stable partition takes a buffer.
   if (!std::is_partitioned(names.begin(), names.end(), preferred))

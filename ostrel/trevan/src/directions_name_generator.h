@@ -53,6 +53,9 @@ public:
 
     // The evaluators of one name index, by the component each answers.
     using Evaluators = std::map<Component_type, std::unique_ptr<Evaluator_observer>>;
+    // The same evaluators as a flat list in component order, which the
+    // generator walks once per name of every record.
+    using Evaluator_list = std::vector<std::pair<Component_type, const Evaluator_observer*>>;
 
     // No components at all: an empty placeholder.
     Name() = default;
@@ -62,8 +65,12 @@ public:
                                    const Evaluators& evaluators);
     static Name from_junction(std::int32_t record, const Evaluators& evaluators);
 
-    // The empty text when absent.
-    const std::string& get_component(Component_type type) const;
+    // The empty text when absent. Inline: sorting and filling names read
+    // components in their innermost loops.
+    const std::string& get_component(Component_type type) const
+    {
+      return has_component(type) ? values_[type] : s_absent;
+    }
     // Adds the component or replaces its value.
     void set_component(Component_type type, std::string value);
     // An empty placeholder again, keeping the storage of its values.
@@ -85,11 +92,20 @@ public:
     // Builds this placeholder into a name in its own storage, trimming white space as
     // the classes tell; the generator's update fills its lists this way,
     // with the global locale's classes looked up once per route.
-    template <class Query>
-    void fill_(const Evaluators& evaluators, Query query, const std::ctype<char>& classes);
-    void fill_from_edge_(std::int32_t record, const Evaluators& evaluators,
+    template <class List, class Query>
+    void fill_(const List& evaluators, Query query, const std::ctype<char>& classes);
+    void fill_from_edge_(std::int32_t record, const Evaluator_list& evaluators,
                          const std::ctype<char>& classes);
+    // Whether a component that tells roads apart is present: only then does
+    // the name differ from a placeholder at the road level.
+    bool names_a_road_() const
+    {
+      return has_component(eCTStreetName) || has_component(eCTPrefixType);
+    }
 
+    static const std::string s_absent;
+
+    // An absent component's value is always empty.
     std::array<std::string, s_component_count> values_;
     std::uint8_t present_ = 0;
   };
@@ -139,6 +155,8 @@ private:
   std::vector<std::string> m_names_keys;
   std::string language_;
   std::vector<Name::Evaluators> evaluators_;
+  // evaluators_ flattened per name index; the pointers are the maps' own.
+  std::vector<Name::Evaluator_list> evaluator_lists_;
   Road_names m_road_names;
   std::int32_t adjacent_record_ = -1;
   std::vector<std::pair<bool, Names>> adjacent_names_;

@@ -91,7 +91,7 @@ double Fix_unnamed_plugin::calculate_length_(std::int32_t from, std::int32_t to)
   return total;
 }
 
-bool Fix_unnamed_plugin::can_fix_current_names_() const
+Fix_unnamed_plugin::Match Fix_unnamed_plugin::match_current_names_() const
 {
   const Names& current = *m_current_name_set;
   const Names& reference = *m_last_non_empty_name_set;
@@ -102,9 +102,9 @@ bool Fix_unnamed_plugin::can_fix_current_names_() const
     if (here.empty() && !there.empty())
       hole = true;
     else if (!is_equal_(here, there))
-      return false;
+      return Match::different;
   }
-  return hole;
+  return hole ? Match::fixable : Match::same;
 }
 
 void Fix_unnamed_plugin::copy_record_values_(std::int32_t source, std::int32_t from,
@@ -195,14 +195,16 @@ void Fix_unnamed_plugin::update_names(Road_names& road_names)
   std::int32_t empty_records = 0;
   for (; record < count; ++record) {
     m_current_name_set = &road_names[static_cast<std::size_t>(record)];
-    if (can_fix_current_names_()) {
+    // One comparison per record tells both a fillable hole and a new road.
+    const Match match = match_current_names_();
+    if (match == Match::fixable) {
       const Names& current = *m_current_name_set;
       if (empty_records == gap_records &&
           calculate_empty_names_count_(current) == static_cast<std::int32_t>(current.size()))
         ++empty_records;
       ++gap_records;
     } else if (gap_records == 0) {
-      if (!compare_name_sets_(*m_current_name_set, *m_last_non_empty_name_set)) {
+      if (match == Match::different) {
         m_last_non_empty_name_set = m_current_name_set;
         named_stretch_start_ = record;
       }

@@ -49,7 +49,10 @@ private:
   double calculate_length_(std::int32_t from, std::int32_t to) const;
   static std::int32_t calculate_empty_names_count_(const Names& names);
   bool check_unnamed_length_ratio_(std::int32_t record);
-  bool can_fix_current_names_() const;
+  // How the current record's full names stand to the last named record's:
+  // the same, different, or the same where present with a hole to fill.
+  enum class Match { same, different, fixable };
+  Match match_current_names_() const;
   static bool compare_name_sets_(const Names& first, const Names& second);
   static bool is_equal_(const std::string& first, const std::string& second);
   void copy_record_values_(std::int32_t source, std::int32_t from, std::int32_t to);

@@ -154,7 +154,10 @@ TEST_F(Name_generator_test, every_record_gets_a_name_per_key_from_its_sources_fi
   EXPECT_EQ("Main", street_name);
   EXPECT_EQ("en", generator_->get_road_names()[0][0].get_component(Name::eCTLanguage));
 
-  // A new route forgets the last one; an empty route has no names.
+  // A new route forgets the last one, even where it refills the storage
+  // of longer names; an empty route has no names.
+  update(route({street(6), street(4)}));
+  EXPECT_EQ("~,-,-,-,-; N Main St,-,Oak,Elm,~", names_text());
   update(route({}));
   EXPECT_TRUE(generator_->get_road_names().empty());
 }
