@@ -214,13 +214,6 @@ void Tiled_map_service_layer_impl::on_receive_tile_response(const Tile_request_m
   // the core hears of it as an empty tile, may ask again, and the progress
   // moves on.
   const bool counted = take_pending(tile_key(message.level, message.column, message.row));
-<<<<<<< HEAD
-  QByteArray bytes = message.status == 4 ? message.bytes : QByteArray();
-  if (counted && bytes.isEmpty())
-    report_tile_failure(message.too_large        ? Tile_failure::too_large
-                        : message.status == 4 ? Tile_failure::empty_answer
-                                              : Tile_failure::download_failed);
-=======
   // An answer with an HTTP error status is a failed tile whatever its body
   // (an error page is no tile), told with the server's status.
   const bool http_error = message.http_status >= 400;
@@ -228,8 +221,9 @@ void Tiled_map_service_layer_impl::on_receive_tile_response(const Tile_request_m
   if (counted && http_error)
     report_tile_failure(Tile_failure::http_error, message.http_status);
   else if (counted && bytes.isEmpty())
-    report_tile_failure(message.status == 4 ? Tile_failure::empty_answer : Tile_failure::download_failed);
->>>>>>> faults187a
+    report_tile_failure(message.too_large        ? Tile_failure::too_large
+                        : message.status == 4 ? Tile_failure::empty_answer
+                                              : Tile_failure::download_failed);
   if (bytes.isEmpty() && !counted)
     return;
   if (hide_no_data_tiles_ && !no_data_etag_.isEmpty() && message.etag == no_data_etag_)
