@@ -23,6 +23,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -813,6 +815,35 @@ TEST_F(Local_table_workers_concurrency, a_geodatabase_closed_while_its_tables_qu
   geodatabase_.reset();
   table_ = nullptr;
   EXPECT_EQ(received, 3);
+}
+
+TEST_F(Local_table_workers_concurrency, a_result_whose_receiver_went_before_it_arrived_is_freed)
+{
+  // The worker's own signal shows the result it hands over, so the test can
+  // watch it go without becoming one of the table's receivers.
+  std::atomic<bool> emitted{false};
+  std::atomic<bool> freed{false};
+  Feature_table_impl* impl = Feature_table_access::impl(*table_);
+  QObject::connect(
+      impl, &Feature_table_impl::query_features_complete, impl,
+      [&](FeatureResult* result) {
+        if (result)
+          QObject::connect(result, &QObject::destroyed, [&freed] { freed = true; });
+        emitted = true;
+      },
+      Qt::DirectConnection);
+  auto* receiver = new QObject;
+  QObject::connect(table_, &FeatureTable::queryFeaturesComplete, receiver, [](FeatureResult* result) { delete result; });
+  Query listed;
+  listed.setObjectIds({1, 2});
+  table_->queryFeatures(listed);
+  delete receiver;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!emitted && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(emitted);
+  QCoreApplication::sendPostedEvents(table_, QEvent::MetaCall);
+  EXPECT_TRUE(freed);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "qt_api/feature_result.h"
 #include "qt_api/feature_table_iterator.h"
 
+#include <QMetaMethod>
 #include <QMetaType>
 
 namespace Gavlin {
@@ -87,7 +88,18 @@ void FeatureTable::initConnections()
     connect(impl_, from, this, to);
   };
   relay(&Feature_table_impl::initialize_complete, &FeatureTable::initializeComplete);
-  relay(&Feature_table_impl::query_features_complete, &FeatureTable::queryFeaturesComplete);
+  // A result without a parent belongs to whoever receives it; when every
+  // receiver went before the answer arrived nobody would ever free it.
+  const QMetaMethod features_complete = QMetaMethod::fromSignal(&Feature_table_impl::query_features_complete);
+  disconnect(impl_, features_complete, this, QMetaMethod());
+  connect(impl_, &Feature_table_impl::query_features_complete, this, [this](FeatureResult* result) {
+    if (result && !result->parent() &&
+        !isSignalConnected(QMetaMethod::fromSignal(&FeatureTable::queryFeaturesComplete))) {
+      delete result;
+      return;
+    }
+    emit queryFeaturesComplete(result);
+  });
   relay(&Feature_table_impl::query_ids_complete, &FeatureTable::queryIdsComplete);
   relay(&Feature_table_impl::query_error, &FeatureTable::queryError);
   relay(&Feature_table_impl::query_ids_error, &FeatureTable::queryIdsError);

@@ -172,4 +172,47 @@ TEST_F(Map_graphics, a_graphic_edited_directly_is_drawn_again)
   }
 }
 
+TEST_F(Map_graphics, a_point_on_the_antimeridian_shows_on_the_side_nearest_the_view)
+{
+  // Where the world repeats, x = +half and x = -half are one meridian: a
+  // marker there shows at the edge inside the view, whichever edge the
+  // point names and whichever side of it the view lies on.
+  const double half = 20037508.342789244;
+  map->setWrapAroundEnabled(true);
+  struct View {
+    const char* name;
+    double center_x;
+    int edge_pixel; // the window's 200 pixels show 2000 units
+  };
+  const View views[] = {{"view east of the line", -half + 500, 50}, {"view west of the line", half - 500, 150}};
+  for (const auto mode : {Gavlin::RenderingModeStatic, Gavlin::RenderingModeDynamic}) {
+    for (const View& view : views) {
+      for (const double named : {half, -half}) {
+        SCOPED_TRACE(std::string(view.name) + (named > 0 ? " at +180" : " at -180") +
+                     (mode == Gavlin::RenderingModeStatic ? " static" : " dynamic"));
+        map->panTo(Gavlin::Point(view.center_x, 750, mercator()));
+        Gavlin::GraphicsLayer layer(mode);
+        ASSERT_TRUE(map->addLayer(&layer));
+        layer.addGraphic(
+            new Gavlin::Graphic(Gavlin::Point(named, 750, mercator()), Gavlin::SimpleMarkerSymbol(QColor(255, 0, 0), 12)));
+        // Both halves of the marker show, one on each side of the line
+        // (edges are blended with the background, so red means reddish).
+        const auto reddish = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 100 && qBlue(c) < 100; };
+        const auto shown = [&](const QImage& image) {
+          return reddish(image.pixel(view.edge_pixel - 2, 75)) && reddish(image.pixel(view.edge_pixel + 2, 75));
+        };
+        QImage image;
+        QElapsedTimer clock;
+        clock.start();
+        do
+          image = frame(50);
+        while (!shown(image) && clock.elapsed() < 10000);
+        EXPECT_TRUE(shown(image)) << std::hex << image.pixel(view.edge_pixel - 2, 75) << " "
+                                  << image.pixel(view.edge_pixel + 2, 75);
+        map->removeLayer(&layer);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -69,6 +70,11 @@ protected:
   static bool draw_queued_items_(Item_queue& queue, Canvas_draw_helper& helper,
                                  const Canvas_layer::Render_properties& drawing,
                                  const std::function<void()>& after_item);
+  // Appends to copies (which holds the geometry first) the geometry's
+  // other world copies that meet the view, the symbol's reach included.
+  static void add_world_copies_(std::vector<std::shared_ptr<Geometry::Geometry>>& copies,
+                                const std::shared_ptr<Symbol>& symbol, double wrap, const Geometry::Envelope_2D& view,
+                                double resolution);
   // Inside a catch block: logs the exception being handled.
   static void log_current_exception_();
 };

@@ -9,6 +9,7 @@
 #include "map_renderer/display_properties.h"
 #include "map_renderer/item_queues.h"
 #include "map_renderer/renderer_settings.h"
+#include "map_renderer/support.h"
 #include "platform/system_log.h"
 
 #include <pplx/pplxtasks.h>
@@ -155,6 +156,28 @@ void Canvas_renderer::load_to_end_(Canvas_layer& layer, Item_queue& queue,
   end_stream();
 }
 
+void Canvas_renderer::add_world_copies_(std::vector<std::shared_ptr<Geometry::Geometry>>& copies,
+                                        const std::shared_ptr<Symbol>& symbol, double wrap, const Envelope_2D& view,
+                                        double resolution)
+{
+  if (!symbol)
+    return;
+  // The symbol's reach is in points; four map pixels a point is more than
+  // any display needs, and a copy drawn beyond the bitmap costs only its draw.
+  constexpr double pixels_per_point_at_most = 4.0;
+  Envelope_2D margin = symbol->get_inflate_envelope();
+  const double u = resolution * pixels_per_point_at_most;
+  margin = margin.is_empty() ? Envelope_2D(0, 0, 0, 0)
+                             : Envelope_2D(margin.xmin * u, margin.ymin * u, margin.xmax * u, margin.ymax * u);
+  std::vector<std::shared_ptr<Geometry::Geometry>> found;
+  const std::shared_ptr<Geometry::Geometry> original = copies.front();
+  normalize_geometry(found, original, wrap, view, margin);
+  // The geometry itself is drawn in any case, as before.
+  for (auto& g : found)
+    if (g != original)
+      copies.push_back(std::move(g));
+}
+
 bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& helper,
                                          const Canvas_layer::Render_properties& drawing,
                                          const std::function<void()>& after_item)
@@ -166,6 +189,8 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
     anchor = drawing.wrapped_pieces.front().second;
   }
   const double wrap = drawing.wrap_around_width;
+  const Envelope_2D view = clip;
+  std::vector<std::shared_ptr<Geometry::Geometry>> copies;
   helper.set_world_anchor(anchor);
   bool clipped = has_area(clip);
   if (clipped)
@@ -206,6 +231,8 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
         helper.push_clip_path(clip, wrap);
     }
     const std::shared_ptr<Geometry::Geometry> geometry = item->geometry;
+    // Items the loader placed in a world of their own are not copied.
+    const std::shared_ptr<Symbol> item_symbol = std::isnan(a.x) ? item->symbol : nullptr;
     // The item's own list is cleared when the item goes back to the pool.
     const Symbol_2D::Cim_list* cims = &given;
     given = item->cim_symbols;
@@ -229,11 +256,20 @@ bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& 
       break;
     if (drawing.canceled() || geometry->is_empty())
       continue;
-    for (const auto& [cim, overrides] : *cims) {
-      if (drawing.canceled())
-        break;
-      helper.m_null_symbol = cim && cim->m_name == Item_draw_queue::null_symbol_name;
-      helper.draw(cim, geometry, overrides);
+    // Every item is drawn in the first piece's frame; where the world
+    // repeats, a geometry that lies a world away from it (a point on the
+    // other edge of the line the view straddles) is drawn once more in the
+    // copy that reaches the view.
+    copies.assign(1, geometry);
+    if (wrap > 0.0 && has_area(view))
+      add_world_copies_(copies, item_symbol, wrap, view, drawing.resolution);
+    for (const auto& copy : copies) {
+      for (const auto& [cim, overrides] : *cims) {
+        if (drawing.canceled())
+          break;
+        helper.m_null_symbol = cim && cim->m_name == Item_draw_queue::null_symbol_name;
+        helper.draw(cim, copy, overrides);
+      }
     }
     drew = true;
     if (after_item)

@@ -70,6 +70,7 @@ Tile_cache_stream_provider::Tile_cache_stream_provider(const std::string& path) 
                                            Common::component_map_renderer);
   if (!zip_->find_folder_containing("conf.xml", package_folder_))
     throw Common::File_exception("File is not a valid tile package", Common::component_map_renderer);
+  throw_if_bundle_unreadable_();
   is_package_ = true;
 }
 
@@ -86,6 +87,25 @@ Tile_cache_stream_provider& Tile_cache_stream_provider::operator=(const Tile_cac
   package_folder_ = other.package_folder_;
   zip_ = other.zip_;
   return *this;
+}
+
+void Tile_cache_stream_provider::throw_if_bundle_unreadable_() const
+{
+  // A damaged bundle would otherwise show only as tiles that never come.
+  std::vector<std::string> unreadable;
+  zip_->unreadable_filenames(unreadable);
+  const std::string& folder = package_folder_;
+  const std::string suffix = ".bundle";
+  for (const std::string& name : unreadable) {
+    const bool in_package = name.compare(0, folder.size(), folder) == 0;
+    const bool bundle =
+        name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    if (in_package && bundle) {
+      const std::string detail = " (bundle " + name + " is unreadable)";
+      throw Common::Internal_error_exception("Failed to open file. May not be a valid tile package.",
+                                             detail.c_str(), Common::component_map_renderer);
+    }
+  }
 }
 
 std::string Tile_cache_stream_provider::folder_path_(const std::string& name) const

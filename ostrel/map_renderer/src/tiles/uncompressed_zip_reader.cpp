@@ -250,6 +250,12 @@ bool Uncompressed_zip_reader::read_central_directory_(Common::Stream& stream)
       entry.data_pos_known = false;
       entry.data_pos = INT64_MAX;
       entry.size = no_32bit_value;
+      // A stored entry's two sizes agree, and its local header and data lie
+      // before the directory (sizes kept in ZIP64 fields are left to the
+      // local header).
+      entry.unreadable = compressed != uncompressed || local > directory ||
+                         (compressed != no_32bit_value &&
+                          directory - local < std::uint64_t(local_header_size) + compressed);
     }
     p += record_size;
   }
@@ -259,6 +265,8 @@ bool Uncompressed_zip_reader::read_central_directory_(Common::Stream& stream)
 bool Uncompressed_zip_reader::update_file_data_pos_(Common::Stream& stream, File_entry& entry,
                                                     std::int64_t& data_pos, std::uint32_t& size)
 {
+  if (entry.unreadable)
+    return false;
   std::lock_guard<std::mutex> lock(entry.mutex);
   if (!entry.data_pos_known) {
     if (archive_length_ < local_header_size ||
@@ -397,6 +405,14 @@ void Uncompressed_zip_reader::filenames(std::vector<std::string>& out) const
   out.reserve(entries_.size());
   for (const auto& e : entries_)
     out.push_back(e.first);
+}
+
+void Uncompressed_zip_reader::unreadable_filenames(std::vector<std::string>& out) const
+{
+  out.clear();
+  for (const auto& e : entries_)
+    if (e.second.unreadable)
+      out.push_back(e.first);
 }
 
 }  // namespace Map_renderer

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/exception.h"
+#include "scratch_dir.h"
 #include "tile_cache_fixtures.h"
 
 namespace {
 
 using Wexo_ostrel::Map_renderer::Tile_cache_stream_provider;
+using Wexo_ostrel::Map_renderer::Uncompressed_zip_reader;
 using tile_cache_test::file_bytes;
 using tile_cache_test::fixture;
 
@@ -98,6 +101,78 @@ TEST(Tile_cache_stream_provider, PackagePathsThatCannotBeUsed)
     EXPECT_EQ(message_of(c.path, kind), c.message) << c.path;
     EXPECT_EQ(kind, c.kind) << c.path;
   }
+}
+
+// A copy of the package whose first bundle's directory record is damaged by
+// edit (given the record's position); the bundle's name comes back.
+std::string damage_first_bundle(const std::string& path,
+                                const std::function<void(std::vector<std::uint8_t>&, std::size_t)>& edit,
+                                std::string& bundle)
+{
+  std::vector<std::uint8_t> bytes = file_bytes(fixture("packages/cache.tpk"));
+  auto u16 = [&bytes](std::size_t at) { return std::size_t(bytes[at] | bytes[at + 1] << 8); };
+  for (std::size_t p = 0; p + 46 <= bytes.size(); ++p) {
+    if (bytes[p] != 0x50 || bytes[p + 1] != 0x4b || bytes[p + 2] != 0x01 || bytes[p + 3] != 0x02)
+      continue;
+    const std::string name(bytes.begin() + long(p + 46), bytes.begin() + long(p + 46 + u16(p + 28)));
+    if (name.size() > 7 && name.compare(name.size() - 7, 7, ".bundle") == 0) {
+      bundle = name;
+      edit(bytes, p);
+      break;
+    }
+  }
+  tile_cache_test::write_bytes(path, bytes);
+  return path;
+}
+
+void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
+{
+  for (int i = 0; i < 4; ++i)
+    bytes[at + std::size_t(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+TEST(Tile_cache_stream_provider, PackageWithABundleItsDirectoryShowsUnreadableFailsToOpen)
+{
+  map_renderer_test::Scratch_dir dir;
+  ASSERT_TRUE(dir.ok());
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&, std::size_t)> edit;
+  } cases[] = {
+      {"sizes differ", [](std::vector<std::uint8_t>& b, std::size_t p) { put32(b, p + 20, b[p + 20] + 1u); }},
+      {"data runs into the directory",
+       [](std::vector<std::uint8_t>& b, std::size_t p) { put32(b, p + 20, 0x7fffffff), put32(b, p + 24, 0x7fffffff); }},
+      {"local header past the directory", [](std::vector<std::uint8_t>& b, std::size_t p) { put32(b, p + 42, 0x7ffffff0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bundle;
+    const std::string path = damage_first_bundle(dir.file("damaged.tpk"), c.edit, bundle);
+    ASSERT_FALSE(bundle.empty());
+    std::string message;
+    try {
+      Tile_cache_stream_provider provider(path);
+    } catch (const Wexo_ostrel::Common::Internal_error_exception& e) {
+      EXPECT_EQ(e.component(), 11u);
+      message = e.message();
+    }
+    const std::string standard = Uncompressed_zip_reader::standardise_filename(bundle);
+    EXPECT_EQ(message, "Failed to open file. May not be a valid tile package. (bundle " + standard + " is unreadable)");
+    // The archive itself still opens; the damaged entry reads as nothing.
+    auto zip = Uncompressed_zip_reader::create();
+    ASSERT_TRUE(zip->open(path));
+    std::vector<std::string> unreadable;
+    zip->unreadable_filenames(unreadable);
+    EXPECT_EQ(unreadable, std::vector<std::string>{standard});
+    std::vector<std::uint8_t> data;
+    EXPECT_FALSE(zip->read(data, bundle));
+  }
+  // The undamaged package lists nothing unreadable.
+  auto zip = Uncompressed_zip_reader::create();
+  ASSERT_TRUE(zip->open(fixture("packages/cache.tpk")));
+  std::vector<std::string> unreadable;
+  zip->unreadable_filenames(unreadable);
+  EXPECT_TRUE(unreadable.empty());
 }
 
 // Names are the layer's own, but a folder provider never leaves its folder.

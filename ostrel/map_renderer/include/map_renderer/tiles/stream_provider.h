@@ -49,7 +49,9 @@ public:
   Tile_cache_stream_provider() = default;
   // A path ending in ".tpk" (any case, longer than the suffix alone) opens a
   // package and throws Internal_error_exception when it cannot be read as a
-  // stored ZIP, File_exception when no folder of it holds conf.xml. Any
+  // stored ZIP or when its directory shows a bundle that cannot be read
+  // (the detail names it), File_exception when no folder of it holds
+  // conf.xml. Any
   // other path is a cache folder, not checked until its files are read.
   explicit Tile_cache_stream_provider(const std::string& path);
   Tile_cache_stream_provider(const Tile_cache_stream_provider& other);
@@ -71,6 +73,7 @@ public:
   bool read_service_description(std::vector<std::uint8_t>& out) const;
 
 private:
+  void throw_if_bundle_unreadable_() const;
   bool read_package_file_(std::vector<std::uint8_t>& out, const std::string& name, std::int64_t max_bytes) const;
   // The folder path of a name, or empty when the name could leave the folder.
   std::string folder_path_(const std::string& name) const;

@@ -60,6 +60,10 @@ public:
   // "/" + name; false when none, or when the only ones lie at the root.
   bool find_folder_containing(const std::string& name, std::string& folder) const;
   void filenames(std::vector<std::string>& out) const;
+  // The entries (standardised names, in name order) whose directory record
+  // already shows they cannot be read: sizes that differ or need ZIP64, or
+  // data that would run into the directory. Reading one gives nothing.
+  void unreadable_filenames(std::vector<std::string>& out) const;
   // Number of file handles resting in the pool.
   std::size_t pooled_stream_count() const;
 
@@ -73,6 +77,8 @@ private:
     // defers them to a data descriptor.
     std::uint32_t central_size = 0;
     bool deferred_sizes = false;
+    // Set from the central directory alone, before any local header is read.
+    bool unreadable = false;
     mutable std::mutex mutex;
     bool data_pos_known = false;  // guarded by mutex
     std::int64_t data_pos = INT64_MAX;
