@@ -75,9 +75,6 @@ function(gavlin_tests target)
     # Test discovery reads the launcher when it is declared, so it is set first.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
   endif()
-  # The shared library holds every module whole already, so a module asked
-  # for whole (for its load-time registrations) is linked as any other.
-  list(TRANSFORM ARG_LIBS REPLACE "^\\$<LINK_LIBRARY:WHOLE_ARCHIVE,([^>]+)>$" "\\1")
   target_link_libraries(${target} PRIVATE $<LINK_ONLY:Gavlin> ${ARG_LIBS} gavlin_test_waits GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
