@@ -9,6 +9,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config make
+  # the layout check (clang-format) and the static checks (clang-tidy)
+  clang-format clang-tidy
   # testing and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # common foundation
